@@ -1,0 +1,36 @@
+#include "core/TCustomConnection.h"
+
+#include "core/client/TClientFactory.h"
+
+TCustomConnection::TCustomConnection(TClientKind kind, TConnectParams params)
+    : kind_(kind), params_(std::move(params))
+{
+}
+
+TCustomConnection::TCustomConnection(std::unique_ptr<TClientConnection> client)
+    : params_(client->Params()), client_(std::move(client))
+{
+}
+
+TClientConnection& TCustomConnection::Client()
+{
+    if (!client_)
+        client_ = CreateClientConnection(kind_, params_);
+    return *client_;
+}
+
+void TCustomConnection::Open()
+{
+    Client().Connect();
+}
+
+void TCustomConnection::Close()
+{
+    if (client_)
+        client_->Disconnect();
+}
+
+bool TCustomConnection::Connected() const
+{
+    return client_ && client_->Connected();
+}

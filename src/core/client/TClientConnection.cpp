@@ -1,0 +1,93 @@
+#include "core/client/TClientConnection.h"
+
+#include "core/EDatabaseError.h"
+
+void TClientConnection::Connect()
+{
+    if (!DoConnected())
+        DoConnect();
+}
+
+void TClientConnection::Disconnect()
+{
+    if (DoConnected())
+        DoDisconnect();
+}
+
+void TClientConnection::EnsureConnected()
+{
+    if (!DoConnected())
+        DoConnect();
+}
+
+// Runs a call on an open connection; a lost session is closed so the next call reopens it.
+template <class Call>
+decltype(auto) TClientConnection::Guarded(Call&& call)
+{
+    EnsureConnected();
+    try {
+        return call();
+    } catch (EDatabaseError& e) {
+        if (e.ConnectionLost) {
+            try {
+                DoDisconnect();
+            } catch (...) {
+                // The session is gone already; closing what is left cannot fail usefully.
+            }
+        }
+        throw;
+    }
+}
+
+bool TClientConnection::InTransaction()
+{
+    return DoConnected() && DoInTransaction();
+}
+
+void TClientConnection::StartTransaction()
+{
+    Guarded([&] { DoStartTransaction(); });
+}
+
+void TClientConnection::Commit()
+{
+    Guarded([&] { DoCommit(); });
+}
+
+void TClientConnection::Rollback()
+{
+    Guarded([&] { DoRollback(); });
+}
+
+std::int64_t TClientConnection::Execute(const AnsiString& sql, const std::vector<TValue>& params)
+{
+    return Guarded([&] {
+        rowsAffected_ = 0;
+        rowsAffected_ = DoExecute(sql, params);
+        return rowsAffected_;
+    });
+}
+
+std::unique_ptr<TClientCursor> TClientConnection::Open(const AnsiString& sql,
+                                                       const std::vector<TValue>& params)
+{
+    return Guarded([&] {
+        rowsAffected_ = 0;
+        return DoOpen(sql, params);
+    });
+}
+
+TServerVersion TClientConnection::ServerVersion()
+{
+    return Guarded([&] { return DoServerVersion(); });
+}
+
+std::vector<TClientParam> TClientConnection::DescribeProcedure(const AnsiString& name)
+{
+    return Guarded([&] { return DoDescribeProcedure(name); });
+}
+
+void TClientConnection::CallProcedure(const AnsiString& name, std::vector<TClientParam>& params)
+{
+    Guarded([&] { DoCallProcedure(name, params); });
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "core/client/TClientCursor.h"
+#include "core/client/TClientParam.h"
+#include "core/client/TConnectParams.h"
+#include "core/client/TServerVersion.h"
+#include "core/client/TValue.h"
+
+// One session with a database server through one client library (libpq, libmariadb,
+// fbclient, unixODBC, or the scripted stand-in for servers that cannot run here).
+//
+// The public calls are the same for every library; each driver implements the Do* hooks.
+// Every statement-level call opens a closed connection again first, so windows bound to
+// a connection that a later connect closed keep working. Statements outside an explicit
+// transaction commit on their own. Errors are EDatabaseError with the library's message;
+// when the library reports the session gone, the error says so (ConnectionLost) and the
+// connection counts as closed, to be opened again by the next statement.
+class TClientConnection {
+public:
+    explicit TClientConnection(TConnectParams params) : params_(std::move(params)) {}
+    virtual ~TClientConnection() = default;
+    TClientConnection(const TClientConnection&) = delete;
+    TClientConnection& operator=(const TClientConnection&) = delete;
+
+    const TConnectParams& Params() const { return params_; }
+
+    void Connect();
+    void Disconnect();
+    bool Connected() const { return DoConnected(); }
+
+    // As the server reports it; a closed connection is in no transaction.
+    bool InTransaction();
+    void StartTransaction();
+    void Commit();
+    void Rollback();
+
+    // Runs a statement, discarding any rows; returns the rows it affected (0 when the
+    // library tells none). Parameters are written with Placeholder(1), Placeholder(2), ...
+    std::int64_t Execute(const AnsiString& sql, const std::vector<TValue>& params = {});
+    // Runs a statement and streams its result; a statement without a result gives a cursor
+    // without columns. RowsAffected() then tells what it changed.
+    std::unique_ptr<TClientCursor> Open(const AnsiString& sql,
+                                        const std::vector<TValue>& params = {});
+    // Rows affected by the last Execute or Open.
+    std::int64_t RowsAffected() const { return rowsAffected_; }
+
+    TServerVersion ServerVersion();
+
+    // The parameter marker the library understands for the 1-based index ("$1" or "?").
+    virtual AnsiString Placeholder(int index) const = 0;
+    // Asks the server to stop the statement in progress; drivers that cannot, do nothing.
+    virtual void Cancel() {}
+
+    // The parameters of a stored procedure or function, in call order (a function's
+    // result first, as pdResult).
+    std::vector<TClientParam> DescribeProcedure(const AnsiString& name);
+    // Calls it with the input values of params and writes the outputs back into params.
+    void CallProcedure(const AnsiString& name, std::vector<TClientParam>& params);
+
+protected:
+    virtual void DoConnect() = 0;
+    virtual void DoDisconnect() = 0;
+    virtual bool DoConnected() const = 0;
+    virtual bool DoInTransaction() = 0;
+    virtual void DoStartTransaction() = 0;
+    virtual void DoCommit() = 0;
+    virtual void DoRollback() = 0;
+    virtual std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) = 0;
+    virtual std::unique_ptr<TClientCursor> DoOpen(const AnsiString& sql,
+                                                  const std::vector<TValue>& params) = 0;
+    virtual TServerVersion DoServerVersion() = 0;
+    virtual std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) = 0;
+    virtual void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) = 0;
+
+    void SetRowsAffected(std::int64_t rows) { rowsAffected_ = rows; }
+
+private:
+    void EnsureConnected();
+    template <class Call>
+    decltype(auto) Guarded(Call&& call);
+
+    TConnectParams params_;
+    std::int64_t rowsAffected_ = 0;
+};
