@@ -5,8 +5,9 @@
 // A failure reported by a database client library: the server's or library's own message,
 // its code (SQLSTATE or the native number, where the library gives one) and, where the
 // server says where the error lies, the line and column inside the statement (1-based).
-class EDatabaseError : public Exception {
-public:
+class EDatabaseError : public Exception
+{
+  public:
     explicit EDatabaseError(const AnsiString& message, AnsiString sqlState = {},
                             long nativeCode = 0)
         : Exception(message), SqlState(std::move(sqlState)), NativeCode(nativeCode)

@@ -8,8 +8,9 @@
 // The connection component: what the connect routine makes and sets up for one connect
 // attempt, and what the backends, queries and stored procedures are bound to. It lives
 // until exit (the application owns every one made), opened and closed as the program asks.
-class TCustomConnection {
-public:
+class TCustomConnection
+{
+  public:
     // A component whose driver is made from the kind and parameters when it first opens.
     TCustomConnection(TClientKind kind, TConnectParams params);
     // A component over a driver made elsewhere (the scripted stand-in of the tests).
@@ -25,7 +26,7 @@ public:
     // The driver; statements on it open a closed component again first.
     TClientConnection& Client();
 
-private:
+  private:
     TClientKind kind_ = TClientKind::ODBC;
     TConnectParams params_;
     std::unique_ptr<TClientConnection> client_;

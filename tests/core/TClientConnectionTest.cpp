@@ -1,20 +1,23 @@
+#include "core/client/TClientConnection.h"
+
 #include <gtest/gtest.h>
 
 #include "core/EDatabaseError.h"
-#include "core/client/TClientConnection.h"
 
-namespace {
+namespace
+{
 
 // A driver that counts connects and can pretend the session was lost.
-class CountingDriver : public TClientConnection {
-public:
+class CountingDriver : public TClientConnection
+{
+  public:
     CountingDriver() : TClientConnection({}) {}
     int connects = 0;
     bool open = false;
     bool loseNext = false;
     AnsiString Placeholder(int) const override { return "?"; }
 
-protected:
+  protected:
     void DoConnect() override { ++connects, open = true; }
     void DoDisconnect() override { open = false; }
     bool DoConnected() const override { return open; }
@@ -41,12 +44,12 @@ protected:
     void DoCallProcedure(const AnsiString&, std::vector<TClientParam>&) override {}
 };
 
-}  // namespace
+} // namespace
 
 TEST(TClientConnection, ClosedConnectionReopensOnNextStatementAndLostOneIsClosed)
 {
     CountingDriver driver;
-    EXPECT_FALSE(driver.InTransaction());  // closed: no transaction, no reconnect
+    EXPECT_FALSE(driver.InTransaction()); // closed: no transaction, no reconnect
     EXPECT_EQ(driver.connects, 0);
 
     EXPECT_EQ(driver.Execute("update t set a = 1"), 3);

@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 #include <filesystem>
-
 #include <ibase.h>
 
-namespace {
+namespace
+{
 
 std::string Env(const char* name)
 {
@@ -28,9 +28,10 @@ std::optional<TConnectParams> FromEnv(const char* prefix)
     return params;
 }
 
-}  // namespace
+} // namespace
 
-namespace TestServers {
+namespace TestServers
+{
 
 bool Required()
 {
@@ -62,7 +63,8 @@ std::optional<TConnectParams> NewFirebirdDatabase(const std::string& name)
     params.ApplicationName = "Quendralith";
 
     // Embedded engine: a path without a host creates the file in-process.
-    const std::string ddl = "CREATE DATABASE '" + path + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8";
+    const std::string ddl =
+        "CREATE DATABASE '" + path + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8";
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
@@ -79,4 +81,4 @@ std::optional<std::string> OdbcDataSource(const std::string& which)
     return which;
 }
 
-}  // namespace TestServers
+} // namespace TestServers

@@ -9,7 +9,8 @@
 // parameters, or nothing when the server is not running. Under the project's test command
 // (QDB_REQUIRE_SERVERS=1) a missing server fails the test; run by hand without the servers,
 // the test is skipped.
-namespace TestServers {
+namespace TestServers
+{
 
 std::optional<TConnectParams> PostgreSQL();
 std::optional<TConnectParams> MariaDB();
@@ -20,14 +21,14 @@ std::optional<std::string> OdbcDataSource(const std::string& which);
 
 bool Required();
 
-}  // namespace TestServers
+} // namespace TestServers
 
 // Use at the top of a test: QDB_NEED(params, TestServers::PostgreSQL());
-#define QDB_NEED(var, expr)                                                       \
-    auto var##_opt = (expr);                                                      \
-    if (!var##_opt) {                                                             \
-        if (TestServers::Required())                                              \
-            FAIL() << "test server missing: " #expr;                              \
-        GTEST_SKIP() << "test server not running: " #expr;                        \
-    }                                                                             \
+#define QDB_NEED(var, expr)                                                                        \
+    auto var##_opt = (expr);                                                                       \
+    if (!var##_opt) {                                                                              \
+        if (TestServers::Required())                                                               \
+            FAIL() << "test server missing: " #expr;                                               \
+        GTEST_SKIP() << "test server not running: " #expr;                                         \
+    }                                                                                              \
     auto var = *var##_opt

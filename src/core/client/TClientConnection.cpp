@@ -21,8 +21,7 @@ void TClientConnection::EnsureConnected()
 }
 
 // Runs a call on an open connection; a lost session is closed so the next call reopens it.
-template <class Call>
-decltype(auto) TClientConnection::Guarded(Call&& call)
+template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
 {
     EnsureConnected();
     try {

@@ -19,8 +19,9 @@
 // transaction commit on their own. Errors are EDatabaseError with the library's message;
 // when the library reports the session gone, the error says so (ConnectionLost) and the
 // connection counts as closed, to be opened again by the next statement.
-class TClientConnection {
-public:
+class TClientConnection
+{
+  public:
     explicit TClientConnection(TConnectParams params) : params_(std::move(params)) {}
     virtual ~TClientConnection() = default;
     TClientConnection(const TClientConnection&) = delete;
@@ -61,7 +62,7 @@ public:
     // Calls it with the input values of params and writes the outputs back into params.
     void CallProcedure(const AnsiString& name, std::vector<TClientParam>& params);
 
-protected:
+  protected:
     virtual void DoConnect() = 0;
     virtual void DoDisconnect() = 0;
     virtual bool DoConnected() const = 0;
@@ -78,10 +79,9 @@ protected:
 
     void SetRowsAffected(std::int64_t rows) { rowsAffected_ = rows; }
 
-private:
+  private:
     void EnsureConnected();
-    template <class Call>
-    decltype(auto) Guarded(Call&& call);
+    template <class Call> decltype(auto) Guarded(Call&& call);
 
     TConnectParams params_;
     std::int64_t rowsAffected_ = 0;

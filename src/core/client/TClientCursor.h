@@ -9,8 +9,8 @@
 struct TColumnInfo {
     AnsiString Name;
     TFieldType Type = ftUnknown;
-    int Size = 0;       // characters of a text column, bytes of a binary one, 0 when unbounded
-    int Precision = 0;  // digits of an exact numeric
+    int Size = 0;      // characters of a text column, bytes of a binary one, 0 when unbounded
+    int Precision = 0; // digits of an exact numeric
     int Scale = 0;
     bool Nullable = true;
 };
@@ -37,8 +37,9 @@ struct TCellRef {
 //
 // A cursor must be fetched to its end or destroyed before the next command runs on its
 // connection; the data sets above guarantee that.
-class TClientCursor {
-public:
+class TClientCursor
+{
+  public:
     virtual ~TClientCursor() = default;
     virtual const std::vector<TColumnInfo>& Columns() const = 0;
     // Fills row (one cell per column) with the next row; false at the end.

@@ -7,5 +7,5 @@
 struct TServerVersion {
     int Major = 0;
     int Minor = 0;
-    AnsiString Text;  // the server's own version text
+    AnsiString Text; // the server's own version text
 };

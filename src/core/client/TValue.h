@@ -9,7 +9,7 @@
 struct TValue {
     TFieldType Type = ftUnknown;
     bool IsNull = true;
-    AnsiString Text;  // canonical text, or the raw bytes of an ftBlob
+    AnsiString Text; // canonical text, or the raw bytes of an ftBlob
 
     static TValue Null(TFieldType type = ftUnknown) { return {type, true, {}}; }
     static TValue Of(TFieldType type, AnsiString text) { return {type, false, std::move(text)}; }
