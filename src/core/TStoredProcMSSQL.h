@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/TStoredProcBackend.h"
+
+// Stored-procedure calls on SQL Server connections; they give no result text.
+class TStoredProcMSSQL : public TStoredProcBackend
+{
+  public:
+    explicit TStoredProcMSSQL(TCustomConnection* connection);
+    ~TStoredProcMSSQL();
+
+
+    std::unique_ptr<TSQLStoredProc> Proc;
+};
