@@ -34,3 +34,11 @@ bool TCustomConnection::Connected() const
 {
     return client_ && client_->Connected();
 }
+
+void TCustomConnection::AdoptSession(TCustomConnection& fresh)
+{
+    Close();
+    kind_ = fresh.kind_;
+    params_ = fresh.params_;
+    client_ = std::move(fresh.client_);
+}

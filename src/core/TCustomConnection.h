@@ -23,6 +23,10 @@ class TCustomConnection
     void Close();
     bool Connected() const;
 
+    // Takes over the live session of a component connected to the same place, leaving that
+    // one closed: everything bound to this component then works on the fresh session.
+    void AdoptSession(TCustomConnection& fresh);
+
     // The driver; statements on it open a closed component again first.
     TClientConnection& Client();
 

@@ -4,20 +4,22 @@
 
 void TClientConnection::Connect()
 {
-    if (!DoConnected())
-        DoConnect();
+    EnsureConnected();
 }
 
 void TClientConnection::Disconnect()
 {
+    version_.reset();
     if (DoConnected())
         DoDisconnect();
 }
 
 void TClientConnection::EnsureConnected()
 {
-    if (!DoConnected())
+    if (!DoConnected()) {
+        version_.reset();
         DoConnect();
+    }
 }
 
 // Runs a call on an open connection; a lost session is closed so the next call reopens it.
@@ -78,7 +80,11 @@ std::unique_ptr<TClientCursor> TClientConnection::Open(const AnsiString& sql,
 
 TServerVersion TClientConnection::ServerVersion()
 {
-    return Guarded([&] { return DoServerVersion(); });
+    return Guarded([&] {
+        if (!version_)
+            version_ = DoServerVersion();
+        return *version_;
+    });
 }
 
 std::vector<TClientParam> TClientConnection::DescribeProcedure(const AnsiString& name)

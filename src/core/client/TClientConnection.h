@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/client/TClientCursor.h"
@@ -49,6 +50,7 @@ class TClientConnection
     // Rows affected by the last Execute or Open.
     std::int64_t RowsAffected() const { return rowsAffected_; }
 
+    // Asked of the server once per session.
     TServerVersion ServerVersion();
 
     // The parameter marker the library understands for the 1-based index ("$1" or "?").
@@ -85,4 +87,5 @@ class TClientConnection
 
     TConnectParams params_;
     std::int64_t rowsAffected_ = 0;
+    std::optional<TServerVersion> version_;
 };

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <functional>
+
+#include "core/AnsiString.h"
+
+// The one place that shows an error in a modal box with the error icon. The application
+// shows a message box; tests install their own handler to see what would be shown.
+namespace ErrorBox {
+
+using Handler = std::function<void(const AnsiString& message, const AnsiString& caption)>;
+
+void Show(const AnsiString& message, const AnsiString& caption = "Error");
+// Installs a handler and returns the one it replaces; an empty handler restores the box.
+Handler SetHandler(Handler handler);
+
+}  // namespace ErrorBox

@@ -1,0 +1,34 @@
+#include "core/TComponentConnection.h"
+
+#include "core/TCustomConnection.h"
+
+bool TComponentConnection::InTransaction()
+{
+    return Component->Client().InTransaction();
+}
+
+void TComponentConnection::Close()
+{
+    Component->Close();
+}
+
+void TComponentConnection::StartTransaction()
+{
+    Component->Client().StartTransaction();
+}
+
+void TComponentConnection::Commit()
+{
+    Component->Client().Commit();
+}
+
+void TComponentConnection::Rollback()
+{
+    Component->Client().Rollback();
+}
+
+int TComponentConnection::Execute(const AnsiString& sql)
+{
+    Component->Client().Execute(sql);
+    return 1;
+}

@@ -1,0 +1,120 @@
+#pragma once
+
+#include <memory>
+
+#include "core/AnsiString.h"
+#include "core/TextRoutines.h"
+
+class IBaseQuery;
+class TDataSet;
+class TManagedConnection;
+class TStrings;
+class TVirtualGrid;
+
+// The dialect of one managed connection: every catalog read, list and property grid, object
+// source, DDL and DML text, identifier quoting, compile step, completion list, current user
+// and server version passes through it. One subclass per kind of server overrides what its
+// server does differently; the bodies here are the defaults and the routines all share.
+//
+// Grid fillers follow one pattern: lock the grid, clear it, open the statement on the
+// catalog query, write one row per result row, report a failure in one "Error" box keeping
+// the rows written so far, and unlock the grid in every case.
+class ISQL {
+public:
+    explicit ISQL(std::shared_ptr<IBaseQuery> query);
+    virtual ~ISQL();
+    ISQL(const ISQL&) = delete;
+    ISQL& operator=(const ISQL&) = delete;
+
+    // Reads the current user, then the version; each dialect's constructor calls it.
+    virtual void Init();
+
+    virtual AnsiString GetTablesSQL(bool includeSystem, AnsiString owner);
+    virtual AnsiString GetViewsSQL(bool includeSystem, AnsiString owner);
+    virtual AnsiString GetSequencesSQL(bool includeSystem, AnsiString owner);
+    virtual void FillTableNames(TStrings* list);
+    virtual void FillTables(TVirtualGrid* grid, bool includeSystem, AnsiString owner);
+    virtual void FillViews(TVirtualGrid* grid, bool includeSystem, AnsiString owner);
+    virtual void FillSequences(TVirtualGrid* grid, bool includeSystem, AnsiString owner);
+    virtual void FillInheritance(TStrings* list, AnsiString table);
+    virtual AnsiString GetSchemasSQL();
+    virtual void FillSchemas(TStrings* list);
+    virtual AnsiString GetColumnsSQL(AnsiString table);
+    virtual void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table);
+    virtual void FillColumns(TVirtualGrid* grid, AnsiString table);
+    virtual void FillIndexes(TVirtualGrid* grid, AnsiString table);
+    virtual void FillConstraints(TVirtualGrid* grid, AnsiString table);
+    virtual void FillReferences(TVirtualGrid* grid, AnsiString table);
+    virtual void FillDependencies(TVirtualGrid* grid, AnsiString table);
+    virtual void FillStatistics(TVirtualGrid* grid, AnsiString name, bool isSequence);
+    virtual void OpenUsers(std::shared_ptr<IBaseQuery> query);
+    virtual AnsiString GetProgramsSQL();
+    virtual void FillProgramNames(TStrings* insertList, TStrings* itemList);
+    virtual void FillPrograms(TVirtualGrid* grid, bool sort, bool functions, bool procedures,
+                              bool triggers, bool packages, bool packageBodies);
+    virtual void FillJavaObjects(TVirtualGrid* grid, bool orderByName, bool classes, bool data,
+                                 bool sources, bool resources);
+    virtual void FillAllIndexes(TVirtualGrid* grid);
+    virtual void FillAllConstraints(TVirtualGrid* grid);
+    virtual void FillTablespaceNames(TStrings* list);
+    virtual void FillTablespaces(TVirtualGrid* grid);
+    virtual void FillTypes(TVirtualGrid* grid);
+    virtual void FillDirectories(TVirtualGrid* grid);
+    virtual void FillSynonyms(TVirtualGrid* grid);
+    virtual void FillDBLinks(TVirtualGrid* grid);
+    virtual void FillJobs(TVirtualGrid* grid);
+    virtual void ShowTableProperties(TVirtualGrid* grid, AnsiString table);
+    virtual void ShowViewProperties(TVirtualGrid* grid, AnsiString view);
+    virtual void ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence);
+    virtual void ShowIndexProperties(TVirtualGrid* grid, AnsiString index);
+    virtual void ShowConstraintProperties(TVirtualGrid* grid, AnsiString constraint);
+    virtual void ShowTablespaceProperties(TVirtualGrid* grid, AnsiString name);
+    virtual void ShowTypeProperties(TVirtualGrid* grid, AnsiString name);
+    virtual void ShowDirectoryProperties(TVirtualGrid* grid, AnsiString name);
+    virtual void ShowSynonymProperties(TVirtualGrid* grid, AnsiString name);
+    virtual void ShowDBLinkProperties(TVirtualGrid* grid, AnsiString name);
+    virtual void ShowJobProperties(TVirtualGrid* grid, AnsiString jobNumber);
+    virtual void ShowQueryAsProperties(TVirtualGrid* grid, AnsiString sql, bool clear);
+    virtual void GetSource(TStrings* lines, AnsiString name, ObjectKind kind);
+    virtual void GetTriggerSource(TStrings* lines, AnsiString trigger);
+    virtual int GetRowCount(AnsiString table);
+    virtual AnsiString GetDataTypes();
+    virtual void DropProgram(AnsiString name, ObjectKind kind);
+    virtual void DropTableObject(AnsiString name, TableKind kind);
+    virtual void DropIndex(AnsiString index, AnsiString table);
+    virtual void DropConstraint(AnsiString constraint, AnsiString table);
+    virtual void SetConstraintState(AnsiString constraint, AnsiString table, AnsiString action);
+    virtual void EnableTrigger(AnsiString trigger);
+    virtual void DisableTrigger(AnsiString trigger);
+    virtual AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName);
+    virtual AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn, AnsiString newColumn);
+    virtual AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex);
+    virtual AnsiString RenameObjectSQL(AnsiString parent, AnsiString oldName, AnsiString newName);
+    virtual AnsiString CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment);
+    virtual void RebuildIndex(AnsiString index);
+    virtual bool IsObjectValid(AnsiString name, ObjectKind kind);
+    virtual void Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
+                         int* errorColumn, int* errorLine);
+    virtual void CompileInvalid(TStrings* log);
+    virtual void CompileInvalidJava(TStrings* log);
+    virtual void ReadCurrentUser();
+    virtual void SetCurrentSchema(AnsiString name);
+    virtual void ReadVersion();
+    virtual void FillCompletionObjects(TStrings* insertList, TStrings* itemList);
+    virtual AnsiString GetHiddenColumnName();
+    virtual AnsiString GetUpdateSQL(AnsiString table, TDataSet* data);
+    virtual AnsiString GetInsertSQL(AnsiString table, TDataSet* data);
+    virtual AnsiString GetDeleteSQL(AnsiString table, TDataSet* data);
+    // An identifier (possibly owner "." name) as the server expects it in DDL and DML.
+    virtual AnsiString QuoteName(AnsiString name);
+
+    // Splits "owner.name" at the first "."; without one the owner is CurrentUser.
+    AnsiString SplitOwnerName(AnsiString& name);
+    AnsiString BuildUpdateSetClause(AnsiString table, TDataSet* data);
+
+    TManagedConnection* Connection = nullptr;
+    std::shared_ptr<IBaseQuery> Query;
+    AnsiString CurrentUser;
+    AnsiString SchemaOid;
+    AnsiString Version;
+};
