@@ -3,7 +3,7 @@
 #include "core/TQueryBackend.h"
 
 // Queries of SQL Server connections: a new result drops the local sort order.
-class TQueryMSSQL : public TQueryBackend
+class TQueryMSSQL final : public TQueryBackend
 {
   public:
     TQueryMSSQL(TCustomConnection* connection, bool editable);

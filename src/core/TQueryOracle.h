@@ -5,7 +5,7 @@
 // Queries of Oracle connections: one final ";" is cut from the text (a program unit's
 // source keeps it on execute), a running statement can be stopped, and errors tell where
 // they lie.
-class TQueryOracle : public TQueryBackend
+class TQueryOracle final : public TQueryBackend
 {
   public:
     TQueryOracle(TCustomConnection* connection, bool editable);

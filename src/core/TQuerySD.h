@@ -3,7 +3,7 @@
 #include "core/TQueryBackend.h"
 
 // Queries of every other connection (PostgreSQL, MySQL, Firebird, DB2, SQL Anywhere, ODBC).
-class TQuerySD : public TQueryBackend
+class TQuerySD final : public TQueryBackend
 {
   public:
     TQuerySD(TCustomConnection* connection, bool editable);

@@ -3,7 +3,7 @@
 #include "core/TStoredProcBackend.h"
 
 // Stored-procedure calls on SQL Server connections; they give no result text.
-class TStoredProcMSSQL : public TStoredProcBackend
+class TStoredProcMSSQL final : public TStoredProcBackend
 {
   public:
     explicit TStoredProcMSSQL(TCustomConnection* connection);

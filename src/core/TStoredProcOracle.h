@@ -4,7 +4,7 @@
 
 // Stored-procedure calls on Oracle connections: a running call can be stopped, errors tell
 // where they lie, and the result is the first parameter's value.
-class TStoredProcOracle : public TStoredProcBackend
+class TStoredProcOracle final : public TStoredProcBackend
 {
   public:
     explicit TStoredProcOracle(TCustomConnection* connection);

@@ -4,7 +4,7 @@
 
 // Stored-procedure calls on every other connection; the result is the first parameter's
 // value (the outputs are in the list once the call returned).
-class TStoredProcSD : public TStoredProcBackend
+class TStoredProcSD final : public TStoredProcBackend
 {
   public:
     explicit TStoredProcSD(TCustomConnection* connection);
