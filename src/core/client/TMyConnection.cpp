@@ -6,7 +6,8 @@
 #include "core/client/TMyStmtCursor.h"
 #include "core/client/TMyTextCursor.h"
 
-namespace {
+namespace
+{
 
 // The parameters of a routine in call order; a function's result (position 0) comes first.
 constexpr const char* DescribeProcedureSql = R"sql(
@@ -114,7 +115,7 @@ bool ReturnsValue(TParamDirection direction)
     return direction == pdOutput || direction == pdInputOutput;
 }
 
-}  // namespace
+} // namespace
 
 TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
 
@@ -267,9 +268,9 @@ std::vector<TClientParam> TMyConnection::DoDescribeProcedure(const AnsiString& n
 {
     const auto [schema, routine] = SplitRoutineName(name);
     const auto cursor =
-        OpenCursor(DescribeProcedureSql, {schema.empty() ? TValue::Null(ftString)
-                                                         : TValue::Of(ftString, schema),
-                                          TValue::Of(ftString, routine)});
+        OpenCursor(DescribeProcedureSql,
+                   {schema.empty() ? TValue::Null(ftString) : TValue::Of(ftString, schema),
+                    TValue::Of(ftString, routine)});
     std::vector<TClientParam> params;
     AnsiString routineType;
     std::vector<TCellRef> row;

@@ -13,8 +13,9 @@ class TMyCursor;
 // parameters are prepared on the server with the values bound by the library. The session
 // talks utf8mb4, runs one statement per call (multi-statements stay off) and never reads
 // client files (LOAD DATA LOCAL stays off).
-class TMyConnection : public TClientConnection {
-public:
+class TMyConnection : public TClientConnection
+{
+  public:
     explicit TMyConnection(TConnectParams params);
     ~TMyConnection() override;
 
@@ -22,7 +23,7 @@ public:
     // Stops the running statement with "KILL QUERY" sent over a second, short session.
     void Cancel() override;
 
-protected:
+  protected:
     void DoConnect() override;
     void DoDisconnect() override;
     bool DoConnected() const override { return mysql_ != nullptr; }
@@ -37,14 +38,13 @@ protected:
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 
-private:
+  private:
     // A new session with this connection's parameters.
     TMyHandle OpenSession() const;
     // The session, ready for a new command: a cursor still open on it is discarded.
     MYSQL* Ready();
     void RunText(const AnsiString& sql);
-    std::unique_ptr<TMyCursor> OpenCursor(const AnsiString& sql,
-                                          const std::vector<TValue>& params);
+    std::unique_ptr<TMyCursor> OpenCursor(const AnsiString& sql, const std::vector<TValue>& params);
     void CallFunction(const AnsiString& name, std::vector<TClientParam>& params);
     void CallStoredProcedure(const AnsiString& name, std::vector<TClientParam>& params);
 

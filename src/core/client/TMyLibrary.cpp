@@ -4,12 +4,12 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
-#include <regex>
-
 #include <errmsg.h>
 #include <mysqld_error.h>
+#include <regex>
 
-namespace {
+namespace
+{
 
 constexpr unsigned BinaryCharset = 63;
 
@@ -49,9 +49,9 @@ int DecimalPrecision(const MYSQL_FIELD& field)
 {
     int precision = static_cast<int>(field.length);
     if (!(field.flags & UNSIGNED_FLAG))
-        --precision;  // the sign
+        --precision; // the sign
     if (field.decimals > 0)
-        --precision;  // the point
+        --precision; // the point
     return precision;
 }
 
@@ -122,13 +122,13 @@ void SetType(const MYSQL_FIELD& field, TColumnInfo& info)
     case MYSQL_TYPE_GEOMETRY:
         info.Type = ftBlob;
         break;
-    default:  // CHAR, VARCHAR, ENUM, SET, and the NULL of "SELECT NULL"
+    default: // CHAR, VARCHAR, ENUM, SET, and the NULL of "SELECT NULL"
         SetTextOrBinary(field, info, false);
         break;
     }
 }
 
-}  // namespace
+} // namespace
 
 EDatabaseError MyError(MYSQL* mysql)
 {
@@ -204,8 +204,7 @@ void MyBitText(const char* bytes, unsigned long size, AnsiString& out)
     out.assign(digits.data(), end);
 }
 
-void MyTimeText(const MYSQL_TIME& time, enum_field_types type, unsigned decimals,
-                AnsiString& out)
+void MyTimeText(const MYSQL_TIME& time, enum_field_types type, unsigned decimals, AnsiString& out)
 {
     char text[64];
     int length = 0;
@@ -214,8 +213,8 @@ void MyTimeText(const MYSQL_TIME& time, enum_field_types type, unsigned decimals
         length = std::snprintf(text, sizeof text, "%s%02u:%02u:%02u", time.neg ? "-" : "", hours,
                                time.minute, time.second);
     } else {
-        length = std::snprintf(text, sizeof text, "%04u-%02u-%02u", time.year, time.month,
-                               time.day);
+        length =
+            std::snprintf(text, sizeof text, "%04u-%02u-%02u", time.year, time.month, time.day);
         if (type != MYSQL_TYPE_DATE && type != MYSQL_TYPE_NEWDATE)
             length += std::snprintf(text + length, sizeof text - length, " %02u:%02u:%02u",
                                     time.hour, time.minute, time.second);
@@ -232,9 +231,9 @@ void MyTimeText(const MYSQL_TIME& time, enum_field_types type, unsigned decimals
 void MyFloatText(double value, bool single, AnsiString& out)
 {
     std::array<char, 64> text{};
-    const auto result = single ? std::to_chars(text.data(), text.data() + text.size(),
-                                               static_cast<float>(value))
-                               : std::to_chars(text.data(), text.data() + text.size(), value);
+    const auto result =
+        single ? std::to_chars(text.data(), text.data() + text.size(), static_cast<float>(value))
+               : std::to_chars(text.data(), text.data() + text.size(), value);
     // The server writes "1e20" and "1e-5" where C++ writes "1e+20" and "1e-05".
     const char* begin = text.data();
     const char* end = result.ptr;

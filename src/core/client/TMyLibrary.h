@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <memory>
-
 #include <mysql.h>
 
 #include "core/EDatabaseError.h"
@@ -42,7 +41,6 @@ std::int64_t MyRowsAffected(std::uint64_t libraryCount);
 void MyBitText(const char* bytes, unsigned long size, AnsiString& out);
 // A temporal value as "YYYY-MM-DD", "[-]HH:MM:SS[.ffffff]" or both, with as many fraction
 // digits as the column declares.
-void MyTimeText(const MYSQL_TIME& time, enum_field_types type, unsigned decimals,
-                AnsiString& out);
+void MyTimeText(const MYSQL_TIME& time, enum_field_types type, unsigned decimals, AnsiString& out);
 // Shortest C-locale text of a binary float, exponent written as the server writes it.
 void MyFloatText(double value, bool single, AnsiString& out);

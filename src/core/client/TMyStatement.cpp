@@ -4,18 +4,17 @@
 #include <charconv>
 #include <cstring>
 
-namespace {
+namespace
+{
 
-template <class Number>
-bool ParseNumber(const AnsiString& text, Number& value)
+template <class Number> bool ParseNumber(const AnsiString& text, Number& value)
 {
     const char* end = text.data() + text.size();
     const auto result = std::from_chars(text.data(), end, value);
     return result.ec == std::errc() && result.ptr == end;
 }
 
-template <class Number>
-void StoreNumber(Number value, std::uint64_t& slot)
+template <class Number> void StoreNumber(Number value, std::uint64_t& slot)
 {
     static_assert(sizeof(Number) <= sizeof slot);
     std::memcpy(&slot, &value, sizeof value);
@@ -67,7 +66,7 @@ bool BindNumber(const TValue& value, MYSQL_BIND& bind, std::uint64_t& slot)
     }
 }
 
-}  // namespace
+} // namespace
 
 TMyStatement::TMyStatement(MYSQL* mysql, const AnsiString& sql) : stmt_(mysql_stmt_init(mysql))
 {
@@ -91,9 +90,8 @@ void TMyStatement::BindInputs(const std::vector<TValue>& params)
 {
     const unsigned long expected = mysql_stmt_param_count(stmt_.get());
     if (params.size() != expected)
-        throw EDatabaseError("The statement has " + std::to_string(expected) +
-                             " parameters, but " + std::to_string(params.size()) +
-                             " values were given");
+        throw EDatabaseError("The statement has " + std::to_string(expected) + " parameters, but " +
+                             std::to_string(params.size()) + " values were given");
     if (params.empty())
         return;
     inputBinds_.assign(params.size(), MYSQL_BIND{});
@@ -249,11 +247,10 @@ void TMyStatement::ConvertCell(TOutput& output, TCellRef& cell)
         std::uint64_t bits = 0;
         std::memcpy(&bits, data, sizeof bits);
         char digits[24];
-        const auto end = output.IsUnsigned
-                             ? std::to_chars(digits, digits + sizeof digits, bits).ptr
-                             : std::to_chars(digits, digits + sizeof digits,
-                                             static_cast<std::int64_t>(bits))
-                                   .ptr;
+        const auto end = output.IsUnsigned ? std::to_chars(digits, digits + sizeof digits, bits).ptr
+                                           : std::to_chars(digits, digits + sizeof digits,
+                                                           static_cast<std::int64_t>(bits))
+                                                 .ptr;
         output.Text.assign(digits, end);
         break;
     }

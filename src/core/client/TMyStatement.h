@@ -9,8 +9,9 @@
 
 // A server-side prepared statement: the values travel bound by the library, the rows come
 // back in binary form and are turned into the canonical cell texts one row at a time.
-class TMyStatement {
-public:
+class TMyStatement
+{
+  public:
     // Prepares sql on the session; a statement the server cannot prepare raises its error.
     TMyStatement(MYSQL* mysql, const AnsiString& sql);
     ~TMyStatement();
@@ -26,7 +27,7 @@ public:
     // Reads all rows left and every further result.
     void Drain();
 
-private:
+  private:
     enum class TKind { Integer, Float, Double, Time, Bytes, Bit };
     // The binary buffer of one result column and the text made of it.
     struct TOutput {

@@ -7,15 +7,16 @@
 
 // The rows of a prepared statement, streaming from the server; closing the statement skips
 // whatever it had not sent yet.
-class TMyStmtCursor : public TMyCursor {
-public:
+class TMyStmtCursor : public TMyCursor
+{
+  public:
     TMyStmtCursor(std::unique_ptr<TMyStatement> statement, TMyCursor** slot);
     ~TMyStmtCursor() override;
 
-protected:
+  protected:
     bool FetchRow(std::vector<TCellRef>& row) override;
     void ReleaseResult() noexcept override;
 
-private:
+  private:
     std::unique_ptr<TMyStatement> statement_;
 };
