@@ -1,12 +1,14 @@
 #include "core/client/TClientFactory.h"
 
 #include "core/EDatabaseError.h"
+#include "core/client/TMyConnection.h"
 
 std::unique_ptr<TClientConnection> CreateClientConnection(TClientKind kind, TConnectParams params)
 {
     switch (kind) {
-    case TClientKind::PostgreSQL:
     case TClientKind::MySQL:
+        return std::make_unique<TMyConnection>(std::move(params));
+    case TClientKind::PostgreSQL:
     case TClientKind::Firebird:
     case TClientKind::ODBC:
         break;
