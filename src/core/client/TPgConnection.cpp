@@ -29,7 +29,8 @@ SELECT r.nspname, r.proname, r.prokind, r.prorettype,
        a.type, t.typtype = 'p' AS pseudo, COALESCE(a.mode, 'i') AS mode,
        COALESCE(a.name, '') AS name
 FROM routine r
-LEFT JOIN LATERAL pg_catalog.unnest(r.argtypes, r.proargmodes, r.proargnames)
+LEFT JOIN LATERAL ROWS FROM (pg_catalog.unnest(r.argtypes), pg_catalog.unnest(r.proargmodes),
+                             pg_catalog.unnest(r.proargnames))
      WITH ORDINALITY AS a(type, mode, name, ordinal) ON true
 LEFT JOIN pg_catalog.pg_type t ON t.oid = a.type
 ORDER BY a.ordinal
