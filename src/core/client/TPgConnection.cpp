@@ -139,8 +139,9 @@ void TPgConnection::DoConnect()
     addIfSet("user", params.User);
     addIfSet("password", params.Password);
     addIfSet("application_name", params.ApplicationName);
-    pairs.emplace_back("client_encoding", "UTF8");
     pairs.insert(pairs.end(), params.Options.begin(), params.Options.end());
+    // Last, so no option can change it: every text the cursors hand out is UTF-8.
+    pairs.emplace_back("client_encoding", "UTF8");
 
     std::vector<const char*> keywords;
     std::vector<const char*> values;

@@ -24,8 +24,7 @@ TPgCursor::TPgCursor(TPgConnection& owner, PGconn* conn, PgSupport::ResultPtr fi
 }
 
 TPgCursor::TPgCursor(PgSupport::ResultPtr last)
-    : result_(std::move(last)), rowsAffected_(PgSupport::RowsAffectedOf(result_.get())),
-      columns_(ColumnsOf(result_.get()))
+    : result_(std::move(last)), columns_(ColumnsOf(result_.get()))
 {
 }
 

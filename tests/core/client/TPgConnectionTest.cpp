@@ -196,7 +196,9 @@ TEST(TPgConnection, ReopensWhenClosedAndAfterTheSessionWasKilled)
     // A session killed while a result streams fails the fetch, and the next statement
     // reconnects as well.
     const AnsiString streamingPid = *Scalar(conn, "SELECT pg_backend_pid()");
-    auto cursor = conn.Open("SELECT g, pg_sleep(0.01) FROM generate_series(1, 1000) g");
+    // Rows wider than the server's send buffer go out one by one, as they are made.
+    auto cursor =
+        conn.Open("SELECT g, repeat('x', 10000), pg_sleep(0.01) FROM generate_series(1, 1000) g");
     std::vector<TCellRef> row;
     ASSERT_TRUE(cursor->Fetch(row));
     killer.Execute("SELECT pg_terminate_backend($1)", {TValue::Of(ftInteger, streamingPid)});
@@ -239,6 +241,11 @@ TEST(TPgConnection, BadInputGivesTheServersMessageAndPosition)
     // The hint line comes along with the message.
     const EDatabaseError hinted = ErrorOf([&] { conn.Execute("SELECT pg_catalog.lower(1, 2)"); });
     EXPECT_NE(hinted.Message().find("\nHINT: "), std::string::npos) << hinted.Message();
+    // COPY through the client is refused or read away rather than left hanging.
+    conn.Execute("CREATE TEMP TABLE t_pgdrv_copy (a int)");
+    const EDatabaseError copyIn = ErrorOf([&] { conn.Execute("COPY t_pgdrv_copy FROM STDIN"); });
+    EXPECT_NE(copyIn.Message().find("not supported"), std::string::npos) << copyIn.Message();
+    EXPECT_EQ(conn.Execute("COPY (SELECT generate_series(1, 3)) TO STDOUT"), 3);
     // The connection is still good after all those failures.
     EXPECT_EQ(Scalar(conn, "SELECT 'ok'"), "ok");
 }
@@ -275,9 +282,11 @@ TEST(TPgConnection, ConnectFailuresCarryTheLibrarysMessage)
 
     // Options become further connection keywords.
     TConnectParams withOption = params;
-    withOption.Options = {{"options", "-c search_path=t_pgdrv_opt_schema"}};
+    withOption.Options = {{"options", "-c search_path=t_pgdrv_opt_schema"},
+                          {"client_encoding", "LATIN1"}};
     TPgConnection conn(withOption);
     EXPECT_EQ(Scalar(conn, "SHOW search_path"), "t_pgdrv_opt_schema");
+    EXPECT_EQ(Scalar(conn, "SHOW client_encoding"), "UTF8");
 }
 
 TEST(TPgConnection, TypesComeBackInCanonicalForm)
