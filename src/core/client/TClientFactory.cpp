@@ -2,6 +2,7 @@
 
 #include "core/EDatabaseError.h"
 #include "core/client/TMyConnection.h"
+#include "core/client/TPgConnection.h"
 
 std::unique_ptr<TClientConnection> CreateClientConnection(TClientKind kind, TConnectParams params)
 {
@@ -9,6 +10,7 @@ std::unique_ptr<TClientConnection> CreateClientConnection(TClientKind kind, TCon
     case TClientKind::MySQL:
         return std::make_unique<TMyConnection>(std::move(params));
     case TClientKind::PostgreSQL:
+        return std::make_unique<TPgConnection>(std::move(params));
     case TClientKind::Firebird:
     case TClientKind::ODBC:
         break;
