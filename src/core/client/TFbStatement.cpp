@@ -177,6 +177,31 @@ AnsiString BooleanWord(const AnsiString& text)
     return text;
 }
 
+// Firebird keeps ten-thousandths of a second and refuses more digits: cut the rest.
+AnsiString TimeWithinPrecision(const AnsiString& text)
+{
+    const std::size_t dot = text.rfind('.');
+    if (dot == AnsiString::npos || text.find(':') > dot || text.size() - dot - 1 <= 4)
+        return text;
+    for (std::size_t i = dot + 1; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return text;
+    return text.substr(0, dot + 5);
+}
+
+AnsiString ParameterText(const XSQLVAR& var, const AnsiString& text)
+{
+    switch (BaseType(var)) {
+    case SQL_BOOLEAN:
+        return BooleanWord(text);
+    case SQL_TYPE_TIME:
+    case SQL_TIMESTAMP:
+        return TimeWithinPrecision(text);
+    default:
+        return text;
+    }
+}
+
 }  // namespace
 
 TFbStatement::TFbStatement(isc_db_handle* db, isc_tr_handle* tr, const AnsiString& sql,
@@ -192,8 +217,8 @@ TFbStatement::TFbStatement(isc_db_handle* db, isc_tr_handle* tr, const AnsiStrin
     Describe(out_, false);
     Describe(in_, true);
     type_ = TypeOfStatement();
-    AllocateRowBuffers();
     DescribeColumns();
+    AllocateRowBuffers();
 }
 
 TFbStatement::~TFbStatement()
@@ -329,7 +354,7 @@ void TFbStatement::BindOne(XSQLVAR& var, const TValue& value, std::size_t index)
         var.sqldata = data.data();
         return;
     }
-    const AnsiString text = BaseType(var) == SQL_BOOLEAN ? BooleanWord(value.Text) : value.Text;
+    const AnsiString text = ParameterText(var, value.Text);
     if (text.size() > 32765)
         throw EDatabaseError("A parameter value of " + std::to_string(text.size()) +
                              " bytes is too long for a non-blob parameter");
