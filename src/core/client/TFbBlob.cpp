@@ -1,12 +1,12 @@
 #include "core/client/TFbBlob.h"
 
 #include <algorithm>
-
 #include <iberror.h>
 
 #include "core/client/TFbStatus.h"
 
-namespace {
+namespace
+{
 constexpr std::size_t SegmentSize = 32768;
 }
 

@@ -5,8 +5,9 @@
 #include "core/AnsiString.h"
 
 // One open blob of a Firebird database, closed when its owner goes.
-class TFbBlob {
-public:
+class TFbBlob
+{
+  public:
     TFbBlob() = default;
     ~TFbBlob();
     TFbBlob(const TFbBlob&) = delete;
@@ -17,7 +18,7 @@ public:
     // Appends every segment of the blob to out.
     static void Read(isc_db_handle* db, isc_tr_handle* tr, ISC_QUAD id, AnsiString& out);
 
-private:
+  private:
     void Close();
 
     isc_blob_handle handle_ = 0;

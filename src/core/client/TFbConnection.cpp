@@ -8,7 +8,8 @@
 #include "core/client/TFbStatement.h"
 #include "core/client/TFbStatus.h"
 
-namespace {
+namespace
+{
 
 constexpr int DefaultDialect = 3;
 
@@ -146,7 +147,7 @@ AnsiString CallSQL(const AnsiString& name, std::size_t inputs, bool function)
     return sql;
 }
 
-}  // namespace
+} // namespace
 
 TFbConnection::TFbConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
 
@@ -351,7 +352,7 @@ std::vector<TClientParam> TFbConnection::DoDescribeProcedure(const AnsiString& n
     for (const auto& row :
          ReadAll(function ? FunctionArgumentsSQL : ProcedureParametersSQL, {boundName})) {
         TClientParam param;
-        param.Direction = Integer(row[1]) == 2 ? pdResult
+        param.Direction = Integer(row[1]) == 2   ? pdResult
                           : Integer(row[1]) == 1 ? pdOutput
                                                  : pdInput;
         param.Name = row[0].IsNull && param.Direction == pdResult ? "RESULT" : row[0].Text;

@@ -1,9 +1,8 @@
 #pragma once
 
+#include <ibase.h>
 #include <memory>
 #include <vector>
-
-#include <ibase.h>
 
 #include "core/client/TClientConnection.h"
 #include "core/client/TFbTransaction.h"
@@ -14,15 +13,16 @@ class TFbCursor;
 // "host/port:path", or a bare file path opened by the embedded engine in this process.
 // Outside an explicit transaction each statement runs in its own transaction, committed when
 // it ends (a cursor: when its rows end or it goes).
-class TFbConnection : public TClientConnection {
-public:
+class TFbConnection : public TClientConnection
+{
+  public:
     explicit TFbConnection(TConnectParams params);
     ~TFbConnection() override;
 
     AnsiString Placeholder(int index) const override { return "?"; }
     void Cancel() override;
 
-protected:
+  protected:
     void DoConnect() override;
     void DoDisconnect() override;
     bool DoConnected() const override { return db_ != 0; }
@@ -37,7 +37,7 @@ protected:
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 
-private:
+  private:
     friend class TFbCursor;
     void Register(TFbCursor* cursor);
     void Unregister(TFbCursor* cursor);

@@ -12,8 +12,9 @@ class TFbConnection;
 // owns its read-committed transaction and commits it when the rows end or the cursor goes.
 // A statement that is no cursor (EXECUTE PROCEDURE, RETURNING) gives its one row, read and
 // committed at once.
-class TFbCursor : public TClientCursor {
-public:
+class TFbCursor : public TClientCursor
+{
+  public:
     TFbCursor(TFbConnection& owner, std::unique_ptr<TFbStatement> statement,
               std::unique_ptr<TFbTransaction> ownTransaction);
     ~TFbCursor() override;
@@ -23,7 +24,7 @@ public:
     // Ends the cursor because its connection closes; a later Fetch reports that.
     void Discard();
 
-private:
+  private:
     bool FetchFromServer(std::vector<TCellRef>& row);
     void Finish();
     void Detach();

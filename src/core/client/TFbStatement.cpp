@@ -9,7 +9,8 @@
 #include "core/client/TFbBlob.h"
 #include "core/client/TFbStatus.h"
 
-namespace {
+namespace
+{
 
 constexpr short CharsetOctets = 1;
 constexpr short TextBlobSubtype = 1;
@@ -22,10 +23,10 @@ int BaseType(const XSQLVAR& var)
 int BytesPerCharacter(short charset)
 {
     switch (charset) {
-    case 3:  // UNICODE_FSS
+    case 3: // UNICODE_FSS
         return 3;
-    case 4:   // UTF8
-    case 69:  // GB18030
+    case 4:  // UTF8
+    case 69: // GB18030
         return 4;
     case 5:
     case 6:
@@ -33,7 +34,7 @@ int BytesPerCharacter(short charset)
     case 56:
     case 57:
     case 67:
-    case 68:  // the double-byte Asian sets
+    case 68: // the double-byte Asian sets
         return 2;
     default:
         return 1;
@@ -109,8 +110,8 @@ std::size_t Aligned(std::size_t offset)
 void AppendScaled(std::int64_t value, int scale, AnsiString& out)
 {
     const bool negative = value < 0;
-    std::uint64_t magnitude = negative ? 0 - static_cast<std::uint64_t>(value)
-                                       : static_cast<std::uint64_t>(value);
+    std::uint64_t magnitude =
+        negative ? 0 - static_cast<std::uint64_t>(value) : static_cast<std::uint64_t>(value);
     AnsiString digits = std::to_string(magnitude);
     const std::size_t decimals = static_cast<std::size_t>(-scale);
     if (digits.size() <= decimals)
@@ -122,8 +123,7 @@ void AppendScaled(std::int64_t value, int scale, AnsiString& out)
     out += digits;
 }
 
-template <class Number>
-void AppendShortest(Number value, AnsiString& out)
+template <class Number> void AppendShortest(Number value, AnsiString& out)
 {
     char buffer[64];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
@@ -135,8 +135,8 @@ void AppendDate(const ISC_DATE& date, AnsiString& out)
     std::tm parts{};
     isc_decode_sql_date(&date, &parts);
     char buffer[32];
-    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", parts.tm_year + 1900,
-                  parts.tm_mon + 1, parts.tm_mday);
+    std::snprintf(buffer, sizeof buffer, "%04d-%02d-%02d", parts.tm_year + 1900, parts.tm_mon + 1,
+                  parts.tm_mday);
     out += buffer;
 }
 
@@ -202,10 +202,9 @@ AnsiString ParameterText(const XSQLVAR& var, const AnsiString& text)
     }
 }
 
-}  // namespace
+} // namespace
 
-TFbStatement::TFbStatement(isc_db_handle* db, isc_tr_handle* tr, const AnsiString& sql,
-                           int dialect)
+TFbStatement::TFbStatement(isc_db_handle* db, isc_tr_handle* tr, const AnsiString& sql, int dialect)
     : db_(db), tr_(tr), dialect_(dialect), in_(NewSqlda(1)), out_(NewSqlda(1))
 {
     TFbStatus status;
@@ -299,7 +298,7 @@ void TFbStatement::AllocateRowBuffers()
         XSQLVAR& var = out_->sqlvar[i];
         var.sqldata = rowData_.data() + offsets[i];
         var.sqlind = &rowNulls_[i];
-        var.sqltype |= 1;  // always ask for the null indicator
+        var.sqltype |= 1; // always ask for the null indicator
     }
 }
 
@@ -325,9 +324,8 @@ void TFbStatement::DescribeColumns()
 void TFbStatement::Bind(const std::vector<TValue>& params)
 {
     if (static_cast<int>(params.size()) != in_->sqld)
-        throw EDatabaseError("The statement has " + std::to_string(in_->sqld) +
-                             " parameters but " + std::to_string(params.size()) +
-                             " values were given");
+        throw EDatabaseError("The statement has " + std::to_string(in_->sqld) + " parameters but " +
+                             std::to_string(params.size()) + " values were given");
     inData_.assign(params.size(), {});
     inNulls_.assign(params.size(), 0);
     for (std::size_t i = 0; i < params.size(); ++i)
@@ -434,8 +432,7 @@ void TFbStatement::CellText(const XSQLVAR& var, AnsiString& scratch, const char*
         data = raw;
         size = Charset(var) == CharsetOctets
                    ? var.sqllen
-                   : CharacterPrefix(raw, var.sqllen,
-                                     var.sqllen / BytesPerCharacter(Charset(var)));
+                   : CharacterPrefix(raw, var.sqllen, var.sqllen / BytesPerCharacter(Charset(var)));
         return;
     case SQL_VARYING: {
         unsigned short length = 0;
@@ -518,9 +515,9 @@ std::vector<TValue> TFbStatement::RowValues()
     ReadRow(scratch, row);
     std::vector<TValue> values;
     for (std::size_t i = 0; i < row.size(); ++i)
-        values.push_back(row[i].IsNull ? TValue::Null(columns_[i].Type)
-                                       : TValue::Of(columns_[i].Type,
-                                                    AnsiString(row[i].Data, row[i].Size)));
+        values.push_back(row[i].IsNull
+                             ? TValue::Null(columns_[i].Type)
+                             : TValue::Of(columns_[i].Type, AnsiString(row[i].Data, row[i].Size)));
     return values;
 }
 

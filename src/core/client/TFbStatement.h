@@ -2,18 +2,18 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <ibase.h>
 #include <memory>
 #include <vector>
-
-#include <ibase.h>
 
 #include "core/client/TClientCursor.h"
 #include "core/client/TValue.h"
 
 // One prepared DSQL statement with its parameter and row descriptions. Parameters go in as
 // text the engine converts (blobs written as blobs); rows come out in the canonical text form.
-class TFbStatement {
-public:
+class TFbStatement
+{
+  public:
     TFbStatement(isc_db_handle* db, isc_tr_handle* tr, const AnsiString& sql, int dialect);
     ~TFbStatement();
     TFbStatement(const TFbStatement&) = delete;
@@ -39,7 +39,7 @@ public:
     // Frees the statement now; later calls fail cleanly.
     void Drop();
 
-private:
+  private:
     struct FreeSqlda {
         void operator()(XSQLDA* sqlda) const { std::free(sqlda); }
     };

@@ -4,11 +4,11 @@
 
 #include "core/EDatabaseError.h"
 
-namespace {
+namespace
+{
 
 // Walks the codes and their arguments of a status vector.
-template <class Visit>
-void EachItem(const ISC_STATUS* vector, Visit&& visit)
+template <class Visit> void EachItem(const ISC_STATUS* vector, Visit&& visit)
 {
     for (int i = 0; vector[i] != isc_arg_end;) {
         const ISC_STATUS kind = vector[i];
@@ -17,7 +17,7 @@ void EachItem(const ISC_STATUS* vector, Visit&& visit)
     }
 }
 
-}  // namespace
+} // namespace
 
 void TFbStatus::Check() const
 {
@@ -38,8 +38,8 @@ void TFbStatus::Throw() const
 {
     char state[6] = {};
     fb_sqlstate(state, vector_);
-    const long code = vector_[0] == isc_arg_gds && vector_[1] != 0 ? vector_[1]
-                                                                 : isc_sqlcode(vector_);
+    const long code =
+        vector_[0] == isc_arg_gds && vector_[1] != 0 ? vector_[1] : isc_sqlcode(vector_);
     EDatabaseError error(Message(), state, code);
     ReadPosition(error.Line, error.Column);
     error.ConnectionLost = SessionGone();
@@ -80,7 +80,7 @@ void TFbStatus::ReadPosition(int& line, int& column) const
         } else if (kind == isc_arg_number && line < 0 &&
                    (lastCode == isc_dsql_line_col_error || lastCode == isc_dsql_token_unk_err)) {
             if (numbers++ == 0)
-                column = static_cast<int>(value);  // held until the column arrives
+                column = static_cast<int>(value); // held until the column arrives
             else {
                 line = column;
                 column = static_cast<int>(value);

@@ -4,8 +4,9 @@
 
 // One Firebird transaction (read committed, waiting on locks). A transaction still live when
 // its owner goes is rolled back.
-class TFbTransaction {
-public:
+class TFbTransaction
+{
+  public:
     explicit TFbTransaction(isc_db_handle* db);
     ~TFbTransaction();
     TFbTransaction(const TFbTransaction&) = delete;
@@ -18,6 +19,6 @@ public:
     void Commit();
     void Rollback();
 
-private:
+  private:
     isc_tr_handle handle_ = 0;
 };

@@ -1,15 +1,16 @@
+#include "core/client/TFbConnection.h"
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <gtest/gtest.h>
 #include <thread>
 
-#include <gtest/gtest.h>
-
 #include "core/EDatabaseError.h"
-#include "core/client/TFbConnection.h"
 #include "support/TestServers.h"
 
-namespace {
+namespace
+{
 
 // Every row of a result as texts ("<null>" for NULL), read through the public cursor.
 std::vector<std::vector<AnsiString>> Rows(TClientConnection& conn, const AnsiString& sql,
@@ -40,8 +41,9 @@ TValue Text(const AnsiString& text)
 }
 
 // Each test gets a fresh database file named after itself.
-class TFbConnectionTest : public ::testing::Test {
-protected:
+class TFbConnectionTest : public ::testing::Test
+{
+  protected:
     std::optional<TConnectParams> NewDatabase()
     {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
@@ -49,7 +51,7 @@ protected:
     }
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(TFbConnectionTest, ConnectsAndReportsTheEngineVersion)
 {
@@ -77,6 +79,13 @@ TEST_F(TFbConnectionTest, ConnectsAndReportsTheEngineVersion)
                         "JOIN RDB$CHARACTER_SETS c ON c.RDB$CHARACTER_SET_ID = "
                         "a.MON$CHARACTER_SET_ID WHERE a.MON$ATTACHMENT_ID = CURRENT_CONNECTION"),
               "UTF8");
+
+    // Dialect 3 unless the "SQL DIALECT" option says otherwise (dialect 1 divides in floats).
+    EXPECT_EQ(One(conn, "SELECT 1/2 FROM rdb$database"), "0");
+    TConnectParams dialect1 = params;
+    dialect1.Options = {{"SQL DIALECT", "1"}};
+    TFbConnection old(dialect1);
+    EXPECT_EQ(One(old, "SELECT 1/2 FROM rdb$database"), "0.5");
 
     conn.Disconnect();
     EXPECT_FALSE(conn.Connected());
@@ -246,7 +255,7 @@ TEST_F(TFbConnectionTest, BadInputGivesTheEnginesMessage)
         EXPECT_NE(e.Message().find("Token unknown"), AnsiString::npos) << e.what();
         EXPECT_NE(e.Message().find('\n'), AnsiString::npos) << "all lines of the message";
         EXPECT_EQ(e.SqlState, "42000");
-        EXPECT_EQ(e.NativeCode, 335544569L);  // dynamic SQL error
+        EXPECT_EQ(e.NativeCode, 335544569L); // dynamic SQL error
         EXPECT_EQ(e.Line, 2);
         EXPECT_EQ(e.Column, 25);
     }
@@ -367,8 +376,7 @@ TEST_F(TFbConnectionTest, ParametersOfEveryKindRoundTrip)
     for (const Case& c : cases) {
         SCOPED_TRACE(AnsiString(c.column) + " = " + c.value.Text.substr(0, 40));
         const TValue key = TValue::Of(ftInteger, std::to_string(++id));
-        conn.Execute(AnsiString("INSERT INTO t_fbdrv_params (id, ") + c.column +
-                         ") VALUES (?, ?)",
+        conn.Execute(AnsiString("INSERT INTO t_fbdrv_params (id, ") + c.column + ") VALUES (?, ?)",
                      {key, c.value});
         EXPECT_EQ(One(conn, AnsiString("SELECT ") + c.column + " FROM t_fbdrv_params WHERE id = ?",
                       {key}),
@@ -378,9 +386,9 @@ TEST_F(TFbConnectionTest, ParametersOfEveryKindRoundTrip)
     EXPECT_EQ(One(conn, "SELECT COUNT(*) FROM t_fbdrv_params WHERE vc IS NOT DISTINCT FROM ?",
                   {TValue::Null()}),
               std::to_string(id - 2));
-    EXPECT_EQ(One(conn, "SELECT id FROM t_fbdrv_params WHERE big = ?",
-                  {Text("-9223372036854775808")}),
-              "1");
+    EXPECT_EQ(
+        One(conn, "SELECT id FROM t_fbdrv_params WHERE big = ?", {Text("-9223372036854775808")}),
+        "1");
 }
 
 TEST_F(TFbConnectionTest, StoredProceduresAndFunctionsAreDescribedAndCalled)
@@ -397,9 +405,11 @@ TEST_F(TFbConnectionTest, StoredProceduresAndFunctionsAreDescribedAndCalled)
 
     auto procedure = conn.DescribeProcedure("P_FBDRV_CALC");
     ASSERT_EQ(procedure.size(), 5u);
-    const std::pair<const char*, TParamDirection> shape[] = {
-        {"A", pdInput}, {"B", pdInput}, {"TOTAL", pdOutput}, {"LABEL", pdOutput},
-        {"HALF", pdOutput}};
+    const std::pair<const char*, TParamDirection> shape[] = {{"A", pdInput},
+                                                             {"B", pdInput},
+                                                             {"TOTAL", pdOutput},
+                                                             {"LABEL", pdOutput},
+                                                             {"HALF", pdOutput}};
     for (std::size_t i = 0; i < procedure.size(); ++i) {
         EXPECT_EQ(procedure[i].Name, shape[i].first);
         EXPECT_EQ(procedure[i].Direction, shape[i].second);
@@ -471,10 +481,15 @@ TEST_F(TFbConnectionTest, UnfinishedCursorsStaySafe)
         ++rest;
     EXPECT_EQ(rest, 2);
 
-    // A cursor abandoned early ends its transaction: the table can be dropped.
+    // A cursor outside a transaction has its own, ended when it goes (the counting query
+    // runs in one more).
+    const AnsiString transactions = "SELECT COUNT(*) FROM MON$TRANSACTIONS "
+                                    "WHERE MON$ATTACHMENT_ID = CURRENT_CONNECTION";
     auto abandoned = conn.Open("SELECT id FROM t_fbdrv_cur");
     ASSERT_TRUE(abandoned->Fetch(row));
+    EXPECT_EQ(One(conn, transactions), "2");
     abandoned.reset();
+    EXPECT_EQ(One(conn, transactions), "1");
 
     // Closing the connection under a cursor ends it with a clear error, not a crash.
     auto orphan = conn.Open("SELECT id FROM t_fbdrv_cur");
