@@ -1,6 +1,7 @@
 #include "core/client/TFbStatus.h"
 
 #include <iberror.h>
+#include <vector>
 
 #include "core/EDatabaseError.h"
 
@@ -72,21 +73,16 @@ bool TFbStatus::SessionGone() const
 void TFbStatus::ReadPosition(int& line, int& column) const
 {
     ISC_STATUS lastCode = 0;
-    int numbers = 0;
+    std::vector<int> numbers;
     EachItem(vector_, [&](ISC_STATUS kind, ISC_STATUS value) {
-        if (kind == isc_arg_gds) {
+        if (kind == isc_arg_gds)
             lastCode = value;
-            numbers = 0;
-        } else if (kind == isc_arg_number && line < 0 &&
-                   (lastCode == isc_dsql_line_col_error || lastCode == isc_dsql_token_unk_err)) {
-            if (numbers++ == 0)
-                column = static_cast<int>(value); // held until the column arrives
-            else {
-                line = column;
-                column = static_cast<int>(value);
-            }
-        }
+        else if (kind == isc_arg_number &&
+                 (lastCode == isc_dsql_line_col_error || lastCode == isc_dsql_token_unk_err))
+            numbers.push_back(static_cast<int>(value));
     });
-    if (line < 0)
-        column = -1;
+    if (numbers.size() >= 2) {
+        line = numbers[0];
+        column = numbers[1];
+    }
 }
