@@ -1,0 +1,349 @@
+#include "core/client/TMyConnection.h"
+
+#include <algorithm>
+
+#include "core/client/TMyStatement.h"
+#include "core/client/TMyStmtCursor.h"
+#include "core/client/TMyTextCursor.h"
+
+namespace
+{
+
+// The parameters of a routine in call order; a function's result (position 0) comes first.
+constexpr const char* DescribeProcedureSql = R"sql(
+SELECT PARAMETER_MODE, PARAMETER_NAME, DATA_TYPE, DTD_IDENTIFIER, ROUTINE_TYPE
+FROM information_schema.PARAMETERS
+WHERE SPECIFIC_SCHEMA = COALESCE(?, DATABASE()) AND SPECIFIC_NAME = ?
+ORDER BY ROUTINE_TYPE DESC, ORDINAL_POSITION
+)sql";
+
+AnsiString QuoteIdentifier(const AnsiString& name)
+{
+    AnsiString quoted = "`";
+    for (const char c : name) {
+        quoted += c;
+        if (c == '`')
+            quoted += '`';
+    }
+    return quoted + "`";
+}
+
+// "db.name" names a routine of another database; a bare name one of the current database.
+std::pair<AnsiString, AnsiString> SplitRoutineName(const AnsiString& name)
+{
+    const auto dot = name.find('.');
+    if (dot == AnsiString::npos)
+        return {{}, name};
+    return {name.substr(0, dot), name.substr(dot + 1)};
+}
+
+AnsiString QuoteRoutineName(const AnsiString& name)
+{
+    const auto [schema, routine] = SplitRoutineName(name);
+    return schema.empty() ? QuoteIdentifier(routine)
+                          : QuoteIdentifier(schema) + "." + QuoteIdentifier(routine);
+}
+
+AnsiString CellText(const TCellRef& cell)
+{
+    return cell.IsNull ? AnsiString() : AnsiString(cell.Data, cell.Size);
+}
+
+TValue CellValue(TFieldType type, const TCellRef& cell)
+{
+    return cell.IsNull ? TValue::Null(type) : TValue::Of(type, CellText(cell));
+}
+
+TFieldType ParameterType(const AnsiString& dataType, const AnsiString& declaration)
+{
+    if (dataType == "tinyint" || dataType == "smallint" || dataType == "year")
+        return ftSmallint;
+    if (dataType == "mediumint" || dataType == "int")
+        return ftInteger;
+    if (dataType == "bigint")
+        return declaration.find("unsigned") == AnsiString::npos ? ftLargeint : ftBCD;
+    if (dataType == "bit")
+        return ftLargeint;
+    if (dataType == "decimal")
+        return ftBCD;
+    if (dataType == "float" || dataType == "double")
+        return ftFloat;
+    if (dataType == "date")
+        return ftDate;
+    if (dataType == "time")
+        return ftTime;
+    if (dataType == "datetime" || dataType == "timestamp")
+        return ftDateTime;
+    if (dataType.find("blob") != AnsiString::npos || dataType.find("binary") != AnsiString::npos)
+        return ftBlob;
+    if (dataType.find("text") != AnsiString::npos || dataType == "json")
+        return ftMemo;
+    return ftString;
+}
+
+TParamDirection ParameterDirection(const TCellRef& mode)
+{
+    const AnsiString text = CellText(mode);
+    if (mode.IsNull)
+        return pdResult;
+    if (text == "OUT")
+        return pdOutput;
+    if (text == "INOUT")
+        return pdInputOutput;
+    return pdInput;
+}
+
+// The value sent for a parameter: typed as the parameter where the caller left it untyped.
+TValue InputValue(const TClientParam& param)
+{
+    TValue value = param.Value;
+    if (value.Type == ftUnknown)
+        value.Type = param.Type;
+    return value;
+}
+
+AnsiString Markers(std::size_t count, const AnsiString& prefix = "?")
+{
+    AnsiString list;
+    for (std::size_t i = 1; i <= count; ++i)
+        list += (i > 1 ? ", " : "") + (prefix == "?" ? prefix : prefix + std::to_string(i));
+    return list;
+}
+
+bool ReturnsValue(TParamDirection direction)
+{
+    return direction == pdOutput || direction == pdInputOutput;
+}
+
+} // namespace
+
+TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
+
+TMyConnection::~TMyConnection()
+{
+    DoDisconnect();
+}
+
+TMyHandle TMyConnection::OpenSession() const
+{
+    TMyHandle session{mysql_init(nullptr)};
+    if (!session)
+        throw EDatabaseError("Not enough memory to start a MySQL session");
+    const TConnectParams& params = Params();
+    const unsigned int noClientFiles = 0;
+    mysql_optionsv(session.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_optionsv(session.get(), MYSQL_OPT_LOCAL_INFILE, &noClientFiles);
+    if (!params.ApplicationName.empty())
+        mysql_optionsv(session.get(), MYSQL_OPT_CONNECT_ATTR_ADD, "program_name",
+                       params.ApplicationName.c_str());
+    // A server text starting with "/" is the path of the server's socket.
+    const bool viaSocket = params.Server.starts_with("/");
+    const char* host = viaSocket || params.Server.empty() ? nullptr : params.Server.c_str();
+    const char* database = params.Database.empty() ? nullptr : params.Database.c_str();
+    // Several results per statement are needed by CALL; several statements per text never.
+    if (!mysql_real_connect(session.get(), host, params.User.c_str(), params.Password.c_str(),
+                            database, static_cast<unsigned>(params.Port),
+                            viaSocket ? params.Server.c_str() : nullptr, CLIENT_MULTI_RESULTS)) {
+        EDatabaseError error = MyError(session.get());
+        error.ConnectionLost = false;
+        throw error;
+    }
+    return session;
+}
+
+void TMyConnection::DoConnect()
+{
+    TMyHandle session = OpenSession();
+    if (mysql_autocommit(session.get(), 1) != 0)
+        throw MyError(session.get());
+    threadId_ = mysql_thread_id(session.get());
+    mysql_ = std::move(session);
+}
+
+void TMyConnection::DoDisconnect()
+{
+    if (openCursor_)
+        openCursor_->Discard();
+    threadId_ = 0;
+    mysql_.reset();
+}
+
+MYSQL* TMyConnection::Ready()
+{
+    if (openCursor_)
+        openCursor_->Discard();
+    return mysql_.get();
+}
+
+bool TMyConnection::DoInTransaction()
+{
+    unsigned int status = 0;
+    mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return (status & SERVER_STATUS_IN_TRANS) != 0;
+}
+
+void TMyConnection::DoStartTransaction()
+{
+    RunText("START TRANSACTION");
+}
+
+void TMyConnection::DoCommit()
+{
+    if (mysql_commit(Ready()) != 0)
+        throw MyError(mysql_.get());
+}
+
+void TMyConnection::DoRollback()
+{
+    if (mysql_rollback(Ready()) != 0)
+        throw MyError(mysql_.get());
+}
+
+void TMyConnection::RunText(const AnsiString& sql)
+{
+    MYSQL* mysql = Ready();
+    if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
+        throw MyError(mysql);
+}
+
+std::int64_t TMyConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
+{
+    if (params.empty()) {
+        RunText(sql);
+        return MyReadResults(mysql_.get());
+    }
+    TMyStatement statement(Ready(), sql);
+    statement.Execute(params);
+    statement.Drain();
+    return statement.RowsAffected();
+}
+
+std::unique_ptr<TClientCursor> TMyConnection::DoOpen(const AnsiString& sql,
+                                                     const std::vector<TValue>& params)
+{
+    return OpenCursor(sql, params);
+}
+
+std::unique_ptr<TMyCursor> TMyConnection::OpenCursor(const AnsiString& sql,
+                                                     const std::vector<TValue>& params)
+{
+    if (!params.empty()) {
+        auto statement = std::make_unique<TMyStatement>(Ready(), sql);
+        statement->Execute(params);
+        SetRowsAffected(statement->RowsAffected());
+        return std::make_unique<TMyStmtCursor>(std::move(statement), &openCursor_);
+    }
+    RunText(sql);
+    MYSQL* mysql = mysql_.get();
+    TMyResult result{mysql_use_result(mysql)};
+    if (!result) {
+        if (mysql_field_count(mysql) != 0)
+            throw MyError(mysql);
+        SetRowsAffected(MyRowsAffected(mysql_affected_rows(mysql)));
+        MyDrainResults(mysql);
+    }
+    return std::make_unique<TMyTextCursor>(mysql, std::move(result), &openCursor_);
+}
+
+TServerVersion TMyConnection::DoServerVersion()
+{
+    // The number, not the text: MariaDB's text may begin with "5.5.5-" for old clients.
+    const unsigned long version = mysql_get_server_version(mysql_.get());
+    return {static_cast<int>(version / 10000), static_cast<int>(version / 100 % 100),
+            mysql_get_server_info(mysql_.get())};
+}
+
+void TMyConnection::Cancel()
+{
+    const unsigned long threadId = threadId_;
+    if (threadId == 0)
+        return;
+    const TMyHandle killer = OpenSession();
+    const AnsiString sql = "KILL QUERY " + std::to_string(threadId);
+    if (mysql_real_query(killer.get(), sql.data(), sql.size()) != 0)
+        throw MyError(killer.get());
+}
+
+std::vector<TClientParam> TMyConnection::DoDescribeProcedure(const AnsiString& name)
+{
+    const auto [schema, routine] = SplitRoutineName(name);
+    const auto cursor =
+        OpenCursor(DescribeProcedureSql,
+                   {schema.empty() ? TValue::Null(ftString) : TValue::Of(ftString, schema),
+                    TValue::Of(ftString, routine)});
+    std::vector<TClientParam> params;
+    AnsiString routineType;
+    std::vector<TCellRef> row;
+    while (cursor->Fetch(row)) {
+        // A procedure and a function may share a name: the procedure is described.
+        if (!routineType.empty() && routineType != CellText(row[4]))
+            continue;
+        routineType = CellText(row[4]);
+        TClientParam param;
+        param.Direction = ParameterDirection(row[0]);
+        param.Name = param.Direction == pdResult ? "RESULT" : CellText(row[1]);
+        param.Type = ParameterType(CellText(row[2]), CellText(row[3]));
+        param.Value = TValue::Null(param.Type);
+        params.push_back(std::move(param));
+    }
+    return params;
+}
+
+void TMyConnection::DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params)
+{
+    const bool isFunction = std::any_of(params.begin(), params.end(), [](const TClientParam& p) {
+        return p.Direction == pdResult;
+    });
+    if (isFunction)
+        CallFunction(name, params);
+    else
+        CallStoredProcedure(name, params);
+}
+
+void TMyConnection::CallFunction(const AnsiString& name, std::vector<TClientParam>& params)
+{
+    std::vector<TValue> inputs;
+    for (const TClientParam& param : params)
+        if (param.Direction != pdResult)
+            inputs.push_back(InputValue(param));
+    const auto cursor =
+        OpenCursor("SELECT " + QuoteRoutineName(name) + "(" + Markers(inputs.size()) + ")", inputs);
+    std::vector<TCellRef> row;
+    if (!cursor->Fetch(row))
+        return;
+    for (TClientParam& param : params)
+        if (param.Direction == pdResult)
+            param.Value = CellValue(param.Type, row[0]);
+    while (cursor->Fetch(row)) {
+    }
+}
+
+// Output values come back through session variables: one per parameter, set before the
+// call and read after it.
+void TMyConnection::CallStoredProcedure(const AnsiString& name, std::vector<TClientParam>& params)
+{
+    const AnsiString variables = Markers(params.size(), "@qdb_p");
+    if (!params.empty()) {
+        AnsiString assignments;
+        std::vector<TValue> inputs;
+        for (std::size_t i = 0; i < params.size(); ++i) {
+            assignments += (i > 0 ? ", @qdb_p" : "SET @qdb_p") + std::to_string(i + 1) + " = ?";
+            inputs.push_back(params[i].Direction == pdOutput ? TValue::Null(params[i].Type)
+                                                             : InputValue(params[i]));
+        }
+        DoExecute(assignments, inputs);
+    }
+    DoExecute("CALL " + QuoteRoutineName(name) + "(" + variables + ")", {});
+    if (std::none_of(params.begin(), params.end(),
+                     [](const TClientParam& p) { return ReturnsValue(p.Direction); }))
+        return;
+    const auto cursor = OpenCursor("SELECT " + variables, {});
+    std::vector<TCellRef> row;
+    if (!cursor->Fetch(row))
+        return;
+    for (std::size_t i = 0; i < params.size(); ++i)
+        if (ReturnsValue(params[i].Direction))
+            params[i].Value = CellValue(params[i].Type, row[i]);
+    while (cursor->Fetch(row)) {
+    }
+}

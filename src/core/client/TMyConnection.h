@@ -1,0 +1,54 @@
+#pragma once
+
+#include <atomic>
+
+#include "core/client/TClientConnection.h"
+#include "core/client/TMyLibrary.h"
+
+class TMyCursor;
+
+// A session with a MySQL or MariaDB server through libmariadb.
+//
+// Statements without parameters run as text and stream their rows; statements with
+// parameters are prepared on the server with the values bound by the library. The session
+// talks utf8mb4, runs one statement per call (multi-statements stay off) and never reads
+// client files (LOAD DATA LOCAL stays off).
+class TMyConnection : public TClientConnection
+{
+  public:
+    explicit TMyConnection(TConnectParams params);
+    ~TMyConnection() override;
+
+    AnsiString Placeholder(int index) const override { return "?"; }
+    // Stops the running statement with "KILL QUERY" sent over a second, short session.
+    void Cancel() override;
+
+  protected:
+    void DoConnect() override;
+    void DoDisconnect() override;
+    bool DoConnected() const override { return mysql_ != nullptr; }
+    bool DoInTransaction() override;
+    void DoStartTransaction() override;
+    void DoCommit() override;
+    void DoRollback() override;
+    std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) override;
+    std::unique_ptr<TClientCursor> DoOpen(const AnsiString& sql,
+                                          const std::vector<TValue>& params) override;
+    TServerVersion DoServerVersion() override;
+    std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
+    void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
+
+  private:
+    // A new session with this connection's parameters.
+    TMyHandle OpenSession() const;
+    // The session, ready for a new command: a cursor still open on it is discarded.
+    MYSQL* Ready();
+    void RunText(const AnsiString& sql);
+    std::unique_ptr<TMyCursor> OpenCursor(const AnsiString& sql, const std::vector<TValue>& params);
+    void CallFunction(const AnsiString& name, std::vector<TClientParam>& params);
+    void CallStoredProcedure(const AnsiString& name, std::vector<TClientParam>& params);
+
+    TMyHandle mysql_;
+    TMyCursor* openCursor_ = nullptr;
+    std::atomic<unsigned long> threadId_{0};
+};

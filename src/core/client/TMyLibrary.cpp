@@ -1,0 +1,252 @@
+#include "core/client/TMyLibrary.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdio>
+#include <errmsg.h>
+#include <mysqld_error.h>
+#include <regex>
+
+namespace
+{
+
+constexpr unsigned BinaryCharset = 63;
+
+bool IsSessionGone(unsigned code)
+{
+    return code == CR_SERVER_GONE_ERROR || code == CR_SERVER_LOST ||
+           code == CR_SERVER_LOST_EXTENDED || code == ER_CONNECTION_KILLED;
+}
+
+// Syntax errors end with "... at line N": the line of the statement where the fault lies.
+int ErrorLine(const AnsiString& message)
+{
+    static const std::regex atLine(R"( at line (\d+)$)");
+    std::smatch match;
+    if (std::regex_search(message, match, atLine))
+        return std::stoi(match[1].str());
+    return -1;
+}
+
+EDatabaseError MakeError(const char* message, const char* sqlState, unsigned code)
+{
+    EDatabaseError error(message, sqlState, static_cast<long>(code));
+    error.Line = ErrorLine(error.Message());
+    error.ConnectionLost = IsSessionGone(code);
+    return error;
+}
+
+// Characters of a text column: the server gives bytes of the result's character set.
+int CharacterCount(const MYSQL_FIELD& field)
+{
+    const MARIADB_CHARSET_INFO* charset = mariadb_get_charset_by_nr(field.charsetnr);
+    const unsigned perChar = charset && charset->char_maxlen > 0 ? charset->char_maxlen : 1;
+    return static_cast<int>(field.length / perChar);
+}
+
+int DecimalPrecision(const MYSQL_FIELD& field)
+{
+    int precision = static_cast<int>(field.length);
+    if (!(field.flags & UNSIGNED_FLAG))
+        --precision; // the sign
+    if (field.decimals > 0)
+        --precision; // the point
+    return precision;
+}
+
+void SetTextOrBinary(const MYSQL_FIELD& field, TColumnInfo& info, bool longType)
+{
+    if (field.charsetnr == BinaryCharset) {
+        info.Type = ftBlob;
+        info.Size = longType ? 0 : static_cast<int>(field.length);
+    } else {
+        info.Type = longType ? ftMemo : ftString;
+        info.Size = longType ? 0 : CharacterCount(field);
+    }
+}
+
+void SetType(const MYSQL_FIELD& field, TColumnInfo& info)
+{
+    const bool isUnsigned = field.flags & UNSIGNED_FLAG;
+    switch (field.type) {
+    case MYSQL_TYPE_TINY:
+    case MYSQL_TYPE_YEAR:
+        info.Type = ftSmallint;
+        break;
+    case MYSQL_TYPE_SHORT:
+        info.Type = isUnsigned ? ftInteger : ftSmallint;
+        break;
+    case MYSQL_TYPE_INT24:
+        info.Type = ftInteger;
+        break;
+    case MYSQL_TYPE_LONG:
+        info.Type = isUnsigned ? ftLargeint : ftInteger;
+        break;
+    case MYSQL_TYPE_LONGLONG:
+        // Unsigned values reach 2^64 - 1, beyond a signed 64-bit integer.
+        info.Type = isUnsigned ? ftBCD : ftLargeint;
+        info.Precision = isUnsigned ? 20 : 0;
+        break;
+    case MYSQL_TYPE_BIT:
+        info.Type = ftLargeint;
+        break;
+    case MYSQL_TYPE_DECIMAL:
+    case MYSQL_TYPE_NEWDECIMAL:
+        info.Type = ftBCD;
+        info.Precision = DecimalPrecision(field);
+        info.Scale = static_cast<int>(field.decimals);
+        break;
+    case MYSQL_TYPE_FLOAT:
+    case MYSQL_TYPE_DOUBLE:
+        info.Type = ftFloat;
+        break;
+    case MYSQL_TYPE_DATE:
+    case MYSQL_TYPE_NEWDATE:
+        info.Type = ftDate;
+        break;
+    case MYSQL_TYPE_TIME:
+        info.Type = ftTime;
+        break;
+    case MYSQL_TYPE_DATETIME:
+    case MYSQL_TYPE_TIMESTAMP:
+        info.Type = ftDateTime;
+        break;
+    case MYSQL_TYPE_TINY_BLOB:
+    case MYSQL_TYPE_BLOB:
+    case MYSQL_TYPE_MEDIUM_BLOB:
+    case MYSQL_TYPE_LONG_BLOB:
+    case MYSQL_TYPE_JSON:
+        SetTextOrBinary(field, info, true);
+        break;
+    case MYSQL_TYPE_GEOMETRY:
+        info.Type = ftBlob;
+        break;
+    default: // CHAR, VARCHAR, ENUM, SET, and the NULL of "SELECT NULL"
+        SetTextOrBinary(field, info, false);
+        break;
+    }
+}
+
+} // namespace
+
+EDatabaseError MyError(MYSQL* mysql)
+{
+    return MakeError(mysql_error(mysql), mysql_sqlstate(mysql), mysql_errno(mysql));
+}
+
+EDatabaseError MyStmtError(MYSQL_STMT* stmt)
+{
+    return MakeError(mysql_stmt_error(stmt), mysql_stmt_sqlstate(stmt), mysql_stmt_errno(stmt));
+}
+
+TColumnInfo MyColumnInfo(const MYSQL_FIELD& field)
+{
+    TColumnInfo info;
+    info.Name.assign(field.name, field.name_length);
+    info.Nullable = !(field.flags & NOT_NULL_FLAG);
+    SetType(field, info);
+    return info;
+}
+
+std::int64_t MyReadResults(MYSQL* mysql)
+{
+    std::int64_t rows = 0;
+    for (;;) {
+        if (TMyResult result{mysql_use_result(mysql)}) {
+            while (mysql_fetch_row(result.get())) {
+            }
+            if (mysql_errno(mysql) != 0)
+                throw MyError(mysql);
+        } else if (mysql_field_count(mysql) != 0) {
+            throw MyError(mysql);
+        } else {
+            rows = MyRowsAffected(mysql_affected_rows(mysql));
+        }
+        if (!mysql_more_results(mysql))
+            return rows;
+        if (mysql_next_result(mysql) > 0)
+            throw MyError(mysql);
+    }
+}
+
+void MyDrainResults(MYSQL* mysql)
+{
+    if (!mysql_more_results(mysql))
+        return;
+    if (mysql_next_result(mysql) > 0)
+        throw MyError(mysql);
+    MyReadResults(mysql);
+}
+
+void MyDiscardResults(MYSQL* mysql) noexcept
+{
+    try {
+        MyDrainResults(mysql);
+    } catch (const EDatabaseError&) {
+        // The session reports the fault itself on its next statement.
+    }
+}
+
+std::int64_t MyRowsAffected(std::uint64_t libraryCount)
+{
+    return libraryCount == static_cast<std::uint64_t>(-1) ? 0
+                                                          : static_cast<std::int64_t>(libraryCount);
+}
+
+void MyBitText(const char* bytes, unsigned long size, AnsiString& out)
+{
+    std::uint64_t value = 0;
+    for (unsigned long i = 0; i < size; ++i)
+        value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+    std::array<char, 24> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), value).ptr;
+    out.assign(digits.data(), end);
+}
+
+void MyTimeText(const MYSQL_TIME& time, enum_field_types type, unsigned decimals, AnsiString& out)
+{
+    char text[64];
+    int length = 0;
+    if (type == MYSQL_TYPE_TIME) {
+        const unsigned hours = time.day * 24 + time.hour;
+        length = std::snprintf(text, sizeof text, "%s%02u:%02u:%02u", time.neg ? "-" : "", hours,
+                               time.minute, time.second);
+    } else {
+        length =
+            std::snprintf(text, sizeof text, "%04u-%02u-%02u", time.year, time.month, time.day);
+        if (type != MYSQL_TYPE_DATE && type != MYSQL_TYPE_NEWDATE)
+            length += std::snprintf(text + length, sizeof text - length, " %02u:%02u:%02u",
+                                    time.hour, time.minute, time.second);
+    }
+    out.assign(text, length);
+    if (type == MYSQL_TYPE_DATE || type == MYSQL_TYPE_NEWDATE || decimals == 0 ||
+        decimals > SEC_PART_DIGITS)
+        return;
+    char fraction[16];
+    std::snprintf(fraction, sizeof fraction, ".%06lu", time.second_part);
+    out.append(fraction, decimals + 1);
+}
+
+void MyFloatText(double value, bool single, AnsiString& out)
+{
+    std::array<char, 64> text{};
+    const auto result =
+        single ? std::to_chars(text.data(), text.data() + text.size(), static_cast<float>(value))
+               : std::to_chars(text.data(), text.data() + text.size(), value);
+    // The server writes "1e20" and "1e-5" where C++ writes "1e+20" and "1e-05".
+    const char* begin = text.data();
+    const char* end = result.ptr;
+    const char* exponent = std::find(begin, end, 'e');
+    out.assign(begin, exponent);
+    if (exponent == end)
+        return;
+    out += *exponent++;
+    if (*exponent == '+')
+        ++exponent;
+    else if (*exponent == '-')
+        out += *exponent++;
+    while (exponent + 1 < end && *exponent == '0')
+        ++exponent;
+    out.append(exponent, end);
+}

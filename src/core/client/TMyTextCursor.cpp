@@ -1,0 +1,54 @@
+#include "core/client/TMyTextCursor.h"
+
+TMyTextCursor::TMyTextCursor(MYSQL* mysql, TMyResult result, TMyCursor** slot)
+    : TMyCursor(result ? slot : nullptr), mysql_(mysql), result_(std::move(result))
+{
+    if (!result_)
+        return;
+    const unsigned count = mysql_num_fields(result_.get());
+    const MYSQL_FIELD* fields = mysql_fetch_fields(result_.get());
+    for (unsigned i = 0; i < count; ++i) {
+        columns_.push_back(MyColumnInfo(fields[i]));
+        isBit_.push_back(fields[i].type == MYSQL_TYPE_BIT);
+    }
+    bitTexts_.resize(count);
+}
+
+TMyTextCursor::~TMyTextCursor()
+{
+    Discard();
+}
+
+bool TMyTextCursor::FetchRow(std::vector<TCellRef>& row)
+{
+    const MYSQL_ROW cells = mysql_fetch_row(result_.get());
+    if (!cells) {
+        if (mysql_errno(mysql_) != 0)
+            throw MyError(mysql_);
+        // A CALL sends more results after its rows: errors among them belong to this call.
+        result_.reset();
+        MyDrainResults(mysql_);
+        return false;
+    }
+    const unsigned long* lengths = mysql_fetch_lengths(result_.get());
+    row.resize(columns_.size());
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        TCellRef& cell = row[i];
+        cell.IsNull = cells[i] == nullptr;
+        cell.Data = cells[i];
+        cell.Size = static_cast<std::uint32_t>(lengths[i]);
+        if (!cell.IsNull && isBit_[i]) {
+            MyBitText(cells[i], lengths[i], bitTexts_[i]);
+            cell.Data = bitTexts_[i].data();
+            cell.Size = static_cast<std::uint32_t>(bitTexts_[i].size());
+        }
+    }
+    return true;
+}
+
+void TMyTextCursor::ReleaseResult() noexcept
+{
+    // Freeing a streaming result skips its remaining rows; a CALL may still send more.
+    result_.reset();
+    MyDiscardResults(mysql_);
+}

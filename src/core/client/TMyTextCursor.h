@@ -1,0 +1,24 @@
+#pragma once
+
+#include "core/client/TMyCursor.h"
+#include "core/client/TMyLibrary.h"
+
+// The rows of a statement run as text: fetched one at a time with mysql_use_result, cells
+// pointing into the library's row.
+class TMyTextCursor : public TMyCursor
+{
+  public:
+    // A null result makes the cursor of a statement without rows.
+    TMyTextCursor(MYSQL* mysql, TMyResult result, TMyCursor** slot);
+    ~TMyTextCursor() override;
+
+  protected:
+    bool FetchRow(std::vector<TCellRef>& row) override;
+    void ReleaseResult() noexcept override;
+
+  private:
+    MYSQL* mysql_;
+    TMyResult result_;
+    std::vector<bool> isBit_;
+    std::vector<AnsiString> bitTexts_; // BIT cells come as bytes: their digits live here
+};

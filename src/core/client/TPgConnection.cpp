@@ -1,0 +1,451 @@
+#include "core/client/TPgConnection.h"
+
+#include <string>
+#include <utility>
+
+#include "core/client/TPgCursor.h"
+
+namespace
+{
+
+constexpr Oid VoidOid = 2278;
+
+// One routine by name, the first by oid when it is overloaded; one row per argument (a
+// single row with a null type when it has none). Without a schema the search path decides.
+constexpr const char* RoutineArgumentsSql = R"sql(
+WITH routine AS (
+    SELECT p.oid, n.nspname, p.proname, p.prokind, p.prorettype,
+           COALESCE(p.proallargtypes, p.proargtypes::pg_catalog.oid[]) AS argtypes,
+           p.proargmodes, p.proargnames
+    FROM pg_catalog.pg_proc p
+    JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+    WHERE p.proname = $2
+      AND CASE WHEN $1::text IS NULL THEN pg_catalog.pg_function_is_visible(p.oid)
+               ELSE n.nspname = $1::text END
+    ORDER BY p.oid
+    LIMIT 1
+)
+SELECT r.nspname, r.proname, r.prokind, r.prorettype,
+       a.type, t.typtype = 'p' AS pseudo, COALESCE(a.mode, 'i') AS mode,
+       COALESCE(a.name, '') AS name
+FROM routine r
+LEFT JOIN LATERAL ROWS FROM (pg_catalog.unnest(r.argtypes), pg_catalog.unnest(r.proargmodes),
+                             pg_catalog.unnest(r.proargnames))
+     WITH ORDINALITY AS a(type, mode, name, ordinal) ON true
+LEFT JOIN pg_catalog.pg_type t ON t.oid = a.type
+ORDER BY a.ordinal
+)sql";
+
+AnsiString TextOf(const TCellRef& cell)
+{
+    return cell.IsNull ? AnsiString() : AnsiString(cell.Data, cell.Size);
+}
+
+bool IsOutputMode(char mode)
+{
+    return mode == 'o' || mode == 'b' || mode == 't';
+}
+
+TParamDirection DirectionOf(char mode)
+{
+    switch (mode) {
+    case 'o':
+    case 't':
+        return pdOutput;
+    case 'b':
+        return pdInputOutput;
+    default:
+        return pdInput;
+    }
+}
+
+AnsiString TrimmedEnd(AnsiString text)
+{
+    while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
+        text.pop_back();
+    return text;
+}
+
+} // namespace
+
+struct TPgConnection::Outcome {
+    std::int64_t Rows = 0;
+    AnsiString Tag; // the server's command tag, e.g. "COMMIT" or "ROLLBACK"
+};
+
+struct TPgConnection::Routine {
+    struct Argument {
+        AnsiString Name;
+        Oid Type = 0;
+        bool Pseudo = false; // "anyelement" and the like: the server infers the value's type
+        char Mode = 'i';
+    };
+    AnsiString Schema;
+    AnsiString Name;
+    bool IsProcedure = false;
+    Oid ReturnType = 0;
+    std::vector<Argument> Arguments;
+
+    bool ReturnsOutArguments() const
+    {
+        for (const Argument& argument : Arguments)
+            if (IsOutputMode(argument.Mode))
+                return true;
+        return false;
+    }
+    // A function's own value, which its OUT arguments replace when it has them.
+    bool HasResult() const
+    {
+        return !IsProcedure && ReturnType != VoidOid && !ReturnsOutArguments();
+    }
+};
+
+TPgConnection::TPgConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
+
+TPgConnection::~TPgConnection()
+{
+    Close();
+}
+
+AnsiString TPgConnection::Placeholder(int index) const
+{
+    AnsiString marker = "$";
+    marker += std::to_string(index); // appended, not "$" + ...: GCC 12 warns falsely on that
+    return marker;
+}
+
+void TPgConnection::Cancel()
+{
+    std::lock_guard lock(cancelMutex_);
+    if (!cancel_)
+        return;
+    char message[256];
+    PQcancel(cancel_.get(), message, sizeof message);
+}
+
+void TPgConnection::DoConnect()
+{
+    Close();
+    const TConnectParams& params = Params();
+    std::vector<std::pair<AnsiString, AnsiString>> pairs;
+    const auto addIfSet = [&](const char* keyword, const AnsiString& value) {
+        if (!value.empty())
+            pairs.emplace_back(keyword, value);
+    };
+    addIfSet("host", params.Server);
+    if (params.Port != 0)
+        pairs.emplace_back("port", std::to_string(params.Port));
+    addIfSet("dbname", params.Database);
+    addIfSet("user", params.User);
+    addIfSet("password", params.Password);
+    addIfSet("application_name", params.ApplicationName);
+    pairs.insert(pairs.end(), params.Options.begin(), params.Options.end());
+    // Last, so no option can change it: every text the cursors hand out is UTF-8.
+    pairs.emplace_back("client_encoding", "UTF8");
+
+    std::vector<const char*> keywords;
+    std::vector<const char*> values;
+    for (const auto& [keyword, value] : pairs) {
+        keywords.push_back(keyword.c_str());
+        values.push_back(value.c_str());
+    }
+    keywords.push_back(nullptr);
+    values.push_back(nullptr);
+
+    // expand_dbname 0: a database name is only a name, never a connection string.
+    PgSupport::ConnPtr conn(PQconnectdbParams(keywords.data(), values.data(), 0));
+    if (!conn)
+        throw EDatabaseError("Out of memory while connecting to the server");
+    if (PQstatus(conn.get()) != CONNECTION_OK)
+        throw EDatabaseError(TrimmedEnd(PQerrorMessage(conn.get())));
+    const PgSupport::ResultPtr setup(
+        PQexec(conn.get(), "SET DateStyle = ISO; SET bytea_output = hex"));
+    if (PQresultStatus(setup.get()) != PGRES_COMMAND_OK)
+        throw PgSupport::ErrorOf(conn.get(), setup.get(), {});
+
+    conn_ = std::move(conn);
+    std::lock_guard lock(cancelMutex_);
+    cancel_.reset(PQgetCancel(conn_.get()));
+}
+
+void TPgConnection::DoDisconnect()
+{
+    Close();
+}
+
+void TPgConnection::Close()
+{
+    DiscardActiveCursor(false);
+    {
+        std::lock_guard lock(cancelMutex_);
+        cancel_.reset();
+    }
+    conn_.reset();
+    transactionFailure_.clear();
+}
+
+bool TPgConnection::DoConnected() const
+{
+    return conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
+}
+
+bool TPgConnection::DoInTransaction()
+{
+    switch (PQtransactionStatus(conn_.get())) {
+    case PQTRANS_INTRANS:
+    case PQTRANS_INERROR:
+        return true;
+    case PQTRANS_ACTIVE:
+        return inTransactionAtStart_;
+    default:
+        return false;
+    }
+}
+
+void TPgConnection::DoStartTransaction()
+{
+    Run("BEGIN");
+}
+
+void TPgConnection::DoCommit()
+{
+    const AnsiString reason = transactionFailure_;
+    if (Run("COMMIT").Tag == "ROLLBACK")
+        throw EDatabaseError("The transaction was rolled back, not committed" +
+                             (reason.empty() ? AnsiString(".") : ": " + reason));
+}
+
+void TPgConnection::DoRollback()
+{
+    Run("ROLLBACK");
+}
+
+std::int64_t TPgConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
+{
+    return Run(sql, params).Rows;
+}
+
+std::unique_ptr<TClientCursor> TPgConnection::DoOpen(const AnsiString& sql,
+                                                     const std::vector<TValue>& params)
+{
+    return OpenTyped(sql, params, {});
+}
+
+void TPgConnection::Send(const AnsiString& sql, const std::vector<TValue>& params,
+                         const std::vector<Oid>& types)
+{
+    DiscardActiveCursor(true);
+    inTransactionAtStart_ = DoInTransaction();
+    const PgSupport::ParamArrays arrays(params, types);
+    if (!PQsendQueryParams(conn_.get(), sql.c_str(), arrays.Count(), arrays.Types(),
+                           arrays.Values(), arrays.Lengths(), arrays.Formats(), 0))
+        throw CommandFailed(nullptr, sql);
+    PQsetSingleRowMode(conn_.get());
+}
+
+TPgConnection::Outcome TPgConnection::Run(const AnsiString& sql, const std::vector<TValue>& params)
+{
+    Send(sql, params);
+    Outcome outcome;
+    while (const PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get())) {
+        if (PgSupport::IsFailure(result.get()))
+            throw CommandFailed(result.get(), sql);
+        if (PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE) {
+            outcome.Rows = PgSupport::RowsAffectedOf(result.get());
+            outcome.Tag = PQcmdStatus(result.get());
+        }
+    }
+    CommandEnded();
+    return outcome;
+}
+
+std::unique_ptr<TClientCursor> TPgConnection::OpenTyped(const AnsiString& sql,
+                                                        const std::vector<TValue>& params,
+                                                        const std::vector<Oid>& types)
+{
+    Send(sql, params, types);
+    PgSupport::ResultPtr first = PgSupport::NextResult(conn_.get());
+    if (!first || PgSupport::IsFailure(first.get()))
+        throw CommandFailed(first.get(), sql);
+    if (PQresultStatus(first.get()) == PGRES_SINGLE_TUPLE) {
+        auto cursor = std::make_unique<TPgCursor>(*this, conn_.get(), std::move(first), sql);
+        activeCursor_ = cursor.get();
+        return cursor;
+    }
+    // No row at all: the statement has ended.
+    PgSupport::DrainResults(conn_.get());
+    SetRowsAffected(PgSupport::RowsAffectedOf(first.get()));
+    CommandEnded();
+    return std::make_unique<TPgCursor>(std::move(first));
+}
+
+void TPgConnection::CursorEnded(std::int64_t rowsAffected)
+{
+    activeCursor_ = nullptr;
+    SetRowsAffected(rowsAffected);
+    CommandEnded();
+}
+
+void TPgConnection::CommandEnded()
+{
+    if (PQtransactionStatus(conn_.get()) == PQTRANS_IDLE)
+        transactionFailure_.clear();
+}
+
+EDatabaseError TPgConnection::CommandFailed(const PGresult* result, const AnsiString& sql)
+{
+    EDatabaseError error = PgSupport::ErrorOf(conn_.get(), result, sql);
+    PgSupport::DrainResults(conn_.get());
+    // The end of the session shows only once the rest of the answer has been read.
+    error.ConnectionLost = PQstatus(conn_.get()) == CONNECTION_BAD;
+    const PGTransactionStatusType status = PQtransactionStatus(conn_.get());
+    if (status == PQTRANS_INERROR && transactionFailure_.empty())
+        transactionFailure_ = error.Message();
+    else if (status == PQTRANS_IDLE)
+        transactionFailure_.clear();
+    return error;
+}
+
+void TPgConnection::DiscardActiveCursor(bool drain)
+{
+    if (activeCursor_)
+        std::exchange(activeCursor_, nullptr)->Discard(drain);
+}
+
+TServerVersion TPgConnection::DoServerVersion()
+{
+    const int number = PQserverVersion(conn_.get());
+    TServerVersion version;
+    version.Major = number / 10000;
+    // From 10 on the number is major * 10000 + minor; before, 9.6.x was 90600 + x.
+    version.Minor = number >= 100000 ? number % 100 : number / 100 % 100;
+    const char* text = PQparameterStatus(conn_.get(), "server_version");
+    version.Text = text ? text : "";
+    return version;
+}
+
+AnsiString TPgConnection::QuoteIdentifier(const AnsiString& identifier)
+{
+    const PgSupport::MemPtr quoted(
+        PQescapeIdentifier(conn_.get(), identifier.c_str(), identifier.size()));
+    if (!quoted)
+        throw EDatabaseError(TrimmedEnd(PQerrorMessage(conn_.get())));
+    return quoted.get();
+}
+
+TPgConnection::Routine TPgConnection::LookupRoutine(const AnsiString& name)
+{
+    const auto dot = name.find('.');
+    const std::vector<TValue> parts = {
+        dot == AnsiString::npos ? TValue::Null(ftString)
+                                : TValue::Of(ftString, name.substr(0, dot)),
+        TValue::Of(ftString, dot == AnsiString::npos ? name : name.substr(dot + 1)),
+    };
+    const auto cursor = OpenTyped(RoutineArgumentsSql, parts, {});
+    Routine routine;
+    std::vector<TCellRef> row;
+    bool found = false;
+    while (cursor->Fetch(row)) {
+        found = true;
+        routine.Schema = TextOf(row[0]);
+        routine.Name = TextOf(row[1]);
+        routine.IsProcedure = TextOf(row[2]) == "p";
+        routine.ReturnType = static_cast<Oid>(std::stoul(TextOf(row[3])));
+        if (row[4].IsNull)
+            continue; // no arguments
+        Routine::Argument argument;
+        argument.Type = static_cast<Oid>(std::stoul(TextOf(row[4])));
+        argument.Pseudo = TextOf(row[5]) == "t";
+        argument.Mode = TextOf(row[6]).c_str()[0];
+        argument.Name = TextOf(row[7]);
+        routine.Arguments.push_back(std::move(argument));
+    }
+    if (!found)
+        throw EDatabaseError("The procedure or function " + name + " does not exist");
+    return routine;
+}
+
+std::vector<TClientParam> TPgConnection::DoDescribeProcedure(const AnsiString& name)
+{
+    const Routine routine = LookupRoutine(name);
+    std::vector<TClientParam> params;
+    if (routine.HasResult()) {
+        const TFieldType type = PgSupport::FieldTypeOf(routine.ReturnType);
+        params.push_back({"result", type, pdResult, TValue::Null(type)});
+    }
+    int position = 0;
+    for (const Routine::Argument& argument : routine.Arguments) {
+        ++position;
+        const TFieldType type = PgSupport::FieldTypeOf(argument.Type);
+        const AnsiString name = argument.Name.empty() ? Placeholder(position) : argument.Name;
+        params.push_back({name, type, DirectionOf(argument.Mode), TValue::Null(type)});
+    }
+    return params;
+}
+
+AnsiString TPgConnection::CallStatement(const Routine& routine)
+{
+    const AnsiString target = QuoteIdentifier(routine.Schema) + "." + QuoteIdentifier(routine.Name);
+    AnsiString arguments;
+    int index = 0;
+    for (const Routine::Argument& argument : routine.Arguments) {
+        // A function takes no value for its OUT arguments; a procedure takes a placeholder.
+        if (!routine.IsProcedure && (argument.Mode == 'o' || argument.Mode == 't'))
+            continue;
+        if (index > 0)
+            arguments += ", ";
+        if (argument.Mode == 'v')
+            arguments += "VARIADIC ";
+        arguments += Placeholder(++index);
+    }
+    if (routine.IsProcedure)
+        return "CALL " + target + "(" + arguments + ")";
+    if (routine.ReturnsOutArguments())
+        return "SELECT * FROM " + target + "(" + arguments + ")";
+    return "SELECT " + target + "(" + arguments + ")";
+}
+
+void TPgConnection::DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params)
+{
+    const Routine routine = LookupRoutine(name);
+    TClientParam* result = nullptr;
+    std::vector<TClientParam*> arguments;
+    for (TClientParam& param : params)
+        if (param.Direction == pdResult)
+            result = &param;
+        else
+            arguments.push_back(&param);
+    if (arguments.size() != routine.Arguments.size())
+        throw EDatabaseError(name + " takes " + std::to_string(routine.Arguments.size()) +
+                             " arguments, not " + std::to_string(arguments.size()));
+
+    std::vector<TValue> values;
+    std::vector<Oid> types;
+    std::vector<TClientParam*> outputs;
+    if (routine.HasResult() && result)
+        outputs.push_back(result);
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const Routine::Argument& argument = routine.Arguments[i];
+        TClientParam& param = *arguments[i];
+        if (IsOutputMode(argument.Mode))
+            outputs.push_back(&param);
+        const bool outOnly = argument.Mode == 'o' || argument.Mode == 't';
+        if (outOnly && !routine.IsProcedure)
+            continue;
+        TValue value = outOnly ? TValue::Null(param.Type) : param.Value;
+        if (value.Type == ftUnknown)
+            value.Type = param.Type;
+        values.push_back(std::move(value));
+        types.push_back(argument.Pseudo ? 0 : argument.Type);
+    }
+
+    auto cursor = OpenTyped(CallStatement(routine), values, types);
+    std::vector<TCellRef> row;
+    const bool hasRow = cursor->Fetch(row);
+    const std::vector<TColumnInfo>& columns = cursor->Columns();
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        const TFieldType type = i < columns.size() ? columns[i].Type : outputs[i]->Type;
+        const bool isNull = !hasRow || i >= row.size() || row[i].IsNull;
+        outputs[i]->Value = isNull ? TValue::Null(type) : TValue::Of(type, TextOf(row[i]));
+    }
+}

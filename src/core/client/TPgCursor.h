@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+#include <utility>
+
+#include "core/client/TPgSupport.h"
+
+class TPgConnection;
+
+// The rows of one PostgreSQL statement, read in single-row mode: the connection holds one
+// row at a time, and the cells point into that row's result (binary cells into the
+// cursor's scratch buffer).
+class TPgCursor : public TClientCursor
+{
+  public:
+    // A cursor still reading from owner's connection; first is the statement's first row.
+    TPgCursor(TPgConnection& owner, PGconn* conn, PgSupport::ResultPtr first, AnsiString sql);
+    // A cursor whose statement has ended already; last is its final result.
+    explicit TPgCursor(PgSupport::ResultPtr last);
+    ~TPgCursor() override;
+
+    const std::vector<TColumnInfo>& Columns() const override { return columns_; }
+    bool Fetch(std::vector<TCellRef>& row) override;
+
+    // The connection needs the wire for another command or is closing: the rest of the
+    // result is read away (drain) or forgotten, and the cursor fetches no more.
+    void Discard(bool drain);
+
+  private:
+    bool Reading() const { return owner_ != nullptr; }
+    void ReadNextResult();
+    void Finish();
+    void FillRow(std::vector<TCellRef>& row);
+
+    TPgConnection* owner_ = nullptr;
+    PGconn* conn_ = nullptr;
+    AnsiString sql_;
+    PgSupport::ResultPtr result_;
+    int rowIndex_ = -1;
+    std::int64_t rowsAffected_ = 0;
+    bool discarded_ = false;
+    std::vector<TColumnInfo> columns_;
+    std::string scratch_;
+    std::vector<std::pair<std::size_t, std::size_t>> blobSpans_; // offset, size in scratch_
+};

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <cstdint>
+#include <libpq-fe.h>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/EDatabaseError.h"
+#include "core/client/TClientCursor.h"
+#include "core/client/TValue.h"
+
+// Owners of libpq handles and the conversions the parts of the PostgreSQL driver share.
+namespace PgSupport
+{
+
+struct ConnCloser {
+    void operator()(PGconn* conn) const { PQfinish(conn); }
+};
+struct ResultClearer {
+    void operator()(PGresult* result) const { PQclear(result); }
+};
+struct CancelFreer {
+    void operator()(PGcancel* cancel) const { PQfreeCancel(cancel); }
+};
+struct MemFreer {
+    void operator()(char* memory) const { PQfreemem(memory); }
+};
+using ConnPtr = std::unique_ptr<PGconn, ConnCloser>;
+using ResultPtr = std::unique_ptr<PGresult, ResultClearer>;
+using CancelPtr = std::unique_ptr<PGcancel, CancelFreer>;
+using MemPtr = std::unique_ptr<char, MemFreer>;
+
+// Statement parameters laid out as PQsendQueryParams wants them: text format, except
+// binary values, which travel as bytea in binary format.
+class ParamArrays
+{
+  public:
+    // types: the type of each parameter where the caller knows it better than the value.
+    explicit ParamArrays(const std::vector<TValue>& params, const std::vector<Oid>& types = {});
+    int Count() const { return static_cast<int>(values_.size()); }
+    const Oid* Types() const { return types_.data(); }
+    const char* const* Values() const { return values_.data(); }
+    const int* Lengths() const { return lengths_.data(); }
+    const int* Formats() const { return formats_.data(); }
+
+  private:
+    std::vector<Oid> types_;
+    std::vector<const char*> values_;
+    std::vector<int> lengths_;
+    std::vector<int> formats_;
+};
+
+bool IsFailure(const PGresult* result);
+// The next result of the command in progress (null at its end). A COPY is refused or read
+// away, so the connection never waits for data nobody sends.
+ResultPtr NextResult(PGconn* conn);
+// Reads and drops every result still pending on conn.
+void DrainResults(PGconn* conn);
+// The failure in result (or, without one, the connection's last error), located in sql.
+EDatabaseError ErrorOf(PGconn* conn, const PGresult* result, const AnsiString& sql);
+// Turns a 1-based character position in text into a 1-based line and column.
+void LineColumnAt(const AnsiString& text, int position, int& line, int& column);
+
+std::int64_t RowsAffectedOf(const PGresult* result);
+TFieldType FieldTypeOf(Oid type);
+Oid TypeOidOf(TFieldType type);
+TColumnInfo ColumnOf(const PGresult* result, int column);
+// Appends the bytes of a bytea text ("\x" hex, or the older escape form) to out.
+void AppendBytea(const char* text, std::size_t length, std::string& out);
+
+} // namespace PgSupport
