@@ -2,10 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <iostream>
+
 #include <ibase.h>
 
-namespace
-{
+namespace {
 
 std::string Env(const char* name)
 {
@@ -28,10 +29,9 @@ std::optional<TConnectParams> FromEnv(const char* prefix)
     return params;
 }
 
-} // namespace
+}  // namespace
 
-namespace TestServers
-{
+namespace TestServers {
 
 bool Required()
 {
@@ -62,14 +62,23 @@ std::optional<TConnectParams> NewFirebirdDatabase(const std::string& name)
     params.Password = Env("QDB_FB_PASSWORD");
     params.ApplicationName = "Quendralith";
 
-    // Embedded engine: a path without a host creates the file in-process.
+    // Embedded engine: a path without a host creates the file in-process, no server needed.
+    std::string literal;
+    for (char c : path)
+        literal += c == '\'' ? std::string("''") : std::string(1, c);
     const std::string ddl =
-        "CREATE DATABASE '" + path + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8";
+        "CREATE DATABASE '" + literal + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8";
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, ddl.c_str(), 3, nullptr) != 0)
+    if (isc_dsql_execute_immediate(status, &db, &tr, 0, ddl.c_str(), 3, nullptr) != 0) {
+        // Say why, or the test only reports a missing server.
+        char line[512];
+        const ISC_STATUS* vector = status;
+        while (fb_interpret(line, sizeof line, &vector) > 0)
+            std::cerr << "Firebird test database " << path << ": " << line << '\n';
         return std::nullopt;
+    }
     isc_detach_database(status, &db);
     return params;
 }
@@ -81,4 +90,4 @@ std::optional<std::string> OdbcDataSource(const std::string& which)
     return which;
 }
 
-} // namespace TestServers
+}  // namespace TestServers

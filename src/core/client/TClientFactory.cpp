@@ -1,6 +1,7 @@
 #include "core/client/TClientFactory.h"
 
 #include "core/EDatabaseError.h"
+#include "core/client/TFbConnection.h"
 #include "core/client/TMyConnection.h"
 #include "core/client/TPgConnection.h"
 
@@ -12,6 +13,7 @@ std::unique_ptr<TClientConnection> CreateClientConnection(TClientKind kind, TCon
     case TClientKind::PostgreSQL:
         return std::make_unique<TPgConnection>(std::move(params));
     case TClientKind::Firebird:
+        return std::make_unique<TFbConnection>(std::move(params));
     case TClientKind::ODBC:
         break;
     }

@@ -1,0 +1,34 @@
+#include "core/client/TFbTransaction.h"
+
+#include "core/client/TFbStatus.h"
+
+TFbTransaction::TFbTransaction(isc_db_handle* db)
+{
+    static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
+                               isc_tpb_rec_version, isc_tpb_wait};
+    TFbStatus status;
+    isc_start_transaction(status.Vector(), &handle_, 1, db, static_cast<short>(sizeof tpb), tpb);
+    status.Check();
+}
+
+TFbTransaction::~TFbTransaction()
+{
+    if (Live()) {
+        TFbStatus status;
+        isc_rollback_transaction(status.Vector(), &handle_);
+    }
+}
+
+void TFbTransaction::Commit()
+{
+    TFbStatus status;
+    isc_commit_transaction(status.Vector(), &handle_);
+    status.Check();
+}
+
+void TFbTransaction::Rollback()
+{
+    TFbStatus status;
+    isc_rollback_transaction(status.Vector(), &handle_);
+    status.Check();
+}
