@@ -407,7 +407,6 @@ void TVirtualGridModel::AppendTopRows(int count)
     const bool announce = !Batching();
     if (announce)
         beginInsertRows({}, TopRowCount(), TopRowCount() + count - 1);
-    m_rows.reserve(m_rows.size() + count);
     for (int i = 0; i < count; ++i) {
         m_rows.push_back(std::make_unique<TGridRow>());
         m_rows.back()->Position = TopRowCount() - 1;
