@@ -286,8 +286,10 @@ QVariant TVirtualGridModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::EditRole:
         return QString::fromStdString(DisplayText(index));
-    case Qt::DecorationRole:
-        return mainColumn && IconOf ? QVariant(IconOf(NodeOf(RowAt(index)))) : QVariant();
+    case Qt::DecorationRole: {
+        const QIcon icon = mainColumn && IconOf ? IconOf(NodeOf(RowAt(index))) : QIcon();
+        return icon.isNull() ? QVariant() : QVariant(icon);
+    }
     case Qt::CheckStateRole:
         if (m_checkSupport && mainColumn)
             return Checked(index) ? Qt::Checked : Qt::Unchecked;
