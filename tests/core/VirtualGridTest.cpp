@@ -9,7 +9,6 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPixmap>
 
 #include "core/TVirtualGridHeader.h"
@@ -475,6 +474,11 @@ TEST(VirtualGrid, FormsReplaceOnGetTextAndTheHeaderTakesTheThemeColour)
     for (const QColor colour : {QColor(Qt::magenta), QColor(Qt::cyan)}) {
         theme.setColor(QPalette::Button, colour);
         header->setPalette(theme);
-        EXPECT_EQ(header->grab().toImage().pixelColor(inside), colour);
+        const QImage painted = header->grab().toImage();
+        EXPECT_EQ(painted.pixel(inside), colour.rgb());
+        // Framed like a raised button: light above, dark below.
+        EXPECT_EQ(painted.pixel(inside.x(), 0), theme.color(QPalette::Light).rgb());
+        EXPECT_EQ(painted.pixel(inside.x(), header->height() - 1),
+                  theme.color(QPalette::Dark).rgb());
     }
 }
