@@ -2,15 +2,11 @@
 
 #include <cstdlib>
 #include <filesystem>
-<<<<<<< HEAD
-=======
 #include <iostream>
 
->>>>>>> drv-fb
 #include <ibase.h>
 
-namespace
-{
+namespace {
 
 std::string Env(const char* name)
 {
@@ -33,10 +29,9 @@ std::optional<TConnectParams> FromEnv(const char* prefix)
     return params;
 }
 
-} // namespace
+}  // namespace
 
-namespace TestServers
-{
+namespace TestServers {
 
 bool Required()
 {
@@ -67,18 +62,12 @@ std::optional<TConnectParams> NewFirebirdDatabase(const std::string& name)
     params.Password = Env("QDB_FB_PASSWORD");
     params.ApplicationName = "Quendralith";
 
-<<<<<<< HEAD
-    // Embedded engine: a path without a host creates the file in-process.
-    const std::string ddl =
-        "CREATE DATABASE '" + path + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8";
-=======
     // Embedded engine: a path without a host creates the file in-process, no server needed.
     std::string literal;
     for (char c : path)
         literal += c == '\'' ? std::string("''") : std::string(1, c);
     const std::string ddl =
         "CREATE DATABASE '" + literal + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8";
->>>>>>> drv-fb
     ISC_STATUS_ARRAY status{};
     isc_db_handle db = 0;
     isc_tr_handle tr = 0;
@@ -101,4 +90,4 @@ std::optional<std::string> OdbcDataSource(const std::string& which)
     return which;
 }
 
-} // namespace TestServers
+}  // namespace TestServers

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QAbstractItemModel>
+#include <QIcon>
+#include <QStringList>
+
+#include "core/AnsiString.h"
+
+// The rows of a grid as plain data: per row an image index, a check state, its texts by column
+// and its child rows. Top-level rows sit in one vector, so reaching row n costs one step.
+//
+// Between BeginUpdate and EndUpdate the model batches: rows appended at the end and cell
+// changes of rows the views already know stay unannounced until the last EndUpdate, which
+// announces them in one insertion and one change. Any other change of structure first
+// announces what is pending and is then announced by itself.
+class TVirtualGridModel : public QAbstractItemModel
+{
+    Q_OBJECT
+
+  public:
+    explicit TVirtualGridModel(QObject* parent = nullptr);
+    ~TVirtualGridModel() override;
+
+    // Hooks the grid fills in: the text a cell shows, the icon of a row, a text typed into a
+    // cell and a check box the user toggled. Without them a cell shows its own text.
+    std::function<AnsiString(const QModelIndex& node, int column)> TextOf;
+    std::function<QIcon(const QModelIndex& node)> IconOf;
+    std::function<void(const QModelIndex& node, int column, const AnsiString& text)> TextEdited;
+    std::function<void(const QModelIndex& node)> CheckToggled;
+
+    void BeginUpdate();
+    void EndUpdate();
+    // Announces the rows and changes held back by a bulk change so far.
+    void Flush();
+
+    int TopRowCount() const { return static_cast<int>(m_rows.size()); }
+    QModelIndex TopRow(int row) const;
+    // The row at the index, after raising the row count to index + 1; a negative index gives
+    // the first row; with no rows at all there is none.
+    QModelIndex LocateRow(int row);
+    void SetTopRowCount(int count);
+    void InsertTopRows(int position, int count);
+    void RemoveTopRows(int position, int count);
+    void Clear();
+    QModelIndex AppendChild(const QModelIndex& parent);
+
+    AnsiString Cell(const QModelIndex& node, int column) const;
+    void SetCell(const QModelIndex& node, int column, const AnsiString& text);
+    int Image(const QModelIndex& node) const;
+    void SetImage(const QModelIndex& node, int image);
+    bool Checked(const QModelIndex& node) const;
+    void SetChecked(const QModelIndex& node, bool checked);
+
+    int ColumnCount() const { return static_cast<int>(m_captions.size()); }
+    void SetColumnCount(int count);
+    int TotalColCount() const { return m_totalColCount; }
+    void SetTotalColCount(int count) { m_totalColCount = count; }
+    bool CheckSupport() const { return m_checkSupport; }
+    void SetCheckSupport(bool on);
+    int MainColumn() const { return m_mainColumn; }
+    void SetMainColumn(int column);
+
+    // Case-insensitive for the letters a to z only; every other character by its code.
+    static int CompareText(const AnsiString& left, const AnsiString& right);
+    // Rows without cells before rows with cells, then the column's texts by CompareText.
+    int CompareRows(const QModelIndex& left, const QModelIndex& right, int column) const;
+
+    QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
+                       int role) override;
+    void sort(int column, Qt::SortOrder order) override;
+
+  private:
+    struct TGridRow;
+    using TRowList = std::vector<std::unique_ptr<TGridRow>>;
+
+    TGridRow* RowAt(const QModelIndex& node) const;
+    QModelIndex NodeOf(const TGridRow* row, int column = 0) const;
+    const TRowList& Siblings(const TGridRow* parent) const;
+    bool Batching() const { return m_updateCount > 0; }
+    bool Pending(const TGridRow* row) const;
+    void AppendTopRows(int count);
+    void NotifyRowChanged(const TGridRow* row);
+    void NotifyAllRowsChanged();
+    static void Renumber(TRowList& rows, int from);
+    static int CompareRowData(const TGridRow& left, const TGridRow& right, int column);
+    static void SortRows(TRowList& rows, int column, Qt::SortOrder order);
+    AnsiString DisplayText(const QModelIndex& node) const;
+
+    TRowList m_rows;
+    QStringList m_captions;
+    int m_totalColCount = 0;
+    bool m_checkSupport = false;
+    int m_mainColumn = 0;
+    int m_updateCount = 0;
+    // Top-level rows the views know; rows behind it were appended during a bulk change.
+    int m_shownRows = 0;
+    // Known top-level rows changed during a bulk change, -1 when none.
+    int m_changedFirst = -1;
+    int m_changedLast = -1;
+};
