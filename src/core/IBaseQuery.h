@@ -67,7 +67,7 @@ class IBaseQuery
 
     // How a backend treats the text it is given.
     struct TStatementRules {
-        bool CutFinalSemicolon = false;  // one final ";" goes (not a program unit's on execute)
+        bool CutFinalSemicolon = false;    // one final ";" goes (not a program unit's on execute)
         bool ClearIndexFieldNames = false; // a new result drops the local sort (Open only)
     };
     // The common Open and Execute: the text becomes the statement, the parameter list in

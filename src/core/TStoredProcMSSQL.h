@@ -9,6 +9,5 @@ class TStoredProcMSSQL final : public TStoredProcBackend
     explicit TStoredProcMSSQL(TCustomConnection* connection);
     ~TStoredProcMSSQL();
 
-
     std::unique_ptr<TSQLStoredProc> Proc;
 };

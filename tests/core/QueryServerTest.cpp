@@ -103,7 +103,7 @@ class QueryServerTest : public ::testing::TestWithParam<ServerCase>
 #define NEED_SERVER(test)                                                                          \
     if (!Connect(test)) {                                                                          \
         if (TestServers::Required())                                                               \
-            FAIL() << "test server missing: " << GetParam().name;                                 \
+            FAIL() << "test server missing: " << GetParam().name;                                  \
         GTEST_SKIP() << "test server not running";                                                 \
     }
 
@@ -162,8 +162,8 @@ TEST_P(QueryServerTest, OpenExecuteParametersAndTypes)
     EXPECT_EQ(query->FieldByName("txt")->AsString(), "h\xc3\xa9llo \xe2\x9c\x93");
 
     p.ParamByName("id").SetAsInteger(2);
-    ASSERT_TRUE(query->Open("select big, num, d, ts, flag, bin, txt from " + table +
-                            " where id = :id"));
+    ASSERT_TRUE(
+        query->Open("select big, num, d, ts, flag, bin, txt from " + table + " where id = :id"));
     for (int i = 0; i < 6; ++i)
         EXPECT_TRUE(query->GetFields()->Fields(i).IsNull()) << i;
     EXPECT_FALSE(query->FieldByName("txt")->IsNull());
@@ -271,7 +271,8 @@ TEST_P(QueryServerTest, LostConnectionDuringAStatementClosesTheDataSetAndReconne
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
         TCustomConnection other(GetParam().kind, *ParamsOf(GetParam(), "lost"));
         auto kill = std::make_shared<TQuerySD>(&other, false);
-        kill->ExecSQL(GetParam().kill + id + (GetParam().kind == TClientKind::PostgreSQL ? ")" : ""));
+        kill->ExecSQL(GetParam().kill + id +
+                      (GetParam().kind == TClientKind::PostgreSQL ? ")" : ""));
     });
     try {
         query->Open(GetParam().sleep);

@@ -23,8 +23,8 @@ class StoredProcScriptedTest : public ::testing::Test
                                       {"x", ftInteger, pdInput, {}},
                                       {"note", ftString, pdOutput, {}}});
         driver->On("call add_one")
-            .Outputs({{"result", TValue::Of(ftInteger, "42")},
-                      {"note", TValue::Of(ftString, "done")}});
+            .Outputs(
+                {{"result", TValue::Of(ftInteger, "42")}, {"note", TValue::Of(ftString, "done")}});
     }
 
     struct Backend {

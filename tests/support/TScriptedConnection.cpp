@@ -195,7 +195,8 @@ void TScriptedConnection::Raise(const EDatabaseError& error)
     throw error;
 }
 
-TScriptedAnswer TScriptedConnection::Answer(const AnsiString& sql, const std::vector<TValue>& params)
+TScriptedAnswer TScriptedConnection::Answer(const AnsiString& sql,
+                                            const std::vector<TValue>& params)
 {
     Statements.push_back({sql, params});
     TScriptedAnswer answer;

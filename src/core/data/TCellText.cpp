@@ -247,8 +247,8 @@ AnsiString FromDateTime(TFieldType type, double value)
     }
     const CivilDate date = CivilFromDays(days + kEpochDays);
     char dateText[32];
-    std::snprintf(dateText, sizeof dateText, "%04lld-%02u-%02u",
-                  static_cast<long long>(date.Year), date.Month, date.Day);
+    std::snprintf(dateText, sizeof dateText, "%04lld-%02u-%02u", static_cast<long long>(date.Year),
+                  date.Month, date.Day);
     const std::int64_t seconds = micros / 1000000;
     AnsiString timeText = TwoDigits(unsigned(seconds / 3600)) + ":" +
                           TwoDigits(unsigned(seconds / 60 % 60)) + ":" +

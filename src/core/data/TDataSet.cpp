@@ -380,7 +380,8 @@ void TDataSet::GotoBookmark(const AnsiString& bookmark)
 {
     CheckBrowseMode();
     int index = -1;
-    const auto [end, ec] = std::from_chars(bookmark.data(), bookmark.data() + bookmark.size(), index);
+    const auto [end, ec] =
+        std::from_chars(bookmark.data(), bookmark.data() + bookmark.size(), index);
     if (ec != std::errc() || end != bookmark.data() + bookmark.size() || index < 0 ||
         index >= RecordCount())
         throw EDatabaseError("Record not found");

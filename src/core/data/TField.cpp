@@ -68,7 +68,8 @@ AnsiString TField::OldAsString() const
 
 void TField::SetAsString(const AnsiString& value)
 {
-    dataSet_.SetCurrentCell(index_, TValue::Of(DataType(), TCellText::FromDisplay(DataType(), value)));
+    dataSet_.SetCurrentCell(index_,
+                            TValue::Of(DataType(), TCellText::FromDisplay(DataType(), value)));
 }
 
 void TField::SetAsLargeInt(std::int64_t value)

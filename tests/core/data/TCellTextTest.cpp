@@ -44,14 +44,13 @@ TEST(TCellText, DateTimesAreDaysSince1899_12_30)
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(TCellText::ToDateTime(c.text), c.value) << c.text;
-        const TFieldType type = AnsiString(c.text).size() == 10 ? ftDate
+        const TFieldType type = AnsiString(c.text).size() == 10  ? ftDate
                                 : AnsiString(c.text).size() == 8 ? ftTime
                                                                  : ftDateTime;
         EXPECT_EQ(TCellText::FromDateTime(type, c.value), c.text);
     }
     EXPECT_DOUBLE_EQ(TCellText::ToDateTime("2024-02-29 18:00:00+02"), 45351.75);
-    EXPECT_DOUBLE_EQ(TCellText::ToDateTime("2024-02-29 18:00:00.5-05:30"),
-                     45351.75 + 0.5 / 86400);
+    EXPECT_DOUBLE_EQ(TCellText::ToDateTime("2024-02-29 18:00:00.5-05:30"), 45351.75 + 0.5 / 86400);
     EXPECT_EQ(TCellText::FromDateTime(ftDateTime, 45351.75 + 0.123456 / 86400),
               "2024-02-29 18:00:00.123456");
     EXPECT_THROW(TCellText::ToDateTime("yesterday"), EDatabaseError);
