@@ -467,3 +467,46 @@ TEST_P(TOdbcServer, ProcedureWithInAndOutParameters)
     EXPECT_EQ(described[Pg() ? 3 : 1].Value.Text, "ABC");
     EXPECT_THROW(conn.CallProcedure("x); drop table t --", described), EDatabaseError);
 }
+
+TEST_P(TOdbcServer, PasswordWithSemicolonAndBracesIsOneValue)
+{
+    QDB_NEED(params, Params());
+    TOdbcConnection admin(params);
+    const AnsiString user = Pg() ? "u_odbc_pw_pg" : "u_odbc_pw_my";
+    const AnsiString password = "a;UID=qdb;b}c{d";
+    admin.Execute(Pg() ? "drop role if exists " + user : "drop user if exists " + user);
+    admin.Execute(Pg() ? "create role " + user + " login password '" + password + "'"
+                       : "create user " + user + " identified by '" + password + "'");
+    if (!Pg())
+        admin.Execute("grant select on qdbtest.* to " + user);
+
+    TConnectParams login = params;
+    login.User = user;
+    login.Password = password;
+    TOdbcConnection conn(login);
+    EXPECT_EQ(Scalar(conn, Pg() ? "select current_user"
+                                : "select substring_index(current_user(), '@', 1)"),
+              user);
+    conn.Disconnect();
+
+    login.Password = "a"; // the part before the ";" alone is wrong
+    TOdbcConnection wrong(login);
+    EXPECT_THROW(wrong.Connect(), EDatabaseError);
+    admin.Execute(Pg() ? "drop role " + user : "drop user " + user);
+}
+
+TEST(TOdbcConnection, PostgresCommitFailingOnADeferredConstraintIsAnError)
+{
+    QDB_NEED(server, TestServers::PostgreSQL());
+    QDB_NEED(dsn, TestServers::OdbcDataSource("qdb_pg"));
+    TOdbcConnection conn(Source(dsn, server));
+    conn.Execute("drop table if exists t_odbc_deferred");
+    conn.Execute("create table t_odbc_deferred (id int unique deferrable initially deferred)");
+    conn.StartTransaction();
+    conn.Execute("insert into t_odbc_deferred values (1), (1)");
+    EXPECT_THROW(conn.Commit(), EDatabaseError);
+    conn.Rollback();
+    EXPECT_FALSE(conn.InTransaction());
+    EXPECT_EQ(Scalar(conn, "select count(*) from t_odbc_deferred"), "0");
+    conn.Execute("drop table t_odbc_deferred");
+}
