@@ -166,6 +166,11 @@ def floppy():
             + rect(3.5, 9, 9, 5.5, WHITE, INK) + rect(8.5, 2.3, 1.5, 3, INK, INK, sw=0.01))
 
 
+def badge(color, glyph):
+    # A small round mark at the bottom right that says what happens to the drawing under it.
+    return circle(11.5, 11.5, 4, color, WHITE, 1) + glyph
+
+
 def record_bar(color, glyph):
     return rect(0.5, 4.5, 15, 7, LGREY, GREY) + glyph
 
@@ -184,9 +189,9 @@ LIST = [
     ("View", grid(1.5, 1.5, 11, 9, 2, 2, GREY) + eye(9.5, 11.5, 0.9)),
     ("Sequence", rect(0.5, 3.5, 15, 9, LGREEN, GREEN, 1.5) + text(8, 10.8, "123", 7, GREEN)),
     ("System", gear()),
-    ("Commit", cylinder(4, 1.5, 9, 12) + circle(5, 11, 4, GREEN, WHITE) + check(-0.8, 3.8, WHITE, 1.6)),
-    ("Rollback", cylinder(4, 1.5, 9, 12) + circle(5, 11, 4, RED, WHITE) + cross(0.7, 6.7, 0.6, WHITE, 1.5)),
-    ("Start transaction", cylinder(4, 1.5, 9, 12) + circle(5, 11, 4, BLUE, WHITE) + path("M3.6,9 l3,2 l-3,2 z", WHITE, WHITE)),
+    ("Commit", cylinder(1.5, 0.5, 10, 13) + badge(GREEN, path("M9.2,11.2 l1.6,1.6 l3,-3.2", stroke=WHITE, sw=1.5))),
+    ("Rollback", cylinder(1.5, 0.5, 10, 13) + badge(RED, cross(7.3, 7.3, 0.5, WHITE, 1.5))),
+    ("Start transaction", cylinder(1.5, 0.5, 10, 13) + badge(BLUE, path("M10.2,9.3 l3,2.2 l-3,2.2 z", WHITE, WHITE))),
     ("Cut", circle(4.5, 12, 2.3, WHITE, RED, 1.5) + circle(11.5, 12, 2.3, WHITE, RED, 1.5)
      + line(6, 10.3, 11.5, 1.5, INK, 1.5) + line(10, 10.3, 4.5, 1.5, INK, 1.5)),
     ("Copy", page(1.5, 0.5, 8, 10) + page(6.5, 5.5, 8, 10)),
@@ -221,8 +226,8 @@ LIST = [
     ("Exit", rect(2.5, 1.5, 7, 13, "#c99a5b") + circle(8, 8.5, 0.8, INK, INK) + arrow_right(7, 8, 7.5, RED, 1.8)),
     ("Domains", circle(8, 8, 6.5, LBLUE, BLUE, 1.2) + path("M1.5,8 H14.5 M8,1.5 C4,5 4,11 8,14.5 C12,11 12,5 8,1.5", stroke=BLUE)),
     ("DBLinks", cylinder(0.5, 4, 6, 8) + cylinder(9.5, 4, 6, 8) + line(6.5, 8, 9.5, 8, BLUE, 1.6)),
-    ("Connect", path("M1,11 H5 M11,5 H15", stroke=INK, sw=1.6) + rect(4.5, 8, 4, 6, GREY, INK, 1)
-     + rect(7.5, 2, 4, 6, BLUE, INK, 1) + line(8.5, 10, 8.5, 8) + lightning(2, -1, YELLOW)),
+    ("Connect", path("M0.5,8 H3 M13.5,8 H15.5", stroke=INK, sw=1.6) + rect(3, 5, 4, 6, GREY, INK, 1)
+     + path("M7,6.5 H9.5 M7,9.5 H9.5", stroke=INK, sw=1.2) + rect(9.5, 3.5, 4, 9, BLUE, INK, 1)),
     ("Compile", gear(7, 7, BLUE) + check(2, 3.5, GREEN, 2)),
     ("Compile invalid", gear(7, 7, BLUE) + cross(4, 4, 0.75, RED, 2)),
     ("Undo", path("M4,6 H10 A4,4 0 0 1 10,14 H6", stroke=BLUE, sw=2) + path("M6.5,3 l-3,3 l3,3", stroke=BLUE, sw=2)),
@@ -315,20 +320,24 @@ CONSTRAINTS = [  # 8 x 13
 ]
 
 
-def server(letters, band, size=4.6):
-    # A generic database drum with the server's colour band and a short mark.
-    return cylinder(1.5, 0.5, 13, 15, LGREY, band) + text(8, 11.1, letters, size, WHITE)
+def server(letters, band):
+    # A generic database drum with the server's colour band and a short mark on it.
+    size = {2: 6, 3: 5, 4: 4}[len(letters)]
+    drum = (path("M1.5,3 v10 a6.5,2.5 0 0 0 13,0 v-10", LGREY)
+            + rect(1.5, 5.5, 13, 6.5, band, INK, 0, 0.8)
+            + '<ellipse cx="8" cy="3" rx="6.5" ry="2.5" fill="#ffffff" stroke="#3b4452"/>')
+    return drum + text(8, 8.75 + size * 0.36, letters, size, WHITE)
 
 
 SERVERS = [
     ("oracle", server("ORA", "#b8352e")),
     ("mssql", server("MS", "#5a5f6b")),
     ("db2", server("DB2", "#1f5fa8")),
-    ("sybase", server("SYB", "#2a8c8c", 4.2)),
+    ("sybase", server("SYB", "#2a8c8c")),
     ("firebird", server("FB", "#e06a1b")),
     ("postgresql", server("PG", "#336791")),
     ("mysql", server("MY", "#e0922a")),
-    ("odbc", server("ODBC", "#6c4fa3", 3.6)),
+    ("odbc", server("ODBC", "#6c4fa3")),
     ("database", cylinder(1.5, 0.5, 13, 15, LBLUE, BLUE)),
 ]
 
