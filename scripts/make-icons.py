@@ -202,7 +202,7 @@ LIST = [
     ("Copy_file", page() + arrow_right(1, 10, 8, GREEN, 1.8)),
     ("Window_vert", window(0.5, 1.5, 7, 13) + window(8.5, 1.5, 7, 13)),
     ("Window_min", window(1.5, 1.5, 13, 13) + line(4, 11, 12, 11, INK, 2)),
-    ("Window_tile", window(0.5, 0.5, 15, 7) + window(0.5, 8.5, 15, 7)),
+    ("Window_tile", window(1.5, 0.5, 13, 6.5) + window(1.5, 8.5, 13, 6.5)),
     ("Window_close", window(1.5, 1.5, 13, 13) + cross(1.5, 2.5, 0.8, RED, 1.8)),
     ("Window_cascade", window(0.5, 0.5, 10, 9, GREY) + window(5.5, 5.5, 10, 10)),
     ("Filter", path("M1.5,2.5 h13 l-5,6 v6 l-3,-2 v-4 z", LBLUE)),

@@ -1,8 +1,8 @@
 #include "core/DateTimeNumbers.h"
 
-#include <QLocale>
-
 #include <cmath>
+
+#include <QLocale>
 
 namespace
 {

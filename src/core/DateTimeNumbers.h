@@ -1,10 +1,10 @@
 #pragma once
 
+#include <optional>
+
 #include <QDate>
 #include <QString>
 #include <QTime>
-
-#include <optional>
 
 // Date-time values as day numbers: whole days since 30 December 1899, the time of day as the
 // fraction. Before that day the whole part is negative and the fraction still counts forward

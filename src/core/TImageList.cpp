@@ -18,13 +18,12 @@ QIcon LoadOnWindowColour(const QString& path, QSize size)
 }
 } // namespace
 
-TImageList::TImageList(QSize size, const QList<Entry>& entries)
-    : size_(size)
+TImageList::TImageList(QSize size, const QList<Entry>& entries) : size_(size)
 {
     for (const Entry& entry : entries) {
         names_.append(entry.Name);
         icons_.append(entry.OnWindowColour ? LoadOnWindowColour(entry.ResourcePath, size)
-                                     : QIcon(entry.ResourcePath));
+                                           : QIcon(entry.ResourcePath));
     }
 }
 

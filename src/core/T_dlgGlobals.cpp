@@ -1,10 +1,10 @@
 #include "core/T_dlgGlobals.h"
 
+#include <memory>
+
 #include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
-
-#include <memory>
 
 // Outside any namespace, as Qt requires: the pictures are linked in with this library.
 static void InitIconResources()
@@ -37,31 +37,89 @@ const QStringList TableNames{"table", "view", "sequence"};
 
 const QStringList ConstraintNames{"none", "primary", "foreign", "multiple", "check", "unique"};
 
-const QStringList ObjectNames{"function",    "procedure",  "package",   "package body",
-                              "trigger",     "java source", "java class", "java data",
-                              "java resource", "type",      "none"};
+const QStringList ObjectNames{"function",      "procedure",   "package",    "package body",
+                              "trigger",       "java source", "java class", "java data",
+                              "java resource", "type",        "none"};
 
-const QStringList PngNames{
-    "Accept",         "Document",        "Create",        "Delete",
-    "Refresh",        "Rename",          "Open",          "Table",
-    "View",           "Sequence",        "System",        "Commit",
-    "Rollback",       "Start transaction", "Cut",         "Copy",
-    "Format",         "Paste",           "Copy_clipboard", "Copy_file",
-    "Window_vert",    "Window_min",      "Window_tile",   "Window_close",
-    "Window_cascade", "Filter",          "Search",        "SelectAll",
-    "Whitespace",     "Brackets",        "Up Down",       "Stretch",
-    "Users",          "Synonyms",        "Sql editor",    "Sessions",
-    "Options",        "Jobs",            "Index",         "Constraints",
-    "Exit",           "Domains",         "DBLinks",       "Connect",
-    "Compile",        "Compile invalid", "Undo",          "Redo",
-    "History",        "Objects",         "Dictionary",    "Folders",
-    "BDE",            "About",           "Help",          "Java",
-    "Case lower",     "Case upper",      "Case capitalize", "Find",
-    "Replace",        "Find next",       "Tablespace",    "Clusters",
-    "Multi Lines",    "Execute",         "Execution plan", "Save",
-    "On Off",         "Record Insert",   "Record Delete", "Record Apply",
-    "Record Cancel",  "Record Refresh",  "Visible",       "ERD",
-    "TableCopyOne",   "TableCopyColumn", "TableCopyRow"};
+const QStringList PngNames{"Accept",
+                           "Document",
+                           "Create",
+                           "Delete",
+                           "Refresh",
+                           "Rename",
+                           "Open",
+                           "Table",
+                           "View",
+                           "Sequence",
+                           "System",
+                           "Commit",
+                           "Rollback",
+                           "Start transaction",
+                           "Cut",
+                           "Copy",
+                           "Format",
+                           "Paste",
+                           "Copy_clipboard",
+                           "Copy_file",
+                           "Window_vert",
+                           "Window_min",
+                           "Window_tile",
+                           "Window_close",
+                           "Window_cascade",
+                           "Filter",
+                           "Search",
+                           "SelectAll",
+                           "Whitespace",
+                           "Brackets",
+                           "Up Down",
+                           "Stretch",
+                           "Users",
+                           "Synonyms",
+                           "Sql editor",
+                           "Sessions",
+                           "Options",
+                           "Jobs",
+                           "Index",
+                           "Constraints",
+                           "Exit",
+                           "Domains",
+                           "DBLinks",
+                           "Connect",
+                           "Compile",
+                           "Compile invalid",
+                           "Undo",
+                           "Redo",
+                           "History",
+                           "Objects",
+                           "Dictionary",
+                           "Folders",
+                           "BDE",
+                           "About",
+                           "Help",
+                           "Java",
+                           "Case lower",
+                           "Case upper",
+                           "Case capitalize",
+                           "Find",
+                           "Replace",
+                           "Find next",
+                           "Tablespace",
+                           "Clusters",
+                           "Multi Lines",
+                           "Execute",
+                           "Execution plan",
+                           "Save",
+                           "On Off",
+                           "Record Insert",
+                           "Record Delete",
+                           "Record Apply",
+                           "Record Cancel",
+                           "Record Refresh",
+                           "Visible",
+                           "ERD",
+                           "TableCopyOne",
+                           "TableCopyColumn",
+                           "TableCopyRow"};
 
 // The table-copy pictures sit on the window colour so they read as cells of a grid.
 QList<TImageList::Entry> PngEntries()

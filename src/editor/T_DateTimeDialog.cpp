@@ -18,8 +18,7 @@ T_DateTimeDialog::T_DateTimeDialog(QWidget* owner)
     ui->btnClose->setAutoDefault(true);
     connect(ui->dtpDate, &QDateEdit::dateChanged, this, &T_DateTimeDialog::dtpDateChange);
     connect(ui->dtpTime, &QTimeEdit::timeChanged, this, &T_DateTimeDialog::dtpDateChange);
-    connect(ui->edtDateTime, &QLineEdit::textChanged, this,
-            &T_DateTimeDialog::edtDateTimeChange);
+    connect(ui->edtDateTime, &QLineEdit::textChanged, this, &T_DateTimeDialog::edtDateTimeChange);
     connect(ui->btnClose, &QPushButton::clicked, this, &QDialog::accept);
 }
 

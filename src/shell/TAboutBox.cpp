@@ -12,7 +12,8 @@ TAboutBox::TAboutBox(QWidget* owner, const QString& makerAddress, TLinkOpener li
     ui->setupUi(this);
     ui->lblLink->setText(makerAddress);
     setMouseTracking(true);
-    for (QWidget* tracked : std::initializer_list<QWidget*>{ui->Panel1, ui->lblLink, ui->OKButton}) {
+    for (QWidget* tracked :
+         std::initializer_list<QWidget*>{ui->Panel1, ui->lblLink, ui->OKButton}) {
         tracked->setMouseTracking(true);
         tracked->installEventFilter(this);
     }
@@ -70,7 +71,8 @@ bool TAboutBox::eventFilter(QObject* watched, QEvent* event)
             OKButtonMouseMove();
     } else if (event->type() == QEvent::MouseButtonRelease && watched == ui->lblLink) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && ui->lblLink->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() == Qt::LeftButton &&
+            ui->lblLink->rect().contains(mouse->position().toPoint()))
             lblLinkClick();
     }
     return QDialog::eventFilter(watched, event);

@@ -1,9 +1,9 @@
 #pragma once
 
+#include <functional>
+
 #include <QString>
 #include <QUrl>
-
-#include <functional>
 
 // Opens a link caption with the desktop's handler. Only web and mail addresses are opened:
 // a caption can never start a program, run a script or open a local file.
