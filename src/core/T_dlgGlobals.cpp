@@ -129,7 +129,6 @@ QList<TImageList::Entry> PngEntries()
         entries[i].OnWindowColour = true;
     return entries;
 }
-
 } // namespace
 
 T_dlgGlobals::T_dlgGlobals()
