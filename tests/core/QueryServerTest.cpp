@@ -17,11 +17,12 @@ namespace
 struct ServerCase {
     const char* name;
     TClientKind kind;
-    const char* typesTable; // create table %s (...), %s = the table's name
-    const char* procedure;  // create procedure %s: in a int, out c int, c = a * 2
-    const char* sessionId;  // statement giving this session's id for a killer
-    const char* sleep;      // a statement that runs for seconds
-    const char* kill;       // the killer's statement, + session id
+    const char* typesTable;      // create table %s (...), %s = the table's name
+    const char* procedure;       // create procedure %s: in a int, out c int, c = a * 2
+    const char* sessionId;       // statement giving this session's id for a killer
+    const char* sleep;           // a statement that runs for seconds
+    const char* kill;            // the killer's statement, + session id
+    const char* procSchema = ""; // what the catalog name of a procedure starts with
 };
 
 const ServerCase kServers[] = {
@@ -40,6 +41,11 @@ const ServerCase kServers[] = {
      "ts timestamp, flag boolean, bin blob sub_type 0, txt varchar(40))",
      "create procedure %s (a int) returns (c int) as begin c = a * 2; end", nullptr, nullptr,
      nullptr},
+    {"odbcmy", TClientKind::ODBC,
+     "create table %s (id int primary key, big bigint, num numeric(12,3), d date, "
+     "ts datetime, flag boolean, bin varbinary(20), txt varchar(40))",
+     "create procedure %s(in a int, out c int) set c = a * 2", "select connection_id()",
+     "select sleep(10)", "kill connection ", "qdbtest."},
 };
 
 AnsiString Format(const char* pattern, const AnsiString& name)
@@ -57,8 +63,16 @@ std::optional<TConnectParams> ParamsOf(const ServerCase& server, const AnsiStrin
         return TestServers::MariaDB();
     case TClientKind::Firebird:
         return TestServers::NewFirebirdDatabase("qsrv_" + test);
-    case TClientKind::ODBC:
-        break;
+    case TClientKind::ODBC: {
+        const std::optional<TConnectParams> mariaDB = TestServers::MariaDB();
+        if (!mariaDB || !TestServers::OdbcDataSource("qdb_my"))
+            return std::nullopt;
+        TConnectParams params;
+        params.Server = "qdb_my";
+        params.User = mariaDB->User;
+        params.Password = mariaDB->Password;
+        return params;
+    }
     }
     return std::nullopt;
 }
@@ -243,7 +257,7 @@ TEST_P(QueryServerTest, StoredProcedureWithInAndOutParameters)
 
     auto proc = std::make_shared<TStoredProcSD>(connection.get());
     // Firebird keeps unquoted names in upper case in its catalog, where the name is read.
-    AnsiString catalogName = name;
+    AnsiString catalogName = GetParam().procSchema + name;
     if (GetParam().kind == TClientKind::Firebird)
         for (char& c : catalogName)
             c = char(std::toupper(static_cast<unsigned char>(c)));
