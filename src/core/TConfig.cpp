@@ -93,6 +93,23 @@ void TConfig::Close()
     registry_.reset();
 }
 
+TConfig::Batch::Batch()
+{
+    Instance()->Registry().BeginBatch();
+}
+
+TConfig::Batch::~Batch()
+{
+    if (!done_)
+        Instance()->Registry().RollbackBatch();
+}
+
+void TConfig::Batch::Commit()
+{
+    done_ = true;
+    Instance()->Registry().CommitBatch();
+}
+
 AnsiString TConfig::NumberedKeyName(int position)
 {
     char name[16];

@@ -38,6 +38,23 @@ class TConfig
     // Releases the store; a later access opens the file again.
     void Close();
 
+    // Gathers the writes of one list rewrite into a single save of the settings file: the
+    // list is stored whole or not at all, at the cost of one write. Without Commit (an error
+    // on the way) the gathered writes are dropped.
+    class Batch
+    {
+      public:
+        Batch();
+        ~Batch();
+        Batch(const Batch&) = delete;
+        Batch& operator=(const Batch&) = delete;
+        // Saves; raises "Failed to set data for '<name>'" when the file cannot be written.
+        void Commit();
+
+      private:
+        bool done_ = false;
+    };
+
     // Full key path of the section opened last; empty before the first OpenSection.
     const AnsiString& CurrentKey() const { return currentKey_; }
 

@@ -39,6 +39,7 @@ void TFileManager::LoadFiles()
 
 void TFileManager::SaveFiles()
 {
+    TConfig::Batch batch;
     TConfig::Instance()->OpenSection(FilesSection)->Delete(FilesSection);
     for (size_t i = 0; i < files_.size(); ++i) {
         const AnsiString section =
@@ -46,6 +47,7 @@ void TFileManager::SaveFiles()
         TConfig::Instance()->OpenSection(section)->WriteString("Name", files_[i].Name);
         TConfig::Instance()->OpenSection(section)->WriteString("File", files_[i].Path);
     }
+    batch.Commit();
 }
 
 void TFileManager::AddFile(const TFile& file)

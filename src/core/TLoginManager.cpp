@@ -134,6 +134,7 @@ void TLoginManager::LoadAll()
 
 void TLoginManager::SaveAll()
 {
+    TConfig::Batch batch;
     TConfig::Instance()->OpenSection(LoginsSection)->Delete(LoginsSection);
     for (size_t i = 0; i < logins_.size(); ++i) {
         const TLogin& login = logins_[i];
@@ -151,6 +152,7 @@ void TLoginManager::SaveAll()
         if (login.SavePassword)
             StorePassword(section, login);
     }
+    batch.Commit();
 }
 
 AnsiString TLoginManager::LoadPassword(const AnsiString& section, const TLogin& login) const

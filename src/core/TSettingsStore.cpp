@@ -242,6 +242,8 @@ TSettingsStore::FileStamp TSettingsStore::StampOfFile() const
 
 void TSettingsStore::Refresh()
 {
+    if (batchChanged_)
+        return; // the batch's changes are newer than any file
     if (!loaded_ || StampOfFile() != stamp_)
         Load();
 }
@@ -287,6 +289,40 @@ bool TSettingsStore::SaveOrRevert()
     return false;
 }
 
+bool TSettingsStore::SaveChange(const AnsiString& name)
+{
+    if (!batching_)
+        return SaveOrRevert();
+    if (!batchChanged_)
+        firstBatchChange_ = name;
+    batchChanged_ = true;
+    return true;
+}
+
+void TSettingsStore::BeginBatch()
+{
+    batching_ = true;
+}
+
+void TSettingsStore::CommitBatch()
+{
+    batching_ = false;
+    if (!batchChanged_)
+        return;
+    batchChanged_ = false;
+    if (!SaveOrRevert())
+        RaiseFailedToSet(firstBatchChange_);
+}
+
+void TSettingsStore::RollbackBatch()
+{
+    batching_ = false;
+    if (batchChanged_) {
+        batchChanged_ = false;
+        Load();
+    }
+}
+
 bool TSettingsStore::OpenKey(const AnsiString& path, bool canCreate)
 {
     CloseKey();
@@ -304,7 +340,7 @@ bool TSettingsStore::OpenKey(const AnsiString& path, bool canCreate)
         }
         key = &it->second;
     }
-    if (created && !SaveOrRevert())
+    if (created && !SaveChange(names.back()))
         return false;
     openPath_ = names;
     keyOpen_ = true;
@@ -388,7 +424,7 @@ void TSettingsStore::SetValue(const AnsiString& name, const Value& value)
     if (!key)
         RaiseFailedToSet(name);
     key->Values[name] = value;
-    if (!SaveOrRevert())
+    if (!SaveChange(name))
         RaiseFailedToSet(name);
 }
 
@@ -440,7 +476,7 @@ bool TSettingsStore::DeleteKey(const AnsiString& path)
     }
     if (parent->Keys.erase(names.back()) == 0)
         return false;
-    if (!SaveOrRevert())
+    if (!SaveChange(names.back()))
         throw Exception(Quoted("Failed to delete key", path));
     if (keyOpen_ && !OpenedKey())
         CloseKey();
@@ -452,7 +488,7 @@ bool TSettingsStore::DeleteValue(const AnsiString& name)
     Key* key = OpenedKey();
     if (!key || key->Values.erase(name) == 0)
         return false;
-    if (!SaveOrRevert())
+    if (!SaveChange(name))
         throw Exception(Quoted("Failed to delete value", name));
     return true;
 }

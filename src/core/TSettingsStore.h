@@ -61,6 +61,13 @@ class TSettingsStore
     // Removes a value of the open key ("" is the key's unnamed value).
     bool DeleteValue(const AnsiString& name);
 
+    // Between these, changes stay in memory and reach the disk together, in one atomic
+    // save, at CommitBatch; a write that fails is then reported by its name. RollbackBatch
+    // drops them.
+    void BeginBatch();
+    void CommitBatch();
+    void RollbackBatch();
+
   private:
     struct Key;
     struct Value;
@@ -82,6 +89,8 @@ class TSettingsStore
     // Saves a change made in memory; when the file cannot be written the change is dropped
     // by reading the file back, and the result is false.
     bool SaveOrRevert();
+    // Saves a change, or notes it for the batch's one save; false when it could not.
+    bool SaveChange(const AnsiString& name);
 
     AnsiString folder_;
     std::unique_ptr<Key> root_;
@@ -89,4 +98,7 @@ class TSettingsStore
     bool loaded_ = false;
     std::vector<AnsiString> openPath_;
     bool keyOpen_ = false;
+    bool batching_ = false;
+    AnsiString firstBatchChange_; // the name a failed batch save is reported by
+    bool batchChanged_ = false;
 };
