@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 
+#include "core/AccessFactories.h"
 #include "core/EDatabaseError.h"
 #include "core/ErrorBox.h"
 #include "core/IBaseConnection.h"
@@ -11,26 +12,31 @@
 #include "core/TManagedConnection.h"
 #include "core/TStrings.h"
 #include "core/VirtualGrid.h"
-#include "core/AccessFactories.h"
 #include "dialects/IdentifierQuoting.h"
 
-namespace {
+namespace
+{
 
 // Catalog statements. A {name} mark takes a value that is already quoted: identifiers
 // through QuoteName, texts as string literals with CAST(... AS BINARY) where the server must
 // match the exact name (its catalog compares names without regard to case).
 const char* const TablesSQL_4 = R"sql(show tables )sql";
 // MariaDB's system-versioned tables are tables too.
-const char* const TablesSQL = R"sql(show full tables where Table_type in ('BASE TABLE', 'SYSTEM VERSIONED'))sql";
+const char* const TablesSQL =
+    R"sql(show full tables where Table_type in ('BASE TABLE', 'SYSTEM VERSIONED'))sql";
 const char* const ViewsSQL = R"sql(show full tables where Table_type = 'VIEW')sql";
 const char* const SchemasSQL = R"sql(show databases)sql";
 const char* const ColumnsSQL = R"sql(show columns from {table})sql";
 const char* const IndexesSQL = R"sql(show index from {table})sql";
 const char* const UsersSQL = R"sql(select * from mysql.user)sql";
-const char* const ProceduresSQL = R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST({database} AS BINARY))sql";
-const char* const FunctionsSQL = R"sql(SHOW FUNCTION STATUS WHERE Db = CAST({database} AS BINARY))sql";
-const char* const TableStatusSQL_ = R"sql(SHOW TABLE STATUS FROM {database} WHERE Name = CAST({table} AS BINARY))sql";
+const char* const ProceduresSQL =
+    R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST({database} AS BINARY))sql";
+const char* const FunctionsSQL =
+    R"sql(SHOW FUNCTION STATUS WHERE Db = CAST({database} AS BINARY))sql";
+const char* const TableStatusSQL_ =
+    R"sql(SHOW TABLE STATUS FROM {database} WHERE Name = CAST({table} AS BINARY))sql";
 const char* const SourceSQL = R"sql(SHOW CREATE {kind} {name})sql";
+const char* const DropIndexSQL = R"sql(DROP INDEX {index} ON {table})sql";
 const char* const DropProgramSQL = R"sql(DROP {kind} IF EXISTS {name})sql";
 const char* const CurrentUserSQL = R"sql(SELECT database() as dbname)sql";
 const char* const VersionSQL = R"sql(SELECT version() ver)sql";
@@ -63,7 +69,9 @@ AnsiString Statement(const AnsiString& text, const std::map<AnsiString, AnsiStri
 // quotes doubled, and backslashes doubled for the default mode.
 AnsiString StringLiteral(const AnsiString& text)
 {
-    return "'" + DoubleQuotes(DoubleQuotes(text, '\\'), '\'') + "'";
+    AnsiString literal = "'";
+    literal += DoubleQuotes(DoubleQuotes(text, '\\'), '\'');
+    return literal + "'";
 }
 
 AnsiString Trimmed(const AnsiString& text)
@@ -93,8 +101,7 @@ AnsiString Upper(AnsiString text)
 }
 
 // Shows a failure in the "Error" box; the work done so far stays.
-template <class Body>
-void ShowingErrors(Body&& body)
+template <class Body> void ShowingErrors(Body&& body)
 {
     try {
         body();
@@ -104,8 +111,7 @@ void ShowingErrors(Body&& body)
 }
 
 // The grid fillers' frame: locked while written, a failure shown in the "Error" box.
-template <class Body>
-void FillGuarded(TVirtualGrid* grid, Body&& body)
+template <class Body> void FillGuarded(TVirtualGrid* grid, Body&& body)
 {
     grid->Lock();
     ShowingErrors([&] {
@@ -238,7 +244,8 @@ void TMySQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiStrin
     for (Query->First(); !Query->Eof(); Query->Next()) {
         const AnsiString name = FieldText(*Query, "Field");
         const AnsiString type = FieldText(*Query, "Type");
-        const char* colour = Upper(type).find("CHAR") != AnsiString::npos ? "{clGreen}" : "{clNavy}";
+        const char* colour =
+            Upper(type).find("CHAR") != AnsiString::npos ? "{clGreen}" : "{clNavy}";
         itemList->Add(name + "\\column{}\\color" + colour + type);
         insertList->Add(name);
     }
@@ -310,8 +317,7 @@ void TMySQL::OpenUsers(std::shared_ptr<IBaseQuery> query)
     query->Open(UsersSQL);
 }
 
-template <class Add>
-void TMySQL::ReadPrograms(bool functions, bool procedures, Add&& add)
+template <class Add> void TMySQL::ReadPrograms(bool functions, bool procedures, Add&& add)
 {
     const AnsiString database = StringLiteral(CurrentUser);
     const std::pair<bool, std::pair<const char*, ObjectKind>> lists[] = {
@@ -391,8 +397,9 @@ void TMySQL::ShowTableProperties(TVirtualGrid* grid, AnsiString table)
 
 void TMySQL::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
 {
+    // "table.index"; without the dot the statement names no table and the server says so.
     const size_t dot = index.find('.');
-    const AnsiString table = index.substr(0, dot);
+    const AnsiString table = dot == AnsiString::npos ? "" : index.substr(0, dot);
     const AnsiString key = dot == AnsiString::npos ? "" : index.substr(dot + 1);
     FillGuarded(grid, [&] {
         OpenIndexes(*Query, table);
@@ -438,6 +445,13 @@ AnsiString TMySQL::GetDataTypes()
     return DataTypes;
 }
 
+// The server names an index only together with its table.
+void TMySQL::DropIndex(AnsiString index, AnsiString table)
+{
+    Connection->GetConnection()->Execute(
+        Statement(DropIndexSQL, {{"index", QuoteName(index)}, {"table", QuoteName(table)}}));
+}
+
 AnsiString TMySQL::ExistingSource(const AnsiString& name, ObjectKind kind)
 {
     TStrings lines;
@@ -463,8 +477,8 @@ void TMySQL::Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrin
     // one there was is created again.
     const AnsiString previous = ExistingSource(name, kind);
     if (!previous.empty())
-        Connection->GetConnection()->Execute(Statement(
-            DropProgramSQL, {{"kind", ObjectKindName(kind)}, {"name", QuoteName(name)}}));
+        Connection->GetConnection()->Execute(
+            Statement(DropProgramSQL, {{"kind", ObjectKindName(kind)}, {"name", QuoteName(name)}}));
     ISQL::Compile(name, kind, source, messages, errorColumn, errorLine);
     if (previous.empty() || !ExistingSource(name, kind).empty())
         return;
