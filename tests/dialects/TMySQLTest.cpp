@@ -12,7 +12,9 @@
 #include "core/TDatabaseManager.h"
 #include "core/TStrings.h"
 #include "core/VirtualGrid.h"
+#include "core/client/TClientFactory.h"
 #include "dialects/DialectFactory.h"
+#include "dialects/MyOldServerDriver.h"
 #include "support/TestServers.h"
 
 namespace
@@ -29,7 +31,7 @@ class TMySQLTest : public ::testing::Test
         TDatabaseManager::ReleaseInstance();
         InstallDialectFactory();
         TDatabaseManager* manager = TDatabaseManager::Instance();
-        component = manager->Own(std::make_unique<TCustomConnection>(TClientKind::MySQL, params));
+        component = manager->Own(std::make_unique<TCustomConnection>(MakeDriver(params)));
         component->Open();
         manager->AddConnection(component, Attributes(ctype::MySQL, stype::MySQL, params.Server,
                                                      params.User, params.Database));
@@ -44,6 +46,11 @@ class TMySQLTest : public ::testing::Test
         sql->ReadCurrentUser();
         previousHandler = ErrorBox::SetHandler(
             [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
+    }
+
+    virtual std::unique_ptr<TClientConnection> MakeDriver(const TConnectParams& params)
+    {
+        return CreateClientConnection(TClientKind::MySQL, params);
     }
 
     void TearDown() override
@@ -406,6 +413,53 @@ TEST_F(TMySQLTest, NoStatementFailsOnTheServer)
     TStrings left;
     sql->FillTableNames(&left);
     EXPECT_FALSE(Contains(left, N("b`q")));
+}
+
+// The same server presented as release 4.1: tables come from the plain listing, and views,
+// procedures and functions are neither listed nor offered.
+class TMySQLOldServerTest : public TMySQLTest
+{
+  protected:
+    std::unique_ptr<TClientConnection> MakeDriver(const TConnectParams& params) override
+    {
+        auto made = std::make_unique<MyOldServerDriver>(params);
+        driver = made.get();
+        return made;
+    }
+
+    MyOldServerDriver* driver = nullptr;
+};
+
+TEST_F(TMySQLOldServerTest, ListsOnlyTablesAndLeavesTheProgramsGridAlone)
+{
+    CreateFixture();
+    EXPECT_EQ(sql->GetTablesSQL(false, "0"), "show tables ");
+    driver->statements.clear();
+
+    TVirtualGrid grid;
+    grid.SetColCount(2);
+    sql->FillTables(&grid, false, database);
+    EXPECT_EQ(grid.GetCells(0, 0), N("b`q"));
+    const int rows = grid.GetRowCount();
+    sql->FillViews(&grid, false, "0");
+    EXPECT_EQ(grid.GetRowCount(), rows);
+
+    grid.Clear();
+    grid.SetCells(0, 0, "kept");
+    sql->FillPrograms(&grid, true, true, true, true, false, false);
+    EXPECT_EQ(Rows(grid, 1), (std::vector<AnsiString>{"kept"}));
+
+    TStrings insert{"old"}, items{"old"};
+    sql->FillProgramNames(&insert, &items);
+    EXPECT_TRUE(insert.IsEmpty());
+    EXPECT_TRUE(items.IsEmpty());
+
+    sql->FillCompletionObjects(&insert, &items);
+    EXPECT_TRUE(Contains(items, "\\image{0}\\column{}" + N("parent")));
+    for (const AnsiString& item : items)
+        EXPECT_FALSE(item.starts_with("\\image{1}")) << item;
+    EXPECT_EQ(driver->statements, (std::vector<AnsiString>{"show tables ", "show tables "}));
+    EXPECT_TRUE(errors.empty());
 }
 
 } // namespace
