@@ -33,7 +33,7 @@ const char* const ProceduresSQL =
     R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST({database} AS BINARY))sql";
 const char* const FunctionsSQL =
     R"sql(SHOW FUNCTION STATUS WHERE Db = CAST({database} AS BINARY))sql";
-const char* const TableStatusSQL_ =
+const char* const TableStatusByNameSQL =
     R"sql(SHOW TABLE STATUS FROM {database} WHERE Name = CAST({table} AS BINARY))sql";
 const char* const SourceSQL = R"sql(SHOW CREATE {kind} {name})sql";
 const char* const DropIndexSQL = R"sql(DROP INDEX {index} ON {table})sql";
@@ -386,7 +386,7 @@ void TMySQL::FillAllIndexes(TVirtualGrid* grid)
 
 AnsiString TMySQL::TableStatusSQL(const AnsiString& table)
 {
-    return Statement(TableStatusSQL_,
+    return Statement(TableStatusByNameSQL,
                      {{"database", QuoteName(CurrentUser)}, {"table", StringLiteral(table)}});
 }
 
