@@ -9,7 +9,6 @@
 
 #include "core/AccessFactories.h"
 #include "core/ErrorBox.h"
-#include "core/Exception.h"
 #include "core/IBaseConnection.h"
 #include "core/IBaseQuery.h"
 #include "core/TManagedConnection.h"
