@@ -13,7 +13,8 @@
 #include "core/data/TDataSet.h"
 #include "dialects/IdentifierQuoting.h"
 
-namespace {
+namespace
+{
 
 AnsiString Trimmed(const AnsiString& text)
 {
@@ -74,12 +75,14 @@ AnsiString Joined(const std::vector<AnsiString>& items, const AnsiString& prefix
     return text;
 }
 
-}  // namespace
+} // namespace
 
-void ISQL::FillGuarded(TVirtualGrid* grid, const std::function<void()>& body)
+void ISQL::FillGuarded(TVirtualGrid* grid, const std::function<void()>& body, bool clear)
 {
     grid->Lock();
     try {
+        if (clear)
+            grid->Clear();
         body();
     } catch (const Exception& e) {
         ErrorBox::Show(e.Message());
@@ -102,9 +105,18 @@ void ISQL::Init()
     ReadVersion();
 }
 
-AnsiString ISQL::GetTablesSQL(bool, AnsiString) { return ""; }
-AnsiString ISQL::GetViewsSQL(bool, AnsiString) { return ""; }
-AnsiString ISQL::GetSequencesSQL(bool, AnsiString) { return ""; }
+AnsiString ISQL::GetTablesSQL(bool, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::GetViewsSQL(bool, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::GetSequencesSQL(bool, AnsiString)
+{
+    return "";
+}
 
 void ISQL::FillTableNames(TStrings* list)
 {
@@ -130,9 +142,15 @@ void ISQL::FillSequences(TVirtualGrid* grid, bool includeSystem, AnsiString owne
 }
 
 void ISQL::FillInheritance(TStrings*, AnsiString) {}
-AnsiString ISQL::GetSchemasSQL() { return ""; }
+AnsiString ISQL::GetSchemasSQL()
+{
+    return "";
+}
 void ISQL::FillSchemas(TStrings*) {}
-AnsiString ISQL::GetColumnsSQL(AnsiString) { return ""; }
+AnsiString ISQL::GetColumnsSQL(AnsiString)
+{
+    return "";
+}
 void ISQL::FillColumnNames(TStrings*, TStrings*, AnsiString) {}
 void ISQL::FillColumns(TVirtualGrid*, AnsiString) {}
 void ISQL::FillIndexes(TVirtualGrid*, AnsiString) {}
@@ -141,7 +159,10 @@ void ISQL::FillReferences(TVirtualGrid*, AnsiString) {}
 void ISQL::FillDependencies(TVirtualGrid*, AnsiString) {}
 void ISQL::FillStatistics(TVirtualGrid*, AnsiString, bool) {}
 void ISQL::OpenUsers(std::shared_ptr<IBaseQuery>) {}
-AnsiString ISQL::GetProgramsSQL() { return ""; }
+AnsiString ISQL::GetProgramsSQL()
+{
+    return "";
+}
 void ISQL::FillProgramNames(TStrings*, TStrings*) {}
 void ISQL::FillPrograms(TVirtualGrid*, bool, bool, bool, bool, bool, bool) {}
 void ISQL::FillJavaObjects(TVirtualGrid*, bool, bool, bool, bool, bool) {}
@@ -168,23 +189,30 @@ void ISQL::ShowJobProperties(TVirtualGrid*, AnsiString) {}
 
 void ISQL::ShowQueryAsProperties(TVirtualGrid* grid, AnsiString sql, bool clear)
 {
-    FillGuarded(grid, [&] {
-        if (clear)
-            grid->Clear();
-        Query->Open(sql);
-        const int first = grid->GetRowCount();
-        for (int i = 0; i < Query->GetFieldCount(); ++i) {
-            const AnsiString name = Query->GetFields()->Fields(i).FieldName();
-            grid->SetCells(0, first + i, name);
-            grid->SetCells(1, first + i, Query->Eof() ? "" : FieldText(*Query, name));
-        }
-    });
+    FillGuarded(
+        grid,
+        [&] {
+            Query->Open(sql);
+            const int first = grid->GetRowCount();
+            for (int i = 0; i < Query->GetFieldCount(); ++i) {
+                const AnsiString name = Query->GetFields()->Fields(i).FieldName();
+                grid->SetCells(0, first + i, name);
+                grid->SetCells(1, first + i, Query->Eof() ? "" : FieldText(*Query, name));
+            }
+        },
+        clear);
 }
 
 void ISQL::GetSource(TStrings*, AnsiString, ObjectKind) {}
 void ISQL::GetTriggerSource(TStrings*, AnsiString) {}
-int ISQL::GetRowCount(AnsiString) { return -1; }
-AnsiString ISQL::GetDataTypes() { return ""; }
+int ISQL::GetRowCount(AnsiString)
+{
+    return -1;
+}
+AnsiString ISQL::GetDataTypes()
+{
+    return "";
+}
 
 // Executors: catalog names are identifiers, quoted for the server so that any name stays
 // one name.
@@ -234,10 +262,22 @@ void ISQL::DisableTrigger(AnsiString trigger)
     Connection->GetConnection()->Execute("alter trigger " + QuoteName(trigger) + " disable");
 }
 
-AnsiString ISQL::RenameTableSQL(AnsiString, AnsiString) { return ""; }
-AnsiString ISQL::RenameColumnSQL(AnsiString, AnsiString, AnsiString) { return ""; }
-AnsiString ISQL::RenameIndexSQL(AnsiString, AnsiString, AnsiString) { return ""; }
-AnsiString ISQL::RenameObjectSQL(AnsiString, AnsiString, AnsiString) { return ""; }
+AnsiString ISQL::RenameTableSQL(AnsiString, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::RenameColumnSQL(AnsiString, AnsiString, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::RenameIndexSQL(AnsiString, AnsiString, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::RenameObjectSQL(AnsiString, AnsiString, AnsiString)
+{
+    return "";
+}
 
 AnsiString ISQL::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
 {
@@ -246,7 +286,10 @@ AnsiString ISQL::CommentColumnSQL(AnsiString table, AnsiString column, AnsiStrin
 }
 
 void ISQL::RebuildIndex(AnsiString) {}
-bool ISQL::IsObjectValid(AnsiString, ObjectKind) { return true; }
+bool ISQL::IsObjectValid(AnsiString, ObjectKind)
+{
+    return true;
+}
 
 void ISQL::Compile(AnsiString, ObjectKind, AnsiString source, TStrings* messages, int*, int*)
 {
@@ -285,7 +328,10 @@ void ISQL::FillCompletionObjects(TStrings* insertList, TStrings* itemList)
     }
 }
 
-AnsiString ISQL::GetHiddenColumnName() { return ""; }
+AnsiString ISQL::GetHiddenColumnName()
+{
+    return "";
+}
 
 AnsiString ISQL::BuildUpdateSetClause(AnsiString table, TDataSet* data)
 {

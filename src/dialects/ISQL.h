@@ -120,7 +120,9 @@ public:
     AnsiString Version;
 
 protected:
-    // The grid fillers' pattern: lock the grid, run body, show a failure in one "Error" box
-    // (the rows written so far stay), and unlock the grid in every case.
-    static void FillGuarded(TVirtualGrid* grid, const std::function<void()>& body);
+    // The grid fillers' pattern: lock the grid, clear it (unless told not to), run body, show
+    // a failure in one "Error" box (the rows written so far stay), and unlock the grid in
+    // every case.
+    static void FillGuarded(TVirtualGrid* grid, const std::function<void()>& body,
+                            bool clear = true);
 };

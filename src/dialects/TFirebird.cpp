@@ -297,18 +297,6 @@ int Integer(IBaseQuery& query, const AnsiString& field)
     return query.FieldByName(field)->AsInteger();
 }
 
-// Lock, guarded body with the "Error" box, unlock.
-template <class Body> void FillGuarded(TVirtualGrid* grid, Body&& body)
-{
-    grid->Lock();
-    try {
-        body();
-    } catch (const std::exception& e) {
-        ErrorBox::Show(e.what());
-    }
-    grid->Unlock();
-}
-
 void SetCaption(TVirtualGrid* grid, int column, const AnsiString& caption)
 {
     grid->model()->setHeaderData(column, Qt::Horizontal, QString::fromStdString(caption));

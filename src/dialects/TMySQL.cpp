@@ -110,17 +110,6 @@ template <class Body> void ShowingErrors(Body&& body)
     }
 }
 
-// The grid fillers' frame: locked while written, a failure shown in the "Error" box.
-template <class Body> void FillGuarded(TVirtualGrid* grid, Body&& body)
-{
-    grid->Lock();
-    ShowingErrors([&] {
-        grid->Clear();
-        body();
-    });
-    grid->Unlock();
-}
-
 // Walks an index listing (one row per index column, the columns of an index in key order):
 // newIndex(key name) for the first row of each index, moreColumn(column name) for the rows
 // after it.
