@@ -3,6 +3,7 @@
 #include "core/EDatabaseError.h"
 #include "core/client/TFbConnection.h"
 #include "core/client/TMyConnection.h"
+#include "core/client/TOdbcConnection.h"
 #include "core/client/TPgConnection.h"
 
 std::unique_ptr<TClientConnection> CreateClientConnection(TClientKind kind, TConnectParams params)
@@ -15,7 +16,7 @@ std::unique_ptr<TClientConnection> CreateClientConnection(TClientKind kind, TCon
     case TClientKind::Firebird:
         return std::make_unique<TFbConnection>(std::move(params));
     case TClientKind::ODBC:
-        break;
+        return std::make_unique<TOdbcConnection>(std::move(params));
     }
     throw EDatabaseError("No client library is available for this kind of connection");
 }
