@@ -5,7 +5,8 @@
 // an empty one binds as NULL and matches nothing. Where a statement is handed out as text (the
 // listing statements), the dialect pastes in only the digits of an OID it read itself.
 // Statements that differ between server versions stand next to each other.
-namespace PgCatalogSql {
+namespace PgCatalogSql
+{
 
 inline constexpr const char* ReadCurrentUser = R"sql(SELECT user as usr)sql";
 

@@ -7,6 +7,7 @@
 
 #include "core/AccessFactories.h"
 #include "core/ErrorBox.h"
+#include "core/Exception.h"
 #include "core/IBaseConnection.h"
 #include "core/IBaseQuery.h"
 #include "core/TManagedConnection.h"
@@ -15,7 +16,8 @@
 #include "dialects/IdentifierQuoting.h"
 #include "dialects/PgCatalogSql.h"
 
-namespace {
+namespace
+{
 
 using TBindings = std::initializer_list<std::pair<const char*, AnsiString>>;
 
@@ -104,8 +106,7 @@ AnsiString JoinedField(IBaseQuery& query, const AnsiString& field, bool trim)
 }
 
 // Lock, guarded body with the "Error" box, unlock in every case.
-template <class Body>
-void FillGuarded(TVirtualGrid* grid, Body&& body)
+template <class Body> void FillGuarded(TVirtualGrid* grid, Body&& body)
 {
     grid->Lock();
     try {
@@ -354,8 +355,19 @@ void TPostgreSQL::FillTablespaceNames(TStrings* list)
 
 void TPostgreSQL::FillTablespaces(TVirtualGrid* grid)
 {
+    // The grid takes its columns and captions from the result, as a data-set view would.
     Query->Open(PgCatalogSql::FillTablespaces);
-    grid->GetFromDataSet(Query->Dataset);
+    grid->Clear();
+    const int columns = Query->GetFieldCount();
+    grid->SetColCount(columns);
+    for (int column = 0; column < columns; ++column)
+        grid->model()->setHeaderData(
+            column, Qt::Horizontal,
+            QString::fromStdString(Query->GetFields()->Fields(column).FieldName()));
+    int row = 0;
+    for (Query->First(); !Query->Eof(); Query->Next(), ++row)
+        for (int column = 0; column < columns; ++column)
+            grid->SetCells(column, row, Query->GetFields()->Fields(column).AsString());
 }
 
 AnsiString TPostgreSQL::GetDomainBaseSQL()
@@ -414,7 +426,8 @@ AnsiString TPostgreSQL::GetColumnsSQL(AnsiString table)
     return ReplaceAll(sql, "#name#", DoubleQuotes(table, '\''));
 }
 
-namespace {
+namespace
+{
 
 AnsiString ColumnTypeText(IBaseQuery& query)
 {
@@ -476,7 +489,8 @@ AnsiString TPostgreSQL::IndexColumnNames(IBaseQuery& query, const AnsiString& in
     return JoinedField(query, "attname", false);
 }
 
-namespace {
+namespace
+{
 
 AnsiString IndexTypeText(IBaseQuery& query)
 {
@@ -565,10 +579,12 @@ void TPostgreSQL::FillConstraints(TVirtualGrid* grid, AnsiString table)
             grid->SetCells(3, row, FieldText(*Query, "confupdtype"));
             grid->SetCells(4, row, FieldText(*Query, "check"));
             grid->SetCells(5, row, FieldText(*Query, "reftable"));
-            grid->SetCells(6, row, GetKeyColumnNames(FieldText(*Query, "confrelid"),
-                                                     FieldText(*Query, "refkey")));
-            grid->SetCells(8, row, GetKeyColumnNames(FieldText(*Query, "tableoid"),
-                                                     FieldText(*Query, "conkey")));
+            grid->SetCells(
+                6, row,
+                GetKeyColumnNames(FieldText(*Query, "confrelid"), FieldText(*Query, "refkey")));
+            grid->SetCells(
+                8, row,
+                GetKeyColumnNames(FieldText(*Query, "tableoid"), FieldText(*Query, "conkey")));
             grid->SetCells(9, row, ConstraintLetter(FieldText(*Query, "contype")));
         }
     });
@@ -677,10 +693,9 @@ void TPostgreSQL::FillStatistics(TVirtualGrid* grid, AnsiString name, bool isSeq
 AnsiString TPostgreSQL::GetFunctionBaseSQL()
 {
     const bool standardBodies = Connection->GetConnection()->ServerVersionAtLeast(14, 0);
-    const AnsiString sql =
-        ReplaceAll(PgCatalogSql::GetFunctionBase, "#sqlbody#",
-                   standardBodies ? PgCatalogSql::FunctionSqlBody14
-                                  : PgCatalogSql::FunctionSqlBody12);
+    const AnsiString sql = ReplaceAll(PgCatalogSql::GetFunctionBase, "#sqlbody#",
+                                      standardBodies ? PgCatalogSql::FunctionSqlBody14
+                                                     : PgCatalogSql::FunctionSqlBody12);
     return ReplaceAll(sql, "#schemaoid#", OidLiteral(SchemaOid));
 }
 
@@ -707,7 +722,8 @@ AnsiString TPostgreSQL::ArgumentList(IBaseQuery& row)
     return "(" + (types.empty() ? "" : GetArgTypeNames(types)) + ")";
 }
 
-namespace {
+namespace
+{
 
 bool IsProcedure(IBaseQuery& query)
 {

@@ -6,8 +6,9 @@
 // triggers and domains are listed for one namespace at a time, the current one, whose OID
 // SchemaOid keeps as decimal text; namespaces, users and tablespaces are listed whole.
 // OIDs travel as decimal text throughout: they are unsigned 32-bit values.
-class TPostgreSQL : public ISQL {
-public:
+class TPostgreSQL : public ISQL
+{
+  public:
     explicit TPostgreSQL(std::shared_ptr<IBaseQuery> query);
     ~TPostgreSQL() override;
 
@@ -26,8 +27,8 @@ public:
     void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
     AnsiString GetProgramsSQL() override;
     void FillProgramNames(TStrings* insertList, TStrings* itemList) override;
-    void FillPrograms(TVirtualGrid* grid, bool sort, bool functions, bool procedures,
-                      bool triggers, bool packages, bool packageBodies) override;
+    void FillPrograms(TVirtualGrid* grid, bool sort, bool functions, bool procedures, bool triggers,
+                      bool packages, bool packageBodies) override;
     void FillAllIndexes(TVirtualGrid* grid) override;
     void FillAllConstraints(TVirtualGrid* grid) override;
     void FillTablespaceNames(TStrings* list) override;
@@ -71,7 +72,7 @@ public:
     // ", true" when pg_get_expr can pretty-print; the last argument of its calls.
     AnsiString PrettyArg;
 
-private:
+  private:
     AnsiString CurrentSchemaName();
     AnsiString QualifiedName(const AnsiString& schema, const AnsiString& name);
     void AddIndexColumnsRow(TVirtualGrid* grid, const AnsiString& indexOid);
