@@ -57,8 +57,9 @@ class TPostgreSQL : public ISQL
     void ProbePrettyExpr();
     // The OID of the relation of that name in the current namespace, "0" when there is none.
     AnsiString GetRelationOid(AnsiString name);
-    // Heads of the statements shared by several operations (without the final WHERE part,
-    // for domains without the namespace's OID they bind as ":schemaoid").
+    // Heads of the statements that several operations complete with their own condition.
+    // The domain and trigger heads filter by the namespace bound as ":schemaoid" (the
+    // trigger head also by the owner bound as ":currentuser").
     AnsiString GetDomainBaseSQL();
     AnsiString GetIndexBaseSQL();
     AnsiString GetConstraintBaseSQL();
