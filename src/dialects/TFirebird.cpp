@@ -533,7 +533,6 @@ void TFirebird::FillColumns(TVirtualGrid* grid, AnsiString table)
 void TFirebird::FillIndexes(TVirtualGrid* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        grid->Clear();
         Bind(*Query, {{"OWNER_NAME", CurrentUser}, {"TABLE_NAME", table}});
         Query->Open(IndexesSQL);
         SetCaption(grid, 2, "Unique");
@@ -573,7 +572,6 @@ AnsiString TFirebird::ConstraintDetailSQL(AnsiString, AnsiString type)
 void TFirebird::FillConstraints(TVirtualGrid* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        grid->Clear();
         SetCaption(grid, 2, "Update cascade");
         SetCaption(grid, 3, "Delete cascade");
         if (grid->GetColCount() > 3) {
@@ -651,7 +649,6 @@ void TFirebird::FillPrograms(TVirtualGrid* grid, bool sort, bool, bool procedure
                              bool, bool)
 {
     FillGuarded(grid, [&] {
-        grid->Clear();
         if (!procedures && !triggers)
             return;
         AnsiString sql;
@@ -677,7 +674,6 @@ void TFirebird::FillPrograms(TVirtualGrid* grid, bool sort, bool, bool procedure
 void TFirebird::FillAllIndexes(TVirtualGrid* grid)
 {
     FillGuarded(grid, [&] {
-        grid->Clear();
         Bind(*Query, {{"OWNER_NAME", CurrentUser}});
         Query->Open(AllIndexesSQL);
         int row = 0;
@@ -691,7 +687,6 @@ void TFirebird::FillAllIndexes(TVirtualGrid* grid)
 void TFirebird::FillAllConstraints(TVirtualGrid* grid)
 {
     FillGuarded(grid, [&] {
-        grid->Clear();
         Bind(*Query, {{"OWNER_NAME", CurrentUser}});
         Query->Open(AllConstraintsSQL);
         int row = 0;
@@ -705,7 +700,6 @@ void TFirebird::FillAllConstraints(TVirtualGrid* grid)
 void TFirebird::FillTypes(TVirtualGrid* grid)
 {
     FillGuarded(grid, [&] {
-        grid->Clear();
         Query->Open(DomainsSQL);
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
@@ -742,7 +736,6 @@ void TFirebird::ShowTypeProperties(TVirtualGrid* grid, AnsiString name)
 void TFirebird::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
 {
     FillGuarded(grid, [&] {
-        grid->Clear();
         Bind(*Query, {{"INDEX_NAME", index}});
         Query->Open(IndexPropertiesSQL);
         for (Query->First(); !Query->Eof(); Query->Next())
@@ -761,7 +754,6 @@ void TFirebird::ShowConstraintProperties(TVirtualGrid* grid, AnsiString constrai
     const AnsiString detailSQL =
         ConstraintDetailSQL(constraint, Query->Eof() ? "" : Text(*Query, "RDB$CONSTRAINT_TYPE"));
     FillGuarded(grid, [&] {
-        grid->Clear();
         // A NOT NULL constraint has no detail record to show.
         if (detailSQL.empty())
             return;
