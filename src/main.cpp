@@ -1,9 +1,9 @@
 #include <QStyle>
 #include <QStyleFactory>
 
-#include "core/T_dlgGlobals.h"
 #include "core/TCommandLine.h"
 #include "core/TDatabaseManager.h"
+#include "core/T_dlgGlobals.h"
 #include "shell/TAboutBox.h"
 #include "shell/TApplication.h"
 #include "shell/TMainForm.h"

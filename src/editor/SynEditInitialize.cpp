@@ -2,8 +2,8 @@
 
 #include <initializer_list>
 
-#include <Qsci/qsciscintilla.h>
 #include <QFontDatabase>
+#include <Qsci/qsciscintilla.h>
 
 #include "core/ColorValues.h"
 #include "core/TConfig.h"
@@ -31,18 +31,27 @@ struct SyntaxAttribute {
 };
 
 const SyntaxAttribute SyntaxAttributes[] = {
-    {"Comment", 0x808080, false, true,
+    {"Comment",
+     0x808080,
+     false,
+     true,
      {QsciLexerSQL::Comment, QsciLexerSQL::CommentLine, QsciLexerSQL::CommentDoc,
       QsciLexerSQL::CommentLineHash, QsciLexerSQL::CommentDocKeyword,
       QsciLexerSQL::CommentDocKeywordError, QsciLexerSQL::PlusComment}},
     {"DataType", 0x008000, false, false, {SqlLexer::DataType}},
     {"Function", 0x008080, false, false, {SqlLexer::Function}},
-    {"Identifier", Colors::clNone, false, false,
+    {"Identifier",
+     Colors::clNone,
+     false,
+     false,
      {QsciLexerSQL::Identifier, QsciLexerSQL::QuotedIdentifier}},
     {"Key", 0xFF0000, false, false, {QsciLexerSQL::Keyword}},
     {"Number", 0x000080, false, false, {QsciLexerSQL::Number}},
     {"Space", 0xC0C0C0, false, false, {QsciLexerSQL::Default}},
-    {"String", 0x0000FF, false, false,
+    {"String",
+     0x0000FF,
+     false,
+     false,
      {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString}},
     {"Symbol", 0xFF0000, false, false, {QsciLexerSQL::Operator, QsciLexerSQL::QuotedOperator}},
     {"Variable", 0x800080, false, false, {}},
@@ -93,8 +102,8 @@ QFont EditorFont()
 {
     QFont font;
     font.setPointSize(EditorSettings()->ReadInteger("FontSize", 10));
-    font.setFamily(InstalledFamily(QString::fromStdString(
-        EditorSettings()->ReadString("FontName", "Courier New"))));
+    font.setFamily(InstalledFamily(
+        QString::fromStdString(EditorSettings()->ReadString("FontName", "Courier New"))));
     font.setFixedPitch(true);
     return font;
 }
@@ -139,8 +148,8 @@ void SetPlainStyles(SqlLexer* lexer)
 
 void ApplySyntaxColor(SqlLexer* lexer, const SyntaxAttribute& attribute)
 {
-    const QColor foreground =
-        Colors::ToQColor(SyntaxSettings(attribute)->ReadInteger("foreground", attribute.Foreground));
+    const QColor foreground = Colors::ToQColor(
+        SyntaxSettings(attribute)->ReadInteger("foreground", attribute.Foreground));
     const QColor background =
         Colors::ToQColor(SyntaxSettings(attribute)->ReadInteger("background", Colors::clNone));
     const bool bold = SyntaxSettings(attribute)->ReadBool("bold", attribute.Bold);

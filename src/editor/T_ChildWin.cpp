@@ -74,10 +74,10 @@ T_ChildWin::~T_ChildWin()
 void T_ChildWin::init()
 {
     BlankChildPanels();
-    setWindowTitle(windowTitle() + QString::fromStdString(" - " + ConnectionTitle(Connection)));
+    setWindowTitle(windowTitle() + " - " + QString::fromStdString(ConnectionTitle(Connection)));
     if (Connection->SQL)
-        pnlDatabase->setText(QString::fromStdString(" " + ConnectionDescription(Connection) +
-                                                    "        " + Connection->SQL->Version));
+        pnlDatabase->setText(" " + QString::fromStdString(ConnectionDescription(Connection)) +
+                             "        " + QString::fromStdString(Connection->SQL->Version));
     pnlDatabase->setVisible(TConfig::Instance()
                                 ->OpenSection(PreferencesSection)
                                 ->ReadBool("DatabaseNameBarVisible", true));
@@ -135,10 +135,8 @@ std::vector<T_ChildWin*> T_ChildWin::OpenWindows()
 
 AnsiString T_ChildWin::FormName() const
 {
-    AnsiString name = metaObject()->className();
-    if (!name.empty() && name.front() == 'T')
-        name.erase(0, 1);
-    return name;
+    const AnsiString className = metaObject()->className();
+    return className.starts_with('T') ? className.substr(1) : className;
 }
 
 int T_ChildWin::WindowStateValue() const
@@ -164,7 +162,9 @@ void T_ChildWin::FormDestroy()
 
 void T_ChildWin::miHideClick()
 {
-    TConfig::Instance()->OpenSection(PreferencesSection)->WriteBool("DatabaseNameBarVisible", false);
+    TConfig::Instance()
+        ->OpenSection(PreferencesSection)
+        ->WriteBool("DatabaseNameBarVisible", false);
     pnlDatabase->hide();
 }
 

@@ -199,10 +199,12 @@ void TMainForm::CloseChildWindows()
 void TMainForm::FormDestroy()
 {
     destroyed_ = true;
-    TConfig::Instance()->OpenSection(PreferencesSection)->WriteInteger("WindowState",
-                                                                      WindowStateValue());
-    TConfig::Instance()->OpenSection(ToolbarsSection)->WriteString(
-        DockStateValue, saveState().toBase64().toStdString());
+    TConfig::Instance()
+        ->OpenSection(PreferencesSection)
+        ->WriteInteger("WindowState", WindowStateValue());
+    TConfig::Instance()
+        ->OpenSection(ToolbarsSection)
+        ->WriteString(DockStateValue, saveState().toBase64().toStdString());
     TConfig::Instance()->Close();
 }
 

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <Qsci/qsciscintilla.h>
 #include <QFontDatabase>
 #include <QPalette>
 #include <QTemporaryDir>
+#include <Qsci/qsciscintilla.h>
 
 #include "core/ColorValues.h"
 #include "core/TConfig.h"
@@ -28,12 +28,12 @@ struct SyntaxDefault {
 };
 
 const SyntaxDefault SyntaxDefaults[] = {
-    {"Comment", 8421504, false, true},   {"DataType", 32768, false, false},
-    {"Function", 32896, false, false},   {"Identifier", 536870911, false, false},
-    {"Key", 16711680, false, false},     {"Number", 128, false, false},
-    {"Space", 12632256, false, false},   {"String", 255, false, false},
-    {"Symbol", 16711680, false, false},  {"Variable", 8388736, false, false},
-    {"Package", 8388736, true, false},   {"PLSQL", 128, true, false},
+    {"Comment", 8421504, false, true},  {"DataType", 32768, false, false},
+    {"Function", 32896, false, false},  {"Identifier", 536870911, false, false},
+    {"Key", 16711680, false, false},    {"Number", 128, false, false},
+    {"Space", 12632256, false, false},  {"String", 255, false, false},
+    {"Symbol", 16711680, false, false}, {"Variable", 8388736, false, false},
+    {"Package", 8388736, true, false},  {"PLSQL", 128, true, false},
 };
 
 // Every case starts from an empty settings store of its own and no connection.
@@ -69,8 +69,8 @@ class SynEditInitializeTest : public ::testing::Test
     static void Connect(ServerType serverType)
     {
         TDatabaseManager* manager = TDatabaseManager::Instance();
-        auto* component = manager->Own(
-            std::make_unique<TCustomConnection>(std::make_unique<TStubDriver>()));
+        auto* component =
+            manager->Own(std::make_unique<TCustomConnection>(std::make_unique<TStubDriver>()));
         component->Open();
         manager->AddConnection(component, {ctype::ODBC, serverType, "host", "user", "db"});
     }
@@ -183,8 +183,8 @@ TEST_F(SynEditInitializeTest, TheCurrentServerChoosesTheDialect)
         ServerType Server;
         TSQLDialect Dialect;
     } cases[] = {
-        {stype::Oracle, TSQLDialect::sqlOracle},     {stype::MSSQL, TSQLDialect::sqlMSSQL2K},
-        {stype::MySQL, TSQLDialect::sqlMySQL},       {stype::Sybase, TSQLDialect::sqlSybase},
+        {stype::Oracle, TSQLDialect::sqlOracle},       {stype::MSSQL, TSQLDialect::sqlMSSQL2K},
+        {stype::MySQL, TSQLDialect::sqlMySQL},         {stype::Sybase, TSQLDialect::sqlSybase},
         {stype::Firebird, TSQLDialect::sqlInterbase6},
     };
     for (const auto& c : cases) {
@@ -201,8 +201,8 @@ TEST_F(SynEditInitializeTest, TheCurrentServerChoosesTheDialect)
 
 TEST_F(SynEditInitializeTest, ServersWithoutADialectKeepTheEditorsOwn)
 {
-    for (ServerType server : {stype::None, stype::Other, stype::PostgreSQL, stype::DB2,
-                              stype::Informix}) {
+    for (ServerType server :
+         {stype::None, stype::Other, stype::PostgreSQL, stype::DB2, stype::Informix}) {
         if (server != stype::None)
             Connect(server);
         QsciScintilla withMySQL;

@@ -4,9 +4,9 @@
 
 #include <QAction>
 #include <QCoreApplication>
-#include <QPointer>
 #include <QLabel>
 #include <QMdiArea>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
@@ -80,8 +80,8 @@ class T_ChildWinTest : public ::testing::Test
                                        const AnsiString& database)
     {
         TDatabaseManager* manager = TDatabaseManager::Instance();
-        auto* component = manager->Own(
-            std::make_unique<TCustomConnection>(std::make_unique<TStubDriver>()));
+        auto* component =
+            manager->Own(std::make_unique<TCustomConnection>(std::make_unique<TStubDriver>()));
         component->Open();
         manager->AddConnection(component,
                                {ctype::PostgreSQL, stype::PostgreSQL, server, user, database});
@@ -198,8 +198,8 @@ TEST_F(T_ChildWinTest, ClosingStoresTheWindowStateAndFreesTheWindow)
     const struct {
         void (QWidget::*Show)();
         int State;
-    } cases[] = {{&QWidget::showMaximized, 2}, {&QWidget::showMinimized, 1},
-                 {&QWidget::showNormal, 0}};
+    } cases[] = {
+        {&QWidget::showMaximized, 2}, {&QWidget::showMinimized, 1}, {&QWidget::showNormal, 0}};
     for (const auto& c : cases) {
         QPointer<T_ChildListWin> window = Open();
         (window->*c.Show)();
@@ -240,8 +240,7 @@ TEST_F(T_ChildWinTest, ASecondWindowOfAKindTakesTheSmallestFreeNumber)
     EXPECT_EQ(Open()->objectName(), "_ChildListWin");
 
     EXPECT_EQ(T_ChildWin::FreeWindowName("_ChildSQL", {"_ChildSQL_1"}), "_ChildSQL");
-    EXPECT_EQ(T_ChildWin::FreeWindowName("_ChildSQL", {"_ChildSQL", "_ChildSQL_2"}),
-              "_ChildSQL_1");
+    EXPECT_EQ(T_ChildWin::FreeWindowName("_ChildSQL", {"_ChildSQL", "_ChildSQL_2"}), "_ChildSQL_1");
     EXPECT_EQ(T_ChildWin::FreeWindowName("_ChildSQL", {"_ChildSQL", "_ChildTables"}),
               "_ChildSQL_1");
 }
