@@ -1,6 +1,3 @@
-#include <QStyle>
-#include <QStyleFactory>
-
 #include "core/TCommandLine.h"
 #include "core/TDatabaseManager.h"
 #include "core/T_dlgGlobals.h"
@@ -20,13 +17,6 @@ std::vector<AnsiString> ProgramArguments()
     return kept;
 }
 
-// Without a desktop theme Qt falls back to its oldest style; Fusion matches the icons.
-void ChooseStyle()
-{
-    if (QApplication::style()->name().compare("windows", Qt::CaseInsensitive) == 0)
-        QApplication::setStyle(QStyleFactory::create("Fusion"));
-}
-
 void SetWindowIcon()
 {
     const TImageList& pictures = T_dlgGlobals::Instance().PngImageList;
@@ -38,7 +28,6 @@ int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
     TCommandLine::Keep(ProgramArguments());
-    ChooseStyle();
     SetWindowIcon();
     {
         // The main window goes last of the windows: it closes its children first, then
