@@ -14,6 +14,7 @@
 #include "core/TCustomConnection.h"
 #include "core/TDatabaseManager.h"
 #include "core/TSettingsStore.h"
+#include "dialects/TStandard.h"
 #include "editor/TStatusBar.h"
 #include "support/TStubDriver.h"
 
@@ -124,6 +125,23 @@ TEST_F(T_ChildWinTest, KeepsTheConnectionItWasBuiltOnAfterAnotherConnect)
     EXPECT_EQ(late->windowTitle(), "List Window - sa@mssql");
     // Without a dialect there is no server version to show.
     EXPECT_EQ(BarText(early), " <no connection>");
+}
+
+TEST_F(T_ChildWinTest, TheDatabaseBarNamesTheConnectionAndTheServerVersion)
+{
+    const struct {
+        const char* Database;
+        const char* Bar;
+    } cases[] = {
+        {"sales", " scott@orcl        Database: sales        Server 15.4"},
+        {"", " scott@orcl        Server 15.4"},
+    };
+    for (const auto& c : cases) {
+        TManagedConnection* connection = Connect("scott", "orcl", c.Database);
+        connection->SQL = std::make_shared<TStandard>(nullptr);
+        connection->SQL->Version = "Server 15.4";
+        EXPECT_EQ(BarText(Open()), c.Bar);
+    }
 }
 
 TEST_F(T_ChildWinTest, WithoutAConnectionTheCaptionEndsWithTheSeparator)

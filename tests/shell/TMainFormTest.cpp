@@ -22,6 +22,7 @@
 #include "core/TDatabaseManager.h"
 #include "core/TPreferences.h"
 #include "core/TSettingsStore.h"
+#include "dialects/TStandard.h"
 #include "editor/TStatusBar.h"
 #include "editor/T_ChildWin.h"
 #include "shell/TTips.h"
@@ -241,6 +242,13 @@ TEST_F(TMainFormTest, HintsGoToPanelZeroAndAnEmptyHintClearsIt)
     QStatusTipEvent none("");
     QApplication::sendEvent(bar, &none);
     EXPECT_EQ(form->StatusBar->PanelText(0), "") << "no connection, so no server version";
+
+    TManagedConnection* current = TDatabaseManager::Instance()->GetCurrent();
+    current->SQL = std::make_shared<TStandard>(nullptr);
+    current->SQL->Version = "Server 15.4";
+    QApplication::sendEvent(bar, &hint);
+    QApplication::sendEvent(bar, &none);
+    EXPECT_EQ(form->StatusBar->PanelText(0), "Server 15.4");
 }
 
 TEST_F(TMainFormTest, OneCommandLineArgumentIsKeptForTheSqlEditorOnce)
