@@ -1,6 +1,7 @@
 #include "core/TCommandLine.h"
 #include "core/TDatabaseManager.h"
 #include "core/T_dlgGlobals.h"
+#include "dialects/DialectFactory.h"
 #include "shell/TAboutBox.h"
 #include "shell/TApplication.h"
 #include "shell/TMainForm.h"
@@ -27,6 +28,7 @@ void SetWindowIcon()
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    InstallDialectFactory();
     TCommandLine::Keep(ProgramArguments());
     SetWindowIcon();
     {
