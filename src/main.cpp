@@ -4,6 +4,7 @@
 #include "dialects/DialectFactory.h"
 #include "shell/TAboutBox.h"
 #include "shell/TApplication.h"
+#include "shell/TDemoDatabase.h"
 #include "shell/TMainForm.h"
 
 namespace
@@ -23,6 +24,16 @@ void SetWindowIcon()
     const TImageList& pictures = T_dlgGlobals::Instance().PngImageList;
     QApplication::setWindowIcon(pictures.Icon(pictures.IndexOf("Sql editor")));
 }
+
+// A newcomer finds a ready login for a small demo database; the program works without it.
+void SeedDemo()
+{
+    try {
+        TDemoDatabase::SeedOnFirstRun();
+    } catch (const std::exception& e) {
+        qWarning("The demo database could not be made: %s", e.what());
+    }
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -31,6 +42,7 @@ int main(int argc, char* argv[])
     InstallDialectFactory();
     TCommandLine::Keep(ProgramArguments());
     SetWindowIcon();
+    SeedDemo();
     {
         // The main window goes last of the windows: it closes its children first, then
         // writes its own state and closes the settings store.
