@@ -92,7 +92,28 @@ T_ConnectForm::T_ConnectForm(QWidget* owner)
     SaveDialog->setNameFilters(
         {"Firebird files (*.fdb)", "Interbase files (*.ib)", "All files (*.*)"});
 
+    SetUpConnections();
+    ui->Connections->viewport()->installEventFilter(this);
+    ui->cbServices->installEventFilter(this);
+    FitToFont();
+    LoadColumnWidth();
+    FillEngines();
+    SelectRecentEngine();
+    FillConnections();
+    ConnectActions();
+    if (ui->Connections->GetRowCount() > 0)
+        ui->Connections->SetIndex(0);
+}
+
+T_ConnectForm::~T_ConnectForm()
+{
+    Guarded([this] { FormDestroy(); });
+}
+
+void T_ConnectForm::SetUpConnections()
+{
     TVirtualGrid* grid = ui->Connections;
+    grid->setFrameShape(QFrame::StyledPanel);
     grid->SetTotalColCount(4);
     grid->SetColCount(4);
     const QStringList captions{"", "User", "Server", "Time"};
@@ -114,21 +135,20 @@ T_ConnectForm::T_ConnectForm(QWidget* owner)
     grid->OnGetText = [grid](const QModelIndex& node, int column) {
         return column == 0 ? AnsiString() : grid->TextUpdater(node, column);
     };
-    grid->viewport()->installEventFilter(this);
-    ui->cbServices->installEventFilter(this);
-
-    LoadColumnWidth();
-    FillEngines();
-    SelectRecentEngine();
-    FillConnections();
-    ConnectActions();
-    if (grid->GetRowCount() > 0)
-        grid->SetIndex(0);
 }
 
-T_ConnectForm::~T_ConnectForm()
+// The widths were chosen for a small dialog font; the desktop's font may need more room for
+// a time of last use and a five-digit port.
+void T_ConnectForm::FitToFont()
 {
-    Guarded([this] { FormDestroy(); });
+    TVirtualGrid* grid = ui->Connections;
+    const int timeWidth = grid->fontMetrics().horizontalAdvance("00.00.00 00:00") + 12;
+    grid->header()->resizeSection(3, std::max(grid->header()->sectionSize(3), timeWidth));
+    const int portWidth = ui->edtPort->fontMetrics().horizontalAdvance("00000") + 10;
+    ui->edtPort->setFixedWidth(std::max(ui->edtPort->minimumWidth(), portWidth));
+    ui->lblPort->setFixedWidth(ui->edtPort->width());
+    // Shown as "*", whatever the style's own mask character.
+    ui->edtPassword->setStyleSheet("lineedit-password-character: 42;");
 }
 
 void T_ConnectForm::ConnectActions()

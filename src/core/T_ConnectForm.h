@@ -52,6 +52,8 @@ class T_ConnectForm : public QDialog
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    void SetUpConnections();
+    void FitToFont();
     void FillEngines();
     void SelectRecentEngine();
     void FillConnections();
