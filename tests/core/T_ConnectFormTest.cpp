@@ -404,6 +404,24 @@ TEST_F(ConnectFormTest, AWrongPasswordShowsTheServersMessageAndTheDialogStaysOpe
     EXPECT_EQ(Current()->ConnectionType, ctype::None);
 }
 
+TEST_F(ConnectFormTest, ADoubleClickOnALoginWithoutItsPasswordTriesAnEmptyOne)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    AddLogin(pg.User, pg.Server, stype::PostgreSQL, ctype::PostgreSQL, 0, pg.Database, pg.Port);
+    const AnsiString time = TLoginManager::Instance()->GetLogin(0).Time;
+    auto dialog = OpenDialog();
+    ConnectDialogUser user(*dialog);
+    user.Type(user.Password(), pg.Password);
+    user.DoubleClickRow(0);
+
+    ASSERT_EQ(Errors.size(), 1u);
+    EXPECT_NE(Errors[0].Message.find("password"), AnsiString::npos) << Errors[0].Message;
+    EXPECT_TRUE(dialog->isVisible());
+    EXPECT_EQ(Current()->ConnectionType, ctype::None);
+    ASSERT_EQ(TLoginManager::Instance()->Count(), 1);
+    EXPECT_EQ(TLoginManager::Instance()->GetLogin(0).Time, time);
+}
+
 TEST_F(ConnectFormTest, APortThatIsNoNumberStopsBeforeAnyConnect)
 {
     auto dialog = OpenDialog();
@@ -483,6 +501,28 @@ TEST_F(ConnectFormTest, SavedLoginsShowTheirPicturesFillTheFieldsAndCanBeRemoved
     user.ClickRow(2);
     EXPECT_EQ(user.User()->text(), "odbcgeneric");
     EXPECT_EQ(user.Engine()->currentText(), "<Using ODBC>");
+}
+
+// The engine list has no BDE here: such a login selects no engine and leaves the stored
+// engine alone, and the dialog still serves the other logins.
+TEST_F(ConnectFormTest, ALoginThroughTheBdeSelectsNoEngine)
+{
+    AddLogin("bdeuser", "ALIAS", stype::Other, ctype::BDE);
+    AddLogin("pguser", "pghost", stype::PostgreSQL, ctype::PostgreSQL, 0, "shop", 5433);
+    auto dialog = OpenDialog();
+    ConnectDialogUser user(*dialog);
+    ASSERT_EQ(user.Logins()->GetRowCount(), 2);
+    EXPECT_EQ(ReadSetting("Environment\\Preferences", "RecentConnType"), int(ctype::PostgreSQL));
+
+    user.ClickRow(1);
+    EXPECT_EQ(user.Engine()->currentIndex(), -1);
+    EXPECT_EQ(user.User()->text(), "bdeuser");
+    EXPECT_EQ(user.Server()->currentText(), "ALIAS");
+    EXPECT_EQ(ReadSetting("Environment\\Preferences", "RecentConnType"), int(ctype::PostgreSQL));
+
+    user.ClickRow(0);
+    EXPECT_EQ(user.Engine()->currentText(), "PostgreSQL");
+    EXPECT_EQ(user.Port()->text(), "5433");
 }
 
 TEST_F(ConnectFormTest, TheUserColumnKeepsItsWidthOfAtLeastForty)
