@@ -155,7 +155,8 @@ void T_ConnectForm::ConnectActions()
 {
     connect(ui->btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
     connect(ui->btnCancel, &QPushButton::clicked, this, &T_ConnectForm::btnCancelClick);
-    connect(ui->cbType, &QComboBox::activated, this, &T_ConnectForm::cbTypeChange);
+    connect(ui->cbType, &QComboBox::activated, this,
+            [this] { Guarded([this] { cbTypeChange(); }); });
     connect(ui->btnPath, &QToolButton::clicked, this, &T_ConnectForm::btnPathClick);
     connect(pmiRemove, &QAction::triggered, this,
             [this] { Guarded([this] { pmiRemoveClick(); }); });
