@@ -1,4 +1,5 @@
 #include "core/TCommandLine.h"
+#include "core/TDM.h"
 #include "core/TDatabaseManager.h"
 #include "core/T_dlgGlobals.h"
 #include "dialects/DialectFactory.h"
@@ -40,6 +41,7 @@ int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
     InstallDialectFactory();
+    TDM::Instance();
     TCommandLine::Keep(ProgramArguments());
     SetWindowIcon();
     SeedDemo();

@@ -25,6 +25,13 @@ void Show(const AnsiString& message, const AnsiString& caption)
                           QString::fromStdString(message));
 }
 
+AnsiString ApplicationText(const AnsiString& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
 Handler SetHandler(Handler handler)
 {
     return std::exchange(CurrentHandler(), std::move(handler));

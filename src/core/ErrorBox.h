@@ -11,6 +11,10 @@ namespace ErrorBox {
 using Handler = std::function<void(const AnsiString& message, const AnsiString& caption)>;
 
 void Show(const AnsiString& message, const AnsiString& caption = "Error");
+// The message as the application's own error box shows it: a "." is added when the last
+// character sorts after "." (bytes compared unsigned).
+AnsiString ApplicationText(const AnsiString& message);
+
 // Installs a handler and returns the one it replaces; an empty handler restores the box.
 Handler SetHandler(Handler handler);
 

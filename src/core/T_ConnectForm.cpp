@@ -39,15 +39,6 @@ AnsiString A(const QString& text)
     return text.toStdString();
 }
 
-// The message as the application's error box shows it: a "." is added when the last
-// character sorts after "." (bytes compared unsigned).
-AnsiString ErrorBoxText(const AnsiString& message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
-    return message;
-}
-
 // The whole text as a decimal number, or the conversion error.
 int StrToInt(const QString& text)
 {
@@ -175,7 +166,7 @@ void T_ConnectForm::Guarded(const std::function<void()>& handler)
     try {
         handler();
     } catch (const std::exception& error) {
-        ErrorBox::Show(ErrorBoxText(error.what()), TConfig::ApplicationTitle);
+        ErrorBox::Show(ErrorBox::ApplicationText(error.what()), TConfig::ApplicationTitle);
     }
 }
 

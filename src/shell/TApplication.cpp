@@ -19,13 +19,6 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     }
 }
 
-AnsiString TApplication::ErrorBoxText(const AnsiString& message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        return message + ".";
-    return message;
-}
-
 void TApplication::ShowCurrentException()
 {
     AnsiString message;
@@ -36,5 +29,5 @@ void TApplication::ShowCurrentException()
     } catch (...) {
         message = "Unknown error";
     }
-    ErrorBox::Show(ErrorBoxText(message), applicationName().toStdString());
+    ErrorBox::Show(ErrorBox::ApplicationText(message), applicationName().toStdString());
 }

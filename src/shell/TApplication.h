@@ -18,9 +18,6 @@ class TApplication : public QApplication
 
     bool notify(QObject* receiver, QEvent* event) override;
 
-    // The message as the box shows it: a "." is added when the last character sorts after "."
-    // (bytes compared unsigned, so a message ending in a non-ASCII letter gets one).
-    static AnsiString ErrorBoxText(const AnsiString& message);
     // Shows the error that is being handled.
     static void ShowCurrentException();
 };

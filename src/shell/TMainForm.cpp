@@ -18,7 +18,7 @@
 #include "core/TPreferences.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"
-#include "shell/ConnectDialogSeam.h"
+#include "core/T_ConnectForm.h"
 #include "shell/TTips.h"
 #include "ui_TMainForm.h"
 

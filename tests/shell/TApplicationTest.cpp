@@ -83,7 +83,7 @@ TEST(TApplication, ErrorBoxTextAddsAFullStopAfterCharactersThatSortAfterIt)
         {"Caf\xC3\xA9", "Caf\xC3\xA9."},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(TApplication::ErrorBoxText(c.Message), c.Shown) << c.Message;
+        EXPECT_EQ(ErrorBox::ApplicationText(c.Message), c.Shown) << c.Message;
 }
 
 TEST(TApplication, AnUncaughtErrorIsShownAndTheLoopGoesOn)
