@@ -1,0 +1,17 @@
+#pragma once
+
+// What a view of a data set (a table model) follows. Rows are 0-based indexes into the
+// data set's rows.
+class IDataSetObserver
+{
+  public:
+    virtual ~IDataSetObserver() = default;
+    // Anything may differ, the fields included: read everything again.
+    virtual void DataChanged() {}
+    // The fields were made anew (open, close).
+    virtual void LayoutChanged() {}
+    // The values of one row changed.
+    virtual void RecordChanged(int row) {}
+    // count rows were fetched and added after the last one, the first at index first.
+    virtual void RowsAppended(int first, int count) {}
+};

@@ -1,0 +1,429 @@
+#include "core/data/TDataSet.h"
+
+#include <algorithm>
+#include <charconv>
+
+#include "core/EDatabaseError.h"
+
+namespace
+{
+
+// Rows fetched at a time when a view walks past the rows fetched so far.
+constexpr int kFetchBatch = 1000;
+
+} // namespace
+
+TDataSet::~TDataSet() = default;
+
+void TDataSet::SetActive(bool active)
+{
+    if (active)
+        Open();
+    else
+        Close();
+}
+
+void TDataSet::Open()
+{
+    if (Active())
+        return;
+    std::unique_ptr<TClientCursor> cursor = OpenCursor();
+    if (cursor)
+        fieldDefs_.AssignColumns(cursor->Columns());
+    CreateFields();
+    store_.Reset(fieldDefs_.Count());
+    rows_.clear();
+    cache_.Clear();
+    cursor_ = fields_.Count() ? std::move(cursor) : nullptr;
+    cursor.reset();
+    state_ = dsBrowse;
+    current_ = 0;
+    Notify(&IDataSetObserver::LayoutChanged);
+    if (FetchOnOpen)
+        FetchAll();
+    else
+        FetchMore(kFetchBatch);
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void TDataSet::Close()
+{
+    if (!Active())
+        return;
+    cursor_.reset();
+    state_ = dsInactive;
+    editBuffer_.clear();
+    fieldList_.Clear();
+    fields_.Clear();
+    rows_ = {};
+    store_.Reset(0);
+    cache_.Clear();
+    current_ = 0;
+    bof_ = eof_ = true;
+    Notify(&IDataSetObserver::LayoutChanged);
+}
+
+void TDataSet::CreateFields()
+{
+    fieldList_.Clear();
+    fields_.Clear();
+    for (int i = 0; i < fieldDefs_.Count(); ++i) {
+        fields_.Add(std::make_unique<TField>(*this, i, fieldDefs_.Items(i)));
+        fieldList_.Add(&fields_.Fields(i));
+    }
+}
+
+bool TDataSet::FetchMore(int count)
+{
+    if (!cursor_)
+        return false;
+    const int first = RecordCount();
+    fetchBuffer_.resize(size_t(fields_.Count()));
+    try {
+        for (int fetched = 0; fetched < count; ++fetched) {
+            if (!cursor_->Fetch(fetchBuffer_)) {
+                cursor_.reset();
+                break;
+            }
+            rows_.push_back(store_.Add(fetchBuffer_));
+        }
+    } catch (...) {
+        // The cursor is unusable after a failed fetch (a lost connection, a server error):
+        // what was read is no complete result.
+        Close();
+        throw;
+    }
+    if (RecordCount() > first)
+        Notify(&IDataSetObserver::RowsAppended, first, RecordCount() - first);
+    return RecordCount() > first;
+}
+
+void TDataSet::FetchAll()
+{
+    while (FetchMore(kFetchBatch * 64)) {
+    }
+}
+
+std::size_t TDataSet::MemoryUsed() const
+{
+    return store_.MemoryUsed() + rows_.capacity() * sizeof(TRowStore::Row);
+}
+
+void TDataSet::CheckActive() const
+{
+    if (!Active())
+        throw EDatabaseError("Cannot perform this operation on a closed dataset");
+}
+
+void TDataSet::CheckNotEmpty() const
+{
+    if (rows_.empty())
+        throw EDatabaseError("Cannot perform this operation on an empty dataset");
+}
+
+void TDataSet::CheckBrowseMode()
+{
+    CheckActive();
+    if (state_ == dsEdit || state_ == dsInsert)
+        Post();
+}
+
+void TDataSet::MoveTo(int index)
+{
+    current_ = std::clamp(index, 0, std::max(RecordCount() - 1, 0));
+    bof_ = eof_ = false;
+}
+
+void TDataSet::First()
+{
+    CheckBrowseMode();
+    MoveTo(0);
+    bof_ = true;
+    eof_ = rows_.empty();
+}
+
+void TDataSet::Next()
+{
+    CheckBrowseMode();
+    if (current_ + 1 < RecordCount() || FetchMore(kFetchBatch))
+        MoveTo(current_ + 1);
+    else
+        eof_ = true;
+}
+
+void TDataSet::Prior()
+{
+    CheckBrowseMode();
+    if (current_ > 0)
+        MoveTo(current_ - 1);
+    else
+        bof_ = true;
+}
+
+void TDataSet::Last()
+{
+    CheckBrowseMode();
+    FetchAll();
+    MoveTo(RecordCount() - 1);
+    eof_ = true;
+    bof_ = rows_.empty();
+}
+
+TRowStore::Row TDataSet::CurrentRow() const
+{
+    return rows_.empty() ? nullptr : rows_[size_t(current_)];
+}
+
+std::string_view TDataSet::CurrentCell(int column) const
+{
+    if (state_ == dsEdit || state_ == dsInsert)
+        return editBuffer_[size_t(column)].Text;
+    const TRowStore::Row row = CurrentRow();
+    return row ? store_.Cell(row, column) : std::string_view();
+}
+
+bool TDataSet::CurrentCellIsNull(int column) const
+{
+    if (state_ == dsEdit || state_ == dsInsert)
+        return editBuffer_[size_t(column)].IsNull;
+    const TRowStore::Row row = CurrentRow();
+    return !row || store_.IsNull(row, column);
+}
+
+std::string_view TDataSet::OldCell(int column) const
+{
+    const TRowStore::Row row = state_ == dsInsert ? nullptr : cache_.Original(CurrentRow());
+    return row ? store_.Cell(row, column) : std::string_view();
+}
+
+bool TDataSet::OldCellIsNull(int column) const
+{
+    const TRowStore::Row row = state_ == dsInsert ? nullptr : cache_.Original(CurrentRow());
+    return !row || store_.IsNull(row, column);
+}
+
+void TDataSet::SetCurrentCell(int column, const TValue& value)
+{
+    if (state_ != dsEdit && state_ != dsInsert)
+        throw EDatabaseError("Dataset not in edit or insert mode");
+    editBuffer_[size_t(column)] = value;
+}
+
+std::string_view TDataSet::Cell(int row, int column) const
+{
+    return store_.Cell(rows_[size_t(row)], column);
+}
+
+bool TDataSet::CellIsNull(int row, int column) const
+{
+    return store_.IsNull(rows_[size_t(row)], column);
+}
+
+TValue TDataSet::RowValue(TRowStore::Row row, int column) const
+{
+    const TFieldType type = fieldDefs_.Items(column).DataType;
+    if (!row || store_.IsNull(row, column))
+        return TValue::Null(type);
+    return TValue::Of(type, AnsiString(store_.Cell(row, column)));
+}
+
+void TDataSet::StartEditing(TDataSetState state, int position)
+{
+    CheckActive();
+    if (ReadOnly)
+        throw EDatabaseError("Cannot modify a read-only dataset");
+    if (state_ == dsEdit || state_ == dsInsert)
+        Post();
+    editBuffer_.assign(size_t(fields_.Count()), TValue{});
+    if (state == dsEdit)
+        for (int i = 0; i < fields_.Count(); ++i)
+            editBuffer_[size_t(i)] = RowValue(CurrentRow(), i);
+    editPosition_ = position;
+    state_ = state;
+}
+
+void TDataSet::Edit()
+{
+    CheckActive();
+    if (state_ == dsEdit || state_ == dsInsert)
+        return;
+    if (rows_.empty())
+        Insert();
+    else
+        StartEditing(dsEdit, current_);
+}
+
+void TDataSet::Insert()
+{
+    StartEditing(dsInsert, rows_.empty() ? 0 : current_);
+}
+
+void TDataSet::Append()
+{
+    CheckActive();
+    FetchAll();
+    StartEditing(dsInsert, RecordCount());
+}
+
+TRowStore::Row TDataSet::StoreEditBuffer()
+{
+    std::vector<TCellRef> cells(editBuffer_.size());
+    for (size_t i = 0; i < cells.size(); ++i)
+        cells[i] = {editBuffer_[i].Text.data(), std::uint32_t(editBuffer_[i].Text.size()),
+                    editBuffer_[i].IsNull};
+    return store_.Add(cells);
+}
+
+bool TDataSet::EditBufferChanged() const
+{
+    const TRowStore::Row row = CurrentRow();
+    for (int i = 0; i < fields_.Count(); ++i) {
+        const TValue& value = editBuffer_[size_t(i)];
+        if (value.IsNull != store_.IsNull(row, i) ||
+            (!value.IsNull && value.Text != store_.Cell(row, i)))
+            return true;
+    }
+    return false;
+}
+
+void TDataSet::Post()
+{
+    CheckActive();
+    const TDataSetState state = state_;
+    if (state != dsEdit && state != dsInsert)
+        return;
+    if (state == dsEdit && !EditBufferChanged()) {
+        Cancel();
+        return;
+    }
+    const TRowStore::Row row = StoreEditBuffer();
+    state_ = dsBrowse;
+    editBuffer_.clear();
+    TUpdateCache scratch; // without caching, changes are steps nobody undoes
+    TUpdateCache& log = CachedUpdates ? cache_ : scratch;
+    if (state == dsEdit) {
+        log.Modified(rows_, current_, row);
+        Notify(&IDataSetObserver::RecordChanged, current_);
+        return;
+    }
+    log.Inserted(rows_, editPosition_, row);
+    MoveTo(editPosition_);
+    Notify(&IDataSetObserver::DataChanged);
+}
+
+void TDataSet::Cancel()
+{
+    if (state_ == dsEdit || state_ == dsInsert) {
+        state_ = dsBrowse;
+        editBuffer_.clear();
+    }
+}
+
+void TDataSet::Delete()
+{
+    CheckActive();
+    if (state_ == dsInsert) {
+        Cancel();
+        return;
+    }
+    Cancel();
+    CheckNotEmpty();
+    if (ReadOnly)
+        throw EDatabaseError("Cannot modify a read-only dataset");
+    TUpdateCache scratch;
+    (CachedUpdates ? cache_ : scratch).Deleted(rows_, current_);
+    MoveTo(current_);
+    eof_ = rows_.empty();
+    Notify(&IDataSetObserver::DataChanged);
+}
+
+void TDataSet::InsertRecord(const std::vector<TValue>& values)
+{
+    Insert();
+    for (size_t i = 0; i < values.size() && int(i) < fields_.Count(); ++i)
+        fields_.Fields(int(i)).SetValue(values[i]);
+    Post();
+}
+
+void TDataSet::ApplyRecord(const TCachedUpdate&)
+{
+    throw EDatabaseError("The dataset has no statements to apply its updates with");
+}
+
+void TDataSet::ApplyUpdates()
+{
+    CheckBrowseMode();
+    for (TCachedUpdate& update : cache_.Entries()) {
+        if (update.Applied || update.Dropped)
+            continue;
+        ApplyRecord(update);
+        update.Applied = true;
+    }
+}
+
+void TDataSet::CancelUpdates()
+{
+    Cancel();
+    cache_.Cancel(rows_);
+    if (Active())
+        MoveTo(current_);
+    Notify(&IDataSetObserver::DataChanged);
+}
+
+AnsiString TDataSet::GetBookmark() const
+{
+    return Active() && !rows_.empty() ? std::to_string(current_) : AnsiString();
+}
+
+void TDataSet::GotoBookmark(const AnsiString& bookmark)
+{
+    CheckBrowseMode();
+    int index = -1;
+    const auto [end, ec] =
+        std::from_chars(bookmark.data(), bookmark.data() + bookmark.size(), index);
+    if (ec != std::errc() || end != bookmark.data() + bookmark.size() || index < 0 ||
+        index >= RecordCount())
+        throw EDatabaseError("Record not found");
+    MoveTo(index);
+}
+
+void TDataSet::EnableControls()
+{
+    if (disabled_ > 0 && --disabled_ == 0 && held_) {
+        held_ = false;
+        Notify(&IDataSetObserver::DataChanged);
+    }
+}
+
+void TDataSet::AddObserver(IDataSetObserver* observer)
+{
+    if (std::find(observers_.begin(), observers_.end(), observer) == observers_.end())
+        observers_.push_back(observer);
+}
+
+void TDataSet::RemoveObserver(IDataSetObserver* observer)
+{
+    std::erase(observers_, observer);
+}
+
+void TDataSet::Notify(void (IDataSetObserver::*event)())
+{
+    if (disabled_) {
+        held_ = true;
+        return;
+    }
+    for (IDataSetObserver* observer : std::vector(observers_))
+        (observer->*event)();
+}
+
+template <class... Args>
+void TDataSet::Notify(void (IDataSetObserver::*event)(Args...), Args... args)
+{
+    if (disabled_) {
+        held_ = true;
+        return;
+    }
+    for (IDataSetObserver* observer : std::vector(observers_))
+        (observer->*event)(args...);
+}

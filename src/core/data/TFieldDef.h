@@ -1,0 +1,14 @@
+#pragma once
+
+#include "core/AnsiString.h"
+#include "core/FieldType.h"
+
+// The description of one column from which a data set makes its field.
+struct TFieldDef {
+    AnsiString Name;
+    TFieldType DataType = ftUnknown;
+    int Size = 0;
+    int Precision = 0;
+    int Scale = 0;
+    bool Required = false;
+};

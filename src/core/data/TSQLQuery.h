@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/data/TDataSet.h"
+#include "core/data/TParams.h"
+#include "core/data/TUpdateSQL.h"
+
+class TCustomConnection;
+
+// A data set over one statement on a connection: ":name" parameters, a result opened as
+// rows or a statement executed for its count, and cached changes written back through an
+// update object.
+class TSQLQuery : public TDataSet
+{
+  public:
+    explicit TSQLQuery(TCustomConnection& connection);
+    ~TSQLQuery() override;
+
+    TCustomConnection& Connection() const { return connection_; }
+
+    const AnsiString& SQL() const { return sql_; }
+    // Closes the data set; the parameter list becomes the text's own (every name once,
+    // no value). A text that creates a program unit has none: its colons belong to its
+    // source (":new.id" in a trigger).
+    void SetSQL(const AnsiString& sql);
+    TParams& Params() { return params_; }
+
+    // Opens the connection when it is closed and checks that every parameter of the text
+    // is in the list.
+    void Prepare();
+    // Runs the statement; its rows are not read. The data set stays closed.
+    void ExecSQL();
+    // Rows affected by the last statement, as the driver reports it.
+    int RowsAffected() const { return rowsAffected_; }
+    // Asks the server to stop the statement in progress.
+    void BreakExec();
+
+    // The local sort order a view put on the rows; a new statement drops it.
+    AnsiString IndexFieldNames;
+    TUpdateSQL* UpdateObject = nullptr;
+
+    // Where the last failed statement went wrong, as the server said; -1 when unknown.
+    int ErrorLine() const { return errorLine_; }
+    int ErrorColumn() const { return errorColumn_; }
+
+  protected:
+    std::unique_ptr<TClientCursor> OpenCursor() override;
+    void ApplyRecord(const TCachedUpdate& update) override;
+
+  private:
+    template <class Run> decltype(auto) Recorded(Run&& run);
+    TParams UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const;
+
+    TCustomConnection& connection_;
+    AnsiString sql_;
+    TParams params_;
+    int rowsAffected_ = 0;
+    int errorLine_ = -1;
+    int errorColumn_ = -1;
+};

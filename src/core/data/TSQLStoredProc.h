@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/data/TDataSet.h"
+#include "core/data/TParams.h"
+
+class TCustomConnection;
+
+// A call of a stored procedure or function on a connection. Prepare lists its parameters
+// as the server describes them; ExecProc sends the input values and brings the output
+// values back into the list.
+class TSQLStoredProc : public TDataSet
+{
+  public:
+    explicit TSQLStoredProc(TCustomConnection& connection);
+
+    AnsiString StoredProcName;
+    TParams& Params() { return params_; }
+
+    void Prepare();
+    void ExecProc();
+    void BreakExec();
+
+    int ErrorLine() const { return errorLine_; }
+    int ErrorColumn() const { return errorColumn_; }
+
+  private:
+    TCustomConnection& connection_;
+    TParams params_;
+    int errorLine_ = -1;
+    int errorColumn_ = -1;
+};

@@ -1,0 +1,115 @@
+#include "core/data/TUpdateCache.h"
+
+#include <algorithm>
+
+TCachedUpdate* TUpdateCache::OpenEntryOf(Row row)
+{
+    const auto found = byRow_.find(row);
+    if (found == byRow_.end())
+        return nullptr;
+    TCachedUpdate& entry = entries_[found->second];
+    return entry.Applied ? nullptr : &entry;
+}
+
+void TUpdateCache::Modified(std::vector<Row>& rows, int index, Row newRow)
+{
+    const Row before = rows[size_t(index)];
+    steps_.push_back({skReplace, index, before});
+    rows[size_t(index)] = newRow;
+    if (TCachedUpdate* entry = OpenEntryOf(before)) {
+        entry->NewRow = newRow;
+        const std::size_t position = byRow_[before];
+        byRow_.erase(before);
+        Index(newRow, position);
+        return;
+    }
+    entries_.push_back({ukModify, before, newRow});
+    Index(newRow, entries_.size() - 1);
+}
+
+void TUpdateCache::Inserted(std::vector<Row>& rows, int index, Row newRow)
+{
+    steps_.push_back({skInsert, index, nullptr});
+    rows.insert(rows.begin() + index, newRow);
+    entries_.push_back({ukInsert, nullptr, newRow});
+    Index(newRow, entries_.size() - 1);
+}
+
+void TUpdateCache::Deleted(std::vector<Row>& rows, int index)
+{
+    const Row before = rows[size_t(index)];
+    steps_.push_back({skRemove, index, before});
+    rows.erase(rows.begin() + index);
+    if (TCachedUpdate* entry = OpenEntryOf(before)) {
+        byRow_.erase(before);
+        if (entry->Kind == ukInsert)
+            entry->Dropped = true;
+        entry->Kind = ukDelete;
+        entry->NewRow = nullptr;
+        return;
+    }
+    entries_.push_back({ukDelete, before, nullptr});
+}
+
+bool TUpdateCache::Pending() const
+{
+    return std::any_of(entries_.begin(), entries_.end(),
+                       [](const TCachedUpdate& e) { return !e.Applied && !e.Dropped; });
+}
+
+TUpdateCache::Row TUpdateCache::Original(Row row) const
+{
+    const auto found = byRow_.find(row);
+    return found == byRow_.end() ? row : entries_[found->second].OldRow;
+}
+
+void TUpdateCache::Restore()
+{
+    for (TCachedUpdate& entry : entries_)
+        entry.Applied = false;
+}
+
+void TUpdateCache::Commit()
+{
+    std::vector<TCachedUpdate> remaining;
+    for (const TCachedUpdate& entry : entries_)
+        if (!entry.Applied && !entry.Dropped)
+            remaining.push_back(entry);
+    const bool stepsStillNeeded = !remaining.empty();
+    entries_ = std::move(remaining);
+    byRow_.clear();
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].NewRow)
+            Index(entries_[i].NewRow, i);
+    // With changes left pending, cancelling must still be able to undo them; the committed
+    // ones are then undone on screen too, which a re-read corrects. Without any, the rows
+    // as they are now become the rows as read.
+    if (!stepsStillNeeded)
+        steps_.clear();
+}
+
+void TUpdateCache::Cancel(std::vector<Row>& rows)
+{
+    for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
+        const auto at = rows.begin() + step->Index;
+        switch (step->Kind) {
+        case skReplace:
+            *at = step->Before;
+            break;
+        case skInsert:
+            rows.erase(at);
+            break;
+        case skRemove:
+            rows.insert(at, step->Before);
+            break;
+        }
+    }
+    Clear();
+}
+
+void TUpdateCache::Clear()
+{
+    entries_.clear();
+    byRow_.clear();
+    steps_.clear();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <unordered_map>
+#include <vector>
+
+#include "core/data/TRowStore.h"
+
+enum TUpdateKind { ukModify, ukInsert, ukDelete };
+
+// One change waiting to be written: the row as it was read (none for an insert) and as it
+// is now (none for a delete).
+struct TCachedUpdate {
+    TUpdateKind Kind = ukModify;
+    TRowStore::Row OldRow = nullptr;
+    TRowStore::Row NewRow = nullptr;
+    bool Applied = false;
+    bool Dropped = false; // an insert deleted again before it was applied
+};
+
+// The cached updates of a data set: one entry per changed row, in the order the rows were
+// first changed (further changes of a row not yet applied merge into its entry), and the
+// exact steps taken on the row list so that cancelling restores the rows as read.
+class TUpdateCache
+{
+  public:
+    using Row = TRowStore::Row;
+
+    void Modified(std::vector<Row>& rows, int index, Row newRow);
+    void Inserted(std::vector<Row>& rows, int index, Row newRow);
+    void Deleted(std::vector<Row>& rows, int index);
+
+    std::vector<TCachedUpdate>& Entries() { return entries_; }
+    bool Pending() const;
+    // The row as read for a row of the list (nullptr for an inserted one).
+    Row Original(Row row) const;
+
+    // Every applied entry becomes pending again (their transaction was rolled back).
+    void Restore();
+    // Drops the applied entries: they are on the server now.
+    void Commit();
+    // Undoes every step on rows and forgets all changes.
+    void Cancel(std::vector<Row>& rows);
+    void Clear();
+
+  private:
+    enum TStepKind { skReplace, skInsert, skRemove };
+    struct TStep {
+        TStepKind Kind;
+        int Index;
+        Row Before;
+    };
+
+    TCachedUpdate* OpenEntryOf(Row row);
+    void Index(Row row, std::size_t entry) { byRow_[row] = entry; }
+
+    std::vector<TCachedUpdate> entries_;
+    std::unordered_map<Row, std::size_t> byRow_; // current row -> its entry
+    std::vector<TStep> steps_;
+};
