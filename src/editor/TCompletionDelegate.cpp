@@ -59,14 +59,14 @@ void TCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         int x = left;
         for (const TCompletionFormat::TRun& run : format.Columns[column]) {
             const QString text = QString::fromStdString(run.Text);
-            const QColor color = run.Color && !selected
-                                     ? FromBGR(*run.Color)
-                                     : option.palette.color(selected ? QPalette::HighlightedText
-                                                                     : QPalette::Text);
+            const QColor color =
+                run.Color && !selected
+                    ? FromBGR(*run.Color)
+                    : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
             painter->setPen(color);
-            painter->drawText(QRect(x, option.rect.top(), option.rect.right() - x,
-                                    option.rect.height()),
-                              Qt::AlignVCenter | Qt::AlignLeft, text);
+            painter->drawText(
+                QRect(x, option.rect.top(), option.rect.right() - x, option.rect.height()),
+                Qt::AlignVCenter | Qt::AlignLeft, text);
             x += metrics.horizontalAdvance(text);
         }
         left = std::max(left + width, x + Padding);

@@ -43,11 +43,11 @@ int ImageNumber(const AnsiString& argument)
 std::optional<std::uint32_t> TCompletionFormat::ColorValue(const AnsiString& name)
 {
     static const std::map<AnsiString, std::uint32_t> named = {
-        {"clBlack", 0x000000},  {"clMaroon", 0x000080}, {"clGreen", 0x008000},
-        {"clOlive", 0x008080},  {"clNavy", 0x800000},   {"clPurple", 0x800080},
-        {"clTeal", 0x808000},   {"clGray", 0x808080},   {"clSilver", 0xC0C0C0},
-        {"clRed", 0x0000FF},    {"clLime", 0x00FF00},   {"clYellow", 0x00FFFF},
-        {"clBlue", 0xFF0000},   {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
+        {"clBlack", 0x000000}, {"clMaroon", 0x000080},  {"clGreen", 0x008000},
+        {"clOlive", 0x008080}, {"clNavy", 0x800000},    {"clPurple", 0x800080},
+        {"clTeal", 0x808000},  {"clGray", 0x808080},    {"clSilver", 0xC0C0C0},
+        {"clRed", 0x0000FF},   {"clLime", 0x00FF00},    {"clYellow", 0x00FFFF},
+        {"clBlue", 0xFF0000},  {"clFuchsia", 0xFF00FF}, {"clAqua", 0xFFFF00},
         {"clWhite", 0xFFFFFF}};
     if (const auto found = named.find(name); found != named.end())
         return found->second;
