@@ -43,7 +43,9 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
     setMarginMarkerMask(GutterMargin, BandMask);
     DefineBandMarkers();
     // Ctrl+D deletes the line; Ctrl+Y is left to the window's Redo.
-    standardCommands()->find(QsciCommand::LineDelete)->setKey(QKeyCombination(Qt::CTRL, Qt::Key_D).toCombined());
+    standardCommands()
+        ->find(QsciCommand::LineDelete)
+        ->setKey(QKeyCombination(Qt::CTRL, Qt::Key_D).toCombined());
     viewport()->installEventFilter(this);
 }
 
@@ -125,7 +127,7 @@ void TSynEdit::SetBlockBand(int start, int end)
     for (int marker : {BandFirst, BandMiddle, BandLast, BandSingle})
         markerDeleteAll(marker);
     for (int line = start; line <= end; ++line) {
-        const int marker = start == end     ? BandSingle
+        const int marker = start == end    ? BandSingle
                            : line == start ? BandFirst
                            : line == end   ? BandLast
                                            : BandMiddle;

@@ -50,8 +50,7 @@ void WriteFileText(const AnsiString& path, const QString& text)
 {
     QFile file(QString::fromStdString(path));
     const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) ||
-        file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
         throw Exception(QString("Cannot create file \"%1\". %2")
                             .arg(QString::fromStdString(path), file.errorString())
                             .toStdString());
@@ -108,8 +107,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
-    connect(ui->Notebook, &QStackedWidget::currentChanged, this,
-            &T_ChildSQL::NotebookPageChanged);
+    connect(ui->Notebook, &QStackedWidget::currentChanged, this, &T_ChildSQL::NotebookPageChanged);
     connect(ui->PngBitBtn1, &QPushButton::clicked, actExecute, &QAction::trigger);
     connect(ui->PngBitBtn2, &QPushButton::clicked, actExecutionPlan, &QAction::trigger);
 }
@@ -121,15 +119,14 @@ T_ChildSQL::~T_ChildSQL()
 
 void T_ChildSQL::CreateActions()
 {
-    actExecute = NewAction("actExecute", "&Execute", Qt::CTRL | Qt::Key_E, -1,
-                           "Executes a given query");
+    actExecute =
+        NewAction("actExecute", "&Execute", Qt::CTRL | Qt::Key_E, -1, "Executes a given query");
     actShortcutExecute = NewAction("actShortcutExecute", "&Execute", Qt::Key_F5, -1, "");
     actExecutionPlan = NewAction("actExecutionPlan", "", Qt::CTRL | Qt::SHIFT | Qt::Key_E, -1,
                                  "Execution plan for a query");
     actExecutionPlan->setEnabled(false);
-    actMultiProcess =
-        NewAction("actMultiProcess", "Process multilines", {}, -1,
-                  "Process many statements at once. Lines separated by semicolon.");
+    actMultiProcess = NewAction("actMultiProcess", "Process multilines", {}, -1,
+                                "Process many statements at once. Lines separated by semicolon.");
     actMultiProcess->setCheckable(true);
     actFileNew = NewAction("actFileNew", "&New", {}, -1, "New file");
     actFileOpen = NewAction("actFileOpen", "&Open", {}, -1, "Open file");
@@ -153,8 +150,7 @@ void T_ChildSQL::CreateActions()
         };
     };
     connect(actExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
-    connect(actShortcutExecute, &QAction::triggered, this,
-            guarded(&T_ChildSQL::actExecuteExecute));
+    connect(actShortcutExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
     connect(actMultiProcess, &QAction::triggered, this, &T_ChildSQL::actMultiProcessExecute);
     connect(actFileNew, &QAction::triggered, this, guarded(&T_ChildSQL::actFileNewExecute));
     connect(actFileOpen, &QAction::triggered, this, guarded(&T_ChildSQL::actFileOpenExecute));
@@ -445,8 +441,8 @@ void T_ChildSQL::LoadLayout()
 {
     if (const std::optional<int> height = ReadLayoutValue("BottomPanel")) {
         const QList<int> sizes = ui->SplitterBottom->sizes();
-        ui->SplitterBottom->setSizes({std::max(sizes.value(0) + sizes.value(1) - *height, 1),
-                                      *height});
+        ui->SplitterBottom->setSizes(
+            {std::max(sizes.value(0) + sizes.value(1) - *height, 1), *height});
     }
 }
 
@@ -459,8 +455,9 @@ void T_ChildSQL::LoadEditorSettings()
 {
     actMultiProcess->setChecked(Settings(EditorSection)->ReadBool("MultiProcess", true));
     QPalette colours = ui->DBGrid->palette();
-    colours.setColor(QPalette::AlternateBase,
-                     FromBGR(Settings(PreferencesSection)->ReadInteger("GridZebraColor", 15790320)));
+    colours.setColor(
+        QPalette::AlternateBase,
+        FromBGR(Settings(PreferencesSection)->ReadInteger("GridZebraColor", 15790320)));
     ui->DBGrid->setPalette(colours);
     T_ChildSynEdit::LoadEditorSettings();
 }
@@ -575,8 +572,8 @@ void T_ChildSQL::ShowErrorAt(int line, int column)
 
 void T_ChildSQL::ShowElapsedTime()
 {
-    WriteStatusPanel(3, TStatementRules::ElapsedText(
-                            StartTime.msecsTo(QDateTime::currentDateTime())));
+    WriteStatusPanel(3,
+                     TStatementRules::ElapsedText(StartTime.msecsTo(QDateTime::currentDateTime())));
 }
 
 void T_ChildSQL::WriteStatusPanel(int panel, const AnsiString& text)
@@ -598,11 +595,12 @@ void T_ChildSQL::actExecuteExecute()
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
 
-    TStatementRunner runner(
-        *Connection, *Query, *prompt_,
-        {[this](const AnsiString& statement) { BindParameters(statement); },
-         [this] { ResetGridFilters(); }, [this] { StartTime = QDateTime::currentDateTime(); },
-         [this] { ShowElapsedTime(); }, [this](int line, int column) { ShowErrorAt(line, column); }});
+    TStatementRunner runner(*Connection, *Query, *prompt_,
+                            {[this](const AnsiString& statement) { BindParameters(statement); },
+                             [this] { ResetGridFilters(); },
+                             [this] { StartTime = QDateTime::currentDateTime(); },
+                             [this] { ShowElapsedTime(); },
+                             [this](int line, int column) { ShowErrorAt(line, column); }});
     const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
         return;

@@ -78,6 +78,7 @@ class T_ChildSQL : public T_ChildSynEdit
 
     int TabCount() const { return int(tabs_.size()); }
     int CurrentTab() const;
+    void SelectTab(int index);
     TSynEdit* TabEditor(int index) const { return tabs_.at(index).Editor; }
     const TFile& TabFile(int index) const { return tabs_.at(index).File; }
     QTabBar* TabSet = nullptr;
@@ -121,7 +122,6 @@ class T_ChildSQL : public T_ChildSynEdit
     void CreateActions();
     void OpenSavedTabs();
     void OpenCommandLineFile(bool& chosen);
-    void SelectTab(int index);
     void SaveTab(int index);
     // The file list entry of a tab, found by its name: other SQL windows share the list.
     int FileEntryOf(const TFile& file) const;

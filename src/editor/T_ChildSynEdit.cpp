@@ -57,11 +57,14 @@ T_ChildSynEdit::T_ChildSynEdit(QWidget* owner, TStatusBar* const* statusBar)
         &globals.ImageListTables,
         {200, "()[] ", ".", QKeySequence(Qt::CTRL | Qt::Key_Space), {"Ca", "CONSTRUCTOR_ABCDEFGH"}},
         this);
-    SynCompletionProposal2 = new TCompletionProposal(
-        &globals.ImageListObjects,
-        {350, "()[]. ", ".", QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space),
-         {"Ca", "CONSTRUCTOR_CONSTRUCTOR_ABCDE", "PROCEDURE"}},
-        this);
+    SynCompletionProposal2 =
+        new TCompletionProposal(&globals.ImageListObjects,
+                                {350,
+                                 "()[]. ",
+                                 ".",
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space),
+                                 {"Ca", "CONSTRUCTOR_CONSTRUCTOR_ABCDE", "PROCEDURE"}},
+                                this);
     SynCompletionProposal1->SetTimerInterval(100);
     SynCompletionProposal2->SetTimerInterval(100);
     SynCompletionProposal1->SetEditor(SynEdit);
@@ -94,31 +97,31 @@ QAction* T_ChildSynEdit::NewAction(const QString& name, const QString& caption,
 void T_ChildSynEdit::CreateActions()
 {
     // Find and replace come with their own dialogs; until then the actions stay disabled.
-    actFind = NewAction("actFind", "&Find...", Qt::CTRL | Qt::Key_F, 59,
-                        "Find|Find the specified text");
-    actFindNext = NewAction("actFindNext", "Find &Next", Qt::Key_F3, 61,
-                            "Find Next|Repeat the last find");
+    actFind =
+        NewAction("actFind", "&Find...", Qt::CTRL | Qt::Key_F, 59, "Find|Find the specified text");
+    actFindNext =
+        NewAction("actFindNext", "Find &Next", Qt::Key_F3, 61, "Find Next|Repeat the last find");
     actReplace = NewAction("actReplace", "&Replace", Qt::CTRL | Qt::Key_R, 60,
                            "Replace|Replace specific text with different text");
     for (QAction* search : {actFind, actFindNext, actReplace})
         search->setEnabled(false);
-    actUndo = NewAction("actUndo", "&Undo", Qt::CTRL | Qt::Key_Z, 46,
-                        "Undo|Revert the last action");
+    actUndo =
+        NewAction("actUndo", "&Undo", Qt::CTRL | Qt::Key_Z, 46, "Undo|Revert the last action");
     actRedo = NewAction("actRedo", "&Redo", Qt::CTRL | Qt::Key_Y, 47, "Redo");
-    actSelectAll = NewAction("actSelectAll", "Select All", Qt::CTRL | Qt::Key_A, 27,
-                             "Select whole text");
+    actSelectAll =
+        NewAction("actSelectAll", "Select All", Qt::CTRL | Qt::Key_A, 27, "Select whole text");
     actEditCopy = NewAction("actEditCopy", "&Copy", Qt::CTRL | Qt::Key_C, 15,
                             "Copy|Copy the selection and put it on the Clipboard");
-    actCaseUpper = NewAction("actCaseUpper", "&Upper Case", Qt::CTRL | Qt::Key_U, 57,
-                             "Selection upper case");
-    actCaseLower = NewAction("actCaseLower", "&Lower Case", Qt::CTRL | Qt::Key_L, 56,
-                             "Selection lower case");
+    actCaseUpper =
+        NewAction("actCaseUpper", "&Upper Case", Qt::CTRL | Qt::Key_U, 57, "Selection upper case");
+    actCaseLower =
+        NewAction("actCaseLower", "&Lower Case", Qt::CTRL | Qt::Key_L, 56, "Selection lower case");
     actCaseInvert = NewAction("actCaseInvert", "Invert Case", Qt::CTRL | Qt::Key_I, 57,
                               "Invert selection case");
-    actCaseCapitalize = NewAction("actCaseCapitalize", "Capitalize", {}, 58,
-                                  "Capitalize selection");
-    actSelectBlock = NewAction("actSelectBlock", "Select Block", Qt::CTRL | Qt::SHIFT | Qt::Key_A,
-                               -1, "");
+    actCaseCapitalize =
+        NewAction("actCaseCapitalize", "Capitalize", {}, 58, "Capitalize selection");
+    actSelectBlock =
+        NewAction("actSelectBlock", "Select Block", Qt::CTRL | Qt::SHIFT | Qt::Key_A, -1, "");
     actSelectBlock->setEnabled(false);
     actCommentSelection = NewAction("actCommentSelection", "actCommentSelection",
                                     Qt::CTRL | Qt::SHIFT | Qt::Key_K, -1, "");
@@ -126,8 +129,8 @@ void T_ChildSynEdit::CreateActions()
                                           Qt::CTRL | Qt::Key_K, -1, "");
     actHighlightBrackets = NewAction("actHighlightBrackets", "Highlight Brackets", {}, 29,
                                      "Toggle highlight matching brackets");
-    actShowWhitespace = NewAction("actShowWhitespace", "Show Whitespace", {}, 28,
-                                  "Toggle whitespace display");
+    actShowWhitespace =
+        NewAction("actShowWhitespace", "Show Whitespace", {}, 28, "Toggle whitespace display");
     actHighlightBrackets->setCheckable(true);
     actShowWhitespace->setCheckable(true);
     miDateTime = NewAction("miDateTime", "&Date/Time...", {}, -1, "Convert a day number");
@@ -249,7 +252,8 @@ void T_ChildSynEdit::LoadEditorSettings()
     const bool lineNumbers = EditorSettings()->ReadBool("ShowLineNumbers", false);
     SynEdit->setMarginWidth(1, gutter ? 14 : 0);
     SynEdit->setMarginLineNumbers(0, gutter && lineNumbers);
-    SynEdit->setMarginWidth(0, gutter && lineNumbers ? SynEdit->fontMetrics().horizontalAdvance("00000") : 0);
+    SynEdit->setMarginWidth(
+        0, gutter && lineNumbers ? SynEdit->fontMetrics().horizontalAdvance("00000") : 0);
     actHighlightBrackets->setChecked(EditorSettings()->ReadBool("HighlightBrackets", false));
     MatchBracketColor = unsigned(EditorSettings()->ReadInteger("MatchBracketColor", 0xF0CAA6));
     const bool whitespace = EditorSettings()->ReadBool("ShowWhitespaces", false);
@@ -425,8 +429,8 @@ void T_ChildSynEdit::SynEdit2DropFiles(const QStringList& files)
 
 void T_ChildSynEdit::SynEditPaintTransient()
 {
-    const bool on = TConfig::Instance()->OpenSection(EditorSection)->ReadBool("HighlightBrackets",
-                                                                             false);
+    const bool on =
+        TConfig::Instance()->OpenSection(EditorSection)->ReadBool("HighlightBrackets", false);
     Editor->HighlightBrackets(on, MatchBracketColor);
 }
 
