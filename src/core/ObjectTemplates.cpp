@@ -5,7 +5,7 @@
 #include <QDate>
 #include <QLocale>
 
-#include "core/ErrorReporter.h"
+#include "core/ErrorBox.h"
 #include "core/TPreferences.h"
 
 namespace
@@ -16,7 +16,7 @@ bool FolderFound(const AnsiString& folder)
     std::error_code error;
     if (std::filesystem::is_directory(folder, error))
         return true;
-    ReportError("Directory '" + folder + "' cannot be found");
+    ErrorBox::Show("Directory '" + folder + "' cannot be found");
     return false;
 }
 
@@ -48,7 +48,7 @@ std::vector<AnsiString> SplitLines(const AnsiString& text)
 
 } // namespace
 
-AnsiString TemplateServerFolder(std::uint8_t serverType)
+AnsiString TemplateServerFolder(ServerType serverType)
 {
     static const char* const folders[] = {"Oracle", "MSSQL",  "MySQL",    "PostgreSQL",
                                           "DB2",    "Sybase", "Interbase"};
@@ -86,7 +86,7 @@ AnsiString FillTemplate(AnsiString text, const AnsiString& name, const AnsiStrin
     return text;
 }
 
-std::optional<AnsiString> LoadObjectTemplateText(std::uint8_t serverType, ObjectKind kind,
+std::optional<AnsiString> LoadObjectTemplateText(ServerType serverType, ObjectKind kind,
                                                  const AnsiString& name, const AnsiString& owner)
 {
     AnsiString folder = TPreferences::Instance()->ProgramFolder + "Templates/";
@@ -105,7 +105,7 @@ std::optional<AnsiString> LoadObjectTemplateText(std::uint8_t serverType, Object
     return FillTemplate(text, name, owner, today);
 }
 
-void LoadObjectTemplateLines(std::vector<AnsiString>& lines, std::uint8_t serverType,
+void LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType,
                              ObjectKind kind, const AnsiString& name, const AnsiString& owner)
 {
     if (std::optional<AnsiString> text = LoadObjectTemplateText(serverType, kind, name, owner))

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "core/AnsiString.h"
+#include "core/ConnectionKinds.h"
+#include "core/ConnectionKinds.h"
 #include "core/TextRoutines.h"
 
 // Templates of new stored program objects: program folder + "Templates/" + server folder +
@@ -13,7 +15,7 @@
 
 // "Oracle", "MSSQL", "MySQL", "PostgreSQL", "DB2", "Sybase", "Interbase" for the server
 // types 2 to 8; empty for the others, whose templates lie in "Templates/" itself.
-AnsiString TemplateServerFolder(std::uint8_t serverType);
+AnsiString TemplateServerFolder(ServerType serverType);
 // "Function", "Procedure", "Package", "PackageBody", "Trigger", "Java", "Type"; empty for
 // the other kinds.
 AnsiString TemplateKindFileName(ObjectKind kind);
@@ -26,8 +28,8 @@ AnsiString FillTemplate(AnsiString text, const AnsiString& name, const AnsiStrin
 // The filled-in template (the date is today's in the system's short format). A missing
 // "Templates" or server folder is reported ("Directory '<folder>' cannot be found") and
 // gives nothing; a missing file raises "Cannot open file <path>".
-std::optional<AnsiString> LoadObjectTemplateText(std::uint8_t serverType, ObjectKind kind,
+std::optional<AnsiString> LoadObjectTemplateText(ServerType serverType, ObjectKind kind,
                                                  const AnsiString& name, const AnsiString& owner);
 // The same into an editor's lines, which keep what they held when nothing is loaded.
-void LoadObjectTemplateLines(std::vector<AnsiString>& lines, std::uint8_t serverType,
+void LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType,
                              ObjectKind kind, const AnsiString& name, const AnsiString& owner);

@@ -1,5 +1,6 @@
 #include "core/TDatabaseManager.h"
 
+#include "core/AccessFactories.h"
 #include "core/IBaseConnection.h"
 #include "core/TCustomConnection.h"
 
@@ -40,6 +41,11 @@ void TDatabaseManager::ReleaseInstance()
 void TDatabaseManager::SetDialectFactory(DialectFactory factory)
 {
     TheDialectFactory() = std::move(factory);
+}
+
+std::shared_ptr<IBaseQuery> TDatabaseManager::NewQuery(bool editable)
+{
+    return ::NewQuery(Current, editable);
 }
 
 TCustomConnection* TDatabaseManager::Own(std::unique_ptr<TCustomConnection> component)

@@ -27,6 +27,8 @@ class TDatabaseManager
     std::shared_ptr<IBaseConnection> GetConnection() const { return Current->Connection; }
     ServerType GetServerType() const { return Current->ServerType; }
     ConnectionType GetConnectionType() const { return Current->ConnectionType; }
+    // A query on the current connection.
+    std::shared_ptr<IBaseQuery> NewQuery(bool editable);
 
     // Registers a connected component: an equal entry becomes current again (taking over the
     // fresh session, so nothing leaks and its windows get a live connection); otherwise a

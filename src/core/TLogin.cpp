@@ -1,17 +1,10 @@
 #include "core/TLogin.h"
 
-namespace
-{
-
-// The display names of the ODBC and BDE connection types.
-constexpr const char* UsingODBC = "<Using ODBC>";
-constexpr const char* UsingBDE = "<Using BDE>";
-
-} // namespace
+#include "core/ConnectionKinds.h"
 
 bool TLogin::ThroughDataSource() const
 {
-    return ConnType == UsingODBC || ConnType == UsingBDE;
+    return ConnType == ConnectionTypeName(ctype::ODBC) || ConnType == ConnectionTypeName(ctype::BDE);
 }
 
 bool TLogin::IsSameEntry(const TLogin& other) const

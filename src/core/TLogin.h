@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/AnsiString.h"
+#include "core/ConnectionKinds.h"
 
 // One saved login: what the connect dialog needs to connect again.
 struct TLogin {
@@ -11,7 +12,7 @@ struct TLogin {
     AnsiString Password;     // plain in memory; empty when not saved
     AnsiString Service;      // server, service, alias, data source or database file, as typed
     AnsiString ConnType;     // display name of the connection type ("<Using ODBC>", ...)
-    std::uint8_t DbType = 0; // server type found when the login last connected
+    ServerType DbType = 0; // server type found when the login last connected
     bool SavePassword = false;
     int ExtraParam = 0; // the connect dialog's extra choice
     int Port = 0;

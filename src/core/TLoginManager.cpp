@@ -67,7 +67,7 @@ AnsiString TLoginManager::GetCaption(int index) const
 }
 
 void TLoginManager::Add(const AnsiString& user, const AnsiString& service,
-                        const AnsiString& password, std::uint8_t dbType,
+                        const AnsiString& password, ServerType dbType,
                         const AnsiString& connTypeName, int extra, const AnsiString& database,
                         int port, bool savePassword)
 {
@@ -119,7 +119,7 @@ void TLoginManager::LoadAll()
         login.SavePassword =
             TConfig::Instance()->OpenSection(section)->ReadBool("SavePassword", false);
         login.DbType =
-            std::uint8_t(TConfig::Instance()->OpenSection(section)->ReadInteger("dbType", 0));
+            ServerType(TConfig::Instance()->OpenSection(section)->ReadInteger("dbType", 0));
         login.ConnType = TConfig::Instance()->OpenSection(section)->ReadString("ConnType", "");
         login.ExtraParam = TConfig::Instance()->OpenSection(section)->ReadInteger("ExtraParam", 0);
         login.ExtraString =

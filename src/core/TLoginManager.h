@@ -27,7 +27,7 @@ class TLoginManager
     AnsiString GetCaption(int index) const; // user + "@" + service
     // Puts the login at the front, replacing the same entry, and saves the list.
     void Add(const AnsiString& user, const AnsiString& service, const AnsiString& password,
-             std::uint8_t dbType, const AnsiString& connTypeName, int extra,
+             ServerType dbType, const AnsiString& connTypeName, int extra,
              const AnsiString& database, int port, bool savePassword);
     void Delete(int index);
     // "The login number <index> exceeds maximum list size!" for a position outside the list.

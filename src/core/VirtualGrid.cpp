@@ -1,5 +1,7 @@
 #include "core/VirtualGrid.h"
 
+#include "core/data/TDataSet.h"
+
 #include <QApplication>
 #include <QPainter>
 
@@ -325,4 +327,32 @@ void TVirtualGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& option
         painter->drawLine(right - 1, row.top(), right - 1, row.bottom());
     }
     painter->restore();
+}
+
+void TVirtualGrid::GetFromDataSet(TDataSet* data)
+{
+    const QFontMetrics metrics(header()->font());
+    const int digitWidth = metrics.horizontalAdvance('0') + 4;
+    const int fieldCount = data->FieldCount();
+    Lock();
+    struct Unlocker {
+        TVirtualGrid* grid;
+        ~Unlocker() { grid->Unlock(); }
+    } unlocker{this};
+    Clear();
+    SetColCount(fieldCount);
+    SetMainColumn(0);
+    for (int i = 0; i < fieldCount; ++i) {
+        const TField& field = data->Fields().Fields(i);
+        const QString caption = QString::fromStdString(field.FieldName());
+        model()->setHeaderData(i, Qt::Horizontal, caption);
+        const int least = metrics.horizontalAdvance(caption) + 2 * 2 + 4;
+        header()->resizeSection(i, std::min(std::max(field.DisplayWidth() * digitWidth, least), 200));
+    }
+    if (fieldCount > 0)
+        header()->setMinimumSectionSize(std::min(header()->minimumSectionSize(), 60));
+    int row = 0;
+    for (data->First(); !data->Eof(); data->Next(), ++row)
+        for (int i = 0; i < fieldCount; ++i)
+            SetCells(i, row, data->Fields().Fields(i).AsString());
 }

@@ -10,6 +10,7 @@
 
 #include "core/AnsiString.h"
 
+class TDataSet;
 class TVirtualGridHeader;
 class TVirtualGridModel;
 
@@ -78,6 +79,8 @@ class TVirtualGrid : public QTreeView
     void Unlock();
     // Removes every row; the columns and TotalColCount stay.
     void Clear();
+    // Replaces columns and rows by a data set's fields and records; leaves it at its end.
+    void GetFromDataSet(TDataSet* data);
 
     // The grid's own handlers.
     AnsiString TextUpdater(const QModelIndex& node, int column) const;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "core/AnsiString.h"
@@ -117,4 +118,11 @@ public:
     AnsiString CurrentUser;
     AnsiString SchemaOid;
     AnsiString Version;
+
+protected:
+    // The grid fillers' pattern: lock the grid, clear it (unless told not to), run body, show
+    // a failure in one "Error" box (the rows written so far stay), and unlock the grid in
+    // every case.
+    static void FillGuarded(TVirtualGrid* grid, const std::function<void()>& body,
+                            bool clear = true);
 };

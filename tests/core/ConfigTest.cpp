@@ -223,8 +223,15 @@ TEST_F(Config, ReadersAndKilledWritersNeverSeeAHalfWrittenFile)
     ASSERT_EQ(::read(written[0], &done, 1), 1); // the writer is running
     std::set<char> seen;
     bool torn = false;
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(400);
-    while (!torn && std::chrono::steady_clock::now() < end) {
+    // Read for a while, and on a loaded machine until a second write has been seen too.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = start + std::chrono::milliseconds(400);
+    const auto limit = start + std::chrono::seconds(20);
+    auto reading = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < limit && (now < enough || seen.size() < 2);
+    };
+    while (!torn && reading()) {
         const AnsiString text = BigTextInFile(FilePath());
         torn = text.size() != size_t(1 << 20) || text.find_first_not_of(text[0]) != text.npos;
         seen.insert(text[0]);

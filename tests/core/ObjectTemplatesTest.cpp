@@ -8,7 +8,7 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "core/ErrorReporter.h"
+#include "core/ErrorBox.h"
 #include "core/Exception.h"
 #include "core/TPreferences.h"
 
@@ -35,11 +35,14 @@ class ObjectTemplates : public ::testing::Test
         ASSERT_TRUE(folder_.isValid());
         TPreferences::Instance()->ProgramFolder = folder_.path().toStdString() + "/";
         previous_ =
-            SetErrorReporter([this](const AnsiString& message) { reports_.push_back(message); });
+            ErrorBox::SetHandler([this](const AnsiString& message, const AnsiString& caption) {
+                EXPECT_EQ(caption, "Error");
+                reports_.push_back(message);
+            });
     }
     void TearDown() override
     {
-        SetErrorReporter(previous_);
+        ErrorBox::SetHandler(previous_);
         TPreferences::Instance()->ProgramFolder.clear();
     }
 
@@ -53,7 +56,7 @@ class ObjectTemplates : public ::testing::Test
     }
 
     QTemporaryDir folder_;
-    TErrorReporter previous_;
+    ErrorBox::Handler previous_;
     std::vector<AnsiString> reports_;
 };
 

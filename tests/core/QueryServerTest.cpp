@@ -25,6 +25,12 @@ struct ServerCase {
     const char* procSchema = ""; // what the catalog name of a procedure starts with
 };
 
+// Test listings name the server, not the bytes of the case.
+void PrintTo(const ServerCase& server, std::ostream* out)
+{
+    *out << server.name;
+}
+
 const ServerCase kServers[] = {
     {"pg", TClientKind::PostgreSQL,
      "create table %s (id int primary key, big bigint, num numeric(12,3), d date, "

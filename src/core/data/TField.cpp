@@ -105,3 +105,29 @@ void TField::Clear()
 {
     dataSet_.SetCurrentCell(index_, TValue::Null(DataType()));
 }
+
+int TField::DisplayWidth() const
+{
+    switch (DataType()) {
+    case ftString:
+        return Size() > 0 ? Size() : 20;
+    case ftSmallint:
+        return 6;
+    case ftInteger:
+        return 11;
+    case ftLargeint:
+        return 15;
+    case ftBoolean:
+        return 5;
+    case ftBCD:
+        return Precision() > 0 ? Precision() + 2 : 10;
+    case ftDate:
+        return 10;
+    case ftTime:
+        return 8;
+    case ftDateTime:
+        return 18;
+    default:
+        return 10;
+    }
+}

@@ -25,6 +25,8 @@ class TField
     int Precision() const { return def_.Precision; }
     int Scale() const { return def_.Scale; }
     bool Required() const { return def_.Required; }
+    // How many characters a grid gives the field by default.
+    int DisplayWidth() const;
 
     bool IsNull() const;
     // The canonical text without copying; valid until the record changes.

@@ -1,0 +1,50 @@
+#include "dialects/DialectFactory.h"
+
+#include "core/AccessFactories.h"
+#include "core/Exception.h"
+#include "core/IBaseQuery.h"
+#include "core/TDatabaseManager.h"
+#include "dialects/TDB2.h"
+#include "dialects/TFirebird.h"
+#include "dialects/TMsSQL.h"
+#include "dialects/TMySQL.h"
+#include "dialects/TOracle.h"
+#include "dialects/TPostgreSQL.h"
+#include "dialects/TStandard.h"
+#include "dialects/TSybase.h"
+
+namespace {
+
+template <class Dialect>
+std::shared_ptr<ISQL> Make(TManagedConnection* connection)
+{
+    return std::make_shared<Dialect>(NewQuery(connection, false));
+}
+
+}  // namespace
+
+void CreateDialect(TManagedConnection* connection)
+{
+    using Maker = std::shared_ptr<ISQL> (*)(TManagedConnection*);
+    static const Maker makers[] = {nullptr,          Make<TStandard>, Make<TOracle>,
+                                   Make<TMsSQL>,     Make<TMySQL>,    Make<TPostgreSQL>,
+                                   Make<TDB2>,       Make<TSybase>,   Make<TFirebird>};
+    const ServerType type = connection->ServerType;
+    if (type >= std::size(makers) || !makers[type])
+        throw Exception("Not defined database type");
+    connection->SQL = makers[type](connection);
+}
+
+void SetUpdateSQL(TManagedConnection* connection, AnsiString table,
+                  std::shared_ptr<IBaseQuery> query)
+{
+    ISQL& sql = *connection->SQL;
+    query->SetModifySQL(sql.GetUpdateSQL(table, query->Dataset));
+    query->SetDeleteSQL(sql.GetDeleteSQL(table, query->Dataset));
+    query->SetInsertSQL(sql.GetInsertSQL(table, query->Dataset));
+}
+
+void InstallDialectFactory()
+{
+    TDatabaseManager::SetDialectFactory(CreateDialect);
+}

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <memory>
+
+#include "core/AnsiString.h"
+
+class IBaseQuery;
+class TManagedConnection;
+
+// Makes the dialect of the connection's server type and stores it in the connection; a server
+// type without one raises "Not defined database type" before anything is made.
+void CreateDialect(TManagedConnection* connection);
+// Hands an editable query the dialect's modify, delete and insert statements for the table.
+void SetUpdateSQL(TManagedConnection* connection, AnsiString table,
+                  std::shared_ptr<IBaseQuery> query);
+// Lets the connection manager make dialects for the connections it adds.
+void InstallDialectFactory();

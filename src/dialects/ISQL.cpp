@@ -1,0 +1,383 @@
+#include "dialects/ISQL.h"
+
+#include <algorithm>
+#include <set>
+
+#include "core/EDatabaseError.h"
+#include "core/ErrorBox.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
+#include "core/TDatabaseManager.h"
+#include "core/TStrings.h"
+#include "core/VirtualGrid.h"
+#include "core/data/TDataSet.h"
+#include "dialects/IdentifierQuoting.h"
+
+namespace
+{
+
+AnsiString Trimmed(const AnsiString& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == AnsiString::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+AnsiString FieldText(IBaseQuery& query, const AnsiString& name)
+{
+    return Trimmed(query.FieldByName(name)->AsString());
+}
+
+// Writes one listing statement's rows ("sName", "sOwner") from row `first` on.
+void FillObjectRows(IBaseQuery& query, TVirtualGrid* grid, const AnsiString& sql, int first,
+                    int image)
+{
+    query.Open(sql);
+    int row = first;
+    for (query.First(); !query.Eof(); query.Next(), ++row) {
+        const AnsiString name = FieldText(query, "sName");
+        grid->SetCells(0, row, name);
+        grid->SetCells(1, row, FieldText(query, "sOwner") + "." + name);
+        grid->SetImage(row, image);
+    }
+}
+
+// The names of the data set's fields that generated DML writes, in field order.
+std::vector<AnsiString> KeptFields(TDataSet* data, const AnsiString& hidden)
+{
+    AnsiString hiddenUpper = hidden;
+    std::transform(hiddenUpper.begin(), hiddenUpper.end(), hiddenUpper.begin(), ::toupper);
+    std::vector<AnsiString> names;
+    for (int i = 0; i < data->FieldCount(); ++i) {
+        AnsiString name = data->Fields().Fields(i).FieldName();
+        AnsiString upper = name;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        if (!name.empty() && upper != hiddenUpper)
+            names.push_back(name);
+    }
+    return names;
+}
+
+AnsiString OldValueConditions(const std::vector<AnsiString>& fields)
+{
+    AnsiString text;
+    for (size_t i = 0; i < fields.size(); ++i)
+        text += (i ? "\nAND " : " ") + fields[i] + " = :OLD_" + fields[i];
+    return text;
+}
+
+AnsiString Joined(const std::vector<AnsiString>& items, const AnsiString& prefix)
+{
+    AnsiString text;
+    for (size_t i = 0; i < items.size(); ++i)
+        text += (i ? ", " : "") + prefix + items[i];
+    return text;
+}
+
+} // namespace
+
+void ISQL::FillGuarded(TVirtualGrid* grid, const std::function<void()>& body, bool clear)
+{
+    grid->Lock();
+    try {
+        if (clear)
+            grid->Clear();
+        body();
+    } catch (const Exception& e) {
+        ErrorBox::Show(e.Message());
+    } catch (const std::exception& e) {
+        ErrorBox::Show(e.what());
+    }
+    grid->Unlock();
+}
+
+ISQL::ISQL(std::shared_ptr<IBaseQuery> query)
+    : Connection(TDatabaseManager::Instance()->GetCurrent()), Query(std::move(query))
+{
+}
+
+ISQL::~ISQL() = default;
+
+void ISQL::Init()
+{
+    ReadCurrentUser();
+    ReadVersion();
+}
+
+AnsiString ISQL::GetTablesSQL(bool, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::GetViewsSQL(bool, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::GetSequencesSQL(bool, AnsiString)
+{
+    return "";
+}
+
+void ISQL::FillTableNames(TStrings* list)
+{
+    Query->Open(GetTablesSQL(false, "0"));
+    for (Query->First(); !Query->Eof(); Query->Next())
+        list->Add(FieldText(*Query, "sName"));
+}
+
+void ISQL::FillTables(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+{
+    FillObjectRows(*Query, grid, GetTablesSQL(includeSystem, owner), 0, tkTable);
+}
+
+void ISQL::FillViews(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+{
+    FillObjectRows(*Query, grid, GetViewsSQL(includeSystem, owner), grid->GetRowCount(), tkView);
+}
+
+void ISQL::FillSequences(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+{
+    FillObjectRows(*Query, grid, GetSequencesSQL(includeSystem, owner), grid->GetRowCount(),
+                   tkSequence);
+}
+
+void ISQL::FillInheritance(TStrings*, AnsiString) {}
+AnsiString ISQL::GetSchemasSQL()
+{
+    return "";
+}
+void ISQL::FillSchemas(TStrings*) {}
+AnsiString ISQL::GetColumnsSQL(AnsiString)
+{
+    return "";
+}
+void ISQL::FillColumnNames(TStrings*, TStrings*, AnsiString) {}
+void ISQL::FillColumns(TVirtualGrid*, AnsiString) {}
+void ISQL::FillIndexes(TVirtualGrid*, AnsiString) {}
+void ISQL::FillConstraints(TVirtualGrid*, AnsiString) {}
+void ISQL::FillReferences(TVirtualGrid*, AnsiString) {}
+void ISQL::FillDependencies(TVirtualGrid*, AnsiString) {}
+void ISQL::FillStatistics(TVirtualGrid*, AnsiString, bool) {}
+void ISQL::OpenUsers(std::shared_ptr<IBaseQuery>) {}
+AnsiString ISQL::GetProgramsSQL()
+{
+    return "";
+}
+void ISQL::FillProgramNames(TStrings*, TStrings*) {}
+void ISQL::FillPrograms(TVirtualGrid*, bool, bool, bool, bool, bool, bool) {}
+void ISQL::FillJavaObjects(TVirtualGrid*, bool, bool, bool, bool, bool) {}
+void ISQL::FillAllIndexes(TVirtualGrid*) {}
+void ISQL::FillAllConstraints(TVirtualGrid*) {}
+void ISQL::FillTablespaceNames(TStrings*) {}
+void ISQL::FillTablespaces(TVirtualGrid*) {}
+void ISQL::FillTypes(TVirtualGrid*) {}
+void ISQL::FillDirectories(TVirtualGrid*) {}
+void ISQL::FillSynonyms(TVirtualGrid*) {}
+void ISQL::FillDBLinks(TVirtualGrid*) {}
+void ISQL::FillJobs(TVirtualGrid*) {}
+void ISQL::ShowTableProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowViewProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowSequenceProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowIndexProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowConstraintProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowTablespaceProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowTypeProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowDirectoryProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowSynonymProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowDBLinkProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::ShowJobProperties(TVirtualGrid*, AnsiString) {}
+
+void ISQL::ShowQueryAsProperties(TVirtualGrid* grid, AnsiString sql, bool clear)
+{
+    FillGuarded(
+        grid,
+        [&] {
+            Query->Open(sql);
+            const int first = grid->GetRowCount();
+            for (int i = 0; i < Query->GetFieldCount(); ++i) {
+                const AnsiString name = Query->GetFields()->Fields(i).FieldName();
+                grid->SetCells(0, first + i, name);
+                grid->SetCells(1, first + i, Query->Eof() ? "" : FieldText(*Query, name));
+            }
+        },
+        clear);
+}
+
+void ISQL::GetSource(TStrings*, AnsiString, ObjectKind) {}
+void ISQL::GetTriggerSource(TStrings*, AnsiString) {}
+int ISQL::GetRowCount(AnsiString)
+{
+    return -1;
+}
+AnsiString ISQL::GetDataTypes()
+{
+    return "";
+}
+
+// Executors: catalog names are identifiers, quoted for the server so that any name stays
+// one name.
+void ISQL::DropProgram(AnsiString name, ObjectKind kind)
+{
+    // A name listed with its argument types ("f(integer, text)") keeps them as they are:
+    // they identify one of several overloads.
+    AnsiString arguments;
+    const size_t paren = name.find('(');
+    if (paren != AnsiString::npos && name.ends_with(')')) {
+        arguments = name.substr(paren);
+        name.erase(paren);
+    }
+    Connection->GetConnection()->Execute("drop " + ObjectKindName(kind) + " " + QuoteName(name) +
+                                         arguments);
+}
+
+void ISQL::DropTableObject(AnsiString name, TableKind kind)
+{
+    Connection->GetConnection()->Execute("drop " + TableKindName(kind) + " " + QuoteName(name));
+}
+
+void ISQL::DropIndex(AnsiString index, AnsiString)
+{
+    Connection->GetConnection()->Execute("drop index " + QuoteName(index));
+}
+
+void ISQL::DropConstraint(AnsiString constraint, AnsiString table)
+{
+    Connection->GetConnection()->Execute("ALTER TABLE " + QuoteName(table) + " DROP CONSTRAINT " +
+                                         QuoteName(constraint));
+}
+
+void ISQL::SetConstraintState(AnsiString constraint, AnsiString table, AnsiString action)
+{
+    Connection->GetConnection()->Execute("ALTER TABLE " + QuoteName(table) + " " + action +
+                                         " CONSTRAINT " + QuoteName(constraint));
+}
+
+void ISQL::EnableTrigger(AnsiString trigger)
+{
+    Connection->GetConnection()->Execute("alter trigger " + QuoteName(trigger) + " enable");
+}
+
+void ISQL::DisableTrigger(AnsiString trigger)
+{
+    Connection->GetConnection()->Execute("alter trigger " + QuoteName(trigger) + " disable");
+}
+
+AnsiString ISQL::RenameTableSQL(AnsiString, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::RenameColumnSQL(AnsiString, AnsiString, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::RenameIndexSQL(AnsiString, AnsiString, AnsiString)
+{
+    return "";
+}
+AnsiString ISQL::RenameObjectSQL(AnsiString, AnsiString, AnsiString)
+{
+    return "";
+}
+
+AnsiString ISQL::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
+{
+    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteName(column) + " IS '" +
+           DoubleQuotes(comment, '\'') + "';";
+}
+
+void ISQL::RebuildIndex(AnsiString) {}
+bool ISQL::IsObjectValid(AnsiString, ObjectKind)
+{
+    return true;
+}
+
+void ISQL::Compile(AnsiString, ObjectKind, AnsiString source, TStrings* messages, int*, int*)
+{
+    try {
+        Connection->GetConnection()->Execute(source);
+        messages->Add("Compile ok");
+    } catch (const EDatabaseError& e) {
+        const AnsiString message = e.Message();
+        size_t start = 0;
+        for (size_t end; (end = message.find('\n', start)) != AnsiString::npos; start = end + 1)
+            messages->Add(message.substr(start, end - start));
+        if (start < message.size())
+            messages->Add(message.substr(start));
+    }
+}
+
+void ISQL::CompileInvalid(TStrings*) {}
+void ISQL::CompileInvalidJava(TStrings*) {}
+void ISQL::ReadCurrentUser() {}
+void ISQL::SetCurrentSchema(AnsiString) {}
+void ISQL::ReadVersion() {}
+
+void ISQL::FillCompletionObjects(TStrings* insertList, TStrings* itemList)
+{
+    const AnsiString statements[] = {GetTablesSQL(false, "0"), GetViewsSQL(false, "0"),
+                                     GetSequencesSQL(false, "0")};
+    for (int kind = tkTable; kind <= tkSequence; ++kind) {
+        if (statements[kind].empty())
+            continue;
+        Query->Open(statements[kind]);
+        for (Query->First(); !Query->Eof(); Query->Next()) {
+            const AnsiString name = FieldText(*Query, "sName");
+            itemList->Add("\\image{" + std::to_string(kind) + "}\\column{}" + name);
+            insertList->Add(name);
+        }
+    }
+}
+
+AnsiString ISQL::GetHiddenColumnName()
+{
+    return "";
+}
+
+AnsiString ISQL::BuildUpdateSetClause(AnsiString table, TDataSet* data)
+{
+    if (table.empty())
+        return "";
+    AnsiString text = "UPDATE " + QuoteName(table) + "\nSET";
+    const std::vector<AnsiString> fields = KeptFields(data, GetHiddenColumnName());
+    for (size_t i = 0; i < fields.size(); ++i)
+        text += (i ? ", \n  " : "\n  ") + fields[i] + " = :" + fields[i];
+    return text + "\nWHERE";
+}
+
+AnsiString ISQL::GetUpdateSQL(AnsiString table, TDataSet* data)
+{
+    const AnsiString head = BuildUpdateSetClause(table, data);
+    if (head.empty())
+        return "";
+    return head + OldValueConditions(KeptFields(data, GetHiddenColumnName()));
+}
+
+AnsiString ISQL::GetInsertSQL(AnsiString table, TDataSet* data)
+{
+    if (table.empty())
+        return "";
+    const std::vector<AnsiString> fields = KeptFields(data, GetHiddenColumnName());
+    return "INSERT INTO " + QuoteName(table) + "\n(" + Joined(fields, "") + ")\nVALUES (" +
+           Joined(fields, ":") + ")";
+}
+
+AnsiString ISQL::GetDeleteSQL(AnsiString table, TDataSet* data)
+{
+    return "DELETE FROM " + QuoteName(table) + "\nWHERE " +
+           OldValueConditions(KeptFields(data, GetHiddenColumnName()));
+}
+
+AnsiString ISQL::QuoteName(AnsiString name)
+{
+    return QuoteIdentifier(name, IdentifierCase::AsTyped, '"', '"');
+}
+
+AnsiString ISQL::SplitOwnerName(AnsiString& name)
+{
+    const size_t dot = name.find('.');
+    if (dot == AnsiString::npos)
+        return CurrentUser;
+    AnsiString owner = name.substr(0, dot);
+    name = name.substr(dot + 1);
+    return owner;
+}

@@ -1,0 +1,16 @@
+#include "dialects/LoadObjectTemplate.h"
+
+#include "core/ObjectTemplates.h"
+#include "core/TManagedConnection.h"
+#include "dialects/ISQL.h"
+
+void LoadObjectTemplate(TStrings* lines, const AnsiString& name, ObjectKind kind,
+                        TManagedConnection* connection)
+{
+    std::vector<AnsiString> filled = lines->Lines();
+    LoadObjectTemplateLines(filled, connection->ServerType, kind, name,
+                            connection->SQL->CurrentUser);
+    lines->Clear();
+    for (AnsiString& line : filled)
+        lines->Add(std::move(line));
+}

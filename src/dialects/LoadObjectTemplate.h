@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/TStrings.h"
+#include "core/TextRoutines.h"
+
+class TManagedConnection;
+
+// Fills lines with the template of a new object of that kind for the connection's server,
+// with its name, the dialect's current user and today's date put in. The connection has a
+// dialect. A missing template folder is shown in the "Error" box; a missing file raises
+// "Cannot open file ...".
+void LoadObjectTemplate(TStrings* lines, const AnsiString& name, ObjectKind kind,
+                        TManagedConnection* connection);

@@ -1,0 +1,291 @@
+#pragma once
+
+// The catalog statements of the PostgreSQL dialect, for servers 12 to 17. Values are bound as
+// ":name" parameters: OIDs travel as text and are cast on the server, so no OID overflows and
+// an empty one binds as NULL and matches nothing. Where a statement is handed out as text (the
+// listing statements), the dialect pastes in only the digits of an OID it read itself.
+// Statements that differ between server versions stand next to each other.
+namespace PgCatalogSql
+{
+
+inline constexpr const char* ReadCurrentUser = R"sql(SELECT user as usr)sql";
+
+inline constexpr const char* ReadVersion = R"sql(select version() as ver)sql";
+
+// pg_get_viewdef(oid, boolean): the server pretty-prints expressions.
+inline constexpr const char* ProbePrettyExpr =
+    R"sql(SELECT proname FROM pg_proc WHERE proname='pg_get_viewdef' AND proargtypes[1]=16)sql";
+
+inline constexpr const char* GetSchemas =
+    R"sql(SELECT OID, NSPNAME FROM pg_namespace ORDER BY NSPNAME)sql";
+
+inline constexpr const char* SetCurrentSchema =
+    R"sql(SELECT OID FROM pg_namespace where NSPNAME = :name)sql";
+
+inline constexpr const char* CurrentSchemaName =
+    R"sql(SELECT NSPNAME FROM pg_namespace where OID = CAST(:schemaoid AS oid))sql";
+
+inline constexpr const char* GetRelationOid = R"sql(SELECT oid FROM pg_class
+WHERE relname = :name AND relnamespace = CAST(:schemaoid AS oid))sql";
+
+// Listing statements, handed out as text: "#schemaoid#" stands for the current namespace's
+// OID. Tables include partitioned tables (kind 'p'); the system switch adds the kind 's'.
+// relhasoids left pg_class in 12: every table has no OID column since.
+inline constexpr const char* GetTables = R"sql(SELECT C.RELNAME as sName, C.OID, D.DESCRIPTION,
+  DB.NSPNAME AS sOwner, relacl, false AS relhasoids, relhassubclass, reltuples, description,
+  conname, conkey
+FROM pg_class C
+LEFT OUTER JOIN pg_description D ON D.OBJOID = C.OID AND D.OBJSUBID = 0
+LEFT OUTER JOIN pg_constraint co ON co.conrelid=c.oid AND co.contype='p'
+LEFT JOIN pg_namespace DB ON DB.OID = C.RELNAMESPACE
+WHERE (C.RELKIND IN ('r', 'p') #system#) AND C.RELNAMESPACE = #schemaoid#
+ORDER BY C.RELNAME)sql";
+
+inline constexpr const char* GetTablesSystemKind = R"sql(OR C.RELKIND = 's')sql";
+
+// A view is a relation of kind 'v' or 'm' (materialized), or one with a SELECT rule.
+inline constexpr const char* GetViews = R"sql(SELECT C.RELNAME as sName, C.OID, D.DESCRIPTION,
+  DB.NSPNAME as sOwner
+FROM pg_class C
+LEFT OUTER JOIN pg_description D ON D.OBJOID = C.OID AND D.OBJSUBID = 0
+LEFT JOIN pg_namespace DB ON DB.OID = C.RELNAMESPACE
+WHERE ((C.relhasrules AND (EXISTS (SELECT R.rulename FROM pg_rewrite R
+          WHERE R.ev_class = c.oid AND bpchar(R.ev_type) = '1'::bpchar)))
+       OR c.relkind IN ('v', 'm'))
+  AND C.RELNAMESPACE = #schemaoid#
+ORDER BY C.RELNAME)sql";
+
+inline constexpr const char* GetSequences = R"sql(SELECT C.RELNAME as sName, C.OID,
+  D.DESCRIPTION, DB.NSPNAME AS sOwner
+FROM pg_class C
+LEFT OUTER JOIN pg_description D ON D.OBJOID = C.OID AND D.OBJSUBID = 0
+LEFT JOIN pg_namespace DB ON DB.OID = C.RELNAMESPACE
+WHERE C.RELKIND = 'S' AND C.RELNAMESPACE = #schemaoid#
+ORDER BY C.RELNAME)sql";
+
+inline constexpr const char* FillInheritance = R"sql(SELECT c.relname, nspname
+FROM pg_inherits i
+JOIN pg_class c ON c.oid = i.inhparent
+JOIN pg_namespace n ON n.oid=c.relnamespace
+WHERE i.inhrelid = CAST(:reloid AS oid)
+ORDER BY inhseqno)sql";
+
+inline constexpr const char* OpenUsers = R"sql(SELECT u.usesysid AS USER_ID,
+  u.usename AS USERNAME,
+  CASE WHEN u.usesuper AND u.usecreatedb THEN CAST('superuser, create database' AS text)
+       WHEN u.usesuper THEN CAST('superuser' AS text)
+       WHEN u.usecreatedb THEN CAST('create database' AS text)
+       ELSE CAST('' AS text) END AS ATTRIBUTES
+FROM pg_user u)sql";
+
+// spclocation left pg_tablespace in 9.2: pg_tablespace_location gives it.
+inline constexpr const char* FillTablespaceNames = R"sql(SELECT ts.oid, spcname,
+  pg_tablespace_location(ts.oid) AS spclocation, pg_get_userbyid(spcowner) as spcuser, spcacl
+FROM pg_tablespace ts ORDER BY spcname)sql";
+
+inline constexpr const char* FillTablespaces =
+    R"sql(SELECT spcname FROM pg_tablespace ORDER BY spcname)sql";
+
+inline constexpr const char* ShowTablespaceProperties = R"sql(SELECT spcname,
+  pg_tablespace_location(ts.oid) AS spclocation, pg_get_userbyid(spcowner) as owner, ts.oid
+FROM pg_tablespace ts where spcname = :name)sql";
+
+// Domains: the double-quoted aliases are the property names of the domain grid.
+inline constexpr const char* GetDomainBase = R"sql(SELECT d.oid, d.typname as "Domain name",
+  b.typname as "Base type", pg_get_userbyid(d.typowner) as "Owner", d.typlen,
+  d.typnotnull as "Not null", d.typdefault as "Default", bn.nspname as "Namespace",
+  (SELECT COUNT(1) FROM pg_type t2 WHERE t2.typname=d.typname) > 1 AS domisdup,
+  (SELECT COUNT(1) FROM pg_type t3 WHERE t3.typname=b.typname) > 1 AS baseisdup,
+  d.typndims, d.typdelim, description
+FROM pg_type d
+JOIN pg_type b ON b.oid = CASE WHEN d.typndims>0 then d.typelem ELSE d.typbasetype END
+JOIN pg_namespace bn ON bn.oid=b.typnamespace
+LEFT OUTER JOIN pg_description des ON des.objoid=d.oid AND des.objsubid = 0
+WHERE d.typtype = 'd' AND d.typnamespace = CAST(:schemaoid AS oid))sql";
+
+inline constexpr const char* FillTypesTail = R"sql( ORDER BY d.typname)sql";
+
+inline constexpr const char* ShowTypePropertiesTail = R"sql( AND d.typname = :name)sql";
+
+// consrc left pg_constraint in 12; 17 keeps a domain's NOT NULL there too (kind 'n').
+inline constexpr const char* DomainChecks = R"sql(SELECT conname,
+  pg_get_expr(conbin, 0) AS consrc
+FROM pg_constraint WHERE contypid = CAST(:oid AS oid) AND contype = 'c'
+ORDER BY conname)sql";
+
+// Columns of the one relation of that name in the current namespace: the exact name first,
+// else the one that matches it without regard to case. adsrc left pg_attrdef in 12.
+inline constexpr const char* GetColumns = R"sql(SELECT A.ATTNUM, A.ATTNAME, A.ATTTYPMOD,
+  A.ATTNOTNULL, A.ATTSTORAGE, pg_get_expr(def.adbin, def.adrelid) AS adsrc,
+  CASE WHEN attndims > 0 THEN 1 ELSE 0 END AS isarray,
+  CASE WHEN ty.typname = 'bpchar' THEN 'char' WHEN ty.typname = '_bpchar' THEN '_char'
+       ELSE ty.typname END AS typname,
+  tn.nspname as typnspname, et.typname as elemtypname, na.nspname, description
+FROM pg_attribute a
+JOIN pg_type ty ON ty.oid=atttypid
+JOIN pg_namespace tn ON tn.oid=ty.typnamespace
+JOIN pg_class cl ON cl.oid=attrelid
+JOIN pg_namespace na ON na.oid=cl.relnamespace
+LEFT OUTER JOIN pg_type et ON et.oid=ty.typelem
+LEFT OUTER JOIN pg_attrdef def ON adrelid=attrelid AND adnum=attnum
+LEFT OUTER JOIN pg_description des ON des.objoid=attrelid AND des.objsubid=attnum
+WHERE cl.oid = (SELECT r.oid FROM pg_class r
+                WHERE r.relnamespace = #schemaoid# AND upper(r.relname) = upper('#name#')
+                ORDER BY r.relname = '#name#' DESC LIMIT 1)
+  AND attnum > 0 AND attisdropped IS FALSE
+ORDER BY attnum)sql";
+
+inline constexpr const char* AttributeNames = R"sql(SELECT attname, attnum FROM pg_attribute
+WHERE attrelid = CAST(:oid AS oid) and attnum > 0 ORDER BY attnum)sql";
+
+// The names of the numbered columns of a relation, in the order of the numbers.
+inline constexpr const char* KeyColumnNames = R"sql(SELECT a.attname
+FROM unnest(CAST(:keys AS int2[])) WITH ORDINALITY AS k(attnum, n)
+JOIN pg_attribute a ON a.attrelid = CAST(:reloid AS oid) AND a.attnum = k.attnum
+ORDER BY k.n)sql";
+
+// Indexes: "#pretty#" is the pretty-print argument of pg_get_expr.
+inline constexpr const char* GetIndexBase = R"sql(SELECT DISTINCT ON(cls.relname) cls.oid,
+  cls.relname as idxname, pg_get_userbyid(cls.relowner) AS owner, indkey, indisclustered,
+  indisunique, indisprimary, indclass, n.nspname, tab.relnamespace, indnatts,
+  spcname AS tablespace, indrelid, tab.relname as tabname,
+  pg_get_userbyid(tab.relowner) AS tableowner,
+  CASE contype WHEN 'p' THEN desp.description ELSE des.description END AS description,
+  pg_get_expr(indpred, indrelid#pretty#) as indconstraint, contype, condeferrable,
+  condeferred, amname
+FROM pg_index idx
+JOIN pg_class cls ON cls.oid=indexrelid
+JOIN pg_class tab ON tab.oid=indrelid
+LEFT OUTER JOIN pg_tablespace ta on ta.oid=cls.reltablespace
+JOIN pg_namespace n ON n.oid=tab.relnamespace
+JOIN pg_am am ON am.oid=cls.relam
+LEFT JOIN pg_depend dep ON (dep.classid = cls.tableoid AND dep.objid = cls.oid
+                            AND dep.refobjsubid = '0')
+LEFT OUTER JOIN pg_constraint con ON (con.tableoid = dep.refclassid AND con.oid = dep.refobjid)
+LEFT OUTER JOIN pg_description des ON des.objoid=cls.oid
+LEFT OUTER JOIN pg_description desp ON (desp.objoid=con.oid AND desp.objsubid = 0))sql";
+
+inline constexpr const char* FillIndexesTail =
+    R"sql( WHERE indrelid = CAST(:reloid AS oid) ORDER BY cls.relname)sql";
+
+inline constexpr const char* ShowIndexPropertiesTail =
+    R"sql( WHERE tab.relnamespace = CAST(:schemaoid AS oid) AND cls.relname = :name)sql";
+
+inline constexpr const char* FillAllIndexes = R"sql(SELECT DISTINCT ON(cls.relname) cls.oid,
+  cls.relname, indrelid, indkey, indisclustered, indisunique, indisprimary,
+  tab.relname as tabname, amname
+FROM pg_index idx
+JOIN pg_class cls ON cls.oid=indexrelid
+JOIN pg_class tab ON tab.oid=indrelid
+JOIN pg_am am ON am.oid=cls.relam
+WHERE tab.relnamespace = CAST(:schemaoid AS oid))sql";
+
+// Constraints: "#pretty#" as for indexes.
+inline constexpr const char* GetConstraintBase = R"sql(SELECT ct.oid, conname,
+  pg_get_expr(conbin, conrelid#pretty#) as check, CAST(contype as CHAR) as contype,
+  CASE contype WHEN 'p' THEN 'PRIMARY KEY' WHEN 'f' THEN 'FOREIGN KEY' WHEN 'u' THEN 'UNIQUE'
+               WHEN 'c' THEN 'CHECK' ELSE 'OTHER' END as constype,
+  condeferrable, condeferred, confupdtype, confdeltype, confmatchtype, conkey, confrelid,
+  nl.nspname as nspace, cl.relname as table, cl.oid as tableoid, confkey as refkey,
+  nr.nspname as refnspace, cr.relname as reftable, description
+FROM pg_constraint ct
+JOIN pg_class cl ON cl.oid=conrelid
+JOIN pg_namespace nl ON nl.oid=cl.relnamespace
+LEFT OUTER JOIN pg_class cr ON cr.oid=confrelid
+LEFT OUTER JOIN pg_namespace nr ON nr.oid=cr.relnamespace
+LEFT OUTER JOIN pg_description des ON des.objoid=ct.oid)sql";
+
+inline constexpr const char* FillConstraintsTail =
+    R"sql( WHERE cl.relname = :name AND nl.oid = CAST(:schemaoid AS oid) ORDER BY conname)sql";
+
+inline constexpr const char* FillAllConstraintsTail =
+    R"sql( WHERE nl.oid = CAST(:schemaoid AS oid) ORDER BY conname)sql";
+
+inline constexpr const char* ShowConstraintPropertiesTail =
+    R"sql( WHERE CONNAME = :name AND nl.oid = CAST(:schemaoid AS oid))sql";
+
+inline constexpr const char* Description = R"sql(SELECT DESCRIPTION FROM pg_description
+WHERE OBJOID = CAST(:reloid AS oid) AND OBJSUBID = 0)sql";
+
+inline constexpr const char* ShowTableProperties = R"sql(SELECT * FROM pg_class
+where relname = :name AND relnamespace = CAST(:schemaoid AS oid)
+  AND RELKIND IN ('r', 'p', 's'))sql";
+
+inline constexpr const char* ShowViewProperties = R"sql(SELECT * FROM pg_class
+where relname = :name AND relnamespace = CAST(:schemaoid AS oid) AND RELKIND IN ('v', 'm'))sql";
+
+// Since 10 a sequence relation holds only its state; its settings are in pg_sequence.
+// "#sequence#" is the sequence's qualified, quoted name.
+inline constexpr const char* ReadSequence = R"sql(SELECT s.last_value, q.seqmin AS min_value,
+  q.seqmax AS max_value, q.seqincrement AS increment_by, q.seqcache AS cache_value,
+  q.seqcycle AS is_cycled
+FROM #sequence# s, pg_sequence q WHERE q.seqrelid = CAST(:reloid AS oid))sql";
+
+inline constexpr const char* ShowSequenceProperties = R"sql(SELECT * FROM pg_class
+where relname = :name AND relnamespace = CAST(:schemaoid AS oid) AND RELKIND = 'S')sql";
+
+inline constexpr const char* SequenceStatistics = R"sql(SELECT blks_read AS "Blocks Read",
+  blks_hit AS "Blocks Hit"FROM pg_statio_all_sequences WHERE relid = CAST(:reloid AS oid))sql";
+
+inline constexpr const char* TableStatistics = R"sql(SELECT seq_scan AS "Sequential Scans",
+  seq_tup_read AS "Sequential Tuples Read", idx_scan AS "Index Scans",
+  idx_tup_fetch AS "Index Tuples Fetched", n_tup_ins AS "Tuples Inserted",
+  n_tup_upd AS "Tuples Updated", n_tup_del AS "Tuples Deleted",
+  heap_blks_read AS "Heap Blocks Read", heap_blks_hit AS "Heap Blocks Hit",
+  idx_blks_read AS "Index Blocks Read", idx_blks_hit AS "Index Blocks Hit",
+  toast_blks_read AS "Toast Blocks Read", toast_blks_hit AS "Toast Blocks Hit",
+  tidx_blks_read AS "Toast Index Blocks Read", tidx_blks_hit AS "Toast Index Blocks Hit"
+FROM pg_stat_all_tables stat, pg_statio_all_tables statio
+WHERE stat.relid = statio.relid AND stat.relid = CAST(:reloid AS oid))sql";
+
+// Functions and procedures of the current namespace, aggregates left out (proisagg became
+// prokind in 11). The argument and result texts are the server's own, so that a rebuilt
+// source keeps argument names, modes and defaults. A body in SQL-standard form (14 on) has
+// no prosrc: the server gives it as text.
+inline constexpr const char* GetFunctionBase = R"sql(SELECT pr.oid, pr.*, TYP.typname,
+  TYPNS.nspname AS typnsp, lanname,  pg_get_userbyid(proowner) as funcowner, description,
+  CAST(provolatile as CHAR) as volatile, CAST(prokind as CHAR) as routinekind,
+  pg_get_function_arguments(pr.oid) AS funcargs, pg_get_function_result(pr.oid) AS funcresult,
+  #sqlbody# AS sqlbody
+FROM pg_proc pr
+JOIN pg_type TYP ON TYP.oid=prorettype
+JOIN pg_namespace TYPNS ON TYPNS.oid=TYP.typnamespace
+JOIN pg_language LNG ON LNG.oid=prolang
+LEFT OUTER JOIN pg_description des ON des.objoid=pr.oid
+WHERE pr.prokind <> 'a' AND pronamespace = #schemaoid#)sql";
+
+inline constexpr const char* FunctionSqlBody14 =
+    R"sql(CASE WHEN pr.prosqlbody IS NULL THEN NULL ELSE pg_get_function_sqlbody(pr.oid) END)sql";
+inline constexpr const char* FunctionSqlBody12 = R"sql(CAST(NULL AS text))sql";
+
+inline constexpr const char* GetProgramsTail = R"sql( ORDER BY proname)sql";
+
+inline constexpr const char* FunctionSourceTail = R"sql( AND PR.OID = CAST(:oid AS oid))sql";
+
+// Type names of an argument-type vector ("23 25"), in argument order.
+inline constexpr const char* GetArgTypeNames = R"sql(SELECT t.typname
+FROM unnest(CAST(string_to_array(:argtypes, ' ') AS oid[])) WITH ORDINALITY AS a(typoid, n)
+JOIN pg_type t ON t.oid = a.typoid
+ORDER BY a.n)sql";
+
+// Triggers a user made (tgisconstraint left pg_trigger in 9.0: a constraint trigger has a
+// constraint, the internal ones of foreign keys are marked so), on relations of the current
+// namespace that the current user owns.
+inline constexpr const char* GetTriggerBase = R"sql(SELECT T.oid, T.TGNAME as name, T.TGTYPE,
+  T.TGFOID, RELNAME, pg_get_userbyid(C.RELOWNER) as OWNER, D.DESCRIPTION
+FROM pg_trigger T
+LEFT JOIN pg_class C ON C.OID = T.TGRELID
+LEFT JOIN pg_description D ON D.OBJOID = T.OID AND D.OBJSUBID = 0
+WHERE T.TGCONSTRAINT = 0 AND NOT T.TGISINTERNAL
+  AND C.RELNAMESPACE = CAST(:schemaoid AS oid)
+  AND pg_get_userbyid(C.RELOWNER) = :currentuser)sql";
+
+inline constexpr const char* FillTriggersTail = R"sql( ORDER BY T.TGNAME)sql";
+
+inline constexpr const char* TriggerSourceTail = R"sql( AND T.OID = CAST(:oid AS oid))sql";
+
+inline constexpr const char* TriggerFunction = R"sql(SELECT p.proname, n.nspname
+FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
+WHERE p.oid = CAST(:oid AS oid))sql";
+
+} // namespace PgCatalogSql

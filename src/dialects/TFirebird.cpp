@@ -1,0 +1,898 @@
+#include "dialects/TFirebird.h"
+
+#include <algorithm>
+#include <cctype>
+#include <initializer_list>
+#include <utility>
+
+#include <QHeaderView>
+
+#include "core/AccessFactories.h"
+#include "core/ErrorBox.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
+#include "core/TManagedConnection.h"
+#include "core/TStrings.h"
+#include "core/VirtualGrid.h"
+#include "dialects/IdentifierQuoting.h"
+
+// Statements of the dialect. A word between percent signs is filled in before the text is
+// used: list statements are handed out as text, so they carry the current user as a literal;
+// every statement the dialect runs itself binds its values as parameters.
+namespace
+{
+
+const AnsiString TablesSQL =
+    R"sql(SELECT RDB$RELATION_ID, RDB$RELATION_NAME sName, RDB$OWNER_NAME sOwner,
+  RDB$EXTERNAL_FILE, RDB$SYSTEM_FLAG, RDB$DESCRIPTION
+FROM RDB$RELATIONS
+WHERE RDB$VIEW_SOURCE IS NULL AND RDB$OWNER_NAME = %USER%%SYSTEM%
+ORDER BY RDB$RELATION_NAME)sql";
+
+const AnsiString ViewsSQL =
+    R"sql(SELECT RDB$RELATION_ID, RDB$RELATION_NAME sName, RDB$OWNER_NAME sOwner,
+  RDB$SYSTEM_FLAG, RDB$DESCRIPTION
+FROM RDB$RELATIONS
+WHERE RDB$VIEW_SOURCE IS NOT NULL AND RDB$OWNER_NAME = %USER%%SYSTEM%
+ORDER BY RDB$RELATION_NAME)sql";
+
+const AnsiString UserObjectsFilter = " AND (RDB$SYSTEM_FLAG IS NULL OR RDB$SYSTEM_FLAG = 0)";
+
+// Generators have an owner from 3.0 on.
+const AnsiString SequencesSQL =
+    R"sql(SELECT RDB$GENERATOR_ID, RDB$GENERATOR_NAME sName, RDB$SYSTEM_FLAG,
+  RDB$OWNER_NAME sOwner
+FROM RDB$GENERATORS%SYSTEM%
+ORDER BY RDB$GENERATOR_NAME)sql";
+const AnsiString SequencesSQLBefore3 =
+    R"sql(SELECT RDB$GENERATOR_ID, RDB$GENERATOR_NAME sName, RDB$SYSTEM_FLAG,
+  'Unknown' sOwner
+FROM RDB$GENERATORS%SYSTEM%
+ORDER BY RDB$GENERATOR_NAME)sql";
+
+const AnsiString UserGeneratorsFilter = " WHERE (RDB$SYSTEM_FLAG IS NULL OR RDB$SYSTEM_FLAG = 0)";
+
+// CHARSET names a character set other than the database's default, so that a declaration
+// written from the row makes the same column again.
+const AnsiString ColumnsSQL =
+    R"sql(SELECT RF.RDB$FIELD_NAME AS COLUMN_NAME, T.RDB$TYPE_NAME AS FIELDTYPE,
+  F.RDB$FIELD_TYPE AS DATATYPE, F.RDB$FIELD_SUB_TYPE AS DATASUBTYPE, ST.RDB$TYPE_NAME AS SUBTYPENAME,
+  F.RDB$FIELD_LENGTH AS DATALENGTH, F.RDB$CHARACTER_LENGTH AS CHARLENGTH,
+  F.RDB$FIELD_PRECISION AS DATAPRECISION, F.RDB$FIELD_SCALE AS SCALE,
+  CASE WHEN CS.RDB$CHARACTER_SET_NAME <>
+    (SELECT COALESCE(D.RDB$CHARACTER_SET_NAME, 'NONE') FROM RDB$DATABASE D)
+    THEN CS.RDB$CHARACTER_SET_NAME END AS CHARSET,
+  RF.RDB$NULL_FLAG AS ISNULL, RF.RDB$DEFAULT_SOURCE AS DATA_DEFAULT,
+  F.RDB$COMPUTED_SOURCE AS COMPUTEDBY, F.RDB$FIELD_NAME AS fname, RF.RDB$FIELD_SOURCE AS DATADOMAIN,
+  RF.RDB$DESCRIPTION AS COMMENT,
+  (SELECT COUNT(*) FROM RDB$FIELD_DIMENSIONS FD WHERE FD.RDB$FIELD_NAME = F.RDB$FIELD_NAME) AS ARRCNT
+FROM RDB$RELATION_FIELDS RF
+JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE
+JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = F.RDB$FIELD_TYPE
+LEFT JOIN RDB$TYPES ST ON ST.RDB$FIELD_NAME = 'RDB$FIELD_SUB_TYPE' AND ST.RDB$TYPE = F.RDB$FIELD_SUB_TYPE
+LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID
+WHERE RF.RDB$RELATION_NAME = %TABLE%
+ORDER BY RF.RDB$FIELD_POSITION)sql";
+
+const AnsiString ArrayBoundsSQL = R"sql(SELECT RDB$LOWER_BOUND lower_bound, RDB$UPPER_BOUND bound
+FROM RDB$FIELD_DIMENSIONS
+WHERE RDB$FIELD_NAME = :DOMAIN_NAME
+ORDER BY RDB$DIMENSION)sql";
+
+// User objects carry system flag 0 from Firebird 3 on, NULL before.
+const AnsiString IndexesSQL =
+    R"sql(SELECT I.RDB$INDEX_ID, I.RDB$INDEX_NAME sName, I.RDB$RELATION_NAME,
+  I.RDB$SYSTEM_FLAG, I.RDB$INDEX_INACTIVE disabled, I.RDB$UNIQUE_FLAG unique_flag,
+  R.RDB$RELATION_ID, R.RDB$OWNER_NAME, S.RDB$FIELD_POSITION, S.RDB$FIELD_NAME sField
+FROM RDB$INDICES I, RDB$RELATIONS R, RDB$INDEX_SEGMENTS S
+WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$OWNER_NAME = :OWNER_NAME
+  AND R.RDB$RELATION_NAME = :TABLE_NAME AND I.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+  AND S.RDB$INDEX_NAME = I.RDB$INDEX_NAME
+ORDER BY I.RDB$INDEX_ID, S.RDB$FIELD_POSITION)sql";
+
+const AnsiString AllIndexesSQL =
+    R"sql(SELECT I.RDB$INDEX_ID, I.RDB$INDEX_NAME sName, I.RDB$RELATION_NAME,
+  I.RDB$SYSTEM_FLAG, I.RDB$INDEX_INACTIVE disabled, R.RDB$RELATION_ID, R.RDB$OWNER_NAME
+FROM RDB$INDICES I, RDB$RELATIONS R
+WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$OWNER_NAME = :OWNER_NAME
+  AND I.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+ORDER BY I.RDB$INDEX_ID)sql";
+
+const AnsiString IndexPropertiesSQL = R"sql(SELECT I.*, S.RDB$FIELD_NAME, S.RDB$FIELD_POSITION
+FROM RDB$INDICES I, RDB$INDEX_SEGMENTS S
+WHERE I.RDB$INDEX_NAME = :INDEX_NAME AND S.RDB$INDEX_NAME = I.RDB$INDEX_NAME
+ORDER BY I.RDB$INDEX_NAME, S.RDB$FIELD_POSITION)sql";
+
+const AnsiString UsersSQL = R"sql(SELECT DISTINCT RDB$OWNER_NAME FROM RDB$PROCEDURES
+UNION SELECT DISTINCT RDB$OWNER_NAME FROM RDB$RELATIONS
+UNION SELECT DISTINCT RDB$USER FROM RDB$USER_PRIVILEGES WHERE RDB$USER_TYPE = 8)sql";
+
+// Packaged procedures (3.0 on) belong to their package: they have no source of their own.
+const AnsiString ProceduresSQL =
+    R"sql(SELECT RDB$PROCEDURE_NAME sName, CAST('PROC' AS VARCHAR(10)) sType,
+  CAST(0 AS NUMERIC(1)) disabled
+FROM RDB$PROCEDURES P
+WHERE RDB$OWNER_NAME = %USER% AND RDB$PACKAGE_NAME IS NULL)sql";
+const AnsiString ProceduresSQLBefore3 =
+    R"sql(SELECT RDB$PROCEDURE_NAME sName, CAST('PROC' AS VARCHAR(10)) sType,
+  CAST(0 AS NUMERIC(1)) disabled
+FROM RDB$PROCEDURES P
+WHERE RDB$OWNER_NAME = %USER%)sql";
+
+// The triggers of the user's tables, without those behind check constraints.
+const AnsiString TriggersSQL =
+    R"sql(SELECT T.RDB$TRIGGER_NAME sName, CAST('TRIGGER' AS VARCHAR(10)) sType,
+  T.RDB$TRIGGER_INACTIVE disabled
+FROM RDB$TRIGGERS T
+LEFT JOIN RDB$CHECK_CONSTRAINTS C ON C.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME
+LEFT JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = T.RDB$RELATION_NAME
+WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$OWNER_NAME = %USER%
+  AND C.RDB$CONSTRAINT_NAME IS NULL)sql";
+
+const AnsiString TriggerStateSQL = R"sql(SELECT T.RDB$TRIGGER_INACTIVE disabled
+FROM RDB$TRIGGERS T
+LEFT JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = T.RDB$RELATION_NAME
+WHERE R.RDB$OWNER_NAME = :OWNER_NAME AND T.RDB$TRIGGER_NAME = :TRIGGER_NAME)sql";
+
+// Generated domains (RDB$n) hold the types of plain columns; system domains have a flag.
+const AnsiString DomainsSQL = R"sql(SELECT RDB$FIELD_NAME sName, RDB$SYSTEM_FLAG
+FROM RDB$FIELDS
+WHERE RDB$FIELD_NAME NOT STARTING WITH 'RDB$' AND COALESCE(RDB$SYSTEM_FLAG, 0) = 0
+ORDER BY RDB$FIELD_NAME)sql";
+
+const AnsiString DomainPropertiesSQL =
+    R"sql( SELECT F.*, CS.RDB$CHARACTER_SET_NAME, C.RDB$COLLATION_NAME
+FROM RDB$FIELDS F
+LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID
+LEFT JOIN RDB$COLLATIONS C ON C.RDB$COLLATION_ID = F.RDB$COLLATION_ID
+  AND C.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID
+WHERE F.RDB$FIELD_NAME = :DOMAIN_NAME)sql";
+
+const AnsiString TablePropertiesSQL =
+    R"sql(SELECT *  FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = :TABLE_NAME)sql";
+
+const AnsiString SequencePropertiesSQL =
+    R"sql(SELECT *  FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :GENERATOR_NAME)sql";
+
+const AnsiString ConstraintsSQL =
+    R"sql(SELECT RC.RDB$CONSTRAINT_NAME, RC.RDB$CONSTRAINT_TYPE, R.RDB$RELATION_ID, R.RDB$SYSTEM_FLAG
+FROM RDB$RELATIONS R, RDB$RELATION_CONSTRAINTS RC
+WHERE R.RDB$OWNER_NAME = :OWNER_NAME AND RC.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+  AND RC.RDB$RELATION_NAME = :TABLE_NAME
+  AND RC.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY','UNIQUE','FOREIGN KEY','CHECK')
+ORDER BY RC.RDB$CONSTRAINT_NAME)sql";
+
+const AnsiString AllConstraintsSQL =
+    R"sql(SELECT RC.RDB$CONSTRAINT_NAME, R.RDB$OWNER_NAME, RC.RDB$RELATION_NAME,
+  RC.RDB$CONSTRAINT_TYPE, R.RDB$RELATION_ID, R.RDB$SYSTEM_FLAG
+FROM RDB$RELATIONS R, RDB$RELATION_CONSTRAINTS RC
+WHERE R.RDB$OWNER_NAME = :OWNER_NAME AND RC.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+  AND RC.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY','UNIQUE','FOREIGN KEY','CHECK')
+ORDER BY RC.RDB$CONSTRAINT_NAME)sql";
+
+const AnsiString ConstraintTypeSQL = R"sql(SELECT RDB$CONSTRAINT_TYPE FROM RDB$RELATION_CONSTRAINTS
+WHERE RDB$CONSTRAINT_NAME = :CONSTRAINT_NAME)sql";
+
+const AnsiString PrimaryKeyDetailSQL = R"sql(SELECT RC.*, SE.RDB$FIELD_NAME as column_name
+FROM RDB$RELATION_CONSTRAINTS RC, RDB$INDEX_SEGMENTS SE
+WHERE RC.RDB$CONSTRAINT_NAME = :CONSTRAINT_NAME AND RC.RDB$CONSTRAINT_TYPE = 'PRIMARY KEY'
+  AND SE.RDB$INDEX_NAME = RC.RDB$INDEX_NAME
+ORDER BY SE.RDB$FIELD_POSITION)sql";
+
+const AnsiString UniqueDetailSQL = R"sql(SELECT RC.*,SE.RDB$FIELD_NAME as column_name
+FROM RDB$RELATION_CONSTRAINTS RC, RDB$INDEX_SEGMENTS SE
+WHERE RC.RDB$CONSTRAINT_NAME = :CONSTRAINT_NAME AND RC.RDB$CONSTRAINT_TYPE = 'UNIQUE'
+  AND SE.RDB$INDEX_NAME = RC.RDB$INDEX_NAME
+ORDER BY SE.RDB$FIELD_POSITION)sql";
+
+const AnsiString ForeignKeyDetailSQL =
+    R"sql(SELECT SE.RDB$FIELD_NAME as column_name, SE2.RDB$FIELD_NAME as refcolumn,
+  RF.RDB$CONST_NAME_UQ, RF.RDB$UPDATE_RULE as update_rule, RF.RDB$DELETE_RULE as delete_rule,
+  RC2.RDB$RELATION_NAME as table_name
+FROM RDB$RELATION_CONSTRAINTS RC, RDB$INDEX_SEGMENTS SE, RDB$REF_CONSTRAINTS RF,
+  RDB$RELATION_CONSTRAINTS RC2, RDB$INDEX_SEGMENTS SE2
+WHERE RC.RDB$CONSTRAINT_NAME = :CONSTRAINT_NAME AND RC.RDB$CONSTRAINT_TYPE = 'FOREIGN KEY'
+  AND SE.RDB$INDEX_NAME = RC.RDB$INDEX_NAME AND RF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME
+  AND RC2.RDB$CONSTRAINT_NAME = RF.RDB$CONST_NAME_UQ AND SE2.RDB$INDEX_NAME = RC2.RDB$INDEX_NAME
+  AND SE2.RDB$FIELD_POSITION = SE.RDB$FIELD_POSITION
+ORDER BY SE.RDB$FIELD_POSITION)sql";
+
+// The condition is the source of the check's before-insert trigger.
+const AnsiString CheckDetailSQL = R"sql(SELECT CC.*, T.RDB$TRIGGER_SOURCE search_condition
+FROM RDB$CHECK_CONSTRAINTS CC, RDB$TRIGGERS T
+WHERE CC.RDB$CONSTRAINT_NAME = :CONSTRAINT_NAME AND T.RDB$TRIGGER_TYPE = 1
+  AND T.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME)sql";
+
+const AnsiString TriggerSourceSQL =
+    R"sql(SELECT * FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :TRIGGER_NAME)sql";
+
+// One direction of a procedure's parameters with what their declarations need: a domain,
+// a column they take their type from, NOT NULL and the default.
+const AnsiString ParametersSQL =
+    R"sql(SELECT P.RDB$PARAMETER_NAME AS fname, T.RDB$TYPE_NAME AS FIELDTYPE,
+  F.RDB$FIELD_SUB_TYPE AS DATASUBTYPE, ST.RDB$TYPE_NAME AS SUBTYPENAME, F.RDB$FIELD_LENGTH AS DATALENGTH,
+  F.RDB$CHARACTER_LENGTH AS CHARLENGTH, F.RDB$FIELD_PRECISION AS DATAPRECISION, F.RDB$FIELD_SCALE AS SCALE,
+  CASE WHEN CS.RDB$CHARACTER_SET_NAME <>
+    (SELECT COALESCE(D.RDB$CHARACTER_SET_NAME, 'NONE') FROM RDB$DATABASE D)
+    THEN CS.RDB$CHARACTER_SET_NAME END AS CHARSET,
+  0 ARRCNT, P.RDB$FIELD_SOURCE AS DATADOMAIN, P.RDB$PARAMETER_MECHANISM AS MECHANISM,
+  P.RDB$RELATION_NAME AS TYPE_RELATION, P.RDB$FIELD_NAME AS TYPE_COLUMN,
+  P.RDB$NULL_FLAG AS ISNULL, P.RDB$DEFAULT_SOURCE AS DATA_DEFAULT
+FROM RDB$PROCEDURE_PARAMETERS P
+JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = P.RDB$FIELD_SOURCE
+JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = F.RDB$FIELD_TYPE
+LEFT JOIN RDB$TYPES ST ON ST.RDB$FIELD_NAME = 'RDB$FIELD_SUB_TYPE' AND ST.RDB$TYPE = F.RDB$FIELD_SUB_TYPE
+LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID
+WHERE P.RDB$PROCEDURE_NAME = :PROCEDURE_NAME AND P.RDB$PARAMETER_TYPE = :DIRECTION%PACKAGE%
+ORDER BY P.RDB$PARAMETER_NUMBER)sql";
+
+const AnsiString ProcedureSourceSQL =
+    R"sql(SELECT * FROM RDB$PROCEDURES WHERE RDB$PROCEDURE_NAME = :PROCEDURE_NAME%PACKAGE%)sql";
+
+const AnsiString StandaloneOnly = " AND P.RDB$PACKAGE_NAME IS NULL";
+const AnsiString StandaloneProcedureOnly = " AND RDB$PACKAGE_NAME IS NULL";
+
+const AnsiString CurrentUserSQL = R"sql(select USER USR from rdb$database)sql";
+
+// The names the add-column dialog offers: types as a column declaration writes them.
+const AnsiString DataTypes =
+    "BIGINT\nBLOB\nBOOLEAN\nCHAR\nDATE\nDECIMAL\nDOUBLE PRECISION\nFLOAT\nINTEGER\nNUMERIC\n"
+    "SMALLINT\nTIME\nTIMESTAMP\nVARCHAR\n";
+
+AnsiString Trimmed(const AnsiString& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == AnsiString::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+AnsiString Upper(AnsiString text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+bool Contains(const AnsiString& text, const AnsiString& part)
+{
+    return text.find(part) != AnsiString::npos;
+}
+
+AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
+{
+    for (size_t at = text.find(from); at != AnsiString::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// The statement with each %WORD% replaced by its text.
+AnsiString Filled(AnsiString sql, std::initializer_list<std::pair<AnsiString, AnsiString>> parts)
+{
+    for (const auto& [word, text] : parts)
+        sql = ReplaceAll(std::move(sql), "%" + word + "%", text);
+    return sql;
+}
+
+AnsiString Literal(const AnsiString& value)
+{
+    return "'" + DoubleQuotes(value, '\'') + "'";
+}
+
+// Sets the values of the query's next statement, which names them ":NAME".
+void Bind(IBaseQuery& query, std::initializer_list<std::pair<AnsiString, AnsiString>> values)
+{
+    query.Params->Clear();
+    for (const auto& [name, value] : values)
+        query.Params->CreateParam(ftString, name, pdInput).SetAsString(value);
+}
+
+AnsiString Text(IBaseQuery& query, const AnsiString& field)
+{
+    return Trimmed(query.FieldByName(field)->AsString());
+}
+
+int Integer(IBaseQuery& query, const AnsiString& field)
+{
+    return query.FieldByName(field)->AsInteger();
+}
+
+void SetCaption(TVirtualGrid* grid, int column, const AnsiString& caption)
+{
+    grid->model()->setHeaderData(column, Qt::Horizontal, QString::fromStdString(caption));
+}
+
+// Appends "," + item to a cell that lists the columns of one key.
+void AppendItem(TVirtualGrid* grid, int column, int row, const AnsiString& item)
+{
+    grid->SetCells(column, row, grid->GetCells(column, row) + "," + item);
+}
+
+// The text after a leading DEFAULT keyword, written in any case.
+AnsiString DefaultValueText(const AnsiString& source)
+{
+    const AnsiString keyword = "DEFAULT";
+    if (Upper(source.substr(0, keyword.size())) == keyword && source.size() > keyword.size() &&
+        std::isspace(static_cast<unsigned char>(source[keyword.size()])))
+        return Trimmed(source.substr(keyword.size()));
+    return source;
+}
+
+AnsiString ConstraintLetter(const AnsiString& type)
+{
+    const AnsiString letter = type.substr(0, 1);
+    return letter == "F" ? "R" : letter;
+}
+
+// The condition of a check without its CHECK ( ) frame, on one line.
+AnsiString CheckConditionText(AnsiString text)
+{
+    if (Contains(text, "CHECK ("))
+        text = text.size() > 8 ? text.substr(7, text.size() - 8) : "";
+    else if (Contains(text, "CHECK("))
+        text = text.size() > 7 ? text.substr(6, text.size() - 7) : "";
+    for (char& c : text)
+        if (c == '\n' || c == '\r' || c == '\t')
+            c = ' ';
+    while (Contains(text, "   "))
+        text = ReplaceAll(text, "   ", " ");
+    return text;
+}
+
+// Adds the text as lines, split at line feeds; an empty rest adds nothing.
+void AddSourceLines(TStrings* lines, AnsiString source)
+{
+    for (size_t feed; (feed = source.find('\n')) != AnsiString::npos;) {
+        lines->Add(source.substr(0, feed));
+        source.erase(0, feed + 1);
+    }
+    if (!source.empty())
+        lines->Add(source);
+}
+
+// The events of a trigger type: DML codes hold up to three events in two-bit slots after the
+// before/after bit; database triggers count from 8192.
+AnsiString TriggerEventText(long long type)
+{
+    const long long databaseTriggers = 8192;
+    static const char* const databaseEvents[] = {"CONNECT", "DISCONNECT", "TRANSACTION START",
+                                                 "TRANSACTION COMMIT", "TRANSACTION ROLLBACK"};
+    if (type >= databaseTriggers && type < databaseTriggers + 5)
+        return AnsiString(" ON ") + databaseEvents[type - databaseTriggers];
+    if (type < 1 || type >= databaseTriggers)
+        return "";
+    static const char* const events[] = {"", "INSERT", "UPDATE", "DELETE"};
+    AnsiString text = ((type + 1) & 1) ? " AFTER" : " BEFORE";
+    for (int slot = 1; slot <= 3; ++slot) {
+        const long long event = ((type + 1) >> (slot * 2 - 1)) & 3;
+        if (event != 0)
+            text += AnsiString(slot > 1 ? " OR " : " ") + events[event];
+    }
+    return text;
+}
+
+bool IsIntegerFamily(const AnsiString& base)
+{
+    return base == "SHORT" || base == "LONG" || base == "INT64" || base == "INT128";
+}
+
+// The precision a scaled integer column of that storage has when the catalog tells none.
+int DefaultPrecision(const AnsiString& base)
+{
+    if (base == "SHORT")
+        return 4;
+    if (base == "LONG")
+        return 9;
+    return base == "INT64" ? 18 : 38;
+}
+
+} // namespace
+
+TFirebird::TFirebird(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
+{
+    Init();
+}
+
+TFirebird::~TFirebird() = default;
+
+bool TFirebird::AtLeastVersion3()
+{
+    return Connection->GetConnection()->ServerVersionAtLeast(3, 0);
+}
+
+AnsiString TFirebird::UserLiteral()
+{
+    return Literal(CurrentUser);
+}
+
+AnsiString TFirebird::GetTablesSQL(bool includeSystem, AnsiString)
+{
+    return Filled(TablesSQL,
+                  {{"USER", UserLiteral()}, {"SYSTEM", includeSystem ? "" : UserObjectsFilter}});
+}
+
+AnsiString TFirebird::GetViewsSQL(bool includeSystem, AnsiString)
+{
+    return Filled(ViewsSQL,
+                  {{"USER", UserLiteral()}, {"SYSTEM", includeSystem ? "" : UserObjectsFilter}});
+}
+
+AnsiString TFirebird::GetSequencesSQL(bool includeSystem, AnsiString)
+{
+    return Filled(AtLeastVersion3() ? SequencesSQL : SequencesSQLBefore3,
+                  {{"SYSTEM", includeSystem ? "" : UserGeneratorsFilter}});
+}
+
+AnsiString TFirebird::GetColumnsSQL(AnsiString table)
+{
+    return Filled(ColumnsSQL, {{"TABLE", Literal(table)}});
+}
+
+AnsiString TFirebird::ArrayBoundsText(const AnsiString& domain)
+{
+    const std::shared_ptr<IBaseQuery> bounds = NewQuery(Connection, false);
+    Bind(*bounds, {{"DOMAIN_NAME", domain}});
+    bounds->Open(ArrayBoundsSQL);
+    AnsiString text;
+    for (bounds->First(); !bounds->Eof(); bounds->Next()) {
+        const int lower = Integer(*bounds, "lower_bound");
+        const AnsiString upper = std::to_string(Integer(*bounds, "bound"));
+        text +=
+            (text.empty() ? "" : ",") + (lower == 1 ? upper : std::to_string(lower) + ":" + upper);
+    }
+    return "[" + text + "]";
+}
+
+AnsiString TFirebird::ColumnTypeText()
+{
+    IBaseQuery& row = *Query;
+    const AnsiString base = Upper(Text(row, "FIELDTYPE"));
+    const int scale = Integer(row, "SCALE");
+    const int subType = Integer(row, "DATASUBTYPE");
+    const bool characters = base == "TEXT" || base == "VARYING" || base == "CSTRING";
+    AnsiString type;
+    if (IsIntegerFamily(base) && (scale != 0 || subType == 1 || subType == 2)) {
+        const int stated = Integer(row, "DATAPRECISION");
+        type = AnsiString(subType == 2 ? "DECIMAL" : "NUMERIC") + " (" +
+               std::to_string(stated > 0 ? stated : DefaultPrecision(base)) + "," +
+               std::to_string(-scale) + ")";
+    } else if (characters) {
+        const AnsiString length = row.FieldByName("CHARLENGTH")->IsNull() ? Text(row, "DATALENGTH")
+                                                                          : Text(row, "CHARLENGTH");
+        const AnsiString word = base == "TEXT" ? "CHAR" : base == "VARYING" ? "VARCHAR" : base;
+        type = word + " (" + length + ")";
+    } else if (base == "BLOB") {
+        const AnsiString subTypeName = Upper(Text(row, "SUBTYPENAME"));
+        if (subType != 0)
+            type = "BLOB SUB_TYPE " + (subTypeName.empty() ? std::to_string(subType) : subTypeName);
+        else
+            type = "BLOB";
+    } else if (base == "SHORT") {
+        type = "SMALLINT";
+    } else if (base == "LONG") {
+        type = "INTEGER";
+    } else if (base == "INT64") {
+        type = "BIGINT";
+    } else if (base == "DOUBLE") {
+        type = "DOUBLE PRECISION";
+    } else {
+        type = base;
+    }
+    if (Integer(row, "ARRCNT") > 0)
+        type += ArrayBoundsText(row.FieldByName("fname")->AsString());
+    const AnsiString charset = Text(row, "CHARSET");
+    if (!charset.empty() && (characters || subType == 1))
+        type += " CHARACTER SET " + charset;
+    return type;
+}
+
+void TFirebird::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table)
+{
+    Query->Open(GetColumnsSQL(table));
+    insertList->Clear();
+    itemList->Clear();
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString type = ColumnTypeText();
+        const AnsiString colour =
+            Contains(type, "CHAR") || Contains(type, "CSTRING") ? "{clGreen}" : "{clNavy}";
+        const AnsiString name = Text(*Query, "COLUMN_NAME");
+        itemList->Add(name + "\\column{}\\color" + colour + type);
+        insertList->Add(name);
+    }
+}
+
+void TFirebird::FillColumns(TVirtualGrid* grid, AnsiString table)
+{
+    FillGuarded(grid, [&] {
+        SetCaption(grid, 3, "Default or Computed");
+        grid->setColumnWidth(3, 120);
+        if (grid->isColumnHidden(4)) {
+            SetCaption(grid, 4, "Domain");
+            grid->setColumnHidden(4, false);
+        }
+        grid->Clear();
+        Query->Open(GetColumnsSQL(table));
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            AnsiString defaultText = DefaultValueText(Text(*Query, "DATA_DEFAULT"));
+            if (defaultText.empty())
+                defaultText = Text(*Query, "COMPUTEDBY");
+            const AnsiString domain = Text(*Query, "DATADOMAIN");
+            grid->SetCells(0, row, Text(*Query, "COLUMN_NAME"));
+            grid->SetCells(1, row, ColumnTypeText());
+            grid->SetCells(2, row, Query->FieldByName("ISNULL")->AsString());
+            grid->SetChecked(row, Integer(*Query, "ISNULL") == 1);
+            grid->SetCells(3, row, defaultText);
+            if (domain.rfind("RDB$", 0) != 0)
+                grid->SetCells(4, row, domain);
+            grid->SetCells(5, row, Text(*Query, "COMMENT"));
+        }
+    });
+}
+
+void TFirebird::FillIndexes(TVirtualGrid* grid, AnsiString table)
+{
+    FillGuarded(grid, [&] {
+        Bind(*Query, {{"OWNER_NAME", CurrentUser}, {"TABLE_NAME", table}});
+        Query->Open(IndexesSQL);
+        SetCaption(grid, 2, "Unique");
+        SetCaption(grid, 3, "Active");
+        int row = -1;
+        AnsiString lastName;
+        for (Query->First(); !Query->Eof(); Query->Next()) {
+            const AnsiString name = Text(*Query, "sName");
+            const AnsiString column = Text(*Query, "sField");
+            if (row >= 0 && name == lastName) {
+                AppendItem(grid, 1, row, column);
+                continue;
+            }
+            lastName = name;
+            ++row;
+            grid->SetCells(0, row, name);
+            grid->SetCells(1, row, column);
+            grid->SetCells(2, row, Integer(*Query, "unique_flag") == 1 ? "Y" : "");
+            grid->SetCells(3, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
+        }
+    });
+}
+
+AnsiString TFirebird::ConstraintDetailSQL(AnsiString, AnsiString type)
+{
+    if (type == "PRIMARY KEY")
+        return PrimaryKeyDetailSQL;
+    if (type == "UNIQUE")
+        return UniqueDetailSQL;
+    if (type == "FOREIGN KEY")
+        return ForeignKeyDetailSQL;
+    if (type == "CHECK")
+        return CheckDetailSQL;
+    return "";
+}
+
+void TFirebird::FillConstraints(TVirtualGrid* grid, AnsiString table)
+{
+    FillGuarded(grid, [&] {
+        SetCaption(grid, 2, "Update cascade");
+        SetCaption(grid, 3, "Delete cascade");
+        if (grid->GetColCount() > 3) {
+            grid->setColumnHidden(3, false);
+            grid->header()->setSectionResizeMode(3, QHeaderView::Stretch);
+        }
+        Bind(*Query, {{"OWNER_NAME", CurrentUser}, {"TABLE_NAME", table}});
+        Query->Open(ConstraintsSQL);
+        const std::shared_ptr<IBaseQuery> detail = NewQuery(Connection, false);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            const AnsiString name = Text(*Query, "RDB$CONSTRAINT_NAME");
+            const AnsiString type = Text(*Query, "RDB$CONSTRAINT_TYPE");
+            const AnsiString detailSQL = ConstraintDetailSQL(name, type);
+            if (detailSQL.empty())
+                continue;
+            Bind(*detail, {{"CONSTRAINT_NAME", name}});
+            detail->Open(detailSQL);
+            bool first = true;
+            for (detail->First(); !detail->Eof(); detail->Next(), first = false) {
+                if (!first && type != "CHECK") {
+                    AppendItem(grid, 8, row, Text(*detail, "column_name"));
+                    if (type == "FOREIGN KEY")
+                        AppendItem(grid, 6, row, Text(*detail, "refcolumn"));
+                    continue;
+                }
+                grid->SetCells(0, row, name);
+                AnsiString columns;
+                if (type == "CHECK") {
+                    columns = CheckConditionText(Text(*detail, "search_condition"));
+                    grid->SetCells(4, row, columns);
+                } else {
+                    columns = Text(*detail, "column_name");
+                }
+                if (type == "FOREIGN KEY") {
+                    grid->SetCells(2, row, Text(*detail, "update_rule"));
+                    grid->SetCells(3, row, Text(*detail, "delete_rule"));
+                    grid->SetCells(5, row, Text(*detail, "table_name"));
+                    grid->SetCells(6, row, Text(*detail, "refcolumn"));
+                }
+                grid->SetCells(8, row, columns);
+                grid->SetCells(9, row, ConstraintLetter(type));
+            }
+        }
+    });
+}
+
+void TFirebird::OpenUsers(std::shared_ptr<IBaseQuery> query)
+{
+    query->Open(UsersSQL);
+}
+
+AnsiString TFirebird::GetProgramsSQL()
+{
+    const AnsiString procedures = AtLeastVersion3() ? ProceduresSQL : ProceduresSQLBefore3;
+    return Filled(procedures + "\nUNION\n" + TriggersSQL, {{"USER", UserLiteral()}});
+}
+
+void TFirebird::FillProgramNames(TStrings* insertList, TStrings* itemList)
+{
+    Query->Open(GetProgramsSQL());
+    insertList->Clear();
+    itemList->Clear();
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString name = Text(*Query, "sName");
+        const AnsiString type = Text(*Query, "sType");
+        const int image = type == "PROC" ? okProcedure : type == "TRIGGER" ? okTrigger : okNone;
+        itemList->Add("\\image{" + std::to_string(image) + "}\\column{}" + name + "\\column{}" +
+                      type);
+        insertList->Add(name);
+    }
+}
+
+void TFirebird::FillPrograms(TVirtualGrid* grid, bool sort, bool, bool procedures, bool triggers,
+                             bool, bool)
+{
+    FillGuarded(grid, [&] {
+        if (!procedures && !triggers)
+            return;
+        AnsiString sql;
+        if (procedures)
+            sql = AtLeastVersion3() ? ProceduresSQL : ProceduresSQLBefore3;
+        if (procedures && triggers)
+            sql += "\nUNION\n";
+        if (triggers)
+            sql += TriggersSQL;
+        Query->Open(Filled(sql, {{"USER", UserLiteral()}}) + "\norder by " + (sort ? "1" : "2"));
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            const AnsiString type = Text(*Query, "sType");
+            grid->SetCells(0, row, Text(*Query, "sName"));
+            grid->SetCells(1, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
+            grid->SetImage(row, type == "PROC"      ? okProcedure
+                                : type == "TRIGGER" ? okTrigger
+                                                    : okNone);
+        }
+    });
+}
+
+void TFirebird::FillAllIndexes(TVirtualGrid* grid)
+{
+    FillGuarded(grid, [&] {
+        Bind(*Query, {{"OWNER_NAME", CurrentUser}});
+        Query->Open(AllIndexesSQL);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, Text(*Query, "sName"));
+            grid->SetCells(1, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
+        }
+    });
+}
+
+void TFirebird::FillAllConstraints(TVirtualGrid* grid)
+{
+    FillGuarded(grid, [&] {
+        Bind(*Query, {{"OWNER_NAME", CurrentUser}});
+        Query->Open(AllConstraintsSQL);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, Text(*Query, "RDB$CONSTRAINT_NAME"));
+            grid->SetCells(2, row, ConstraintLetter(Text(*Query, "RDB$CONSTRAINT_TYPE")));
+        }
+    });
+}
+
+void TFirebird::FillTypes(TVirtualGrid* grid)
+{
+    FillGuarded(grid, [&] {
+        Query->Open(DomainsSQL);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, Text(*Query, "sName"));
+            grid->SetCells(1, row, "Y");
+        }
+    });
+}
+
+// The property grids run through the shared routine, which keeps the parameters bound here.
+void TFirebird::ShowTableProperties(TVirtualGrid* grid, AnsiString table)
+{
+    Bind(*Query, {{"TABLE_NAME", table}});
+    ShowQueryAsProperties(grid, TablePropertiesSQL, true);
+}
+
+void TFirebird::ShowViewProperties(TVirtualGrid* grid, AnsiString view)
+{
+    ShowTableProperties(grid, view);
+}
+
+void TFirebird::ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence)
+{
+    Bind(*Query, {{"GENERATOR_NAME", sequence}});
+    ShowQueryAsProperties(grid, SequencePropertiesSQL, true);
+}
+
+void TFirebird::ShowTypeProperties(TVirtualGrid* grid, AnsiString name)
+{
+    Bind(*Query, {{"DOMAIN_NAME", name}});
+    ShowQueryAsProperties(grid, DomainPropertiesSQL, true);
+}
+
+void TFirebird::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
+{
+    FillGuarded(grid, [&] {
+        Bind(*Query, {{"INDEX_NAME", index}});
+        Query->Open(IndexPropertiesSQL);
+        for (Query->First(); !Query->Eof(); Query->Next())
+            for (int i = 0; i < Query->GetFieldCount(); ++i) {
+                const AnsiString field = Query->GetFields()->Fields(i).FieldName();
+                grid->SetCells(0, i, field);
+                grid->SetCells(1, i, Text(*Query, field));
+            }
+    });
+}
+
+void TFirebird::ShowConstraintProperties(TVirtualGrid* grid, AnsiString constraint)
+{
+    Bind(*Query, {{"CONSTRAINT_NAME", constraint}});
+    Query->Open(ConstraintTypeSQL);
+    const AnsiString detailSQL =
+        ConstraintDetailSQL(constraint, Query->Eof() ? "" : Text(*Query, "RDB$CONSTRAINT_TYPE"));
+    FillGuarded(grid, [&] {
+        // A NOT NULL constraint has no detail record to show.
+        if (detailSQL.empty())
+            return;
+        Query->Open(detailSQL);
+        for (Query->First(); !Query->Eof(); Query->Next())
+            for (int i = 0; i < Query->GetFieldCount(); ++i) {
+                const AnsiString field = Query->GetFields()->Fields(i).FieldName();
+                if (field.size() >= 2 && field.ends_with("_1"))
+                    continue;
+                grid->SetCells(0, i, field);
+                grid->SetCells(1, i, Text(*Query, field));
+            }
+    });
+}
+
+void TFirebird::GetTriggerSource(TStrings* lines, AnsiString trigger)
+{
+    trigger = Trimmed(trigger);
+    Bind(*Query, {{"TRIGGER_NAME", trigger}});
+    Query->Open(TriggerSourceSQL);
+    const bool inactive = Integer(*Query, "RDB$TRIGGER_INACTIVE") == 1;
+    const AnsiString relation = Text(*Query, "RDB$RELATION_NAME");
+    lines->Clear();
+    // CREATE OR ALTER: the loaded text compiles back over the trigger it came from.
+    lines->Add("CREATE OR ALTER TRIGGER " + QuoteName(trigger));
+    if (!relation.empty())
+        lines->Add("FOR " + QuoteName(relation));
+    lines->Add(AnsiString(inactive ? "INACTIVE" : "ACTIVE") +
+               TriggerEventText(Query->FieldByName("RDB$TRIGGER_TYPE")->AsLargeInt()) +
+               " POSITION " + std::to_string(Integer(*Query, "RDB$TRIGGER_SEQUENCE")));
+    for (Query->First(); !Query->Eof(); Query->Next())
+        AddSourceLines(lines, Query->FieldByName("RDB$TRIGGER_SOURCE")->AsString());
+}
+
+AnsiString TFirebird::ParameterText()
+{
+    const AnsiString relation = Text(*Query, "TYPE_RELATION");
+    const AnsiString domain = Text(*Query, "DATADOMAIN");
+    AnsiString type;
+    if (!relation.empty())
+        type =
+            "TYPE OF COLUMN " + QuoteName(relation) + "." + QuoteName(Text(*Query, "TYPE_COLUMN"));
+    else if (domain.rfind("RDB$", 0) != 0)
+        type = (Integer(*Query, "MECHANISM") == 1 ? "TYPE OF " : "") + QuoteName(domain);
+    else
+        type = ColumnTypeText();
+    AnsiString text = QuoteName(Text(*Query, "fname")) + " " + type;
+    if (Integer(*Query, "ISNULL") == 1)
+        text += " NOT NULL";
+    const AnsiString defaultSource = Text(*Query, "DATA_DEFAULT");
+    if (!defaultSource.empty())
+        text += " " + defaultSource;
+    return text;
+}
+
+int TFirebird::AddParameterLines(TStrings* lines, const AnsiString& procedure, int direction,
+                                 const AnsiString& opening)
+{
+    Bind(*Query, {{"PROCEDURE_NAME", procedure}});
+    Query->Params->CreateParam(ftInteger, "DIRECTION", pdInput).SetAsInteger(direction);
+    Query->Open(Filled(ParametersSQL, {{"PACKAGE", AtLeastVersion3() ? StandaloneOnly : ""}}));
+    int count = 0;
+    for (Query->First(); !Query->Eof(); Query->Next(), ++count) {
+        if (count == 0)
+            lines->Add(opening);
+        else
+            (*lines)[lines->Count() - 1] += ",";
+        lines->Add("  " + ParameterText());
+    }
+    return count;
+}
+
+void TFirebird::GetSource(TStrings* lines, AnsiString name, ObjectKind kind)
+{
+    if (kind == okTrigger) {
+        GetTriggerSource(lines, name);
+        return;
+    }
+    name = Trimmed(name);
+    lines->Clear();
+    // CREATE OR ALTER: the loaded text compiles back over the procedure it came from.
+    const AnsiString head = "CREATE OR ALTER PROCEDURE " + QuoteName(name);
+    const int inputs = AddParameterLines(lines, name, 0, head + "(");
+    if (inputs == 0)
+        lines->Add(head);
+    const int outputs =
+        AddParameterLines(lines, name, 1, inputs > 0 ? ") RETURNS (" : " RETURNS (");
+    lines->Add(inputs + outputs > 0 ? ") AS" : "AS");
+    Bind(*Query, {{"PROCEDURE_NAME", name}});
+    Query->Open(Filled(ProcedureSourceSQL,
+                       {{"PACKAGE", AtLeastVersion3() ? StandaloneProcedureOnly : ""}}));
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString source = Query->FieldByName("RDB$PROCEDURE_SOURCE")->AsString();
+        if (!Trimmed(source).empty())
+            AddSourceLines(lines, source);
+    }
+}
+
+AnsiString TFirebird::GetDataTypes()
+{
+    return DataTypes;
+}
+
+AnsiString TFirebird::RenameColumnSQL(AnsiString table, AnsiString oldColumn, AnsiString newColumn)
+{
+    return "ALTER TABLE " + QuoteName(table) + " ALTER COLUMN " + QuoteName(oldColumn) + " TO " +
+           QuoteName(newColumn);
+}
+
+// The system tables are read-only from Firebird 3 on: the comment goes through COMMENT ON.
+AnsiString TFirebird::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
+{
+    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteName(column) + " IS " +
+           Literal(comment);
+}
+
+bool TFirebird::IsObjectValid(AnsiString name, ObjectKind kind)
+{
+    if (kind != okTrigger)
+        return true;
+    Bind(*Query, {{"OWNER_NAME", CurrentUser}, {"TRIGGER_NAME", Trimmed(name)}});
+    Query->Open(TriggerStateSQL);
+    return Query->Eof() || Integer(*Query, "disabled") != 1;
+}
+
+void TFirebird::ReadCurrentUser()
+{
+    Query->Open(CurrentUserSQL);
+    CurrentUser = Query->FieldByName("USR")->AsString();
+}
+
+void TFirebird::ReadVersion()
+{
+    const std::shared_ptr<IBaseConnection> connection = Connection->GetConnection();
+    Version = "Firebird/Interbase version " + std::to_string(connection->GetMajorVersion()) + "." +
+              std::to_string(connection->GetMinorVersion());
+}
+
+AnsiString TFirebird::QuoteName(AnsiString name)
+{
+    return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"');
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "dialects/ISQL.h"
+
+// The dialect of Firebird and InterBase: everything it knows it reads from the system
+// tables, and nearly every list holds only the objects of the current user.
+class TFirebird : public ISQL
+{
+  public:
+    explicit TFirebird(std::shared_ptr<IBaseQuery> query);
+    ~TFirebird() override;
+
+    AnsiString GetTablesSQL(bool includeSystem, AnsiString owner) override;
+    AnsiString GetViewsSQL(bool includeSystem, AnsiString owner) override;
+    AnsiString GetSequencesSQL(bool includeSystem, AnsiString owner) override;
+    AnsiString GetColumnsSQL(AnsiString table) override;
+    void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table) override;
+    void FillColumns(TVirtualGrid* grid, AnsiString table) override;
+    void FillIndexes(TVirtualGrid* grid, AnsiString table) override;
+    void FillConstraints(TVirtualGrid* grid, AnsiString table) override;
+    void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
+    AnsiString GetProgramsSQL() override;
+    void FillProgramNames(TStrings* insertList, TStrings* itemList) override;
+    void FillPrograms(TVirtualGrid* grid, bool sort, bool functions, bool procedures, bool triggers,
+                      bool packages, bool packageBodies) override;
+    void FillAllIndexes(TVirtualGrid* grid) override;
+    void FillAllConstraints(TVirtualGrid* grid) override;
+    void FillTypes(TVirtualGrid* grid) override;
+    void ShowTableProperties(TVirtualGrid* grid, AnsiString table) override;
+    void ShowViewProperties(TVirtualGrid* grid, AnsiString view) override;
+    void ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence) override;
+    void ShowIndexProperties(TVirtualGrid* grid, AnsiString index) override;
+    void ShowConstraintProperties(TVirtualGrid* grid, AnsiString constraint) override;
+    void ShowTypeProperties(TVirtualGrid* grid, AnsiString name) override;
+    void GetSource(TStrings* lines, AnsiString name, ObjectKind kind) override;
+    void GetTriggerSource(TStrings* lines, AnsiString trigger) override;
+    AnsiString GetDataTypes() override;
+    AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
+                               AnsiString newColumn) override;
+    AnsiString CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment) override;
+    bool IsObjectValid(AnsiString name, ObjectKind kind) override;
+    void ReadCurrentUser() override;
+    void ReadVersion() override;
+    AnsiString QuoteName(AnsiString name) override;
+
+  private:
+    // The declared type of the column or parameter on which the catalog query stands.
+    AnsiString ColumnTypeText();
+    // "[2:5,3]" for an array domain, read on a query of its own.
+    AnsiString ArrayBoundsText(const AnsiString& domain);
+    // The declaration of the procedure parameter on which the catalog query stands.
+    AnsiString ParameterText();
+    // Adds the parameter lines of one direction; returns how many there were.
+    int AddParameterLines(TStrings* lines, const AnsiString& procedure, int direction,
+                          const AnsiString& opening);
+    // The statement listing the key segments or the condition of one constraint.
+    AnsiString ConstraintDetailSQL(AnsiString name, AnsiString type);
+    bool AtLeastVersion3();
+    AnsiString UserLiteral();
+};

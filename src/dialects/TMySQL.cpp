@@ -1,0 +1,513 @@
+#include "dialects/TMySQL.h"
+
+#include <map>
+
+#include <QAbstractItemModel>
+
+#include "core/AccessFactories.h"
+#include "core/EDatabaseError.h"
+#include "core/ErrorBox.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
+#include "core/TManagedConnection.h"
+#include "core/TStrings.h"
+#include "core/VirtualGrid.h"
+#include "dialects/IdentifierQuoting.h"
+
+namespace
+{
+
+// Catalog statements. A {name} mark takes a value that is already quoted: identifiers
+// through QuoteName, texts as string literals with CAST(... AS BINARY) where the server must
+// match the exact name (its catalog compares names without regard to case).
+const char* const TablesSQL_4 = R"sql(show tables )sql";
+// MariaDB's system-versioned tables are tables too.
+const char* const TablesSQL =
+    R"sql(show full tables where Table_type in ('BASE TABLE', 'SYSTEM VERSIONED'))sql";
+const char* const ViewsSQL = R"sql(show full tables where Table_type = 'VIEW')sql";
+const char* const SchemasSQL = R"sql(show databases)sql";
+const char* const ColumnsSQL = R"sql(show columns from {table})sql";
+const char* const IndexesSQL = R"sql(show index from {table})sql";
+const char* const UsersSQL = R"sql(select * from mysql.user)sql";
+const char* const ProceduresSQL =
+    R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST({database} AS BINARY))sql";
+const char* const FunctionsSQL =
+    R"sql(SHOW FUNCTION STATUS WHERE Db = CAST({database} AS BINARY))sql";
+const char* const TableStatusByNameSQL =
+    R"sql(SHOW TABLE STATUS FROM {database} WHERE Name = CAST({table} AS BINARY))sql";
+const char* const SourceSQL = R"sql(SHOW CREATE {kind} {name})sql";
+const char* const DropIndexSQL = R"sql(DROP INDEX {index} ON {table})sql";
+const char* const DropProgramSQL = R"sql(DROP {kind} IF EXISTS {name})sql";
+const char* const CurrentUserSQL = R"sql(SELECT database() as dbname)sql";
+const char* const VersionSQL = R"sql(SELECT version() ver)sql";
+
+const char* const DataTypes =
+    "TINYINT\nBIT\nBOOL\nBOOLEAN\nSMALLINT\nMEDIUMINT\nINT\nINTEGER\nBIGINT\nFLOAT\nDOUBLE\nREAL\n"
+    "DECIMAL\nDEC\nNUMERIC\nFIXED\nDATE\nDATETIME\nTIMESTAMP\nTIME\nYEAR\nCHAR\nVARCHAR\n"
+    "TINYBLOB\nTINYTEXT\nBLOB\nTEXT\nMEDIUMBLOB\nMEDIUMTEXT\nLONGBLOB\nLONGTEXT\nENUM\nSET\n";
+
+// Server errors that say the stored program or trigger does not exist.
+constexpr long NoSuchRoutine = 1305;
+constexpr long NoSuchTrigger = 1360;
+
+// The statement with each {key} mark replaced by its value; values are not searched again.
+AnsiString Statement(const AnsiString& text, const std::map<AnsiString, AnsiString>& values)
+{
+    AnsiString result;
+    size_t at = 0;
+    for (size_t open; (open = text.find('{', at)) != AnsiString::npos;) {
+        const size_t close = text.find('}', open);
+        const auto value = values.find(text.substr(open + 1, close - open - 1));
+        result += text.substr(at, open - at);
+        result += value == values.end() ? text.substr(open, close - open + 1) : value->second;
+        at = close + 1;
+    }
+    return result + text.substr(at);
+}
+
+// A string literal that reads back as the text whatever the session's escape mode:
+// quotes doubled, and backslashes doubled for the default mode.
+AnsiString StringLiteral(const AnsiString& text)
+{
+    AnsiString literal = "'";
+    literal += DoubleQuotes(DoubleQuotes(text, '\\'), '\'');
+    return literal + "'";
+}
+
+AnsiString Trimmed(const AnsiString& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == AnsiString::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+AnsiString FieldText(IBaseQuery& query, const AnsiString& name)
+{
+    return Trimmed(query.FieldByName(name)->AsString());
+}
+
+// The listings' one name column ("Tables_in_" + the database) is their first.
+AnsiString ListedName(IBaseQuery& query)
+{
+    return Trimmed(query.GetFields()->Fields(0).AsString());
+}
+
+AnsiString Upper(AnsiString text)
+{
+    for (char& c : text)
+        c = char(std::toupper(static_cast<unsigned char>(c)));
+    return text;
+}
+
+// Shows a failure in the "Error" box; the work done so far stays.
+template <class Body> void ShowingErrors(Body&& body)
+{
+    try {
+        body();
+    } catch (const std::exception& e) {
+        ErrorBox::Show(e.what());
+    }
+}
+
+// Walks an index listing (one row per index column, the columns of an index in key order):
+// newIndex(key name) for the first row of each index, moreColumn(column name) for the rows
+// after it.
+template <class NewIndex, class MoreColumn>
+void ForEachIndex(IBaseQuery& query, NewIndex&& newIndex, MoreColumn&& moreColumn)
+{
+    AnsiString previous;
+    bool first = true;
+    for (query.First(); !query.Eof(); query.Next()) {
+        const AnsiString key = FieldText(query, "Key_name");
+        if (!first && key == previous) {
+            moreColumn(FieldText(query, "Column_name"));
+            continue;
+        }
+        first = false;
+        previous = key;
+        newIndex(key);
+    }
+}
+
+void AppendCell(TVirtualGrid* grid, int column, int row, const AnsiString& text)
+{
+    grid->SetCells(column, row, grid->GetCells(column, row) + "," + text);
+}
+
+// Splits text at every "\n"; the piece after the last one counts only when not empty.
+void AddLines(TStrings* lines, const AnsiString& text)
+{
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != AnsiString::npos; start = end + 1)
+        lines->Add(text.substr(start, end - start));
+    if (start < text.size())
+        lines->Add(text.substr(start));
+}
+
+bool IsStoredProgram(ObjectKind kind)
+{
+    return kind == okProcedure || kind == okFunction || kind == okTrigger;
+}
+
+// The column of "SHOW CREATE ..." that holds the statement.
+AnsiString SourceColumn(ObjectKind kind)
+{
+    return kind == okTrigger ? "SQL Original Statement" : "CREATE " + ObjectKindName(kind);
+}
+
+} // namespace
+
+TMySQL::TMySQL(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
+{
+    Init();
+}
+
+bool TMySQL::HasViewsAndPrograms()
+{
+    return Connection->GetConnection()->ServerVersionAtLeast(5, 0);
+}
+
+AnsiString TMySQL::GetTablesSQL(bool, AnsiString)
+{
+    return HasViewsAndPrograms() ? TablesSQL : TablesSQL_4;
+}
+
+AnsiString TMySQL::GetViewsSQL(bool, AnsiString)
+{
+    return ViewsSQL;
+}
+
+void TMySQL::FillTableNames(TStrings* list)
+{
+    Query->Open(GetTablesSQL(false, "0"));
+    for (Query->First(); !Query->Eof(); Query->Next())
+        list->Add(ListedName(*Query));
+}
+
+void TMySQL::FillTables(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+{
+    Query->Open(GetTablesSQL(includeSystem, owner));
+    int row = 0;
+    for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+        grid->SetCells(0, row, ListedName(*Query));
+        grid->SetImage(row, tkTable);
+    }
+}
+
+void TMySQL::FillViews(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+{
+    if (!HasViewsAndPrograms())
+        return;
+    Query->Open(GetViewsSQL(includeSystem, owner));
+    int row = grid->GetRowCount();
+    for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+        grid->SetCells(0, row, ListedName(*Query));
+        grid->SetImage(row, tkView);
+    }
+}
+
+AnsiString TMySQL::GetSchemasSQL()
+{
+    return SchemasSQL;
+}
+
+void TMySQL::FillSchemas(TStrings* list)
+{
+    list->Clear();
+    Query->Open(GetSchemasSQL());
+    for (Query->First(); !Query->Eof(); Query->Next())
+        list->Add(FieldText(*Query, "Database"));
+}
+
+AnsiString TMySQL::GetColumnsSQL(AnsiString table)
+{
+    return Statement(ColumnsSQL, {{"table", QuoteName(table)}});
+}
+
+void TMySQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table)
+{
+    Query->Open(GetColumnsSQL(table));
+    insertList->Clear();
+    itemList->Clear();
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString name = FieldText(*Query, "Field");
+        const AnsiString type = FieldText(*Query, "Type");
+        const char* colour =
+            Upper(type).find("CHAR") != AnsiString::npos ? "{clGreen}" : "{clNavy}";
+        itemList->Add(name + "\\column{}\\color" + colour + type);
+        insertList->Add(name);
+    }
+}
+
+void TMySQL::FillColumns(TVirtualGrid* grid, AnsiString table)
+{
+    FillGuarded(grid, [&] {
+        Query->Open(GetColumnsSQL(table));
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            const AnsiString nullable = FieldText(*Query, "Null");
+            grid->SetCells(0, row, FieldText(*Query, "Field"));
+            grid->SetCells(1, row, FieldText(*Query, "Type"));
+            grid->SetCells(2, row, nullable);
+            grid->SetChecked(row, Upper(nullable) == "NO");
+            grid->SetCells(3, row, FieldText(*Query, "Default"));
+        }
+    });
+}
+
+void TMySQL::OpenIndexes(IBaseQuery& query, const AnsiString& table)
+{
+    query.Open(Statement(IndexesSQL, {{"table", QuoteName(table)}}));
+}
+
+void TMySQL::FillIndexes(TVirtualGrid* grid, AnsiString table)
+{
+    FillGuarded(grid, [&] {
+        OpenIndexes(*Query, table);
+        grid->model()->setHeaderData(2, Qt::Horizontal, "Unique");
+        grid->model()->setHeaderData(3, Qt::Horizontal, "Comment");
+        int row = -1;
+        ForEachIndex(
+            *Query,
+            [&](const AnsiString& key) {
+                ++row;
+                grid->SetCells(0, row, key);
+                grid->SetCells(1, row, FieldText(*Query, "Column_name"));
+                grid->SetCells(2, row, Query->FieldByName("Non_unique")->AsInteger() ? "N" : "Y");
+                grid->SetCells(3, row, FieldText(*Query, "Comment"));
+            },
+            [&](const AnsiString& column) { AppendCell(grid, 1, row, column); });
+    });
+}
+
+void TMySQL::FillConstraints(TVirtualGrid* grid, AnsiString table)
+{
+    FillGuarded(grid, [&] {
+        OpenIndexes(*Query, table);
+        int row = -1;
+        ForEachIndex(
+            *Query,
+            [&](const AnsiString& key) {
+                ++row;
+                grid->SetCells(0, row, key);
+                grid->SetCells(8, row, FieldText(*Query, "Column_name"));
+                // The primary key and the unique keys are the constraints an index listing
+                // shows; a plain index gets no constraint letter.
+                const bool unique = Query->FieldByName("Non_unique")->AsInteger() == 0;
+                grid->SetCells(9, row, key == "PRIMARY" ? "P" : unique ? "U" : "");
+            },
+            [&](const AnsiString& column) { AppendCell(grid, 8, row, column); });
+    });
+}
+
+void TMySQL::OpenUsers(std::shared_ptr<IBaseQuery> query)
+{
+    query->Open(UsersSQL);
+}
+
+template <class Add> void TMySQL::ReadPrograms(bool functions, bool procedures, Add&& add)
+{
+    const AnsiString database = StringLiteral(CurrentUser);
+    const std::pair<bool, std::pair<const char*, ObjectKind>> lists[] = {
+        {procedures, {ProceduresSQL, okProcedure}}, {functions, {FunctionsSQL, okFunction}}};
+    for (const auto& [wanted, list] : lists) {
+        if (!wanted)
+            continue;
+        Query->Open(Statement(list.first, {{"database", database}}));
+        for (Query->First(); !Query->Eof(); Query->Next())
+            add(Query->FieldByName("Name")->AsString(), list.second);
+    }
+}
+
+void TMySQL::FillProgramNames(TStrings* insertList, TStrings* itemList)
+{
+    std::vector<std::pair<AnsiString, ObjectKind>> programs;
+    if (HasViewsAndPrograms())
+        ShowingErrors([&] {
+            ReadPrograms(true, true, [&](const AnsiString& name, ObjectKind kind) {
+                programs.emplace_back(name, kind);
+            });
+        });
+    insertList->Clear();
+    itemList->Clear();
+    for (const auto& [name, kind] : programs) {
+        itemList->Add("\\image{" + std::to_string(kind) + "}\\column{}" + name);
+        insertList->Add(name);
+    }
+}
+
+void TMySQL::FillPrograms(TVirtualGrid* grid, bool, bool functions, bool procedures, bool, bool,
+                          bool)
+{
+    if (!HasViewsAndPrograms())
+        return;
+    FillGuarded(grid, [&] {
+        int row = 0;
+        ReadPrograms(functions, procedures, [&](const AnsiString& name, ObjectKind kind) {
+            grid->SetCells(0, row, name);
+            grid->SetImage(row, kind);
+            ++row;
+        });
+    });
+}
+
+void TMySQL::FillAllIndexes(TVirtualGrid* grid)
+{
+    FillGuarded(grid, [&] {
+        const std::shared_ptr<IBaseQuery> indexes = NewQuery(Connection, false);
+        Query->Open(GetTablesSQL(false, "0"));
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next()) {
+            const AnsiString table = ListedName(*Query);
+            OpenIndexes(*indexes, table);
+            ForEachIndex(
+                *indexes,
+                [&](const AnsiString& key) {
+                    grid->SetCells(0, row, table + "." + key);
+                    grid->SetCells(1, row, table);
+                    ++row;
+                },
+                [](const AnsiString&) {});
+        }
+    });
+}
+
+AnsiString TMySQL::TableStatusSQL(const AnsiString& table)
+{
+    return Statement(TableStatusByNameSQL,
+                     {{"database", QuoteName(CurrentUser)}, {"table", StringLiteral(table)}});
+}
+
+void TMySQL::ShowTableProperties(TVirtualGrid* grid, AnsiString table)
+{
+    ShowQueryAsProperties(grid, TableStatusSQL(table), true);
+}
+
+void TMySQL::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
+{
+    // "table.index"; without the dot the statement names no table and the server says so.
+    const size_t dot = index.find('.');
+    const AnsiString table = dot == AnsiString::npos ? "" : index.substr(0, dot);
+    const AnsiString key = dot == AnsiString::npos ? "" : index.substr(dot + 1);
+    FillGuarded(grid, [&] {
+        OpenIndexes(*Query, table);
+        int columnRow = -1;
+        bool found = false;
+        for (Query->First(); !Query->Eof(); Query->Next()) {
+            if (FieldText(*Query, "Key_name") != key)
+                continue;
+            if (found) {
+                AppendCell(grid, 1, columnRow, FieldText(*Query, "Column_name"));
+                continue;
+            }
+            found = true;
+            for (int field = 0; field < Query->GetFieldCount(); ++field) {
+                const TField& value = Query->GetFields()->Fields(field);
+                grid->SetCells(0, field, value.FieldName());
+                grid->SetCells(1, field, Trimmed(value.AsString()));
+                if (value.FieldName() == "Column_name")
+                    columnRow = field;
+            }
+        }
+    });
+}
+
+void TMySQL::GetSource(TStrings* lines, AnsiString name, ObjectKind kind)
+{
+    Query->Open(Statement(SourceSQL, {{"kind", ObjectKindName(kind)}, {"name", QuoteName(name)}}));
+    lines->Clear();
+    for (Query->First(); !Query->Eof(); Query->Next())
+        AddLines(lines, Query->FieldByName(SourceColumn(kind))->AsString());
+}
+
+int TMySQL::GetRowCount(AnsiString table)
+{
+    Query->Open(TableStatusSQL(table));
+    if (Query->Eof() || Query->FieldByName("Rows")->IsNull())
+        return -1;
+    return Query->FieldByName("Rows")->AsInteger();
+}
+
+AnsiString TMySQL::GetDataTypes()
+{
+    return DataTypes;
+}
+
+// The server names an index only together with its table.
+void TMySQL::DropIndex(AnsiString index, AnsiString table)
+{
+    Connection->GetConnection()->Execute(
+        Statement(DropIndexSQL, {{"index", QuoteName(index)}, {"table", QuoteName(table)}}));
+}
+
+AnsiString TMySQL::ExistingSource(const AnsiString& name, ObjectKind kind)
+{
+    TStrings lines;
+    try {
+        GetSource(&lines, name, kind);
+    } catch (const EDatabaseError& e) {
+        if (e.NativeCode == NoSuchRoutine || e.NativeCode == NoSuchTrigger)
+            return "";
+        throw;
+    }
+    return lines.Text();
+}
+
+void TMySQL::Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
+                     int* errorColumn, int* errorLine)
+{
+    if (!IsStoredProgram(kind)) {
+        ISQL::Compile(name, kind, source, messages, errorColumn, errorLine);
+        return;
+    }
+    // Not every release can replace a stored program or trigger in place: the one there is
+    // dropped and the source creates it anew; when the source fails and leaves none, the
+    // one there was is created again.
+    const AnsiString previous = ExistingSource(name, kind);
+    if (!previous.empty())
+        Connection->GetConnection()->Execute(
+            Statement(DropProgramSQL, {{"kind", ObjectKindName(kind)}, {"name", QuoteName(name)}}));
+    ISQL::Compile(name, kind, source, messages, errorColumn, errorLine);
+    if (previous.empty() || !ExistingSource(name, kind).empty())
+        return;
+    TStrings restored;
+    ISQL::Compile(name, kind, previous, &restored, errorColumn, errorLine);
+    if (restored.IndexOf("Compile ok") < 0)
+        for (const AnsiString& line : restored)
+            messages->Add(line);
+}
+
+void TMySQL::ReadCurrentUser()
+{
+    Query->Open(CurrentUserSQL);
+    CurrentUser = Query->FieldByName("dbname")->AsString();
+}
+
+void TMySQL::ReadVersion()
+{
+    Query->Open(VersionSQL);
+    Version = "MySQL ver." + Query->FieldByName("ver")->AsString();
+}
+
+void TMySQL::FillCompletionObjects(TStrings* insertList, TStrings* itemList)
+{
+    const std::pair<AnsiString, TableKind> lists[] = {
+        {GetTablesSQL(false, "0"), tkTable},
+        {HasViewsAndPrograms() ? GetViewsSQL(false, "0") : "", tkView}};
+    for (const auto& [sql, kind] : lists) {
+        if (sql.empty())
+            continue;
+        Query->Open(sql);
+        for (Query->First(); !Query->Eof(); Query->Next()) {
+            const AnsiString name = ListedName(*Query);
+            itemList->Add("\\image{" + std::to_string(kind) + "}\\column{}" + name);
+            insertList->Add(name);
+        }
+    }
+}
+
+AnsiString TMySQL::QuoteName(AnsiString name)
+{
+    return QuoteIdentifier(name, IdentifierCase::AsTyped, '`', '`');
+}

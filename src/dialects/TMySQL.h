@@ -1,0 +1,52 @@
+#pragma once
+
+#include "dialects/ISQL.h"
+
+// The dialect of MySQL and MariaDB. The catalog comes from the server's SHOW statements;
+// the connection's current database plays the part of the current user. Views and stored
+// programs exist from server release 5.0 on.
+class TMySQL : public ISQL
+{
+  public:
+    explicit TMySQL(std::shared_ptr<IBaseQuery> query);
+
+    AnsiString GetTablesSQL(bool includeSystem, AnsiString owner) override;
+    AnsiString GetViewsSQL(bool includeSystem, AnsiString owner) override;
+    void FillTableNames(TStrings* list) override;
+    void FillTables(TVirtualGrid* grid, bool includeSystem, AnsiString owner) override;
+    void FillViews(TVirtualGrid* grid, bool includeSystem, AnsiString owner) override;
+    AnsiString GetSchemasSQL() override;
+    void FillSchemas(TStrings* list) override;
+    AnsiString GetColumnsSQL(AnsiString table) override;
+    void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table) override;
+    void FillColumns(TVirtualGrid* grid, AnsiString table) override;
+    void FillIndexes(TVirtualGrid* grid, AnsiString table) override;
+    void FillConstraints(TVirtualGrid* grid, AnsiString table) override;
+    void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
+    void FillProgramNames(TStrings* insertList, TStrings* itemList) override;
+    void FillPrograms(TVirtualGrid* grid, bool sort, bool functions, bool procedures, bool triggers,
+                      bool packages, bool packageBodies) override;
+    void FillAllIndexes(TVirtualGrid* grid) override;
+    void ShowTableProperties(TVirtualGrid* grid, AnsiString table) override;
+    void ShowIndexProperties(TVirtualGrid* grid, AnsiString index) override;
+    void GetSource(TStrings* lines, AnsiString name, ObjectKind kind) override;
+    int GetRowCount(AnsiString table) override;
+    AnsiString GetDataTypes() override;
+    void DropIndex(AnsiString index, AnsiString table) override;
+    void Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
+                 int* errorColumn, int* errorLine) override;
+    void ReadCurrentUser() override;
+    void ReadVersion() override;
+    void FillCompletionObjects(TStrings* insertList, TStrings* itemList) override;
+    AnsiString QuoteName(AnsiString name) override;
+
+  private:
+    bool HasViewsAndPrograms();
+    // Opens the index rows of one table on the given query.
+    void OpenIndexes(IBaseQuery& query, const AnsiString& table);
+    // Calls add with the name and kind of every listed procedure, then every function.
+    template <class Add> void ReadPrograms(bool functions, bool procedures, Add&& add);
+    // The object's creating statement as the server keeps it; empty when there is none.
+    AnsiString ExistingSource(const AnsiString& name, ObjectKind kind);
+    AnsiString TableStatusSQL(const AnsiString& table);
+};

@@ -1,0 +1,818 @@
+#include "dialects/TPostgreSQL.h"
+
+#include <algorithm>
+#include <utility>
+
+#include <QString>
+
+#include "core/AccessFactories.h"
+#include "core/ErrorBox.h"
+#include "core/Exception.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
+#include "core/TManagedConnection.h"
+#include "core/TStrings.h"
+#include "core/VirtualGrid.h"
+#include "dialects/IdentifierQuoting.h"
+#include "dialects/PgCatalogSql.h"
+
+namespace
+{
+
+using TBindings = std::initializer_list<std::pair<const char*, AnsiString>>;
+
+AnsiString Trimmed(const AnsiString& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == AnsiString::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+AnsiString RawText(IBaseQuery& query, const AnsiString& field)
+{
+    return query.FieldByName(field)->AsString();
+}
+
+AnsiString FieldText(IBaseQuery& query, const AnsiString& field)
+{
+    return Trimmed(RawText(query, field));
+}
+
+bool FieldIsTrue(IBaseQuery& query, const AnsiString& field)
+{
+    return FieldText(query, field) == "True";
+}
+
+// The field of the first row, "" when the result has none.
+AnsiString FirstRowText(IBaseQuery& query, const AnsiString& field)
+{
+    return query.Eof() ? "" : FieldText(query, field);
+}
+
+// Sets the values of the next statement's ":name" parameters; an empty value binds as NULL,
+// so a missing object matches nothing instead of breaking the statement.
+void Bind(IBaseQuery& query, TBindings values)
+{
+    query.Params->Clear();
+    for (const auto& [name, value] : values) {
+        TParam& param = query.Params->CreateParam(ftString, name, pdInput);
+        if (!value.empty())
+            param.SetAsString(value);
+    }
+}
+
+bool OpenBound(IBaseQuery& query, const AnsiString& sql, TBindings values)
+{
+    Bind(query, values);
+    return query.Open(sql);
+}
+
+AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
+{
+    for (size_t at = text.find(from); at != AnsiString::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool IsOidText(const AnsiString& text)
+{
+    return !text.empty() && text.size() <= 10 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An OID pasted into a statement handed out as text: only digits, else a NULL that matches
+// nothing.
+AnsiString OidLiteral(const AnsiString& oid)
+{
+    return IsOidText(oid) ? oid : "NULL";
+}
+
+AnsiString Joined(const std::vector<AnsiString>& items)
+{
+    AnsiString text;
+    for (size_t i = 0; i < items.size(); ++i)
+        text += (i ? ", " : "") + items[i];
+    return text;
+}
+
+// Every row's field, joined by ", ", untrimmed when asked.
+AnsiString JoinedField(IBaseQuery& query, const AnsiString& field, bool trim)
+{
+    std::vector<AnsiString> items;
+    for (query.First(); !query.Eof(); query.Next())
+        items.push_back(trim ? FieldText(query, field) : RawText(query, field));
+    return Joined(items);
+}
+
+void AddPropertyRow(TVirtualGrid* grid, const AnsiString& name, const AnsiString& value)
+{
+    const int row = grid->GetRowCount();
+    grid->SetCells(0, row, name);
+    grid->SetCells(1, row, value);
+}
+
+// The ConstraintType letter of pg_constraint.contype: "f" (foreign key) becomes "R".
+AnsiString ConstraintLetter(AnsiString contype)
+{
+    std::transform(contype.begin(), contype.end(), contype.begin(), ::toupper);
+    return contype == "F" ? "R" : contype;
+}
+
+AnsiString VolatilityText(const AnsiString& volatility)
+{
+    if (volatility == "i")
+        return " IMMUTABLE";
+    if (volatility == "s")
+        return " STABLE";
+    if (volatility == "v")
+        return " VOLATILE";
+    return " unknown";
+}
+
+bool IsUpperTrue(IBaseQuery& query, const AnsiString& field)
+{
+    AnsiString text = FieldText(query, field);
+    std::transform(text.begin(), text.end(), text.begin(), ::toupper);
+    return text == "TRUE";
+}
+
+// The body as lines of a quoted literal "AS '...'", quotes doubled, line ends dropped.
+void AddQuotedBody(TStrings* lines, AnsiString body)
+{
+    body = DoubleQuotes(body, '\'');
+    bool first = true;
+    for (;;) {
+        size_t end = body.find('\n');
+        if (end == AnsiString::npos)
+            end = body.find('\r');
+        if (end == AnsiString::npos)
+            break;
+        AnsiString line = body.substr(0, end);
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
+        lines->Add(first ? "AS '" + line : line);
+        first = false;
+        body.erase(0, end + 1);
+    }
+    if (first)
+        lines->Add("AS '" + body + "'");
+    else
+        lines->Add(body + "'");
+}
+
+// A body in SQL-standard form, as the server gives it, ended by ";".
+void AddStandardBody(TStrings* lines, const AnsiString& body)
+{
+    TStrings bodyLines;
+    bodyLines.SetText(body);
+    for (const AnsiString& line : bodyLines)
+        lines->Add(line);
+    (*lines)[lines->Count() - 1] += ";";
+}
+
+const char* const DataTypes =
+    "bigint\nbigserial\nbit\nbit varying\nboolean\nbox\nbytea\ncharacter varying\ncharacter\n"
+    "cidr\ncircle\ndate\ndouble precision\ninet\ninteger\ninterval\nline\nlseg\nmacaddr\nmoney\n"
+    "numeric\npath\npoint\npolygon\nreal\nsmallint\nserial\ntext\ntime\ntimestamp";
+
+} // namespace
+
+AnsiString FormatPgType(AnsiString typeName, bool isArray, int typmod)
+{
+    AnsiString modifier;
+    if (typmod != -1) {
+        AnsiString upper = typeName;
+        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        if (upper == "NUMERIC") {
+            const int value = typmod - 4;
+            const int scale = value & 65535;
+            modifier = std::to_string(value >> 16) + (scale ? "," + std::to_string(scale) : "");
+        } else if (upper.find("TIME") != AnsiString::npos || upper == "INTERVAL" ||
+                   upper == "BIT") {
+            modifier = std::to_string(typmod);
+        } else {
+            modifier = std::to_string(typmod - 4);
+        }
+        modifier = "(" + modifier + ")";
+    }
+    return typeName + (isArray ? "[]" : "") + modifier;
+}
+
+AnsiString TriggerTimingText(int bits)
+{
+    if (bits & 64)
+        return "INSTEAD OF";
+    return (bits & 2) ? "BEFORE" : "AFTER";
+}
+
+AnsiString TriggerEventsText(int bits)
+{
+    std::vector<std::pair<int, const char*>> events = {
+        {4, "INSERT"}, {16, "UPDATE"}, {8, "DELETE"}, {32, "TRUNCATE"}};
+    AnsiString text;
+    for (const auto& [bit, word] : events)
+        if (bits & bit)
+            text += (text.empty() ? "" : " OR ") + AnsiString(word);
+    return text;
+}
+
+AnsiString TriggerLevelText(int bits)
+{
+    return (bits & 1) ? "ROW" : "STATEMENT";
+}
+
+TPostgreSQL::TPostgreSQL(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
+{
+    Init();
+    ProbePrettyExpr();
+}
+
+TPostgreSQL::~TPostgreSQL() = default;
+
+void TPostgreSQL::ReadCurrentUser()
+{
+    Query->Open(PgCatalogSql::ReadCurrentUser);
+    CurrentUser = RawText(*Query, "usr");
+}
+
+void TPostgreSQL::ReadVersion()
+{
+    Query->Open(PgCatalogSql::ReadVersion);
+    Version = RawText(*Query, "ver");
+}
+
+void TPostgreSQL::ProbePrettyExpr()
+{
+    PrettyArg = Query->Open(PgCatalogSql::ProbePrettyExpr) ? ", true" : "";
+}
+
+AnsiString TPostgreSQL::QuoteName(AnsiString name)
+{
+    return QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"');
+}
+
+AnsiString TPostgreSQL::QualifiedName(const AnsiString& schema, const AnsiString& name)
+{
+    return QuoteName(schema) + "." + QuoteName(name);
+}
+
+// Namespaces
+
+AnsiString TPostgreSQL::GetSchemasSQL()
+{
+    return PgCatalogSql::GetSchemas;
+}
+
+void TPostgreSQL::FillSchemas(TStrings* list)
+{
+    list->Clear();
+    Query->Open(GetSchemasSQL());
+    list->Clear();
+    for (Query->First(); !Query->Eof(); Query->Next())
+        list->Add(FieldText(*Query, "NSPNAME"));
+}
+
+void TPostgreSQL::SetCurrentSchema(AnsiString name)
+{
+    OpenBound(*Query, PgCatalogSql::SetCurrentSchema, {{"name", name}});
+    const AnsiString oid = FirstRowText(*Query, "OID");
+    SchemaOid = oid.empty() ? "0" : oid;
+}
+
+AnsiString TPostgreSQL::CurrentSchemaName()
+{
+    OpenBound(*Query, PgCatalogSql::CurrentSchemaName, {{"schemaoid", SchemaOid}});
+    return FirstRowText(*Query, "NSPNAME");
+}
+
+AnsiString TPostgreSQL::GetRelationOid(AnsiString name)
+{
+    OpenBound(*Query, PgCatalogSql::GetRelationOid, {{"name", name}, {"schemaoid", SchemaOid}});
+    const AnsiString oid = FirstRowText(*Query, "oid");
+    return oid.empty() ? "0" : oid;
+}
+
+// Relation lists
+
+AnsiString TPostgreSQL::GetTablesSQL(bool includeSystem, AnsiString)
+{
+    const AnsiString sql = ReplaceAll(PgCatalogSql::GetTables, "#system#",
+                                      includeSystem ? PgCatalogSql::GetTablesSystemKind : "");
+    return ReplaceAll(sql, "#schemaoid#", OidLiteral(SchemaOid));
+}
+
+AnsiString TPostgreSQL::GetViewsSQL(bool, AnsiString)
+{
+    return ReplaceAll(PgCatalogSql::GetViews, "#schemaoid#", OidLiteral(SchemaOid));
+}
+
+AnsiString TPostgreSQL::GetSequencesSQL(bool, AnsiString)
+{
+    return ReplaceAll(PgCatalogSql::GetSequences, "#schemaoid#", OidLiteral(SchemaOid));
+}
+
+void TPostgreSQL::FillInheritance(TStrings* list, AnsiString table)
+{
+    list->Clear();
+    const AnsiString oid = GetRelationOid(table);
+    OpenBound(*Query, PgCatalogSql::FillInheritance, {{"reloid", oid}});
+    list->Clear();
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString schema = FieldText(*Query, "nspname");
+        const AnsiString name = FieldText(*Query, "relname");
+        list->Add(schema.empty() ? name : schema + "." + name);
+    }
+}
+
+// Users, tablespaces, domains, type names
+
+void TPostgreSQL::OpenUsers(std::shared_ptr<IBaseQuery> query)
+{
+    query->Open(PgCatalogSql::OpenUsers);
+}
+
+void TPostgreSQL::FillTablespaceNames(TStrings* list)
+{
+    list->Clear();
+    Query->Open(PgCatalogSql::FillTablespaceNames);
+    list->Clear();
+    for (Query->First(); !Query->Eof(); Query->Next())
+        list->Add(FieldText(*Query, "spcname"));
+}
+
+void TPostgreSQL::FillTablespaces(TVirtualGrid* grid)
+{
+    Query->Open(PgCatalogSql::FillTablespaces);
+    grid->GetFromDataSet(Query->Dataset);
+}
+
+AnsiString TPostgreSQL::GetDomainBaseSQL()
+{
+    return PgCatalogSql::GetDomainBase;
+}
+
+void TPostgreSQL::FillTypes(TVirtualGrid* grid)
+{
+    FillGuarded(grid, [&] {
+        OpenBound(*Query, GetDomainBaseSQL() + PgCatalogSql::FillTypesTail,
+                  {{"schemaoid", SchemaOid}});
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row)
+            grid->SetCells(0, row, FieldText(*Query, "Domain name"));
+    });
+}
+
+AnsiString TPostgreSQL::GetDataTypes()
+{
+    return DataTypes;
+}
+
+// DDL texts: the names as the user typed them in the rename dialogs.
+
+AnsiString TPostgreSQL::RenameTableSQL(AnsiString oldName, AnsiString newName)
+{
+    return "ALTER TABLE " + oldName + "\nRENAME TO " + newName;
+}
+
+AnsiString TPostgreSQL::RenameColumnSQL(AnsiString table, AnsiString oldColumn,
+                                        AnsiString newColumn)
+{
+    return "ALTER TABLE " + table + "\nRENAME COLUMN " + oldColumn + " TO " + newColumn;
+}
+
+AnsiString TPostgreSQL::RenameIndexSQL(AnsiString, AnsiString oldIndex, AnsiString newIndex)
+{
+    return "ALTER INDEX " + oldIndex + "\nRENAME TO " + newIndex;
+}
+
+void TPostgreSQL::RebuildIndex(AnsiString index)
+{
+    // The index lists show the current namespace's indexes; FORCE left REINDEX in 12.
+    const AnsiString name = QualifiedName(CurrentSchemaName(), index);
+    Connection->GetConnection()->Execute("REINDEX INDEX " + name);
+}
+
+// Columns
+
+AnsiString TPostgreSQL::GetColumnsSQL(AnsiString table)
+{
+    const AnsiString sql =
+        ReplaceAll(PgCatalogSql::GetColumns, "#schemaoid#", OidLiteral(SchemaOid));
+    return ReplaceAll(sql, "#name#", DoubleQuotes(table, '\''));
+}
+
+namespace
+{
+
+AnsiString ColumnTypeText(IBaseQuery& query)
+{
+    return FormatPgType(FieldText(query, "TYPNAME"), query.FieldByName("ISARRAY")->AsInteger() != 0,
+                        query.FieldByName("ATTTYPMOD")->AsInteger());
+}
+
+bool IsCharacterType(AnsiString typeText)
+{
+    std::transform(typeText.begin(), typeText.end(), typeText.begin(), ::toupper);
+    return typeText.find("CHAR") != AnsiString::npos || typeText.find("NAME") != AnsiString::npos ||
+           typeText.find("TEXT") != AnsiString::npos;
+}
+
+} // namespace
+
+void TPostgreSQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table)
+{
+    Query->Open(GetColumnsSQL(table));
+    insertList->Clear();
+    itemList->Clear();
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString name = FieldText(*Query, "ATTNAME");
+        const AnsiString type = ColumnTypeText(*Query);
+        const AnsiString colour = IsCharacterType(type) ? "{clGreen}" : "{clNavy}";
+        itemList->Add(name + "\\column{}\\color" + colour + type);
+        insertList->Add(name);
+    }
+}
+
+void TPostgreSQL::FillColumns(TVirtualGrid* grid, AnsiString table)
+{
+    FillGuarded(grid, [&] {
+        Query->Open(GetColumnsSQL(table));
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            const bool notNull = FieldIsTrue(*Query, "ATTNOTNULL");
+            grid->SetCells(0, row, FieldText(*Query, "ATTNAME"));
+            grid->SetCells(1, row, ColumnTypeText(*Query));
+            grid->SetChecked(row, notNull);
+            grid->SetCells(2, row, notNull ? "Y" : "");
+            grid->SetCells(3, row, FieldText(*Query, "ADSRC"));
+            grid->SetCells(5, row, FieldText(*Query, "DESCRIPTION"));
+        }
+    });
+}
+
+// Indexes
+
+AnsiString TPostgreSQL::GetIndexBaseSQL()
+{
+    return ReplaceAll(PgCatalogSql::GetIndexBase, "#pretty#", PrettyArg);
+}
+
+AnsiString TPostgreSQL::IndexColumnNames(IBaseQuery& query, const AnsiString& indexOid)
+{
+    OpenBound(query, PgCatalogSql::AttributeNames, {{"oid", indexOid}});
+    return JoinedField(query, "attname", false);
+}
+
+namespace
+{
+
+AnsiString IndexTypeText(IBaseQuery& query)
+{
+    AnsiString text;
+    if (FieldIsTrue(query, "indisprimary"))
+        text += "PRIMARY";
+    if (FieldIsTrue(query, "indisunique"))
+        text += " UNIQUE";
+    if (FieldIsTrue(query, "indisclustered"))
+        text += " CLUSTERED";
+    return text.empty() ? "NORMAL" : Trimmed(text);
+}
+
+} // namespace
+
+void TPostgreSQL::FillIndexes(TVirtualGrid* grid, AnsiString table)
+{
+    grid->model()->setHeaderData(3, Qt::Horizontal, QStringLiteral("Tablespace"));
+    FillGuarded(grid, [&] {
+        const AnsiString oid = GetRelationOid(table);
+        OpenBound(*Query, GetIndexBaseSQL() + PgCatalogSql::FillIndexesTail, {{"reloid", oid}});
+        const std::shared_ptr<IBaseQuery> columns = NewQuery(Connection, false);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, FieldText(*Query, "idxname"));
+            grid->SetCells(1, row, IndexColumnNames(*columns, FieldText(*Query, "oid")));
+            grid->SetCells(2, row, IndexTypeText(*Query));
+            grid->SetCells(3, row, FieldText(*Query, "tablespace"));
+        }
+    });
+}
+
+void TPostgreSQL::FillAllIndexes(TVirtualGrid* grid)
+{
+    FillGuarded(grid, [&] {
+        OpenBound(*Query, PgCatalogSql::FillAllIndexes, {{"schemaoid", SchemaOid}});
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row)
+            grid->SetCells(0, row, FieldText(*Query, "RELNAME"));
+    });
+}
+
+void TPostgreSQL::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
+{
+    const AnsiString sql = GetIndexBaseSQL() + PgCatalogSql::ShowIndexPropertiesTail;
+    const TBindings values = {{"schemaoid", SchemaOid}, {"name", index}};
+    Bind(*Query, values);
+    ShowQueryAsProperties(grid, sql, true);
+    OpenBound(*Query, sql, values);
+    AddIndexColumnsRow(grid, FirstRowText(*Query, "oid"));
+}
+
+void TPostgreSQL::AddIndexColumnsRow(TVirtualGrid* grid, const AnsiString& indexOid)
+{
+    AddPropertyRow(grid, "Columns", IndexColumnNames(*Query, indexOid));
+}
+
+// Constraints
+
+AnsiString TPostgreSQL::GetConstraintBaseSQL()
+{
+    return ReplaceAll(PgCatalogSql::GetConstraintBase, "#pretty#", PrettyArg);
+}
+
+AnsiString TPostgreSQL::GetKeyColumnNames(AnsiString relationOid, AnsiString keyArray)
+{
+    if (keyArray.size() <= 2)
+        return "";
+    const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
+    OpenBound(*query, PgCatalogSql::KeyColumnNames, {{"keys", keyArray}, {"reloid", relationOid}});
+    return JoinedField(*query, "attname", true);
+}
+
+void TPostgreSQL::FillConstraints(TVirtualGrid* grid, AnsiString table)
+{
+    FillGuarded(grid, [&] {
+        OpenBound(*Query, GetConstraintBaseSQL() + PgCatalogSql::FillConstraintsTail,
+                  {{"name", table}, {"schemaoid", SchemaOid}});
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, FieldText(*Query, "conname"));
+            grid->SetCells(2, row, FieldText(*Query, "confdeltype"));
+            grid->SetCells(3, row, FieldText(*Query, "confupdtype"));
+            grid->SetCells(4, row, FieldText(*Query, "check"));
+            grid->SetCells(5, row, FieldText(*Query, "reftable"));
+            grid->SetCells(
+                6, row,
+                GetKeyColumnNames(FieldText(*Query, "confrelid"), FieldText(*Query, "refkey")));
+            grid->SetCells(
+                8, row,
+                GetKeyColumnNames(FieldText(*Query, "tableoid"), FieldText(*Query, "conkey")));
+            grid->SetCells(9, row, ConstraintLetter(FieldText(*Query, "contype")));
+        }
+    });
+}
+
+void TPostgreSQL::FillAllConstraints(TVirtualGrid* grid)
+{
+    OpenBound(*Query, GetConstraintBaseSQL() + PgCatalogSql::FillAllConstraintsTail,
+              {{"schemaoid", SchemaOid}});
+    FillGuarded(grid, [&] {
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, FieldText(*Query, "CONNAME"));
+            grid->SetCells(2, row, ConstraintLetter(FieldText(*Query, "contype")));
+        }
+    });
+}
+
+void TPostgreSQL::ShowConstraintProperties(TVirtualGrid* grid, AnsiString constraint)
+{
+    Bind(*Query, {{"name", constraint}, {"schemaoid", SchemaOid}});
+    ShowQueryAsProperties(grid, GetConstraintBaseSQL() + PgCatalogSql::ShowConstraintPropertiesTail,
+                          true);
+}
+
+// Property grids
+
+void TPostgreSQL::ShowTableProperties(TVirtualGrid* grid, AnsiString table)
+{
+    grid->Clear();
+    TStrings parents;
+    FillInheritance(&parents, table);
+    AddPropertyRow(grid, "Inheritance", parents.IsEmpty() ? "no" : "yes");
+    for (const AnsiString& parent : parents)
+        AddPropertyRow(grid, "Inherited from", parent);
+    OpenBound(*Query, PgCatalogSql::Description, {{"reloid", GetRelationOid(table)}});
+    AddPropertyRow(grid, "Description", FirstRowText(*Query, "DESCRIPTION"));
+    Bind(*Query, {{"name", table}, {"schemaoid", SchemaOid}});
+    ShowQueryAsProperties(grid, PgCatalogSql::ShowTableProperties, false);
+}
+
+void TPostgreSQL::ShowViewProperties(TVirtualGrid* grid, AnsiString view)
+{
+    Bind(*Query, {{"name", view}, {"schemaoid", SchemaOid}});
+    ShowQueryAsProperties(grid, PgCatalogSql::ShowViewProperties, true);
+}
+
+void TPostgreSQL::ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence)
+{
+    static const std::pair<const char*, const char*> settings[] = {
+        {"Current value", "last_value"}, {"Minimum value", "min_value"},
+        {"Maximum value", "max_value"},  {"Increment by", "increment_by"},
+        {"Cache", "cache_value"},        {"Cycle", "is_cycled"}};
+    grid->Clear();
+    const AnsiString oid = GetRelationOid(sequence);
+    bool found = false;
+    if (oid != "0") {
+        const AnsiString name = QualifiedName(CurrentSchemaName(), sequence);
+        found = OpenBound(*Query, ReplaceAll(PgCatalogSql::ReadSequence, "#sequence#", name),
+                          {{"reloid", oid}});
+    }
+    for (const auto& [caption, field] : settings)
+        AddPropertyRow(grid, caption, found ? RawText(*Query, field) : "");
+    OpenBound(*Query, PgCatalogSql::Description, {{"reloid", oid}});
+    AddPropertyRow(grid, "Description", FirstRowText(*Query, "DESCRIPTION"));
+    Bind(*Query, {{"name", sequence}, {"schemaoid", SchemaOid}});
+    ShowQueryAsProperties(grid, PgCatalogSql::ShowSequenceProperties, false);
+}
+
+void TPostgreSQL::ShowTablespaceProperties(TVirtualGrid* grid, AnsiString name)
+{
+    Bind(*Query, {{"name", name}});
+    ShowQueryAsProperties(grid, PgCatalogSql::ShowTablespaceProperties, true);
+}
+
+void TPostgreSQL::ShowTypeProperties(TVirtualGrid* grid, AnsiString name)
+{
+    const AnsiString sql = GetDomainBaseSQL() + PgCatalogSql::ShowTypePropertiesTail;
+    const TBindings values = {{"schemaoid", SchemaOid}, {"name", name}};
+    Bind(*Query, values);
+    ShowQueryAsProperties(grid, sql, true);
+    OpenBound(*Query, sql, values);
+    OpenBound(*Query, PgCatalogSql::DomainChecks, {{"oid", FirstRowText(*Query, "oid")}});
+    AnsiString checks;
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString constraint = FieldText(*Query, "conname");
+        if (!checks.empty())
+            checks += " ";
+        if (!constraint.starts_with("$"))
+            checks += "CONSTRAINT " + QuoteName(constraint) + " ";
+        checks += "CHECK " + FieldText(*Query, "consrc");
+    }
+    AddPropertyRow(grid, "Check", checks);
+}
+
+void TPostgreSQL::FillStatistics(TVirtualGrid* grid, AnsiString name, bool isSequence)
+{
+    Bind(*Query, {{"reloid", GetRelationOid(name)}});
+    ShowQueryAsProperties(
+        grid, isSequence ? PgCatalogSql::SequenceStatistics : PgCatalogSql::TableStatistics, true);
+}
+
+// Functions and triggers
+
+AnsiString TPostgreSQL::GetFunctionBaseSQL()
+{
+    const bool standardBodies = Connection->GetConnection()->ServerVersionAtLeast(14, 0);
+    const AnsiString sql = ReplaceAll(PgCatalogSql::GetFunctionBase, "#sqlbody#",
+                                      standardBodies ? PgCatalogSql::FunctionSqlBody14
+                                                     : PgCatalogSql::FunctionSqlBody12);
+    return ReplaceAll(sql, "#schemaoid#", OidLiteral(SchemaOid));
+}
+
+AnsiString TPostgreSQL::GetTriggerBaseSQL()
+{
+    return PgCatalogSql::GetTriggerBase;
+}
+
+AnsiString TPostgreSQL::GetProgramsSQL()
+{
+    return GetFunctionBaseSQL() + PgCatalogSql::GetProgramsTail;
+}
+
+AnsiString TPostgreSQL::GetArgTypeNames(AnsiString argTypeOids)
+{
+    const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
+    OpenBound(*query, PgCatalogSql::GetArgTypeNames, {{"argtypes", argTypeOids}});
+    return JoinedField(*query, "typname", false);
+}
+
+AnsiString TPostgreSQL::ArgumentList(IBaseQuery& row)
+{
+    const AnsiString types = FieldText(row, "PROARGTYPES");
+    return "(" + (types.empty() ? "" : GetArgTypeNames(types)) + ")";
+}
+
+namespace
+{
+
+bool IsProcedure(IBaseQuery& query)
+{
+    return FieldText(query, "routinekind") == "p";
+}
+
+} // namespace
+
+void TPostgreSQL::FillProgramNames(TStrings* insertList, TStrings* itemList)
+{
+    Query->Open(GetProgramsSQL());
+    insertList->Clear();
+    itemList->Clear();
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString name = RawText(*Query, "proname");
+        const AnsiString arguments = ArgumentList(*Query);
+        const int image = IsProcedure(*Query) ? okProcedure : okFunction;
+        itemList->Add("\\image{" + std::to_string(image) + "}\\column{}" + name + "\\column{}" +
+                      arguments);
+        insertList->Add(name + arguments);
+    }
+}
+
+void TPostgreSQL::FillPrograms(TVirtualGrid* grid, bool, bool functions, bool procedures,
+                               bool triggers, bool, bool)
+{
+    FillGuarded(grid, [&] {
+        int row = 0;
+        if (functions || procedures) {
+            Query->Open(GetProgramsSQL());
+            for (Query->First(); !Query->Eof(); Query->Next()) {
+                const bool procedure = IsProcedure(*Query);
+                if (procedure ? !procedures : !functions)
+                    continue;
+                grid->SetCells(0, row, RawText(*Query, "proname") + ArgumentList(*Query));
+                grid->SetCells(2, row, FieldText(*Query, "oid"));
+                grid->SetImage(row++, procedure ? okProcedure : okFunction);
+            }
+        }
+        if (triggers) {
+            OpenBound(*Query, GetTriggerBaseSQL() + PgCatalogSql::FillTriggersTail,
+                      {{"schemaoid", SchemaOid}, {"currentuser", CurrentUser}});
+            for (Query->First(); !Query->Eof(); Query->Next()) {
+                grid->SetCells(0, row, RawText(*Query, "name"));
+                grid->SetCells(2, row, FieldText(*Query, "oid"));
+                grid->SetImage(row++, okTrigger);
+            }
+        }
+    });
+}
+
+void TPostgreSQL::GetSource(TStrings* lines, AnsiString name, ObjectKind kind)
+{
+    if (name.empty())
+        return;
+    lines->Clear();
+    // The objects list keeps the OID; anything else names no object.
+    if (!IsOidText(name))
+        return;
+    if (kind == okTrigger) {
+        if (OpenBound(*Query, GetTriggerBaseSQL() + PgCatalogSql::TriggerSourceTail,
+                      {{"schemaoid", SchemaOid}, {"currentuser", CurrentUser}, {"oid", name}}))
+            AddTriggerSource(lines);
+    } else {
+        Bind(*Query, {{"oid", name}});
+        if (Query->Open(GetFunctionBaseSQL() + PgCatalogSql::FunctionSourceTail))
+            AddFunctionSource(lines);
+    }
+}
+
+// The trigger of the catalog query's current row as a CREATE TRIGGER statement.
+void TPostgreSQL::AddTriggerSource(TStrings* lines)
+{
+    const int bits = Query->FieldByName("TGTYPE")->AsInteger();
+    const AnsiString trigger = RawText(*Query, "name");
+    const AnsiString table = RawText(*Query, "RELNAME");
+    const AnsiString functionOid = FieldText(*Query, "TGFOID");
+    const AnsiString schema = CurrentSchemaName();
+    const std::shared_ptr<IBaseQuery> nested = NewQuery(Connection, false);
+    OpenBound(*nested, PgCatalogSql::TriggerFunction, {{"oid", functionOid}});
+    const AnsiString function =
+        QualifiedName(FirstRowText(*nested, "nspname"), FirstRowText(*nested, "proname"));
+    lines->Add("CREATE TRIGGER " + QuoteName(trigger));
+    lines->Add("  " + TriggerTimingText(bits) + " " + TriggerEventsText(bits));
+    lines->Add("  ON " + QualifiedName(schema, table));
+    lines->Add("  FOR EACH " + TriggerLevelText(bits));
+    lines->Add("  EXECUTE PROCEDURE " + function + "()" + ";");
+}
+
+// The routine of the catalog query's current row as a CREATE OR REPLACE statement.
+void TPostgreSQL::AddFunctionSource(TStrings* lines)
+{
+    const bool procedure = IsProcedure(*Query);
+    const AnsiString name = RawText(*Query, "PRONAME");
+    const AnsiString arguments = RawText(*Query, "funcargs");
+    const AnsiString result = RawText(*Query, "funcresult");
+    const AnsiString body = RawText(*Query, "PROSRC");
+    const AnsiString standardBody = RawText(*Query, "sqlbody");
+    const AnsiString language = FieldText(*Query, "LANNAME");
+    AnsiString attributes = procedure ? "" : VolatilityText(FieldText(*Query, "volatile"));
+    if (!procedure && IsUpperTrue(*Query, "PROISSTRICT"))
+        attributes += " STRICT";
+    if (IsUpperTrue(*Query, "PROSECDEF"))
+        attributes += " SECURITY DEFINER";
+
+    const AnsiString schema = CurrentSchemaName();
+    lines->Add(AnsiString("CREATE OR REPLACE ") + (procedure ? "PROCEDURE " : "FUNCTION ") +
+               QualifiedName(schema, name) + "(" + arguments + ")");
+    if (!procedure)
+        lines->Add("  RETURNS " + result);
+    if (standardBody.empty())
+        AddQuotedBody(lines, body);
+    lines->Add("  LANGUAGE '" + DoubleQuotes(language, '\'') + "'");
+    if (standardBody.empty()) {
+        lines->Add(" " + attributes + ";");
+    } else {
+        // A body in SQL-standard form must follow every attribute.
+        lines->Add(" " + attributes);
+        AddStandardBody(lines, standardBody);
+    }
+}

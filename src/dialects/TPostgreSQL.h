@@ -1,0 +1,92 @@
+#pragma once
+
+#include "dialects/ISQL.h"
+
+// The dialect of PostgreSQL (12 and later). Relations, indexes, constraints, routines,
+// triggers and domains are listed for one namespace at a time, the current one, whose OID
+// SchemaOid keeps as decimal text; namespaces, users and tablespaces are listed whole.
+// OIDs travel as decimal text throughout: they are unsigned 32-bit values.
+class TPostgreSQL : public ISQL
+{
+  public:
+    explicit TPostgreSQL(std::shared_ptr<IBaseQuery> query);
+    ~TPostgreSQL() override;
+
+    AnsiString GetTablesSQL(bool includeSystem, AnsiString owner) override;
+    AnsiString GetViewsSQL(bool includeSystem, AnsiString owner) override;
+    AnsiString GetSequencesSQL(bool includeSystem, AnsiString owner) override;
+    void FillInheritance(TStrings* list, AnsiString table) override;
+    AnsiString GetSchemasSQL() override;
+    void FillSchemas(TStrings* list) override;
+    AnsiString GetColumnsSQL(AnsiString table) override;
+    void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table) override;
+    void FillColumns(TVirtualGrid* grid, AnsiString table) override;
+    void FillIndexes(TVirtualGrid* grid, AnsiString table) override;
+    void FillConstraints(TVirtualGrid* grid, AnsiString table) override;
+    void FillStatistics(TVirtualGrid* grid, AnsiString name, bool isSequence) override;
+    void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
+    AnsiString GetProgramsSQL() override;
+    void FillProgramNames(TStrings* insertList, TStrings* itemList) override;
+    void FillPrograms(TVirtualGrid* grid, bool sort, bool functions, bool procedures, bool triggers,
+                      bool packages, bool packageBodies) override;
+    void FillAllIndexes(TVirtualGrid* grid) override;
+    void FillAllConstraints(TVirtualGrid* grid) override;
+    void FillTablespaceNames(TStrings* list) override;
+    void FillTablespaces(TVirtualGrid* grid) override;
+    void FillTypes(TVirtualGrid* grid) override;
+    void ShowTableProperties(TVirtualGrid* grid, AnsiString table) override;
+    void ShowViewProperties(TVirtualGrid* grid, AnsiString view) override;
+    void ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence) override;
+    void ShowIndexProperties(TVirtualGrid* grid, AnsiString index) override;
+    void ShowConstraintProperties(TVirtualGrid* grid, AnsiString constraint) override;
+    void ShowTablespaceProperties(TVirtualGrid* grid, AnsiString name) override;
+    void ShowTypeProperties(TVirtualGrid* grid, AnsiString name) override;
+    void GetSource(TStrings* lines, AnsiString name, ObjectKind kind) override;
+    AnsiString GetDataTypes() override;
+    AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
+    AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
+                               AnsiString newColumn) override;
+    AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex) override;
+    void RebuildIndex(AnsiString index) override;
+    void ReadCurrentUser() override;
+    void SetCurrentSchema(AnsiString name) override;
+    void ReadVersion() override;
+    AnsiString QuoteName(AnsiString name) override;
+
+    // Sets PrettyArg from what the server offers; the constructor calls it once.
+    void ProbePrettyExpr();
+    // The OID of the relation of that name in the current namespace, "0" when there is none.
+    AnsiString GetRelationOid(AnsiString name);
+    // Heads of the statements that several operations complete with their own condition.
+    // The domain and trigger heads filter by the namespace bound as ":schemaoid" (the
+    // trigger head also by the owner bound as ":currentuser").
+    AnsiString GetDomainBaseSQL();
+    AnsiString GetIndexBaseSQL();
+    AnsiString GetConstraintBaseSQL();
+    AnsiString GetFunctionBaseSQL();
+    AnsiString GetTriggerBaseSQL();
+    // The names of the relation's columns numbered in keyArray ("{3,1}"), joined by ", ".
+    AnsiString GetKeyColumnNames(AnsiString relationOid, AnsiString keyArray);
+    // The type names of an argument-type vector ("23 25"), joined by ", ".
+    AnsiString GetArgTypeNames(AnsiString argTypeOids);
+
+    // ", true" when pg_get_expr can pretty-print; the last argument of its calls.
+    AnsiString PrettyArg;
+
+  private:
+    AnsiString CurrentSchemaName();
+    AnsiString QualifiedName(const AnsiString& schema, const AnsiString& name);
+    void AddIndexColumnsRow(TVirtualGrid* grid, const AnsiString& indexOid);
+    AnsiString IndexColumnNames(IBaseQuery& query, const AnsiString& indexOid);
+    AnsiString ArgumentList(IBaseQuery& row);
+    void AddTriggerSource(TStrings* lines);
+    void AddFunctionSource(TStrings* lines);
+};
+
+// A column's type text: the name, "[]" for an array, then the size the modifier gives.
+AnsiString FormatPgType(AnsiString typeName, bool isArray, int typmod);
+
+// Texts of a trigger's type bits (pg_trigger.tgtype).
+AnsiString TriggerTimingText(int bits);
+AnsiString TriggerEventsText(int bits);
+AnsiString TriggerLevelText(int bits);

@@ -1,0 +1,6 @@
+#include "dialects/TStandard.h"
+
+TStandard::TStandard(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
+{
+    Init();
+}

@@ -1,0 +1,529 @@
+#include "dialects/TPostgreSQL.h"
+
+#include <algorithm>
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "PgDialectFixture.h"
+#include "core/AccessFactories.h"
+#include "core/ErrorBox.h"
+#include "core/IBaseQuery.h"
+#include "core/TDatabaseManager.h"
+#include "core/TStrings.h"
+#include "core/VirtualGrid.h"
+
+using ::testing::Contains;
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using ::testing::IsEmpty;
+
+namespace
+{
+
+using TPostgreSQLTest = PgDialectFixture;
+
+std::vector<AnsiString> Sorted(std::vector<AnsiString> items)
+{
+    std::sort(items.begin(), items.end());
+    return items;
+}
+
+// Collects what would be shown in "Error" boxes while it lives.
+class ErrorBoxes
+{
+  public:
+    ErrorBoxes()
+    {
+        previous_ = ErrorBox::SetHandler(
+            [this](const AnsiString& message, const AnsiString&) { Messages.push_back(message); });
+    }
+    ~ErrorBoxes() { ErrorBox::SetHandler(previous_); }
+    std::vector<AnsiString> Messages;
+
+  private:
+    ErrorBox::Handler previous_;
+};
+
+} // namespace
+
+// Pure texts: type modifiers, trigger bits, type names, renames, quoting.
+
+TEST(TPostgreSQLTexts, FormatPgTypeReadsTheModifierByType)
+{
+    const int numeric10_2 = ((10 << 16) | 2) + 4;
+    const int numeric10 = (10 << 16) + 4;
+    struct Case {
+        const char* type;
+        bool array;
+        int typmod;
+        const char* text;
+    } cases[] = {{"varchar", false, 24, "varchar(20)"},
+                 {"numeric", false, numeric10_2, "numeric(10,2)"},
+                 {"numeric", false, numeric10, "numeric(10)"},
+                 {"timestamp", false, 3, "timestamp(3)"},
+                 {"bit", false, 8, "bit(8)"},
+                 {"int4", false, -1, "int4"},
+                 {"_int4", true, -1, "_int4[]"},
+                 {"_varchar", true, 24, "_varchar[](20)"},
+                 {"interval", false, 6, "interval(6)"}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FormatPgType(c.type, c.array, c.typmod), c.text) << c.type << " " << c.typmod;
+}
+
+TEST(TPostgreSQLTexts, TriggerBitsGiveTimingEventsAndLevel)
+{
+    EXPECT_EQ(TriggerTimingText(2 + 4 + 1), "BEFORE");
+    EXPECT_EQ(TriggerEventsText(2 + 4 + 1), "INSERT");
+    EXPECT_EQ(TriggerLevelText(2 + 4 + 1), "ROW");
+    EXPECT_EQ(TriggerTimingText(8), "AFTER");
+    EXPECT_EQ(TriggerLevelText(8), "STATEMENT");
+    EXPECT_EQ(TriggerEventsText(4 + 16 + 8), "INSERT OR UPDATE OR DELETE");
+    EXPECT_EQ(TriggerEventsText(8), "DELETE");
+    EXPECT_EQ(TriggerEventsText(16 + 8), "UPDATE OR DELETE");
+    EXPECT_EQ(TriggerEventsText(1 + 2), "");
+    // Kinds the catalog added later keep their meaning instead of turning into AFTER.
+    EXPECT_EQ(TriggerTimingText(64 + 4 + 1), "INSTEAD OF");
+    EXPECT_EQ(TriggerEventsText(32), "TRUNCATE");
+}
+
+// A PostgreSQL connection: the dialect's own texts and its identity.
+
+TEST_F(TPostgreSQLTest, IdentityDataTypesAndDdlTexts)
+{
+    EXPECT_EQ(Sql().CurrentUser, "qdb");
+    EXPECT_EQ(Sql().Version.rfind("PostgreSQL ", 0), 0u) << Sql().Version;
+    EXPECT_EQ(Sql().PrettyArg, ", true");
+    EXPECT_EQ(Sql().SchemaOid, Scalar("SELECT oid FROM pg_namespace WHERE nspname = '#a#'"));
+
+    const AnsiString types = Sql().GetDataTypes();
+    EXPECT_EQ(std::count(types.begin(), types.end(), '\n'), 29);
+    EXPECT_TRUE(types.starts_with("bigint\nbigserial\n"));
+    EXPECT_TRUE(types.ends_with("\ntime\ntimestamp"));
+
+    EXPECT_EQ(Sql().RenameTableSQL("t", "u"), "ALTER TABLE t\nRENAME TO u");
+    EXPECT_EQ(Sql().RenameColumnSQL("t", "a", "b"), "ALTER TABLE t\nRENAME COLUMN a TO b");
+    EXPECT_EQ(Sql().RenameIndexSQL("t", "i", "j"), "ALTER INDEX i\nRENAME TO j");
+    EXPECT_EQ(Sql().QuoteName("items"), "items");
+    EXPECT_EQ(Sql().QuoteName("Mixed Case"), "\"Mixed Case\"");
+    EXPECT_EQ(Sql().QuoteName("a\"b"), "\"a\"\"b\"");
+}
+
+TEST_F(TPostgreSQLTest, RelationListsFollowTheCurrentSchema)
+{
+    auto grid = Grid(2);
+    Sql().FillTables(grid.get(), false, "qdbtest");
+    Sql().FillViews(grid.get(), false, "0");
+    Sql().FillSequences(grid.get(), false, "0");
+    const AnsiString a = SchemaA + ".";
+    EXPECT_THAT(Rows(*grid, 2),
+                ElementsAre("Mixed Case|" + a + "Mixed Case", "base1|" + a + "base1",
+                            "child|" + a + "child", "inh|" + a + "inh", "items|" + a + "items",
+                            "meas|" + a + "meas", "meas_2024|" + a + "meas_2024",
+                            "parent|" + a + "parent", "mv_items|" + a + "mv_items",
+                            "v_items|" + a + "v_items", "child_id_seq|" + a + "child_id_seq",
+                            "seq1|" + a + "seq1"));
+    EXPECT_EQ(grid->GetImage(0), tkTable);
+    EXPECT_EQ(grid->GetImage(8), tkView);
+    EXPECT_EQ(grid->GetImage(11), tkSequence);
+    EXPECT_EQ(Sql().GetViewsSQL(true, "0"), Sql().GetViewsSQL(false, "0"));
+
+    TStrings schemas;
+    Sql().FillSchemas(&schemas);
+    EXPECT_THAT(Lines(schemas), Contains(SchemaA));
+    EXPECT_THAT(Lines(schemas), Contains(SchemaB));
+    EXPECT_THAT(Lines(schemas), Contains("pg_catalog"));
+
+    Sql().SetCurrentSchema(SchemaB);
+    grid->Clear();
+    Sql().FillTables(grid.get(), true, "qdbtest");
+    Sql().FillViews(grid.get(), false, "0");
+    Sql().FillSequences(grid.get(), false, "0");
+    EXPECT_THAT(Rows(*grid, 2),
+                ElementsAre("base2|" + SchemaB + ".base2", "items|" + SchemaB + ".items"));
+    TStrings insert, items;
+    Sql().FillCompletionObjects(&insert, &items);
+    EXPECT_THAT(Lines(insert), ElementsAre("base2", "items"));
+    EXPECT_THAT(Lines(items),
+                ElementsAre("\\image{0}\\column{}base2", "\\image{0}\\column{}items"));
+
+    Sql().SetCurrentSchema("no such schema");
+    EXPECT_EQ(Sql().SchemaOid, "0");
+    grid->Clear();
+    Sql().FillTables(grid.get(), false, "qdbtest");
+    Sql().FillViews(grid.get(), false, "0");
+    Sql().FillSequences(grid.get(), false, "0");
+    EXPECT_EQ(grid->GetRowCount(), 0);
+}
+
+TEST_F(TPostgreSQLTest, ASchemaNameWithAQuoteIsFound)
+{
+    const AnsiString name = SchemaA + "o'brien";
+    Exec("DROP SCHEMA IF EXISTS \"" + name + "\"");
+    Exec("CREATE SCHEMA \"" + name + "\"");
+    Exec("CREATE TABLE \"" + name + "\".t (a int)");
+    Sql().SetCurrentSchema(name);
+    auto grid = Grid(2);
+    Sql().FillTables(grid.get(), false, "qdbtest");
+    Exec("DROP SCHEMA \"" + name + "\" CASCADE");
+    EXPECT_THAT(Rows(*grid, 2), ElementsAre("t|" + name + ".t"));
+}
+
+TEST_F(TPostgreSQLTest, ColumnsAreThoseOfTheCurrentSchemasTable)
+{
+    auto grid = Grid(6, true);
+    Sql().FillColumns(grid.get(), "items");
+    EXPECT_THAT(Rows(*grid, 6),
+                ElementsAre("id|int4|Y|||", "label|varchar(20)|Y|'x'::character varying||the label",
+                            "price|numeric(10,2)||||", "tags|_text[]||||", "code|char(3)||||"));
+    EXPECT_TRUE(grid->GetChecked(0));
+    EXPECT_TRUE(grid->GetChecked(1));
+    EXPECT_FALSE(grid->GetChecked(2));
+
+    // The same-named table of the other schema is not merged in; a case-insensitive name
+    // still finds the table.
+    Sql().FillColumns(grid.get(), "ITEMS");
+    EXPECT_EQ(grid->GetRowCount(), 5);
+    Sql().SetCurrentSchema(SchemaB);
+    Sql().FillColumns(grid.get(), "items");
+    EXPECT_THAT(Rows(*grid, 2), ElementsAre("zed|int4", "other|text"));
+
+    Sql().SetCurrentSchema(SchemaA);
+    Sql().FillColumns(grid.get(), "Mixed Case");
+    EXPECT_THAT(Rows(*grid, 2), ElementsAre("Col A|int4"));
+    Sql().FillColumns(grid.get(), "it's missing");
+    EXPECT_EQ(grid->GetRowCount(), 0);
+
+    TStrings insert, items;
+    Sql().FillColumnNames(&insert, &items, "items");
+    EXPECT_THAT(Lines(insert), ElementsAre("id", "label", "price", "tags", "code"));
+    EXPECT_EQ(items[0], "id\\column{}\\color{clNavy}int4");
+    EXPECT_EQ(items[1], "label\\column{}\\color{clGreen}varchar(20)");
+    EXPECT_EQ(items[3], "tags\\column{}\\color{clGreen}_text[]");
+}
+
+TEST_F(TPostgreSQLTest, IndexesAndConstraintsShowTheirColumnsInKeyOrder)
+{
+    auto grid = Grid(4);
+    Sql().FillIndexes(grid.get(), "parent");
+    EXPECT_THAT(Rows(*grid, 4),
+                ElementsAre("parent_pkey|b, a|PRIMARY UNIQUE|", "parent_x_key|x|UNIQUE|"));
+    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), "Tablespace");
+    Sql().FillIndexes(grid.get(), "child");
+    EXPECT_THAT(Rows(*grid, 4),
+                ElementsAre("child_pa_idx|pa, pb|NORMAL|", "child_pkey|id|PRIMARY UNIQUE|"));
+
+    auto constraints = Grid(11);
+    Sql().FillConstraints(constraints.get(), "child");
+    EXPECT_THAT(Rows(*constraints, 10),
+                ElementsAre("child_pkey||||||||id|P", "ck_pos||||pa > 0||||pa|C",
+                            "fk_child||c|a||parent|b, a||pb, pa|R"));
+
+    Sql().FillAllIndexes(grid.get());
+    EXPECT_THAT(Rows(*grid, 1), ElementsAre("Mixed Idx", "child_pa_idx", "child_pkey", "items_pkey",
+                                            "parent_pkey", "parent_x_key"));
+    Sql().FillAllConstraints(constraints.get());
+    EXPECT_THAT(Rows(*constraints, 3),
+                ElementsAre("child_pkey||P", "ck_pos||C", "fk_child||R", "items_pkey||P",
+                            "parent_pkey||P", "parent_x_key||U"));
+
+    // The mixed-case index is rebuilt under its own name.
+    EXPECT_NO_THROW(Sql().RebuildIndex("Mixed Idx"));
+}
+
+TEST_F(TPostgreSQLTest, PropertyGridsShowTheirRows)
+{
+    auto grid = Grid(2);
+    Sql().ShowTableProperties(grid.get(), "inh");
+    std::vector<AnsiString> rows = Properties(*grid);
+    ASSERT_GE(rows.size(), 5u);
+    EXPECT_THAT(std::vector<AnsiString>(rows.begin(), rows.begin() + 4),
+                ElementsAre("Inheritance=yes", "Inherited from=" + SchemaA + ".base1",
+                            "Inherited from=" + SchemaB + ".base2", "Description="));
+    EXPECT_THAT(rows, Contains("relname=inh"));
+
+    Sql().ShowTableProperties(grid.get(), "items");
+    rows = Properties(*grid);
+    EXPECT_THAT(std::vector<AnsiString>(rows.begin(), rows.begin() + 2),
+                ElementsAre("Inheritance=no", "Description=It's items"));
+    EXPECT_THAT(rows, Contains("relname=items"));
+    EXPECT_THAT(rows, Contains("relnamespace=" + Sql().SchemaOid));
+
+    Sql().ShowViewProperties(grid.get(), "mv_items");
+    EXPECT_THAT(Properties(*grid), Contains("relkind=m"));
+
+    Sql().ShowSequenceProperties(grid.get(), "seq1");
+    rows = Properties(*grid);
+    EXPECT_THAT(std::vector<AnsiString>(rows.begin(), rows.begin() + 7),
+                ElementsAre("Current value=5", "Minimum value=1",
+                            "Maximum value=9223372036854775807", "Increment by=2", "Cache=3",
+                            "Cycle=False", "Description=numbers"));
+    EXPECT_THAT(rows, Contains("relname=seq1"));
+
+    Sql().ShowIndexProperties(grid.get(), "parent_pkey");
+    rows = Properties(*grid);
+    EXPECT_THAT(rows, Contains("idxname=parent_pkey"));
+    EXPECT_EQ(rows.back(), "Columns=b, a");
+
+    Sql().ShowConstraintProperties(grid.get(), "fk_child");
+    EXPECT_THAT(Properties(*grid), Contains("constype=FOREIGN KEY"));
+    EXPECT_THAT(Properties(*grid), Contains("reftable=parent"));
+
+    Sql().ShowTypeProperties(grid.get(), "posint");
+    rows = Properties(*grid);
+    ASSERT_EQ(rows.size(), 14u);
+    EXPECT_EQ(rows[1], "Domain name=posint");
+    EXPECT_EQ(rows[2], "Base type=int4");
+    EXPECT_EQ(rows[5], "Not null=False");
+    EXPECT_EQ(rows[7], "Namespace=pg_catalog");
+    EXPECT_EQ(rows.back(), "Check=CONSTRAINT positive CHECK (VALUE > 0)");
+
+    Sql().FillStatistics(grid.get(), "items", false);
+    rows = Properties(*grid);
+    ASSERT_EQ(rows.size(), 15u);
+    EXPECT_TRUE(rows[0].starts_with("Sequential Scans="));
+    EXPECT_TRUE(rows[14].starts_with("Toast Index Blocks Hit="));
+    Sql().FillStatistics(grid.get(), "seq1", true);
+    EXPECT_THAT(Properties(*grid), ElementsAre("Blocks Read=0", "Blocks Hit=0"));
+
+    Sql().ShowTablespaceProperties(grid.get(), "pg_default");
+    EXPECT_THAT(Properties(*grid), Contains("spcname=pg_default"));
+}
+
+TEST_F(TPostgreSQLTest, NamedListsAndTheUsersStatement)
+{
+    TStrings list{"stale"};
+    Sql().FillInheritance(&list, "inh");
+    EXPECT_THAT(Lines(list), ElementsAre(SchemaA + ".base1", SchemaB + ".base2"));
+    Sql().FillInheritance(&list, "items");
+    EXPECT_THAT(Lines(list), IsEmpty());
+
+    Sql().FillTablespaceNames(&list);
+    EXPECT_THAT(Lines(list), ElementsAre("pg_default", "pg_global"));
+    auto grid = Grid(1);
+    Sql().FillTablespaces(grid.get());
+    EXPECT_THAT(Rows(*grid, 1), ElementsAre("pg_default", "pg_global"));
+    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "spcname");
+    Sql().FillTypes(grid.get());
+    EXPECT_THAT(Rows(*grid, 1), ElementsAre("posint"));
+
+    auto users = NewQuery(TDatabaseManager::Instance()->GetCurrent(), false);
+    Sql().OpenUsers(users);
+    bool found = false;
+    for (users->First(); !users->Eof(); users->Next())
+        found |= users->FieldByName("USERNAME")->AsString() == "qdb" &&
+                 users->FieldByName("ATTRIBUTES")->AsString() == "superuser, create database";
+    EXPECT_TRUE(found);
+}
+
+TEST_F(TPostgreSQLTest, ProgramsListFunctionsProceduresAndTriggersByOid)
+{
+    auto grid = Grid(3);
+    Sql().FillPrograms(grid.get(), true, true, true, true, false, false);
+    const auto oidOf = [&](const AnsiString& signature) {
+        return Scalar("SELECT '#a#." + signature + "'::regprocedure::oid");
+    };
+    const AnsiString trigger = "SELECT oid FROM pg_trigger WHERE tgrelid = '#a#.items'::regclass "
+                               "AND tgname = ";
+    EXPECT_THAT(
+        Sorted(Rows(*grid, 3)),
+        ElementsAreArray(Sorted(
+            {"f(int4)||" + oidOf("f(int)"), "f(text, text)||" + oidOf("f(text,text)"),
+             "p(int4)||" + oidOf("p(int)"), "plus1(int4)||" + oidOf("plus1(int)"),
+             "srf()||" + oidOf("srf()"), "trgf()||" + oidOf("trgf()"),
+             "trg_a||" + Scalar(trigger + "'trg_a'"), "trg_b||" + Scalar(trigger + "'trg_b'")})));
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+        const AnsiString name = grid->GetCells(0, row);
+        const int expected = name.starts_with("trg_") ? okTrigger
+                             : name.starts_with("p(") ? okProcedure
+                                                      : okFunction;
+        EXPECT_EQ(grid->GetImage(row), expected) << name;
+    }
+
+    Sql().FillPrograms(grid.get(), false, true, false, false, false, false);
+    EXPECT_EQ(grid->GetRowCount(), 5);
+    Sql().FillPrograms(grid.get(), false, false, false, false, false, false);
+    EXPECT_EQ(grid->GetRowCount(), 0);
+
+    TStrings insert, items;
+    Sql().FillProgramNames(&insert, &items);
+    EXPECT_THAT(Lines(insert), Contains("f(text, text)"));
+    EXPECT_THAT(Lines(items), Contains("\\image{0}\\column{}srf\\column{}()"));
+    EXPECT_THAT(Lines(items), Contains("\\image{1}\\column{}p\\column{}(int4)"));
+
+    // Triggers of a relation another user owns are not listed.
+    Exec("DROP ROLE IF EXISTS #a#_owner");
+    Exec("CREATE ROLE #a#_owner");
+    Exec("ALTER TABLE #a#.items OWNER TO #a#_owner");
+    Sql().FillPrograms(grid.get(), false, false, false, true, false, false);
+    Exec("ALTER TABLE #a#.items OWNER TO qdb");
+    Exec("DROP ROLE #a#_owner");
+    EXPECT_EQ(grid->GetRowCount(), 0);
+}
+
+TEST_F(TPostgreSQLTest, SourcesHaveTheirLayout)
+{
+    TStrings lines;
+    Sql().GetSource(&lines, Scalar("SELECT '#a#.f(int)'::regprocedure::oid"), okFunction);
+    EXPECT_THAT(Lines(lines), ElementsAre("CREATE OR REPLACE FUNCTION " + SchemaA + ".f(a integer)",
+                                          "  RETURNS integer", "AS 'select a + 1'",
+                                          "  LANGUAGE 'sql'", "  IMMUTABLE;"));
+
+    Sql().GetSource(&lines, Scalar("SELECT '#a#.f(text,text)'::regprocedure::oid"), okFunction);
+    EXPECT_THAT(Lines(lines),
+                ElementsAre("CREATE OR REPLACE FUNCTION " + SchemaA +
+                                ".f(a text, b text DEFAULT 'z'::text)",
+                            "  RETURNS text", "AS '", "begin", "  raise notice ''it''''s %'', a;",
+                            "  return a || b;", "end;", "'", "  LANGUAGE 'plpgsql'",
+                            "  STABLE STRICT SECURITY DEFINER;"));
+
+    Sql().GetSource(&lines, Scalar("SELECT '#a#.srf()'::regprocedure::oid"), okFunction);
+    EXPECT_EQ(lines[1], "  RETURNS SETOF integer");
+
+    Sql().GetSource(&lines,
+                    Scalar("SELECT oid FROM pg_trigger WHERE tgname = 'trg_b' AND "
+                           "tgrelid = '#a#.items'::regclass"),
+                    okTrigger);
+    EXPECT_THAT(Lines(lines), ElementsAre("CREATE TRIGGER trg_b", "  BEFORE INSERT OR UPDATE",
+                                          "  ON " + SchemaA + ".items", "  FOR EACH ROW",
+                                          "  EXECUTE PROCEDURE " + SchemaA + ".trgf();"));
+
+    // No name leaves the lines alone; an OID of nothing, or above 2^31, or no OID at all
+    // gives no text and no error.
+    lines.SetText("kept");
+    Sql().GetSource(&lines, "", okFunction);
+    EXPECT_THAT(Lines(lines), ElementsAre("kept"));
+    for (const AnsiString name : {"4294967295", "2147483648", "99999999999", "1; drop"}) {
+        for (const ObjectKind kind : {okFunction, okTrigger}) {
+            lines.SetText("kept");
+            EXPECT_NO_THROW(Sql().GetSource(&lines, name, kind)) << name;
+            EXPECT_THAT(Lines(lines), IsEmpty()) << name;
+        }
+    }
+}
+
+TEST_F(TPostgreSQLTest, RebuiltSourcesRecreateTheSameObjects)
+{
+    auto grid = Grid(3);
+    Sql().FillPrograms(grid.get(), false, true, true, true, false, false);
+    struct Program {
+        AnsiString source;
+        AnsiString definition;
+        AnsiString identity; // regprocedure text, or the trigger's name
+        bool trigger;
+    };
+    std::vector<Program> programs;
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+        const bool trigger = grid->GetImage(row) == okTrigger;
+        const AnsiString oid = grid->GetCells(2, row);
+        TStrings lines;
+        Sql().GetSource(&lines, oid, trigger ? okTrigger : okFunction);
+        programs.push_back(
+            {lines.Text(),
+             Scalar(trigger ? "SELECT pg_get_triggerdef(" + oid + ")"
+                            : "SELECT pg_get_functiondef(" + oid + ")"),
+             trigger ? grid->GetCells(0, row) : Scalar("SELECT " + oid + "::regprocedure::text"),
+             trigger});
+    }
+    ASSERT_EQ(programs.size(), 8u);
+
+    for (const Program& program : programs)
+        if (!program.trigger)
+            Exec(AnsiString(program.identity.starts_with(SchemaA + ".p(") ? "DROP PROCEDURE "
+                                                                          : "DROP FUNCTION ") +
+                 program.identity + " CASCADE");
+    EXPECT_EQ(Scalar("SELECT count(*) FROM pg_trigger WHERE tgrelid = '#a#.items'::regclass"), "0");
+
+    std::stable_partition(programs.begin(), programs.end(),
+                          [](const Program& program) { return !program.trigger; });
+    for (const Program& program : programs) {
+        Exec(program.source);
+        const AnsiString now =
+            program.trigger
+                ? Scalar("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgname = '" +
+                         program.identity + "' AND tgrelid = '#a#.items'::regclass")
+                : Scalar("SELECT pg_get_functiondef('" + program.identity + "'::regprocedure)");
+        EXPECT_EQ(now, program.definition) << program.source;
+    }
+}
+
+TEST_F(TPostgreSQLTest, MissingObjectsGiveEmptyResultsNotErrors)
+{
+    ErrorBoxes boxes;
+    auto grid = Grid(11);
+    EXPECT_EQ(Sql().GetRelationOid("nothing"), "0");
+    Sql().FillIndexes(grid.get(), "nothing");
+    EXPECT_EQ(grid->GetRowCount(), 0);
+    Sql().FillConstraints(grid.get(), "no'thing");
+    EXPECT_EQ(grid->GetRowCount(), 0);
+    Sql().ShowIndexProperties(grid.get(), "nothing");
+    EXPECT_EQ(Properties(*grid).back(), "Columns=");
+    Sql().ShowTypeProperties(grid.get(), "nothing");
+    EXPECT_EQ(Properties(*grid).back(), "Check=");
+    Sql().ShowSequenceProperties(grid.get(), "nothing");
+    EXPECT_EQ(Properties(*grid)[0], "Current value=");
+    EXPECT_EQ(Sql().GetKeyColumnNames("4294967295", "{1,2}"), "");
+    EXPECT_EQ(Sql().GetArgTypeNames("4294967295 23"), "int4");
+    EXPECT_THAT(boxes.Messages, IsEmpty());
+
+    // Before the first SetCurrentSchema every namespace filter matches nothing.
+    Sql().SchemaOid = "";
+    Sql().FillTables(grid.get(), false, "qdbtest");
+    Sql().FillTypes(grid.get());
+    Sql().FillPrograms(grid.get(), false, true, true, true, false, false);
+    EXPECT_EQ(grid->GetRowCount(), 0);
+    EXPECT_THAT(boxes.Messages, IsEmpty());
+}
+
+// Every statement of the dialect runs on the server: no filler shows an "Error" box and no
+// other operation raises.
+TEST_F(TPostgreSQLTest, NoStatementFailsOnTheServer)
+{
+    ErrorBoxes boxes;
+    auto grid = Grid(11, true);
+    TStrings a, b;
+    Sql().ProbePrettyExpr();
+    Sql().ReadCurrentUser();
+    Sql().ReadVersion();
+    Sql().FillSchemas(&a);
+    Sql().SetCurrentSchema(SchemaA);
+    Sql().FillTableNames(&a);
+    for (const bool system : {false, true}) {
+        grid->Clear();
+        Sql().FillTables(grid.get(), system, "qdbtest");
+        Sql().FillViews(grid.get(), system, "0");
+        Sql().FillSequences(grid.get(), system, "0");
+    }
+    Sql().FillCompletionObjects(&a, &b);
+    for (const AnsiString table : {"items", "child", "meas", "inh", "Mixed Case"}) {
+        Sql().FillInheritance(&a, table);
+        Sql().FillColumnNames(&a, &b, table);
+        Sql().FillColumns(grid.get(), table);
+        Sql().FillIndexes(grid.get(), table);
+        Sql().FillConstraints(grid.get(), table);
+        Sql().FillStatistics(grid.get(), table, false);
+        Sql().ShowTableProperties(grid.get(), table);
+    }
+    Sql().FillStatistics(grid.get(), "seq1", true);
+    Sql().ShowViewProperties(grid.get(), "v_items");
+    Sql().ShowSequenceProperties(grid.get(), "child_id_seq");
+    Sql().ShowIndexProperties(grid.get(), "Mixed Idx");
+    Sql().ShowConstraintProperties(grid.get(), "ck_pos");
+    Sql().ShowTablespaceProperties(grid.get(), "pg_global");
+    Sql().ShowTypeProperties(grid.get(), "posint");
+    Sql().FillAllIndexes(grid.get());
+    Sql().FillAllConstraints(grid.get());
+    Sql().FillTablespaceNames(&a);
+    Sql().FillTablespaces(grid.get());
+    Sql().FillTypes(grid.get());
+    Sql().OpenUsers(NewQuery(TDatabaseManager::Instance()->GetCurrent(), false));
+    Sql().FillProgramNames(&a, &b);
+    Sql().FillPrograms(grid.get(), false, true, true, true, true, true);
+    const int programs = grid->GetRowCount();
+    auto copy = Grid(3);
+    Sql().FillPrograms(copy.get(), false, true, true, true, true, true);
+    for (int row = 0; row < programs; ++row)
+        Sql().GetSource(&a, copy->GetCells(2, row), ObjectKind(copy->GetImage(row)));
+    Sql().RebuildIndex("child_pa_idx");
+    EXPECT_GT(programs, 0);
+    EXPECT_THAT(boxes.Messages, IsEmpty());
+}
