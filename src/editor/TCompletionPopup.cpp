@@ -22,6 +22,7 @@ TCompletionPopup::TCompletionPopup(const TImageList* images, const QStringList& 
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setModel(model_);
     setItemDelegate(new TCompletionDelegate(images, columnSamples, this));
 }
@@ -64,7 +65,10 @@ void TCompletionPopup::MoveCurrent(int delta)
 
 void TCompletionPopup::ShowAt(const QPoint& globalTopLeft)
 {
-    const int rowHeight = std::max(sizeHintForRow(0), 1);
+    QStyleOptionViewItem option;
+    initViewItemOption(&option);
+    const int rowHeight =
+        std::max(itemDelegate()->sizeHint(option, model_->index(0, 0)).height(), 1);
     resize(width_, rowHeight * std::min(Count(), VisibleRows) + 2 * frameWidth());
     move(globalTopLeft);
     show();

@@ -73,11 +73,15 @@ void TCompletionProposal::Execute()
     const int height = int(editor_->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0L));
     popup_->ShowAt(editor_->viewport()->mapToGlobal(QPoint(x, y + height)));
     disconnect(refilter_);
-    refilter_ = connect(editor_, &QsciScintilla::cursorPositionChanged, this, [this] {
-        Refilter();
-        if (popup_->Count() == 0)
-            Close();
-    });
+    refilter_ =
+        connect(editor_, &QsciScintilla::cursorPositionChanged, this, &TCompletionProposal::Narrow);
+}
+
+void TCompletionProposal::Narrow()
+{
+    Refilter();
+    if (popup_->Count() == 0)
+        Close();
 }
 
 void TCompletionProposal::Refilter()
@@ -151,8 +155,14 @@ bool TCompletionProposal::eventFilter(QObject* watched, QEvent* event)
         Execute();
         return true;
     }
-    if (IsOpen())
+    if (IsOpen()) {
+        // The list follows the word once the editor has taken the key.
+        QTimer::singleShot(0, this, [this] {
+            if (IsOpen())
+                Narrow();
+        });
         return HandleOpenKey(key);
+    }
     if (!key->text().isEmpty() && !settings_.TriggerChars.isEmpty() &&
         settings_.TriggerChars.contains(key->text()))
         timer_.start();

@@ -57,6 +57,8 @@ class TCompletionProposal : public QObject
     bool HandleOpenKey(class QKeyEvent* key);
     void Complete();
     void Refilter();
+    // Refilters; closes when nothing matches any more.
+    void Narrow();
     QString WordBeforeCaret() const;
 
     TSettings settings_;
