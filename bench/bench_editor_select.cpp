@@ -1,0 +1,125 @@
+// Opens a 1,000,000-row SELECT on the test PostgreSQL in the SQL editor window, as a user does
+// with Execute, and prints the time until the results grid shows its first rows; then scrolls
+// the grid to the end of the result and prints the peak memory the run took over the size of
+// the result's text. Run under scripts/with-test-servers.sh.
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include "core/TConfig.h"
+#include "core/TCustomConnection.h"
+#include "core/TDatabaseManager.h"
+#include "core/TPreferences.h"
+#include "core/TSettingsStore.h"
+#include "core/data/TDataSet.h"
+#include "editor/TDataSetTableModel.h"
+#include "editor/TStatusBar.h"
+#include "editor/TSynEdit.h"
+#include "editor/T_ChildSQL.h"
+
+namespace
+{
+
+constexpr const char* Statement =
+    "select g as id, 'row number ' || g as name, g * 1.5 as amount, now() as stamp "
+    "from generate_series(1, 1000000) g";
+
+std::string Env(const char* name)
+{
+    const char* value = std::getenv(name);
+    return value ? value : "";
+}
+
+// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
+long long StatusKilobytes(const std::string& key)
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind(key + ":", 0) == 0)
+            return std::stoll(line.substr(key.size() + 1));
+    return 0;
+}
+
+std::size_t ResultTextBytes(const TDataSet& data)
+{
+    std::size_t bytes = 0;
+    for (int row = 0; row < data.RowCount(); ++row)
+        for (int column = 0; column < data.FieldCount(); ++column)
+            bytes += data.Cell(row, column).size();
+    return bytes;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    if (Env("QDB_PG_PORT").empty()) {
+        std::fprintf(stderr, "run under scripts/with-test-servers.sh\n");
+        return 1;
+    }
+    QTemporaryDir folder;
+    TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
+    TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/";
+
+    TConnectParams params;
+    params.Server = Env("QDB_PG_HOST");
+    params.Port = std::atoi(Env("QDB_PG_PORT").c_str());
+    params.User = Env("QDB_PG_USER");
+    params.Password = Env("QDB_PG_PASSWORD");
+    params.Database = Env("QDB_PG_DATABASE");
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TCustomConnection* component =
+        manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
+    component->Open();
+    manager->AddConnection(component, {ctype::PostgreSQL, stype::PostgreSQL, params.Server,
+                                       params.User, params.Database});
+
+    auto* statusBar = new TStatusBar();
+    T_ChildSQL* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBar);
+    window->resize(1000, 700);
+    window->show();
+    QApplication::setActiveWindow(window);
+    window->Editor->setText(Statement);
+    window->Editor->setCursorPosition(0, 0);
+    window->Editor->setFocus();
+    QApplication::processEvents();
+    auto* grid = window->findChild<QTableView*>("DBGrid");
+
+    const long long before = StatusKilobytes("VmRSS");
+    QElapsedTimer clock;
+    clock.start();
+    window->actExecute->trigger();
+    grid->repaint();
+    const double firstRows = double(clock.nsecsElapsed()) / 1e6;
+    if (window->GridModel->rowCount() == 0) {
+        std::fprintf(stderr, "the grid shows no rows\n");
+        return 1;
+    }
+
+    // The user scrolls to the end: the grid fetches the rest as it goes.
+    while (window->GridModel->canFetchMore({})) {
+        grid->scrollToBottom();
+        QApplication::processEvents();
+    }
+    const long long peak = StatusKilobytes("VmHWM");
+    const TDataSet& data = *window->GridModel->DataSet();
+    const std::size_t textBytes = ResultTextBytes(data);
+    const double ratio = double(peak - before) * 1024.0 / double(textBytes);
+
+    std::printf("editor_first_rows_ms: %.1f\n", firstRows);
+    std::printf("editor_select_1m_memory_ratio: %.2f\n", ratio);
+    std::fprintf(stderr, "rows %d, text %zu bytes, memory %lld kB over %lld kB\n", data.RowCount(),
+                 textBytes, peak - before, before);
+    window->close();
+    delete statusBar;
+    return 0;
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "core/AnsiString.h"
+
+// The questions and choices the editor windows put to the user. The application answers
+// through dialogs (TDialogPrompt); tests install their own answers.
+class IUserPrompt
+{
+  public:
+    enum class TButtons { YesNo, OkCancel };
+
+    virtual ~IUserPrompt() = default;
+    // True for Yes or OK.
+    virtual bool Confirm(const AnsiString& text, const AnsiString& caption, TButtons buttons) = 0;
+    // The chosen path of an existing SQL file; empty when cancelled.
+    virtual AnsiString ChooseOpenFile() = 0;
+    // The chosen path to save to, proposed as startName; empty when cancelled.
+    virtual AnsiString ChooseSaveFile(const AnsiString& startName) = 0;
+    // One line of text: value in and, on OK with a non-empty text, out.
+    virtual bool AskName(AnsiString& value, const AnsiString& caption, const AnsiString& label) = 0;
+};

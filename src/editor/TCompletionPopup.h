@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QListView>
+
+class QStandardItemModel;
+class TCompletionDelegate;
+class TImageList;
+
+// The list a completion proposal shows at the caret: one row per item, drawn by
+// TCompletionDelegate from the item's formatting codes. It never takes the focus: the
+// editor keeps the keyboard and the proposal steers the list.
+class TCompletionPopup : public QListView
+{
+    Q_OBJECT
+
+  public:
+    TCompletionPopup(const TImageList* images, const QStringList& columnSamples, int width);
+
+    // Rows of (text inserted, text displayed).
+    void SetItems(const QList<QPair<QString, QString>>& items);
+    int Count() const;
+    // The insert text of the current row; empty when there is none.
+    QString CurrentInsertText() const;
+    QString DisplayText(int row) const;
+    // Moves the current row by delta rows, kept inside the list.
+    void MoveCurrent(int delta);
+    void ShowAt(const QPoint& globalTopLeft);
+
+  private:
+    QStandardItemModel* model_;
+    int width_;
+};

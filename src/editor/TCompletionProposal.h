@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+
+#include <QKeySequence>
+#include <QObject>
+#include <QTimer>
+
+#include "core/TStrings.h"
+
+class QsciScintilla;
+class TCompletionPopup;
+class TImageList;
+
+// A completion list on one editor at a time: opened by its shortcut, or after a trigger
+// character once the delay has passed; it offers the items whose insert text starts with the
+// word before the caret, narrows as the user types, and completes with Enter, Tab or an
+// end-of-token character (which is then typed as well). Escape closes it.
+class TCompletionProposal : public QObject
+{
+    Q_OBJECT
+
+  public:
+    struct TSettings {
+        int Width = 200;
+        QString EndOfTokenChars;
+        QString TriggerChars;
+        QKeySequence ShortCut;
+        QStringList ColumnSamples;
+    };
+
+    TCompletionProposal(const TImageList* images, TSettings settings, QObject* parent);
+    ~TCompletionProposal() override;
+
+    // Text inserted and text displayed (with formatting codes), index for index.
+    TStrings InsertList;
+    TStrings ItemList;
+
+    // Attaches to the editor (null detaches); the list follows one editor at a time.
+    void SetEditor(QsciScintilla* editor);
+    QsciScintilla* Editor() const { return editor_; }
+    void SetTriggerChars(const QString& chars) { settings_.TriggerChars = chars; }
+    QString TriggerChars() const { return settings_.TriggerChars; }
+    void SetTimerInterval(int milliseconds) { timer_.setInterval(milliseconds); }
+    int TimerInterval() const { return timer_.interval(); }
+
+    // Opens the list at the caret; nothing opens when no item matches.
+    void Execute();
+    void Close();
+    bool IsOpen() const;
+    TCompletionPopup* Popup() const { return popup_.get(); }
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    bool HandleOpenKey(class QKeyEvent* key);
+    void Complete();
+    void Refilter();
+    // Refilters; closes when nothing matches any more.
+    void Narrow();
+    QString WordBeforeCaret() const;
+
+    TSettings settings_;
+    QsciScintilla* editor_ = nullptr;
+    std::unique_ptr<TCompletionPopup> popup_;
+    QTimer timer_;
+    QMetaObject::Connection refilter_;
+};

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+#include "core/data/IDataSetObserver.h"
+
+class TDataSet;
+
+// The results grid's view of a data set: cells are read from the data set's row storage when
+// the grid paints them, never copied. A result still streaming from the server is fetched
+// further as the grid scrolls towards its end (Qt's fetchMore), so the first rows show at once.
+class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
+{
+    Q_OBJECT
+
+  public:
+    explicit TDataSetTableModel(QObject* parent = nullptr);
+    ~TDataSetTableModel() override;
+
+    // Follows the data set (null: none) until another one is set or the model goes.
+    void SetDataSet(TDataSet* dataSet);
+    TDataSet* DataSet() const { return dataSet_; }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+
+  private:
+    void DataChanged() override;
+    void LayoutChanged() override;
+    void RecordChanged(int row) override;
+    void RowsAppended(int first, int count) override;
+    void Reset();
+
+    TDataSet* dataSet_ = nullptr;
+    int rows_ = 0;
+    int columns_ = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstdint>
+
+#include "core/AnsiString.h"
+#include "core/ConnectionKinds.h"
+
+// What the SQL editor decides from a statement's first characters, and the texts it shows
+// the user about a run. Keywords count when the lower-cased text begins with them, with no
+// word boundary test ("selection" opens a result set).
+class TStatementRules
+{
+  public:
+    // Opened as a result set: "select" and "with" everywhere, a few more words per server.
+    static bool OpensResultSet(const AnsiString& lower, ServerType server);
+    // Put to the user before a run that starts its own transaction.
+    static bool AsksBeforeRun(const AnsiString& lower);
+    // Committed at once after a run that started its own transaction.
+    static bool CommitsAtOnce(const AnsiString& lower);
+
+    // "Do you accept the given query\n\n\"...\"?" with blanks collapsed, outer line breaks
+    // removed and a text over 254 characters cut to 251 and " ...".
+    static AnsiString AcceptQueryQuestion(const AnsiString& text);
+    // "1 row will be affected.\nDo you accept?"; "s" after "row" above one.
+    static AnsiString RowsQuestion(int rows);
+    // "<n> queries will be proceeded.\nDo you accept?"
+    static AnsiString MultiQuestion(int count);
+    // "<n> row(s) were affected."
+    static AnsiString RowsAffectedStatus(int rows);
+    static constexpr const char* CancelledStatus = "No rows were affected. Transaction cancelled.";
+    // The statements that keep the work before a multi-statement run in the user's own
+    // transaction; Release is empty where the server has no such statement.
+    struct TSavepointSQL {
+        AnsiString Set;
+        AnsiString RollbackTo;
+        AnsiString Release;
+    };
+    static TSavepointSQL SavepointSQL(ServerType server);
+    // Added to the message of a failed multi-statement run whose server could not keep a
+    // savepoint, so the user knows the earlier work of the transaction is gone too.
+    static constexpr const char* NoSavepointNote =
+        "\nThe server could not set a savepoint: the whole open transaction was rolled back.";
+
+    // "Time: <whole seconds>.<milliseconds, three digits> sec"
+    static AnsiString ElapsedText(std::int64_t milliseconds);
+};

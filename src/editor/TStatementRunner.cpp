@@ -1,0 +1,188 @@
+#include "editor/TStatementRunner.h"
+
+#include <algorithm>
+
+#include "core/EDatabaseError.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
+#include "core/TManagedConnection.h"
+#include "core/TextRoutines.h"
+#include "editor/TStatementRules.h"
+#include "editor/TStatementText.h"
+
+namespace
+{
+
+constexpr const char* QuestionCaption = "Question";
+
+} // namespace
+
+TStatementRunner::TStatementRunner(TManagedConnection& connection, IBaseQuery& query,
+                                   IUserPrompt& prompt, THooks hooks)
+    : connection_(connection), query_(query), prompt_(prompt), hooks_(std::move(hooks))
+{
+}
+
+IBaseConnection& TStatementRunner::Connection()
+{
+    if (!connection_.Connection)
+        throw Exception("The window has no connection");
+    return *connection_.Connection;
+}
+
+TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool multiProcess)
+{
+    const AnsiString lower = TStatementText::LowerCase(text);
+    if (TStatementRules::OpensResultSet(lower, connection_.GetServerType())) {
+        ExecuteSQL(text, false, false);
+        hooks_.ShowElapsedTime();
+        return {TOutcome::ResultSet, {}};
+    }
+
+    const bool inTransaction = Connection().InTransaction();
+    int rows = 0;
+    if (!IsProgramUnitDDL(lower) && TStatementText::HasSeparator(text) && multiProcess) {
+        if (!ExecuteMulti(text, rows))
+            return {};
+    } else if (inTransaction) {
+        ExecuteSQL(text, true, false);
+        rows = query_.GetRowsAffected();
+    } else {
+        if (TStatementRules::AsksBeforeRun(lower) &&
+            !prompt_.Confirm(TStatementRules::AcceptQueryQuestion(text), QuestionCaption,
+                             IUserPrompt::TButtons::YesNo))
+            return {};
+        hooks_.RestartClock();
+        Connection().StartTransaction();
+        ExecuteSQL(text, true, true);
+        rows = query_.GetRowsAffected();
+    }
+    hooks_.ShowElapsedTime();
+    return Finish(lower, inTransaction, rows);
+}
+
+TStatementRunner::TOutcome TStatementRunner::Finish(const AnsiString& lower, bool inTransaction,
+                                                    int rows)
+{
+    if (inTransaction)
+        return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows)};
+    if (TStatementRules::CommitsAtOnce(lower)) {
+        Connection().Commit();
+        return {TOutcome::Executed, {}};
+    }
+    if (prompt_.Confirm(TStatementRules::RowsQuestion(rows), QuestionCaption,
+                        IUserPrompt::TButtons::OkCancel)) {
+        Connection().Commit();
+        return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows)};
+    }
+    Connection().Rollback();
+    return {TOutcome::Executed, TStatementRules::CancelledStatus};
+}
+
+void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError)
+{
+    try {
+        hooks_.BindParameters(text);
+        if (exec) {
+            query_.ExecSQL(text);
+        } else {
+            hooks_.ResetGridFilters();
+            query_.Open(text);
+        }
+    } catch (const EDatabaseError& error) {
+        ShowErrorPosition(error);
+        if (rollbackOnError)
+            RollbackQuietly();
+        throw Exception(error.what());
+    } catch (...) {
+        if (rollbackOnError)
+            RollbackQuietly();
+        throw;
+    }
+}
+
+void TStatementRunner::ShowErrorPosition(const std::exception& error)
+{
+    // The SQL Server client tells the line of the failing statement with its error; the
+    // Oracle query keeps line and column; the others report none.
+    if (connection_.GetConnectionType() == ctype::MSSQL) {
+        const auto* database = dynamic_cast<const EDatabaseError*>(&error);
+        if (database && database->Line >= 0)
+            hooks_.ShowErrorAt(std::max(database->Line, 1), 0);
+        return;
+    }
+    int line = -1;
+    int column = -1;
+    query_.GetErrorPos(line, column);
+    if (line >= 0 && column >= 0)
+        hooks_.ShowErrorAt(std::max(line, 1), std::max(column, 1));
+}
+
+// The server's message is what the user must see: a rollback that fails as well (a lost
+// connection) does not replace it.
+void TStatementRunner::RollbackQuietly()
+{
+    try {
+        Connection().Rollback();
+    } catch (const std::exception&) {
+    }
+}
+
+bool TStatementRunner::SetSavepoint()
+{
+    try {
+        Connection().Execute(TStatementRules::SavepointSQL(connection_.GetServerType()).Set);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TStatementRunner::RollbackToSavepoint()
+{
+    try {
+        Connection().Execute(TStatementRules::SavepointSQL(connection_.GetServerType()).RollbackTo);
+        return true;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
+bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
+{
+    const std::vector<AnsiString> statements = TStatementText::SplitStatements(text);
+    if (!prompt_.Confirm(TStatementRules::MultiQuestion(int(statements.size())), QuestionCaption,
+                         IUserPrompt::TButtons::OkCancel))
+        return false;
+
+    const TStatementRules::TSavepointSQL savepointSQL =
+        TStatementRules::SavepointSQL(connection_.GetServerType());
+    bool userTransaction = false;
+    bool savepoint = false;
+    try {
+        userTransaction = Connection().InTransaction();
+        if (userTransaction)
+            savepoint = SetSavepoint();
+        else
+            Connection().StartTransaction();
+        int sum = 0;
+        for (const AnsiString& statement : statements) {
+            if (sum == 0)
+                hooks_.BindParameters(statement);
+            query_.ExecSQL(statement);
+            sum += std::max(query_.GetRowsAffected(), 0);
+        }
+        if (savepoint && !savepointSQL.Release.empty())
+            Connection().Execute(savepointSQL.Release);
+        rows = sum;
+        return true;
+    } catch (const std::exception& error) {
+        AnsiString message = error.what();
+        if (!(savepoint && RollbackToSavepoint())) {
+            RollbackQuietly();
+            if (userTransaction)
+                message += TStatementRules::NoSavepointNote;
+        }
+        throw Exception(message);
+    }
+}

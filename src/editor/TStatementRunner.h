@@ -1,0 +1,66 @@
+#pragma once
+
+#include <functional>
+
+#include "core/AnsiString.h"
+#include "editor/IUserPrompt.h"
+
+class IBaseConnection;
+class IBaseQuery;
+class TManagedConnection;
+
+// Runs what the user wrote in a SQL editor: opens a result set, or executes one statement or
+// several inside the user's transaction or one of its own, asks the questions a run needs,
+// and decides commit or rollback. Knows no window: the window hands in its hooks.
+class TStatementRunner
+{
+  public:
+    struct THooks {
+        // Binds the ":name" parameters of the text before it is sent.
+        std::function<void(const AnsiString& text)> BindParameters;
+        // A new result drops the grid's local filters and sort.
+        std::function<void()> ResetGridFilters;
+        // The run proper starts now (after a question was answered).
+        std::function<void()> RestartClock;
+        // The statement has run; the window shows the time it took.
+        std::function<void()> ShowElapsedTime;
+        // The server says the error lies at this line of the text sent (from 1); a column
+        // below 1 means the column is unknown.
+        std::function<void(int line, int column)> ShowErrorAt;
+    };
+
+    struct TOutcome {
+        enum TKind { Cancelled, ResultSet, Executed };
+        TKind Kind = Cancelled;
+        // Status panel 0 after an executed run (may be empty: a committed DDL statement).
+        AnsiString Status;
+    };
+
+    TStatementRunner(TManagedConnection& connection, IBaseQuery& query, IUserPrompt& prompt,
+                     THooks hooks);
+
+    // The whole run of a trimmed statement text; failures leave as Exception with the
+    // server's message, after the run's own transaction has been rolled back.
+    TOutcome Run(const AnsiString& text, bool multiProcess);
+
+    // Opens (exec false) or executes the text on the query; a database error shows where it
+    // lies, rolls back when asked, and is raised again as a plain Exception.
+    void ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError);
+    // Several statements in one transaction; false when the user declined. rows := the sum
+    // of rows affected.
+    bool ExecuteMulti(const AnsiString& text, int& rows);
+
+  private:
+    TOutcome RunSingle(const AnsiString& text, const AnsiString& lower, bool& declined);
+    TOutcome Finish(const AnsiString& lower, bool inTransaction, int rows);
+    void ShowErrorPosition(const std::exception& error);
+    void RollbackQuietly();
+    bool SetSavepoint();
+    bool RollbackToSavepoint();
+    IBaseConnection& Connection();
+
+    TManagedConnection& connection_;
+    IBaseQuery& query_;
+    IUserPrompt& prompt_;
+    THooks hooks_;
+};

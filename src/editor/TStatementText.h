@@ -1,0 +1,48 @@
+#pragma once
+
+#include <functional>
+#include <vector>
+
+#include "core/AnsiString.h"
+
+// The parts of an editor's text that a run works with: the block of lines around the caret,
+// the text without its leading blanks and comments, and the statements of a multi-statement
+// text. Lines end with "\n"; a "\r" before it is accepted everywhere.
+class TStatementText
+{
+  public:
+    // Lines numbered from 1; End < Start is the empty block.
+    struct TBlock {
+        int Start = 1;
+        int End = 0;
+        bool Empty() const { return End < Start; }
+        bool operator==(const TBlock&) const = default;
+    };
+    // The text of one line (1-based), its line break left out or not.
+    using TLineReader = std::function<AnsiString(int line)>;
+
+    // From the line after the nearest blank line, or line ending a statement, above the
+    // caret down to the next blank line, or the first line ending a statement, from the caret
+    // line on. A caret on a blank line gives the empty block.
+    static TBlock BlockAround(int caretLine, int lineCount, const TLineReader& lineAt);
+    // The block's lines, each followed by "\n".
+    static AnsiString BlockText(const TBlock& block, const TLineReader& lineAt);
+
+    // Removes leading blanks, line breaks, tabs and "--" / "/* */" comments in place; returns
+    // the number of line breaks removed with them.
+    static int StripLeadingComments(AnsiString& text);
+
+    // ";" followed directly by a line break separates the statements of a multi-statement run.
+    static bool HasSeparator(const AnsiString& text);
+    // The statements a multi-statement run sends, in order: each piece up to and including its
+    // ";", trimmed, and the trimmed rest after the last separator when it is longer than five
+    // characters.
+    static std::vector<AnsiString> SplitStatements(const AnsiString& text);
+
+    // Characters up to the blank removed from both ends.
+    static AnsiString Trim(const AnsiString& text);
+    static AnsiString LowerCase(AnsiString text);
+    static bool IsBlank(const AnsiString& line);
+    // Trimmed, at least two characters and ending with ";".
+    static bool EndsStatement(const AnsiString& line);
+};

@@ -1,0 +1,217 @@
+#include "editor/TSynEdit.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
+
+#include "editor/TEditorText.h"
+
+namespace
+{
+
+constexpr int ErrorMarker = 0;
+constexpr int BandFirst = 1;
+constexpr int BandMiddle = 2;
+constexpr int BandLast = 3;
+constexpr int BandSingle = 4;
+constexpr int BandMask = (1 << BandFirst) | (1 << BandMiddle) | (1 << BandLast) | (1 << BandSingle);
+constexpr int ErrorIndicator = 8;
+constexpr int GutterMargin = 1;
+constexpr int GutterWidth = 14;
+
+long ToBGR(const QColor& colour)
+{
+    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
+}
+
+} // namespace
+
+TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
+{
+    setUtf8(true);
+    setAcceptDrops(true);
+    markerDefine(QsciScintilla::Background, ErrorMarker);
+    setMarkerBackgroundColor(QColor(0x80, 0x00, 0x80), ErrorMarker);
+    SendScintilla(SCI_INDICSETSTYLE, ErrorIndicator, INDIC_TEXTFORE);
+    SendScintilla(SCI_INDICSETFORE, ErrorIndicator, ToBGR(Qt::white));
+    setMarginType(GutterMargin, SymbolMargin);
+    setMarginWidth(GutterMargin, GutterWidth);
+    setMarginMarkerMask(GutterMargin, BandMask);
+    DefineBandMarkers();
+    // Ctrl+D deletes the line; Ctrl+Y is left to the window's Redo.
+    standardCommands()
+        ->find(QsciCommand::LineDelete)
+        ->setKey(QKeyCombination(Qt::CTRL, Qt::Key_D).toCombined());
+    viewport()->installEventFilter(this);
+}
+
+void TSynEdit::DefineBandMarkers()
+{
+    const int height = std::max(int(SendScintilla(SCI_TEXTHEIGHT, 0L)), 1);
+    const QColor shadow = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    const auto image = [&](bool top, bool bottom) {
+        QImage picture(GutterWidth - 2, height, QImage::Format_ARGB32);
+        picture.fill(shadow);
+        QPainter painter(&picture);
+        painter.setPen(light);
+        if (top)
+            painter.drawLine(0, 0, picture.width() - 1, 0);
+        if (bottom)
+            painter.drawLine(0, height - 1, picture.width() - 1, height - 1);
+        return picture;
+    };
+    markerDefine(image(true, false), BandFirst);
+    markerDefine(image(false, false), BandMiddle);
+    markerDefine(image(false, true), BandLast);
+    markerDefine(image(true, true), BandSingle);
+}
+
+void TSynEdit::paste()
+{
+    emit ProcessCommand(ecPaste);
+    QsciScintilla::paste();
+    emit CommandProcessed();
+}
+
+void TSynEdit::ReleaseShortcuts(const QList<QKeySequence>& shortcuts)
+{
+    for (const QKeySequence& shortcut : shortcuts) {
+        if (shortcut.isEmpty())
+            continue;
+        const int key = shortcut[0].toCombined();
+        for (QsciCommand* command : standardCommands()->commands()) {
+            if (command->key() == key)
+                command->setKey(0);
+            if (command->alternateKey() == key)
+                command->setAlternateKey(0);
+        }
+    }
+}
+
+void TSynEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return;
+    }
+    emit ProcessCommand(OtherCommand);
+    QsciScintilla::keyPressEvent(event);
+    emit CommandProcessed();
+}
+
+void TSynEdit::SetErrorLine(int line)
+{
+    markerDeleteAll(ErrorMarker);
+    SendScintilla(SCI_SETINDICATORCURRENT, ErrorIndicator);
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
+    errorLine_ = line >= 1 && line <= lines() ? line : 0;
+    if (!errorLine_)
+        return;
+    markerAdd(errorLine_ - 1, ErrorMarker);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, errorLine_ - 1);
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, errorLine_ - 1);
+    SendScintilla(SCI_INDICATORFILLRANGE, start, end - start);
+}
+
+void TSynEdit::SetBlockBand(int start, int end)
+{
+    if (start == bandStart_ && end == bandEnd_)
+        return;
+    bandStart_ = start;
+    bandEnd_ = end;
+    for (int marker : {BandFirst, BandMiddle, BandLast, BandSingle})
+        markerDeleteAll(marker);
+    for (int line = start; line <= end; ++line) {
+        const int marker = start == end    ? BandSingle
+                           : line == start ? BandFirst
+                           : line == end   ? BandLast
+                                           : BandMiddle;
+        markerAdd(line - 1, marker);
+    }
+}
+
+void TSynEdit::HighlightBrackets(bool on, unsigned colour)
+{
+    SendScintilla(SCI_BRACEHIGHLIGHT, -1L, -1L);
+    if (!on || hasSelectedText())
+        return;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const char after = char(SendScintilla(SCI_GETCHARAT, caret));
+    const char before = caret > 0 ? char(SendScintilla(SCI_GETCHARAT, caret - 1)) : '\0';
+    long position = caret;
+    if (!TEditorText::IsBracket(after)) {
+        if (!TEditorText::IsBracket(before))
+            return;
+        position = caret - 1;
+    }
+    // Brackets inside strings and comments are left alone.
+    if (lexer() && lexer()->braceStyle() >= 0 &&
+        SendScintilla(SCI_GETSTYLEAT, position) != lexer()->braceStyle())
+        return;
+    SendScintilla(SCI_STYLESETBACK, STYLE_BRACELIGHT, long(colour & 0xFFFFFF));
+    SendScintilla(SCI_STYLESETFORE, STYLE_BRACELIGHT, long(~colour & 0xFFFFFF));
+    const long partner = SendScintilla(SCI_BRACEMATCH, position, 0L);
+    SendScintilla(SCI_BRACEHIGHLIGHT, position, partner);
+}
+
+int TSynEdit::FirstVisibleLine() const
+{
+    return int(SendScintilla(SCI_GETFIRSTVISIBLELINE)) + 1;
+}
+
+int TSynEdit::LastVisibleLine() const
+{
+    return FirstVisibleLine() + int(SendScintilla(SCI_LINESONSCREEN));
+}
+
+QStringList TSynEdit::LocalFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    return files;
+}
+
+void TSynEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QsciScintilla::dragEnterEvent(event);
+}
+
+void TSynEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QsciScintilla::dragMoveEvent(event);
+}
+
+void TSynEdit::dropEvent(QDropEvent* event)
+{
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) {
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const long position = SendScintilla(SCI_POSITIONFROMPOINT, long(at.x()), long(at.y()));
+    SendScintilla(SCI_GOTOPOS, position);
+    event->acceptProposedAction();
+    emit FilesDropped(files);
+}
+
+bool TSynEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewport() && event->type() == QEvent::Paint)
+        emit Painted();
+    return QsciScintilla::eventFilter(watched, event);
+}

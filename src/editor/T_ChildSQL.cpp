@@ -1,0 +1,620 @@
+#include "editor/T_ChildSQL.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTabBar>
+#include <QToolBar>
+
+#include "core/AccessFactories.h"
+#include "core/ErrorBox.h"
+#include "core/Exception.h"
+#include "core/IBaseQuery.h"
+#include "core/TCommandLine.h"
+#include "core/TConfig.h"
+#include "core/TFileManager.h"
+#include "core/TManagedConnection.h"
+#include "core/TPreferences.h"
+#include "core/T_dlgGlobals.h"
+#include "core/TextRoutines.h"
+#include "editor/TCompletionProposal.h"
+#include "editor/TDataSetTableModel.h"
+#include "editor/TDialogPrompt.h"
+#include "editor/TStatementRules.h"
+#include "editor/TStatementRunner.h"
+#include "editor/TStatusBar.h"
+#include "editor/TSynEdit.h"
+#include "ui_T_ChildSQL.h"
+
+namespace
+{
+
+constexpr const char* EditorSection = "Environment\\Editor";
+constexpr const char* PreferencesSection = "Environment\\Preferences";
+constexpr const char* SQLEditSection = "Environment\\SQLEdit";
+
+TConfig* Settings(const char* section)
+{
+    return TConfig::Instance()->OpenSection(section);
+}
+
+// What the application's default error box shows: the message, with a "." added when its
+// last character sorts after ".".
+AnsiString DefaultBoxText(AnsiString message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        message += ".";
+    return message;
+}
+
+void WriteFileText(const AnsiString& path, const QString& text)
+{
+    QFile file(QString::fromStdString(path));
+    const QByteArray bytes = text.toUtf8();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
+        throw Exception(QString("Cannot create file \"%1\". %2")
+                            .arg(QString::fromStdString(path), file.errorString())
+                            .toStdString());
+}
+
+QColor FromBGR(int value)
+{
+    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
+}
+
+// A tab editor looks and behaves like the window's template editor.
+void CopyEditorSettings(TSynEdit* from, TSynEdit* to)
+{
+    to->setLexer(from->lexer());
+    to->setFont(from->font());
+    to->setTabWidth(from->tabWidth());
+    to->setIndentationsUseTabs(from->indentationsUseTabs());
+    to->setTabIndents(from->tabIndents());
+    to->setAutoIndent(true);
+    to->setPaper(from->paper());
+    to->setCaretLineVisible(from->SendScintilla(QsciScintilla::SCI_GETCARETLINEVISIBLE) != 0);
+    to->SendScintilla(QsciScintilla::SCI_SETCARETLINEBACK,
+                      from->SendScintilla(QsciScintilla::SCI_GETCARETLINEBACK));
+    to->setEdgeColumn(from->edgeColumn());
+    to->setEdgeMode(from->edgeMode());
+    to->setWhitespaceVisibility(from->whitespaceVisibility());
+    for (int margin = 0; margin < 2; ++margin)
+        to->setMarginWidth(margin, from->marginWidth(margin));
+    to->setMarginLineNumbers(0, from->marginLineNumbers(0));
+    to->setContextMenuPolicy(from->contextMenuPolicy());
+}
+
+} // namespace
+
+T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
+                       std::shared_ptr<IUserPrompt> prompt)
+    : T_ChildSynEdit(owner, statusBar), ui(std::make_unique<Ui::T_ChildSQL>()),
+      prompt_(prompt ? std::move(prompt) : std::make_shared<TDialogPrompt>(this))
+{
+    setWindowTitle("SQL Editor");
+    auto* form = new QWidget(Panel1);
+    ui->setupUi(form);
+    Panel1Layout->addWidget(form, 1);
+    SynEdit->hide();
+    ui->SplitterBottom->setSizes({300, 150});
+
+    TabSet = new QTabBar(ui->Panel2);
+    TabSet->setObjectName("TabSet");
+    TabSet->setShape(QTabBar::RoundedSouth);
+    TabSet->setExpanding(false);
+    qobject_cast<QHBoxLayout*>(ui->Panel2->layout())->insertWidget(0, TabSet, 1);
+    GridModel = new TDataSetTableModel(this);
+    ui->DBGrid->setModel(GridModel);
+
+    CreateActions();
+    connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
+    connect(ui->Notebook, &QStackedWidget::currentChanged, this, &T_ChildSQL::NotebookPageChanged);
+    connect(ui->PngBitBtn1, &QPushButton::clicked, actExecute, &QAction::trigger);
+    connect(ui->PngBitBtn2, &QPushButton::clicked, actExecutionPlan, &QAction::trigger);
+}
+
+T_ChildSQL::~T_ChildSQL()
+{
+    GridModel->SetDataSet(nullptr);
+}
+
+void T_ChildSQL::CreateActions()
+{
+    actExecute =
+        NewAction("actExecute", "&Execute", Qt::CTRL | Qt::Key_E, -1, "Executes a given query");
+    actShortcutExecute = NewAction("actShortcutExecute", "&Execute", Qt::Key_F5, -1, "");
+    actExecutionPlan = NewAction("actExecutionPlan", "", Qt::CTRL | Qt::SHIFT | Qt::Key_E, -1,
+                                 "Execution plan for a query");
+    actExecutionPlan->setEnabled(false);
+    actMultiProcess = NewAction("actMultiProcess", "Process multilines", {}, -1,
+                                "Process many statements at once. Lines separated by semicolon.");
+    actMultiProcess->setCheckable(true);
+    actFileNew = NewAction("actFileNew", "&New", {}, -1, "New file");
+    actFileOpen = NewAction("actFileOpen", "&Open", {}, -1, "Open file");
+    actFileClose = NewAction("actFileClose", "&Close", {}, -1, "Close file");
+    actFileRename = NewAction("actFileRename", "&Rename", {}, -1, "Rename file");
+    actFileSaveAs = NewAction("actFileSaveAs", "&Save As...", {}, -1, "Save as");
+    actFileSave = NewAction("actFileSave", "", Qt::CTRL | Qt::Key_S, -1, "");
+    actShortcutNextPage = NewAction("actShortcutNextPage", "", Qt::ALT | Qt::Key_2, -1, "");
+    actShortcutPrevPage = NewAction("actShortcutPrevPage", "", Qt::ALT | Qt::Key_1, -1, "");
+
+    // Qt carries no exception through its event loop: a failed run is shown here, as the
+    // application's default error box shows it.
+    const auto guarded = [this](void (T_ChildSQL::*handler)()) {
+        return [this, handler] {
+            try {
+                (this->*handler)();
+            } catch (const std::exception& error) {
+                ErrorBox::Show(DefaultBoxText(error.what()), TConfig::ApplicationTitle);
+            }
+            UpdateActions();
+        };
+    };
+    connect(actExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
+    connect(actShortcutExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
+    connect(actMultiProcess, &QAction::triggered, this, &T_ChildSQL::actMultiProcessExecute);
+    connect(actFileNew, &QAction::triggered, this, guarded(&T_ChildSQL::actFileNewExecute));
+    connect(actFileOpen, &QAction::triggered, this, guarded(&T_ChildSQL::actFileOpenExecute));
+    connect(actFileClose, &QAction::triggered, this, guarded(&T_ChildSQL::actFileCloseExecute));
+    connect(actFileRename, &QAction::triggered, this, guarded(&T_ChildSQL::actFileRenameExecute));
+    connect(actFileSaveAs, &QAction::triggered, this, guarded(&T_ChildSQL::actFileSaveAsExecute));
+    connect(actFileSave, &QAction::triggered, this, guarded(&T_ChildSQL::actFileSaveExecute));
+    connect(actShortcutNextPage, &QAction::triggered, this,
+            &T_ChildSQL::actShortcutNextPageExecute);
+    connect(actShortcutPrevPage, &QAction::triggered, this,
+            &T_ChildSQL::actShortcutPrevPageExecute);
+
+    TBXToolbarView->addAction(actMultiProcess);
+    auto* files = new QToolBar("Files", Panel1);
+    files->setObjectName("TBXToolbarFiles");
+    files->addActions({actFileOpen, actFileNew, actFileRename, actFileSaveAs, actFileClose});
+    auto* execution = new QToolBar("Execution", Panel1);
+    execution->setObjectName("TBXToolbarExecution");
+    execution->addActions({actExecute, actExecutionPlan});
+    TBXToolbarView->parentWidget()->layout()->addWidget(files);
+    TBXToolbarView->parentWidget()->layout()->addWidget(execution);
+    TabSet->setContextMenuPolicy(Qt::ActionsContextMenu);
+    TabSet->addActions({actFileOpen, actFileNew, actFileRename, actFileSaveAs, actFileClose});
+}
+
+void T_ChildSQL::init()
+{
+    T_ChildSynEdit::init();
+    if (Connection->GetServerType() != stype::None && Connection->Connection) {
+        Query = NewQuery(Connection, false);
+        // The grid shows the first rows at once and fetches more as it scrolls.
+        Query->Dataset->FetchOnOpen = false;
+        GridModel->SetDataSet(Query->Dataset);
+    }
+    RememberedParams = std::make_shared<TParams>();
+    QDir().mkpath(QString::fromStdString(TPreferences::Instance()->ProgramFolder + "files"));
+
+    OpenSavedTabs();
+    bool commandLineChose = false;
+    OpenCommandLineFile(commandLineChose);
+    if (tabs_.empty()) {
+        const TFile temp(TPreferences::Instance()->ProgramFolder + "files/temp.sql");
+        if (!LoadFileTab(temp))
+            CreateTabEditor(temp);
+    }
+    if (!commandLineChose) {
+        const int saved = Settings(SQLEditSection)->ReadInteger("TabIndex", 0);
+        if (saved >= 0 && saved < TabCount())
+            SelectTab(saved);
+    }
+    InsertListCopy = SynCompletionProposal1->InsertList;
+    ItemListCopy = SynCompletionProposal1->ItemList;
+    UpdateActions();
+}
+
+void T_ChildSQL::OpenSavedTabs()
+{
+    TFileManager* files = TFileManager::Instance();
+    files->LoadFiles();
+    for (int index = 0; index < files->Count();) {
+        if (LoadFileTab(files->GetFileEntry(index)))
+            ++index;
+        else
+            files->RemoveFile(index);
+    }
+}
+
+void T_ChildSQL::OpenCommandLineFile(bool& chosen)
+{
+    const std::vector<AnsiString> arguments = TCommandLine::Arguments();
+    TCommandLine::Clear();
+    if (arguments.size() != 1)
+        return;
+    const TFile file(arguments.front());
+    for (int index = 0; index < TabCount(); ++index)
+        if (tabs_[index].File.Path == file.Path || tabs_[index].File.Name == file.Name) {
+            SelectTab(index);
+            chosen = true;
+            return;
+        }
+    if (LoadFileTab(file)) {
+        SelectTab(TabCount() - 1);
+        chosen = true;
+    }
+}
+
+int T_ChildSQL::CurrentTab() const
+{
+    return ui->Notebook->currentIndex();
+}
+
+void T_ChildSQL::SelectTab(int index)
+{
+    TabSet->setCurrentIndex(index);
+    ui->Notebook->setCurrentIndex(index);
+}
+
+bool T_ChildSQL::IsFileOpen(const AnsiString& path) const
+{
+    const AnsiString name = TFile(path).Name;
+    for (const TTab& tab : tabs_)
+        if (tab.File.Path == path || tab.File.Name == name)
+            return true;
+    return false;
+}
+
+bool T_ChildSQL::LoadFileTab(const TFile& file)
+{
+    if (!QFile::exists(QString::fromStdString(file.Path)))
+        return false;
+    CreateTabEditor(file);
+    Editor->setText(QString::fromStdString(LoadFileText(file.Path)));
+    Editor->setCursorPosition(std::max(Editor->lines() - 1, 0), 0);
+    return true;
+}
+
+void T_ChildSQL::CreateTabEditor(const TFile& file)
+{
+    TabsReady = false;
+    auto* editor = new TSynEdit(ui->Notebook);
+    CopyEditorSettings(SynEdit, editor);
+    tabs_.push_back({editor, file});
+    ui->Notebook->addWidget(editor);
+    const int index = TabSet->addTab(QString::fromStdString(file.Name));
+    TabSet->setTabToolTip(index, QString::fromStdString(file.Path));
+    BindEditorEvents(editor);
+    connect(editor, &TSynEdit::Painted, this, &T_ChildSQL::SynEditSpecialLineColors);
+    SelectTab(index);
+    ActivateTabEditor();
+    TFileManager::Instance()->AddFile(file);
+    TabsReady = true;
+    if (isVisible())
+        editor->setFocus();
+}
+
+void T_ChildSQL::ActivateTabEditor()
+{
+    const int index = CurrentTab();
+    if (index < 0 || index >= TabCount())
+        return;
+    Editor = tabs_[index].Editor;
+    SynCompletionProposal1->SetEditor(Editor);
+    SynCompletionProposal2->SetEditor(Editor);
+    UpdateEditorStatus();
+    UpdateBlockBounds();
+}
+
+int T_ChildSQL::FileEntryOf(const TFile& file) const
+{
+    const TFileManager* files = TFileManager::Instance();
+    for (int index = 0; index < files->Count(); ++index)
+        if (files->GetFileEntry(index).Name == file.Name)
+            return index;
+    return -1;
+}
+
+void T_ChildSQL::SaveTab(int index)
+{
+    WriteFileText(tabs_.at(index).File.Path, tabs_[index].Editor->text());
+}
+
+void T_ChildSQL::actFileNewExecute()
+{
+    const AnsiString path = prompt_->ChooseSaveFile("");
+    if (path.empty())
+        return;
+    if (IsFileOpen(path)) {
+        ErrorBox::Show(
+            "There is a file with the given name already opened.\nPlease type a different one.",
+            "Error");
+        return;
+    }
+    CreateTabEditor(TFile(path));
+}
+
+void T_ChildSQL::actFileOpenExecute()
+{
+    const AnsiString path = prompt_->ChooseOpenFile();
+    if (path.empty())
+        return;
+    if (IsFileOpen(path)) {
+        ErrorBox::Show(
+            "There is a file with the given name already opened.\nPlease type a different one.",
+            "Error");
+        return;
+    }
+    LoadFileTab(TFile(path));
+}
+
+void T_ChildSQL::actFileCloseExecute()
+{
+    if (TabCount() <= 1)
+        return;
+    const int index = CurrentTab();
+    // The tab's text is kept in its own file before the tab goes.
+    SaveTab(index);
+    TabsReady = false;
+    if (const int entry = FileEntryOf(tabs_[index].File); entry >= 0)
+        TFileManager::Instance()->RemoveFile(entry);
+    const int shown = index > 0 ? index - 1 : 0;
+    if (index == 0) {
+        SelectTab(1);
+        ActivateTabEditor();
+    }
+    SynCompletionProposal1->SetEditor(nullptr);
+    SynCompletionProposal2->SetEditor(nullptr);
+    TSynEdit* editor = tabs_[index].Editor;
+    tabs_.erase(tabs_.begin() + index);
+    TabSet->removeTab(index);
+    ui->Notebook->removeWidget(editor);
+    delete editor;
+    SelectTab(shown);
+    ActivateTabEditor();
+    TabsReady = true;
+}
+
+void T_ChildSQL::actFileRenameExecute()
+{
+    const int index = CurrentTab();
+    AnsiString name = TabSet->tabText(index).toStdString();
+    if (!prompt_->AskName(name, "New file name", "Change name to") || name.empty())
+        return;
+    const int entry = FileEntryOf(tabs_[index].File);
+    tabs_[index].File.Rename(name);
+    if (entry >= 0)
+        TFileManager::Instance()->FileAt(entry).Rename(name);
+    TabSet->setTabText(index, QString::fromStdString(name));
+    TabSet->setTabToolTip(index, QString::fromStdString(tabs_[index].File.Path));
+}
+
+void T_ChildSQL::actFileSaveAsExecute()
+{
+    const int index = CurrentTab();
+    const AnsiString path = prompt_->ChooseSaveFile(TabSet->tabText(index).toStdString());
+    if (path.empty())
+        return;
+    const int entry = FileEntryOf(tabs_[index].File);
+    tabs_[index].File = TFile(path);
+    if (entry >= 0)
+        TFileManager::Instance()->FileAt(entry) = tabs_[index].File;
+    TabSet->setTabText(index, QString::fromStdString(tabs_[index].File.Name));
+    TabSet->setTabToolTip(index, QString::fromStdString(path));
+    SaveTab(index);
+}
+
+void T_ChildSQL::actFileSaveExecute()
+{
+    SaveTab(CurrentTab());
+}
+
+void T_ChildSQL::TabSetChange(int index)
+{
+    if (index >= 0)
+        ui->Notebook->setCurrentIndex(index);
+}
+
+void T_ChildSQL::NotebookPageChanged()
+{
+    if (TabsReady)
+        ActivateTabEditor();
+}
+
+void T_ChildSQL::actShortcutNextPageExecute()
+{
+    SelectTab((CurrentTab() + 1) % TabCount());
+}
+
+void T_ChildSQL::actShortcutPrevPageExecute()
+{
+    SelectTab((CurrentTab() + TabCount() - 1) % TabCount());
+}
+
+void T_ChildSQL::actShowWhitespaceExecute()
+{
+    const bool shown = actShowWhitespace->isChecked();
+    Settings(EditorSection)->WriteBool("ShowWhitespaces", shown);
+    for (const TTab& tab : tabs_)
+        tab.Editor->setWhitespaceVisibility(shown ? QsciScintilla::WsVisible
+                                                  : QsciScintilla::WsInvisible);
+}
+
+void T_ChildSQL::actMultiProcessExecute()
+{
+    Settings(EditorSection)->WriteBool("MultiProcess", actMultiProcess->isChecked());
+}
+
+void T_ChildSQL::LoadLayout()
+{
+    if (const std::optional<int> height = ReadLayoutValue("BottomPanel")) {
+        const QList<int> sizes = ui->SplitterBottom->sizes();
+        ui->SplitterBottom->setSizes(
+            {std::max(sizes.value(0) + sizes.value(1) - *height, 1), *height});
+    }
+}
+
+void T_ChildSQL::SaveLayout()
+{
+    WriteLayoutValue("BottomPanel", ui->NotebookBottom->height());
+}
+
+void T_ChildSQL::LoadEditorSettings()
+{
+    actMultiProcess->setChecked(Settings(EditorSection)->ReadBool("MultiProcess", true));
+    QPalette colours = ui->DBGrid->palette();
+    colours.setColor(
+        QPalette::AlternateBase,
+        FromBGR(Settings(PreferencesSection)->ReadInteger("GridZebraColor", 15790320)));
+    ui->DBGrid->setPalette(colours);
+    T_ChildSynEdit::LoadEditorSettings();
+}
+
+void T_ChildSQL::FormDestroy()
+{
+    if (!tabs_.empty()) {
+        // Every tab keeps its text in its own file, not the current one alone.
+        for (int index = 0; index < TabCount(); ++index) {
+            try {
+                SaveTab(index);
+            } catch (const std::exception& error) {
+                ErrorBox::Show(DefaultBoxText(error.what()), TConfig::ApplicationTitle);
+            }
+        }
+        Settings(SQLEditSection)->WriteInteger("TabIndex", CurrentTab());
+        TFileManager::Instance()->SaveFiles();
+        SynCompletionProposal1->SetEditor(nullptr);
+        SynCompletionProposal2->SetEditor(nullptr);
+    }
+    T_ChildSynEdit::FormDestroy();
+}
+
+void T_ChildSQL::UpdateActions()
+{
+    T_ChildSynEdit::UpdateActions();
+    const bool connected = Connection->GetServerType() != stype::None;
+    actExecute->setEnabled(connected);
+    actShortcutExecute->setEnabled(connected);
+    actFileClose->setEnabled(TabCount() > 1);
+}
+
+int T_ChildSQL::StripLeadingComments(AnsiString& text)
+{
+    return TStatementText::StripLeadingComments(text);
+}
+
+AnsiString T_ChildSQL::GetStatementText()
+{
+    AnsiString text;
+    if (Editor->hasSelectedText()) {
+        text = Editor->selectedText().toStdString();
+    } else {
+        const TSynEdit* editor = Editor;
+        text = TStatementText::BlockText({BlockStart, BlockEnd}, [editor](int line) {
+            return editor->text(line - 1).toStdString();
+        });
+    }
+    strippedLines_ = StripLeadingComments(text);
+    return text;
+}
+
+void T_ChildSQL::UpdateBlockBounds()
+{
+    int line = 0;
+    int index = 0;
+    Editor->getCursorPosition(&line, &index);
+    const TSynEdit* editor = Editor;
+    const TStatementText::TBlock block =
+        TStatementText::BlockAround(line + 1, Editor->lines(), [editor](int number) {
+            return editor->text(number - 1).toStdString();
+        });
+    BlockStart = block.Start;
+    BlockEnd = block.End;
+    Editor->SetBlockBand(BlockStart, BlockEnd);
+}
+
+void T_ChildSQL::SynEditClick()
+{
+    UpdateBlockBounds();
+    T_ChildSynEdit::SynEditClick();
+}
+
+void T_ChildSQL::SynEditCommandProcessed()
+{
+    UpdateBlockBounds();
+    T_ChildSynEdit::SynEditCommandProcessed();
+}
+
+void T_ChildSQL::SynEdit2ProcessCommand(int command)
+{
+    T_ChildSynEdit::SynEdit2ProcessCommand(command);
+    if (ErrorLinePainted && ErrorLine >= 1) {
+        ErrorLine = 0;
+        Editor->SetErrorLine(0);
+    }
+}
+
+void T_ChildSQL::SynEditSpecialLineColors()
+{
+    if (ErrorLine >= 1 && Editor->ErrorLine() == ErrorLine &&
+        ErrorLine >= Editor->FirstVisibleLine() && ErrorLine <= Editor->LastVisibleLine())
+        ErrorLinePainted = true;
+}
+
+void T_ChildSQL::ShowErrorAt(int line, int column)
+{
+    int first = BlockStart;
+    if (Editor->hasSelectedText()) {
+        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+        Editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        first = lineFrom + 1;
+    }
+    const int caretLine = line + strippedLines_ + first - 1;
+    Editor->setCursorPosition(caretLine - 1, column >= 1 ? column - 1 : 0);
+    int caret = 0;
+    int index = 0;
+    Editor->getCursorPosition(&caret, &index);
+    ErrorLine = caret + 1;
+    Editor->SetErrorLine(ErrorLine);
+}
+
+void T_ChildSQL::ShowElapsedTime()
+{
+    WriteStatusPanel(3,
+                     TStatementRules::ElapsedText(StartTime.msecsTo(QDateTime::currentDateTime())));
+}
+
+void T_ChildSQL::WriteStatusPanel(int panel, const AnsiString& text)
+{
+    if (!StatusBar)
+        return;
+    StatusBar->BeginUpdate();
+    StatusBar->SetPanelText(panel, text);
+    StatusBar->EndUpdate();
+}
+
+void T_ChildSQL::actExecuteExecute()
+{
+    ErrorLinePainted = false;
+    SaveTab(CurrentTab());
+    const AnsiString text = TStatementText::Trim(GetStatementText());
+    if (text.empty() || !Query)
+        return;
+    ui->NotebookBottom->setCurrentIndex(0);
+    StartTime = QDateTime::currentDateTime();
+
+    TStatementRunner runner(*Connection, *Query, *prompt_,
+                            {[this](const AnsiString& statement) { BindParameters(statement); },
+                             [this] { ResetGridFilters(); },
+                             [this] { StartTime = QDateTime::currentDateTime(); },
+                             [this] { ShowElapsedTime(); },
+                             [this](int line, int column) { ShowErrorAt(line, column); }});
+    const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
+    if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
+        return;
+    if (outcome.Kind == TStatementRunner::TOutcome::ResultSet) {
+        if (Settings(PreferencesSection)->ReadBool("AutoStretch", false))
+            actStretchGridExecute();
+    } else {
+        WriteStatusPanel(0, outcome.Status);
+    }
+    if (Settings(PreferencesSection)->ReadBool("SaveHistory", true))
+        AddToHistory(text);
+}
+
+T_ChildSQL* NewChildSQL(QWidget* owner, TStatusBar* const* statusBar)
+{
+    return T_ChildWin::Create<T_ChildSQL>(owner, statusBar);
+}

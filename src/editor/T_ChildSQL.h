@@ -1,0 +1,140 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "core/TFile.h"
+#include "core/TStrings.h"
+#include "editor/TStatementText.h"
+#include "editor/T_ChildSynEdit.h"
+
+class IBaseQuery;
+class IUserPrompt;
+class QTabBar;
+class TDataSetTableModel;
+class TParams;
+class TStatementRunner;
+
+namespace Ui
+{
+class T_ChildSQL;
+}
+
+// The SQL editor window: tabs of SQL files, each with its own editor, and the results grid
+// under them. Execute runs the selection or the block around the caret through
+// TStatementRunner; the grid reads the window's query without copying its rows.
+class T_ChildSQL : public T_ChildSynEdit
+{
+    Q_OBJECT
+
+  public:
+    // prompt answers the window's questions; null gives the dialogs.
+    T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
+               std::shared_ptr<IUserPrompt> prompt = nullptr);
+    ~T_ChildSQL() override;
+
+    void init();
+
+    void LoadLayout() override;
+    void SaveLayout() override;
+    void LoadEditorSettings() override;
+    void FormDestroy() override;
+
+    bool IsFileOpen(const AnsiString& path) const;
+    bool LoadFileTab(const TFile& file);
+    void CreateTabEditor(const TFile& file);
+    void ActivateTabEditor();
+
+    void actFileNewExecute();
+    void actFileOpenExecute();
+    void actFileCloseExecute();
+    void actFileRenameExecute();
+    void actFileSaveAsExecute();
+    void actFileSaveExecute();
+    void TabSetChange(int index);
+    void NotebookPageChanged();
+    void actShortcutNextPageExecute();
+    void actShortcutPrevPageExecute();
+    void actShowWhitespaceExecute() override;
+    void actMultiProcessExecute();
+    void actExecuteExecute();
+
+    AnsiString GetStatementText();
+    static int StripLeadingComments(AnsiString& text);
+    void UpdateBlockBounds();
+    void ShowElapsedTime();
+    void BuildAliases() {}
+
+    void SynEditClick() override;
+    void SynEditCommandProcessed() override;
+    void SynEdit2ProcessCommand(int command) override;
+    void SynEditSpecialLineColors();
+
+    // Seams of the features that come later: parameters, history, grid filters, stretching.
+    void BindParameters(const AnsiString& text) {}
+    void AddToHistory(const AnsiString& text) {}
+    void ResetGridFilters() {}
+    void actStretchGridExecute() {}
+
+    int TabCount() const { return int(tabs_.size()); }
+    int CurrentTab() const;
+    void SelectTab(int index);
+    TSynEdit* TabEditor(int index) const { return tabs_.at(index).Editor; }
+    const TFile& TabFile(int index) const { return tabs_.at(index).File; }
+    QTabBar* TabSet = nullptr;
+    TDataSetTableModel* GridModel = nullptr;
+
+    std::shared_ptr<IBaseQuery> Query;
+    std::shared_ptr<TParams> RememberedParams;
+    int ErrorLine = 0;
+    bool ErrorLinePainted = false;
+    int BlockStart = 1;
+    int BlockEnd = 0;
+    TStrings InsertListCopy;
+    TStrings ItemListCopy;
+    AnsiString LastTable = "?";
+    std::uint8_t FormatMode = 0;
+
+    QAction* actExecute = nullptr;
+    QAction* actShortcutExecute = nullptr;
+    QAction* actExecutionPlan = nullptr;
+    QAction* actMultiProcess = nullptr;
+    QAction* actFileNew = nullptr;
+    QAction* actFileOpen = nullptr;
+    QAction* actFileClose = nullptr;
+    QAction* actFileRename = nullptr;
+    QAction* actFileSaveAs = nullptr;
+    QAction* actFileSave = nullptr;
+    QAction* actShortcutNextPage = nullptr;
+    QAction* actShortcutPrevPage = nullptr;
+
+    std::unique_ptr<Ui::T_ChildSQL> ui;
+
+  protected:
+    void UpdateActions() override;
+
+  private:
+    struct TTab {
+        TSynEdit* Editor;
+        TFile File;
+    };
+
+    void CreateActions();
+    void OpenSavedTabs();
+    void OpenCommandLineFile(bool& chosen);
+    void SaveTab(int index);
+    // The file list entry of a tab, found by its name: other SQL windows share the list.
+    int FileEntryOf(const TFile& file) const;
+    void RunStatement();
+    void ShowErrorAt(int line, int column);
+    void WriteStatusPanel(int panel, const AnsiString& text);
+
+    std::shared_ptr<IUserPrompt> prompt_;
+    std::vector<TTab> tabs_;
+    bool TabsReady = true;
+    // Line breaks stripped before the statement sent, so server line numbers match the editor.
+    int strippedLines_ = 0;
+};
+
+// The main window's factory of SQL editor windows: built, then initialised.
+T_ChildSQL* NewChildSQL(QWidget* owner, TStatusBar* const* statusBar);

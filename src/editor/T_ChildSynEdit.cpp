@@ -1,0 +1,464 @@
+#include "editor/T_ChildSynEdit.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QMenu>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "core/DateTimeNumbers.h"
+#include "core/TConfig.h"
+#include "core/TManagedConnection.h"
+#include "core/T_dlgGlobals.h"
+#include "core/TextRoutines.h"
+#include "dialects/ISQL.h"
+#include "editor/SynEditInitialize.h"
+#include "editor/TCompletionProposal.h"
+#include "editor/TEditorText.h"
+#include "editor/TStatusBar.h"
+#include "editor/TSynEdit.h"
+#include "editor/T_DateTimeDialog.h"
+
+namespace
+{
+
+constexpr const char* EditorSection = "Environment\\Editor";
+
+TConfig* EditorSettings()
+{
+    return TConfig::Instance()->OpenSection(EditorSection);
+}
+
+} // namespace
+
+T_ChildSynEdit::T_ChildSynEdit(QWidget* owner, TStatusBar* const* statusBar)
+    : T_ChildWin(owner, statusBar)
+{
+    setWindowTitle("baseSynEdit");
+    Panel1 = new QWidget(ClientArea());
+    Panel1->setObjectName("Panel1");
+    auto* clientLayout = new QVBoxLayout(ClientArea());
+    clientLayout->setContentsMargins(0, 0, 0, 0);
+    clientLayout->addWidget(Panel1);
+    Panel1Layout = new QVBoxLayout(Panel1);
+    Panel1Layout->setContentsMargins(0, 0, 0, 0);
+    Panel1Layout->setSpacing(0);
+
+    SynEdit = new TSynEdit(Panel1);
+    SynEdit->setObjectName("SynEdit");
+    SynEdit->setContextMenuPolicy(Qt::CustomContextMenu);
+    Editor = SynEdit;
+
+    const T_dlgGlobals& globals = T_dlgGlobals::Instance();
+    SynCompletionProposal1 = new TCompletionProposal(
+        &globals.ImageListTables,
+        {200, "()[] ", ".", QKeySequence(Qt::CTRL | Qt::Key_Space), {"Ca", "CONSTRUCTOR_ABCDEFGH"}},
+        this);
+    SynCompletionProposal2 =
+        new TCompletionProposal(&globals.ImageListObjects,
+                                {350,
+                                 "()[]. ",
+                                 ".",
+                                 QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Space),
+                                 {"Ca", "CONSTRUCTOR_CONSTRUCTOR_ABCDE", "PROCEDURE"}},
+                                this);
+    SynCompletionProposal1->SetTimerInterval(100);
+    SynCompletionProposal2->SetTimerInterval(100);
+    SynCompletionProposal1->SetEditor(SynEdit);
+    SynCompletionProposal2->SetEditor(SynEdit);
+
+    CreateActions();
+    CreateToolbarsAndMenu();
+    Panel1Layout->addWidget(SynEdit, 1);
+    BindEditorEvents(SynEdit);
+}
+
+T_ChildSynEdit::~T_ChildSynEdit() = default;
+
+QAction* T_ChildSynEdit::NewAction(const QString& name, const QString& caption,
+                                   const QKeySequence& shortcut, int image, const QString& hint)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    if (image >= 0)
+        action->setIcon(T_dlgGlobals::Instance().PngImageList.Icon(image));
+    const QStringList parts = hint.split('|');
+    action->setToolTip(parts.first());
+    action->setStatusTip(parts.last());
+    addAction(action);
+    return action;
+}
+
+void T_ChildSynEdit::CreateActions()
+{
+    // Find and replace come with their own dialogs; until then the actions stay disabled.
+    actFind =
+        NewAction("actFind", "&Find...", Qt::CTRL | Qt::Key_F, 59, "Find|Find the specified text");
+    actFindNext =
+        NewAction("actFindNext", "Find &Next", Qt::Key_F3, 61, "Find Next|Repeat the last find");
+    actReplace = NewAction("actReplace", "&Replace", Qt::CTRL | Qt::Key_R, 60,
+                           "Replace|Replace specific text with different text");
+    for (QAction* search : {actFind, actFindNext, actReplace})
+        search->setEnabled(false);
+    actUndo =
+        NewAction("actUndo", "&Undo", Qt::CTRL | Qt::Key_Z, 46, "Undo|Revert the last action");
+    actRedo = NewAction("actRedo", "&Redo", Qt::CTRL | Qt::Key_Y, 47, "Redo");
+    actSelectAll =
+        NewAction("actSelectAll", "Select All", Qt::CTRL | Qt::Key_A, 27, "Select whole text");
+    actEditCopy = NewAction("actEditCopy", "&Copy", Qt::CTRL | Qt::Key_C, 15,
+                            "Copy|Copy the selection and put it on the Clipboard");
+    actCaseUpper =
+        NewAction("actCaseUpper", "&Upper Case", Qt::CTRL | Qt::Key_U, 57, "Selection upper case");
+    actCaseLower =
+        NewAction("actCaseLower", "&Lower Case", Qt::CTRL | Qt::Key_L, 56, "Selection lower case");
+    actCaseInvert = NewAction("actCaseInvert", "Invert Case", Qt::CTRL | Qt::Key_I, 57,
+                              "Invert selection case");
+    actCaseCapitalize =
+        NewAction("actCaseCapitalize", "Capitalize", {}, 58, "Capitalize selection");
+    actSelectBlock =
+        NewAction("actSelectBlock", "Select Block", Qt::CTRL | Qt::SHIFT | Qt::Key_A, -1, "");
+    actSelectBlock->setEnabled(false);
+    actCommentSelection = NewAction("actCommentSelection", "actCommentSelection",
+                                    Qt::CTRL | Qt::SHIFT | Qt::Key_K, -1, "");
+    actCommentSelectionDouble = NewAction("actCommentSelectionDouble", "actCommentSelectionDouble",
+                                          Qt::CTRL | Qt::Key_K, -1, "");
+    actHighlightBrackets = NewAction("actHighlightBrackets", "Highlight Brackets", {}, 29,
+                                     "Toggle highlight matching brackets");
+    actShowWhitespace =
+        NewAction("actShowWhitespace", "Show Whitespace", {}, 28, "Toggle whitespace display");
+    actHighlightBrackets->setCheckable(true);
+    actShowWhitespace->setCheckable(true);
+    miDateTime = NewAction("miDateTime", "&Date/Time...", {}, -1, "Convert a day number");
+
+    connect(actUndo, &QAction::triggered, this, &T_ChildSynEdit::actUndoExecute);
+    connect(actRedo, &QAction::triggered, this, &T_ChildSynEdit::actRedoExecute);
+    connect(actSelectAll, &QAction::triggered, this, &T_ChildSynEdit::actSelectAllExecute);
+    connect(actEditCopy, &QAction::triggered, this, [this] { actEditCopyExecute(); });
+    connect(actCaseUpper, &QAction::triggered, this, &T_ChildSynEdit::actCaseUpperExecute);
+    connect(actCaseLower, &QAction::triggered, this, &T_ChildSynEdit::actCaseLowerExecute);
+    connect(actCaseInvert, &QAction::triggered, this, &T_ChildSynEdit::actCaseInvertExecute);
+    connect(actCaseCapitalize, &QAction::triggered, this,
+            &T_ChildSynEdit::actCaseCapitalizeExecute);
+    connect(actCommentSelection, &QAction::triggered, this,
+            &T_ChildSynEdit::actCommentSelectionExecute);
+    connect(actCommentSelectionDouble, &QAction::triggered, this,
+            &T_ChildSynEdit::actCommentSelectionDoubleExecute);
+    connect(actHighlightBrackets, &QAction::triggered, this,
+            &T_ChildSynEdit::actHighlightBracketsExecute);
+    connect(actShowWhitespace, &QAction::triggered, this, [this] { actShowWhitespaceExecute(); });
+    connect(miDateTime, &QAction::triggered, this, &T_ChildSynEdit::miDateTimeClick);
+}
+
+void T_ChildSynEdit::CreateToolbarsAndMenu()
+{
+    auto* caseMenu = new QMenu("Change case", this);
+    caseMenu->setToolTip("Change selected text case");
+    caseMenu->addActions({actCaseCapitalize, actCaseInvert, actCaseLower, actCaseUpper});
+
+    TBXToolbarSearch = new QToolBar("Search", Panel1);
+    TBXToolbarSearch->setObjectName("TBXToolbarSearch");
+    TBXToolbarSearch->addActions({actFind, actFindNext, actReplace});
+    TBXToolbarEdit = new QToolBar("Edit", Panel1);
+    TBXToolbarEdit->setObjectName("TBXToolbarEdit");
+    TBXToolbarEdit->addActions({actUndo, actRedo});
+    TBXToolbarEdit->addSeparator();
+    TBXToolbarEdit->addActions({actEditCopy, actSelectAll});
+    TBXToolbarEdit->addSeparator();
+    auto* caseButton = new QToolButton(TBXToolbarEdit);
+    caseButton->setMenu(caseMenu);
+    caseButton->setPopupMode(QToolButton::InstantPopup);
+    caseButton->setIcon(actCaseUpper->icon());
+    caseButton->setToolTip(caseMenu->toolTip());
+    TBXToolbarEdit->addWidget(caseButton);
+    TBXToolbarView = new QToolBar("View", Panel1);
+    TBXToolbarView->setObjectName("TBXToolbarView");
+    TBXToolbarView->addActions({actHighlightBrackets, actShowWhitespace});
+
+    auto* dock = new QWidget(Panel1);
+    dock->setObjectName("TBXDockMain");
+    auto* dockLayout = new QHBoxLayout(dock);
+    dockLayout->setContentsMargins(0, 0, 0, 0);
+    for (QToolBar* bar : {TBXToolbarSearch, TBXToolbarEdit, TBXToolbarView})
+        dockLayout->addWidget(bar);
+    dockLayout->addStretch(1);
+    Panel1Layout->addWidget(dock);
+
+    TBXPopupMenu = new QMenu(this);
+    TBXPopupMenu->addActions({actUndo, actRedo});
+    TBXPopupMenu->addSeparator();
+    TBXPopupMenu->addActions({actEditCopy, actSelectAll});
+    TBXPopupMenu->addSeparator();
+    TBXPopupMenu->addMenu(caseMenu);
+    TBXPopupMenu->addSeparator();
+    TBXPopupMenu->addActions({actFind, actFindNext, actReplace});
+    TBXPopupMenu->addSeparator();
+    TBXPopupMenu->addActions({actHighlightBrackets, actShowWhitespace, miDateTime});
+}
+
+void T_ChildSynEdit::BindEditorEvents(TSynEdit* editor)
+{
+    connect(editor, &QWidget::customContextMenuRequested, this,
+            [this, editor](const QPoint& at) { TBXPopupMenu->exec(editor->mapToGlobal(at)); });
+    connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { SynEditClick(); });
+    connect(editor, &QsciScintilla::selectionChanged, this, [this] { UpdateActions(); });
+    connect(editor, &TSynEdit::CommandProcessed, this, [this] { SynEditCommandProcessed(); });
+    connect(editor, &TSynEdit::ProcessCommand, this,
+            [this](int command) { SynEdit2ProcessCommand(command); });
+    connect(editor, &TSynEdit::FilesDropped, this, &T_ChildSynEdit::SynEdit2DropFiles);
+    ReleaseEditorShortcuts(editor);
+}
+
+void T_ChildSynEdit::ReleaseEditorShortcuts(TSynEdit* editor)
+{
+    QList<QKeySequence> shortcuts;
+    for (const QAction* action : actions())
+        shortcuts << action->shortcut();
+    editor->ReleaseShortcuts(shortcuts);
+}
+
+void T_ChildSynEdit::init()
+{
+    T_ChildWin::init();
+    StartTime = {};
+    Editor = SynEdit;
+    FillCompletionLists();
+    SynEditInitialize(SynEdit);
+    LoadEditorSettings();
+    UpdateActions();
+}
+
+void T_ChildSynEdit::FillCompletionLists()
+{
+    if (!Connection->SQL)
+        return;
+    // The window opens with whatever the lists hold when the catalog cannot be read.
+    try {
+        Connection->SQL->FillCompletionObjects(&SynCompletionProposal1->InsertList,
+                                               &SynCompletionProposal1->ItemList);
+        Connection->SQL->FillProgramNames(&SynCompletionProposal2->InsertList,
+                                          &SynCompletionProposal2->ItemList);
+    } catch (const std::exception&) {
+    }
+}
+
+void T_ChildSynEdit::LoadEditorSettings()
+{
+    const bool gutter = EditorSettings()->ReadBool("ShowGutter", true);
+    const bool lineNumbers = EditorSettings()->ReadBool("ShowLineNumbers", false);
+    SynEdit->setMarginWidth(1, gutter ? 14 : 0);
+    SynEdit->setMarginLineNumbers(0, gutter && lineNumbers);
+    SynEdit->setMarginWidth(
+        0, gutter && lineNumbers ? SynEdit->fontMetrics().horizontalAdvance("00000") : 0);
+    actHighlightBrackets->setChecked(EditorSettings()->ReadBool("HighlightBrackets", false));
+    MatchBracketColor = unsigned(EditorSettings()->ReadInteger("MatchBracketColor", 0xF0CAA6));
+    const bool whitespace = EditorSettings()->ReadBool("ShowWhitespaces", false);
+    actShowWhitespace->setChecked(whitespace);
+    SynEdit->setWhitespaceVisibility(whitespace ? QsciScintilla::WsVisible
+                                                : QsciScintilla::WsInvisible);
+    if (!EditorSettings()->ReadBool("CompletionProposal", true))
+        SynCompletionProposal1->SetTriggerChars("");
+    SynCompletionProposal1->SetTimerInterval(
+        EditorSettings()->ReadInteger("CompletionTimeInterval", 100));
+}
+
+void T_ChildSynEdit::UpdateEditorStatus()
+{
+    int line = 0;
+    int index = 0;
+    Editor->getCursorPosition(&line, &index);
+    if (!StatusBar || line < 0 || index < 0)
+        return;
+    StatusBar->BeginUpdate();
+    StatusBar->SetPanelText(1, "X: " + std::to_string(index + 1));
+    StatusBar->SetPanelText(2, "Y: " + std::to_string(line + 1));
+    StatusBar->SetPanelText(4, Editor->overwriteMode() ? "Overwrite" : "Insert");
+    StatusBar->EndUpdate();
+}
+
+char T_ChildSynEdit::MatchingBracket(char bracket)
+{
+    return TEditorText::MatchingBracket(bracket);
+}
+
+void T_ChildSynEdit::UpdateActions()
+{
+    CaseUpdate();
+    actRedo->setEnabled(Editor->isRedoAvailable());
+}
+
+void T_ChildSynEdit::CaseUpdate()
+{
+    const bool selected = Editor->hasSelectedText();
+    for (QAction* action : {actCaseUpper, actCaseLower, actCaseInvert, actCaseCapitalize})
+        action->setEnabled(selected);
+}
+
+void T_ChildSynEdit::actUndoExecute()
+{
+    Editor->undo();
+}
+
+void T_ChildSynEdit::actRedoExecute()
+{
+    Editor->redo();
+}
+
+void T_ChildSynEdit::actSelectAllExecute()
+{
+    Editor->selectAll();
+}
+
+void T_ChildSynEdit::actEditCopyExecute()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (auto* editor = qobject_cast<QsciScintilla*>(focused))
+        editor->copy();
+    else if (focused)
+        QMetaObject::invokeMethod(focused, "copy");
+}
+
+void T_ChildSynEdit::ConvertSelection(AnsiString (*convert)(AnsiString))
+{
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+    Editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    Editor->replaceSelectedText(
+        QString::fromStdString(convert(Editor->selectedText().toStdString())));
+    Editor->setSelection(lineFrom, indexFrom, lineTo, indexTo);
+}
+
+void T_ChildSynEdit::actCaseUpperExecute()
+{
+    ConvertSelection(TEditorText::UpperCase);
+}
+
+void T_ChildSynEdit::actCaseLowerExecute()
+{
+    ConvertSelection(TEditorText::LowerCase);
+}
+
+void T_ChildSynEdit::actCaseInvertExecute()
+{
+    ConvertSelection(TEditorText::InvertCase);
+}
+
+void T_ChildSynEdit::actCaseCapitalizeExecute()
+{
+    ConvertSelection(TEditorText::Capitalize);
+}
+
+void T_ChildSynEdit::actCommentSelectionExecute()
+{
+    if (!Editor->hasSelectedText())
+        return;
+    Editor->replaceSelectedText(
+        QString::fromStdString(TEditorText::BlockComment(Editor->selectedText().toStdString())));
+}
+
+void T_ChildSynEdit::actCommentSelectionDoubleExecute()
+{
+    if (Editor->hasSelectedText()) {
+        Editor->replaceSelectedText(QString::fromStdString(
+            TEditorText::ToggleLineComments(Editor->selectedText().toStdString())));
+        return;
+    }
+    int line = 0;
+    int index = 0;
+    Editor->getCursorPosition(&line, &index);
+    QString text = Editor->text(line);
+    while (text.endsWith('\n') || text.endsWith('\r'))
+        text.chop(1);
+    const QString toggled =
+        QString::fromStdString(TEditorText::ToggleLineComment(text.toStdString()));
+    if (toggled == text)
+        return;
+    Editor->setSelection(line, 0, line, int(text.size()));
+    Editor->replaceSelectedText(toggled);
+}
+
+void T_ChildSynEdit::actHighlightBracketsExecute()
+{
+    EditorSettings()->WriteBool("HighlightBrackets", actHighlightBrackets->isChecked());
+    SynEditPaintTransient();
+}
+
+void T_ChildSynEdit::actShowWhitespaceExecute()
+{
+    const bool shown = actShowWhitespace->isChecked();
+    EditorSettings()->WriteBool("ShowWhitespaces", shown);
+    Editor->setWhitespaceVisibility(shown ? QsciScintilla::WsVisible : QsciScintilla::WsInvisible);
+}
+
+void T_ChildSynEdit::SynEditClick()
+{
+    UpdateEditorStatus();
+    SynEditPaintTransient();
+    UpdateActions();
+}
+
+void T_ChildSynEdit::SynEditCommandProcessed()
+{
+    UpdateEditorStatus();
+    SynEditPaintTransient();
+    UpdateActions();
+}
+
+void T_ChildSynEdit::SynEdit2ProcessCommand(int command)
+{
+    if (command != TSynEdit::ecPaste)
+        return;
+    QClipboard* clipboard = QApplication::clipboard();
+    const QString text = clipboard->text();
+    if (text.isEmpty())
+        return;
+    clipboard->setText(QString::fromStdString(TEditorText::RewritePastedText(text.toStdString())));
+}
+
+void T_ChildSynEdit::SynEdit2DropFiles(const QStringList& files)
+{
+    AnsiString text;
+    for (const QString& file : files)
+        text += LoadFileText(file.toStdString());
+    Editor->insert(QString::fromStdString(text));
+    activateWindow();
+}
+
+void T_ChildSynEdit::SynEditPaintTransient()
+{
+    const bool on =
+        TConfig::Instance()->OpenSection(EditorSection)->ReadBool("HighlightBrackets", false);
+    Editor->HighlightBrackets(on, MatchBracketColor);
+}
+
+void T_ChildSynEdit::miDateTimeClick()
+{
+    QString text = Editor->hasFocus() && Editor->hasSelectedText()
+                       ? Editor->selectedText()
+                       : QApplication::clipboard()->text().left(19);
+    const QDateTime now = QDateTime::currentDateTime();
+    ShowDateTimeDialog(this, DateTimeNumbers::ParseNumber(text.trimmed())
+                                 .value_or(DateTimeNumbers::NumberOf(now.date(), now.time())));
+}
+
+void T_ChildSynEdit::FormDestroy()
+{
+    destroyed_ = true;
+    T_ChildWin::FormDestroy();
+    if (!StatusBar)
+        return;
+    StatusBar->BeginUpdate();
+    for (int panel = 1; panel <= 4; ++panel)
+        StatusBar->SetPanelText(panel, " ");
+    StatusBar->EndUpdate();
+}
+
+void T_ChildSynEdit::closeEvent(QCloseEvent* event)
+{
+    if (!destroyed_)
+        FormDestroy();
+    T_ChildWin::closeEvent(event);
+}

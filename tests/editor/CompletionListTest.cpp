@@ -1,0 +1,100 @@
+// The editor's completion lists as a user meets them: the shortcut, the trigger character
+// with its delay, narrowing while typing, completing, and the items drawn from their codes.
+#include <QImage>
+#include <QPainter>
+
+#include "SQLEditorWindowFixture.h"
+#include "editor/TCompletionPopup.h"
+#include "editor/TCompletionProposal.h"
+
+namespace
+{
+
+class CompletionListTest : public SQLEditorWindowFixture
+{
+  protected:
+    TCompletionProposal* Tables()
+    {
+        TCompletionProposal* list = window->SynCompletionProposal1;
+        list->InsertList = {"ORDERS", "ORDER_LINES", "CUSTOMERS"};
+        list->ItemList = {"\\image{0}\\column{}ORDERS", "\\image{1}\\column{}ORDER_LINES",
+                          "\\image{2}\\column{}\\color{clRed}CUSTOMERS"};
+        return list;
+    }
+};
+
+} // namespace
+
+TEST_F(CompletionListTest, ShortcutNarrowsAndCompletes)
+{
+    OpenWindow();
+    TCompletionProposal* list = Tables();
+    Type("select * from or");
+    QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(list->IsOpen());
+    EXPECT_EQ(list->Popup()->Count(), 2);
+    QTest::keyClicks(window->Editor, "der_");
+    QApplication::processEvents();
+    EXPECT_EQ(list->Popup()->Count(), 1) << "the list narrows as the user types";
+    QTest::keyClick(window->Editor, Qt::Key_Return);
+    EXPECT_FALSE(list->IsOpen());
+    EXPECT_EQ(window->Editor->text(), "select * from ORDER_LINES");
+
+    QTest::keyClicks(window->Editor, " c");
+    QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(list->IsOpen());
+    QTest::keyClick(window->Editor, Qt::Key_ParenLeft, Qt::NoModifier, 10);
+    EXPECT_EQ(window->Editor->text(), "select * from ORDER_LINES CUSTOMERS(")
+        << "an end-of-token character completes and is typed";
+}
+
+TEST_F(CompletionListTest, TriggerCharacterOpensAfterTheDelayUnlessSwitchedOff)
+{
+    TConfig::Instance()
+        ->OpenSection("Environment\\Editor")
+        ->WriteInteger("CompletionTimeInterval", 30);
+    OpenWindow();
+    TCompletionProposal* list = Tables();
+    EXPECT_EQ(list->TimerInterval(), 30);
+    Type("select s.");
+    EXPECT_FALSE(list->IsOpen()) << "not before the delay";
+    QTest::qWait(100);
+    EXPECT_TRUE(list->IsOpen());
+    EXPECT_EQ(list->Popup()->Count(), 3);
+    QTest::keyClick(window->Editor, Qt::Key_Escape);
+    EXPECT_FALSE(list->IsOpen());
+    CloseWindow();
+
+    TConfig::Instance()->OpenSection("Environment\\Editor")->WriteBool("CompletionProposal", false);
+    OpenWindow();
+    list = Tables();
+    window->Editor->setText("");
+    Type("select s.");
+    QTest::qWait(100);
+    EXPECT_FALSE(list->IsOpen()) << "\".\" opens nothing";
+    QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
+    EXPECT_TRUE(list->IsOpen()) << "Ctrl+Space still does";
+}
+
+TEST_F(CompletionListTest, ItemsAreDrawnFromTheirCodes)
+{
+    OpenWindow();
+    TCompletionProposal* list = Tables();
+    Type("select ");
+    QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(list->IsOpen());
+    TCompletionPopup* popup = list->Popup();
+    QApplication::processEvents();
+    QImage picture(popup->viewport()->size(), QImage::Format_ARGB32);
+    picture.fill(Qt::white);
+    popup->viewport()->render(&picture);
+    bool red = false;
+    for (int y = 0; y < picture.height() && !red; ++y)
+        for (int x = 40; x < picture.width() && !red; ++x) { // right of the pictures
+            const QColor c = picture.pixelColor(x, y);
+            red = c.red() > 180 && c.green() < 80 && c.blue() < 80;
+        }
+    EXPECT_TRUE(red) << "\\color{clRed} paints the name red";
+    ASSERT_EQ(popup->Count(), 3);
+    EXPECT_EQ(popup->DisplayText(2), "\\image{2}\\column{}\\color{clRed}CUSTOMERS");
+}

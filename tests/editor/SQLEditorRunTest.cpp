@@ -1,0 +1,231 @@
+// Running statements from the SQL editor window against the real servers, as a user does it:
+// type, place the caret, press Ctrl+E, answer the questions.
+#include "SQLEditorWindowFixture.h"
+#include "core/IBaseConnection.h"
+#include "core/TCustomConnection.h"
+#include "core/TDatabaseManager.h"
+#include "core/TManagedConnection.h"
+#include "editor/TDataSetTableModel.h"
+#include "editor/TStatementText.h"
+#include "support/TestServers.h"
+
+namespace
+{
+
+struct Server {
+    const char* name;
+    TClientKind kind;
+    ConnectionType connectionType;
+    ServerType serverType;
+};
+
+class SQLEditorRunTest : public SQLEditorWindowFixture, public ::testing::WithParamInterface<Server>
+{
+  protected:
+    std::optional<TConnectParams> Params(const std::string& test) const
+    {
+        switch (GetParam().kind) {
+        case TClientKind::PostgreSQL:
+            return TestServers::PostgreSQL();
+        case TClientKind::MySQL:
+            return TestServers::MariaDB();
+        default:
+            return TestServers::NewFirebirdDatabase("qed_" + test);
+        }
+    }
+
+    // Connects the window's connection and a second one that checks what the server holds.
+    void Connect(const TConnectParams& params)
+    {
+        TDatabaseManager* manager = TDatabaseManager::Instance();
+        TCustomConnection* component =
+            manager->Own(std::make_unique<TCustomConnection>(GetParam().kind, params));
+        component->Open();
+        manager->AddConnection(component, {GetParam().connectionType, GetParam().serverType,
+                                           params.Server, params.User, params.Database});
+        checker = std::make_unique<TCustomConnection>(GetParam().kind, params);
+        checker->Open();
+    }
+
+    void Setup(const AnsiString& table)
+    {
+        Check("drop table " + table, true);
+        Check("create table " + table + " (id integer, name varchar(20))");
+        Check("insert into " + table + " values (1, 'one')");
+    }
+
+    void Check(const AnsiString& sql, bool mayFail = false)
+    {
+        try {
+            checker->Client().Execute(sql);
+            if (checker->Client().InTransaction())
+                checker->Client().Commit();
+        } catch (const std::exception&) {
+            if (checker->Client().InTransaction())
+                checker->Client().Rollback();
+            if (!mayFail)
+                throw;
+        }
+    }
+
+    // Rows of the table as committed on the server; -1 when the table does not exist.
+    long long Count(const AnsiString& table)
+    {
+        try {
+            auto cursor = checker->Client().Open("select count(*) from " + table);
+            std::vector<TCellRef> row(1);
+            cursor->Fetch(row);
+            const long long count = std::stoll(std::string(row[0].Data, row[0].Size));
+            cursor.reset();
+            if (checker->Client().InTransaction())
+                checker->Client().Commit();
+            return count;
+        } catch (const std::exception&) {
+            if (checker->Client().InTransaction())
+                checker->Client().Rollback();
+            return -1;
+        }
+    }
+
+    IBaseConnection& WindowConnection() { return *window->Connection->Connection; }
+    AnsiString Table(const char* test) const
+    {
+        return AnsiString("t_ed_") + test + "_" + GetParam().name;
+    }
+
+    std::unique_ptr<TCustomConnection> checker;
+};
+
+#define CONNECT(test)                                                                              \
+    QDB_NEED(params, Params(test));                                                                \
+    Connect(params);                                                                               \
+    const AnsiString table = Table(test);                                                          \
+    Setup(table);                                                                                  \
+    OpenWindow()
+
+} // namespace
+
+TEST_P(SQLEditorRunTest, SelectFillsTheGrid)
+{
+    CONNECT("sel");
+    Check("insert into " + table + " values (2, 'two')");
+    Type(QString::fromStdString("-- the rows\nselect id, name from " + table + " order by id"));
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const TDataSetTableModel* grid = window->GridModel;
+    ASSERT_EQ(grid->rowCount(), 2);
+    ASSERT_EQ(grid->columnCount(), 2);
+    EXPECT_EQ(grid->index(1, 1).data().toString(), "two");
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString().toLower(), "id");
+    EXPECT_TRUE(prompt->Asked.empty());
+    EXPECT_EQ(Panel(3).rfind("Time: ", 0), 0u) << Panel(3);
+    EXPECT_FALSE(WindowConnection().InTransaction() && GetParam().kind != TClientKind::Firebird);
+}
+
+TEST_P(SQLEditorRunTest, InsertAsksAndCancelLeavesTheRowAbsent)
+{
+    CONNECT("ins");
+    Type(QString::fromStdString("insert into " + table + " values (2, 'two')"));
+    prompt->Answers = {false};
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Text, "1 row will be affected.\nDo you accept?");
+    EXPECT_EQ(prompt->Asked[0].Caption, "Question");
+    EXPECT_EQ(prompt->Asked[0].Buttons, IUserPrompt::TButtons::OkCancel);
+    EXPECT_EQ(Panel(0), "No rows were affected. Transaction cancelled.");
+    EXPECT_EQ(Count(table), 1);
+
+    prompt->Answers = {true};
+    PressExecute();
+    EXPECT_EQ(Panel(0), "1 row(s) were affected.");
+    EXPECT_EQ(Count(table), 2);
+    EXPECT_FALSE(WindowConnection().InTransaction());
+}
+
+TEST_P(SQLEditorRunTest, DropAsksFirstAndCommits)
+{
+    CONNECT("drop");
+    Type(QString::fromStdString("drop   table " + table));
+    prompt->Answers = {false};
+    PressExecute();
+    EXPECT_EQ(Count(table), 1) << "No runs nothing";
+    prompt->Answers = {true};
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(prompt->Asked.size(), 2u);
+    EXPECT_EQ(prompt->Asked[1].Text,
+              "Do you accept the given query\n\n\"drop table " + table + "\"?");
+    EXPECT_EQ(prompt->Asked[1].Buttons, IUserPrompt::TButtons::YesNo);
+    EXPECT_EQ(Panel(0), "");
+    EXPECT_EQ(Count(table), -1);
+}
+
+TEST_P(SQLEditorRunTest, AStatementInsideTheUsersTransactionStaysUncommitted)
+{
+    CONNECT("usertx");
+    WindowConnection().StartTransaction();
+    Type(QString::fromStdString("update " + table + " set name = 'changed'"));
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(prompt->Asked.empty());
+    EXPECT_EQ(Panel(0), "1 row(s) were affected.");
+    EXPECT_TRUE(WindowConnection().InTransaction());
+    WindowConnection().Rollback();
+}
+
+TEST_P(SQLEditorRunTest, AFailingStatementRollsBackItsOwnTransactionAndShowsTheMessage)
+{
+    CONNECT("fail");
+    Type(QString::fromStdString("insert into " + table + "_missing values (1)"));
+    PressExecute();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(TStatementText::LowerCase(errors[0]).find(table + "_missing"), AnsiString::npos)
+        << errors[0];
+    EXPECT_TRUE(prompt->Asked.empty());
+    EXPECT_FALSE(WindowConnection().InTransaction());
+    EXPECT_EQ(Panel(0), "");
+}
+
+TEST_P(SQLEditorRunTest, MultiStatementRunCountsAndRuns)
+{
+    CONNECT("multi");
+    Type(QString::fromStdString("insert into " + table + " values (2, 'a');\n\tinsert into " +
+                                table + " values (3, 'b');\ninsert into " + table +
+                                " values (4, 'c');\nend"));
+    window->Editor->selectAll();
+    prompt->Answers = {true, true};
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(prompt->Asked.size(), 2u);
+    EXPECT_EQ(prompt->Asked[0].Text, "3 queries will be proceeded.\nDo you accept?");
+    EXPECT_EQ(prompt->Asked[1].Text, "3 rows will be affected.\nDo you accept?");
+    EXPECT_EQ(Count(table), 4);
+}
+
+TEST_P(SQLEditorRunTest, AFailedMultiStatementRunKeepsTheEarlierWorkOfTheUsersTransaction)
+{
+    CONNECT("savept");
+    WindowConnection().StartTransaction();
+    Type(QString::fromStdString("insert into " + table + " values (2, 'kept')"));
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    window->Editor->setText(QString::fromStdString("insert into " + table +
+                                                   " values (3, 'x');\ninsert into " + table +
+                                                   "_missing values (1);\n"));
+    window->Editor->selectAll();
+    prompt->Answers = {true};
+    PressExecute();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].find("savepoint"), AnsiString::npos) << errors[0];
+    ASSERT_TRUE(WindowConnection().InTransaction());
+    WindowConnection().Commit();
+    EXPECT_EQ(Count(table), 2) << "the earlier row stays, the run's own row went";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, SQLEditorRunTest,
+    ::testing::Values(Server{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL},
+                      Server{"my", TClientKind::MySQL, ctype::MySQL, stype::MySQL},
+                      Server{"fb", TClientKind::Firebird, ctype::Firebird, stype::Firebird}),
+    [](const auto& info) { return std::string(info.param.name); });

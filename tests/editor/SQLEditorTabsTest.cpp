@@ -1,0 +1,168 @@
+// The SQL editor window's tabs and their files, and what the editor shows about a run, on a
+// window of its own settings and program folder.
+#include <QClipboard>
+#include <QFile>
+#include <QTabBar>
+
+#include "SQLEditorWindowFixture.h"
+#include "core/TCustomConnection.h"
+#include "core/TManagedConnection.h"
+#include "core/TextRoutines.h"
+#include "support/TScriptedConnection.h"
+
+namespace
+{
+
+AnsiString FileText(const AnsiString& path)
+{
+    return QFile::exists(QString::fromStdString(path)) ? LoadFileText(path) : "<missing>";
+}
+
+} // namespace
+
+using SQLEditorTabsTest = SQLEditorWindowFixture;
+
+TEST_F(SQLEditorTabsTest, FirstStartGivesTheTempTabAndTabsSurviveARestart)
+{
+    OpenWindow();
+    const AnsiString files = TPreferences::Instance()->ProgramFolder + "files/";
+    ASSERT_EQ(window->TabCount(), 1);
+    EXPECT_EQ(window->TabSet->tabText(0), "temp");
+    EXPECT_EQ(window->TabFile(0).Path, files + "temp.sql");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(files)));
+
+    Type("select 1");
+    prompt->Files = {files + "second.sql"};
+    window->actFileNew->trigger();
+    ASSERT_EQ(window->TabCount(), 2);
+    Type("select 2");
+    prompt->Files = {files + "elsewhere/temp.sql"};
+    window->actFileOpen->trigger();
+    ASSERT_EQ(errors.size(), 1u) << "a name already open is refused";
+    EXPECT_EQ(errors[0],
+              "There is a file with the given name already opened.\nPlease type a different one.");
+    EXPECT_EQ(window->TabCount(), 2);
+
+    prompt->Files = {files + "third.sql"};
+    window->actFileNew->trigger();
+    Type("select 3");
+    QTest::keyClick(window->Editor, Qt::Key_2, Qt::AltModifier);
+    EXPECT_EQ(window->CurrentTab(), 0) << "Alt+2 on the last tab goes to the first";
+    QTest::keyClick(window->Editor, Qt::Key_1, Qt::AltModifier);
+    EXPECT_EQ(window->CurrentTab(), 2) << "Alt+1 on the first goes to the last";
+    QTest::keyClick(window->Editor, Qt::Key_1, Qt::AltModifier);
+    ASSERT_EQ(window->CurrentTab(), 1);
+    CloseWindow();
+
+    EXPECT_EQ(FileText(files + "temp.sql"), "select 1");
+    EXPECT_EQ(FileText(files + "second.sql"), "select 2") << "every tab is saved on close";
+    EXPECT_EQ(FileText(files + "third.sql"), "select 3");
+
+    OpenWindow();
+    ASSERT_EQ(window->TabCount(), 3);
+    EXPECT_EQ(window->TabSet->tabText(1), "second");
+    EXPECT_EQ(window->CurrentTab(), 1) << "the saved tab index";
+    EXPECT_EQ(window->Editor->text(), "select 2");
+
+    window->SelectTab(0);
+    window->actFileClose->trigger();
+    ASSERT_EQ(window->TabCount(), 2);
+    EXPECT_EQ(window->TabSet->tabText(0), "second");
+    EXPECT_EQ(window->CurrentTab(), 0);
+    EXPECT_EQ(TFileManager::Instance()->Count(), 2);
+    EXPECT_EQ(TFileManager::Instance()->GetFileEntry(0).Name, "second");
+
+    prompt->Names = {"renamed"};
+    window->actFileRename->trigger();
+    EXPECT_EQ(window->TabSet->tabText(0), "renamed");
+    EXPECT_EQ(window->TabFile(0).Path, files + "renamed.sql");
+    EXPECT_TRUE(QFile::exists(QString::fromStdString(files + "second.sql")));
+}
+
+TEST_F(SQLEditorTabsTest, ClosingATabKeepsItsTypedText)
+{
+    OpenWindow();
+    const AnsiString files = TPreferences::Instance()->ProgramFolder + "files/";
+    prompt->Files = {files + "draft.sql"};
+    window->actFileNew->trigger();
+    Type("select 'not lost'");
+    window->actFileClose->trigger();
+    EXPECT_EQ(FileText(files + "draft.sql"), "select 'not lost'");
+}
+
+TEST_F(SQLEditorTabsTest, EditorCommandsAndCaretStatus)
+{
+    OpenWindow();
+    Type("hello  WORLD-wide");
+    EXPECT_EQ(Panel(1), "X: 18");
+    EXPECT_EQ(Panel(2), "Y: 1");
+    EXPECT_EQ(Panel(4), "Insert");
+    window->Editor->selectAll();
+    window->actCaseCapitalize->trigger();
+    EXPECT_EQ(window->Editor->text(), "Hello  World-wide");
+    EXPECT_TRUE(window->Editor->hasSelectedText()) << "the same range is selected again";
+    QTest::keyClick(window->Editor, Qt::Key_U, Qt::ControlModifier);
+    EXPECT_EQ(window->Editor->text(), "HELLO  WORLD-WIDE");
+
+    window->Editor->setCursorPosition(0, 2);
+    QTest::keyClick(window->Editor, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(window->Editor->text(), "--HELLO  WORLD-WIDE");
+    QTest::keyClick(window->Editor, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(window->Editor->text(), "HELLO  WORLD-WIDE");
+    QTest::keyClick(window->Editor, Qt::Key_K, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->Editor->text(), "HELLO  WORLD-WIDE") << "no selection, no block comment";
+
+    window->Editor->setText("a\nb\nc\n");
+    window->Editor->selectAll();
+    QTest::keyClick(window->Editor, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_EQ(window->Editor->text(), "--a\n--b\n--c\n");
+
+    window->Editor->setText("x");
+    window->Editor->setCursorPosition(0, 1);
+    QApplication::clipboard()->setText("select 1\\nfrom dual");
+    QTest::keyClick(window->Editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(window->Editor->text(), "xselect 1 \nfrom dual");
+    EXPECT_EQ(QApplication::clipboard()->text(), "select 1 \nfrom dual");
+
+    window->Editor->setText("abc");
+    window->Editor->setCursorPosition(0, 1);
+    QTest::keyClick(window->Editor, Qt::Key_D, Qt::ControlModifier);
+    EXPECT_EQ(window->Editor->text(), "") << "Ctrl+D deletes the line";
+}
+
+TEST_F(SQLEditorTabsTest, OracleErrorPositionMovesTheCaretAndPaintsTheLine)
+{
+    auto scripted = std::make_unique<TScriptedConnection>();
+    TScriptedConnection* driver = scripted.get();
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TCustomConnection* component =
+        manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
+    manager->AddConnection(component, {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
+    driver->OnContaining("bad").Fails("ORA-00904: invalid identifier", "", 2, 5);
+    OpenWindow();
+
+    QString text;
+    for (int line = 1; line <= 9; ++line)
+        text += "select " + QString::number(line) + " from dual;\n";
+    text += "-- lead\nselect a\n  from bad\n";
+    window->Editor->setText(text);
+    window->Editor->setCursorPosition(11, 0);
+    PressExecute();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "ORA-00904: invalid identifier.");
+    EXPECT_EQ(window->BlockStart, 10);
+    int line = 0;
+    int index = 0;
+    window->Editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line + 1, 12) << "line 2 of the statement, after the stripped comment line";
+    EXPECT_EQ(index + 1, 5);
+    EXPECT_EQ(window->ErrorLine, 12);
+    EXPECT_EQ(window->Editor->ErrorLine(), 12);
+
+    window->Editor->repaint();
+    QApplication::processEvents();
+    EXPECT_TRUE(window->ErrorLinePainted);
+    QTest::keyClick(window->Editor, Qt::Key_Right);
+    EXPECT_EQ(window->ErrorLine, 0) << "the next editor command clears the line";
+    EXPECT_EQ(window->Editor->ErrorLine(), 0);
+}

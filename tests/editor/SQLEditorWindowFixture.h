@@ -1,0 +1,95 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TScriptedPrompt.h"
+#include "core/ErrorBox.h"
+#include "core/TConfig.h"
+#include "core/TDatabaseManager.h"
+#include "core/TFileManager.h"
+#include "core/TPreferences.h"
+#include "core/TSettingsStore.h"
+#include "editor/TStatusBar.h"
+#include "editor/TSynEdit.h"
+#include "editor/T_ChildSQL.h"
+
+// A SQL editor window as a user meets it: its own settings file and program folder, a
+// status bar to read, the questions answered by a script and the error boxes captured.
+class SQLEditorWindowFixture : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
+        TConfig::Instance()->Close();
+        TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/";
+        TDatabaseManager::ReleaseInstance();
+        previousBox = ErrorBox::SetHandler(
+            [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
+        statusBar = new TStatusBar();
+    }
+
+    void TearDown() override
+    {
+        CloseWindow();
+        delete statusBar;
+        ErrorBox::SetHandler(previousBox);
+        TDatabaseManager::ReleaseInstance();
+        TConfig::Instance()->Close();
+        TSettingsStore::SetFolder("");
+    }
+
+    T_ChildSQL* OpenWindow()
+    {
+        prompt = std::make_shared<TScriptedPrompt>();
+        window = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBar, prompt);
+        window->resize(800, 600);
+        window->show();
+        QApplication::setActiveWindow(window);
+        window->Editor->setFocus();
+        QApplication::processEvents();
+        return window;
+    }
+
+    void CloseWindow()
+    {
+        if (!window)
+            return;
+        window->close();
+        QApplication::processEvents();
+        window = nullptr;
+    }
+
+    // Types text as keys; each "\n" is the Return key.
+    void Type(const QString& text)
+    {
+        const QStringList lines = text.split('\n');
+        for (int index = 0; index < lines.size(); ++index) {
+            if (index > 0)
+                QTest::keyClick(window->Editor, Qt::Key_Return);
+            QTest::keyClicks(window->Editor, lines[index]);
+        }
+    }
+
+    void PutText(const QString& text, int caretLine)
+    {
+        window->Editor->setText(text);
+        window->Editor->setCursorPosition(caretLine - 1, 0);
+    }
+
+    void PressExecute() { QTest::keyClick(window->Editor, Qt::Key_E, Qt::ControlModifier); }
+
+    AnsiString Panel(int index) const { return statusBar->PanelText(index); }
+
+    QTemporaryDir folder;
+    TStatusBar* statusBar = nullptr;
+    T_ChildSQL* window = nullptr;
+    std::shared_ptr<TScriptedPrompt> prompt;
+    std::vector<AnsiString> errors;
+    ErrorBox::Handler previousBox;
+};

@@ -1,0 +1,143 @@
+// The run decisions against the servers that cannot run here (Oracle, SQL Server), through
+// the scripted driver: what is sent, in which transaction, and where errors are said to lie.
+#include <gtest/gtest.h>
+
+#include "TScriptedPrompt.h"
+#include "core/Exception.h"
+#include "core/IBaseConnection.h"
+#include "core/TCustomConnection.h"
+#include "core/TManagedConnection.h"
+#include "core/TQueryMSSQL.h"
+#include "core/TQueryOracle.h"
+#include "editor/TStatementRunner.h"
+#include "support/TScriptedConnection.h"
+
+namespace
+{
+
+class StatementRunnerScriptedTest : public ::testing::Test
+{
+  protected:
+    void Bind(ConnectionType connectionType, ServerType serverType)
+    {
+        auto scripted = std::make_unique<TScriptedConnection>();
+        driver = scripted.get();
+        component = std::make_unique<TCustomConnection>(std::move(scripted));
+        managed.BindConnection(component.get(), {connectionType, serverType, "srv", "u", ""});
+        if (connectionType == ctype::MSSQL)
+            query = std::make_shared<TQueryMSSQL>(component.get(), false);
+        else
+            query = std::make_shared<TQueryOracle>(component.get(), false);
+        runner = std::make_unique<TStatementRunner>(managed, *query, prompt, Hooks());
+    }
+
+    TStatementRunner::THooks Hooks()
+    {
+        return {[this](const AnsiString& text) { bound.push_back(text); }, [] {}, [] {}, [] {},
+                [this](int line, int column) {
+                    errorAt = {line, column};
+                }};
+    }
+
+    TScriptedConnection* driver = nullptr;
+    std::unique_ptr<TCustomConnection> component;
+    TManagedConnection managed;
+    std::shared_ptr<IBaseQuery> query;
+    TScriptedPrompt prompt;
+    std::unique_ptr<TStatementRunner> runner;
+    std::vector<AnsiString> bound;
+    std::pair<int, int> errorAt{0, 0};
+};
+
+} // namespace
+
+TEST_F(StatementRunnerScriptedTest, OracleErrorPositionAndRollbackOfTheRunsOwnTransaction)
+{
+    Bind(ctype::Oracle, stype::Oracle);
+    driver->OnContaining("bad").Fails("ORA-00942: table or view does not exist", "42S02", 2, 5);
+    try {
+        runner->Run("update t\nset a = bad", false);
+        FAIL() << "the error must reach the window";
+    } catch (const Exception& error) {
+        EXPECT_STREQ(error.what(), "ORA-00942: table or view does not exist");
+    }
+    EXPECT_EQ(errorAt, std::make_pair(2, 5));
+    EXPECT_EQ(driver->Events, (std::vector<AnsiString>{"connect", "start", "rollback"}));
+    EXPECT_TRUE(prompt.Asked.empty());
+
+    driver->OnContaining("zero").Fails("ORA-1", "", 0, 0);
+    EXPECT_THROW(runner->Run("update zero", false), Exception);
+    EXPECT_EQ(errorAt, std::make_pair(1, 1)) << "a 0 counts as 1";
+}
+
+TEST_F(StatementRunnerScriptedTest, SqlServerGivesTheLineOnly)
+{
+    Bind(ctype::MSSQL, stype::MSSQL);
+    driver->OnContaining("bad").Fails("Invalid object name 'bad'.", "42S02", 3, 9);
+    EXPECT_THROW(runner->Run("select *\nfrom\nbad", false), Exception);
+    EXPECT_EQ(errorAt, std::make_pair(3, 0));
+    EXPECT_TRUE(driver->Events.empty() || driver->Events.back() != "rollback")
+        << "a result set has no transaction of its own";
+}
+
+TEST_F(StatementRunnerScriptedTest, MultiStatementRunKeepsTheUsersWorkThroughASavepoint)
+{
+    struct Case {
+        ConnectionType connectionType;
+        ServerType serverType;
+        const char* set;
+        const char* rollbackTo;
+    };
+    const Case cases[] = {
+        {ctype::Oracle, stype::Oracle, "SAVEPOINT quendralith_run",
+         "ROLLBACK TO SAVEPOINT quendralith_run"},
+        {ctype::MSSQL, stype::MSSQL, "SAVE TRANSACTION quendralith_run",
+         "ROLLBACK TRANSACTION quendralith_run"},
+    };
+    for (const Case& c : cases) {
+        Bind(c.connectionType, c.serverType);
+        managed.Connection->StartTransaction();
+        driver->OnContaining("fails").Fails("no such table");
+        prompt.Answers = {true};
+        EXPECT_THROW(runner->Run("insert a;\ninsert fails;\ninsert c;", true), Exception);
+        const std::vector<AnsiString> sent = driver->Texts();
+        ASSERT_GE(sent.size(), 4u);
+        EXPECT_EQ(sent[0], c.set);
+        EXPECT_EQ(sent.back(), c.rollbackTo);
+        EXPECT_EQ(std::count(driver->Events.begin(), driver->Events.end(), "rollback"), 0);
+        EXPECT_TRUE(managed.Connection->InTransaction()) << "the user's transaction stays open";
+        EXPECT_EQ(prompt.Asked.back().Text, "3 queries will be proceeded.\nDo you accept?");
+    }
+}
+
+TEST_F(StatementRunnerScriptedTest, WithoutASavepointTheMessageSaysTheTransactionWent)
+{
+    Bind(ctype::Oracle, stype::Oracle);
+    managed.Connection->StartTransaction();
+    driver->OnContaining("SAVEPOINT").Fails("savepoints not supported");
+    driver->OnContaining("fails").Fails("no such table");
+    prompt.Answers = {true};
+    try {
+        runner->Run("insert a;\ninsert fails;\n", true);
+        FAIL();
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "no such table\nThe server could not set a savepoint: the "
+                                   "whole open transaction was rolled back.");
+    }
+    EXPECT_EQ(driver->Events.back(), "rollback");
+}
+
+TEST_F(StatementRunnerScriptedTest, ParametersBoundForTheFirstStatementsUntilRowsAreAffected)
+{
+    Bind(ctype::Oracle, stype::Oracle);
+    driver->OnContaining("one").Affects(0);
+    driver->OnContaining("two").Affects(2);
+    driver->OnContaining("three").Affects(1);
+    prompt.Answers = {true, true};
+    const TStatementRunner::TOutcome outcome =
+        runner->Run("insert one;\ninsert two;\ninsert three;\n", true);
+    EXPECT_EQ(bound, (std::vector<AnsiString>{"insert one;", "insert two;"}));
+    EXPECT_EQ(outcome.Status, "3 row(s) were affected.");
+    EXPECT_EQ(prompt.Asked.back().Text, "3 rows will be affected.\nDo you accept?");
+    EXPECT_EQ(driver->Events.back(), "commit");
+}
