@@ -37,15 +37,6 @@ TConfig* Settings(const char* section)
     return TConfig::Instance()->OpenSection(section);
 }
 
-// What the application's default error box shows: the message, with a "." added when its
-// last character sorts after ".".
-AnsiString DefaultBoxText(AnsiString message)
-{
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
-        message += ".";
-    return message;
-}
-
 void WriteFileText(const AnsiString& path, const QString& text)
 {
     QFile file(QString::fromStdString(path));
@@ -144,7 +135,7 @@ void T_ChildSQL::CreateActions()
             try {
                 (this->*handler)();
             } catch (const std::exception& error) {
-                ErrorBox::Show(DefaultBoxText(error.what()), TConfig::ApplicationTitle);
+                ErrorBox::Show(ErrorBox::ApplicationText(error.what()), TConfig::ApplicationTitle);
             }
             UpdateActions();
         };
@@ -470,7 +461,7 @@ void T_ChildSQL::FormDestroy()
             try {
                 SaveTab(index);
             } catch (const std::exception& error) {
-                ErrorBox::Show(DefaultBoxText(error.what()), TConfig::ApplicationTitle);
+                ErrorBox::Show(ErrorBox::ApplicationText(error.what()), TConfig::ApplicationTitle);
             }
         }
         Settings(SQLEditSection)->WriteInteger("TabIndex", CurrentTab());
