@@ -35,13 +35,15 @@ AnsiString DefaultClause(const TColumnEntries& entries)
     return "DEFAULT " + entries.Default;
 }
 
-AnsiString CheckClause(const TColumnEntries& entries)
+// MySQL takes a named check only as a constraint of the table: a second clause of the ALTER.
+AnsiString CheckClause(const TColumnEntries& entries, ServerType server)
 {
     if (Trimmed(entries.Condition).empty())
         return "";
-    const AnsiString name =
-        Trimmed(entries.ConstraintName).empty() ? "" : " CONSTRAINT " + entries.ConstraintName;
-    return name + " CHECK(" + entries.Condition + ")";
+    if (Trimmed(entries.ConstraintName).empty())
+        return " CHECK(" + entries.Condition + ")";
+    const AnsiString head = server == stype::MySQL ? ",\n ADD CONSTRAINT " : " CONSTRAINT ";
+    return head + entries.ConstraintName + " CHECK(" + entries.Condition + ")";
 }
 
 } // namespace
@@ -72,7 +74,7 @@ AnsiString TAddColumnStatement::Build(ISQL& sql, ServerType server, const TColum
             : "";
     return "ALTER TABLE " + sql.QuoteName(entries.Table) + "\n ADD " + entries.Column + "\n " +
            entries.DataType + SizeClause(entries) + " " + DefaultClause(entries) + notNull +
-           comment + CheckClause(entries) + ";";
+           comment + CheckClause(entries, server) + ";";
 }
 
 AnsiString TAddColumnStatement::CommentStatement(ISQL& sql, ServerType server,

@@ -129,6 +129,8 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
 
 T_ChildTables::~T_ChildTables()
 {
+    // The model outlives this body: its last reset must not reach the actions going with it.
+    DataModel->disconnect(this);
     DataModel->SetDataSet(nullptr);
 }
 
@@ -240,6 +242,12 @@ void T_ChildTables::SetUpGrids()
     ui->ColumnsGrid->SetImages(IconsOf(globals.ImageListConstraints));
     ui->ColumnsGrid->OnGetImageIndex = [this](const QModelIndex& node) {
         return ui->ColumnsGrid->GetImageAtNode(node);
+    };
+    // The name stays readable beside its NOT NULL box and key picture.
+    ui->ColumnsGrid->OnGetText = [this](const QModelIndex& node, int column) {
+        if (column == 0)
+            return ui->ColumnsGrid->GetStringAtNode(node, 0);
+        return ui->ColumnsGrid->TextUpdater(node, column);
     };
     SetColumns(ui->IndexesGrid, {{"Name", 200}, {"Columns", 150}, {"Type", 70}, {"Status", 76}}, 4);
     SetColumns(ui->ConstraintsGrid,

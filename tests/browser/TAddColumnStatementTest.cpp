@@ -100,6 +100,12 @@ TEST(TAddColumnStatement, CommentOnlyWhenTypedAndInTheServersOwnForm)
     EXPECT_EQ(TAddColumnStatement::CommentStatement(sql, stype::MySQL, entries), "");
     EXPECT_EQ(TAddColumnStatement::Build(sql, stype::MySQL, entries),
               "ALTER TABLE EMP\n ADD Bonus\n NUMBER(10, 2) DEFAULT 0 NOT NULL COMMENT 'it''s';");
+    // A named check is a constraint of the table there.
+    entries.Condition = "Bonus > 0";
+    entries.ConstraintName = "C1";
+    EXPECT_EQ(TAddColumnStatement::Build(sql, stype::MySQL, entries),
+              "ALTER TABLE EMP\n ADD Bonus\n NUMBER(10, 2) DEFAULT 0 NOT NULL COMMENT 'it''s',\n "
+              "ADD CONSTRAINT C1 CHECK(Bonus > 0);");
 }
 
 TEST(TAddColumnStatement, SuggestsTheCheckNameFromTableAndColumn)

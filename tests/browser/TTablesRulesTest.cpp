@@ -30,9 +30,9 @@ TEST(TTablesRules, DataGridSelectQuotesTheTableForEveryServer)
     EXPECT_EQ(TTablesRules::DataGridSelect(sql, stype::Firebird, ctype::Firebird, "T", false,
                                            columns, ""),
               "select id, \"Mixed Col\" from T");
-    EXPECT_EQ(TTablesRules::DataGridSelect(sql, stype::MSSQL, ctype::MSSQL, "dbo.T", true,
-                                           columns, ""),
-              "select * from dbo.T");
+    EXPECT_EQ(
+        TTablesRules::DataGridSelect(sql, stype::MSSQL, ctype::MSSQL, "dbo.T", true, columns, ""),
+        "select * from dbo.T");
     EXPECT_EQ(TTablesRules::DataGridSelect(sql, stype::MSSQL, ctype::ODBC, "T", false,
                                            {{"id", "int"}, {"n", "sysname"}, {"m", "sysname(30)"}},
                                            ""),

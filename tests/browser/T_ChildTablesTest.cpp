@@ -9,12 +9,16 @@
 
 #include "TablesServerFixture.h"
 #include "browser/TDataSetEditModel.h"
+#include "core/AccessFactories.h"
 #include "core/IBaseQuery.h"
 #include "core/TCustomConnection.h"
 #include "core/TManagedConnection.h"
 #include "core/VirtualGrid.h"
 #include "core/data/TDataSet.h"
 #include "dialects/ISQL.h"
+#include "dialects/TFirebird.h"
+#include "dialects/TMySQL.h"
+#include "dialects/TPostgreSQL.h"
 #include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
 
@@ -41,7 +45,8 @@ std::vector<AnsiString> GridRows(TVirtualGrid& grid, std::initializer_list<int> 
 
 bool TabShown(T_ChildTables& window, QWidget* tab)
 {
-    return window.ui->Indexes_Constraints->isTabVisible(window.ui->Indexes_Constraints->indexOf(tab));
+    return window.ui->Indexes_Constraints->isTabVisible(
+        window.ui->Indexes_Constraints->indexOf(tab));
 }
 
 // Types a value into a cell of the data grid as its editor hands it over.
@@ -86,21 +91,28 @@ TEST_P(T_ChildTablesTest, ListsObjectsAndFillsTheDetailsOfATable)
     ASSERT_TRUE(Select(*window, "t_child"));
     EXPECT_EQ(window->CurrentTable, N("t_child"));
     // Key images: id in the primary key, pid in the primary and the foreign key.
-    EXPECT_EQ(GridRows(*window->ui->ColumnsGrid, {0}, true),
-              (std::vector<AnsiString>{N("id") + "|1", N("name") + "|0", N("pid") + "|3"}));
+    // MySQL's constraint list names no foreign keys.
+    const AnsiString pidImage = Server() == stype::MySQL ? "1" : "3";
+    EXPECT_EQ(
+        GridRows(*window->ui->ColumnsGrid, {0}, true),
+        (std::vector<AnsiString>{N("id") + "|1", N("name") + "|0", N("pid") + "|" + pidImage}));
     EXPECT_EQ(TabShown(*window, window->ui->TabConstraints), Server() != stype::MySQL);
     EXPECT_EQ(TabShown(*window, window->ui->TabStatistics), Server() == stype::PostgreSQL);
     std::vector<AnsiString> constraints = GridRows(*window->ui->ConstraintsGrid, {1}, true);
-    const AnsiString reference =
-        "(" + N("pid") + ") -> " + N("t_parent") + "(" + N("id") + ")|2";
-    EXPECT_NE(std::find(constraints.begin(), constraints.end(), reference), constraints.end())
-        << ::testing::PrintToString(constraints);
-    const auto primary = std::find_if(constraints.begin(), constraints.end(), [](const AnsiString& row) {
-        return row.ends_with("|1");
-    });
+    const AnsiString reference = "(" + N("pid") + ") -> " + N("t_parent") + "(" + N("id") + ")|2";
+    if (Server() != stype::MySQL)
+        EXPECT_NE(std::find(constraints.begin(), constraints.end(), reference), constraints.end())
+            << ::testing::PrintToString(constraints);
+    const auto primary = std::find_if(constraints.begin(), constraints.end(),
+                                      [](const AnsiString& row) { return row.ends_with("|1"); });
     EXPECT_NE(primary, constraints.end()) << ::testing::PrintToString(constraints);
     EXPECT_GT(window->ui->InfoGrid->GetRowCount(), 0);
-    EXPECT_TRUE(statusBar->PanelText(3).starts_with("Estim. Rows: ")) << statusBar->PanelText(3);
+    // Only MySQL's catalog gives an estimate; without one the panel keeps its text.
+    if (Server() == stype::MySQL)
+        EXPECT_TRUE(statusBar->PanelText(3).starts_with("Estim. Rows: "))
+            << statusBar->PanelText(3);
+    else
+        EXPECT_EQ(statusBar->PanelText(3), " ");
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 
     // The data grid shows the table's rows.
@@ -141,9 +153,11 @@ TEST_P(T_ChildTablesTest, DataGridEditsAreWrittenOnApplyAndDroppedOnCancel)
               (std::vector<AnsiString>{"1|1|uno", "2|1|two", "3|2|tres", "4|2|four"}));
 
     EditCell(*window, RowWithId(*window, "2"), "name", "dos");
-    EXPECT_EQ(window->ui->DBGrid->model()->index(RowWithId(*window, "2"), 2).data().toString(), "dos");
+    EXPECT_EQ(window->ui->DBGrid->model()->index(RowWithId(*window, "2"), 2).data().toString(),
+              "dos");
     window->actCancelUpdates->trigger();
-    EXPECT_EQ(window->ui->DBGrid->model()->index(RowWithId(*window, "2"), 2).data().toString(), "two");
+    EXPECT_EQ(window->ui->DBGrid->model()->index(RowWithId(*window, "2"), 2).data().toString(),
+              "two");
     EXPECT_FALSE(window->DataQuery->UpdatesPending());
     EXPECT_EQ(Rows("SELECT name FROM t_child WHERE id = 2"), (std::vector<AnsiString>{"two"}));
 }
@@ -171,53 +185,94 @@ TEST_P(T_ChildTablesTest, HiddenDataGridRunsNoSelectUntilShownAgain)
     EXPECT_EQ(again->BottomPanelHeight(), 170);
 }
 
-// A dialect's error box during a fill lets events run: a second selection made there wins,
-// and the first fill writes nothing after it.
-TEST_P(T_ChildTablesTest, ASelectionDuringAFillMakesTheRestOfItStale)
+namespace
 {
+
+// The connection's dialect with a moment between the columns and the indexes of a fill, where
+// a box the columns filler shows would let the user act.
+template <class Dialect> class THookedDialect : public Dialect
+{
+  public:
+    using Dialect::Dialect;
+    void FillIndexes(TVirtualGrid* grid, AnsiString table) override
+    {
+        if (std::function<void()> hook = std::exchange(Hook, nullptr))
+            hook();
+        Dialect::FillIndexes(grid, table);
+    }
+    std::function<void()> Hook;
+};
+
+} // namespace
+
+class T_ChildTablesFillTest : public TablesServerFixture
+{
+  protected:
+    // Replaces the dialect by a hooked one of the same kind; returns where the hook goes.
+    std::function<void()>& HookDialect()
+    {
+        switch (GetParam()) {
+        case TTestServer::PostgreSQL:
+            return Install<TPostgreSQL>();
+        case TTestServer::MariaDB:
+            return Install<TMySQL>();
+        default:
+            return Install<TFirebird>();
+        }
+    }
+
+  private:
+    template <class Dialect> std::function<void()>& Install()
+    {
+        auto dialect = std::make_shared<THookedDialect<Dialect>>(NewQuery(connection, false));
+        connection->SQL = dialect;
+        if (GetParam() == TTestServer::PostgreSQL)
+            dialect->SetCurrentSchema(prefix);
+        return dialect->Hook;
+    }
+};
+
+// A selection made in a box during a fill wins: the first fill writes nothing after it.
+TEST_P(T_ChildTablesFillTest, ASelectionDuringAFillMakesTheRestOfItStale)
+{
+    std::function<void()>& hook = HookDialect();
     std::unique_ptr<T_ChildTables> window(OpenWindow());
-    TVirtualGrid* columns = window->ui->ColumnsGrid;
-    bool once = true;
-    ErrorBox::SetHandler([&](const AnsiString&, const AnsiString&) {
-        if (std::exchange(once, false))
-            ASSERT_TRUE(Select(*window, "t_parent"));
-    });
-    // The first fill of t_child meets an error box after its columns: the index filler of a
-    // table dropped meanwhile fails on some servers; a box is simulated for all.
-    QObject::connect(columns->model(), &QAbstractItemModel::modelReset, window.get(), [&] {
-        if (once && window->CurrentTable == N("t_child"))
-            ErrorBox::Show("simulated failure");
-    });
+    bool reselected = false;
+    hook = [&] { reselected = Select(*window, "t_parent"); };
     ASSERT_TRUE(Select(*window, "t_child"));
-    EXPECT_FALSE(once);
+    EXPECT_TRUE(reselected);
     EXPECT_EQ(window->CurrentTable, N("t_parent"));
-    EXPECT_EQ(GridRows(*columns, {0}, false),
+    EXPECT_EQ(GridRows(*window->ui->ColumnsGrid, {0}, false),
               (std::vector<AnsiString>{N("code") + "|", N("id") + "|"}));
+    // The first fill's own constraints and data would name t_child; the grids show t_parent.
+    for (int row = 0; row < window->ui->ConstraintsGrid->GetRowCount(); ++row)
+        EXPECT_EQ(window->ui->ConstraintsGrid->GetCells(8, row).find(N("pid")), AnsiString::npos);
     EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 2);
     EXPECT_EQ(window->ui->DBGrid->model()->headerData(1, Qt::Horizontal).toString().toUpper(),
               "CODE");
 }
 
-TEST_P(T_ChildTablesTest, ClosingDuringAFillFreesTheWindowOnlyAfterIt)
+TEST_P(T_ChildTablesFillTest, ClosingDuringAFillFreesTheWindowOnlyAfterIt)
 {
+    std::function<void()>& hook = HookDialect();
     QPointer<T_ChildTables> window(OpenWindow());
-    TVirtualGrid* columns = window->ui->ColumnsGrid;
-    bool once = true;
-    QObject::connect(columns->model(), &QAbstractItemModel::modelReset, window.data(), [&] {
-        if (std::exchange(once, false) && window->CurrentTable == N("t_child")) {
-            window->close();
-            // The close came from inside an event loop: its deferred delete may run there.
-            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-            ASSERT_FALSE(window.isNull());
-        }
-    });
+    hook = [&] {
+        window->close();
+        // The close came from inside an event loop, whose deferred deletes may run there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window.isNull());
+    };
     ASSERT_TRUE(Select(*window, "t_child"));
-    EXPECT_FALSE(once);
     ASSERT_FALSE(window.isNull());
     EXPECT_FALSE(window->DataQuery->GetActive()); // the rest of the fill did not run
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
 }
+
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesFillTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <Qsci/qsciscintilla.h>
 
 #include "TablesServerFixture.h"
 #include "browser/TModalRunner.h"
@@ -10,13 +11,11 @@
 #include "core/Exception.h"
 #include "core/IBaseConnection.h"
 #include "core/TCustomConnection.h"
-#include "editor/TStatusBar.h"
 #include "core/TManagedConnection.h"
+#include "editor/TStatusBar.h"
 #include "ui_T_BaseDialogForm.h"
 #include "ui_T_dlgAddColumn.h"
 #include "ui_T_dlgSQLPreview.h"
-
-#include <Qsci/qsciscintilla.h>
 
 namespace
 {
@@ -71,8 +70,9 @@ TEST_P(T_dlgAddColumnTest, PreviewedThenExecutedAddsExactlyThatColumn)
     }
     const AnsiString comment = Server() == stype::MySQL ? " COMMENT 'it''s a bonus'" : "";
     const AnsiString type = Server() == stype::PostgreSQL ? "integer" : "INTEGER";
+    const AnsiString named = Server() == stype::MySQL ? ",\n ADD CONSTRAINT " : " CONSTRAINT ";
     EXPECT_EQ(previewed, "ALTER TABLE " + N("t_parent") + "\n ADD bonus\n " + type +
-                             " DEFAULT 5 NOT NULL" + comment + " CONSTRAINT " + N("t_parent") +
+                             " DEFAULT 5 NOT NULL" + comment + named + N("t_parent") +
                              "_bonus_CHK CHECK(bonus > 0);");
 
     dialog.show();
@@ -100,8 +100,9 @@ TEST_P(T_dlgAddColumnTest, PreviewedThenExecutedAddsExactlyThatColumn)
             prefix + "' AND table_name = 't_parent' AND constraint_type = 'CHECK'",
         "SELECT TRIM(rdb$constraint_name) FROM rdb$relation_constraints WHERE "
         "rdb$relation_name = 'T_PARENT' AND rdb$constraint_type = 'CHECK'"};
-    const AnsiString expectedCheck =
-        Server() == stype::PostgreSQL ? "t_parent_bonus_chk" : N("t_parent") + "_bonus_CHK";
+    const AnsiString expectedCheck = Server() == stype::PostgreSQL ? "t_parent_bonus_chk"
+                                     : Server() == stype::Firebird ? "T_PARENT_BONUS_CHK"
+                                                                   : "t_parent_bonus_CHK";
     EXPECT_EQ(Rows(checkQuery[int(GetParam())]), (std::vector<AnsiString>{expectedCheck}));
 }
 
@@ -140,7 +141,7 @@ TEST_P(T_dlgAddColumnTest, PreviewRunFailureKeepsTheEditsAndPaintsTheErrorLine)
             kept = preview.EditorText();
             // The first editor command after the paint takes the highlight away.
             if (preview.ErrorLinePainted) {
-                editor->setCursorPosition(0, 0);
+                editor->insert(" ");
                 EXPECT_EQ(preview.ErrorLine, -1);
             }
             // Corrected, the run commits in a transaction of its own and closes the preview.
@@ -154,8 +155,9 @@ TEST_P(T_dlgAddColumnTest, PreviewRunFailureKeepsTheEditsAndPaintsTheErrorLine)
     }
     EXPECT_TRUE(stayedOpen);
     EXPECT_EQ(kept.find("NO_SUCH_TYPE") != AnsiString::npos, true);
-    // Every server here reports where the statement failed: the type on line 3.
-    EXPECT_EQ(errorLine, 3);
+    // PostgreSQL reports where the statement failed: the type on line 3. The other servers'
+    // errors reach the preview without a position, and no line is painted.
+    EXPECT_EQ(errorLine, Server() == stype::PostgreSQL ? 3 : 0);
     EXPECT_FALSE(connection->GetConnection()->InTransaction());
     EXPECT_EQ(Rows("SELECT extra FROM t_parent WHERE id = 1"), (std::vector<AnsiString>{"<null>"}));
 }

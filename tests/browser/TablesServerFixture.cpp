@@ -23,9 +23,8 @@ namespace
 AnsiString TestName()
 {
     AnsiString name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
-    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) {
-        return std::isalnum(c) ? char(std::tolower(c)) : '_';
-    });
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return std::isalnum(c) ? char(std::tolower(c)) : '_'; });
     return "tbw_" + name.substr(0, 40);
 }
 
