@@ -1,11 +1,57 @@
-#include <QApplication>
-#include <QMessageBox>
+#include "core/TCommandLine.h"
+#include "core/TDatabaseManager.h"
+#include "core/T_dlgGlobals.h"
+#include "dialects/DialectFactory.h"
+#include "shell/TAboutBox.h"
+#include "shell/TApplication.h"
+#include "shell/TDemoDatabase.h"
+#include "shell/TMainForm.h"
+
+namespace
+{
+std::vector<AnsiString> ProgramArguments()
+{
+    QStringList arguments = QCoreApplication::arguments();
+    arguments.removeFirst();
+    std::vector<AnsiString> kept;
+    for (const QString& argument : arguments)
+        kept.push_back(argument.toStdString());
+    return kept;
+}
+
+void SetWindowIcon()
+{
+    const TImageList& pictures = T_dlgGlobals::Instance().PngImageList;
+    QApplication::setWindowIcon(pictures.Icon(pictures.IndexOf("Sql editor")));
+}
+
+// A newcomer finds a ready login for a small demo database; the program works without it.
+void SeedDemo()
+{
+    try {
+        TDemoDatabase::SeedOnFirstRun();
+    } catch (const std::exception& e) {
+        qWarning("The demo database could not be made: %s", e.what());
+    }
+}
+} // namespace
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
-    QApplication::setApplicationName("Quendralith");
-    QMessageBox::information(nullptr, "Quendralith",
-                             "The workbench's windows are not built yet.");
+    TApplication application(argc, argv);
+    InstallDialectFactory();
+    TCommandLine::Keep(ProgramArguments());
+    SetWindowIcon();
+    SeedDemo();
+    {
+        // The main window goes last of the windows: it closes its children first, then
+        // writes its own state and closes the settings store.
+        TMainForm mainForm;
+        new TAboutBox(&mainForm);
+        mainForm.show();
+        application.exec();
+    }
+    // Everything the connections hold goes after the windows that use them.
+    TDatabaseManager::ReleaseInstance();
     return 0;
 }

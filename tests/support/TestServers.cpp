@@ -4,7 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include <ibase.h>
+#include "core/EDatabaseError.h"
+#include "core/client/TFbConnection.h"
 
 namespace {
 
@@ -63,23 +64,13 @@ std::optional<TConnectParams> NewFirebirdDatabase(const std::string& name)
     params.ApplicationName = "Quendralith";
 
     // Embedded engine: a path without a host creates the file in-process, no server needed.
-    std::string literal;
-    for (char c : path)
-        literal += c == '\'' ? std::string("''") : std::string(1, c);
-    const std::string ddl =
-        "CREATE DATABASE '" + literal + "' USER 'SYSDBA' DEFAULT CHARACTER SET UTF8";
-    ISC_STATUS_ARRAY status{};
-    isc_db_handle db = 0;
-    isc_tr_handle tr = 0;
-    if (isc_dsql_execute_immediate(status, &db, &tr, 0, ddl.c_str(), 3, nullptr) != 0) {
+    try {
+        TFbConnection::CreateDatabase(path, "SYSDBA");
+    } catch (const EDatabaseError& e) {
         // Say why, or the test only reports a missing server.
-        char line[512];
-        const ISC_STATUS* vector = status;
-        while (fb_interpret(line, sizeof line, &vector) > 0)
-            std::cerr << "Firebird test database " << path << ": " << line << '\n';
+        std::cerr << "Firebird test database " << path << ": " << e.what() << '\n';
         return std::nullopt;
     }
-    isc_detach_database(status, &db);
     return params;
 }
 

@@ -384,3 +384,22 @@ void TFbConnection::DoCallProcedure(const AnsiString& name, std::vector<TClientP
         ++column;
     }
 }
+
+void TFbConnection::CreateDatabase(const AnsiString& path, const AnsiString& user)
+{
+    auto literal = [](const AnsiString& text) {
+        AnsiString quoted;
+        for (char c : text)
+            quoted += c == '\'' ? AnsiString("''") : AnsiString(1, c);
+        return "'" + quoted + "'";
+    };
+    const AnsiString ddl = "CREATE DATABASE " + literal(path) + " USER " + literal(user) +
+                           " DEFAULT CHARACTER SET UTF8";
+    TFbStatus status;
+    isc_db_handle db = 0;
+    isc_tr_handle transaction = 0;
+    if (isc_dsql_execute_immediate(status.Vector(), &db, &transaction, 0, ddl.c_str(), 3, nullptr))
+        status.Throw();
+    TFbStatus detach;
+    isc_detach_database(detach.Vector(), &db);
+}

@@ -19,6 +19,10 @@ class TFbConnection : public TClientConnection
     explicit TFbConnection(TConnectParams params);
     ~TFbConnection() override;
 
+    // Creates a new, empty database file with the UTF8 character set (embedded engine when
+    // the path names no host). Raises the engine's message when it cannot.
+    static void CreateDatabase(const AnsiString& path, const AnsiString& user);
+
     AnsiString Placeholder(int index) const override { return "?"; }
     void Cancel() override;
 

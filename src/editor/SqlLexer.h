@@ -1,0 +1,42 @@
+#pragma once
+
+#include <Qsci/qscilexersql.h>
+
+// The SQL dialects the editors colour for.
+enum class TSQLDialect { sqlStandard, sqlInterbase6, sqlMySQL, sqlOracle, sqlSybase, sqlMSSQL2K };
+
+// The SQL highlighter of the editors: each dialect is a subclass that brings its own words.
+// Its token kinds are the styles below, which the syntax colour settings paint.
+class SqlLexer : public QsciLexerSQL
+{
+    Q_OBJECT
+
+  public:
+    // Keyword set 2 holds table names, which come from the catalog and not the dialect.
+    static constexpr int TableName = 16;
+    static constexpr int DataType = KeywordSet5;
+    static constexpr int Function = KeywordSet6;
+    static constexpr int Package = KeywordSet7;
+    static constexpr int ProceduralWord = KeywordSet8;
+
+    // Lower-case words separated by blanks (the lexer compares lower-cased words); null when
+    // the dialect has none of a kind.
+    struct WordLists {
+        const char* Reserved = nullptr;
+        const char* DataTypes = nullptr;
+        const char* Functions = nullptr;
+        const char* Packages = nullptr;
+        const char* ProceduralWords = nullptr;
+        const char* ToolCommands = nullptr;
+    };
+
+    TSQLDialect Dialect() const { return dialect_; }
+    const char* keywords(int set) const override;
+
+  protected:
+    SqlLexer(TSQLDialect dialect, const WordLists& words, QObject* parent);
+
+  private:
+    TSQLDialect dialect_;
+    WordLists words_;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+
+#include "core/ConnectionKinds.h"
+#include "editor/SqlLexer.h"
+
+class QsciScintilla;
+
+// The highlighter dialect a kind of server asks for; none for the kinds that keep the dialect
+// their editor already has.
+std::optional<TSQLDialect> DialectForServer(ServerType serverType);
+
+// A new highlighter of the dialect, owned by the parent.
+SqlLexer* NewSqlLexer(TSQLDialect dialect, QObject* parent);
+
+// Gives a SQL editor the look every editor of the program shares: the highlighter dialect of
+// the current connection's kind of server, then font, background, tabs, active line and right
+// margin from "Environment\Editor" and the token colours from its "Syntax colors" subkeys.
+// The editor owns its highlighter: one of another dialect replaces the attached one, and an
+// editor without one gets the standard dialect. Returns the highlighter now attached.
+SqlLexer* SynEditInitialize(QsciScintilla* editor);

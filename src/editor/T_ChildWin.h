@@ -1,0 +1,85 @@
+#pragma once
+
+#include <optional>
+#include <set>
+#include <vector>
+
+#include <QMdiSubWindow>
+
+#include "core/AnsiString.h"
+
+class QAction;
+class QLabel;
+class TManagedConnection;
+class TStatusBar;
+
+// The frame of every child window: bound for life to the connection that is current when it
+// is built, given the main window's status bar, with the database bar across its top and the
+// layout hooks. It frees itself when closed, writing its state and layout first.
+//
+// C++ runs no override from a base constructor, so a window is made in two steps: construct,
+// then init(), which runs the hooks; Create does both.
+class T_ChildWin : public QMdiSubWindow
+{
+    Q_OBJECT
+
+  public:
+    // statusBar points at the main window's status bar field, read once; either may be null.
+    T_ChildWin(QWidget* owner, TStatusBar* const* statusBar);
+    ~T_ChildWin() override;
+
+    template <class Window, class... Args> static Window* Create(Args&&... args)
+    {
+        auto* window = new Window(std::forward<Args>(args)...);
+        window->init();
+        return window;
+    }
+
+    // The second construction step: status panels, caption, database bar, name, layout.
+    void init();
+
+    virtual void LoadLayout() {}
+    virtual void SaveLayout() {}
+
+    // Where a descendant puts its controls, below the database bar.
+    QWidget* ClientArea() const { return clientArea_; }
+
+    static AnsiString ConnectionTitle(const TManagedConnection* connection);
+    static AnsiString ConnectionDescription(const TManagedConnection* connection);
+    // The name a window of a form gets: the form name while no open window has it, else the
+    // form name, "_" and the smallest number from 1 that no open window has.
+    static AnsiString FreeWindowName(const AnsiString& formName,
+                                     const std::set<AnsiString>& openNames);
+    // The child windows alive now, oldest first.
+    static std::vector<T_ChildWin*> OpenWindows();
+
+    // The form name of a class: its name without the leading "T" ("_ChildSQL").
+    AnsiString FormName() const;
+    // 0 normal, 1 minimised, 2 maximised.
+    int WindowStateValue() const;
+
+    void FormClose();
+    void FormDestroy();
+    void miHideClick();
+
+    TManagedConnection* const Connection;
+    TStatusBar* const StatusBar;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+
+    // "WindowsData\" + the class name, where the layout values live.
+    AnsiString LayoutSection() const;
+    // A layout value only when stored, raised to the minimum; nothing is written when missing.
+    std::optional<int> ReadLayoutValue(const AnsiString& name, int minimum = 20) const;
+    void WriteLayoutValue(const AnsiString& name, int value) const;
+
+    QLabel* pnlDatabase = nullptr;
+    QAction* TBXItemHideTopBar = nullptr;
+
+  private:
+    void BlankChildPanels();
+
+    QWidget* clientArea_ = nullptr;
+    bool destroyed_ = false;
+};

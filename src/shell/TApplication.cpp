@@ -1,0 +1,40 @@
+#include "shell/TApplication.h"
+
+#include <exception>
+
+#include "core/ErrorBox.h"
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    setApplicationName(Title);
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (...) {
+        ShowCurrentException();
+        return false;
+    }
+}
+
+AnsiString TApplication::ErrorBoxText(const AnsiString& message)
+{
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
+        return message + ".";
+    return message;
+}
+
+void TApplication::ShowCurrentException()
+{
+    AnsiString message;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        message = error.what();
+    } catch (...) {
+        message = "Unknown error";
+    }
+    ErrorBox::Show(ErrorBoxText(message), applicationName().toStdString());
+}

@@ -1,0 +1,59 @@
+#include "DialectTestSupport.h"
+
+#include <algorithm>
+
+#include "core/TCustomConnection.h"
+#include "core/TDatabaseManager.h"
+#include "core/VirtualGrid.h"
+#include "support/TScriptedConnection.h"
+
+namespace DialectTest
+{
+
+AnsiString TestPrefix(size_t length)
+{
+    AnsiString name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    std::replace(name.begin(), name.end(), '/', '_');
+    return name.substr(0, length);
+}
+
+TManagedConnection* AddScriptedEntry(ConnectionType type, ServerType server,
+                                     TScriptedConnection** driver, const AnsiString& name)
+{
+    auto scripted = std::make_unique<TScriptedConnection>();
+    *driver = scripted.get();
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TCustomConnection* component =
+        manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
+    component->Open();
+    manager->AddConnection(component, {type, server, name, "u", ""});
+    return manager->GetCurrent();
+}
+
+std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns)
+{
+    std::vector<AnsiString> rows;
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        AnsiString text;
+        for (int column = 0; column < columns; ++column)
+            text.append(column ? "|" : "").append(grid.GetCells(column, row));
+        rows.push_back(text);
+    }
+    return rows;
+}
+
+ErrorBoxes::ErrorBoxes()
+{
+    previous_ = ErrorBox::SetHandler([this](const AnsiString& message, const AnsiString& caption) {
+        Messages.push_back(message);
+        Captions.push_back(caption);
+    });
+}
+
+ErrorBoxes::~ErrorBoxes()
+{
+    ErrorBox::SetHandler(previous_);
+}
+
+} // namespace DialectTest

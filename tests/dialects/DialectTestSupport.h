@@ -1,0 +1,47 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "core/AnsiString.h"
+#include "core/ConnectionKinds.h"
+#include "core/ErrorBox.h"
+
+class TManagedConnection;
+class TScriptedConnection;
+class TVirtualGrid;
+
+namespace DialectTest
+{
+
+// The running test's name in lower case, cut to `length`: a prefix for object names that no
+// test running beside it uses.
+AnsiString TestPrefix(size_t length = 40);
+
+// A connected component over a scripted driver, owned by the manager as a connect makes it,
+// registered as a new entry of the given kinds (the dialect is made by whatever factory is
+// installed). The driver is handed out for scripting and reading what was sent.
+TManagedConnection* AddScriptedEntry(ConnectionType type, ServerType server,
+                                     TScriptedConnection** driver, const AnsiString& name = "s");
+
+// Every row's cells 0 .. columns-1 joined by "|".
+std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns);
+
+// Catches every "Error" box for the life of the object.
+class ErrorBoxes
+{
+  public:
+    ErrorBoxes();
+    ~ErrorBoxes();
+    ErrorBoxes(const ErrorBoxes&) = delete;
+    ErrorBoxes& operator=(const ErrorBoxes&) = delete;
+
+    std::vector<AnsiString> Messages;
+    std::vector<AnsiString> Captions;
+
+  private:
+    ErrorBox::Handler previous_;
+};
+
+} // namespace DialectTest

@@ -1,0 +1,160 @@
+// The generated UPDATE, INSERT and DELETE statements with which an editable table query
+// writes its changes back, and SetUpdateSQL handing them to a query on a real table.
+#include <algorithm>
+#include <gtest/gtest.h>
+
+#include "DialectTestSupport.h"
+#include "core/AccessFactories.h"
+#include "core/IBaseQuery.h"
+#include "core/TCustomConnection.h"
+#include "core/TDatabaseManager.h"
+#include "core/data/TSQLQuery.h"
+#include "dialects/DialectFactory.h"
+#include "dialects/TMsSQL.h"
+#include "dialects/TStandard.h"
+#include "support/TScriptedConnection.h"
+#include "support/TestServers.h"
+
+namespace
+{
+
+// An open data set whose fields carry the given names.
+class FieldsOf
+{
+  public:
+    explicit FieldsOf(const std::vector<AnsiString>& names)
+        : connection_(std::make_unique<TScriptedConnection>())
+    {
+        auto& driver = static_cast<TScriptedConnection&>(connection_.Client());
+        std::vector<TColumnInfo> columns;
+        for (const AnsiString& name : names)
+            columns.push_back(TScriptedConnection::Column(name, ftString, 10));
+        driver.On("select").Returns(columns);
+        query_ = std::make_unique<TSQLQuery>(connection_);
+        query_->SetSQL("select");
+        query_->Open();
+    }
+    TDataSet* get() { return query_.get(); }
+
+  private:
+    TCustomConnection connection_;
+    std::unique_ptr<TSQLQuery> query_;
+};
+
+class DmlBuildersTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override { TDatabaseManager::ReleaseInstance(); }
+    void TearDown() override
+    {
+        TDatabaseManager::SetDialectFactory(nullptr);
+        TDatabaseManager::ReleaseInstance();
+    }
+};
+
+} // namespace
+
+TEST_F(DmlBuildersTest, StatementsLineByLine)
+{
+    TStandard sql(nullptr); // the shared builders; the name goes through QuoteName unchanged
+    struct Case {
+        const char* table;
+        std::vector<AnsiString> fields;
+        const char* update;
+        const char* insert;
+        const char* remove;
+    };
+    const Case cases[] = {
+        {"T",
+         {"A", "B"},
+         "UPDATE T\nSET\n  A = :A, \n  B = :B\nWHERE A = :OLD_A\nAND B = :OLD_B",
+         "INSERT INTO T\n(A, B)\nVALUES (:A, :B)",
+         "DELETE FROM T\nWHERE  A = :OLD_A\nAND B = :OLD_B"},
+        {"T",
+         {"A"},
+         "UPDATE T\nSET\n  A = :A\nWHERE A = :OLD_A",
+         "INSERT INTO T\n(A)\nVALUES (:A)",
+         "DELETE FROM T\nWHERE  A = :OLD_A"},
+        {"T",
+         {"id", "Name", "x_y"},
+         "UPDATE T\nSET\n  id = :id, \n  Name = :Name, \n  x_y = :x_y\nWHERE id = :OLD_id\nAND "
+         "Name = :OLD_Name\nAND x_y = :OLD_x_y",
+         "INSERT INTO T\n(id, Name, x_y)\nVALUES (:id, :Name, :x_y)",
+         "DELETE FROM T\nWHERE  id = :OLD_id\nAND Name = :OLD_Name\nAND x_y = :OLD_x_y"},
+        // A name that is not a plain identifier stays one name.
+        {"My T",
+         {"A"},
+         "UPDATE \"My T\"\nSET\n  A = :A\nWHERE A = :OLD_A",
+         "INSERT INTO \"My T\"\n(A)\nVALUES (:A)",
+         "DELETE FROM \"My T\"\nWHERE  A = :OLD_A"},
+    };
+    for (const Case& c : cases) {
+        FieldsOf data(c.fields);
+        EXPECT_EQ(sql.GetUpdateSQL(c.table, data.get()), c.update);
+        EXPECT_EQ(sql.GetInsertSQL(c.table, data.get()), c.insert);
+        EXPECT_EQ(sql.GetDeleteSQL(c.table, data.get()), c.remove);
+    }
+
+    FieldsOf one({"A"});
+    const AnsiString oneField = sql.GetUpdateSQL("T", one.get());
+    EXPECT_EQ(std::count(oneField.begin(), oneField.end(), '\n'), 3); // four lines
+    EXPECT_EQ(oneField.find(", "), AnsiString::npos);
+    EXPECT_EQ(sql.GetUpdateSQL("", one.get()), "");
+    EXPECT_EQ(sql.GetInsertSQL("", one.get()), "");
+    EXPECT_EQ(sql.BuildUpdateSetClause("", one.get()), "");
+    EXPECT_EQ(sql.BuildUpdateSetClause("T", one.get()), "UPDATE T\nSET\n  A = :A\nWHERE");
+}
+
+TEST_F(DmlBuildersTest, TableNameIsQuotedTheDialectsWay)
+{
+    TMsSQL sql(nullptr);
+    FieldsOf data({"A"});
+    EXPECT_EQ(sql.GetUpdateSQL("dbo.My]T", data.get()),
+              "UPDATE dbo.[My]]T]\nSET\n  A = :A\nWHERE A = :OLD_A");
+    EXPECT_EQ(sql.GetDeleteSQL("x; drop table y", data.get()),
+              "DELETE FROM [x; drop table y]\nWHERE  A = :OLD_A");
+}
+
+// The tables window's way: open the table's rows on an editable query, let the dialect give
+// the statements, edit, insert and delete in the cache and write it back.
+TEST_F(DmlBuildersTest, SetUpdateSQLWritesEditsOfARealTable)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    InstallDialectFactory();
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TCustomConnection* component =
+        manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
+    component->Open();
+    manager->AddConnection(component, {ctype::PostgreSQL, stype::PostgreSQL, params.Server,
+                                       params.User, params.Database});
+    TManagedConnection* entry = manager->GetCurrent();
+    ASSERT_TRUE(entry->SQL);
+
+    const AnsiString table = "Dml " + DialectTest::TestPrefix(30);
+    const AnsiString quoted = "\"" + table + "\"";
+    TClientConnection& client = component->Client();
+    client.Execute("drop table if exists " + quoted);
+    client.Execute("create table " + quoted + " (id int primary key, name varchar(20))");
+    client.Execute("insert into " + quoted + " values (1, 'a'), (2, 'b')");
+
+    std::shared_ptr<IBaseQuery> query = NewQuery(entry, true);
+    query->Open("select id, name from " + quoted + " order by id");
+    SetUpdateSQL(entry, table, query);
+    query->Edit();
+    query->FieldByName("name")->SetAsString("a2");
+    query->Post();
+    query->Next();
+    query->Delete();
+    query->InsertRecord({TValue::Of(ftInteger, "3"), TValue::Of(ftString, "c")});
+    query->ApplyUpdates();
+    query->CommitUpdates();
+
+    auto check = NewQuery(entry, false);
+    check->Open("select id, name from " + quoted + " order by id");
+    std::vector<AnsiString> rows;
+    for (check->First(); !check->Eof(); check->Next())
+        rows.push_back(check->FieldByName("id")->AsString() + " " +
+                       check->FieldByName("name")->AsString());
+    EXPECT_EQ(rows, (std::vector<AnsiString>{"1 a2", "3 c"}));
+    client.Execute("drop table " + quoted);
+}

@@ -1,0 +1,315 @@
+#include "shell/TMainForm.h"
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QStatusTipEvent>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolBar>
+
+#include "core/ErrorBox.h"
+#include "core/TCommandLine.h"
+#include "core/TConfig.h"
+#include "core/TDatabaseManager.h"
+#include "core/TPreferences.h"
+#include "core/TSettingsStore.h"
+#include "dialects/TStandard.h"
+#include "editor/TStatusBar.h"
+#include "editor/T_ChildWin.h"
+#include "shell/TTips.h"
+#include "support/UserInput.h"
+
+namespace
+{
+constexpr const char* Preferences = "Environment\\Preferences";
+constexpr const char* Toolbars = "Environment\\Toolbars";
+constexpr const char* TipsSection = "Environment\\Preferences\\Tips";
+
+// What the user saw of the tip dialog.
+struct SeenTip {
+    bool Shown = false;
+    bool MainWindowVisible = true;
+    QString Text;
+};
+
+// Every case starts from an empty settings store, a program folder of its own, no connection
+// and no command line; error boxes and the start-up connect dialog are recorded.
+class TMainFormTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        TConfig::Instance()->Close();
+        TSettingsStore::SetFolder(settingsFolder.path().toStdString());
+        TDatabaseManager::ReleaseInstance();
+        TCommandLine::Clear();
+        previousBox =
+            ErrorBox::SetHandler([this](const AnsiString& text, const AnsiString& caption) {
+                boxes.push_back(caption + "|" + text);
+            });
+    }
+    void TearDown() override
+    {
+        ErrorBox::SetHandler(previousBox);
+        TCommandLine::Clear();
+        TDatabaseManager::ReleaseInstance();
+        TConfig::Instance()->Close();
+        TSettingsStore::SetFolder("");
+    }
+
+    std::unique_ptr<TMainForm> Start()
+    {
+        TMainForm::Services services;
+        services.ExecutablePath = ProgramFolder() + "quendralith";
+        services.ConnectDialog = [this](QWidget* owner) {
+            ++connectDialogs;
+            ownerVisibleAtConnect = owner->isVisible();
+        };
+        return std::make_unique<TMainForm>(nullptr, services);
+    }
+    AnsiString ProgramFolder() const { return programFolder.path().toStdString() + "/"; }
+    void WriteTips(const QByteArray& text)
+    {
+        QFile file(QString::fromStdString(ProgramFolder() + "tips.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+    }
+    static void StoreInt(const AnsiString& section, const AnsiString& name, int value)
+    {
+        TConfig::Instance()->OpenSection(section)->WriteInteger(name, value);
+    }
+    static std::optional<int> StoredInt(const AnsiString& section, const AnsiString& name)
+    {
+        if (!TConfig::Instance()->OpenSection(section)->ValueExists(name))
+            return std::nullopt;
+        return TConfig::Instance()->OpenSection(section)->ReadInteger(name, 0);
+    }
+    static std::optional<int> StoredVisible(const AnsiString& bar)
+    {
+        return StoredInt(AnsiString(Toolbars) + "\\" + bar + "\\Options", "Visible");
+    }
+    // Answers the next tip dialog: reads it, optionally clears "show on start-up", closes it.
+    static void AnswerTipDialog(SeenTip& seen, bool clearShowOnStartup)
+    {
+        QTimer::singleShot(0, [&seen, clearShowOnStartup] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || dialog->objectName() != "TipDialog")
+                return;
+            seen.Shown = true;
+            seen.MainWindowVisible = dialog->parentWidget() && dialog->parentWidget()->isVisible();
+            seen.Text = dialog->findChild<QLabel*>("lblTip")->text();
+            if (clearShowOnStartup)
+                dialog->findChild<QCheckBox*>("chkShowOnStartup")->click();
+            UserInput::MouseClick(dialog->findChild<QPushButton*>("btnClose"));
+        });
+    }
+    static void Activate(TMainForm& form)
+    {
+        QEvent activate(QEvent::WindowActivate);
+        QApplication::sendEvent(&form, &activate);
+    }
+
+    QTemporaryDir settingsFolder;
+    QTemporaryDir programFolder;
+    ErrorBox::Handler previousBox;
+    std::vector<AnsiString> boxes;
+    int connectDialogs = 0;
+    bool ownerVisibleAtConnect = true;
+};
+} // namespace
+
+TEST_F(TMainFormTest, AFirstStartWritesItsDefaultsAndReportsMissingTips)
+{
+    auto form = Start();
+
+    EXPECT_EQ(TPreferences::Instance()->ProgramFolder, ProgramFolder());
+    EXPECT_EQ(connectDialogs, 1);
+    EXPECT_FALSE(ownerVisibleAtConnect) << "the connect dialog comes before the window shows";
+    EXPECT_TRUE(form->LRUEnabled);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Error|File " + ProgramFolder() + "tips.txt cannot be found.");
+
+    EXPECT_EQ(StoredInt(Preferences, "WindowState"), 2);
+    EXPECT_EQ(StoredVisible("StatusBar"), 1);
+    EXPECT_EQ(StoredVisible("MDIBar"), 1);
+    EXPECT_EQ(StoredVisible("SideBar"), 0);
+    EXPECT_EQ(TConfig::Instance()->OpenSection(Toolbars)->ReadString("Theme", ""), "OfficeXP");
+    EXPECT_EQ(StoredInt(TipsSection, "ShowOnStartup"), 1);
+
+    EXPECT_EQ(form->windowTitle(), "Quendralith");
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized);
+    const struct {
+        const char* Name;
+        const char* Caption;
+        bool Hidden;
+    } bars[] = {
+        {"StandardToolBar", "Standard", false}, {"AdditionalToolBar", "Additional", false},
+        {"DBAToolBar", "DBA", false},           {"TransactionToolBar", "Transaction", false},
+        {"WindowToolBar", "Windows", false},    {"MDIBar", "MDI Bar", false},
+        {"SideBar", "Favorites", true}};
+    for (const auto& bar : bars) {
+        auto* toolbar = form->findChild<QToolBar*>(bar.Name);
+        ASSERT_TRUE(toolbar) << bar.Name;
+        EXPECT_EQ(toolbar->windowTitle(), bar.Caption);
+        EXPECT_EQ(toolbar->isHidden(), bar.Hidden) << bar.Name;
+    }
+    EXPECT_EQ(form->TimerTransaction->interval(), 3000);
+    EXPECT_FALSE(form->TimerTransaction->isActive());
+}
+
+TEST_F(TMainFormTest, TheTipOfTheDayShowsBeforeTheWindowAndRemembersItsCheckBox)
+{
+    WriteTips("Tip one\nTip two\nTip three\n");
+    SeenTip seen;
+    AnswerTipDialog(seen, true);
+    auto form = Start();
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(seen.Shown);
+    EXPECT_FALSE(seen.MainWindowVisible);
+    EXPECT_TRUE(QStringList({"Tip one", "Tip two", "Tip three"}).contains(seen.Text))
+        << seen.Text.toStdString();
+    EXPECT_EQ(form->Tips->Tips.size(), 3);
+    EXPECT_EQ(StoredInt(TipsSection, "ShowOnStartup"), 0);
+    form.reset();
+
+    SeenTip again;
+    AnswerTipDialog(again, false);
+    form = Start();
+    QApplication::processEvents();
+    EXPECT_FALSE(again.Shown) << "switched off, the tip waits for the Tip of the day command";
+
+    SeenTip asked;
+    AnswerTipDialog(asked, false);
+    form->findChild<QAction*>("actTips")->trigger();
+    EXPECT_TRUE(asked.Shown);
+    EXPECT_FALSE(asked.Text.isEmpty());
+    EXPECT_EQ(StoredInt(TipsSection, "ShowOnStartup"), 0);
+}
+
+TEST_F(TMainFormTest, AnEmptyTipsFileStillAsksForTheDialog)
+{
+    WriteTips("");
+    SeenTip seen;
+    AnswerTipDialog(seen, false);
+    auto form = Start();
+
+    EXPECT_TRUE(boxes.empty());
+    EXPECT_TRUE(seen.Shown);
+    EXPECT_EQ(form->Tips->CurrentTip, 0);
+    EXPECT_EQ(StoredInt(TipsSection, "ShowOnStartup"), 1);
+}
+
+TEST_F(TMainFormTest, StatusPanelZeroFollowsTheWindowWidth)
+{
+    StoreInt(Preferences, "WindowState", 0);
+    auto form = Start();
+    form->show();
+
+    const struct {
+        int Window;
+        int Panel;
+    } cases[] = {{400, 100}, {410, 100}, {411, 101}, {1000, 690}};
+    for (const auto& c : cases) {
+        form->resize(c.Window, 500);
+        QApplication::processEvents();
+        ASSERT_EQ(form->width(), c.Window);
+        EXPECT_EQ(form->StatusBar->PanelWidth(0), c.Panel) << c.Window;
+    }
+    const int widths[] = {55, 55, 110, 100};
+    for (int panel = 1; panel <= 4; ++panel)
+        EXPECT_EQ(form->StatusBar->PanelWidth(panel), widths[panel - 1]) << panel;
+}
+
+TEST_F(TMainFormTest, HintsGoToPanelZeroAndAnEmptyHintClearsIt)
+{
+    auto form = Start();
+    QToolBar* bar = form->findChild<QToolBar*>("StandardToolBar");
+
+    QStatusTipEvent hint("Opens a SQL editor");
+    QApplication::sendEvent(bar, &hint);
+    EXPECT_EQ(form->StatusBar->PanelText(0), "Opens a SQL editor");
+
+    QStatusTipEvent none("");
+    QApplication::sendEvent(bar, &none);
+    EXPECT_EQ(form->StatusBar->PanelText(0), "") << "no connection, so no server version";
+
+    TManagedConnection* current = TDatabaseManager::Instance()->GetCurrent();
+    current->SQL = std::make_shared<TStandard>(nullptr);
+    current->SQL->Version = "Server 15.4";
+    QApplication::sendEvent(bar, &hint);
+    QApplication::sendEvent(bar, &none);
+    EXPECT_EQ(form->StatusBar->PanelText(0), "Server 15.4");
+}
+
+TEST_F(TMainFormTest, OneCommandLineArgumentIsKeptForTheSqlEditorOnce)
+{
+    TCommandLine::Keep({"/tmp/report.sql"});
+    auto form = Start();
+    QAction* sqlEditor = form->findChild<QAction*>("actSQL");
+    ASSERT_TRUE(sqlEditor);
+    // The SQL editor takes the file and clears the command line.
+    AnsiString opened;
+    QObject::connect(sqlEditor, &QAction::triggered, [&opened] {
+        opened = TCommandLine::Arguments().at(0);
+        TCommandLine::Clear();
+    });
+    QSignalSpy requests(sqlEditor, &QAction::triggered);
+
+    Activate(*form);
+    Activate(*form);
+    EXPECT_EQ(requests.count(), 1);
+    EXPECT_EQ(opened, "/tmp/report.sql");
+}
+
+TEST_F(TMainFormTest, TwoCommandLineArgumentsOpenNothing)
+{
+    TCommandLine::Keep({"a.sql", "b.sql"});
+    auto form = Start();
+    QSignalSpy requests(form->findChild<QAction*>("actSQL"), &QAction::triggered);
+    Activate(*form);
+    EXPECT_EQ(requests.count(), 0);
+    EXPECT_EQ(TCommandLine::Arguments().size(), 2u);
+}
+
+TEST_F(TMainFormTest, AStoredMinimisedStateStartsMinimised)
+{
+    StoreInt(Preferences, "WindowState", 1);
+    auto form = Start();
+    EXPECT_TRUE(form->windowState() & Qt::WindowMinimized);
+}
+
+TEST_F(TMainFormTest, ShutdownClosesChildrenNewestFirstThenWritesItsOwnState)
+{
+    StoreInt(Preferences, "WindowState", 0);
+    auto form = Start();
+    form->show();
+    QToolBar* sideBar = form->findChild<QToolBar*>("SideBar");
+    sideBar->show();
+    std::vector<T_ChildWin*> children;
+    for (int i = 0; i < 2; ++i) {
+        auto* child = T_ChildWin::Create<T_ChildWin>(nullptr, &form->StatusBar);
+        form->MDIArea()->addSubWindow(child);
+        child->show();
+        children.push_back(child);
+    }
+    children[0]->showMinimized();
+    children[1]->showNormal();
+    form.reset();
+
+    EXPECT_EQ(StoredInt(Preferences, "ChildWindowState"), 1) << "the oldest window wrote last";
+    EXPECT_EQ(StoredInt(Preferences, "WindowState"), 0);
+
+    // The saved bar positions decide the side bar's visibility at the next start.
+    form = Start();
+    EXPECT_FALSE(form->findChild<QToolBar*>("SideBar")->isHidden());
+}
