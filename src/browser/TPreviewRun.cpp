@@ -1,0 +1,51 @@
+#include "browser/TPreviewRun.h"
+
+#include "core/EDatabaseError.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
+
+namespace
+{
+
+// The server's own position of the error, else the one the access layer keeps.
+TErrorPosition PositionOf(const EDatabaseError& error, IBaseQuery& query)
+{
+    TErrorPosition position{error.Line, error.Column};
+    if (position.Line < 1)
+        query.GetErrorPos(position.Line, position.Column);
+    return position;
+}
+
+} // namespace
+
+void TPreviewRun::Run(IBaseConnection& connection, IBaseQuery& query, const AnsiString& text,
+                      const TErrorAt& errorAt)
+{
+    if (connection.InTransaction()) {
+        RunStatement(connection, query, text, false, errorAt);
+        return;
+    }
+    connection.StartTransaction();
+    RunStatement(connection, query, text, true, errorAt);
+    connection.Commit();
+}
+
+void TPreviewRun::RunStatement(IBaseConnection& connection, IBaseQuery& query,
+                               const AnsiString& text, bool ownTransaction, const TErrorAt& errorAt)
+{
+    try {
+        query.ExecSQL(text);
+    } catch (const EDatabaseError& e) {
+        const TErrorPosition position = PositionOf(e, query);
+        if (position.Line >= 1 && errorAt)
+            errorAt(position);
+        if (ownTransaction)
+            connection.Rollback();
+        throw Exception(e.Message());
+    } catch (...) {
+        // A transaction of our own never outlives a failed run, whatever the failure.
+        if (ownTransaction)
+            connection.Rollback();
+        throw;
+    }
+}

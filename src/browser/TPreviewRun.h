@@ -1,0 +1,30 @@
+#pragma once
+
+#include <functional>
+
+#include "core/AnsiString.h"
+
+class IBaseConnection;
+class IBaseQuery;
+
+// Where in the statement text a server placed its error (1-based; -1 where unknown).
+struct TErrorPosition {
+    int Line = -1;
+    int Column = -1;
+};
+
+// The preview's run of a statement: inside the transaction already open on the connection
+// (nothing committed), or in one of its own, committed after a good run. A failure rolls the
+// own transaction back, reports the error's position where the server gave one, and is
+// raised again with the same message.
+class TPreviewRun
+{
+  public:
+    using TErrorAt = std::function<void(TErrorPosition)>;
+
+    static void Run(IBaseConnection& connection, IBaseQuery& query, const AnsiString& text,
+                    const TErrorAt& errorAt);
+    // Runs the text on the query; ownTransaction decides whether a failure rolls back.
+    static void RunStatement(IBaseConnection& connection, IBaseQuery& query, const AnsiString& text,
+                             bool ownTransaction, const TErrorAt& errorAt);
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <vector>
+
+#include "core/AnsiString.h"
+#include "core/ConnectionKinds.h"
+
+class ISQL;
+class TVirtualGrid;
+
+// Which detail tabs of the tables window show for a row of the tables list.
+struct TDetailTabs {
+    bool Columns = false;
+    bool Indexes = false;
+    bool Constraints = false;
+    bool References = false;
+    bool Others = false;
+    bool Statistics = false;
+    bool Info = true;
+
+    bool operator==(const TDetailTabs&) const = default;
+};
+
+// One column of the columns grid as the data grid's SELECT needs it.
+struct TGridColumn {
+    AnsiString Name;
+    AnsiString Type;
+};
+
+// The tables window's decisions, kept apart from its widgets: which names the per-table
+// operations get, which tabs show, the data grid's SELECT, the constraints grid's texts and
+// images and the key images of the columns grid.
+class TTablesRules
+{
+  public:
+    // Oracle, DB2, PostgreSQL and Firebird/InterBase list sequences.
+    static bool HasSequences(ServerType server);
+    // The row's column the per-table operations take: owner.name on Oracle, else the name.
+    static int CurrentTableColumn(ServerType server);
+    // A row of image 2 on a server with sequences.
+    static bool IsSequenceRow(ServerType server, int image);
+    static TDetailTabs TabsFor(ServerType server, bool sequence);
+    // The row's column whose text the Info grid is filled for (owner.name on SQL Server).
+    static int InfoNameColumn(ServerType server);
+    // The data grid reads schema.name on PostgreSQL, the current table elsewhere.
+    static bool DataNameQualified(ServerType server);
+
+    // The table name for a statement of the window: each part of "owner.name" quoted as its
+    // own identifier when the name is qualified.
+    static AnsiString QuotedTableName(ISQL& sql, const AnsiString& name, bool qualified);
+    // The data grid's SELECT of the table, its name (and where listed, its columns) quoted.
+    static AnsiString DataGridSelect(ISQL& sql, ServerType server, ConnectionType connection,
+                                     const AnsiString& dataName, bool qualified,
+                                     const std::vector<TGridColumn>& columns,
+                                     const AnsiString& hiddenColumn);
+
+    // Column 1 of the constraints grid from a row's cells: the reference, the condition, or
+    // the constrained columns.
+    static AnsiString ConstraintColumnText(TVirtualGrid& constraints, int row);
+    // The picture of a constraint type letter; -1 for a letter without one.
+    static int ConstraintImage(const AnsiString& letter);
+    // Raises the images of the columns named by primary and foreign keys: 1 primary, 2
+    // foreign, 3 named by more than one. The columns grid must be freshly filled.
+    static void SetKeyImages(TVirtualGrid& constraints, TVirtualGrid& columns);
+};

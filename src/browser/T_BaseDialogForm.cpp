@@ -1,0 +1,72 @@
+#include "browser/T_BaseDialogForm.h"
+
+#include "browser/TModalRunner.h"
+#include "browser/T_dlgSQLPreview.h"
+#include "core/AccessFactories.h"
+#include "core/IBaseQuery.h"
+#include "core/TManagedConnection.h"
+#include "ui_T_BaseDialogForm.h"
+
+namespace
+{
+
+T_BaseDialogForm::TJobDialog& InstalledJobDialog()
+{
+    static T_BaseDialogForm::TJobDialog dialog;
+    return dialog;
+}
+
+} // namespace
+
+void T_BaseDialogForm::SetJobDialog(TJobDialog dialog)
+{
+    InstalledJobDialog() = std::move(dialog);
+}
+
+T_BaseDialogForm::T_BaseDialogForm(QWidget* owner, TManagedConnection* connection)
+    : QDialog(owner), Connection(connection), base(std::make_unique<Ui::T_BaseDialogForm>())
+{
+    base->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowCloseButtonHint);
+    base->btnSchedule->setVisible(connection && connection->GetServerType() == stype::Oracle);
+    connect(base->btnPreview, &QPushButton::clicked, this, &T_BaseDialogForm::btnPreviewClick);
+    connect(base->btnSchedule, &QPushButton::clicked, this, &T_BaseDialogForm::btnScheduleClick);
+    connect(base->btnExecute, &QPushButton::clicked, this, [this] { btnExecuteClick(); });
+    connect(base->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+T_BaseDialogForm::~T_BaseDialogForm() = default;
+
+QWidget* T_BaseDialogForm::Panel() const
+{
+    return base->Panel;
+}
+
+void T_BaseDialogForm::btnPreviewClick()
+{
+    BuildSQL();
+    T_dlgSQLPreview preview(this, SQLText, Connection);
+    TModalRunner::Exec(preview);
+}
+
+void T_BaseDialogForm::ExecuteStatement()
+{
+    BuildSQL();
+    const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
+    query->ExecSQL(SQLText);
+}
+
+// The dialog closes only after a good run: any failure leaves it open with its entries.
+void T_BaseDialogForm::btnExecuteClick()
+{
+    ExecuteStatement();
+    accept();
+}
+
+void T_BaseDialogForm::btnScheduleClick()
+{
+    BuildSQL();
+    if (InstalledJobDialog())
+        InstalledJobDialog()(this, Connection, SQLText);
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+
+#include "core/AnsiString.h"
+
+class TManagedConnection;
+namespace Ui
+{
+class T_BaseDialogForm;
+}
+
+// The base of every modal dialog that composes a DDL or job statement. A descendant turns
+// its controls into SQLText in BuildSQL; Preview shows the text in an editable preview that
+// can run it, Schedule (Oracle) hands it to the job dialog, Execute runs it on the dialog's
+// connection and closes the dialog after a good run. A failure, in BuildSQL or in the run,
+// leaves the dialog open with all its entries.
+class T_BaseDialogForm : public QDialog
+{
+    Q_OBJECT
+
+  public:
+    // Opens the job dialog over the owner with the statement as its code (installed by the
+    // job dialog's own code; until then Schedule shows nothing).
+    using TJobDialog = std::function<void(QWidget* owner, TManagedConnection* connection,
+                                          const AnsiString& jobText)>;
+    static void SetJobDialog(TJobDialog dialog);
+
+    T_BaseDialogForm(QWidget* owner, TManagedConnection* connection);
+    ~T_BaseDialogForm() override;
+
+    virtual void BuildSQL() {}
+
+    virtual void btnExecuteClick();
+    void btnPreviewClick();
+    void btnScheduleClick();
+
+    AnsiString SQLText;
+    TManagedConnection* const Connection;
+
+  protected:
+    // Where a descendant puts its controls.
+    QWidget* Panel() const;
+    // Builds the statement and runs it on a new query of the connection; raises on failure.
+    void ExecuteStatement();
+
+    std::unique_ptr<Ui::T_BaseDialogForm> base;
+};

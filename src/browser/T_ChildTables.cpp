@@ -1,0 +1,707 @@
+#include "browser/T_ChildTables.h"
+
+#include <functional>
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "browser/TDataSetEditModel.h"
+#include "browser/TTablesRules.h"
+#include "core/AccessFactories.h"
+#include "core/Exception.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
+#include "core/TConfig.h"
+#include "core/TManagedConnection.h"
+#include "core/T_dlgGlobals.h"
+#include "core/TextRoutines.h"
+#include "core/VirtualGrid.h"
+#include "core/data/TDataSet.h"
+#include "dialects/DialectFactory.h"
+#include "dialects/ISQL.h"
+#include "editor/TStatusBar.h"
+#include "ui_T_ChildTables.h"
+
+namespace
+{
+
+constexpr const char* TablesSection = "Environment\\Tables";
+constexpr const char* PreferencesSection = "Environment\\Preferences";
+constexpr int ShownDataGridHeight = 170;
+
+QList<QIcon> IconsOf(const TImageList& list)
+{
+    QList<QIcon> icons;
+    for (int i = 0; i < list.Count(); ++i)
+        icons << list.Icon(i);
+    return icons;
+}
+
+struct TColumnSpec {
+    const char* Caption;
+    int Width;
+};
+
+void SetColumns(TVirtualGrid* grid, std::initializer_list<TColumnSpec> columns, int cells)
+{
+    grid->SetColCount(int(columns.size()));
+    grid->SetTotalColCount(cells);
+    int index = 0;
+    for (const TColumnSpec& column : columns) {
+        grid->model()->setHeaderData(index, Qt::Horizontal, column.Caption);
+        grid->setColumnWidth(index++, column.Width);
+    }
+    grid->setUniformRowHeights(true);
+    grid->setRootIsDecorated(false);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+}
+
+// Keeps the screen cursor busy for the life of a fill.
+class TBusyCursor
+{
+  public:
+    TBusyCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~TBusyCursor() { QApplication::restoreOverrideCursor(); }
+    TBusyCursor(const TBusyCursor&) = delete;
+    TBusyCursor& operator=(const TBusyCursor&) = delete;
+};
+
+} // namespace
+
+T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
+    : T_ChildWin(owner, statusBar), ui(std::make_unique<Ui::T_ChildTables>())
+{
+    auto* content = new QWidget(ClientArea());
+    ui->setupUi(content);
+    auto* layout = new QVBoxLayout(ClientArea());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    setWindowTitle("Tables");
+    resize(720, 523);
+
+    CreateActions();
+    CreateBars();
+    SetUpGrids();
+    SetUpDataGrid();
+    connect(ui->SplitterLeft, &QSplitter::splitterMoved, this,
+            [this] { leftWidth_ = ui->PanelLeft->width(); });
+    connect(ui->SplitterBottom, &QSplitter::splitterMoved, this,
+            [this] { bottomHeight_ = ui->PanelBottom->height(); });
+    ApplyPanelSizes();
+
+    TablesChangeTimer.setSingleShot(true);
+    TablesChangeTimer.setInterval(TConfig::Instance()
+                                      ->OpenSection("Environment\\Editor")
+                                      ->ReadInteger("TablesChangeDelay", 0));
+    connect(&TablesChangeTimer, &QTimer::timeout, this,
+            [this] { TablesListChange(ui->TablesList->currentIndex()); });
+    connect(ui->TablesList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            [this](const QModelIndex& node) {
+                if (TablesChangeTimer.interval() > 0)
+                    TablesChangeTimer.start();
+                else
+                    TablesListChange(node);
+            });
+
+    CommandQuery = NewQuery(Connection, false);
+    DataQuery = NewQuery(Connection, true);
+    DataModel->SetDataSet(DataQuery->Dataset);
+
+    const ServerType server = Connection->GetServerType();
+    actShowSystemTables->setEnabled(server != stype::MySQL);
+    actShowSequences->setVisible(TTablesRules::HasSequences(server));
+    ReadFilterSettings();
+    FillTablesList();
+    ApplyTabs(server, true);
+    ui->Indexes_Constraints->setTabVisible(ui->Indexes_Constraints->indexOf(ui->TabColumns), true);
+    ui->Indexes_Constraints->setTabVisible(ui->Indexes_Constraints->indexOf(ui->TabIndexes), true);
+    ui->Indexes_Constraints->setTabVisible(ui->Indexes_Constraints->indexOf(ui->TabStatistics),
+                                           false);
+    UpdateDataActions();
+}
+
+T_ChildTables::~T_ChildTables()
+{
+    // The model outlives this body: its last reset must not reach the actions going with it.
+    DataModel->disconnect(this);
+    DataModel->SetDataSet(nullptr);
+}
+
+T_ChildTables* CreateChildTables(QWidget* owner, TStatusBar* const* statusBar)
+{
+    return T_ChildWin::Create<T_ChildTables>(owner, statusBar);
+}
+
+QAction* T_ChildTables::NewAction(const char* name, const QString& caption, const QString& hint)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    addAction(action);
+    return action;
+}
+
+void T_ChildTables::CreateActions()
+{
+    actShowTables = NewAction("actShowTables", "Tables", "Show tables");
+    actShowViews = NewAction("actShowViews", "Views", "Show views");
+    actShowSequences = NewAction("actShowSequences", "Sequences", "Show sequences");
+    for (QAction* action : {actShowTables, actShowViews, actShowSequences}) {
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, action] { actShowDataExecute(action); });
+    }
+    actShowSystemTables =
+        NewAction("actShowSystemTables", "Show system tables",
+                  "Show all objects(tables, views, sequences) including system objects");
+    actShowSystemTables->setCheckable(true);
+    connect(actShowSystemTables, &QAction::triggered, this,
+            &T_ChildTables::actShowSystemTablesExecute);
+    actRefreshTables = NewAction("actRefreshTables", "Re&fresh objects", "Refresh tables");
+    connect(actRefreshTables, &QAction::triggered, this, &T_ChildTables::actRefreshTablesExecute);
+    actShowTableContents =
+        NewAction("actShowTableContents", "Show/Hide data", "Show or hide table's data");
+    connect(actShowTableContents, &QAction::triggered, this,
+            &T_ChildTables::actShowTableContentsExecute);
+
+    actRefreshData = NewAction("actRefreshData", "&Refresh", "Refresh data");
+    connect(actRefreshData, &QAction::triggered, this, &T_ChildTables::actRefreshDataExecute);
+    actInsert = NewAction("actInsert", "&Insert new row", "Insert a new empty record in the table");
+    connect(actInsert, &QAction::triggered, this, &T_ChildTables::actInsertExecute);
+    actDelete = NewAction("actDelete", "&Delete current row", "Delete the active record");
+    connect(actDelete, &QAction::triggered, this, &T_ChildTables::actDeleteExecute);
+    actStretchGrid = NewAction("actStretchGrid", "Stretch", "Fit all columns in a grid");
+    connect(actStretchGrid, &QAction::triggered, this, &T_ChildTables::actStretchGridExecute);
+    actFilter = NewAction("actFilter", "Filter bar", "Show/hide filter bar below grid caption.");
+    actFilter->setCheckable(true);
+    connect(actFilter, &QAction::triggered, this, &T_ChildTables::actFilterExecute);
+    actSearch = NewAction("actSearch", "Search bar",
+                          "Show/hide incremental search bar below grid caption.");
+    actSearch->setCheckable(true);
+    connect(actSearch, &QAction::triggered, this, &T_ChildTables::actSearchExecute);
+    actRowsCount = NewAction("actRowsCount", "Real rows count", "Get real rows count");
+    connect(actRowsCount, &QAction::triggered, this, &T_ChildTables::actRowsCountExecute);
+    actApplyUpdates =
+        NewAction("actApplyUpdates", "&Apply changes", "Write a table's changes to a database");
+    connect(actApplyUpdates, &QAction::triggered, this, &T_ChildTables::actApplyUpdatesExecute);
+    actCancelUpdates =
+        NewAction("actCancelUpdates", "&Cancel changes",
+                  "Clears all table's changes and restores the dataset in its prior state");
+    connect(actCancelUpdates, &QAction::triggered, this, &T_ChildTables::actCancelUpdatesExecute);
+}
+
+void T_ChildTables::CreateBars()
+{
+    auto* tablesBar = new QToolBar(ui->PanelLeft);
+    tablesBar->setObjectName("TBXToolbarTables");
+    tablesBar->addAction(actRefreshTables);
+    static_cast<QVBoxLayout*>(ui->PanelLeft->layout())->insertWidget(0, tablesBar);
+
+    auto* filters = new QToolBar(ui->PanelLeft);
+    filters->setObjectName("TBXToolbarFilters");
+    filters->addActions({actShowTables, actShowViews, actShowSequences, actShowSystemTables});
+    auto* spacer = new QWidget(filters);
+    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    filters->addWidget(spacer);
+    filters->addAction(actShowTableContents);
+    ui->PanelLeft->layout()->addWidget(filters);
+
+    auto* dataBar = new QToolBar(ui->PanelBottom);
+    dataBar->setObjectName("TBXToolbarData");
+    dataBar->setOrientation(Qt::Vertical);
+    dataBar->addActions({actStretchGrid, actFilter, actSearch, actRefreshData, actRowsCount});
+    static_cast<QHBoxLayout*>(ui->PanelBottom->layout())->insertWidget(0, dataBar);
+
+    ui->DBGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ui->DBGrid->addActions(
+        {actRefreshData, actInsert, actDelete, actApplyUpdates, actCancelUpdates});
+}
+
+void T_ChildTables::SetUpGrids()
+{
+    const T_dlgGlobals& globals = T_dlgGlobals::Instance();
+    TVirtualGrid* list = ui->TablesList;
+    list->SetColCount(1);
+    list->SetTotalColCount(2);
+    list->header()->hide();
+    list->setRootIsDecorated(false);
+    list->SetIncrementalSearch(true);
+    list->SetImages(IconsOf(globals.ImageListTables));
+    list->OnGetImageIndex = [list](const QModelIndex& node) { return list->GetImageAtNode(node); };
+
+    SetColumns(ui->ColumnsGrid,
+               {{"Name", 200}, {"Type", 120}, {"NN", 26}, {"Default", 75}, {"Comment", 73}}, 7);
+    ui->ColumnsGrid->SetCheckSupport(true);
+    ui->ColumnsGrid->SetImages(IconsOf(globals.ImageListConstraints));
+    ui->ColumnsGrid->OnGetImageIndex = [this](const QModelIndex& node) {
+        return ui->ColumnsGrid->GetImageAtNode(node);
+    };
+    // The name stays readable beside its NOT NULL box and key picture.
+    ui->ColumnsGrid->OnGetText = [this](const QModelIndex& node, int column) {
+        if (column == 0)
+            return ui->ColumnsGrid->GetStringAtNode(node, 0);
+        return ui->ColumnsGrid->TextUpdater(node, column);
+    };
+    SetColumns(ui->IndexesGrid, {{"Name", 200}, {"Columns", 150}, {"Type", 70}, {"Status", 76}}, 4);
+    SetColumns(ui->ConstraintsGrid,
+               {{"Name", 200}, {"Columns or condition", 200}, {"Delete rule", 96}}, 11);
+    TVirtualGrid* constraints = ui->ConstraintsGrid;
+    constraints->SetImages(IconsOf(globals.ImageListConstraints));
+    constraints->OnGetImageIndex = [constraints](const QModelIndex& node) {
+        return TTablesRules::ConstraintImage(constraints->GetStringAtNode(node, 9));
+    };
+    constraints->OnGetText = [constraints](const QModelIndex& node, int column) {
+        if (column == 1)
+            return TTablesRules::ConstraintColumnText(*constraints, node.row());
+        return constraints->TextUpdater(node, column);
+    };
+    SetColumns(ui->ReferencesGrid, {{"Table", 200}, {"Constraint", 296}}, 2);
+    SetColumns(ui->OthersGrid, {{"Name", 200}, {"Type", 296}}, 2);
+    SetColumns(ui->StatisticsGrid, {{"Statistics", 200}, {"Value", 296}}, 2);
+    SetColumns(ui->InfoGrid, {{"Name", 200}, {"Value", 296}}, 2);
+}
+
+void T_ChildTables::SetUpDataGrid()
+{
+    DataModel = new TDataSetEditModel(this);
+    DataView = new QSortFilterProxyModel(this);
+    DataView->setSourceModel(DataModel);
+    DataView->setFilterKeyColumn(-1);
+    DataView->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    QTableView* grid = ui->DBGrid;
+    grid->setModel(DataView);
+    grid->setSortingEnabled(true);
+    grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    grid->setAlternatingRowColors(true);
+    grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    const unsigned zebra = unsigned(TConfig::Instance()
+                                        ->OpenSection(PreferencesSection)
+                                        ->ReadInteger("GridZebraColor", 15790320));
+    QPalette colors = grid->palette();
+    colors.setColor(QPalette::AlternateBase,
+                    QColor(int(zebra & 0xFF), int((zebra >> 8) & 0xFF), int((zebra >> 16) & 0xFF)));
+    grid->setPalette(colors);
+    connect(ui->edtFilterBar, &QLineEdit::textChanged, DataView,
+            &QSortFilterProxyModel::setFilterFixedString);
+    connect(ui->edtSearchBar, &QLineEdit::textChanged, this, &T_ChildTables::SearchDataGrid);
+    connect(DataModel, &QAbstractItemModel::modelReset, this, &T_ChildTables::UpdateDataActions);
+    connect(DataModel, &QAbstractItemModel::dataChanged, this, &T_ChildTables::UpdateDataActions);
+}
+
+void T_ChildTables::ReadFilterSettings()
+{
+    actShowTables->setChecked(
+        TConfig::Instance()->OpenSection(TablesSection)->ReadBool("ShowTables", true));
+    actShowViews->setChecked(
+        TConfig::Instance()->OpenSection(TablesSection)->ReadBool("ShowViews", false));
+    if (actShowSequences->isVisible())
+        actShowSequences->setChecked(
+            TConfig::Instance()->OpenSection(TablesSection)->ReadBool("ShowSequences", false));
+}
+
+ISQL& T_ChildTables::Dialect() const
+{
+    return *Connection->SQL;
+}
+
+void T_ChildTables::LoadLayout()
+{
+    if (const auto width = ReadLayoutValue("LeftBar", 20))
+        leftWidth_ = *width;
+    if (const auto height = ReadLayoutValue("BottomPanel", 0))
+        bottomHeight_ = *height;
+    ApplyPanelSizes();
+}
+
+void T_ChildTables::SaveLayout()
+{
+    WriteLayoutValue("LeftBar", leftWidth_);
+    WriteLayoutValue("BottomPanel", bottomHeight_);
+}
+
+void T_ChildTables::resizeEvent(QResizeEvent* event)
+{
+    T_ChildWin::resizeEvent(event);
+    ApplyPanelSizes();
+}
+
+// The splitters share out what the window has: the left panel and the data grid keep their
+// own sizes, the details take the rest; a height of 0 hides the data grid.
+void T_ChildTables::ApplyPanelSizes()
+{
+    const int width = std::max(ui->SplitterLeft->width(), leftWidth_ + 1);
+    ui->SplitterLeft->setSizes({leftWidth_, width - leftWidth_});
+    ui->PanelBottom->setVisible(bottomHeight_ > 0);
+    const int height = std::max(ui->SplitterBottom->height(), bottomHeight_ + 1);
+    if (bottomHeight_ > 0)
+        ui->SplitterBottom->setSizes({height - bottomHeight_, bottomHeight_});
+}
+
+void T_ChildTables::SetBottomPanelHeight(int height)
+{
+    bottomHeight_ = height;
+    ApplyPanelSizes();
+}
+
+void T_ChildTables::FillTablesList()
+{
+    TVirtualGrid* list = ui->TablesList;
+    list->Clear();
+    if (Connection->GetServerType() == stype::None || !Connection->SQL)
+        return;
+    FinishDataFetch();
+    const bool system = actShowSystemTables->isChecked();
+    list->Lock();
+    try {
+        if (actShowTables->isChecked())
+            Dialect().FillTables(list, system, Connection->GetConnection()->GetDatabaseName());
+        if (actShowViews->isChecked())
+            Dialect().FillViews(list, system, "0");
+        if (actShowSequences->isVisible() && actShowSequences->isChecked())
+            Dialect().FillSequences(list, system, "0");
+    } catch (...) {
+        list->Unlock();
+        throw;
+    }
+    list->Unlock();
+}
+
+void T_ChildTables::ApplyTabs(ServerType server, bool sequence)
+{
+    const TDetailTabs tabs = TTablesRules::TabsFor(server, sequence);
+    QTabWidget* pages = ui->Indexes_Constraints;
+    const std::pair<QWidget*, bool> visible[] = {{ui->TabColumns, tabs.Columns},
+                                                 {ui->TabIndexes, tabs.Indexes},
+                                                 {ui->TabConstraints, tabs.Constraints},
+                                                 {ui->TabReferences, tabs.References},
+                                                 {ui->TabOthers, tabs.Others},
+                                                 {ui->TabStatistics, tabs.Statistics},
+                                                 {ui->TabInfo, tabs.Info}};
+    for (const auto& [tab, shown] : visible)
+        pages->setTabVisible(pages->indexOf(tab), shown);
+}
+
+void T_ChildTables::TablesListChange(const QModelIndex& node)
+{
+    if (!node.isValid() || !Connection->SQL)
+        return;
+    TVirtualGrid* list = ui->TablesList;
+    const ServerType server = Connection->GetServerType();
+    const int row = list->GetIndex();
+    CurrentTable = list->GetCells(TTablesRules::CurrentTableColumn(server), row);
+    const int image = list->GetImage(row);
+    if (TTablesRules::IsSequenceRow(server, image)) {
+        // The data grid keeps what it showed: its result is read to the end first, as the
+        // catalog reads below would end it.
+        ++fillSerial_;
+        FinishDataFetch();
+        ApplyTabs(server, true);
+        Dialect().ShowSequenceProperties(ui->InfoGrid, CurrentTable);
+        return;
+    }
+    ApplyTabs(server, false);
+    actFilter->setChecked(false);
+    actSearch->setChecked(false);
+    ui->edtFilterBar->hide();
+    ui->edtSearchBar->hide();
+    ShowDetails();
+}
+
+void T_ChildTables::ShowDetails()
+{
+    TVirtualGrid* list = ui->TablesList;
+    const int row = list->GetIndex();
+    if (row < 0)
+        return;
+    const ServerType server = Connection->GetServerType();
+    const int kind = list->GetImage(row);
+    const AnsiString table = CurrentTable;
+    const AnsiString infoName = list->GetCells(TTablesRules::InfoNameColumn(server), row);
+    const AnsiString qualifiedName = list->GetCells(1, row);
+    const int serial = ++fillSerial_;
+    ++fillsRunning_;
+    TBusyCursor busy;
+    // A dialect's error box may let the user pick another row or close the window; what this
+    // fill would write after that is stale.
+    const auto stale = [&] { return closing_ || serial != fillSerial_; };
+    const auto steps = {
+        std::function<void()>([&] {
+            // The previous result is replaced below; no other statement may cut it short.
+            if (bottomHeight_ > 0)
+                DataQuery->Dataset->Close();
+            else
+                FinishDataFetch();
+        }),
+        std::function<void()>([&] { Dialect().FillColumns(ui->ColumnsGrid, table); }),
+        std::function<void()>([&] { Dialect().FillIndexes(ui->IndexesGrid, table); }),
+        std::function<void()>([&] {
+            Dialect().FillConstraints(ui->ConstraintsGrid, table);
+            SetKeyImages();
+        }),
+        std::function<void()>([&] { Dialect().FillReferences(ui->ReferencesGrid, table); }),
+        std::function<void()>([&] { Dialect().FillDependencies(ui->OthersGrid, table); }),
+        std::function<void()>([&] {
+            if (kind != tkView)
+                Dialect().FillStatistics(ui->StatisticsGrid, table, kind == tkSequence);
+        }),
+        std::function<void()>([&] {
+            if (kind == tkView)
+                Dialect().ShowViewProperties(ui->InfoGrid, infoName);
+            else
+                Dialect().ShowTableProperties(ui->InfoGrid, infoName);
+        }),
+        std::function<void()>([&] {
+            const int rows = Dialect().GetRowCount(table);
+            if (rows >= 0)
+                SetStatusRows("Estim. Rows: " + std::to_string(rows));
+        }),
+        std::function<void()>([&] {
+            if (bottomHeight_ > 0)
+                OpenDataGrid(kind, qualifiedName);
+        })};
+    try {
+        for (const std::function<void()>& step : steps) {
+            if (stale())
+                break;
+            step();
+        }
+    } catch (...) {
+        --fillsRunning_;
+        throw;
+    }
+    --fillsRunning_;
+    if (deleteWhenIdle_ && !fillsRunning_)
+        deleteLater();
+}
+
+void T_ChildTables::SetKeyImages()
+{
+    TTablesRules::SetKeyImages(*ui->ConstraintsGrid, *ui->ColumnsGrid);
+}
+
+void T_ChildTables::OpenDataGrid(int kind, const AnsiString& qualifiedName)
+{
+    const ServerType server = Connection->GetServerType();
+    const bool qualified = TTablesRules::DataNameQualified(server);
+    const AnsiString dataName = server == stype::PostgreSQL ? qualifiedName : CurrentTable;
+    const AnsiString hidden = kind == tkTable ? Dialect().GetHiddenColumnName() : "";
+    std::vector<TGridColumn> columns;
+    for (int row = 0; row < ui->ColumnsGrid->GetRowCount(); ++row)
+        columns.push_back({ui->ColumnsGrid->GetCells(0, row), ui->ColumnsGrid->GetCells(1, row)});
+    ResetGridFilters();
+    // The grid pages the rows in as it scrolls: nothing waits for the whole table.
+    DataQuery->Dataset->FetchOnOpen = false;
+    DataQuery->Open(TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),
+                                                 dataName, qualified, columns, hidden));
+    if (TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("AutoStretch", false))
+        actStretchGridExecute();
+    if (!hidden.empty())
+        ui->DBGrid->setColumnHidden(DataModel->columnCount() - 1, true);
+    // The PostgreSQL dialect quotes a schema-qualified name as one identifier; its modify,
+    // insert and delete statements name the table as every other statement of the window
+    // does, by its name along the search path.
+    if (kind == tkTable)
+        SetUpdateSQL(Connection, server == stype::PostgreSQL ? CurrentTable : dataName, DataQuery);
+}
+
+void T_ChildTables::FinishDataFetch()
+{
+    TDataSet* data = DataQuery ? DataQuery->Dataset : nullptr;
+    if (data && data->Active() && !data->AllFetched())
+        data->FetchAll();
+}
+
+void T_ChildTables::ResetGridFilters()
+{
+    ui->edtFilterBar->clear();
+    DataView->setFilterFixedString(QString());
+    DataView->sort(-1);
+    ui->DBGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void T_ChildTables::SetStatusRows(const AnsiString& text)
+{
+    if (!StatusBar)
+        return;
+    StatusBar->BeginUpdate();
+    StatusBar->SetPanelText(3, text);
+    StatusBar->EndUpdate();
+}
+
+void T_ChildTables::actShowDataExecute(QAction* sender)
+{
+    Q_UNUSED(sender); // a checkable action has toggled itself
+    FillTablesList();
+}
+
+void T_ChildTables::actShowSystemTablesExecute()
+{
+    FillTablesList();
+}
+
+void T_ChildTables::actRefreshTablesExecute()
+{
+    FillTablesList();
+}
+
+void T_ChildTables::actShowTableContentsExecute()
+{
+    SetBottomPanelHeight(bottomHeight_ <= 0 ? ShownDataGridHeight : 0);
+}
+
+void T_ChildTables::actStretchGridExecute()
+{
+    QTableView* grid = ui->DBGrid;
+    const int columns = DataView->columnCount();
+    if (columns == 0)
+        return;
+    const int width = std::max(grid->viewport()->width() / columns, 20);
+    for (int column = 0; column < columns; ++column)
+        grid->setColumnWidth(column, width);
+}
+
+void T_ChildTables::actFilterExecute()
+{
+    ui->edtFilterBar->setVisible(actFilter->isChecked());
+    if (!actFilter->isChecked())
+        ui->edtFilterBar->clear();
+}
+
+void T_ChildTables::actSearchExecute()
+{
+    ui->edtSearchBar->setVisible(actSearch->isChecked());
+}
+
+void T_ChildTables::SearchDataGrid(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    for (int row = 0; row < DataView->rowCount(); ++row)
+        for (int column = 0; column < DataView->columnCount(); ++column) {
+            const QModelIndex cell = DataView->index(row, column);
+            if (cell.data().toString().startsWith(text, Qt::CaseInsensitive)) {
+                ui->DBGrid->setCurrentIndex(cell);
+                return;
+            }
+        }
+}
+
+void T_ChildTables::actRefreshDataExecute()
+{
+    if (!DataQuery->GetActive())
+        return;
+    // Re-read as the grid's own statement, with the update statements it was given.
+    TDataSet* data = DataQuery->Dataset;
+    data->Close();
+    data->Open();
+}
+
+void T_ChildTables::actInsertExecute()
+{
+    if (!DataQuery->GetActive())
+        return;
+    const QModelIndex current = DataView->mapToSource(ui->DBGrid->currentIndex());
+    if (current.isValid() && current.row() != DataModel->InsertRow())
+        DataQuery->SetBookmark(std::to_string(current.row()));
+    DataQuery->Insert();
+    DataModel->Refresh();
+    ui->DBGrid->setCurrentIndex(
+        DataView->mapFromSource(DataModel->index(DataModel->InsertRow(), 0)));
+}
+
+void T_ChildTables::actDeleteExecute()
+{
+    if (!DataQuery->GetActive())
+        return;
+    const QModelIndex current = DataView->mapToSource(ui->DBGrid->currentIndex());
+    if (current.isValid() && current.row() != DataModel->InsertRow())
+        DataQuery->SetBookmark(std::to_string(current.row()));
+    DataQuery->Delete();
+}
+
+void T_ChildTables::actRowsCountExecute()
+{
+    DataQuery->DisableControls();
+    try {
+        int count = 0;
+        for (DataQuery->First(); !DataQuery->Eof(); DataQuery->Next())
+            ++count;
+        SetStatusRows("Real. Rows: " + std::to_string(count));
+    } catch (...) {
+        DataQuery->EnableControls();
+        throw;
+    }
+    DataQuery->EnableControls();
+}
+
+void T_ChildTables::actApplyUpdatesExecute()
+{
+    FinishDataFetch();
+    const std::shared_ptr<IBaseConnection> connection = Connection->GetConnection();
+    if (!connection->InTransaction())
+        connection->StartTransaction();
+    try {
+        DataQuery->ApplyUpdates();
+        connection->Commit();
+        DataQuery->CommitUpdates();
+    } catch (const std::exception& e) {
+        connection->Rollback();
+        DataQuery->RestoreUpdates();
+        throw Exception(e.what());
+    }
+    UpdateDataActions();
+}
+
+void T_ChildTables::actCancelUpdatesExecute()
+{
+    DataQuery->CancelUpdates();
+    UpdateDataActions();
+}
+
+void T_ChildTables::UpdateDataActions()
+{
+    const bool open = DataQuery && DataQuery->GetActive();
+    for (QAction* action : {actRefreshData, actInsert, actDelete})
+        action->setEnabled(open);
+    const bool changes =
+        open && (DataQuery->UpdatesPending() || DataQuery->Dataset->State() == dsEdit ||
+                 DataQuery->Dataset->State() == dsInsert);
+    actApplyUpdates->setEnabled(changes);
+    actCancelUpdates->setEnabled(changes);
+}
+
+void T_ChildTables::FormDestroy()
+{
+    TConfig::Instance()
+        ->OpenSection(TablesSection)
+        ->WriteBool("ShowTables", actShowTables->isChecked());
+    TConfig::Instance()
+        ->OpenSection(TablesSection)
+        ->WriteBool("ShowViews", actShowViews->isChecked());
+    if (actShowSequences->isVisible())
+        TConfig::Instance()
+            ->OpenSection(TablesSection)
+            ->WriteBool("ShowSequences", actShowSequences->isChecked());
+}
+
+// A close asked for while a fill runs (from a box the fill showed) makes the fill stale; the
+// window is freed once the fill has unwound, never under it.
+void T_ChildTables::closeEvent(QCloseEvent* event)
+{
+    if (!closing_)
+        FormDestroy();
+    closing_ = true;
+    T_ChildWin::closeEvent(event);
+    if (fillsRunning_ > 0 && testAttribute(Qt::WA_DeleteOnClose)) {
+        setAttribute(Qt::WA_DeleteOnClose, false);
+        deleteWhenIdle_ = true;
+    }
+}

@@ -1,0 +1,126 @@
+#pragma once
+
+#include <memory>
+
+#include <QTimer>
+
+#include "core/AnsiString.h"
+#include "core/ConnectionKinds.h"
+#include "editor/T_ChildWin.h"
+
+class IBaseQuery;
+class ISQL;
+class QAction;
+class QSortFilterProxyModel;
+class QToolBar;
+class TDataSetEditModel;
+class TVirtualGrid;
+namespace Ui
+{
+class T_ChildTables;
+}
+
+// The tables window: the connection's tables, views and sequences on the left, the selected
+// object's details in tabs on the right, and its rows in an editable data grid below, whose
+// changes are cached until applied. Catalog reads go through the connection's dialect.
+//
+// A fill of the details never lets pending events run; a box a dialect shows mid-fill can,
+// and a selection made or a close asked for in it makes the rest of the running fill stale:
+// it stops, and the window goes away only once the fill has unwound.
+class T_ChildTables : public T_ChildWin
+{
+    Q_OBJECT
+
+  public:
+    T_ChildTables(QWidget* owner, TStatusBar* const* statusBar);
+    ~T_ChildTables() override;
+
+    void LoadLayout() override;
+    void SaveLayout() override;
+
+    void FillTablesList();
+    void TablesListChange(const QModelIndex& node);
+    void ShowDetails();
+    void SetKeyImages();
+    void ResetGridFilters();
+
+    void actShowDataExecute(QAction* sender);
+    void actShowSystemTablesExecute();
+    void actRefreshTablesExecute();
+    void actShowTableContentsExecute();
+    void actStretchGridExecute();
+    void actFilterExecute();
+    void actSearchExecute();
+    void actRefreshDataExecute();
+    void actInsertExecute();
+    void actDeleteExecute();
+    void actRowsCountExecute();
+    void actApplyUpdatesExecute();
+    void actCancelUpdatesExecute();
+    // Enables the data grid's actions from the data query's state.
+    void UpdateDataActions();
+    void FormDestroy();
+
+    // The bottom panel's height as the layout keeps it; 0 while the data grid is hidden.
+    int BottomPanelHeight() const { return bottomHeight_; }
+    int LeftPanelWidth() const { return leftWidth_; }
+
+    AnsiString PendingColumnSQL;
+    std::shared_ptr<IBaseQuery> DataQuery;
+    std::shared_ptr<IBaseQuery> CommandQuery;
+    AnsiString CurrentTable;
+
+    std::unique_ptr<Ui::T_ChildTables> ui;
+    TDataSetEditModel* DataModel = nullptr;
+    QSortFilterProxyModel* DataView = nullptr;
+    QTimer TablesChangeTimer;
+
+    QAction* actShowTables = nullptr;
+    QAction* actShowViews = nullptr;
+    QAction* actShowSequences = nullptr;
+    QAction* actShowSystemTables = nullptr;
+    QAction* actRefreshTables = nullptr;
+    QAction* actShowTableContents = nullptr;
+    QAction* actRefreshData = nullptr;
+    QAction* actInsert = nullptr;
+    QAction* actDelete = nullptr;
+    QAction* actStretchGrid = nullptr;
+    QAction* actFilter = nullptr;
+    QAction* actSearch = nullptr;
+    QAction* actRowsCount = nullptr;
+    QAction* actApplyUpdates = nullptr;
+    QAction* actCancelUpdates = nullptr;
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    QAction* NewAction(const char* name, const QString& caption, const QString& hint);
+    void CreateActions();
+    void CreateBars();
+    void SetUpGrids();
+    void SetUpDataGrid();
+    void ReadFilterSettings();
+    void ApplyTabs(ServerType server, bool sequence);
+    void OpenDataGrid(int kind, const AnsiString& qualifiedName);
+    // The data grid's result read to its end, before another statement runs on the
+    // connection (a client library may drop an unfinished result for the next command).
+    void FinishDataFetch();
+    void SetBottomPanelHeight(int height);
+    void ApplyPanelSizes();
+    void SetStatusRows(const AnsiString& text);
+    void SearchDataGrid(const QString& text);
+    ISQL& Dialect() const;
+
+    int fillSerial_ = 0;
+    int fillsRunning_ = 0;
+    bool closing_ = false;
+    bool deleteWhenIdle_ = false;
+    int bottomHeight_ = 139;
+    int leftWidth_ = 209;
+};
+
+// The main window's factory of the tables window: built on the current connection, with
+// the main status bar; its layout restored.
+T_ChildTables* CreateChildTables(QWidget* owner, TStatusBar* const* statusBar);

@@ -1,0 +1,98 @@
+#include "browser/T_dlgAddColumn.h"
+
+#include <QStringList>
+#include <QVBoxLayout>
+
+#include "core/AccessFactories.h"
+#include "core/Exception.h"
+#include "core/IBaseQuery.h"
+#include "core/TManagedConnection.h"
+#include "dialects/ISQL.h"
+#include "ui_T_dlgAddColumn.h"
+
+namespace
+{
+
+AnsiString TextOf(const QString& text)
+{
+    return text.toStdString();
+}
+
+} // namespace
+
+T_dlgAddColumn::T_dlgAddColumn(QWidget* owner, const AnsiString& table,
+                               TManagedConnection* connection)
+    : T_BaseDialogForm(owner, connection), ui(std::make_unique<Ui::T_dlgAddColumn>())
+{
+    auto* content = new QWidget(Panel());
+    ui->setupUi(content);
+    auto* layout = new QVBoxLayout(Panel());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    setWindowTitle("Column properties");
+    resize(349, 393);
+
+    ui->edtTableName->setText(QString::fromStdString(table));
+    ui->cbDataType->clear();
+    if (Connection->SQL)
+        ui->cbDataType->addItems(QString::fromStdString(Connection->SQL->GetDataTypes())
+                                     .split('\n', Qt::SkipEmptyParts));
+    ui->cbDataType->setCurrentIndex(-1);
+    const bool takesComment =
+        TAddColumnStatement::CommentForm(Connection->GetServerType()) != TCommentForm::None;
+    ui->edtComment->setEnabled(takesComment);
+    ui->lblComment->setEnabled(takesComment);
+    connect(ui->btnSuggest, &QPushButton::clicked, this, &T_dlgAddColumn::btnSuggestClick);
+}
+
+T_dlgAddColumn::~T_dlgAddColumn() = default;
+
+TColumnEntries T_dlgAddColumn::Entries() const
+{
+    TColumnEntries entries;
+    entries.Table = TextOf(ui->edtTableName->text());
+    entries.Column = TextOf(ui->edtColumnName->text());
+    entries.DataType = TextOf(ui->cbDataType->currentText());
+    entries.Length = TextOf(ui->cbLength->currentText());
+    entries.Precision = TextOf(ui->cbPrecision->currentText());
+    entries.Default = TextOf(ui->edtDefaultData->text());
+    entries.NotNull = ui->cbNotNull->isChecked();
+    entries.Condition = TextOf(ui->edtCondition->text());
+    entries.ConstraintName = TextOf(ui->edtConstraint->text());
+    entries.Comment = ui->edtComment->isEnabled() ? TextOf(ui->edtComment->text()) : "";
+    return entries;
+}
+
+void T_dlgAddColumn::BuildSQL()
+{
+    const AnsiString statement =
+        TAddColumnStatement::Build(*Connection->SQL, Connection->GetServerType(), Entries());
+    if (!statement.empty())
+        SQLText = statement;
+}
+
+void T_dlgAddColumn::btnExecuteClick()
+{
+    ExecuteStatement();
+    const TColumnEntries entries = Entries();
+    const AnsiString comment = TAddColumnStatement::CommentStatement(
+        *Connection->SQL, Connection->GetServerType(), entries);
+    // The column exists from here on: the dialog closes whatever the comment does, so that a
+    // second Execute cannot try to add it again.
+    reject();
+    if (comment.empty())
+        return;
+    SQLText = comment;
+    try {
+        NewQuery(Connection, false)->ExecSQL(comment);
+    } catch (const std::exception& e) {
+        throw Exception("The column " + entries.Column + " was added to " + entries.Table +
+                        ", but its comment could not be set: " + e.what());
+    }
+}
+
+void T_dlgAddColumn::btnSuggestClick()
+{
+    ui->edtConstraint->setText(QString::fromStdString(TAddColumnStatement::SuggestConstraintName(
+        TextOf(ui->edtTableName->text()), TextOf(ui->edtColumnName->text()))));
+}

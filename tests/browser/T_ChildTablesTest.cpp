@@ -1,0 +1,280 @@
+#include "browser/T_ChildTables.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTableView>
+
+#include "TablesServerFixture.h"
+#include "browser/TDataSetEditModel.h"
+#include "core/AccessFactories.h"
+#include "core/IBaseQuery.h"
+#include "core/TCustomConnection.h"
+#include "core/TManagedConnection.h"
+#include "core/VirtualGrid.h"
+#include "core/data/TDataSet.h"
+#include "dialects/ISQL.h"
+#include "dialects/TFirebird.h"
+#include "dialects/TMySQL.h"
+#include "dialects/TPostgreSQL.h"
+#include "editor/TStatusBar.h"
+#include "ui_T_ChildTables.h"
+
+namespace
+{
+
+using T_ChildTablesTest = TablesServerFixture;
+
+std::vector<AnsiString> GridRows(TVirtualGrid& grid, std::initializer_list<int> columns,
+                                 bool withImage)
+{
+    std::vector<AnsiString> rows;
+    for (int row = 0; row < grid.GetRowCount(); ++row) {
+        AnsiString text;
+        for (int column : columns)
+            text += grid.model()->index(row, column).data().toString().toStdString() + "|";
+        if (withImage)
+            text += std::to_string(grid.OnGetImageIndex(grid.model()->index(row, 0)));
+        rows.push_back(text);
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+bool TabShown(T_ChildTables& window, QWidget* tab)
+{
+    return window.ui->Indexes_Constraints->isTabVisible(
+        window.ui->Indexes_Constraints->indexOf(tab));
+}
+
+// Types a value into a cell of the data grid as its editor hands it over.
+void EditCell(T_ChildTables& window, int row, const char* column, const QString& value)
+{
+    QAbstractItemModel* model = window.ui->DBGrid->model();
+    for (int c = 0; c < model->columnCount(); ++c)
+        if (model->headerData(c, Qt::Horizontal).toString().compare(column, Qt::CaseInsensitive) ==
+            0) {
+            ASSERT_TRUE(model->setData(model->index(row, c), value, Qt::EditRole));
+            return;
+        }
+    FAIL() << "no column " << column;
+}
+
+int RowWithId(T_ChildTables& window, const QString& id)
+{
+    QAbstractItemModel* model = window.ui->DBGrid->model();
+    for (int row = 0; row < model->rowCount(); ++row)
+        if (model->index(row, 0).data().toString() == id)
+            return row;
+    return -1;
+}
+
+} // namespace
+
+TEST_P(T_ChildTablesTest, ListsObjectsAndFillsTheDetailsOfATable)
+{
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    window->actShowViews->trigger();
+    if (window->actShowSequences->isVisible())
+        window->actShowSequences->trigger();
+    std::vector<AnsiString> expected = {N("t_child") + ":0", N("t_parent") + ":0",
+                                        N("v_child") + ":1"};
+    if (Server() != stype::MySQL)
+        expected.push_back(N("s_child") + ":2");
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(ListNames(*window), expected);
+    EXPECT_EQ(window->actShowSequences->isVisible(), Server() != stype::MySQL);
+    EXPECT_EQ(window->actShowSystemTables->isEnabled(), Server() != stype::MySQL);
+
+    ASSERT_TRUE(Select(*window, "t_child"));
+    EXPECT_EQ(window->CurrentTable, N("t_child"));
+    // Key images: id in the primary key, pid in the primary and the foreign key.
+    // MySQL's constraint list names no foreign keys.
+    const AnsiString pidImage = Server() == stype::MySQL ? "1" : "3";
+    EXPECT_EQ(
+        GridRows(*window->ui->ColumnsGrid, {0}, true),
+        (std::vector<AnsiString>{N("id") + "|1", N("name") + "|0", N("pid") + "|" + pidImage}));
+    EXPECT_EQ(TabShown(*window, window->ui->TabConstraints), Server() != stype::MySQL);
+    EXPECT_EQ(TabShown(*window, window->ui->TabStatistics), Server() == stype::PostgreSQL);
+    std::vector<AnsiString> constraints = GridRows(*window->ui->ConstraintsGrid, {1}, true);
+    const AnsiString reference = "(" + N("pid") + ") -> " + N("t_parent") + "(" + N("id") + ")|2";
+    if (Server() != stype::MySQL)
+        EXPECT_NE(std::find(constraints.begin(), constraints.end(), reference), constraints.end())
+            << ::testing::PrintToString(constraints);
+    const auto primary = std::find_if(constraints.begin(), constraints.end(),
+                                      [](const AnsiString& row) { return row.ends_with("|1"); });
+    EXPECT_NE(primary, constraints.end()) << ::testing::PrintToString(constraints);
+    EXPECT_GT(window->ui->InfoGrid->GetRowCount(), 0);
+    // Only MySQL's catalog gives an estimate; without one the panel keeps its text.
+    if (Server() == stype::MySQL)
+        EXPECT_TRUE(statusBar->PanelText(3).starts_with("Estim. Rows: "))
+            << statusBar->PanelText(3);
+    else
+        EXPECT_EQ(statusBar->PanelText(3), " ");
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+
+    // The data grid shows the table's rows.
+    EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
+
+    if (Server() != stype::MySQL) {
+        ASSERT_TRUE(Select(*window, "s_child"));
+        EXPECT_TRUE(TabShown(*window, window->ui->TabInfo));
+        EXPECT_FALSE(TabShown(*window, window->ui->TabColumns));
+        EXPECT_GT(window->ui->InfoGrid->GetRowCount(), 0);
+        // A sequence opens no data grid: it keeps what it showed.
+        EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
+    }
+    ASSERT_TRUE(Select(*window, "v_child"));
+    EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
+    EXPECT_EQ(window->CurrentTable, N("v_child"));
+}
+
+TEST_P(T_ChildTablesTest, DataGridEditsAreWrittenOnApplyAndDroppedOnCancel)
+{
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "t_child"));
+    ASSERT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
+    EXPECT_FALSE(window->actApplyUpdates->isEnabled());
+
+    EditCell(*window, RowWithId(*window, "1"), "name", "uno");
+    EditCell(*window, RowWithId(*window, "3"), "name", "tres");
+    window->actInsert->trigger();
+    const int inserted = window->DataModel->InsertRow();
+    ASSERT_GE(inserted, 0);
+    EditCell(*window, inserted, "id", "4");
+    EditCell(*window, inserted, "pid", "2");
+    EditCell(*window, inserted, "name", "four");
+    EXPECT_TRUE(window->actApplyUpdates->isEnabled());
+    window->actApplyUpdates->trigger();
+    EXPECT_FALSE(window->DataQuery->UpdatesPending());
+    EXPECT_EQ(Rows("SELECT id, pid, name FROM t_child ORDER BY id"),
+              (std::vector<AnsiString>{"1|1|uno", "2|1|two", "3|2|tres", "4|2|four"}));
+
+    EditCell(*window, RowWithId(*window, "2"), "name", "dos");
+    EXPECT_EQ(window->ui->DBGrid->model()->index(RowWithId(*window, "2"), 2).data().toString(),
+              "dos");
+    window->actCancelUpdates->trigger();
+    EXPECT_EQ(window->ui->DBGrid->model()->index(RowWithId(*window, "2"), 2).data().toString(),
+              "two");
+    EXPECT_FALSE(window->DataQuery->UpdatesPending());
+    EXPECT_EQ(Rows("SELECT name FROM t_child WHERE id = 2"), (std::vector<AnsiString>{"two"}));
+}
+
+TEST_P(T_ChildTablesTest, HiddenDataGridRunsNoSelectUntilShownAgain)
+{
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    window->actShowTableContents->trigger();
+    EXPECT_EQ(window->BottomPanelHeight(), 0);
+    ASSERT_TRUE(Select(*window, "t_parent"));
+    EXPECT_FALSE(window->DataQuery->GetActive());
+    EXPECT_GT(window->ui->ColumnsGrid->GetRowCount(), 0);
+    window->actShowTableContents->trigger();
+    EXPECT_EQ(window->BottomPanelHeight(), 170);
+    ASSERT_TRUE(Select(*window, "t_child"));
+    EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
+
+    // The layout values and the filter choices outlive the window.
+    window->actShowViews->trigger();
+    window->close();
+    window.release(); // freed on close
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::unique_ptr<T_ChildTables> again(OpenWindow());
+    EXPECT_TRUE(again->actShowViews->isChecked());
+    EXPECT_EQ(again->BottomPanelHeight(), 170);
+}
+
+namespace
+{
+
+// The connection's dialect with a moment between the columns and the indexes of a fill, where
+// a box the columns filler shows would let the user act.
+template <class Dialect> class THookedDialect : public Dialect
+{
+  public:
+    using Dialect::Dialect;
+    void FillIndexes(TVirtualGrid* grid, AnsiString table) override
+    {
+        if (std::function<void()> hook = std::exchange(Hook, nullptr))
+            hook();
+        Dialect::FillIndexes(grid, table);
+    }
+    std::function<void()> Hook;
+};
+
+} // namespace
+
+class T_ChildTablesFillTest : public TablesServerFixture
+{
+  protected:
+    // Replaces the dialect by a hooked one of the same kind; returns where the hook goes.
+    std::function<void()>& HookDialect()
+    {
+        switch (GetParam()) {
+        case TTestServer::PostgreSQL:
+            return Install<TPostgreSQL>();
+        case TTestServer::MariaDB:
+            return Install<TMySQL>();
+        default:
+            return Install<TFirebird>();
+        }
+    }
+
+  private:
+    template <class Dialect> std::function<void()>& Install()
+    {
+        auto dialect = std::make_shared<THookedDialect<Dialect>>(NewQuery(connection, false));
+        connection->SQL = dialect;
+        if (GetParam() == TTestServer::PostgreSQL)
+            dialect->SetCurrentSchema(prefix);
+        return dialect->Hook;
+    }
+};
+
+// A selection made in a box during a fill wins: the first fill writes nothing after it.
+TEST_P(T_ChildTablesFillTest, ASelectionDuringAFillMakesTheRestOfItStale)
+{
+    std::function<void()>& hook = HookDialect();
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    bool reselected = false;
+    hook = [&] { reselected = Select(*window, "t_parent"); };
+    ASSERT_TRUE(Select(*window, "t_child"));
+    EXPECT_TRUE(reselected);
+    EXPECT_EQ(window->CurrentTable, N("t_parent"));
+    EXPECT_EQ(GridRows(*window->ui->ColumnsGrid, {0}, false),
+              (std::vector<AnsiString>{N("code") + "|", N("id") + "|"}));
+    // The first fill's own constraints and data would name t_child; the grids show t_parent.
+    for (int row = 0; row < window->ui->ConstraintsGrid->GetRowCount(); ++row)
+        EXPECT_EQ(window->ui->ConstraintsGrid->GetCells(8, row).find(N("pid")), AnsiString::npos);
+    EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 2);
+    EXPECT_EQ(window->ui->DBGrid->model()->headerData(1, Qt::Horizontal).toString().toUpper(),
+              "CODE");
+}
+
+TEST_P(T_ChildTablesFillTest, ClosingDuringAFillFreesTheWindowOnlyAfterIt)
+{
+    std::function<void()>& hook = HookDialect();
+    QPointer<T_ChildTables> window(OpenWindow());
+    hook = [&] {
+        window->close();
+        // The close came from inside an event loop, whose deferred deletes may run there.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_FALSE(window.isNull());
+    };
+    ASSERT_TRUE(Select(*window, "t_child"));
+    ASSERT_FALSE(window.isNull());
+    EXPECT_FALSE(window->DataQuery->GetActive()); // the rest of the fill did not run
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(window.isNull());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesFillTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);
+
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);

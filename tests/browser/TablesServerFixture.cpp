@@ -1,0 +1,219 @@
+#include "TablesServerFixture.h"
+
+#include <algorithm>
+
+#include "browser/T_ChildTables.h"
+#include "core/AccessFactories.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
+#include "core/TConfig.h"
+#include "core/TCustomConnection.h"
+#include "core/TDatabaseManager.h"
+#include "core/TSettingsStore.h"
+#include "core/VirtualGrid.h"
+#include "dialects/DialectFactory.h"
+#include "dialects/ISQL.h"
+#include "editor/TStatusBar.h"
+#include "support/TestServers.h"
+#include "ui_T_ChildTables.h"
+
+namespace
+{
+
+AnsiString TestName()
+{
+    AnsiString name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](unsigned char c) { return std::isalnum(c) ? char(std::tolower(c)) : '_'; });
+    return "tbw_" + name.substr(0, 40);
+}
+
+} // namespace
+
+std::string ServerName(const ::testing::TestParamInfo<TTestServer>& info)
+{
+    switch (info.param) {
+    case TTestServer::PostgreSQL:
+        return "PostgreSQL";
+    case TTestServer::MariaDB:
+        return "MariaDB";
+    default:
+        return "Firebird";
+    }
+}
+
+ServerType TablesServerFixture::Server() const
+{
+    switch (GetParam()) {
+    case TTestServer::PostgreSQL:
+        return stype::PostgreSQL;
+    case TTestServer::MariaDB:
+        return stype::MySQL;
+    default:
+        return stype::Firebird;
+    }
+}
+
+void TablesServerFixture::SetUp()
+{
+    ASSERT_TRUE(settings_.isValid());
+    TConfig::Instance()->Close();
+    TSettingsStore::SetFolder(settings_.path().toStdString());
+    TDatabaseManager::ReleaseInstance();
+    InstallDialectFactory();
+    prefix = TestName();
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    switch (GetParam()) {
+    case TTestServer::PostgreSQL: {
+        QDB_NEED(params, TestServers::PostgreSQL());
+        auto* component =
+            manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
+        component->Open();
+        manager->AddConnection(component, Attributes(ctype::PostgreSQL, stype::PostgreSQL,
+                                                     params.Server, params.User, params.Database));
+        break;
+    }
+    case TTestServer::MariaDB: {
+        QDB_NEED(params, TestServers::MariaDB());
+        auto* component =
+            manager->Own(std::make_unique<TCustomConnection>(TClientKind::MySQL, params));
+        component->Open();
+        manager->AddConnection(component, Attributes(ctype::MySQL, stype::MySQL, params.Server,
+                                                     params.User, params.Database));
+        break;
+    }
+    case TTestServer::Firebird: {
+        QDB_NEED(params, TestServers::NewFirebirdDatabase(prefix));
+        firebird_ = std::make_unique<TCustomConnection>(TClientKind::Firebird, params);
+        firebird_->Open();
+        manager->AddConnection(firebird_.get(), Attributes(ctype::Firebird, stype::Firebird,
+                                                           params.Server, params.User, ""));
+        break;
+    }
+    }
+    connection = manager->GetCurrent();
+    ASSERT_TRUE(connection->SQL);
+    previousHandler_ = ErrorBox::SetHandler(
+        [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
+    statusBar = std::make_unique<TStatusBar>();
+    statusBarField = statusBar.get();
+    CreateSchema();
+}
+
+void TablesServerFixture::CreateSchema()
+{
+    switch (GetParam()) {
+    case TTestServer::PostgreSQL:
+        Exec("SET client_min_messages = warning");
+        Exec("DROP SCHEMA IF EXISTS " + prefix + " CASCADE");
+        Exec("CREATE SCHEMA " + prefix);
+        Exec("SET search_path TO " + prefix);
+        connection->SQL->SetCurrentSchema(prefix);
+        break;
+    case TTestServer::MariaDB:
+        Exec("DROP DATABASE IF EXISTS " + prefix);
+        Exec("CREATE DATABASE " + prefix);
+        Exec("USE " + prefix);
+        connection->SQL->ReadCurrentUser();
+        break;
+    case TTestServer::Firebird:
+        break;
+    }
+    Exec("CREATE TABLE t_parent (id INTEGER NOT NULL PRIMARY KEY, code INTEGER NOT NULL, "
+         "CONSTRAINT uq_parent UNIQUE (code))");
+    Exec("CREATE TABLE t_child (id INTEGER NOT NULL, pid INTEGER NOT NULL, "
+         "name VARCHAR(20) NOT NULL, PRIMARY KEY (id, pid), "
+         "CONSTRAINT fk_child_parent FOREIGN KEY (pid) REFERENCES t_parent (id), "
+         "CONSTRAINT ck_child CHECK (id > 0))");
+    Exec("CREATE VIEW v_child AS SELECT id, name FROM t_child");
+    if (GetParam() != TTestServer::MariaDB)
+        Exec("CREATE SEQUENCE s_child");
+    Exec("INSERT INTO t_parent (id, code) VALUES (1, 10)");
+    Exec("INSERT INTO t_parent (id, code) VALUES (2, 20)");
+    Exec("INSERT INTO t_child (id, pid, name) VALUES (1, 1, 'one')");
+    Exec("INSERT INTO t_child (id, pid, name) VALUES (2, 1, 'two')");
+    Exec("INSERT INTO t_child (id, pid, name) VALUES (3, 2, 'three')");
+}
+
+void TablesServerFixture::TearDown()
+{
+    ErrorBox::SetHandler(previousHandler_);
+    if (connection && connection->SQL && !HasFatalFailure()) {
+        try {
+            if (connection->GetConnection()->InTransaction())
+                connection->GetConnection()->Rollback();
+            if (GetParam() == TTestServer::PostgreSQL)
+                Exec("DROP SCHEMA IF EXISTS " + prefix + " CASCADE");
+            if (GetParam() == TTestServer::MariaDB)
+                Exec("DROP DATABASE IF EXISTS " + prefix);
+        } catch (const std::exception&) {
+        }
+    }
+    statusBar.reset();
+    TDatabaseManager::ReleaseInstance();
+    firebird_.reset();
+    TConfig::Instance()->Close();
+    TSettingsStore::SetFolder("");
+}
+
+AnsiString TablesServerFixture::N(const AnsiString& name) const
+{
+    if (GetParam() != TTestServer::Firebird)
+        return name;
+    AnsiString upper = name;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    return upper;
+}
+
+void TablesServerFixture::Exec(const AnsiString& sql)
+{
+    // Firebird runs DDL in the connection's transaction: each statement is committed.
+    const bool own = !connection->GetConnection()->InTransaction();
+    if (own && GetParam() == TTestServer::Firebird)
+        connection->GetConnection()->StartTransaction();
+    NewQuery(connection, false)->ExecSQL(sql);
+    if (own && GetParam() == TTestServer::Firebird)
+        connection->GetConnection()->Commit();
+}
+
+std::vector<AnsiString> TablesServerFixture::Rows(const AnsiString& sql)
+{
+    std::shared_ptr<IBaseQuery> query = NewQuery(connection, false);
+    query->Open(sql);
+    std::vector<AnsiString> rows;
+    for (query->First(); !query->Eof(); query->Next()) {
+        AnsiString row;
+        for (int i = 0; i < query->GetFieldCount(); ++i) {
+            TField& field = (*query->GetFields())[i];
+            row += (i ? "|" : "") + (field.IsNull() ? AnsiString("<null>") : field.AsString());
+        }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+T_ChildTables* TablesServerFixture::OpenWindow()
+{
+    return CreateChildTables(nullptr, &statusBarField);
+}
+
+bool TablesServerFixture::Select(T_ChildTables& window, const AnsiString& name)
+{
+    TVirtualGrid* list = window.ui->TablesList;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (list->GetCells(0, row) == N(name)) {
+            list->SetIndex(row);
+            return true;
+        }
+    return false;
+}
+
+std::vector<AnsiString> TablesServerFixture::ListNames(T_ChildTables& window)
+{
+    std::vector<AnsiString> names;
+    TVirtualGrid* list = window.ui->TablesList;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        names.push_back(list->GetCells(0, row) + ":" + std::to_string(list->GetImage(row)));
+    std::sort(names.begin(), names.end());
+    return names;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include <QTemporaryDir>
+
+#include "core/AnsiString.h"
+#include "core/ConnectionKinds.h"
+#include "core/ErrorBox.h"
+
+class T_ChildTables;
+class TCustomConnection;
+class TManagedConnection;
+class TStatusBar;
+
+// The server kinds the tables window is shown against.
+enum class TTestServer { PostgreSQL, MariaDB, Firebird };
+
+// A connection to one real server with a fixture schema of the test's own (a PostgreSQL
+// schema, a MariaDB database, a Firebird database file), a fresh settings store, every
+// "Error" box caught, and a status bar for the windows.
+//
+// The schema: t_parent (id primary key, code unique), t_child (primary key id, pid; pid
+// references t_parent; a check on id), a view v_child and, where the server lists them, a
+// sequence s_child.
+class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
+{
+  protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // A name as the server stores it (Firebird folds to upper case).
+    AnsiString N(const AnsiString& name) const;
+    void Exec(const AnsiString& sql);
+    // The rows of a statement, cells joined by "|", NULL as "<null>".
+    std::vector<AnsiString> Rows(const AnsiString& sql);
+    ServerType Server() const;
+
+    T_ChildTables* OpenWindow();
+    // Selects the list row of the named object as a click would; false when it is missing.
+    bool Select(T_ChildTables& window, const AnsiString& name);
+    std::vector<AnsiString> ListNames(T_ChildTables& window);
+
+    TManagedConnection* connection = nullptr;
+    std::unique_ptr<TStatusBar> statusBar;
+    TStatusBar* statusBarField = nullptr;
+    std::vector<AnsiString> errors;
+    AnsiString prefix;
+
+  private:
+    void CreateSchema();
+
+    QTemporaryDir settings_;
+    ErrorBox::Handler previousHandler_;
+    std::unique_ptr<TCustomConnection> firebird_;
+};
+
+std::string ServerName(const ::testing::TestParamInfo<TTestServer>& info);
