@@ -100,9 +100,10 @@ TEST_P(T_ChildTablesTest, ListsObjectsAndFillsTheDetailsOfATable)
     EXPECT_EQ(TabShown(*window, window->ui->TabStatistics), Server() == stype::PostgreSQL);
     std::vector<AnsiString> constraints = GridRows(*window->ui->ConstraintsGrid, {1}, true);
     const AnsiString reference = "(" + N("pid") + ") -> " + N("t_parent") + "(" + N("id") + ")|2";
-    if (Server() != stype::MySQL)
+    if (Server() != stype::MySQL) {
         EXPECT_NE(std::find(constraints.begin(), constraints.end(), reference), constraints.end())
             << ::testing::PrintToString(constraints);
+    }
     const auto primary = std::find_if(constraints.begin(), constraints.end(),
                                       [](const AnsiString& row) { return row.ends_with("|1"); });
     EXPECT_NE(primary, constraints.end()) << ::testing::PrintToString(constraints);
