@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Configures (once) and builds everything into build/, in parallel.
+# Configures (once) and builds into build/, in parallel: the given targets, or everything.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 if [[ ! -f build/build.ninja ]]; then
@@ -8,4 +8,6 @@ fi
 # Qt's code generators keep a stamp per target and can miss a form or a Q_OBJECT that a new
 # file brings in; letting them look again costs a second or two.
 rm -f build/*_autogen/timestamp build/tests/*_autogen/timestamp
-cmake --build build --parallel "$(nproc)"
+targets=()
+for target in "$@"; do targets+=(--target "$target"); done
+cmake --build build --parallel "$(nproc)" "${targets[@]}"
