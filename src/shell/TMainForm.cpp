@@ -432,7 +432,9 @@ void TMainForm::ConnectWindowCommands()
         {ui->EditCutAct, "cut"}, {ui->EditCopyAct, "copy"}, {ui->EditPasteAct, "paste"}};
     for (const auto& [command, slot] : editCommands)
         connect(command, &QAction::triggered, this, [slot] {
-            if (QWidget* focused = QApplication::focusWidget())
+            QWidget* focused = QApplication::focusWidget();
+            const QByteArray signature = QByteArray(slot) + "()";
+            if (focused && focused->metaObject()->indexOfSlot(signature) >= 0)
                 QMetaObject::invokeMethod(focused, slot);
         });
     connect(ui->MDIArea, &QMdiArea::subWindowActivated, this, &TMainForm::ScheduleWindowRefresh);
