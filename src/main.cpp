@@ -2,7 +2,10 @@
 #include "core/TDM.h"
 #include "core/TDatabaseManager.h"
 #include "core/T_dlgGlobals.h"
+#include "browser/T_ChildTables.h"
 #include "dialects/DialectFactory.h"
+#include "editor/T_ChildSQL.h"
+#include "shell/TChildFactories.h"
 #include "shell/TAboutBox.h"
 #include "shell/TApplication.h"
 #include "shell/TDemoDatabase.h"
@@ -26,6 +29,13 @@ void SetWindowIcon()
     QApplication::setWindowIcon(pictures.Icon(pictures.IndexOf("Sql editor")));
 }
 
+// The child windows built so far; the main window's commands for the others open nothing.
+void RegisterChildWindows()
+{
+    TChildFactories::Register(ChildKind::SQL, NewChildSQL);
+    TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+}
+
 // A newcomer finds a ready login for a small demo database; the program works without it.
 void SeedDemo()
 {
@@ -41,6 +51,7 @@ int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
     InstallDialectFactory();
+    RegisterChildWindows();
     TDM::Instance();
     TCommandLine::Keep(ProgramArguments());
     SetWindowIcon();

@@ -4,22 +4,49 @@
 #include <ctime>
 #include <random>
 
+#include <QAbstractItemView>
+#include <QClipboard>
+#include <QComboBox>
+#include <QDesktopServices>
 #include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QStatusTipEvent>
 #include <QTextStream>
 #include <QTimer>
+#include <QUrl>
+#include <QWidgetAction>
 
+#include "core/Connect.h"
+#include "core/DateTimeNumbers.h"
 #include "core/ErrorBox.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
 #include "core/TCommandLine.h"
 #include "core/TConfig.h"
 #include "core/TDatabaseManager.h"
+#include "core/TLoginManager.h"
 #include "core/TPreferences.h"
+#include "core/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"
 #include "core/T_ConnectForm.h"
+#include "editor/T_ChangeName.h"
+#include "editor/T_ChildWin.h"
+#include "editor/T_DateTimeDialog.h"
+#include "shell/ClipboardDateTime.h"
+#include "shell/TAboutBox.h"
+#include "shell/TApplication.h"
+#include "shell/TConnectionActions.h"
+#include "shell/TLinkOpener.h"
+#include "shell/TRecentConnections.h"
 #include "shell/TTips.h"
+#include "shell/TToolDialogs.h"
+#include "shell/TWindowArrangement.h"
+#include "shell/T_dlgGuid.h"
 #include "ui_TMainForm.h"
 
 namespace
@@ -29,6 +56,66 @@ constexpr const char* ToolbarsSection = "Environment\\Toolbars";
 constexpr const char* TipsSection = "Environment\\Preferences\\Tips";
 // Where the dock positions and visibility of every bar are kept.
 constexpr const char* DockStateValue = "DockState";
+// The documentation addresses of the Online Help commands.
+constexpr const char* OnlineHelpSection = "Environment\\Help";
+// The help pages beside the executable.
+constexpr const char* HelpFile = "help/index.html";
+
+// The picture of every command, by name in the shared image list.
+const struct {
+    const char* Action;
+    const char* Image;
+} CommandImages[] = {
+    {"actConnect", "Connect"},
+    {"actSQL", "Sql editor"},
+    {"actTables", "Table"},
+    {"actIndexes", "Index"},
+    {"actConstraints", "Constraints"},
+    {"actObjects", "Objects"},
+    {"actJavaObjects", "Java"},
+    {"actUsers", "Users"},
+    {"actSessions", "Sessions"},
+    {"actTablespaces", "Tablespace"},
+    {"actSynonyms", "Synonyms"},
+    {"actDBLinks", "DBLinks"},
+    {"actJobs", "Jobs"},
+    {"actDomains", "Domains"},
+    {"actDirectories", "Folders"},
+    {"actERDiagram", "ERD"},
+    {"actExit", "Exit"},
+    {"actOptions", "Options"},
+    {"actHelp", "Help"},
+    {"actAbout", "About"},
+    {"WindowCascadeAct", "Window_cascade"},
+    {"WindowTileHorizontalAct", "Window_vert"},
+    {"WindowTileVerticalAct", "Window_tile"},
+    {"WindowMinimizeAllAct", "Window_min"},
+    {"WindowCloseAllAct", "Window_close"},
+    {"EditCutAct", "Cut"},
+    {"EditCopyAct", "Copy"},
+    {"EditPasteAct", "Paste"},
+    {"actBDE", "BDE"},
+    {"actDictionary", "Dictionary"},
+    {"actTransactionStart", "Start transaction"},
+    {"actTransactionCommit", "Commit"},
+    {"actTransactionRollback", "Rollback"},
+};
+
+// The Online Help commands: the setting naming each address and the address we ship.
+const struct {
+    const char* Action;
+    const char* Server;
+    const char* Address;
+} OnlineHelp[] = {
+    {"actHelpOracle", "Oracle",
+     "https://docs.oracle.com/en/database/oracle/oracle-database/19/sqlrf/index.html"},
+    {"actHelpMSSQL", "SQL Server",
+     "https://learn.microsoft.com/en-us/sql/t-sql/language-reference"},
+    {"actHelpMySQL", "MySQL", "https://dev.mysql.com/doc/refman/8.0/en/sql-statements.html"},
+    {"actHelpPostgreSQL", "PostgreSQL", "https://www.postgresql.org/docs/current/index.html"},
+    {"actHelpDB2", "DB2", "https://www.ibm.com/docs/en/db2/11.5?topic=sql"},
+    {"actHelpFirebird", "Firebird", "https://firebirdsql.org/en/documentation/"},
+};
 
 std::mt19937& TipGenerator()
 {
@@ -61,7 +148,13 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     TimerTransaction->setInterval(3000);
     Tips = new TTips(this);
     connect(Tips, &TTips::CloseDialog, this, &TMainForm::TipsCloseDialog);
-    connect(ui->actTips, &QAction::triggered, this, &TMainForm::actTipsExecute);
+    connect(TimerTransaction, &QTimer::timeout, this, &TMainForm::TimerTransactionTimer);
+    SetImages();
+    AddConnectionBoxes();
+    ConnectCommands();
+    ConnectWindowCommands();
+    ConnectBarToggles();
+    ConnectHelpCommands();
 
     TPreferences::Instance()->ProgramFolder =
         TPreferences::FolderOf(ExecutablePath(services_.ExecutablePath));
@@ -69,12 +162,20 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     RestoreBars();
     Tips->ShowOnStartup =
         TConfig::Instance()->OpenSection(TipsSection)->ReadBool("ShowOnStartup", true);
-    actConnectExecute();
+    // An error of the first connect (a catalog list that fails) is shown; the start goes on.
+    try {
+        actConnectExecute();
+    } catch (...) {
+        TApplication::ShowCurrentException();
+    }
     LoadTips();
 }
 
 TMainForm::~TMainForm()
 {
+    // The window lists are not refreshed while the windows go.
+    ui->MDIArea->viewport()->removeEventFilter(this);
+    ui->MDIArea->disconnect(this);
     if (!destroyed_) {
         CloseChildWindows();
         FormDestroy();
@@ -124,6 +225,17 @@ void TMainForm::RestoreBars()
         restoreState(QByteArray::fromBase64(
             QByteArray::fromStdString(toolbars->ReadString(DockStateValue, ""))));
     Theme = TConfig::Instance()->OpenSection(ToolbarsSection)->ReadString("Theme", "OfficeXP");
+
+    const std::pair<QWidget*, QAction*> toggles[] = {
+        {ui->SideBar, ui->actViewSideBar},
+        {ui->StandardToolBar, ui->actViewStandardToolBar},
+        {ui->AdditionalToolBar, ui->actViewAdditionalToolbar},
+        {ui->DBAToolBar, ui->actViewDBAToolbar},
+        {ui->WindowToolBar, ui->actViewWindowBar},
+        {ui->MDIBar, ui->actViewMDIBar},
+        {StatusBar, ui->actViewStatusBar}};
+    for (const auto& [bar, toggle] : toggles)
+        toggle->setChecked(!bar->isHidden());
 }
 
 void TMainForm::LoadTips()
@@ -145,15 +257,6 @@ void TMainForm::ChooseRandomTip()
 {
     const auto count = static_cast<std::mt19937::result_type>(Tips->Tips.size());
     Tips->CurrentTip = count == 0 ? 0 : static_cast<int>(TipGenerator()() % count);
-}
-
-void TMainForm::actConnectExecute()
-{
-    if (services_.ConnectDialog)
-        services_.ConnectDialog(this);
-    else
-        ShowConnectDialog(this);
-    LRUEnabled = true;
 }
 
 void TMainForm::DisplayHint(const QString& hint)
@@ -227,4 +330,645 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 {
     QMainWindow::resizeEvent(event);
     FormResize();
+}
+
+// Set-up
+
+QAction* TMainForm::Action(const char* name) const
+{
+    return findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+}
+
+void TMainForm::SetImages()
+{
+    const TImageList& pictures = T_dlgGlobals::Instance().PngImageList;
+    for (const auto& command : CommandImages)
+        Action(command.Action)->setIcon(pictures.Icon(pictures.IndexOf(command.Image)));
+}
+
+void TMainForm::AddConnectionBoxes()
+{
+    const auto addBox = [this](const char* name, const char* caption, int editWidth,
+                               int listWidth) {
+        auto* box = new QComboBox(ui->MainMenu);
+        box->setObjectName(name);
+        box->setAccessibleName(caption);
+        box->setMinimumWidth(editWidth);
+        box->view()->setMinimumWidth(listWidth);
+        box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+        auto* item = new QWidgetAction(this);
+        item->setObjectName(QString(name) + "Item");
+        item->setDefaultWidget(box);
+        ui->MainMenu->addAction(item);
+        return std::pair{box, item};
+    };
+    ui->MainMenu->addSeparator();
+    TBXcbLRU = addBox("TBXcbLRU", "LRU", 200, 196).first;
+    TBXcbLRU->setMaxVisibleItems(7);
+    std::tie(TBXcbDatabases, databasesItem_) = addBox("TBXcbDatabases", "Databases", 104, 100);
+    databasesItem_->setVisible(false);
+
+    connect(TBXcbLRU, &QComboBox::activated, this, [this](int index) {
+        SelectEntry(TBXcbLRU, shownRecent_, index, &TMainForm::TBXcbLRUChange);
+    });
+    connect(TBXcbDatabases, &QComboBox::activated, this, [this](int index) {
+        SelectEntry(TBXcbDatabases, shownDatabase_, index, &TMainForm::TBXcbDatabasesChange);
+    });
+}
+
+void TMainForm::ConnectCommands()
+{
+    const std::pair<const char*, T_ChildWin* (TMainForm::*)()> factories[] = {
+        {"actSQL", &TMainForm::CreateChildSQL},
+        {"actTables", &TMainForm::CreateChildTables},
+        {"actIndexes", &TMainForm::CreateChildIndexes},
+        {"actConstraints", &TMainForm::CreateChildConstraints},
+        {"actObjects", &TMainForm::CreateChildObjects},
+        {"actJavaObjects", &TMainForm::CreateChildJavaObjects},
+        {"actUsers", &TMainForm::CreateChildUsers},
+        {"actSessions", &TMainForm::CreateChildSessions},
+        {"actTablespaces", &TMainForm::CreateChildTablespaces},
+        {"actSynonyms", &TMainForm::CreateChildSynonyms},
+        {"actDBLinks", &TMainForm::CreateChildDBLinks},
+        {"actJobs", &TMainForm::CreateChildJobs},
+        {"actDomains", &TMainForm::CreateChildDomains},
+        {"actDirectories", &TMainForm::CreateChildDirectories},
+        {"actERDiagram", &TMainForm::CreateChildERDiagrams},
+        {"actExport", &TMainForm::CreateChildExport},
+    };
+    for (const auto& [name, factory] : factories)
+        connect(Action(name), &QAction::triggered, this, [this, factory] { (this->*factory)(); });
+
+    const std::pair<const char*, void (TMainForm::*)()> commands[] = {
+        {"actConnect", &TMainForm::actConnectExecute},
+        {"actTransactionStart", &TMainForm::actTransactionStartExecute},
+        {"actTransactionCommit", &TMainForm::actTransactionCommitExecute},
+        {"actTransactionRollback", &TMainForm::actTransactionRollbackExecute},
+        {"actOptions", &TMainForm::actOptionsExecute},
+        {"actDateTime", &TMainForm::actDateTimeExecute},
+        {"actGuid", &TMainForm::actGuidExecute},
+        {"actViewCustomize", &TMainForm::actViewCustomizeExecute},
+        {"actHelp", &TMainForm::actHelpExecute},
+        {"actTips", &TMainForm::actTipsExecute},
+        {"actAbout", &TMainForm::actAboutExecute},
+        {"actExit", &TMainForm::actExitExecute},
+    };
+    for (const auto& [name, handler] : commands)
+        connect(Action(name), &QAction::triggered, this, handler);
+}
+
+void TMainForm::ConnectWindowCommands()
+{
+    connect(ui->WindowCascadeAct, &QAction::triggered, this, &TMainForm::WindowCascadeActExecute);
+    connect(ui->WindowTileHorizontalAct, &QAction::triggered, this,
+            &TMainForm::WindowTileHorizontalActExecute);
+    connect(ui->WindowTileVerticalAct, &QAction::triggered, this,
+            &TMainForm::WindowTileVerticalActExecute);
+    connect(ui->WindowMinimizeAllAct, &QAction::triggered, this,
+            &TMainForm::WindowMinimizeAllActExecute);
+    connect(ui->WindowCloseAllAct, &QAction::triggered, this, &TMainForm::WindowCloseAllActExecute);
+    // The clipboard commands act on the focused edit control; the child windows show them.
+    const std::pair<QAction*, const char*> editCommands[] = {
+        {ui->EditCutAct, "cut"}, {ui->EditCopyAct, "copy"}, {ui->EditPasteAct, "paste"}};
+    for (const auto& [command, slot] : editCommands)
+        connect(command, &QAction::triggered, this, [slot] {
+            QWidget* focused = QApplication::focusWidget();
+            const QByteArray signature = QByteArray(slot) + "()";
+            if (focused && focused->metaObject()->indexOfSlot(signature) >= 0)
+                QMetaObject::invokeMethod(focused, slot);
+        });
+    connect(ui->MDIArea, &QMdiArea::subWindowActivated, this, &TMainForm::ScheduleWindowRefresh);
+    connect(ui->mnuWindow, &QMenu::aboutToShow, this, &TMainForm::FillWindowList);
+    ui->MDIArea->viewport()->installEventFilter(this);
+}
+
+void TMainForm::ConnectBarToggles()
+{
+    const std::pair<QAction*, void (TMainForm::*)()> toggles[] = {
+        {ui->actViewSideBar, &TMainForm::actViewSideBarExecute},
+        {ui->actViewStandardToolBar, &TMainForm::actViewStandardToolBarExecute},
+        {ui->actViewAdditionalToolbar, &TMainForm::actViewAdditionalToolbarExecute},
+        {ui->actViewDBAToolbar, &TMainForm::actViewDBAToolbarExecute},
+        {ui->actViewWindowBar, &TMainForm::actViewWindowBarExecute},
+        {ui->actViewMDIBar, &TMainForm::actViewMDIBarExecute},
+        {ui->actViewStatusBar, &TMainForm::actViewStatusBarExecute},
+    };
+    for (const auto& [toggle, handler] : toggles)
+        connect(toggle, &QAction::triggered, this, handler);
+    // A bar hidden or shown any other way keeps its toggle true to it.
+    const std::pair<QToolBar*, QAction*> bars[] = {
+        {ui->SideBar, ui->actViewSideBar},
+        {ui->StandardToolBar, ui->actViewStandardToolBar},
+        {ui->AdditionalToolBar, ui->actViewAdditionalToolbar},
+        {ui->DBAToolBar, ui->actViewDBAToolbar},
+        {ui->WindowToolBar, ui->actViewWindowBar},
+        {ui->MDIBar, ui->actViewMDIBar}};
+    for (const auto& [bar, toggle] : bars)
+        connect(bar, &QToolBar::visibilityChanged, toggle,
+                [bar, toggle] { toggle->setChecked(!bar->isHidden()); });
+}
+
+void TMainForm::ConnectHelpCommands()
+{
+    for (const auto& help : OnlineHelp)
+        connect(Action(help.Action), &QAction::triggered, this,
+                [this, server = help.Server] { OpenOnlineHelp(server); });
+}
+
+QMenu* TMainForm::createPopupMenu()
+{
+    auto* menu = new QMenu(this);
+    menu->setObjectName("TBXPopupMenu1");
+    menu->addActions({ui->actViewSideBar, ui->actViewStandardToolBar, ui->actViewAdditionalToolbar,
+                      ui->actViewDBAToolbar, ui->actViewWindowBar, ui->actViewMDIBar,
+                      ui->actViewStatusBar});
+    menu->addSeparator();
+    menu->addAction(ui->actViewCustomize);
+    return menu;
+}
+
+// Connections
+
+void TMainForm::actConnectExecute()
+{
+    LRUEnabled = false;
+    if (services_.ConnectDialog)
+        services_.ConnectDialog(this);
+    else
+        ShowConnectDialog(this);
+    FillRecentConnections();
+    UpdateConnectionActions();
+    LRUEnabled = true;
+}
+
+void TMainForm::SelectEntry(QComboBox* box, QString& shownText, int index,
+                            void (TMainForm::*change)(const QString&))
+{
+    {
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(index);
+    }
+    if (box->currentText() == shownText)
+        return;
+    shownText = box->currentText();
+    (this->*change)(shownText);
+}
+
+void TMainForm::FillRecentConnections()
+{
+    TLoginManager* logins = TLoginManager::Instance();
+    {
+        const QSignalBlocker quiet(TBXcbLRU);
+        TBXcbLRU->clear();
+        for (int i = 0; i < logins->Count(); ++i) {
+            const TLogin login = logins->GetLogin(i);
+            TBXcbLRU->addItem(TRecentConnections::DBImage(TRecentConnections::EntryImage(login)),
+                              QString::fromStdString(TRecentConnections::EntryText(login)));
+        }
+    }
+    SelectEntry(TBXcbLRU, shownRecent_, logins->Count() > 0 ? 0 : -1, &TMainForm::TBXcbLRUChange);
+}
+
+void TMainForm::TBXcbLRUChange(const QString&)
+{
+    TLoginManager* logins = TLoginManager::Instance();
+    if (!LRUEnabled || logins->Count() == 0)
+        return;
+    const TLogin login = logins->GetLogin(TBXcbLRU->currentIndex());
+    const ConnectionType type = ConnectionTypeFromName(login.ConnType);
+    AnsiString password = login.Password;
+    if (!login.SavePassword) {
+        password.clear();
+        if (!AskPassword(password))
+            return;
+    }
+    ServerType found = stype::None;
+    if (!OpenConnection(type, login.User, password, login.Service, login.ExtraParam,
+                        login.ExtraString, found, login.Port))
+        return;
+    LRUEnabled = false;
+    logins->Add(login.User, login.Service, password, found, ConnectionTypeName(type),
+                login.ExtraParam, login.ExtraString, login.Port, login.SavePassword);
+    FillRecentConnections();
+    UpdateConnectionActions();
+    LRUEnabled = true;
+}
+
+bool TMainForm::AskPassword(AnsiString& password)
+{
+    if (services_.PasswordPrompt)
+        return services_.PasswordPrompt(this, password);
+    T_ChangeName prompt(this, password, "Password", "Enter password", true);
+    return prompt.exec() == QDialog::Accepted;
+}
+
+void TMainForm::UpdateConnectionActions()
+{
+    TManagedConnection* current = TDatabaseManager::Instance()->GetCurrent();
+    TConnectionFacts facts{current->ServerType, current->ConnectionType, bool(current->SQL)};
+    if (current->ServerType == stype::PostgreSQL && current->Connection)
+        facts.AtLeast7_5 = current->Connection->ServerVersionAtLeast(7, 5);
+    for (const auto& [name, enabled] : TConnectionActions::States(facts))
+        Action(name.c_str())->setEnabled(enabled);
+
+    const bool databases =
+        TConnectionActions::ShowsDatabasesBox(current->ServerType) && current->SQL;
+    if (databases)
+        FillDatabases();
+    databasesItem_->setVisible(databases);
+    if (current->SQL)
+        StatusBar->SetPanelText(0, current->SQL->Version);
+}
+
+void TMainForm::FillDatabases()
+{
+    TManagedConnection* current = TDatabaseManager::Instance()->GetCurrent();
+    TStrings names;
+    current->SQL->FillSchemas(&names);
+    {
+        const QSignalBlocker quiet(TBXcbDatabases);
+        TBXcbDatabases->clear();
+        for (const AnsiString& name : names)
+            TBXcbDatabases->addItem(QString::fromStdString(name));
+        // Until something is selected the box goes on showing its earlier text.
+        TBXcbDatabases->setCurrentIndex(TBXcbDatabases->findText(shownDatabase_));
+    }
+    AnsiString savedDatabase;
+    TLoginManager* logins = TLoginManager::Instance();
+    if (TBXcbLRU->currentIndex() >= 0 && TBXcbLRU->currentIndex() < logins->Count())
+        savedDatabase = logins->GetLogin(TBXcbLRU->currentIndex()).ExtraString;
+    const std::optional<int> index = TConnectionActions::DatabaseToSelect(
+        current->ServerType, current->ConnectionType, names.Lines(), current->SQL->CurrentUser,
+        savedDatabase);
+    if (current->ServerType == stype::PostgreSQL)
+        current->SQL->SetCurrentSchema("public");
+    if (index)
+        SelectEntry(TBXcbDatabases, shownDatabase_, *index, &TMainForm::TBXcbDatabasesChange);
+}
+
+void TMainForm::TBXcbDatabasesChange(const QString& name)
+{
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    const std::shared_ptr<ISQL> dialect = manager->GetSQL();
+    if (!dialect)
+        return;
+    if (TConnectionActions::SwitchesBySchema(manager->GetServerType())) {
+        dialect->SetCurrentSchema(name.toStdString());
+        return;
+    }
+    manager->NewQuery(false)->ExecSQL(
+        TConnectionActions::UseDatabaseSQL(*dialect, name.toStdString()));
+    dialect->ReadCurrentUser();
+}
+
+void TMainForm::actTransactionStartExecute()
+{
+    RunTransactionStep(&TTransactionControl::Start);
+}
+
+void TMainForm::actTransactionCommitExecute()
+{
+    RunTransactionStep(&TTransactionControl::Commit);
+}
+
+void TMainForm::actTransactionRollbackExecute()
+{
+    RunTransactionStep(&TTransactionControl::Rollback);
+}
+
+void TMainForm::TimerTransactionTimer()
+{
+    RunTransactionStep(&TTransactionControl::Tick);
+}
+
+void TMainForm::RunTransactionStep(void (TTransactionControl::*step)(TManagedConnection*))
+{
+    try {
+        (transactions_.*step)(TDatabaseManager::Instance()->GetCurrent());
+    } catch (...) {
+        ShowTransactionState();
+        throw;
+    }
+    ShowTransactionState();
+}
+
+void TMainForm::ShowTransactionState()
+{
+    const TTransactionControl::State& state = transactions_.Current();
+    ui->actTransactionStart->setEnabled(state.StartEnabled);
+    ui->actTransactionCommit->setEnabled(state.CommitEnabled);
+    ui->actTransactionRollback->setEnabled(state.RollbackEnabled);
+    if (!state.TimerOn)
+        TimerTransaction->stop();
+    else if (!TimerTransaction->isActive())
+        TimerTransaction->start();
+}
+
+// Child windows
+
+T_ChildWin* TMainForm::CreateChildSQL()
+{
+    return CreateChild(ChildKind::SQL);
+}
+T_ChildWin* TMainForm::CreateChildTables()
+{
+    return CreateChild(ChildKind::Tables);
+}
+T_ChildWin* TMainForm::CreateChildIndexes()
+{
+    return CreateChild(ChildKind::Indexes);
+}
+T_ChildWin* TMainForm::CreateChildConstraints()
+{
+    return CreateChild(ChildKind::Constraints);
+}
+T_ChildWin* TMainForm::CreateChildObjects()
+{
+    return CreateChild(ChildKind::Objects);
+}
+T_ChildWin* TMainForm::CreateChildJavaObjects()
+{
+    return CreateChild(ChildKind::JavaObjects);
+}
+T_ChildWin* TMainForm::CreateChildUsers()
+{
+    return CreateChild(ChildKind::Users);
+}
+T_ChildWin* TMainForm::CreateChildSessions()
+{
+    return CreateChild(ChildKind::Sessions);
+}
+T_ChildWin* TMainForm::CreateChildTablespaces()
+{
+    return CreateChild(ChildKind::Tablespaces);
+}
+T_ChildWin* TMainForm::CreateChildSynonyms()
+{
+    return CreateChild(ChildKind::Synonyms);
+}
+T_ChildWin* TMainForm::CreateChildDBLinks()
+{
+    return CreateChild(ChildKind::DBLinks);
+}
+T_ChildWin* TMainForm::CreateChildJobs()
+{
+    return CreateChild(ChildKind::Jobs);
+}
+T_ChildWin* TMainForm::CreateChildDomains()
+{
+    return CreateChild(ChildKind::Domains);
+}
+T_ChildWin* TMainForm::CreateChildDirectories()
+{
+    return CreateChild(ChildKind::Directories);
+}
+T_ChildWin* TMainForm::CreateChildERDiagrams()
+{
+    return CreateChild(ChildKind::ERDiagrams);
+}
+T_ChildWin* TMainForm::CreateChildExport()
+{
+    return CreateChild(ChildKind::Export);
+}
+
+T_ChildWin* TMainForm::CreateChild(ChildKind kind)
+{
+    T_ChildWin* window = TChildFactories::Create(kind, nullptr, &StatusBar);
+    if (!window)
+        return nullptr;
+    ui->MDIArea->addSubWindow(window);
+    window->show();
+    SetupChildWindow(window);
+    return window;
+}
+
+void TMainForm::SetupChildWindow(T_ChildWin* window)
+{
+    if (ChildWindows().size() != 1)
+        return;
+    switch (
+        TConfig::Instance()->OpenSection(PreferencesSection)->ReadInteger("ChildWindowState", 2)) {
+    case 1:
+        window->showMinimized();
+        break;
+    case 2:
+        window->showMaximized();
+        break;
+    default:
+        window->showNormal();
+    }
+}
+
+// Tools, help and exit
+
+void TMainForm::actOptionsExecute()
+{
+    TToolDialogs::Execute(ToolDialog::EnvironmentOptions, this);
+}
+
+void TMainForm::actDateTimeExecute()
+{
+    const double now = DateTimeNumbers::NumberOf(QDate::currentDate(), QTime::currentTime());
+    ShowDateTimeDialog(this, ClipboardDateTime(QGuiApplication::clipboard()->text(), now));
+}
+
+void TMainForm::actGuidExecute()
+{
+    ShowGuidDialog(this);
+}
+
+void TMainForm::actViewCustomizeExecute()
+{
+    TToolDialogs::Execute(ToolDialog::ToolbarEditor, this);
+}
+
+bool TMainForm::OpenUrl(const QUrl& address) const
+{
+    return services_.OpenUrl ? services_.OpenUrl(address) : QDesktopServices::openUrl(address);
+}
+
+void TMainForm::actHelpExecute()
+{
+    const QString path = QString::fromStdString(TPreferences::Instance()->ProgramFolder) + HelpFile;
+    if (!QFileInfo(path).isFile() || !OpenUrl(QUrl::fromLocalFile(path)))
+        ErrorBox::Show(AnsiString("Help file cannot be found:\n") + HelpFile, "Error");
+}
+
+void TMainForm::OpenOnlineHelp(const char* server)
+{
+    for (const auto& help : OnlineHelp)
+        if (std::string_view(help.Server) == server) {
+            const AnsiString address = TConfig::Instance()
+                                           ->OpenSection(OnlineHelpSection)
+                                           ->ReadString(server, help.Address);
+            // A stored address opens only as a web page: the settings cannot start a program.
+            TLinkOpener([this](const QUrl& url) {
+                OpenUrl(url);
+            }).Open(QString::fromStdString(address));
+        }
+}
+
+void TMainForm::actAboutExecute()
+{
+    if (auto* about = findChild<TAboutBox*>(QString(), Qt::FindDirectChildrenOnly))
+        about->exec();
+}
+
+void TMainForm::actExitExecute()
+{
+    close();
+}
+
+// Windows
+
+QList<QMdiSubWindow*> TMainForm::ChildWindows() const
+{
+    return ui->MDIArea->subWindowList(QMdiArea::CreationOrder);
+}
+
+void TMainForm::WindowCascadeActExecute()
+{
+    ui->MDIArea->cascadeSubWindows();
+}
+
+void TMainForm::WindowTileHorizontalActExecute()
+{
+    Tile(true);
+}
+
+void TMainForm::WindowTileVerticalActExecute()
+{
+    Tile(false);
+}
+
+void TMainForm::Tile(bool horizontally)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : ChildWindows())
+        if (!window->isMinimized() && !window->isHidden())
+            windows.append(window);
+    const QRect area = ui->MDIArea->viewport()->rect();
+    const std::vector<QRect> places =
+        horizontally ? TWindowArrangement::TileHorizontally(area, int(windows.size()))
+                     : TWindowArrangement::TileVertically(area, int(windows.size()));
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(places[i]);
+    }
+}
+
+void TMainForm::WindowMinimizeAllActExecute()
+{
+    const QList<QMdiSubWindow*> windows = ChildWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        (*window)->showMinimized();
+}
+
+void TMainForm::WindowCloseAllActExecute()
+{
+    CloseChildWindows();
+}
+
+void TMainForm::WindowCloseAllActUpdate()
+{
+    ui->WindowCloseAllAct->setEnabled(!ChildWindows().isEmpty());
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->MDIArea->viewport() &&
+        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+        ScheduleWindowRefresh();
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::ScheduleWindowRefresh()
+{
+    if (windowRefreshPending_)
+        return;
+    windowRefreshPending_ = true;
+    QTimer::singleShot(0, this, &TMainForm::RefreshWindowCommands);
+}
+
+void TMainForm::RefreshWindowCommands()
+{
+    windowRefreshPending_ = false;
+    WindowCloseAllActUpdate();
+    FillMDIBar();
+    FillWindowList();
+}
+
+void TMainForm::FillMDIBar()
+{
+    ui->MDIBar->clear();
+    QMdiSubWindow* active = ui->MDIArea->activeSubWindow();
+    for (QMdiSubWindow* window : ChildWindows()) {
+        QAction* button = ui->MDIBar->addAction(window->windowTitle());
+        button->setCheckable(true);
+        button->setChecked(window == active);
+        connect(button, &QAction::triggered, window,
+                [this, window] { ui->MDIArea->setActiveSubWindow(window); });
+    }
+}
+
+void TMainForm::FillWindowList()
+{
+    qDeleteAll(windowListActions_);
+    windowListActions_.clear();
+    QMdiSubWindow* active = ui->MDIArea->activeSubWindow();
+    int number = 0;
+    for (QMdiSubWindow* window : ChildWindows()) {
+        QAction* entry =
+            ui->mnuWindow->addAction(QString("&%1 %2").arg(++number).arg(window->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(window == active);
+        connect(entry, &QAction::triggered, window,
+                [this, window] { ui->MDIArea->setActiveSubWindow(window); });
+        windowListActions_.append(entry);
+    }
+}
+
+// Bars
+
+void TMainForm::ToggleBar(QAction* toggle, QWidget* bar, const char* barName)
+{
+    bar->setVisible(toggle->isChecked());
+    TConfig::Instance()
+        ->OpenSection(AnsiString(ToolbarsSection) + "\\" + barName + "\\Options")
+        ->WriteBool("Visible", !bar->isHidden());
+}
+
+void TMainForm::actViewSideBarExecute()
+{
+    ToggleBar(ui->actViewSideBar, ui->SideBar, "SideBar");
+}
+
+void TMainForm::actViewStandardToolBarExecute()
+{
+    ToggleBar(ui->actViewStandardToolBar, ui->StandardToolBar, "StandardToolBar");
+}
+
+void TMainForm::actViewAdditionalToolbarExecute()
+{
+    ToggleBar(ui->actViewAdditionalToolbar, ui->AdditionalToolBar, "AdditionalToolBar");
+}
+
+void TMainForm::actViewDBAToolbarExecute()
+{
+    ToggleBar(ui->actViewDBAToolbar, ui->DBAToolBar, "DBAToolBar");
+}
+
+void TMainForm::actViewWindowBarExecute()
+{
+    ToggleBar(ui->actViewWindowBar, ui->WindowToolBar, "WindowToolBar");
+}
+
+void TMainForm::actViewMDIBarExecute()
+{
+    ToggleBar(ui->actViewMDIBar, ui->MDIBar, "MDIBar");
+}
+
+void TMainForm::actViewStatusBarExecute()
+{
+    ToggleBar(ui->actViewStatusBar, StatusBar, "StatusBar");
 }

@@ -6,20 +6,30 @@
 #include <QMainWindow>
 
 #include "core/AnsiString.h"
+#include "shell/TChildFactories.h"
+#include "shell/TTransactionControl.h"
 
 namespace Ui
 {
 class TMainForm;
 }
 
+class QAction;
+class QComboBox;
 class QMdiArea;
+class QMdiSubWindow;
+class QMenu;
 class QTimer;
+class QUrl;
+class TManagedConnection;
 class TStatusBar;
 class TTips;
+class T_ChildWin;
 
 // The frame window: built before it is shown (program folder, window state, bars, the
 // start-up connect dialog, the tip of the day), owner of the status bar that every window
-// writes to, and the last window to go at exit.
+// writes to, of the commands that open the child windows and of the connection and
+// transaction controls, and the last window to go at exit.
 class TMainForm : public QMainWindow
 {
     Q_OBJECT
@@ -29,8 +39,14 @@ class TMainForm : public QMainWindow
     struct Services {
         // The program's path; empty for the running executable.
         AnsiString ExecutablePath;
-        // The start-up connect dialog; empty for the real one.
+        // The connect dialog; empty for the real one.
         std::function<void(QWidget*)> ConnectDialog;
+        // Asks for the password of a saved login that keeps none; false when the user
+        // cancels. Empty for the masked one-line prompt.
+        std::function<bool(QWidget* owner, AnsiString& password)> PasswordPrompt;
+        // Opens a help page or documentation address on the desktop; false when nothing
+        // could open it. Empty for the desktop's own handler.
+        std::function<bool(const QUrl&)> OpenUrl;
     };
 
     explicit TMainForm(QWidget* owner = nullptr, Services services = {});
@@ -43,20 +59,84 @@ class TMainForm : public QMainWindow
     void FormDestroy();
     void TipsCloseDialog();
     void actTipsExecute();
+
+    // Connections
     void actConnectExecute();
+    void FillRecentConnections();
+    void UpdateConnectionActions();
+    void TBXcbLRUChange(const QString& text);
+    void TBXcbDatabasesChange(const QString& name);
+    void actTransactionStartExecute();
+    void actTransactionCommitExecute();
+    void actTransactionRollbackExecute();
+    void TimerTransactionTimer();
+
+    // Child-window factories: each opens a new window bound to the current connection, or
+    // returns nullptr while no factory is registered for its kind.
+    T_ChildWin* CreateChildSQL();
+    T_ChildWin* CreateChildTables();
+    T_ChildWin* CreateChildIndexes();
+    T_ChildWin* CreateChildConstraints();
+    T_ChildWin* CreateChildObjects();
+    T_ChildWin* CreateChildJavaObjects();
+    T_ChildWin* CreateChildUsers();
+    T_ChildWin* CreateChildSessions();
+    T_ChildWin* CreateChildTablespaces();
+    T_ChildWin* CreateChildSynonyms();
+    T_ChildWin* CreateChildDBLinks();
+    T_ChildWin* CreateChildJobs();
+    T_ChildWin* CreateChildDomains();
+    T_ChildWin* CreateChildDirectories();
+    T_ChildWin* CreateChildERDiagrams();
+    T_ChildWin* CreateChildExport();
+    T_ChildWin* CreateChild(ChildKind kind);
+    void SetupChildWindow(T_ChildWin* window);
+
+    // Tools, help and exit
+    void actOptionsExecute();
+    void actDateTimeExecute();
+    void actGuidExecute();
+    void actViewCustomizeExecute();
+    void actHelpExecute();
+    void actAboutExecute();
+    void actExitExecute();
+
+    // Windows
+    void WindowCascadeActExecute();
+    void WindowTileHorizontalActExecute();
+    void WindowTileVerticalActExecute();
+    void WindowMinimizeAllActExecute();
+    void WindowCloseAllActExecute();
+    void WindowCloseAllActUpdate();
+
+    // Bars
+    void actViewSideBarExecute();
+    void actViewStandardToolBarExecute();
+    void actViewAdditionalToolbarExecute();
+    void actViewDBAToolbarExecute();
+    void actViewWindowBarExecute();
+    void actViewMDIBarExecute();
+    void actViewStatusBarExecute();
 
     QMdiArea* MDIArea() const;
+    // The top dock's menu: the bar toggles and Customize.
+    QMenu* createPopupMenu() override;
+
     // Handed by address to every child window.
     TStatusBar* StatusBar = nullptr;
     QTimer* TimerTransaction = nullptr;
     TTips* Tips = nullptr;
-    // False until the first connect action has ended.
+    QComboBox* TBXcbLRU = nullptr;
+    QComboBox* TBXcbDatabases = nullptr;
+    // The recent-connections box ignores its changes while false: until the first connect
+    // action has ended and during every connect.
     bool LRUEnabled = false;
     // The visual theme in force.
     AnsiString Theme;
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
   private:
@@ -67,7 +147,41 @@ class TMainForm : public QMainWindow
     void CloseChildWindows();
     int WindowStateValue() const;
 
+    void SetImages();
+    void ConnectCommands();
+    void ConnectWindowCommands();
+    void ConnectBarToggles();
+    void ConnectHelpCommands();
+    void AddConnectionBoxes();
+
+    QAction* Action(const char* name) const;
+    // Selects an entry of a box; when the shown text changes the box's change handler runs,
+    // as for a choice of the user.
+    void SelectEntry(QComboBox* box, QString& shownText, int index,
+                     void (TMainForm::*change)(const QString&));
+    void FillDatabases();
+    bool AskPassword(AnsiString& password);
+    bool OpenUrl(const QUrl& address) const;
+    void OpenOnlineHelp(const char* server);
+
+    void RunTransactionStep(void (TTransactionControl::*step)(TManagedConnection*));
+    void ShowTransactionState();
+
+    QList<QMdiSubWindow*> ChildWindows() const;
+    void Tile(bool horizontally);
+    void ToggleBar(QAction* toggle, QWidget* bar, const char* barName);
+    void ScheduleWindowRefresh();
+    void RefreshWindowCommands();
+    void FillWindowList();
+    void FillMDIBar();
+
     std::unique_ptr<Ui::TMainForm> ui;
     Services services_;
+    TTransactionControl transactions_;
+    QString shownRecent_;
+    QString shownDatabase_;
+    QList<QAction*> windowListActions_;
+    QAction* databasesItem_ = nullptr;
+    bool windowRefreshPending_ = false;
     bool destroyed_ = false;
 };

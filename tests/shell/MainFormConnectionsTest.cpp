@@ -1,0 +1,232 @@
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+
+#include "MainFormCommands.h"
+#include "MainFormFixture.h"
+#include "core/Connect.h"
+#include "core/EDatabaseError.h"
+#include "core/IBaseConnection.h"
+#include "core/IBaseQuery.h"
+#include "core/data/TFields.h"
+#include "dialects/ISQL.h"
+#include "editor/TStatusBar.h"
+#include "support/TestServers.h"
+#include "support/UserInput.h"
+
+namespace
+{
+// Names of this file's own objects on the shared servers.
+constexpr const char* PgSchema = "qdb_cmd_switch";
+constexpr const char* MyDatabase = "qdb_cmd sw`db";
+constexpr const char* MyDatabaseQuoted = "`qdb_cmd sw``db`";
+
+class MainFormConnectionsTest : public MainFormFixture
+{
+  protected:
+    // Statements run on a connection of their own before the program starts.
+    static void Prepare(ConnectionType type, const TConnectParams& server,
+                        std::initializer_list<const char*> statements)
+    {
+        ServerType found = stype::None;
+        ASSERT_TRUE(OpenConnection(type, server.User, server.Password, server.Server, 0,
+                                   server.Database, found, server.Port));
+        for (const char* statement : statements)
+            TDatabaseManager::Instance()->GetConnection()->Execute(statement);
+        TDatabaseManager::ReleaseInstance();
+    }
+    // The connect dialog's OK: the connection opens and its login is saved.
+    void ConnectOnOk(ConnectionType type, const TConnectParams& server, const AnsiString& service)
+    {
+        ConnectAction = [type, server, service] {
+            ServerType found = stype::None;
+            ASSERT_TRUE(OpenConnection(type, server.User, server.Password, service, 0,
+                                       server.Database, found, server.Port));
+            TLoginManager::Instance()->Add(server.User, service, server.Password, found,
+                                           ConnectionTypeName(type), 0, server.Database,
+                                           server.Port, true);
+        };
+    }
+    // The user opens the box's list and clicks the entry.
+    static void Choose(QComboBox* box, int index)
+    {
+        box->showPopup();
+        QAbstractItemView* list = box->view();
+        const QRect place = list->visualRect(box->model()->index(index, 0));
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, place.center());
+        QApplication::processEvents();
+    }
+    static void Choose(QComboBox* box, const QString& text)
+    {
+        const int index = box->findText(text);
+        ASSERT_GE(index, 0) << text.toStdString();
+        Choose(box, index);
+    }
+    static AnsiString FirstValue(const AnsiString& sql)
+    {
+        auto query = TDatabaseManager::Instance()->NewQuery(false);
+        query->Open(sql);
+        return query->GetFields()->Fields(0).AsString();
+    }
+    QAction* Command(const char* name) const { return form->findChild<QAction*>(name); }
+    // Start, Commit, Rollback enabled and the timer running.
+    std::vector<bool> TransactionState() const
+    {
+        return {Command("actTransactionStart")->isEnabled(),
+                Command("actTransactionCommit")->isEnabled(),
+                Command("actTransactionRollback")->isEnabled(), form->TimerTransaction->isActive()};
+    }
+    void ClickTransactionButton(const char* action)
+    {
+        auto* bar = form->findChild<QToolBar*>("TransactionToolBar");
+        UserInput::MouseClick(bar->widgetForAction(Command(action)));
+    }
+};
+
+const std::vector<bool> Idle{true, false, false, false};
+const std::vector<bool> Open{false, true, true, true};
+} // namespace
+
+TEST_F(MainFormConnectionsTest, RecentConnectionsAndTheDatabasesBoxSwitchOnTheServer)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    Prepare(ctype::PostgreSQL, pg,
+            {"drop schema if exists qdb_cmd_switch cascade", "create schema qdb_cmd_switch"});
+    Prepare(ctype::MySQL, my,
+            {"drop database if exists `qdb_cmd sw``db`", "create database `qdb_cmd sw``db`"});
+    // MariaDB was saved earlier without its password.
+    TLoginManager::Instance()->Add(my.User, my.Server, "", stype::MySQL, "MySQL", 0, my.Database,
+                                   my.Port, false);
+    ConnectOnOk(ctype::PostgreSQL, pg, "localhost");
+    Start();
+
+    // PostgreSQL: the new login first, the schemas listed with "public" chosen.
+    ASSERT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::PostgreSQL);
+    ASSERT_EQ(form->TBXcbLRU->count(), 2);
+    EXPECT_EQ(form->TBXcbLRU->itemText(0), QString::fromStdString(pg.User + "@localhost"));
+    EXPECT_EQ(form->TBXcbLRU->itemText(1), QString::fromStdString(my.User + "@" + my.Server));
+    EXPECT_EQ(form->TBXcbLRU->currentIndex(), 0);
+    EXPECT_FALSE(form->TBXcbLRU->itemIcon(0).isNull());
+    EXPECT_TRUE(form->findChild<QAction*>("TBXcbDatabasesItem")->isVisible());
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), "public");
+    EXPECT_GE(form->TBXcbDatabases->findText(PgSchema), 0);
+    ISQL* pgDialect = TDatabaseManager::Instance()->GetSQL().get();
+    EXPECT_EQ(pgDialect->SchemaOid,
+              FirstValue("select oid from pg_namespace where nspname = 'public'"));
+    EXPECT_EQ(form->StatusBar->PanelText(0), pgDialect->Version);
+    EXPECT_FALSE(pgDialect->Version.empty());
+    ExpectCommands(*form, ExpectedCommands::PostgreSQL());
+
+    Choose(form->TBXcbDatabases, PgSchema);
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), PgSchema);
+    EXPECT_EQ(pgDialect->SchemaOid,
+              FirstValue("select oid from pg_namespace where nspname = 'qdb_cmd_switch'"));
+
+    // Choosing the entry already shown opens nothing.
+    Choose(form->TBXcbLRU, 0);
+    EXPECT_EQ(passwordQuestions, 0);
+    EXPECT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::PostgreSQL);
+
+    // A cancelled password question connects nothing.
+    Choose(form->TBXcbLRU, 1);
+    EXPECT_EQ(passwordQuestions, 1);
+    EXPECT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::PostgreSQL);
+
+    // MariaDB from the recent box: asked for the password, which is used and not kept.
+    PasswordAnswer = my.Password;
+    Choose(form->TBXcbLRU, 0);
+    Choose(form->TBXcbLRU, 1);
+    EXPECT_EQ(passwordQuestions, 2);
+    ASSERT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::MySQL);
+    EXPECT_EQ(form->TBXcbLRU->itemText(0), QString::fromStdString(my.User + "@" + my.Server));
+    EXPECT_EQ(form->TBXcbLRU->currentIndex(), 0);
+    EXPECT_FALSE(TLoginManager::Instance()->GetLogin(0).SavePassword);
+    const TLoginManager stored; // the list as saved
+    EXPECT_EQ(stored.GetLogin(0).User, my.User);
+    EXPECT_EQ(stored.GetLogin(0).Password, "");
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), QString::fromStdString(my.Database));
+    EXPECT_EQ(form->TBXcbDatabases->findText(PgSchema), -1) << "MariaDB's own list";
+    ExpectCommands(*form, ExpectedCommands::MySQL());
+    EXPECT_TRUE(form->LRUEnabled);
+
+    // The database name is one quoted identifier in the "use" statement.
+    Choose(form->TBXcbDatabases, MyDatabase);
+    EXPECT_EQ(FirstValue("select database()"), MyDatabase);
+    EXPECT_EQ(TDatabaseManager::Instance()->GetSQL()->CurrentUser, MyDatabase);
+    TDatabaseManager::Instance()->GetConnection()->Execute(AnsiString("drop database ") +
+                                                           MyDatabaseQuoted);
+}
+
+TEST_F(MainFormConnectionsTest, TransactionCommandsFollowThePostgreSQLServer)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    Prepare(ctype::PostgreSQL, pg,
+            {"drop table if exists t_cmd_deferred",
+             "create table t_cmd_deferred (id integer, constraint u_cmd_deferred unique (id) "
+             "deferrable initially deferred)"});
+    ConnectOnOk(ctype::PostgreSQL, pg, pg.Server);
+    Start();
+    form->TimerTransaction->setInterval(50);
+    const auto server = TDatabaseManager::Instance()->GetConnection();
+    EXPECT_EQ(TransactionState(), Idle);
+
+    ClickTransactionButton("actTransactionStart");
+    EXPECT_TRUE(server->InTransaction());
+    EXPECT_EQ(TransactionState(), Open);
+
+    // An editor runs a statement in the transaction and commits it: the timer sees it end.
+    server->Execute("insert into t_cmd_deferred values (1)");
+    server->Commit();
+    EXPECT_EQ(TransactionState(), Open) << "until the next tick";
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !form->TimerTransaction->isActive(); }, 5000));
+    EXPECT_EQ(TransactionState(), Idle);
+
+    // A commit the server refuses: the server ends the transaction, and so do the commands.
+    ClickTransactionButton("actTransactionStart");
+    server->Execute("insert into t_cmd_deferred values (1)");
+    EXPECT_THROW(Command("actTransactionCommit")->trigger(), EDatabaseError);
+    EXPECT_FALSE(server->InTransaction());
+    EXPECT_EQ(TransactionState(), Idle);
+    EXPECT_EQ(FirstValue("select count(*) from t_cmd_deferred"), "1");
+
+    ClickTransactionButton("actTransactionStart");
+    server->Execute("insert into t_cmd_deferred values (2)");
+    ClickTransactionButton("actTransactionRollback");
+    EXPECT_EQ(TransactionState(), Idle);
+    EXPECT_EQ(FirstValue("select count(*) from t_cmd_deferred"), "1");
+    server->Execute("drop table t_cmd_deferred");
+}
+
+TEST_F(MainFormConnectionsTest, AFirebirdCommitRefusedKeepsTheTransactionOpenAndCommandsShowIt)
+{
+    QDB_NEED(fb, TestServers::NewFirebirdDatabase("qdb_cmd_refused_commit"));
+    ConnectOnOk(ctype::Firebird, fb, fb.Server);
+    Start();
+    ASSERT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::Firebird);
+    ExpectCommands(*form, ExpectedCommands::Firebird());
+    EXPECT_FALSE(form->findChild<QAction*>("TBXcbDatabasesItem")->isVisible());
+
+    const auto server = TDatabaseManager::Instance()->GetConnection();
+    server->Execute("create table t_cmd_flag (id integer)");
+    server->Execute("create exception e_cmd_refused 'commit refused'");
+    server->Execute("create trigger t_cmd_refuse on transaction commit as begin "
+                    "if (exists(select 1 from t_cmd_flag)) then exception e_cmd_refused; end");
+
+    ClickTransactionButton("actTransactionStart");
+    EXPECT_EQ(TransactionState(), Open);
+    server->Execute("insert into t_cmd_flag values (1)");
+    EXPECT_THROW(Command("actTransactionCommit")->trigger(), EDatabaseError);
+    ASSERT_TRUE(server->InTransaction());
+    EXPECT_EQ(TransactionState(), Open)
+        << "the transaction is still open: Commit and Rollback stay";
+
+    form->TimerTransactionTimer();
+    EXPECT_EQ(TransactionState(), Open);
+    ClickTransactionButton("actTransactionRollback");
+    EXPECT_FALSE(server->InTransaction());
+    EXPECT_EQ(TransactionState(), Idle);
+    EXPECT_EQ(FirstValue("select count(*) from t_cmd_flag"), "0");
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include "core/ErrorBox.h"
+#include "core/TCommandLine.h"
+#include "core/TConfig.h"
+#include "core/TDatabaseManager.h"
+#include "core/TLoginManager.h"
+#include "core/TSettingsStore.h"
+#include "dialects/DialectFactory.h"
+#include "shell/TChildFactories.h"
+#include "shell/TMainForm.h"
+
+// A main window on a settings folder, program folder and connection manager of its own, no
+// saved logins, recorded error boxes, links and password questions. The connect dialog does
+// what ConnectAction says (nothing by default), as the user's OK or Cancel would.
+class MainFormFixture : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        TConfig::Instance()->Close();
+        TSettingsStore::SetFolder(settingsFolder.path().toStdString());
+        TLoginManager::SetSecretStore(nullptr);
+        TLoginManager::Instance()->LoadAll();
+        TDatabaseManager::ReleaseInstance();
+        InstallDialectFactory();
+        TCommandLine::Clear();
+        previousBox =
+            ErrorBox::SetHandler([this](const AnsiString& text, const AnsiString& caption) {
+                boxes.push_back(caption + "|" + text);
+            });
+        // The first window of a run opens in its normal state, where its place can be seen.
+        TConfig::Instance()
+            ->OpenSection("Environment\\Preferences")
+            ->WriteInteger("WindowState", 0);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        for (ChildKind kind : TChildFactories::AllKinds())
+            TChildFactories::Register(kind, {});
+        ErrorBox::SetHandler(previousBox);
+        TDatabaseManager::ReleaseInstance();
+        TConfig::Instance()->Close();
+        TSettingsStore::SetFolder("");
+    }
+
+    TMainForm& Start()
+    {
+        TMainForm::Services services;
+        services.ExecutablePath = programFolder.path().toStdString() + "/quendralith";
+        services.ConnectDialog = [this](QWidget*) {
+            if (ConnectAction)
+                ConnectAction();
+        };
+        services.PasswordPrompt = [this](QWidget*, AnsiString& password) {
+            ++passwordQuestions;
+            if (!PasswordAnswer)
+                return false;
+            password = *PasswordAnswer;
+            return true;
+        };
+        services.OpenUrl = [this](const QUrl& address) {
+            opened.push_back(address);
+            return true;
+        };
+        form = std::make_unique<TMainForm>(nullptr, services);
+        boxes.clear(); // the missing tips file of every fresh program folder
+        return *form;
+    }
+    QString ProgramFolder() const { return programFolder.path() + "/"; }
+
+    QTemporaryDir settingsFolder;
+    QTemporaryDir programFolder;
+    ErrorBox::Handler previousBox;
+    std::unique_ptr<TMainForm> form;
+    std::vector<AnsiString> boxes;
+    std::vector<QUrl> opened;
+    std::function<void()> ConnectAction;
+    std::optional<AnsiString> PasswordAnswer;
+    int passwordQuestions = 0;
+};
