@@ -522,7 +522,7 @@ void TMainForm::FillRecentConnections()
         TBXcbLRU->clear();
         for (int i = 0; i < logins->Count(); ++i) {
             const TLogin login = logins->GetLogin(i);
-            TBXcbLRU->addItem(TRecentConnections::DBImage(TRecentConnections::EntryImage(login)),
+            TBXcbLRU->addItem(TRecentConnections::EntryIcon(login),
                               QString::fromStdString(TRecentConnections::EntryText(login)));
         }
     }

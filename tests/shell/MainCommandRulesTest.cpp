@@ -10,6 +10,7 @@
 #include "shell/ClipboardDateTime.h"
 #include "shell/TChildFactories.h"
 #include "shell/TConnectionActions.h"
+#include "core/TDM.h"
 #include "shell/TRecentConnections.h"
 #include "shell/TTransactionControl.h"
 #include "shell/TWindowArrangement.h"
@@ -142,11 +143,11 @@ TEST(TRecentConnectionsTest, EntriesKeepTypesApartInTextAndPicture)
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TRecentConnections::EntryText(c.Login), c.Text) << c.Login.ConnType;
-        EXPECT_EQ(TRecentConnections::EntryImage(c.Login), c.Image) << c.Login.ConnType;
+        EXPECT_EQ(TDM::DBImageIndex(c.Login), c.Image) << c.Login.ConnType;
+        EXPECT_EQ(TRecentConnections::EntryIcon(c.Login).isNull(),
+                  c.Image < 0 || c.Image >= TDM::Instance().DBImageList.size())
+            << c.Login.ConnType;
     }
-    for (int image = 0; image < TRecentConnections::DBImageCount; ++image)
-        EXPECT_FALSE(TRecentConnections::DBImage(image).isNull()) << image;
-    EXPECT_TRUE(TRecentConnections::DBImage(-1).isNull());
 }
 
 TEST(ClipboardDateTimeTest, ReadsANumberOrFallsBackToNow)
