@@ -505,11 +505,9 @@ void T_ChildTables::OpenDataGrid(int kind, const AnsiString& qualifiedName)
         actStretchGridExecute();
     if (!hidden.empty())
         ui->DBGrid->setColumnHidden(DataModel->columnCount() - 1, true);
-    // The PostgreSQL dialect quotes a schema-qualified name as one identifier; its modify,
-    // insert and delete statements name the table as every other statement of the window
-    // does, by its name along the search path.
+    // Changes go to the very table the grid reads, schema-qualified where its SELECT is.
     if (kind == tkTable)
-        SetUpdateSQL(Connection, server == stype::PostgreSQL ? CurrentTable : dataName, DataQuery);
+        SetUpdateSQL(Connection, dataName, DataQuery);
 }
 
 void T_ChildTables::FinishDataFetch()

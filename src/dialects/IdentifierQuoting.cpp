@@ -70,3 +70,12 @@ AnsiString QuoteIdentifier(const AnsiString& name, IdentifierCase folding, char 
         return name;
     return open + DoubleQuotes(name, close) + close;
 }
+
+AnsiString QuoteOwnerName(const AnsiString& name, IdentifierCase folding, char open, char close)
+{
+    const size_t dot = name.find('.');
+    if (dot == AnsiString::npos)
+        return QuoteIdentifier(name, folding, open, close);
+    return QuoteIdentifier(name.substr(0, dot), folding, open, close) + "." +
+           QuoteIdentifier(name.substr(dot + 1), folding, open, close);
+}

@@ -16,3 +16,7 @@ bool IsPlainIdentifier(const AnsiString& name, IdentifierCase folding);
 // The name as one identifier: unchanged when plain, else between open and close with close
 // doubled inside, so that no name can end the identifier early.
 AnsiString QuoteIdentifier(const AnsiString& name, IdentifierCase folding, char open, char close);
+
+// An identifier possibly qualified by its owner ("owner.name", split at the first "."): each
+// part quoted as its own identifier.
+AnsiString QuoteOwnerName(const AnsiString& name, IdentifierCase folding, char open, char close);

@@ -9,10 +9,5 @@ TMsSQL::TMsSQL(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
 
 AnsiString TMsSQL::QuoteName(AnsiString name)
 {
-    // "owner.name": each part is its own identifier.
-    const size_t dot = name.find('.');
-    if (dot == AnsiString::npos)
-        return QuoteIdentifier(name, IdentifierCase::AsTyped, '[', ']');
-    return QuoteIdentifier(name.substr(0, dot), IdentifierCase::AsTyped, '[', ']') + "." +
-           QuoteIdentifier(name.substr(dot + 1), IdentifierCase::AsTyped, '[', ']');
+    return QuoteOwnerName(name, IdentifierCase::AsTyped, '[', ']');
 }

@@ -9,10 +9,5 @@ TOracle::TOracle(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
 
 AnsiString TOracle::QuoteName(AnsiString name)
 {
-    // "owner.name": each part is its own identifier.
-    const size_t dot = name.find('.');
-    if (dot == AnsiString::npos)
-        return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"');
-    return QuoteIdentifier(name.substr(0, dot), IdentifierCase::FoldsUpper, '"', '"') + "." +
-           QuoteIdentifier(name.substr(dot + 1), IdentifierCase::FoldsUpper, '"', '"');
+    return QuoteOwnerName(name, IdentifierCase::FoldsUpper, '"', '"');
 }

@@ -249,12 +249,14 @@ void TPostgreSQL::ProbePrettyExpr()
 
 AnsiString TPostgreSQL::QuoteName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"');
+    return QuoteOwnerName(name, IdentifierCase::FoldsLower, '"', '"');
 }
 
 AnsiString TPostgreSQL::QualifiedName(const AnsiString& schema, const AnsiString& name)
 {
-    return QuoteName(schema) + "." + QuoteName(name);
+    // Both parts are known apart: a "." inside either stays part of its name.
+    return QuoteIdentifier(schema, IdentifierCase::FoldsLower, '"', '"') + "." +
+           QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"');
 }
 
 // Namespaces

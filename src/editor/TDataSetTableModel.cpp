@@ -5,6 +5,7 @@
 namespace
 {
 
+// Rows fetched at a time as the grid scrolls towards the end of what it has.
 constexpr int FetchBatch = 1000;
 
 } // namespace
@@ -30,7 +31,7 @@ void TDataSetTableModel::Reset()
 {
     beginResetModel();
     const bool active = dataSet_ && dataSet_->Active();
-    rows_ = active ? dataSet_->RowCount() : 0;
+    rows_ = active ? dataSet_->RowCount() + ExtraRows() : 0;
     columns_ = active ? dataSet_->FieldCount() : 0;
     endResetModel();
 }
@@ -50,9 +51,14 @@ QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_ ||
         index.column() >= columns_)
         return {};
-    if (dataSet_->CellIsNull(index.row(), index.column()))
+    return CellText(index.row(), index.column());
+}
+
+QVariant TDataSetTableModel::StoredText(int record, int column) const
+{
+    if (dataSet_->CellIsNull(record, column))
         return {};
-    const std::string_view cell = dataSet_->Cell(index.row(), index.column());
+    const std::string_view cell = dataSet_->Cell(record, column);
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
@@ -90,15 +96,16 @@ void TDataSetTableModel::LayoutChanged()
 
 void TDataSetTableModel::RecordChanged(int row)
 {
-    if (row < rows_)
-        emit dataChanged(index(row, 0), index(row, columns_ - 1));
+    const int gridRow = GridRowOf(row);
+    if (gridRow < rows_)
+        emit dataChanged(index(gridRow, 0), index(gridRow, columns_ - 1));
 }
 
-void TDataSetTableModel::RowsAppended(int first, int count)
+void TDataSetTableModel::RowsAppended(int /*first*/, int count)
 {
     if (count <= 0)
         return;
     beginInsertRows({}, rows_, rows_ + count - 1);
-    rows_ = first + count;
+    rows_ += count;
     endInsertRows();
 }

@@ -9,6 +9,7 @@ class TDataSet;
 // The results grid's view of a data set: cells are read from the data set's row storage when
 // the grid paints them, never copied. A result still streaming from the server is fetched
 // further as the grid scrolls towards its end (Qt's fetchMore), so the first rows show at once.
+// An editing grid derives from it and may show rows the data set does not store yet.
 class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
 {
     Q_OBJECT
@@ -28,12 +29,22 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
+  protected:
+    void Reset();
+    // Grid rows shown beyond the data set's stored rows.
+    virtual int ExtraRows() const { return 0; }
+    // The grid row that shows a stored row of the data set.
+    virtual int GridRowOf(int record) const { return record; }
+    // The text a grid cell shows; null for a NULL value.
+    virtual QVariant CellText(int gridRow, int column) const { return StoredText(gridRow, column); }
+    // The stored row's cell as the server sent it; null for a NULL value.
+    QVariant StoredText(int record, int column) const;
+
   private:
     void DataChanged() override;
     void LayoutChanged() override;
     void RecordChanged(int row) override;
     void RowsAppended(int first, int count) override;
-    void Reset();
 
     TDataSet* dataSet_ = nullptr;
     int rows_ = 0;

@@ -62,6 +62,17 @@ void EditCell(T_ChildTables& window, int row, const char* column, const QString&
     FAIL() << "no column " << column;
 }
 
+// Inserts the child row 4 (pid 2, "four") through the grid's insert row.
+void InsertFour(T_ChildTables& window)
+{
+    window.actInsert->trigger();
+    const int inserted = window.DataModel->InsertRow();
+    ASSERT_GE(inserted, 0);
+    EditCell(window, inserted, "id", "4");
+    EditCell(window, inserted, "pid", "2");
+    EditCell(window, inserted, "name", "four");
+}
+
 int RowWithId(T_ChildTables& window, const QString& id)
 {
     QAbstractItemModel* model = window.ui->DBGrid->model();
@@ -141,12 +152,7 @@ TEST_P(T_ChildTablesTest, DataGridEditsAreWrittenOnApplyAndDroppedOnCancel)
 
     EditCell(*window, RowWithId(*window, "1"), "name", "uno");
     EditCell(*window, RowWithId(*window, "3"), "name", "tres");
-    window->actInsert->trigger();
-    const int inserted = window->DataModel->InsertRow();
-    ASSERT_GE(inserted, 0);
-    EditCell(*window, inserted, "id", "4");
-    EditCell(*window, inserted, "pid", "2");
-    EditCell(*window, inserted, "name", "four");
+    ASSERT_NO_FATAL_FAILURE(InsertFour(*window));
     EXPECT_TRUE(window->actApplyUpdates->isEnabled());
     window->actApplyUpdates->trigger();
     EXPECT_FALSE(window->DataQuery->UpdatesPending());
@@ -161,6 +167,25 @@ TEST_P(T_ChildTablesTest, DataGridEditsAreWrittenOnApplyAndDroppedOnCancel)
               "two");
     EXPECT_FALSE(window->DataQuery->UpdatesPending());
     EXPECT_EQ(Rows("SELECT name FROM t_child WHERE id = 2"), (std::vector<AnsiString>{"two"}));
+}
+
+// The grid reads schema.table on PostgreSQL; its changes must name that same table, not
+// whatever the search path finds by the bare name.
+TEST_P(T_ChildTablesTest, DataGridChangesGoToTheTableReadWhateverTheSearchPath)
+{
+    if (Server() != stype::PostgreSQL)
+        GTEST_SKIP() << "only PostgreSQL resolves the bare name along a search path";
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "t_child"));
+    Exec("SET search_path TO public");
+
+    EditCell(*window, RowWithId(*window, "1"), "name", "uno");
+    ASSERT_NO_FATAL_FAILURE(InsertFour(*window));
+    window->actApplyUpdates->trigger();
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_FALSE(window->DataQuery->UpdatesPending());
+    EXPECT_EQ(Rows("SELECT id, name FROM " + prefix + ".t_child ORDER BY id"),
+              (std::vector<AnsiString>{"1|uno", "2|two", "3|three", "4|four"}));
 }
 
 TEST_P(T_ChildTablesTest, HiddenDataGridRunsNoSelectUntilShownAgain)

@@ -106,6 +106,9 @@ TEST_F(TPostgreSQLTest, IdentityDataTypesAndDdlTexts)
     EXPECT_EQ(Sql().QuoteName("items"), "items");
     EXPECT_EQ(Sql().QuoteName("Mixed Case"), "\"Mixed Case\"");
     EXPECT_EQ(Sql().QuoteName("a\"b"), "\"a\"\"b\"");
+    // A schema-qualified name: each part is its own identifier.
+    EXPECT_EQ(Sql().QuoteName("sales.items"), "sales.items");
+    EXPECT_EQ(Sql().QuoteName("Sales.Mixed Case"), "\"Sales\".\"Mixed Case\"");
 }
 
 TEST_F(TPostgreSQLTest, RelationListsFollowTheCurrentSchema)
