@@ -116,12 +116,3 @@ QVariant TDataSetEditModel::headerData(int section, Qt::Orientation orientation,
     return TDataSetTableModel::headerData(section, orientation, role);
 }
 
-void TDataSetEditModel::fetchMore(const QModelIndex& parent)
-{
-    try {
-        TDataSetTableModel::fetchMore(parent);
-    } catch (const std::exception& e) {
-        // The data set has closed itself on the failed fetch; the view only learns why.
-        ErrorBox::Show(e.what());
-    }
-}

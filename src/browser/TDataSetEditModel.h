@@ -21,7 +21,6 @@ class TDataSetEditModel : public TDataSetTableModel
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    void fetchMore(const QModelIndex& parent) override;
 
   protected:
     int ExtraRows() const override;

@@ -1,5 +1,6 @@
 #include "editor/TDataSetTableModel.h"
 
+#include "core/ErrorBox.h"
 #include "core/data/TDataSet.h"
 
 namespace
@@ -80,8 +81,15 @@ bool TDataSetTableModel::canFetchMore(const QModelIndex& parent) const
 
 void TDataSetTableModel::fetchMore(const QModelIndex& parent)
 {
-    if (canFetchMore(parent))
+    if (!canFetchMore(parent))
+        return;
+    try {
         dataSet_->FetchMore(FetchBatch);
+    } catch (const std::exception& e) {
+        // The view asks from inside Qt's own code, which no exception may cross; the data
+        // set has closed itself on the failed fetch and the user learns why.
+        ErrorBox::Show(e.what());
+    }
 }
 
 void TDataSetTableModel::DataChanged()
