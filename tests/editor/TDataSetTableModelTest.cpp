@@ -1,0 +1,39 @@
+#include "editor/TDataSetTableModel.h"
+
+#include <gtest/gtest.h>
+
+#include "core/ErrorBox.h"
+#include "core/TCustomConnection.h"
+#include "core/data/TSQLQuery.h"
+#include "support/TScriptedConnection.h"
+
+// A session lost while the grid pages rows in is shown in the error box; nothing escapes
+// into the view's own code.
+TEST(TDataSetTableModel, FailedFetchWhileScrollingShowsTheErrorInsteadOfThrowing)
+{
+    auto driver = std::make_unique<TScriptedConnection>();
+    TScriptedConnection* script = driver.get();
+    TCustomConnection connection(std::move(driver));
+    script->On("select many")
+        .Returns({TScriptedConnection::Column("id", ftInteger)},
+                 std::vector<TScriptedRow>(3000, TScriptedRow{"7"}))
+        .LosesConnection(1500);
+    TSQLQuery query(connection);
+    query.SetSQL("select many");
+    query.FetchOnOpen = false;
+    query.Open();
+
+    std::vector<AnsiString> shown;
+    const auto previous = ErrorBox::SetHandler(
+        [&](const AnsiString& message, const AnsiString&) { shown.push_back(message); });
+    TDataSetTableModel model;
+    model.SetDataSet(&query);
+    ASSERT_EQ(model.rowCount(), 1000);
+    ASSERT_TRUE(model.canFetchMore({}));
+    EXPECT_NO_THROW(model.fetchMore({}));
+    ErrorBox::SetHandler(previous);
+
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_FALSE(query.Active());
+    EXPECT_FALSE(model.canFetchMore({}));
+}
