@@ -282,14 +282,16 @@ TEST_P(QueryServerTest, StoredProcedureWithInAndOutParameters)
 TEST_P(QueryServerTest, LostConnectionDuringAStatementClosesTheDataSetAndReconnects)
 {
     if (!GetParam().kill)
-        GTEST_SKIP() << "an embedded session cannot be killed from outside";
+        GTEST_SKIP() << "Firebird has no statement that runs long enough to be killed reliably; "
+                        "the driver's own test kills a session between fetches";
     NEED_SERVER("lost");
     ASSERT_TRUE(query->Open(GetParam().sessionId));
     const AnsiString id = query->GetFields()->Fields(0).AsString();
 
     std::thread killer([&] {
         std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        TCustomConnection other(GetParam().kind, *ParamsOf(GetParam(), "lost"));
+        // A second session to the same place as the query's.
+        TCustomConnection other(GetParam().kind, connection->Client().Params());
         auto kill = std::make_shared<TQuerySD>(&other, false);
         kill->ExecSQL(GetParam().kill + id +
                       (GetParam().kind == TClientKind::PostgreSQL ? ")" : ""));
