@@ -9,7 +9,7 @@ export QT_QPA_PLATFORM=offscreen
 run_all() {
   local status=0
   for prog in build/bench/bench_*; do
-    [[ -x $prog ]] || continue
+    [[ -f $prog && -x $prog ]] || continue
     echo "== $(basename "$prog")"
     "$prog" || status=1
   done
