@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "BenchServer.h"
 #include "core/TConfig.h"
 #include "core/TCustomConnection.h"
 #include "core/TDatabaseManager.h"
@@ -29,12 +30,6 @@ namespace
 constexpr const char* Statement =
     "select g as id, 'row number ' || g as name, g * 1.5 as amount, now() as stamp "
     "from generate_series(1, 1000000) g";
-
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 // Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
 long long StatusKilobytes(const std::string& key)
@@ -62,20 +57,14 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    if (Env("QDB_PG_PORT").empty()) {
-        std::fprintf(stderr, "run under scripts/with-test-servers.sh\n");
+    const std::optional<TConnectParams> server = TestPostgreSQL();
+    if (!server)
         return 1;
-    }
     QTemporaryDir folder;
     TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
     TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/";
 
-    TConnectParams params;
-    params.Server = Env("QDB_PG_HOST");
-    params.Port = std::atoi(Env("QDB_PG_PORT").c_str());
-    params.User = Env("QDB_PG_USER");
-    params.Password = Env("QDB_PG_PASSWORD");
-    params.Database = Env("QDB_PG_DATABASE");
+    const TConnectParams& params = *server;
     TDatabaseManager* manager = TDatabaseManager::Instance();
     TCustomConnection* component =
         manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));

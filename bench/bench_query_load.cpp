@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 #include <vector>
 
+#include "BenchServer.h"
 #include "core/EDatabaseError.h"
 #include "core/TCustomConnection.h"
 #include "core/TQuerySD.h"
@@ -31,12 +32,6 @@ const char* const kQuery = R"sql(select i as c_int,
        i % 2 = 0 as c_bool,
        case when i % 3 = 0 then null else i % 1000 end as c_nullable
 from generate_series(1, 1000000) as g(i))sql";
-
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 double SecondsSince(std::chrono::steady_clock::time_point start)
 {
@@ -94,18 +89,11 @@ double PsqlSeconds()
 
 int main()
 {
-    if (Env("QDB_PG_PORT").empty()) {
-        std::cerr << "run under scripts/with-test-servers.sh\n";
+    const std::optional<TConnectParams> server = TestPostgreSQL();
+    if (!server)
         return 1;
-    }
     try {
-        TConnectParams params;
-        params.Server = Env("QDB_PG_HOST");
-        params.Port = std::atoi(Env("QDB_PG_PORT").c_str());
-        params.User = Env("QDB_PG_USER");
-        params.Password = Env("QDB_PG_PASSWORD");
-        params.Database = Env("QDB_PG_DATABASE");
-        params.ApplicationName = "Quendralith";
+        const TConnectParams& params = *server;
         TCustomConnection connection(TClientKind::PostgreSQL, params);
         connection.Open();
 

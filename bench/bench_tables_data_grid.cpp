@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "BenchServer.h"
 #include "browser/T_ChildTables.h"
 #include "core/AccessFactories.h"
 #include "core/IBaseQuery.h"
@@ -30,12 +31,6 @@ namespace
 
 constexpr const char* Schema = "bench_tables_grid";
 constexpr int Rounds = 5;
-
-std::string Env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value ? value : "";
-}
 
 void Exec(TManagedConnection* connection, const AnsiString& sql)
 {
@@ -68,20 +63,14 @@ double OpenOnce(TStatusBar* statusBar)
 
 int main(int argc, char** argv)
 {
-    if (Env("QDB_PG_PORT").empty()) {
-        std::cerr << "run under scripts/with-test-servers.sh\n";
+    const std::optional<TConnectParams> server = TestPostgreSQL();
+    if (!server)
         return 1;
-    }
     QApplication app(argc, argv);
     QTemporaryDir settings;
     TSettingsStore::SetFolder(settings.path().toStdString());
     try {
-        TConnectParams params;
-        params.Server = Env("QDB_PG_HOST");
-        params.Port = std::atoi(Env("QDB_PG_PORT").c_str());
-        params.User = Env("QDB_PG_USER");
-        params.Password = Env("QDB_PG_PASSWORD");
-        params.Database = Env("QDB_PG_DATABASE");
+        const TConnectParams& params = *server;
         InstallDialectFactory();
         TDatabaseManager* manager = TDatabaseManager::Instance();
         auto* component =

@@ -11,23 +11,11 @@
 #include "core/TStrings.h"
 #include "core/VirtualGrid.h"
 #include "core/data/TDataSet.h"
+#include "dialects/CatalogText.h"
 #include "dialects/IdentifierQuoting.h"
 
 namespace
 {
-
-AnsiString Trimmed(const AnsiString& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == AnsiString::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-AnsiString FieldText(IBaseQuery& query, const AnsiString& name)
-{
-    return Trimmed(query.FieldByName(name)->AsString());
-}
 
 // Writes one listing statement's rows ("sName", "sOwner") from row `first` on.
 void FillObjectRows(IBaseQuery& query, TVirtualGrid* grid, const AnsiString& sql, int first,

@@ -14,6 +14,7 @@
 #include "core/TManagedConnection.h"
 #include "core/TStrings.h"
 #include "core/VirtualGrid.h"
+#include "dialects/CatalogText.h"
 #include "dialects/IdentifierQuoting.h"
 
 // Statements of the dialect. A word between percent signs is filled in before the text is
@@ -238,14 +239,6 @@ const AnsiString CurrentUserSQL = R"sql(select USER USR from rdb$database)sql";
 const AnsiString DataTypes =
     "BIGINT\nBLOB\nBOOLEAN\nCHAR\nDATE\nDECIMAL\nDOUBLE PRECISION\nFLOAT\nINTEGER\nNUMERIC\n"
     "SMALLINT\nTIME\nTIMESTAMP\nVARCHAR\n";
-
-AnsiString Trimmed(const AnsiString& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == AnsiString::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
 
 AnsiString Upper(AnsiString text)
 {

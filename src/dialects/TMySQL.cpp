@@ -12,6 +12,7 @@
 #include "core/TManagedConnection.h"
 #include "core/TStrings.h"
 #include "core/VirtualGrid.h"
+#include "dialects/CatalogText.h"
 #include "dialects/IdentifierQuoting.h"
 
 namespace
@@ -72,19 +73,6 @@ AnsiString StringLiteral(const AnsiString& text)
     AnsiString literal = "'";
     literal += DoubleQuotes(DoubleQuotes(text, '\\'), '\'');
     return literal + "'";
-}
-
-AnsiString Trimmed(const AnsiString& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == AnsiString::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
-AnsiString FieldText(IBaseQuery& query, const AnsiString& name)
-{
-    return Trimmed(query.FieldByName(name)->AsString());
 }
 
 // The listings' one name column ("Tables_in_" + the database) is their first.

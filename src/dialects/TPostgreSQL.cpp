@@ -13,6 +13,7 @@
 #include "core/TManagedConnection.h"
 #include "core/TStrings.h"
 #include "core/VirtualGrid.h"
+#include "dialects/CatalogText.h"
 #include "dialects/IdentifierQuoting.h"
 #include "dialects/PgCatalogSql.h"
 
@@ -21,22 +22,9 @@ namespace
 
 using TBindings = std::initializer_list<std::pair<const char*, AnsiString>>;
 
-AnsiString Trimmed(const AnsiString& text)
-{
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == AnsiString::npos)
-        return "";
-    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
-}
-
 AnsiString RawText(IBaseQuery& query, const AnsiString& field)
 {
     return query.FieldByName(field)->AsString();
-}
-
-AnsiString FieldText(IBaseQuery& query, const AnsiString& field)
-{
-    return Trimmed(RawText(query, field));
 }
 
 bool FieldIsTrue(IBaseQuery& query, const AnsiString& field)

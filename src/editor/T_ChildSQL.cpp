@@ -303,32 +303,31 @@ void T_ChildSQL::SaveTab(int index)
     WriteFileText(tabs_.at(index).File.Path, tabs_[index].Editor->text());
 }
 
-void T_ChildSQL::actFileNewExecute()
+bool T_ChildSQL::CanOpenAsNewTab(const AnsiString& path)
 {
-    const AnsiString path = prompt_->ChooseSaveFile("");
     if (path.empty())
-        return;
+        return false;
     if (IsFileOpen(path)) {
         ErrorBox::Show(
             "There is a file with the given name already opened.\nPlease type a different one.",
             "Error");
-        return;
+        return false;
     }
-    CreateTabEditor(TFile(path));
+    return true;
+}
+
+void T_ChildSQL::actFileNewExecute()
+{
+    const AnsiString path = prompt_->ChooseSaveFile("");
+    if (CanOpenAsNewTab(path))
+        CreateTabEditor(TFile(path));
 }
 
 void T_ChildSQL::actFileOpenExecute()
 {
     const AnsiString path = prompt_->ChooseOpenFile();
-    if (path.empty())
-        return;
-    if (IsFileOpen(path)) {
-        ErrorBox::Show(
-            "There is a file with the given name already opened.\nPlease type a different one.",
-            "Error");
-        return;
-    }
-    LoadFileTab(TFile(path));
+    if (CanOpenAsNewTab(path))
+        LoadFileTab(TFile(path));
 }
 
 void T_ChildSQL::actFileCloseExecute()

@@ -40,6 +40,8 @@ class T_ChildSQL : public T_ChildSynEdit
     void LoadEditorSettings() override;
     void FormDestroy() override;
 
+    // A chosen path that no tab holds yet; a path already open is refused with a message.
+    bool CanOpenAsNewTab(const AnsiString& path);
     bool IsFileOpen(const AnsiString& path) const;
     bool LoadFileTab(const TFile& file);
     void CreateTabEditor(const TFile& file);

@@ -1,0 +1,16 @@
+#include "dialects/CatalogText.h"
+
+#include "core/IBaseQuery.h"
+
+AnsiString Trimmed(const AnsiString& text)
+{
+    const auto first = text.find_first_not_of(" \t\r\n");
+    if (first == AnsiString::npos)
+        return "";
+    return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+AnsiString FieldText(IBaseQuery& query, const AnsiString& field)
+{
+    return Trimmed(query.FieldByName(field)->AsString());
+}
