@@ -26,6 +26,8 @@ namespace
 {
 
 using T_ChildTablesTest = TablesServerFixture;
+// Only PostgreSQL resolves a bare table name along a search path.
+using T_ChildTablesSearchPathTest = TablesServerFixture;
 
 std::vector<AnsiString> GridRows(TVirtualGrid& grid, std::initializer_list<int> columns,
                                  bool withImage)
@@ -171,10 +173,8 @@ TEST_P(T_ChildTablesTest, DataGridEditsAreWrittenOnApplyAndDroppedOnCancel)
 
 // The grid reads schema.table on PostgreSQL; its changes must name that same table, not
 // whatever the search path finds by the bare name.
-TEST_P(T_ChildTablesTest, DataGridChangesGoToTheTableReadWhateverTheSearchPath)
+TEST_P(T_ChildTablesSearchPathTest, DataGridChangesGoToTheTableReadWhateverTheSearchPath)
 {
-    if (Server() != stype::PostgreSQL)
-        GTEST_SKIP() << "only PostgreSQL resolves the bare name along a search path";
     std::unique_ptr<T_ChildTables> window(OpenWindow());
     ASSERT_TRUE(Select(*window, "t_child"));
     Exec("SET search_path TO public");
@@ -299,6 +299,9 @@ INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesFillTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
                                            TTestServer::Firebird),
                          ServerName);
+
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesSearchPathTest,
+                         ::testing::Values(TTestServer::PostgreSQL), ServerName);
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,

@@ -30,6 +30,11 @@ AnsiString TestName()
 
 } // namespace
 
+void PrintTo(TTestServer server, std::ostream* out)
+{
+    *out << ServerName(::testing::TestParamInfo<TTestServer>(server, 0));
+}
+
 std::string ServerName(const ::testing::TestParamInfo<TTestServer>& info)
 {
     switch (info.param) {

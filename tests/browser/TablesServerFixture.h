@@ -58,3 +58,5 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
 };
 
 std::string ServerName(const ::testing::TestParamInfo<TTestServer>& info);
+// Test listings name the server.
+void PrintTo(TTestServer server, std::ostream* out);

@@ -279,11 +279,21 @@ TEST_P(QueryServerTest, StoredProcedureWithInAndOutParameters)
     EXPECT_EQ(proc->Params->ParamByName("a").AsInteger(), 21);
 }
 
-TEST_P(QueryServerTest, LostConnectionDuringAStatementClosesTheDataSetAndReconnects)
+// Servers with a statement that runs long enough to be killed in the middle. Firebird has
+// none that does so reliably; its driver's own test kills a session between fetches.
+using QueryServerKillTest = QueryServerTest;
+
+std::vector<ServerCase> KillableServers()
 {
-    if (!GetParam().kill)
-        GTEST_SKIP() << "Firebird has no statement that runs long enough to be killed reliably; "
-                        "the driver's own test kills a session between fetches";
+    std::vector<ServerCase> servers;
+    for (const ServerCase& server : kServers)
+        if (server.kill)
+            servers.push_back(server);
+    return servers;
+}
+
+TEST_P(QueryServerKillTest, LostConnectionDuringAStatementClosesTheDataSetAndReconnects)
+{
     NEED_SERVER("lost");
     ASSERT_TRUE(query->Open(GetParam().sessionId));
     const AnsiString id = query->GetFields()->Fields(0).AsString();
@@ -310,4 +320,6 @@ TEST_P(QueryServerTest, LostConnectionDuringAStatementClosesTheDataSetAndReconne
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, QueryServerTest, ::testing::ValuesIn(kServers),
+                         [](const auto& info) { return AnsiString(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Servers, QueryServerKillTest, ::testing::ValuesIn(KillableServers()),
                          [](const auto& info) { return AnsiString(info.param.name); });
