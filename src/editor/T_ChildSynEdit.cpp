@@ -448,12 +448,7 @@ void T_ChildSynEdit::FormDestroy()
 {
     destroyed_ = true;
     T_ChildWin::FormDestroy();
-    if (!StatusBar)
-        return;
-    StatusBar->BeginUpdate();
-    for (int panel = 1; panel <= 4; ++panel)
-        StatusBar->SetPanelText(panel, " ");
-    StatusBar->EndUpdate();
+    BlankChildPanels();
 }
 
 void T_ChildSynEdit::closeEvent(QCloseEvent* event)

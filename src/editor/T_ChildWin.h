@@ -73,13 +73,13 @@ class T_ChildWin : public QMdiSubWindow
     // A layout value only when stored, raised to the minimum; nothing is written when missing.
     std::optional<int> ReadLayoutValue(const AnsiString& name, int minimum = 20) const;
     void WriteLayoutValue(const AnsiString& name, int value) const;
+    // Status panels 1 to 4 belong to the working child window; a new or closing one clears them.
+    void BlankChildPanels();
 
     QLabel* pnlDatabase = nullptr;
     QAction* TBXItemHideTopBar = nullptr;
 
   private:
-    void BlankChildPanels();
-
     QWidget* clientArea_ = nullptr;
     bool destroyed_ = false;
 };

@@ -145,21 +145,6 @@ std::unique_ptr<TVirtualGrid> PgDialectFixture::Grid(int columns, bool checks)
     return grid;
 }
 
-std::vector<AnsiString> PgDialectFixture::Rows(TVirtualGrid& grid, int columns)
-{
-    std::vector<AnsiString> rows;
-    for (int row = 0; row < grid.GetRowCount(); ++row) {
-        AnsiString text;
-        for (int column = 0; column < columns; ++column) {
-            if (column)
-                text += "|";
-            text += grid.GetCells(column, row);
-        }
-        rows.push_back(text);
-    }
-    return rows;
-}
-
 std::vector<AnsiString> PgDialectFixture::Properties(TVirtualGrid& grid)
 {
     std::vector<AnsiString> rows;

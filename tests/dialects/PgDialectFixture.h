@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DialectTestSupport.h"
+
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -36,7 +38,10 @@ class PgDialectFixture : public ::testing::Test
     // A grid of `columns` columns, as the windows make them.
     static std::unique_ptr<TVirtualGrid> Grid(int columns, bool checks = false);
     // Every row's cells 0 .. columns-1 joined by "|".
-    static std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns);
+    static std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns)
+    {
+        return DialectTest::Rows(grid, columns);
+    }
     // Property grid as "name=value" lines.
     static std::vector<AnsiString> Properties(TVirtualGrid& grid);
     static std::vector<AnsiString> Lines(const TStrings& strings);

@@ -1,4 +1,5 @@
 // The MySQL dialect on the real MariaDB server: every list, grid, source and compile step.
+#include "DialectTestSupport.h"
 #include "dialects/TMySQL.h"
 
 #include <gtest/gtest.h>
@@ -113,17 +114,7 @@ class TMySQLTest : public ::testing::Test
 
     std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns)
     {
-        std::vector<AnsiString> rows;
-        for (int row = 0; row < grid.GetRowCount(); ++row) {
-            AnsiString text;
-            for (int column = 0; column < columns; ++column) {
-                if (column)
-                    text += "|";
-                text += grid.GetCells(column, row);
-            }
-            rows.push_back(text);
-        }
-        return rows;
+        return DialectTest::Rows(grid, columns);
     }
 
     // The value of a property grid's row by its name.
