@@ -11,7 +11,9 @@ function(quendralith_subsystem name folder)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
-# One test program per test folder, its cases registered with ctest one by one.
+# One test program per test folder, its cases registered with ctest one by one. Suites named
+# "...OnDisplay" run a second time on a real X server ("xcb:" before their names): some paint
+# faults show only there.
 function(quendralith_tests name folder)
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
@@ -23,4 +25,6 @@ function(quendralith_tests name folder)
   target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Test GTest::gtest GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "xcb:" TEST_FILTER "*OnDisplay*"
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" SKIP_RETURN_CODE 77 RESOURCE_LOCK x_display)
 endfunction()

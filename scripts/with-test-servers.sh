@@ -5,6 +5,7 @@
 #   MariaDB 10.11   QDB_MY_HOST/PORT/USER/PASSWORD/DATABASE
 #   Firebird 3      QDB_FB_DIR (embedded engine: database files, no server process)
 #   unixODBC        ODBCSYSINI/ODBCINI with the data sources qdb_pg, qdb_my, qdb_sqlite
+#   X server        DISPLAY of a private Xvfb, for the window tests run on a real display
 set -euo pipefail
 
 WORK=$(mktemp -d /tmp/quendralith-servers.XXXXXX)
@@ -31,6 +32,7 @@ as_postgres() {
 stop_servers() {
   set +e
   [[ -f $PG_DATA/postmaster.pid ]] && as_postgres "$PG_BIN/pg_ctl" -D "$PG_DATA" -m immediate stop >/dev/null 2>&1
+  [[ -n ${X_PID:-} ]] && kill "$X_PID" 2>/dev/null
   if [[ -n ${MY_PID:-} ]]; then
     kill "$MY_PID" 2>/dev/null
     for _ in $(seq 50); do kill -0 "$MY_PID" 2>/dev/null || break; sleep 0.2; done
@@ -136,6 +138,28 @@ INI
   log "ODBC data sources qdb_pg, qdb_my, qdb_sqlite"
 }
 
+start_display() {
+  local number
+  for number in $(seq 90 140); do
+    [[ -e /tmp/.X11-unix/X$number || -e /tmp/.X$number-lock ]] && continue
+    Xvfb ":$number" -screen 0 1280x800x24 -nolisten tcp >"$WORK/xvfb.log" 2>&1 &
+    X_PID=$!
+    for _ in $(seq 50); do
+      [[ -e /tmp/.X11-unix/X$number ]] && break
+      kill -0 "$X_PID" 2>/dev/null || break
+      sleep 0.1
+    done
+    if [[ -e /tmp/.X11-unix/X$number ]]; then
+      export DISPLAY=":$number"
+      log "Xvfb on $DISPLAY"
+      return
+    fi
+  done
+  log "no Xvfb could start"
+  return 1
+}
+
+start_display
 start_postgres
 start_mariadb
 setup_firebird

@@ -54,8 +54,10 @@ void TStatusBar::BeginUpdate()
     setUpdatesEnabled(false);
 }
 
+// Enabling updates schedules one paint of the whole bar. A synchronous repaint here would
+// nest a paint inside the editor's own paint (a caret move signalled while it paints), which
+// crashes on a real display.
 void TStatusBar::EndUpdate()
 {
     setUpdatesEnabled(true);
-    repaint();
 }
