@@ -13,11 +13,11 @@
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
-#include "core/TConfig.h"
-#include "core/TCustomConnection.h"
-#include "core/TDatabaseManager.h"
-#include "core/TPreferences.h"
-#include "core/TSettingsStore.h"
+#include "core/settings/TConfig.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TPreferences.h"
+#include "core/settings/TSettingsStore.h"
 #include "core/data/TDataSet.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TStatusBar.h"

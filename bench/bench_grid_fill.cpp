@@ -9,7 +9,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 
-#include "core/VirtualGrid.h"
+#include "core/grid/VirtualGrid.h"
 
 namespace
 {

@@ -13,8 +13,8 @@
 
 #include "BenchServer.h"
 #include "core/EDatabaseError.h"
-#include "core/TCustomConnection.h"
-#include "core/TQuerySD.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TQuerySD.h"
 
 extern char** environ;
 

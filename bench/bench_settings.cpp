@@ -5,9 +5,9 @@
 
 #include <QTemporaryDir>
 
-#include "core/TConfig.h"
-#include "core/TLoginManager.h"
-#include "core/TSettingsStore.h"
+#include "core/settings/TConfig.h"
+#include "core/settings/TLoginManager.h"
+#include "core/settings/TSettingsStore.h"
 
 namespace
 {

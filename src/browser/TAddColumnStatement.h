@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AnsiString.h"
-#include "core/ConnectionKinds.h"
+#include "core/access/ConnectionKinds.h"
 
 class ISQL;
 

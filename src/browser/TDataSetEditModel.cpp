@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/ErrorBox.h"
+#include "core/ui/ErrorBox.h"
 #include "core/Exception.h"
 #include "core/data/TCellText.h"
 #include "core/data/TDataSet.h"

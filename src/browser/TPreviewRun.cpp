@@ -1,8 +1,8 @@
 #include "browser/TPreviewRun.h"
 
 #include "core/EDatabaseError.h"
-#include "core/IBaseConnection.h"
-#include "core/IBaseQuery.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
 
 namespace
 {

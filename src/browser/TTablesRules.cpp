@@ -2,7 +2,7 @@
 
 #include <QStringList>
 
-#include "core/VirtualGrid.h"
+#include "core/grid/VirtualGrid.h"
 #include "dialects/ISQL.h"
 
 namespace

@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/AnsiString.h"
-#include "core/ConnectionKinds.h"
+#include "core/access/ConnectionKinds.h"
 
 class ISQL;
 class TVirtualGrid;

@@ -2,9 +2,9 @@
 
 #include "browser/TModalRunner.h"
 #include "browser/T_dlgSQLPreview.h"
-#include "core/AccessFactories.h"
-#include "core/IBaseQuery.h"
-#include "core/TManagedConnection.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
 #include "ui_T_BaseDialogForm.h"
 
 namespace

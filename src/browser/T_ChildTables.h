@@ -5,7 +5,7 @@
 #include <QTimer>
 
 #include "core/AnsiString.h"
-#include "core/ConnectionKinds.h"
+#include "core/access/ConnectionKinds.h"
 #include "editor/T_ChildWin.h"
 
 class IBaseQuery;

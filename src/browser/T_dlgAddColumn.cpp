@@ -3,10 +3,10 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "core/AccessFactories.h"
+#include "core/access/AccessFactories.h"
 #include "core/Exception.h"
-#include "core/IBaseQuery.h"
-#include "core/TManagedConnection.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
 #include "dialects/ISQL.h"
 #include "ui_T_dlgAddColumn.h"
 

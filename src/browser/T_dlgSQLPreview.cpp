@@ -4,10 +4,10 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "browser/TPreviewRun.h"
-#include "core/AccessFactories.h"
-#include "core/IBaseConnection.h"
-#include "core/IBaseQuery.h"
-#include "core/TManagedConnection.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
 #include "editor/SynEditInitialize.h"
 #include "ui_T_dlgSQLPreview.h"
 

@@ -1,6 +1,6 @@
 #include "dialects/CatalogText.h"
 
-#include "core/IBaseQuery.h"
+#include "core/access/IBaseQuery.h"
 
 AnsiString Trimmed(const AnsiString& text)
 {

@@ -1,9 +1,9 @@
 #include "dialects/DialectFactory.h"
 
-#include "core/AccessFactories.h"
+#include "core/access/AccessFactories.h"
 #include "core/Exception.h"
-#include "core/IBaseQuery.h"
-#include "core/TDatabaseManager.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TDatabaseManager.h"
 #include "dialects/TDB2.h"
 #include "dialects/TFirebird.h"
 #include "dialects/TMsSQL.h"

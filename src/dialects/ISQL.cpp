@@ -4,12 +4,12 @@
 #include <set>
 
 #include "core/EDatabaseError.h"
-#include "core/ErrorBox.h"
-#include "core/IBaseConnection.h"
-#include "core/IBaseQuery.h"
-#include "core/TDatabaseManager.h"
-#include "core/TStrings.h"
-#include "core/VirtualGrid.h"
+#include "core/ui/ErrorBox.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/text/TStrings.h"
+#include "core/grid/VirtualGrid.h"
 #include "core/data/TDataSet.h"
 #include "dialects/CatalogText.h"
 #include "dialects/IdentifierQuoting.h"

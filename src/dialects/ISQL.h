@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "core/AnsiString.h"
-#include "core/TextRoutines.h"
+#include "core/text/TextRoutines.h"
 
 class IBaseQuery;
 class TDataSet;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/TStrings.h"
-#include "core/TextRoutines.h"
+#include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 
 class TManagedConnection;
 

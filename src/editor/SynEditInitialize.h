@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "core/ConnectionKinds.h"
+#include "core/access/ConnectionKinds.h"
 #include "editor/SqlLexer.h"
 
 class QsciScintilla;

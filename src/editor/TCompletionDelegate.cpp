@@ -3,7 +3,7 @@
 #include <QApplication>
 #include <QPainter>
 
-#include "core/TImageList.h"
+#include "core/grid/TImageList.h"
 #include "editor/TCompletionFormat.h"
 
 namespace

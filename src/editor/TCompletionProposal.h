@@ -6,7 +6,7 @@
 #include <QObject>
 #include <QTimer>
 
-#include "core/TStrings.h"
+#include "core/text/TStrings.h"
 
 class QsciScintilla;
 class TCompletionPopup;

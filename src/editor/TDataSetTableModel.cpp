@@ -1,6 +1,6 @@
 #include "editor/TDataSetTableModel.h"
 
-#include "core/ErrorBox.h"
+#include "core/ui/ErrorBox.h"
 #include "core/data/TDataSet.h"
 
 namespace

@@ -1,6 +1,6 @@
 #include "editor/TEditorText.h"
 
-#include "core/TextRoutines.h"
+#include "core/text/TextRoutines.h"
 
 namespace
 {

@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "core/TextRoutines.h"
+#include "core/text/TextRoutines.h"
 
 namespace
 {

@@ -3,7 +3,7 @@
 #include <cstdint>
 
 #include "core/AnsiString.h"
-#include "core/ConnectionKinds.h"
+#include "core/access/ConnectionKinds.h"
 
 // What the SQL editor decides from a statement's first characters, and the texts it shows
 // the user about a run. Keywords count when the lower-cased text begins with them, with no

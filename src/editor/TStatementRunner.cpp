@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "core/EDatabaseError.h"
-#include "core/IBaseConnection.h"
-#include "core/IBaseQuery.h"
-#include "core/TManagedConnection.h"
-#include "core/TextRoutines.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
+#include "core/text/TextRoutines.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementText.h"
 

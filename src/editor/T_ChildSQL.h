@@ -3,8 +3,8 @@
 #include <memory>
 #include <vector>
 
-#include "core/TFile.h"
-#include "core/TStrings.h"
+#include "core/settings/TFile.h"
+#include "core/text/TStrings.h"
 #include "editor/TStatementText.h"
 #include "editor/T_ChildSynEdit.h"
 

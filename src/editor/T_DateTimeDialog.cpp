@@ -3,7 +3,7 @@
 #include <QLocale>
 #include <QSignalBlocker>
 
-#include "core/DateTimeNumbers.h"
+#include "core/text/DateTimeNumbers.h"
 #include "ui_T_DateTimeDialog.h"
 
 using namespace DateTimeNumbers;

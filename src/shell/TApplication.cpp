@@ -2,7 +2,7 @@
 
 #include <exception>
 
-#include "core/ErrorBox.h"
+#include "core/ui/ErrorBox.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {

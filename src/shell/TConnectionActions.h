@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/AnsiString.h"
-#include "core/ConnectionKinds.h"
+#include "core/access/ConnectionKinds.h"
 
 class ISQL;
 

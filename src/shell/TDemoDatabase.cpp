@@ -5,8 +5,8 @@
 
 #include <filesystem>
 
-#include "core/ConnectionKinds.h"
-#include "core/TLoginManager.h"
+#include "core/access/ConnectionKinds.h"
+#include "core/settings/TLoginManager.h"
 #include "core/client/TFbConnection.h"
 
 namespace {

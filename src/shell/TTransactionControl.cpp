@@ -1,7 +1,7 @@
 #include "shell/TTransactionControl.h"
 
-#include "core/IBaseConnection.h"
-#include "core/TManagedConnection.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/TManagedConnection.h"
 
 namespace
 {

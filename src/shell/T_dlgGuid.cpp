@@ -1,6 +1,6 @@
 #include "shell/T_dlgGuid.h"
 
-#include "core/TextRoutines.h"
+#include "core/text/TextRoutines.h"
 #include "ui_T_dlgGuid.h"
 
 T_dlgGuid::T_dlgGuid(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T_dlgGuid>())

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/TDatabaseManager.h"
+#include "core/access/TDatabaseManager.h"
 #include "dialects/ISQL.h"
 
 namespace

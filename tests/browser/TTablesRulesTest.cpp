@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "core/VirtualGrid.h"
+#include "core/grid/VirtualGrid.h"
 #include "dialects/ISQL.h"
 
 namespace

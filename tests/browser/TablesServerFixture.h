@@ -7,8 +7,8 @@
 #include <QTemporaryDir>
 
 #include "core/AnsiString.h"
-#include "core/ConnectionKinds.h"
-#include "core/ErrorBox.h"
+#include "core/access/ConnectionKinds.h"
+#include "core/ui/ErrorBox.h"
 
 class T_ChildTables;
 class TCustomConnection;

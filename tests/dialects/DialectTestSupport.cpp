@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "core/TCustomConnection.h"
-#include "core/TDatabaseManager.h"
-#include "core/VirtualGrid.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/grid/VirtualGrid.h"
 #include "support/TScriptedConnection.h"
 
 namespace DialectTest

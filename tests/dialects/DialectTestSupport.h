@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/AnsiString.h"
-#include "core/ConnectionKinds.h"
-#include "core/ErrorBox.h"
+#include "core/access/ConnectionKinds.h"
+#include "core/ui/ErrorBox.h"
 
 class TManagedConnection;
 class TScriptedConnection;

@@ -4,10 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "DialectTestSupport.h"
-#include "core/AccessFactories.h"
-#include "core/IBaseQuery.h"
-#include "core/TCustomConnection.h"
-#include "core/TDatabaseManager.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
 #include "core/data/TSQLQuery.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/TMsSQL.h"

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/AnsiString.h"
-#include "core/TStrings.h"
+#include "core/text/TStrings.h"
 
 class TCustomConnection;
 class TPostgreSQL;

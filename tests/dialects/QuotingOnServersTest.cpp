@@ -5,9 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "DialectTestSupport.h"
-#include "core/TCustomConnection.h"
-#include "core/TDatabaseManager.h"
-#include "core/VirtualGrid.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/grid/VirtualGrid.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "support/TestServers.h"

@@ -6,13 +6,13 @@
 
 #include <QAbstractItemModel>
 
-#include "core/AccessFactories.h"
-#include "core/ErrorBox.h"
-#include "core/IBaseQuery.h"
-#include "core/TCustomConnection.h"
-#include "core/TDatabaseManager.h"
-#include "core/TStrings.h"
-#include "core/VirtualGrid.h"
+#include "core/access/AccessFactories.h"
+#include "core/ui/ErrorBox.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/text/TStrings.h"
+#include "core/grid/VirtualGrid.h"
 #include "core/client/TClientFactory.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/MyOldServerDriver.h"

@@ -5,12 +5,12 @@
 #include <gtest/gtest.h>
 
 #include "PgDialectFixture.h"
-#include "core/AccessFactories.h"
-#include "core/ErrorBox.h"
-#include "core/IBaseQuery.h"
-#include "core/TDatabaseManager.h"
-#include "core/TStrings.h"
-#include "core/VirtualGrid.h"
+#include "core/access/AccessFactories.h"
+#include "core/ui/ErrorBox.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/text/TStrings.h"
+#include "core/grid/VirtualGrid.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

@@ -1,10 +1,10 @@
 // Running statements from the SQL editor window against the real servers, as a user does it:
 // type, place the caret, press Ctrl+E, answer the questions.
 #include "SQLEditorWindowFixture.h"
-#include "core/IBaseConnection.h"
-#include "core/TCustomConnection.h"
-#include "core/TDatabaseManager.h"
-#include "core/TManagedConnection.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/access/TManagedConnection.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TStatementText.h"
 #include "support/TestServers.h"

@@ -5,9 +5,9 @@
 #include <QTabBar>
 
 #include "SQLEditorWindowFixture.h"
-#include "core/TCustomConnection.h"
-#include "core/TManagedConnection.h"
-#include "core/TextRoutines.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TManagedConnection.h"
+#include "core/text/TextRoutines.h"
 #include "support/TScriptedConnection.h"
 
 namespace

@@ -7,12 +7,12 @@
 #include <QTest>
 
 #include "TScriptedPrompt.h"
-#include "core/ErrorBox.h"
-#include "core/TConfig.h"
-#include "core/TDatabaseManager.h"
-#include "core/TFileManager.h"
-#include "core/TPreferences.h"
-#include "core/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
+#include "core/settings/TConfig.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TFileManager.h"
+#include "core/settings/TPreferences.h"
+#include "core/settings/TSettingsStore.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"

@@ -4,11 +4,11 @@
 
 #include "TScriptedPrompt.h"
 #include "core/Exception.h"
-#include "core/IBaseConnection.h"
-#include "core/TCustomConnection.h"
-#include "core/TManagedConnection.h"
-#include "core/TQueryMSSQL.h"
-#include "core/TQueryOracle.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TManagedConnection.h"
+#include "core/access/TQueryMSSQL.h"
+#include "core/access/TQueryOracle.h"
 #include "editor/TStatementRunner.h"
 #include "support/TScriptedConnection.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/TStrings.h"
+#include "core/text/TStrings.h"
 #include "editor/TStatementText.h"
 
 namespace

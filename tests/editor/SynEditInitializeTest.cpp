@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
 
-#include "core/ColorValues.h"
-#include "core/TConfig.h"
-#include "core/TCustomConnection.h"
-#include "core/TDatabaseManager.h"
-#include "core/TSettingsStore.h"
+#include "core/text/ColorValues.h"
+#include "core/settings/TConfig.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TSettingsStore.h"
 #include "editor/SqlLexerMySQL.h"
 #include "support/TStubDriver.h"
 

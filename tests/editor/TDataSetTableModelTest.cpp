@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ErrorBox.h"
-#include "core/TCustomConnection.h"
+#include "core/ui/ErrorBox.h"
+#include "core/access/TCustomConnection.h"
 #include "core/data/TSQLQuery.h"
 #include "support/TScriptedConnection.h"
 

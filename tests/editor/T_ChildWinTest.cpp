@@ -10,10 +10,10 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include "core/TConfig.h"
-#include "core/TCustomConnection.h"
-#include "core/TDatabaseManager.h"
-#include "core/TSettingsStore.h"
+#include "core/settings/TConfig.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TSettingsStore.h"
 #include "dialects/TStandard.h"
 #include "editor/TStatusBar.h"
 #include "support/TStubDriver.h"

@@ -3,14 +3,14 @@
 #include <QLocale>
 
 #include "core/EDatabaseError.h"
-#include "core/IBaseConnection.h"
-#include "core/TLogin.h"
-#include "core/TManagedConnection.h"
+#include "core/access/IBaseConnection.h"
+#include "core/settings/TLogin.h"
+#include "core/access/TManagedConnection.h"
 #include "dialects/TStandard.h"
 #include "shell/ClipboardDateTime.h"
 #include "shell/TChildFactories.h"
 #include "shell/TConnectionActions.h"
-#include "core/TDM.h"
+#include "core/ui/TDM.h"
 #include "shell/TRecentConnections.h"
 #include "shell/TTransactionControl.h"
 #include "shell/TWindowArrangement.h"

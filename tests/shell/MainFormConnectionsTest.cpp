@@ -6,10 +6,10 @@
 
 #include "MainFormCommands.h"
 #include "MainFormFixture.h"
-#include "core/Connect.h"
+#include "core/access/Connect.h"
 #include "core/EDatabaseError.h"
-#include "core/IBaseConnection.h"
-#include "core/IBaseQuery.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
 #include "core/data/TFields.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"

@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "core/ErrorBox.h"
-#include "core/TCommandLine.h"
-#include "core/TConfig.h"
-#include "core/TDatabaseManager.h"
-#include "core/TLoginManager.h"
-#include "core/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
+#include "core/settings/TCommandLine.h"
+#include "core/settings/TConfig.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TLoginManager.h"
+#include "core/settings/TSettingsStore.h"
 #include "dialects/DialectFactory.h"
 #include "shell/TChildFactories.h"
 #include "shell/TMainForm.h"

@@ -7,7 +7,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "core/ErrorBox.h"
+#include "core/ui/ErrorBox.h"
 #include "core/Exception.h"
 
 namespace

@@ -2,8 +2,8 @@
 
 #include <QTemporaryDir>
 
-#include "core/TLoginManager.h"
-#include "core/TSettingsStore.h"
+#include "core/settings/TLoginManager.h"
+#include "core/settings/TSettingsStore.h"
 #include "core/client/TFbConnection.h"
 #include "shell/TDemoDatabase.h"
 

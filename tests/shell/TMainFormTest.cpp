@@ -16,12 +16,12 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "core/ErrorBox.h"
-#include "core/TCommandLine.h"
-#include "core/TConfig.h"
-#include "core/TDatabaseManager.h"
-#include "core/TPreferences.h"
-#include "core/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
+#include "core/settings/TCommandLine.h"
+#include "core/settings/TConfig.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TPreferences.h"
+#include "core/settings/TSettingsStore.h"
 #include "dialects/TStandard.h"
 #include "editor/TStatusBar.h"
 #include "editor/T_ChildWin.h"

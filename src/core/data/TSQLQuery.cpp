@@ -1,8 +1,8 @@
 #include "core/data/TSQLQuery.h"
 
 #include "core/EDatabaseError.h"
-#include "core/TCustomConnection.h"
-#include "core/TextRoutines.h"
+#include "core/access/TCustomConnection.h"
+#include "core/text/TextRoutines.h"
 #include "core/data/TSQLParamParser.h"
 
 namespace

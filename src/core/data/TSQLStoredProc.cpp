@@ -1,7 +1,7 @@
 #include "core/data/TSQLStoredProc.h"
 
 #include "core/EDatabaseError.h"
-#include "core/TCustomConnection.h"
+#include "core/access/TCustomConnection.h"
 
 namespace
 {

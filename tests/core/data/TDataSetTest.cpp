@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/EDatabaseError.h"
-#include "core/TCustomConnection.h"
+#include "core/access/TCustomConnection.h"
 #include "core/data/TSQLQuery.h"
 #include "support/TScriptedConnection.h"
 

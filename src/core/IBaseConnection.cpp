@@ -1,7 +1,0 @@
-#include "core/IBaseConnection.h"
-
-bool IBaseConnection::ServerVersionAtLeast(int major, int minor)
-{
-    const int serverMajor = GetMajorVersion();
-    return serverMajor > major || (serverMajor == major && GetMinorVersion() >= minor);
-}

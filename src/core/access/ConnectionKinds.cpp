@@ -1,0 +1,25 @@
+#include "core/access/ConnectionKinds.h"
+
+#include <array>
+
+namespace
+{
+
+const std::array<const char*, 9> typeNames = {"Oracle", "MSSQL Server",       "DB2",
+                                              "Sybase", "Firebird/Interbase", "PostgreSQL",
+                                              "MySQL",  "<Using ODBC>",       "<Using BDE>"};
+
+} // namespace
+
+AnsiString ConnectionTypeName(ConnectionType type)
+{
+    return type < typeNames.size() ? typeNames[type] : "";
+}
+
+ConnectionType ConnectionTypeFromName(const AnsiString& name)
+{
+    for (ConnectionType type = 0; type < typeNames.size(); ++type)
+        if (name == typeNames[type])
+            return type;
+    return ctype::Unknown;
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <memory>
+
+#include "core/access/Attributes.h"
+
+class ISQL;
+class IBaseConnection;
+class IBaseQuery;
+class IBaseStoredProc;
+class TCustomConnection;
+
+// One opened connection: its identity and shared ownership of its dialect, its backend and
+// the query and stored procedure made for it last. Entries never move once added, so the
+// pointers that windows and dialects keep stay valid until exit. Members are declared so that
+// destruction releases StoredProc, Query, Connection, then SQL.
+class TManagedConnection
+{
+  public:
+    ::ConnectionType ConnectionType = ctype::None;
+    ::ServerType ServerType = stype::None;
+    AnsiString Server;
+    AnsiString User;
+    AnsiString Database;
+    std::shared_ptr<ISQL> SQL;
+    std::shared_ptr<IBaseConnection> Connection;
+    std::shared_ptr<IBaseQuery> Query;
+    std::shared_ptr<IBaseStoredProc> StoredProc;
+
+    ::ConnectionType GetConnectionType() const { return ConnectionType; }
+    ::ServerType GetServerType() const { return ServerType; }
+    std::shared_ptr<IBaseConnection> GetConnection() const { return Connection; }
+    Attributes GetAttributes() const;
+
+    // Takes the identity and makes the backend that the connection type asks for.
+    void BindConnection(TCustomConnection* component, const Attributes& attrs);
+};

@@ -1,0 +1,132 @@
+#include "core/settings/TConfig.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "core/settings/TSettingsStore.h"
+
+TConfig* TConfig::Instance()
+{
+    static TConfig config;
+    return &config;
+}
+
+TConfig::TConfig() = default;
+
+TSettingsStore& TConfig::Registry()
+{
+    if (!registry_)
+        registry_ = std::make_unique<TSettingsStore>();
+    return *registry_;
+}
+
+TConfig* TConfig::OpenSection(const AnsiString& section)
+{
+    Registry().CloseKey();
+    currentKey_ = AnsiString("\\Software\\") + ApplicationTitle + "\\" + section;
+    Registry().OpenKey(currentKey_, true);
+    return this;
+}
+
+bool TConfig::ReadBool(const AnsiString& name, bool defaultValue)
+{
+    if (Registry().ValueExists(name))
+        return Registry().ReadBool(name);
+    WriteBool(name, defaultValue);
+    return defaultValue;
+}
+
+int TConfig::ReadInteger(const AnsiString& name, int defaultValue)
+{
+    if (Registry().ValueExists(name))
+        return Registry().ReadInteger(name);
+    WriteInteger(name, defaultValue);
+    return defaultValue;
+}
+
+AnsiString TConfig::ReadString(const AnsiString& name, const AnsiString& defaultValue)
+{
+    if (Registry().ValueExists(name))
+        return Registry().ReadString(name);
+    WriteString(name, defaultValue);
+    return defaultValue;
+}
+
+void TConfig::WriteBool(const AnsiString& name, bool value)
+{
+    Registry().WriteBool(name, value);
+    Registry().CloseKey();
+}
+
+void TConfig::WriteInteger(const AnsiString& name, int value)
+{
+    Registry().WriteInteger(name, value);
+    Registry().CloseKey();
+}
+
+void TConfig::WriteString(const AnsiString& name, const AnsiString& value)
+{
+    Registry().WriteString(name, value);
+    Registry().CloseKey();
+}
+
+bool TConfig::ValueExists(const AnsiString& name)
+{
+    return Registry().ValueExists(name);
+}
+
+std::vector<AnsiString> TConfig::GetKeyNames()
+{
+    return Registry().GetKeyNames();
+}
+
+void TConfig::Delete(const AnsiString& name)
+{
+    if (name.empty())
+        Registry().DeleteValue("");
+    else
+        Registry().DeleteKey(currentKey_);
+}
+
+void TConfig::Close()
+{
+    registry_.reset();
+}
+
+TConfig::Batch::Batch()
+{
+    Instance()->Registry().BeginBatch();
+}
+
+TConfig::Batch::~Batch()
+{
+    if (!done_)
+        Instance()->Registry().RollbackBatch();
+}
+
+void TConfig::Batch::Commit()
+{
+    done_ = true;
+    Instance()->Registry().CommitBatch();
+}
+
+AnsiString TConfig::NumberedKeyName(int position)
+{
+    char name[16];
+    std::snprintf(name, sizeof name, "%02d", position);
+    return name;
+}
+
+std::vector<AnsiString> TConfig::InListOrder(std::vector<AnsiString> names)
+{
+    auto numberOf = [](const AnsiString& name) {
+        const bool digits =
+            !name.empty() && name.size() < 10 &&
+            std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; });
+        return digits ? std::stol(name) : -1L;
+    };
+    std::stable_sort(names.begin(), names.end(), [&](const AnsiString& a, const AnsiString& b) {
+        return numberOf(a) < numberOf(b);
+    });
+    return names;
+}

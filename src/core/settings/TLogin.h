@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "core/AnsiString.h"
+#include "core/access/ConnectionKinds.h"
+
+// One saved login: what the connect dialog needs to connect again.
+struct TLogin {
+    AnsiString User;
+    AnsiString Password;     // plain in memory; empty when not saved
+    AnsiString Service;      // server, service, alias, data source or database file, as typed
+    AnsiString ConnType;     // display name of the connection type ("<Using ODBC>", ...)
+    ServerType DbType = 0; // server type found when the login last connected
+    bool SavePassword = false;
+    int ExtraParam = 0; // the connect dialog's extra choice
+    int Port = 0;
+    AnsiString ExtraString; // database name
+    AnsiString Time;        // last successful connect, "yy.MM.dd HH:mm"
+
+    // Through ODBC or the BDE, whose data sources and aliases share one name space.
+    bool ThroughDataSource() const;
+    // Two logins are one entry when user and service are equal (case counts) and both or
+    // neither go through a data source; type, port and database play no part.
+    bool IsSameEntry(const TLogin& other) const;
+    AnsiString Caption() const { return User + "@" + Service; }
+};
+
+using TLogins = std::vector<TLogin>;

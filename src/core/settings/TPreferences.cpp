@@ -1,0 +1,17 @@
+#include "core/settings/TPreferences.h"
+
+TPreferences* TPreferences::Instance()
+{
+    static TPreferences preferences;
+    return &preferences;
+}
+
+AnsiString TPreferences::FolderOf(const AnsiString& executablePath)
+{
+    const size_t slash = executablePath.rfind('/');
+    AnsiString folder =
+        slash == AnsiString::npos ? AnsiString(".") : executablePath.substr(0, slash);
+    if (folder.empty() || folder.back() != '/')
+        folder += '/';
+    return folder;
+}

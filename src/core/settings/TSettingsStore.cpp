@@ -1,0 +1,494 @@
+#include "core/settings/TSettingsStore.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QString>
+#include <QStringDecoder>
+#include <QtDebug>
+
+#include "core/Exception.h"
+
+namespace
+{
+
+// The registry's rule: names are equal whatever their letter case.
+struct NameLess {
+    bool operator()(const AnsiString& a, const AnsiString& b) const
+    {
+        return QString::compare(QString::fromUtf8(a), QString::fromUtf8(b), Qt::CaseInsensitive) <
+               0;
+    }
+};
+
+std::vector<AnsiString> SplitKeyPath(const AnsiString& path)
+{
+    std::vector<AnsiString> names;
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find('\\', start);
+        if (end == AnsiString::npos)
+            end = path.size();
+        if (end > start)
+            names.push_back(path.substr(start, end - start));
+        start = end + 1;
+    }
+    return names;
+}
+
+AnsiString Quoted(const AnsiString& text, const AnsiString& name)
+{
+    return text + " '" + name + "'";
+}
+
+[[noreturn]] void RaiseInvalidType(const AnsiString& name)
+{
+    throw Exception("Invalid data type for '" + name + "'");
+}
+
+[[noreturn]] void RaiseFailedToSet(const AnsiString& name)
+{
+    throw Exception("Failed to set data for '" + name + "'");
+}
+
+bool WriteAll(int fd, const QByteArray& data)
+{
+    const char* p = data.constData();
+    qsizetype left = data.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd, p, size_t(left));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        p += written;
+        left -= written;
+    }
+    return true;
+}
+
+// The folder itself is made owner-only; the folders above it are the user's own.
+bool MakeFolder(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    if (std::filesystem::is_directory(folder, error))
+        return true;
+    if (folder.has_parent_path())
+        std::filesystem::create_directories(folder.parent_path(), error);
+    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
+}
+
+void SyncFolder(const std::filesystem::path& folder)
+{
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
+// A reader sees the old file or the new one, never a part: the new content goes to an
+// owner-only file beside it, reaches the disk, and only then replaces the old one.
+bool WriteFileAtomically(const std::filesystem::path& path, const QByteArray& data)
+{
+    if (!MakeFolder(path.parent_path()))
+        return false;
+    AnsiString temporary = path.string() + ".XXXXXX";
+    const int fd = ::mkstemp(temporary.data());
+    if (fd < 0)
+        return false;
+    bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+    written = ::close(fd) == 0 && written;
+    if (written && ::rename(temporary.c_str(), path.c_str()) == 0) {
+        SyncFolder(path.parent_path());
+        return true;
+    }
+    ::unlink(temporary.c_str());
+    return false;
+}
+
+// Texts are bytes (a scrambled password is no UTF-8); those that are not valid UTF-8 are
+// kept in the file as base64 so that they come back byte for byte.
+QString TextOf(const AnsiString& bytes, bool& exact)
+{
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    const QString text = decoder(QByteArray::fromStdString(bytes));
+    exact = !decoder.hasError() && text.toUtf8().toStdString() == bytes;
+    return text;
+}
+
+} // namespace
+
+struct TSettingsStore::Value {
+    bool IsInteger = false;
+    int Integer = 0;
+    AnsiString Text;
+};
+
+struct TSettingsStore::Key {
+    std::map<AnsiString, Value, NameLess> Values;
+    std::map<AnsiString, Key, NameLess> Keys;
+};
+
+QJsonObject TSettingsStore::ToJson(const Key& key)
+{
+    QJsonObject values;
+    for (const auto& [name, value] : key.Values) {
+        bool exact = false;
+        const QString text = TextOf(value.Text, exact);
+        if (value.IsInteger)
+            values[QString::fromUtf8(name)] = value.Integer;
+        else if (exact)
+            values[QString::fromUtf8(name)] = text;
+        else
+            values[QString::fromUtf8(name)] = QJsonObject{
+                {"base64", QString::fromLatin1(QByteArray::fromStdString(value.Text).toBase64())}};
+    }
+    QJsonObject keys;
+    for (const auto& [name, subkey] : key.Keys)
+        keys[QString::fromUtf8(name)] = ToJson(subkey);
+    QJsonObject json;
+    if (!values.isEmpty())
+        json["values"] = values;
+    if (!keys.isEmpty())
+        json["keys"] = keys;
+    return json;
+}
+
+void TSettingsStore::FromJson(const QJsonObject& json, Key& key)
+{
+    const QJsonObject values = json["values"].toObject();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        const QJsonValue data = it.value();
+        Value value;
+        if (data.isDouble() || data.isBool()) {
+            value.IsInteger = true;
+            value.Integer = data.isBool() ? int(data.toBool()) : int(quint32(data.toInteger()));
+        } else if (data.isString()) {
+            value.Text = data.toString().toStdString();
+        } else if (data.toObject()["base64"].isString()) {
+            const QByteArray base64 = data.toObject()["base64"].toString().toLatin1();
+            value.Text = QByteArray::fromBase64(base64).toStdString();
+        } else {
+            continue; // nothing this program writes
+        }
+        key.Values[it.key().toStdString()] = value;
+    }
+    const QJsonObject keys = json["keys"].toObject();
+    for (auto it = keys.begin(); it != keys.end(); ++it)
+        FromJson(it.value().toObject(), key.Keys[it.key().toStdString()]);
+}
+
+namespace
+{
+
+AnsiString& FolderOverride()
+{
+    static AnsiString folder;
+    return folder;
+}
+
+} // namespace
+
+void TSettingsStore::SetFolder(const AnsiString& folder)
+{
+    FolderOverride() = folder;
+}
+
+AnsiString TSettingsStore::Folder()
+{
+    if (!FolderOverride().empty())
+        return FolderOverride();
+    if (const char* folder = std::getenv("QUENDRALITH_CONFIG_DIR"); folder && *folder)
+        return folder;
+    const char* xdg = std::getenv("XDG_CONFIG_HOME");
+    if (xdg && *xdg == '/')
+        return AnsiString(xdg) + "/Quendralith";
+    const char* home = std::getenv("HOME");
+    return AnsiString(home ? home : "") + "/.config/Quendralith";
+}
+
+TSettingsStore::TSettingsStore() : TSettingsStore(Folder()) {}
+
+TSettingsStore::TSettingsStore(const AnsiString& folder)
+    : folder_(folder), root_(std::make_unique<Key>())
+{
+}
+
+TSettingsStore::~TSettingsStore() = default;
+
+AnsiString TSettingsStore::FilePath() const
+{
+    return (std::filesystem::path(folder_) / FileName).string();
+}
+
+TSettingsStore::FileStamp TSettingsStore::StampOfFile() const
+{
+    struct stat status {
+    };
+    if (::stat(FilePath().c_str(), &status) != 0)
+        return {};
+    return {true, (unsigned long long)status.st_ino, (unsigned long long)status.st_size,
+            (unsigned long long)status.st_mtim.tv_sec * 1000000000ull +
+                (unsigned long long)status.st_mtim.tv_nsec};
+}
+
+void TSettingsStore::Refresh()
+{
+    if (batchChanged_)
+        return; // the batch's changes are newer than any file
+    if (!loaded_ || StampOfFile() != stamp_)
+        Load();
+}
+
+void TSettingsStore::Load()
+{
+    root_ = std::make_unique<Key>();
+    stamp_ = StampOfFile();
+    loaded_ = true;
+    if (!stamp_.Exists)
+        return;
+    QFile file(QString::fromStdString(FilePath()));
+    if (!file.open(QIODevice::ReadOnly))
+        throw Exception("Cannot open file " + FilePath());
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+    file.close();
+    if (document.isObject()) {
+        FromJson(document.object(), *root_);
+        return;
+    }
+    // Only a hand edit can break the file; keep it for the user instead of overwriting it.
+    const AnsiString kept = FilePath() + ".corrupt";
+    qWarning("Settings file %s cannot be read; it is kept as %s", FilePath().c_str(), kept.c_str());
+    ::rename(FilePath().c_str(), kept.c_str());
+    stamp_ = StampOfFile();
+}
+
+bool TSettingsStore::Save()
+{
+    const QByteArray data = QJsonDocument(ToJson(*root_)).toJson(QJsonDocument::Indented);
+    if (!WriteFileAtomically(FilePath(), data))
+        return false;
+    stamp_ = StampOfFile();
+    return true;
+}
+
+bool TSettingsStore::SaveOrRevert()
+{
+    if (Save())
+        return true;
+    Load();
+    return false;
+}
+
+bool TSettingsStore::SaveChange(const AnsiString& name)
+{
+    if (!batching_)
+        return SaveOrRevert();
+    if (!batchChanged_)
+        firstBatchChange_ = name;
+    batchChanged_ = true;
+    return true;
+}
+
+void TSettingsStore::BeginBatch()
+{
+    batching_ = true;
+}
+
+void TSettingsStore::CommitBatch()
+{
+    batching_ = false;
+    if (!batchChanged_)
+        return;
+    batchChanged_ = false;
+    if (!SaveOrRevert())
+        RaiseFailedToSet(firstBatchChange_);
+}
+
+void TSettingsStore::RollbackBatch()
+{
+    batching_ = false;
+    if (batchChanged_) {
+        batchChanged_ = false;
+        Load();
+    }
+}
+
+bool TSettingsStore::OpenKey(const AnsiString& path, bool canCreate)
+{
+    CloseKey();
+    Refresh();
+    const std::vector<AnsiString> names = SplitKeyPath(path);
+    Key* key = root_.get();
+    bool created = false;
+    for (const AnsiString& name : names) {
+        auto it = key->Keys.find(name);
+        if (it == key->Keys.end()) {
+            if (!canCreate)
+                return false;
+            it = key->Keys.emplace(name, Key{}).first;
+            created = true;
+        }
+        key = &it->second;
+    }
+    if (created && !SaveChange(names.back()))
+        return false;
+    openPath_ = names;
+    keyOpen_ = true;
+    return true;
+}
+
+bool TSettingsStore::KeyExists(const AnsiString& path)
+{
+    Refresh();
+    const Key* key = root_.get();
+    for (const AnsiString& name : SplitKeyPath(path)) {
+        auto it = key->Keys.find(name);
+        if (it == key->Keys.end())
+            return false;
+        key = &it->second;
+    }
+    return true;
+}
+
+void TSettingsStore::CloseKey()
+{
+    keyOpen_ = false;
+    openPath_.clear();
+}
+
+TSettingsStore::Key* TSettingsStore::OpenedKey()
+{
+    if (!keyOpen_)
+        return nullptr;
+    Refresh();
+    Key* key = root_.get();
+    for (const AnsiString& name : openPath_) {
+        auto it = key->Keys.find(name);
+        if (it == key->Keys.end())
+            return nullptr; // removed meanwhile through another store
+        key = &it->second;
+    }
+    return key;
+}
+
+const TSettingsStore::Value* TSettingsStore::FindValue(const AnsiString& name)
+{
+    const Key* key = OpenedKey();
+    if (!key)
+        return nullptr;
+    auto it = key->Values.find(name);
+    return it == key->Values.end() ? nullptr : &it->second;
+}
+
+bool TSettingsStore::ValueExists(const AnsiString& name)
+{
+    return FindValue(name) != nullptr;
+}
+
+int TSettingsStore::ReadInteger(const AnsiString& name)
+{
+    const Value* value = FindValue(name);
+    if (!value || !value->IsInteger)
+        RaiseInvalidType(name);
+    return value->Integer;
+}
+
+bool TSettingsStore::ReadBool(const AnsiString& name)
+{
+    return ReadInteger(name) != 0;
+}
+
+AnsiString TSettingsStore::ReadString(const AnsiString& name)
+{
+    const Value* value = FindValue(name);
+    if (!value)
+        return {};
+    if (value->IsInteger)
+        RaiseInvalidType(name);
+    return value->Text;
+}
+
+void TSettingsStore::SetValue(const AnsiString& name, const Value& value)
+{
+    Key* key = OpenedKey();
+    if (!key)
+        RaiseFailedToSet(name);
+    key->Values[name] = value;
+    if (!SaveChange(name))
+        RaiseFailedToSet(name);
+}
+
+void TSettingsStore::WriteInteger(const AnsiString& name, int value)
+{
+    SetValue(name, Value{true, value, {}});
+}
+
+void TSettingsStore::WriteBool(const AnsiString& name, bool value)
+{
+    WriteInteger(name, value ? 1 : 0);
+}
+
+void TSettingsStore::WriteString(const AnsiString& name, const AnsiString& value)
+{
+    SetValue(name, Value{false, 0, value.substr(0, value.find('\0'))});
+}
+
+std::vector<AnsiString> TSettingsStore::GetKeyNames()
+{
+    std::vector<AnsiString> names;
+    if (const Key* key = OpenedKey())
+        for (const auto& entry : key->Keys)
+            names.push_back(entry.first);
+    return names;
+}
+
+std::vector<AnsiString> TSettingsStore::GetValueNames()
+{
+    std::vector<AnsiString> names;
+    if (const Key* key = OpenedKey())
+        for (const auto& entry : key->Values)
+            names.push_back(entry.first);
+    return names;
+}
+
+bool TSettingsStore::DeleteKey(const AnsiString& path)
+{
+    Refresh();
+    const std::vector<AnsiString> names = SplitKeyPath(path);
+    if (names.empty())
+        return false; // the root itself stays
+    Key* parent = root_.get();
+    for (size_t i = 0; i + 1 < names.size(); ++i) {
+        auto it = parent->Keys.find(names[i]);
+        if (it == parent->Keys.end())
+            return false;
+        parent = &it->second;
+    }
+    if (parent->Keys.erase(names.back()) == 0)
+        return false;
+    if (!SaveChange(names.back()))
+        throw Exception(Quoted("Failed to delete key", path));
+    if (keyOpen_ && !OpenedKey())
+        CloseKey();
+    return true;
+}
+
+bool TSettingsStore::DeleteValue(const AnsiString& name)
+{
+    Key* key = OpenedKey();
+    if (!key || key->Values.erase(name) == 0)
+        return false;
+    if (!SaveChange(name))
+        throw Exception(Quoted("Failed to delete value", name));
+    return true;
+}

@@ -1,0 +1,79 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QDialog>
+
+#include "core/access/ConnectionKinds.h"
+
+class QMenu;
+class QFileDialog;
+struct TLogin;
+
+namespace Ui
+{
+class T_ConnectForm;
+}
+
+// The connect dialog: opens a connection from the typed fields on OK, or with a saved login
+// on a double click, records the login and closes. Errors of the connect are shown and the
+// dialog stays open with its fields as they were; Cancel changes nothing.
+class T_ConnectForm : public QDialog
+{
+    Q_OBJECT
+
+  public:
+    explicit T_ConnectForm(QWidget* owner);
+    ~T_ConnectForm() override;
+
+    void ShowDatabase(bool show);
+    void ShowPort(bool show);
+    void ShowExtra(bool show);
+    void LoadColumnWidth();
+    void SaveColumnWidth();
+
+    // Handlers; those that connect raise what the connect raises.
+    void btnOkClick();
+    void btnCancelClick();
+    void cbTypeChange();
+    void cbServicesDropDown();
+    void btnPathClick();
+    void pmiRemoveClick();
+    void ConnectionsChange(const QModelIndex& node);
+    void ConnectionsDblClick();
+    int ConnectionsGetImageIndex(const QModelIndex& node);
+    AnsiString ConnectionsGetHint(const QModelIndex& node);
+    void FormActivate();
+    void FormDestroy();
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void SetUpConnections();
+    void FitToFont();
+    void FillEngines();
+    void SelectRecentEngine();
+    void FillConnections();
+    void ConnectActions();
+    TLogin GetLogin(int row);
+    ConnectionType SelectedType() const;
+    // Runs a handler as the application's guard would: an error is shown, the dialog stays.
+    void Guarded(const std::function<void()>& handler);
+    bool OpensServicesList(QEvent* event) const;
+
+    std::unique_ptr<Ui::T_ConnectForm> ui;
+    QMenu* PopupMenu;
+    QAction* pmiRemove;
+    QFileDialog* SaveDialog;
+    // Set while a row is removed, so the selection moving on fills no fields.
+    bool removingRow_ = false;
+};
+
+// Shows the connect dialog modally; an OK that succeeded has opened the connection, made it
+// current and saved the login; Cancel changes nothing.
+void ShowConnectDialog(QWidget* owner);
+// user + "@" + service.
+AnsiString LoginCaption(const TLogin& login);

@@ -1,0 +1,310 @@
+// The query backends above the scripted driver: what the servers that cannot run here
+// (Oracle, SQL Server, DB2, SQL Anywhere) would be sent, and how answers come back.
+#include <gtest/gtest.h>
+
+#include "core/EDatabaseError.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TQueryMSSQL.h"
+#include "core/access/TQueryOracle.h"
+#include "core/access/TQuerySD.h"
+#include "support/TScriptedConnection.h"
+
+namespace
+{
+
+class QueryScriptedTest : public ::testing::Test
+{
+  protected:
+    QueryScriptedTest()
+    {
+        auto scripted = std::make_unique<TScriptedConnection>();
+        driver = scripted.get();
+        connection = std::make_unique<TCustomConnection>(std::move(scripted));
+    }
+
+    template <class Backend> std::shared_ptr<IBaseQuery> Make(bool editable = false)
+    {
+        // As the access factory does: the pointer of the backend's own class.
+        return std::shared_ptr<Backend>(std::make_shared<Backend>(connection.get(), editable));
+    }
+    std::vector<std::shared_ptr<IBaseQuery>> AllBackends(bool editable = false)
+    {
+        return {Make<TQueryOracle>(editable), Make<TQueryMSSQL>(editable),
+                Make<TQuerySD>(editable)};
+    }
+    AnsiString LastText() const { return driver->Statements.back().Sql; }
+
+    TScriptedConnection* driver = nullptr;
+    std::unique_ptr<TCustomConnection> connection;
+};
+
+TColumnInfo Col(const char* name, TFieldType type = ftInteger)
+{
+    return TScriptedConnection::Column(name, type);
+}
+
+} // namespace
+
+TEST_F(QueryScriptedTest, OracleCutsOneFinalSemicolonButNotAProgramUnitsOnExecute)
+{
+    struct Case {
+        const char* given;
+        const char* sentByOpen;
+        const char* sentByExec;
+    };
+    const Case cases[] = {
+        {"select 1 from dual;", "select 1 from dual", "select 1 from dual"},
+        {"select 1 from dual;;", "select 1 from dual;", "select 1 from dual;"},
+        {"select 1 from dual;\n", "select 1 from dual;\n", "select 1 from dual;\n"},
+        {"select 1 from dual; ", "select 1 from dual; ", "select 1 from dual; "},
+        {"", "", ""},
+        {"begin null; end;", "begin null; end", "begin null; end"},
+        {"create or replace procedure p is begin null; end;",
+         "create or replace procedure p is begin null; end",
+         "create or replace procedure p is begin null; end;"},
+        {"CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW BEGIN :new.id := 1; END;",
+         "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW BEGIN :new.id := 1; END",
+         "CREATE TRIGGER t BEFORE INSERT ON x FOR EACH ROW BEGIN :new.id := 1; END;"},
+    };
+    auto oracle = Make<TQueryOracle>();
+    auto other = Make<TQuerySD>();
+    for (const Case& c : cases) {
+        oracle->Open(c.given);
+        EXPECT_EQ(LastText(), c.sentByOpen) << c.given;
+        oracle->ExecSQL(c.given);
+        EXPECT_EQ(LastText(), c.sentByExec) << c.given;
+        EXPECT_TRUE(driver->Statements.back().Params.empty()) << c.given;
+        other->ExecSQL(c.given);
+        EXPECT_EQ(LastText(), c.given) << "only the Oracle backend cuts";
+    }
+}
+
+TEST_F(QueryScriptedTest, OpenTellsWhetherThereAreRowsAndExecuteTheRowsAffected)
+{
+    driver->On("select none").Returns({Col("id")});
+    driver->On("select one").Returns({Col("id")}, {{"1"}});
+    driver->On("delete from t").Affects(4);
+    for (const auto& query : AllBackends()) {
+        EXPECT_FALSE(query->Open("select none"));
+        EXPECT_TRUE(query->GetActive());
+        EXPECT_TRUE(query->IsEmpty());
+        EXPECT_TRUE(query->Eof());
+        EXPECT_TRUE(query->Open("select one"));
+        EXPECT_EQ(query->FieldByName("id")->AsInteger(), 1);
+        EXPECT_EQ(query->GetRecordCount(), 1);
+        EXPECT_EQ(query->ExecSQL("delete from t"), 4);
+        EXPECT_EQ(query->GetRowsAffected(), 4);
+        EXPECT_FALSE(query->GetActive());
+    }
+}
+
+TEST_F(QueryScriptedTest, ParameterListSurvivesAChangeOfText)
+{
+    driver->OnContaining("select").Returns({Col("x")}, {{"1"}});
+    for (const auto& query : AllBackends()) {
+        driver->Statements.clear();
+        query->Open("select :a, :b from t");
+        ASSERT_EQ(query->Params->Count(), 2);
+        query->Params->ParamByName("a").SetAsInteger(5);
+        query->Params->ParamByName("b").SetAsString("five");
+        query->Open("select :b, :a, :a from u");
+        query->Open("select 1");
+        EXPECT_EQ(query->Params->Count(), 2) << "the list is not reconciled with the text";
+        EXPECT_EQ(query->Params->ParamByName("a").AsInteger(), 5);
+
+        ASSERT_EQ(driver->Statements.size(), 3u);
+        EXPECT_EQ(driver->Statements[1].Sql, "select ?, ?, ? from u");
+        const std::vector<TValue>& sent = driver->Statements[1].Params;
+        ASSERT_EQ(sent.size(), 3u);
+        EXPECT_EQ(sent[0].Text, "five");
+        EXPECT_EQ(sent[1].Text, "5");
+        EXPECT_EQ(sent[1].Type, ftInteger);
+        EXPECT_EQ(sent[2].Text, "5");
+        EXPECT_TRUE(driver->Statements[2].Params.empty());
+        query->Params->Clear();
+    }
+}
+
+TEST_F(QueryScriptedTest, FailedOpenLeavesTheDataSetClosedWithNewTextAndRestoredParameters)
+{
+    driver->On("select ?").Returns({Col("a")}, {{"1"}});
+    driver->OnContaining("bad").Fails("table or view does not exist", "42S02", 3, 7);
+    for (const auto& query : AllBackends()) {
+        query->Open("select :a");
+        query->Params->ParamByName("a").SetAsInteger(9);
+        EXPECT_THROW(query->Open("select :a from bad"), EDatabaseError);
+        EXPECT_FALSE(query->GetActive());
+        EXPECT_EQ(static_cast<TSQLQuery*>(query->Dataset)->SQL(), "select :a from bad");
+        EXPECT_EQ(query->Params->ParamByName("a").AsInteger(), 9);
+        EXPECT_EQ(driver->Statements.back().Params.at(0).Text, "9");
+        EXPECT_THROW(query->ExecSQL("update bad set a = :a"), EDatabaseError);
+        EXPECT_EQ(query->Params->ParamByName("a").AsInteger(), 9);
+    }
+}
+
+TEST_F(QueryScriptedTest, OnlyOracleTellsTheErrorPosition)
+{
+    driver->OnContaining("bad").Fails("ORA-00942: table or view does not exist", "42S02", 3, 7);
+    driver->On("select 1").Returns({Col("x")}, {{"1"}});
+    auto oracle = Make<TQueryOracle>();
+    int line = 0, column = 0;
+    EXPECT_THROW(oracle->Open("select * from bad"), EDatabaseError);
+    oracle->GetErrorPos(line, column);
+    EXPECT_EQ(line, 3);
+    EXPECT_EQ(column, 7);
+    EXPECT_THROW(oracle->ExecSQL("update bad set x = 1"), EDatabaseError);
+    oracle->GetErrorPos(line, column);
+    EXPECT_EQ(std::pair(line, column), std::pair(3, 7));
+    oracle->Open("select 1");
+    oracle->GetErrorPos(line, column);
+    EXPECT_EQ(std::pair(line, column), std::pair(-1, -1));
+
+    for (const auto& query : {Make<TQueryMSSQL>(), Make<TQuerySD>()}) {
+        EXPECT_THROW(query->Open("select * from bad"), EDatabaseError);
+        line = column = 0;
+        query->GetErrorPos(line, column);
+        EXPECT_EQ(std::pair(line, column), std::pair(-1, -1));
+    }
+}
+
+TEST_F(QueryScriptedTest, BreakExecCancelsOnlyOnOracle)
+{
+    for (const auto& query : {Make<TQueryMSSQL>(), Make<TQuerySD>()})
+        query->BreakExec();
+    EXPECT_TRUE(driver->Events.empty());
+    Make<TQueryOracle>()->BreakExec();
+    EXPECT_EQ(driver->Events, (std::vector<AnsiString>{"cancel"}));
+}
+
+TEST_F(QueryScriptedTest, OracleAndSqlServerDropTheLocalSortOnOpenOnly)
+{
+    driver->On("select 1").Returns({Col("x")}, {{"1"}});
+    struct Case {
+        std::shared_ptr<IBaseQuery> query;
+        bool clearedByOpen;
+    };
+    for (const Case& c : {Case{Make<TQueryOracle>(), true}, Case{Make<TQueryMSSQL>(), true},
+                          Case{Make<TQuerySD>(), false}}) {
+        auto& component = *static_cast<TSQLQuery*>(c.query->Dataset);
+        component.IndexFieldNames = "x";
+        c.query->ExecSQL("select 1");
+        EXPECT_EQ(component.IndexFieldNames, "x");
+        c.query->Open("select 1");
+        EXPECT_EQ(component.IndexFieldNames.empty(), c.clearedByOpen);
+    }
+}
+
+TEST_F(QueryScriptedTest, UpdateStatementSettersWorkOnlyOnEditableQueries)
+{
+    driver->On("select 1").Returns({Col("id")}, {{"1"}});
+    for (const auto& query : AllBackends()) {
+        query->SetModifySQL("update t set id = :id");
+        query->SetInsertSQL("insert into t values (:id)");
+        query->SetDeleteSQL("delete from t where id = :OLD_id");
+        EXPECT_EQ(static_cast<TSQLQuery*>(query->Dataset)->UpdateObject, nullptr);
+        query->Open("select 1");
+        EXPECT_THROW(query->Edit(), EDatabaseError) << "read-only without an update object";
+        EXPECT_FALSE(query->UpdatesPending());
+    }
+    auto oracle = std::make_unique<TQueryOracle>(connection.get(), true);
+    oracle->SetModifySQL("m");
+    oracle->SetInsertSQL("i");
+    oracle->SetDeleteSQL("d");
+    ASSERT_NE(oracle->UpdateObject, nullptr);
+    EXPECT_EQ(oracle->UpdateObject->ModifySQL, "m");
+    EXPECT_EQ(oracle->UpdateObject->InsertSQL, "i");
+    EXPECT_EQ(oracle->UpdateObject->DeleteSQL, "d");
+}
+
+TEST_F(QueryScriptedTest, CachedUpdatesApplyInOrderAndRestoreWritesEachChangeOnce)
+{
+    int backend = 0;
+    for (const auto& query : AllBackends(true)) {
+        const AnsiString t = "t" + std::to_string(backend++);
+        driver->On("select id, name from " + t)
+            .Returns({Col("id"), Col("name", ftString)}, {{"1", "a"}, {"2", "b"}, {"3", "c"}});
+        driver->OnContaining("update " + t).Affects(1);
+        driver->OnContaining("delete from " + t).Affects(1);
+        driver->OnContaining("insert into " + t).Fails("duplicate key").Times(1);
+        driver->OnContaining("insert into " + t).Affects(1);
+
+        query->SetModifySQL("update " + t + " set id = :id, name = :name where id = :OLD_id");
+        query->SetInsertSQL("insert into " + t + " (id, name) values (:id, :name)");
+        query->SetDeleteSQL("delete from " + t + " where id = :OLD_id");
+        query->Open("select id, name from " + t);
+        query->Edit();
+        query->FieldByName("id")->SetAsInteger(10);
+        query->Post();
+        query->Next();
+        query->Delete();
+        query->InsertRecord({TValue::Of(ftInteger, "4"), TValue::Null()});
+        query->Last();
+        query->Edit();
+        query->FieldByName("name")->SetAsString("cc");
+        query->Post();
+        EXPECT_TRUE(query->UpdatesPending());
+
+        driver->Statements.clear();
+        connection->Client().StartTransaction();
+        EXPECT_THROW(query->ApplyUpdates(), EDatabaseError); // the insert fails once
+        connection->Client().Rollback();
+        query->RestoreUpdates();
+        connection->Client().StartTransaction();
+        query->ApplyUpdates();
+        connection->Client().Commit();
+        query->CommitUpdates();
+        EXPECT_FALSE(query->UpdatesPending());
+
+        const AnsiString update = "update " + t + " set id = ?, name = ? where id = ?";
+        const AnsiString del = "delete from " + t + " where id = ?";
+        const AnsiString insert = "insert into " + t + " (id, name) values (?, ?)";
+        // Up to the failure, then each change once more after the restore.
+        EXPECT_EQ(driver->Texts(),
+                  (std::vector<AnsiString>{update, del, insert, update, del, insert, update}));
+        const auto& firstUpdate = driver->Statements[3].Params;
+        EXPECT_EQ(firstUpdate[0].Text, "10");
+        EXPECT_EQ(firstUpdate[1].Text, "a");
+        EXPECT_EQ(firstUpdate[2].Text, "1");
+        EXPECT_EQ(driver->Statements[4].Params[0].Text, "2");
+        EXPECT_EQ(driver->Statements[5].Params[0].Text, "4");
+        EXPECT_TRUE(driver->Statements[5].Params[1].IsNull);
+        EXPECT_EQ(driver->Statements[6].Params[1].Text, "cc");
+        EXPECT_EQ(driver->Statements[6].Params[2].Text, "3");
+
+        // Committed: the rows as they are now are the rows as read.
+        query->CancelUpdates();
+        EXPECT_EQ(query->GetRecordCount(), 3);
+        query->First();
+        EXPECT_EQ(query->FieldByName("id")->AsInteger(), 10);
+    }
+}
+
+TEST_F(QueryScriptedTest, ChangeThatMatchesNoRowIsAnErrorNotALoss)
+{
+    driver->On("select id from t").Returns({Col("id")}, {{"1"}});
+    driver->OnContaining("update").Affects(0);
+    auto query = Make<TQuerySD>(true);
+    query->SetModifySQL("update t set id = :id where id = :OLD_id");
+    query->Open("select id from t");
+    query->Edit();
+    query->FieldByName("id")->SetAsInteger(2);
+    query->Post();
+    try {
+        query->ApplyUpdates();
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Update failed: the row was changed or deleted by another user");
+    }
+    EXPECT_TRUE(query->UpdatesPending());
+}
+
+TEST_F(QueryScriptedTest, UnknownFieldInAnUpdateStatementIsReported)
+{
+    driver->On("select id from t").Returns({Col("id")}, {{"1"}});
+    auto query = Make<TQuerySD>(true);
+    query->SetDeleteSQL("delete from t where key = :OLD_key");
+    query->Open("select id from t");
+    query->Delete();
+    EXPECT_THROW(query->ApplyUpdates(), EDatabaseError);
+    EXPECT_TRUE(driver->Statements.size() == 1) << "nothing half-bound was sent";
+}

@@ -1,0 +1,357 @@
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+#include "core/settings/ConfigFolderFixture.h"
+#include "core/Exception.h"
+#include "core/settings/TPreferences.h"
+#include "core/text/TextRoutines.h"
+
+namespace
+{
+
+const AnsiString SectionKey = "\\Software\\Quendralith\\";
+
+TConfig* Section(const AnsiString& section)
+{
+    return TConfig::Instance()->OpenSection(section);
+}
+
+AnsiString MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return "(no error)";
+}
+
+ino_t InodeOf(const AnsiString& path)
+{
+    struct stat status {
+    };
+    return ::stat(path.c_str(), &status) == 0 ? status.st_ino : 0;
+}
+
+// What a reader finds in the file: the big text, or "" when the file is torn.
+AnsiString BigTextInFile(const AnsiString& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    const QByteArray data = QByteArray::fromStdString(
+        AnsiString(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()));
+    QJsonObject key = QJsonDocument::fromJson(data).object();
+    for (const char* name : {"Software", "Quendralith", "Big"})
+        key = key["keys"].toObject()[name].toObject();
+    return key["values"].toObject()["Text"].toString().toStdString();
+}
+
+} // namespace
+
+using Config = ConfigFolderTest;
+
+TEST_F(Config, FirstStartReturnsDefaultsAndStoresThem)
+{
+    EXPECT_EQ(Section("Editor")->ReadBool("WordWrap", true), true);
+    EXPECT_EQ(Section("Editor")->ReadBool("Gutter", false), false);
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 4);
+    EXPECT_EQ(Section("Editor")->ReadString("Font", "Monospace"), "Monospace");
+    EXPECT_EQ(TConfig::Instance()->CurrentKey(), SectionKey + "Editor");
+
+    const QJsonObject values = StoredKey({"Editor"})["values"].toObject();
+    EXPECT_EQ(values["WordWrap"].toInt(-1), 1); // booleans as integers
+    EXPECT_EQ(values["Gutter"].toInt(-1), 0);
+    EXPECT_EQ(values["TabWidth"].toInt(-1), 4);
+    EXPECT_EQ(values["Font"].toString(), "Monospace");
+
+    // The next run reads what the first one stored, not the defaults it names.
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Editor")->ReadBool("Gutter", true), false);
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 8), 4);
+    EXPECT_EQ(Section("Editor")->ReadString("Font", "Courier"), "Monospace");
+}
+
+TEST_F(Config, PresentValueIsReadWithoutRewriting)
+{
+    Section("Editor")->WriteInteger("TabWidth", 2);
+    const ino_t before = InodeOf(FilePath());
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 2), 2);
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 8), 2);
+    EXPECT_EQ(InodeOf(FilePath()), before) << "a read of a present value wrote the file";
+    EXPECT_EQ(StoredKey({"Editor"})["values"].toObject()["TabWidth"].toInt(), 2);
+}
+
+TEST_F(Config, WritesAndDefaultingReadsCloseTheKey)
+{
+    TConfig* section = Section("Editor");
+    section->WriteInteger("A", 1);
+    EXPECT_EQ(MessageOf([&] { section->WriteInteger("B", 2); }), "Failed to set data for 'B'");
+
+    section = Section("Editor");
+    EXPECT_EQ(section->ReadInteger("A", 0), 1); // present: the key stays open
+    EXPECT_TRUE(section->ValueExists("A"));
+    section->WriteInteger("B", 2);
+
+    section = Section("Editor");
+    EXPECT_EQ(section->ReadInteger("C", 3), 3); // missing: written, key closed
+    EXPECT_FALSE(section->ValueExists("A"));
+    EXPECT_EQ(MessageOf([&] { section->WriteInteger("D", 4); }), "Failed to set data for 'D'");
+}
+
+TEST_F(Config, DeleteRemovesTheSectionOrOnlyItsUnnamedValue)
+{
+    Section("Logins\\01")->WriteString("User", "scott");
+    Section("Logins\\02")->WriteString("User", "sys");
+    Section("Logins")->WriteString("", "unnamed");
+    Section("Logins")->WriteString("Named", "kept");
+
+    Section("Logins")->Delete("");
+    TSettingsStore store;
+    ASSERT_TRUE(store.OpenKey(SectionKey + "Logins", false));
+    EXPECT_FALSE(store.ValueExists(""));
+    EXPECT_EQ(store.ReadString("Named"), "kept");
+    EXPECT_EQ(store.GetKeyNames(), (std::vector<AnsiString>{"01", "02"}));
+
+    Section("Logins")->Delete("Logins");
+    EXPECT_FALSE(store.KeyExists(SectionKey + "Logins"));
+    EXPECT_FALSE(store.KeyExists(SectionKey + "Logins\\01"));
+    EXPECT_TRUE(store.KeyExists(SectionKey));
+    EXPECT_FALSE(store.DeleteKey(SectionKey + "Logins")); // already gone: nothing happens
+}
+
+TEST_F(Config, SectionWithBackslashesMakesNestedKeys)
+{
+    Section("Environment\\Preferences")->WriteInteger("RecentConnType", 5);
+    EXPECT_EQ(Section("Environment")->GetKeyNames(), (std::vector<AnsiString>{"Preferences"}));
+    const QJsonObject values = StoredKey({"Environment", "Preferences"})["values"].toObject();
+    EXPECT_EQ(values["RecentConnType"].toInt(), 5);
+    EXPECT_EQ(TConfig::Instance()->CurrentKey(), SectionKey + "Environment");
+}
+
+TEST_F(Config, ValueOfTheOtherKindRaisesAndStays)
+{
+    Section("Logins\\01")->WriteString("Port", "5432");
+    Section("Logins\\01")->WriteInteger("dbType", 5);
+    EXPECT_EQ(MessageOf([] { Section("Logins\\01")->ReadInteger("Port", 0); }),
+              "Invalid data type for 'Port'");
+    EXPECT_EQ(MessageOf([] { Section("Logins\\01")->ReadBool("Port", false); }),
+              "Invalid data type for 'Port'");
+    EXPECT_EQ(MessageOf([] { Section("Logins\\01")->ReadString("dbType", ""); }),
+              "Invalid data type for 'dbType'");
+    EXPECT_EQ(StoredKey({"Logins", "01"})["values"].toObject()["Port"].toString(), "5432");
+    EXPECT_EQ(Section("Logins\\01")->ReadString("Port", ""), "5432");
+    // Any non-zero integer reads as true.
+    Section("Logins\\01")->WriteInteger("SavePassword", 7);
+    EXPECT_TRUE(Section("Logins\\01")->ReadBool("SavePassword", false));
+}
+
+TEST_F(Config, NamesMayHoldSlashesAndIgnoreLetterCase)
+{
+    {
+        TSettingsStore store;
+        ASSERT_TRUE(store.OpenKey("\\Software\\Quendralith\\DB\\Firebird/Interbase", true));
+        store.WriteBool("db.example.org:/var/lib/data/a.fdb", true);
+    }
+    TSettingsStore store;
+    ASSERT_TRUE(store.OpenKey(SectionKey + "DB", false));
+    EXPECT_EQ(store.GetKeyNames(), (std::vector<AnsiString>{"Firebird/Interbase"}));
+    ASSERT_TRUE(store.OpenKey(SectionKey + "db\\FIREBIRD/INTERBASE", false));
+    EXPECT_EQ(store.GetValueNames(),
+              (std::vector<AnsiString>{"db.example.org:/var/lib/data/a.fdb"}));
+    EXPECT_TRUE(store.ReadBool("DB.example.org:/var/lib/data/a.fdb"));
+    EXPECT_EQ(store.ReadInteger("db.example.org:/var/lib/data/a.fdb"), 1);
+    EXPECT_FALSE(store.OpenKey(SectionKey + "DB\\Firebird\\Interbase", false));
+}
+
+TEST_F(Config, SubkeysAreListedSortedWithoutRegardToCase)
+{
+    for (const char* name : {"10", "b", "02", "A", "01", "09"})
+        Section(AnsiString("List\\") + name)->WriteString("Name", name);
+    EXPECT_EQ(Section("List")->GetKeyNames(),
+              (std::vector<AnsiString>{"01", "02", "09", "10", "A", "b"}));
+    // The list readers order numbered subkeys by number past 99 too.
+    EXPECT_EQ(TConfig::InListOrder({"01", "10", "100", "11", "99"}),
+              (std::vector<AnsiString>{"01", "10", "11", "99", "100"}));
+    EXPECT_EQ(TConfig::NumberedKeyName(9), "09");
+    EXPECT_EQ(TConfig::NumberedKeyName(10), "10");
+    EXPECT_EQ(TConfig::NumberedKeyName(100), "100");
+}
+
+TEST_F(Config, TextsComeBackByteForByteUpToAZero)
+{
+    const AnsiString scrambled = ScrambleText("pässwörd:1");
+    Section("Logins\\01")->WriteString("Password", scrambled);
+    Section("Logins\\01")->WriteString("Cut", AnsiString("ab\0cd", 5));
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Logins\\01")->ReadString("Password", ""), scrambled);
+    EXPECT_EQ(UnscrambleText(Section("Logins\\01")->ReadString("Password", "")), "pässwörd:1");
+    EXPECT_EQ(Section("Logins\\01")->ReadString("Cut", ""), "ab");
+}
+
+TEST_F(Config, FileIsOwnerOnlyInAnOwnerOnlyFolder)
+{
+    Section("Editor")->WriteInteger("TabWidth", 4);
+    struct stat status {
+    };
+    ASSERT_EQ(::stat(FilePath().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+    ASSERT_EQ(::stat(Folder().c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+}
+
+TEST_F(Config, ReadersAndKilledWritersNeverSeeAHalfWrittenFile)
+{
+    Section("Big")->WriteString("Text", AnsiString(1 << 20, 'a'));
+    int written[2];
+    ASSERT_EQ(::pipe(written), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TSettingsStore store;
+        for (int i = 1;; ++i) {
+            store.OpenKey(SectionKey + "Big", true);
+            store.WriteString("Text", AnsiString(1 << 20, char('a' + i % 26)));
+            [[maybe_unused]] ssize_t told = ::write(written[1], "w", 1);
+        }
+    }
+    char done = 0;
+    ASSERT_EQ(::read(written[0], &done, 1), 1); // the writer is running
+    std::set<char> seen;
+    bool torn = false;
+    // Read for a while, and on a loaded machine until a second write has been seen too.
+    const auto start = std::chrono::steady_clock::now();
+    const auto enough = start + std::chrono::milliseconds(400);
+    const auto limit = start + std::chrono::seconds(20);
+    auto reading = [&] {
+        const auto now = std::chrono::steady_clock::now();
+        return now < limit && (now < enough || seen.size() < 2);
+    };
+    while (!torn && reading()) {
+        const AnsiString text = BigTextInFile(FilePath());
+        torn = text.size() != size_t(1 << 20) || text.find_first_not_of(text[0]) != text.npos;
+        seen.insert(text[0]);
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(written[0]);
+    ::close(written[1]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(torn) << "a reader found a torn file";
+    EXPECT_GT(seen.size(), 1u) << "the reader saw no write finish";
+
+    TConfig::Instance()->Close();
+    const AnsiString text = Section("Big")->ReadString("Text", "");
+    ASSERT_EQ(text.size(), size_t(1 << 20));
+    EXPECT_EQ(text.find_first_not_of(text[0]), AnsiString::npos);
+}
+
+TEST_F(Config, UnwritableFileFailsWritesAndDefaultingReads)
+{
+    std::ofstream(temporary_.path().toStdString() + "/blocker") << "a file, not a folder";
+    TSettingsStore::SetFolder(temporary_.path().toStdString() + "/blocker/Quendralith");
+    TConfig::Instance()->Close();
+
+    TConfig* section = Section("Editor"); // the failed open is not reported
+    EXPECT_EQ(MessageOf([&] { section->WriteInteger("TabWidth", 4); }),
+              "Failed to set data for 'TabWidth'");
+    EXPECT_EQ(MessageOf([] { Section("Editor")->ReadBool("Gutter", true); }),
+              "Failed to set data for 'Gutter'");
+    EXPECT_FALSE(Section("Editor")->ValueExists("Gutter"));
+}
+
+TEST_F(Config, BatchStoresAListWholeOrNotAtAll)
+{
+    Section("Files\\01")->WriteString("Name", "old");
+    TSettingsStore reader;
+    {
+        TConfig::Batch batch;
+        Section("Files")->Delete("Files");
+        Section("Files\\01")->WriteString("Name", "one");
+        Section("Files\\02")->WriteString("Name", "two");
+        ASSERT_TRUE(reader.OpenKey(SectionKey + "Files\\01", false));
+        EXPECT_EQ(reader.ReadString("Name"), "old"); // nothing on disk yet
+        EXPECT_FALSE(reader.KeyExists(SectionKey + "Files\\02"));
+        batch.Commit();
+    }
+    ASSERT_TRUE(reader.OpenKey(SectionKey + "Files\\02", false));
+    EXPECT_EQ(reader.ReadString("Name"), "two");
+
+    try {
+        TConfig::Batch batch;
+        Section("Files")->Delete("Files");
+        Section("Files\\01")->WriteString("Name", "lost");
+        throw Exception("failed on the way");
+    } catch (const Exception&) {
+    }
+    EXPECT_EQ(Section("Files")->GetKeyNames(), (std::vector<AnsiString>{"01", "02"}));
+    EXPECT_EQ(Section("Files\\01")->ReadString("Name", ""), "one");
+}
+
+TEST_F(Config, BatchThatCannotBeSavedRaisesByItsFirstValue)
+{
+    Section("Files\\01")->WriteString("Name", "one");
+    std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all);
+    TConfig::Batch batch;
+    Section("Files\\01")->WriteString("Name", "two");
+    Section("Files\\01")->WriteString("File", "/w/two.sql");
+    // The folder turns into a file: no new file can be made beside the old one.
+    std::filesystem::rename(Folder(), Folder() + ".moved");
+    std::ofstream(Folder()) << "blocker";
+    EXPECT_EQ(MessageOf([&] { batch.Commit(); }), "Failed to set data for 'Name'");
+}
+
+TEST_F(Config, StoresOnOneFileSeeEachOthersChanges)
+{
+    Section("Editor")->WriteInteger("TabWidth", 4);
+    TSettingsStore other;
+    ASSERT_TRUE(other.OpenKey(SectionKey + "Editor", false));
+    other.WriteInteger("TabWidth", 8);
+    ASSERT_TRUE(other.OpenKey(SectionKey + "DB\\MySQL", true));
+    other.WriteBool("localhost", true);
+
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 8);
+    Section("Editor")->WriteInteger("Gutter", 1);
+    ASSERT_TRUE(other.OpenKey(SectionKey + "DB\\MySQL", false)); // not lost by that write
+    EXPECT_TRUE(other.ReadBool("localhost"));
+}
+
+TEST_F(Config, UnreadableContentIsKeptAsideAndTheDefaultsApply)
+{
+    std::filesystem::create_directories(Folder());
+    std::ofstream(FilePath()) << "{ not json";
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 4);
+    std::ifstream kept(FilePath() + ".corrupt");
+    EXPECT_EQ(AnsiString(std::istreambuf_iterator<char>(kept), {}), "{ not json");
+    EXPECT_EQ(StoredKey({"Editor"})["values"].toObject()["TabWidth"].toInt(), 4);
+}
+
+TEST_F(Config, AccessAfterCloseOpensTheFileAgain)
+{
+    Section("Editor")->WriteInteger("TabWidth", 3);
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 3);
+}
+
+TEST(Preferences, ProgramFolderEndsWithOneSlash)
+{
+    EXPECT_EQ(TPreferences::FolderOf("/opt/quendralith/quendralith"), "/opt/quendralith/");
+    EXPECT_EQ(TPreferences::FolderOf("/opt/quendralith/"), "/opt/quendralith/");
+    EXPECT_EQ(TPreferences::FolderOf("/quendralith"), "/");
+}
+
+TEST(Preferences, StartEmpty)
+{
+    const TPreferences* preferences = TPreferences::Instance();
+    EXPECT_FALSE(preferences->RegularExpression);
+    EXPECT_EQ(preferences->SearchText, "");
+    EXPECT_EQ(preferences->ReplaceText, "");
+    EXPECT_EQ(preferences->SearchHistory, "");
+    EXPECT_EQ(preferences->ReplaceHistory, "");
+    EXPECT_EQ(TPreferences::Instance(), preferences);
+}

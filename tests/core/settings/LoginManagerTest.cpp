@@ -1,0 +1,288 @@
+#include <chrono>
+#include <map>
+
+#include <QDateTime>
+#include <QFile>
+
+#include "core/settings/ConfigFolderFixture.h"
+#include "core/Exception.h"
+#include "core/settings/TKeychainSecretStore.h"
+#include "core/settings/TLoginManager.h"
+#include "core/settings/TSecretStore.h"
+#include "core/text/TextRoutines.h"
+
+namespace
+{
+
+// A secret store in memory; one that does not answer refuses every write.
+class FakeSecretStore : public TSecretStore
+{
+  public:
+    explicit FakeSecretStore(bool answers = true) : answers_(answers) {}
+    bool Write(const AnsiString& key, const AnsiString& password) override
+    {
+        if (answers_)
+            Secrets[key] = password;
+        return answers_;
+    }
+    std::optional<AnsiString> Read(const AnsiString& key) override
+    {
+        auto it = Secrets.find(key);
+        return it == Secrets.end() ? std::nullopt : std::optional(it->second);
+    }
+    void Remove(const AnsiString& key) override { Secrets.erase(key); }
+
+    std::map<AnsiString, AnsiString> Secrets;
+
+  private:
+    bool answers_;
+};
+
+struct LoginValues {
+    AnsiString User, Service, ConnType;
+};
+
+// A connect as the connect dialog records it (extra choice 1).
+void Add(TLoginManager& manager, const AnsiString& user, const AnsiString& service,
+         const AnsiString& connType, std::uint8_t dbType = 2, const AnsiString& password = "",
+         bool save = false, int port = 0, const AnsiString& database = "")
+{
+    manager.Add(user, service, password, dbType, connType, 1, database, port, save);
+}
+
+AnsiString MessageOf(const std::function<void()>& action)
+{
+    try {
+        action();
+    } catch (const Exception& error) {
+        return error.Message();
+    }
+    return "(no error)";
+}
+
+} // namespace
+
+class Logins : public ConfigFolderTest
+{
+  protected:
+    // No case may reach the desktop's real secret store.
+    void SetUp() override
+    {
+        ConfigFolderTest::SetUp();
+        TLoginManager::SetSecretStore(nullptr);
+    }
+    void TearDown() override
+    {
+        TLoginManager::SetSecretStore(nullptr);
+        ConfigFolderTest::TearDown();
+    }
+
+    QJsonObject StoredLogin(const QString& number) const
+    {
+        return StoredKey({"Logins", number})["values"].toObject();
+    }
+    QString FileText() const
+    {
+        QFile file(QString::fromStdString(FilePath()));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+TEST_F(Logins, SameEntryRule)
+{
+    struct Case {
+        LoginValues first, second;
+        int count;
+    } cases[] = {
+        {{"scott", "orcl", "Oracle"}, {"scott", "orcl", "DB2"}, 1},
+        {{"scott", "orcl", "<Using ODBC>"}, {"scott", "orcl", "Oracle"}, 2},
+        {{"scott", "orcl", "<Using ODBC>"}, {"scott", "orcl", "<Using BDE>"}, 1},
+        {{"scott", "orcl", "Oracle"}, {"SCOTT", "orcl", "Oracle"}, 2},
+        {{"scott", "orcl", "Oracle"}, {"scott", "ORCL", "Oracle"}, 2},
+    };
+    for (const Case& c : cases) {
+        TLoginManager manager;
+        while (manager.Count() > 0)
+            manager.Delete(0);
+        Add(manager, c.first.User, c.first.Service, c.first.ConnType);
+        Add(manager, c.second.User, c.second.Service, c.second.ConnType);
+        EXPECT_EQ(manager.Count(), c.count) << c.first.ConnType << " / " << c.second.User;
+        EXPECT_EQ(manager.GetLogin(0).ConnType, c.second.ConnType);
+    }
+}
+
+TEST_F(Logins, ConnectingAgainMovesTheLoginToTheFront)
+{
+    TLoginManager manager;
+    Add(manager, "scott", "orcl", "Oracle", 2, "old", true, 0, "");
+    Add(manager, "postgres", "localhost", "PostgreSQL", 5, "", false, 5432, "qdbtest");
+    manager.Current = 1;
+    const QString before = QDateTime::currentDateTime().toString("yy.MM.dd HH:mm");
+    Add(manager, "scott", "orcl", "DB2", 6, "new", false, 50000, "sample");
+    const QString after = QDateTime::currentDateTime().toString("yy.MM.dd HH:mm");
+
+    ASSERT_EQ(manager.Count(), 2);
+    EXPECT_EQ(manager.Current, 0);
+    const TLogin login = manager.GetLogin(0);
+    EXPECT_EQ(login.ConnType, "DB2");
+    EXPECT_EQ(login.DbType, 6);
+    EXPECT_EQ(login.Password, "new");
+    EXPECT_FALSE(login.SavePassword);
+    EXPECT_EQ(login.Port, 50000);
+    EXPECT_EQ(login.ExtraString, "sample");
+    EXPECT_TRUE(login.Time == before.toStdString() || login.Time == after.toStdString())
+        << login.Time;
+    EXPECT_EQ(manager.GetCaption(0), "scott@orcl");
+    EXPECT_EQ(manager.GetCaption(1), "postgres@localhost");
+
+    // Stored in that order, and loaded so.
+    EXPECT_EQ(StoredLogin("01")["User"].toString(), "scott");
+    EXPECT_EQ(StoredLogin("02")["User"].toString(), "postgres");
+    EXPECT_EQ(StoredLogin("02")["Port"].toInt(), 5432);
+    EXPECT_EQ(StoredLogin("02")["dbType"].toInt(), 5);
+    EXPECT_EQ(StoredLogin("02")["ExtraParam"].toInt(), 1);
+    EXPECT_EQ(StoredLogin("02")["SavePassword"].toInt(-1), 0);
+    TConfig::Instance()->Close();
+    TLoginManager reloaded;
+    ASSERT_EQ(reloaded.Count(), 2);
+    EXPECT_EQ(reloaded.GetCaption(1), "postgres@localhost");
+    EXPECT_EQ(reloaded.GetLogin(1).ExtraString, "qdbtest");
+    EXPECT_EQ(reloaded.GetLogin(0).Time, login.Time);
+}
+
+TEST_F(Logins, SubkeysAreNumberedWithTwoDigitsAndMore)
+{
+    TLoginManager manager;
+    for (int i = 1; i <= 10; ++i)
+        Add(manager, "user" + std::to_string(i), "db", "MySQL");
+    EXPECT_EQ(
+        TConfig::Instance()->OpenSection("Logins")->GetKeyNames(),
+        (std::vector<AnsiString>{"01", "02", "03", "04", "05", "06", "07", "08", "09", "10"}));
+    EXPECT_EQ(StoredLogin("01")["User"].toString(), "user10");
+    EXPECT_EQ(StoredLogin("09")["User"].toString(), "user2");
+    EXPECT_EQ(StoredLogin("10")["User"].toString(), "user1");
+    TLoginManager reloaded;
+    EXPECT_EQ(reloaded.GetCaption(9), "user1@db");
+}
+
+TEST_F(Logins, UnsavedPasswordNeverReachesTheFile)
+{
+    TLoginManager manager;
+    Add(manager, "scott", "orcl", "Oracle", 2, "tiger-secret", false);
+    EXPECT_EQ(manager.GetLogin(0).Password, "tiger-secret"); // held for this run
+    EXPECT_FALSE(StoredLogin("01").contains("Password"));
+    EXPECT_FALSE(FileText().contains("tiger-secret"));
+    TLoginManager reloaded;
+    EXPECT_EQ(reloaded.GetLogin(0).Password, "");
+    EXPECT_FALSE(StoredLogin("01").contains("Password"));
+}
+
+TEST_F(Logins, SavedPasswordWithoutSecretStoreComesBackScrambled)
+{
+    const AnsiString password = "pä:ss wörd'1";
+    {
+        TLoginManager manager;
+        Add(manager, "scott", "orcl", "Oracle", 2, password, true);
+    }
+    EXPECT_TRUE(StoredLogin("01").contains("Password"));
+    EXPECT_FALSE(FileText().contains(QString::fromStdString(password)));
+
+    TConfig::Instance()->Close(); // a new run
+    TLoginManager reloaded;
+    EXPECT_EQ(reloaded.GetLogin(0).Password, password);
+    EXPECT_TRUE(reloaded.GetLogin(0).SavePassword);
+    TSettingsStore store;
+    ASSERT_TRUE(store.OpenKey("\\Software\\Quendralith\\Logins\\01", false));
+    EXPECT_EQ(store.ReadString("Password"), ScrambleText(password));
+}
+
+TEST_F(Logins, SecretStoreKeepsPasswordsOutOfTheFile)
+{
+    auto secrets = std::make_shared<FakeSecretStore>();
+    TLoginManager::SetSecretStore(secrets);
+    TLoginManager manager;
+    Add(manager, "scott", "orcl", "Oracle", 2, "tiger", true);
+    Add(manager, "sa", "mssql", "MSSQL Server", 3, "sa-pass", true);
+    EXPECT_EQ(secrets->Secrets.size(), 2u);
+    EXPECT_FALSE(StoredLogin("01").contains("Password"));
+    EXPECT_FALSE(StoredLogin("02").contains("Password"));
+
+    TLoginManager reloaded;
+    EXPECT_EQ(reloaded.GetLogin(1).Password, "tiger");
+    EXPECT_FALSE(StoredLogin("02").contains("Password")); // no empty default written
+
+    // Gone from the list, gone from the secret store.
+    reloaded.Delete(1);
+    EXPECT_EQ(secrets->Secrets.size(), 1u);
+    Add(reloaded, "sa", "mssql", "MSSQL Server", 3, "", false);
+    EXPECT_TRUE(secrets->Secrets.empty());
+}
+
+TEST_F(Logins, SecretStoreThatDoesNotAnswerLeavesThePasswordInTheFile)
+{
+    TLoginManager::SetSecretStore(std::make_shared<FakeSecretStore>(false));
+    TLoginManager manager;
+    Add(manager, "scott", "orcl", "Oracle", 2, "tiger", true);
+    TLoginManager reloaded;
+    EXPECT_EQ(reloaded.GetLogin(0).Password, "tiger");
+    EXPECT_TRUE(StoredLogin("01").contains("Password"));
+}
+
+TEST_F(Logins, DeletingTheOnlyLoginLeavesNoSection)
+{
+    TLoginManager manager;
+    Add(manager, "scott", "orcl", "Oracle");
+    manager.Current = 0;
+    manager.Delete(0);
+    EXPECT_EQ(manager.Count(), 0);
+    TSettingsStore store;
+    EXPECT_FALSE(store.KeyExists("\\Software\\Quendralith\\Logins"));
+    TLoginManager reloaded;
+    EXPECT_EQ(reloaded.Count(), 0);
+}
+
+TEST_F(Logins, PositionOutsideTheListRaises)
+{
+    TLoginManager manager;
+    Add(manager, "scott", "orcl", "Oracle");
+    Add(manager, "sys", "orcl", "Oracle");
+    EXPECT_EQ(MessageOf([&] { manager.GetLogin(2); }),
+              "The login number 2 exceeds maximum list size!");
+    EXPECT_EQ(MessageOf([&] { manager.GetCaption(-1); }),
+              "The login number -1 exceeds maximum list size!");
+    EXPECT_EQ(MessageOf([&] { manager.Delete(2); }),
+              "The login number 2 exceeds maximum list size!");
+    EXPECT_EQ(manager.Count(), 2);
+}
+
+TEST_F(Logins, HandWrittenSubkeyLoadsWithDefaultsAndGetsThem)
+{
+    TConfig::Instance()->OpenSection("Logins\\01")->WriteString("User", "hand");
+    TLoginManager manager;
+    ASSERT_EQ(manager.Count(), 1);
+    const TLogin login = manager.GetLogin(0);
+    EXPECT_EQ(login.User, "hand");
+    EXPECT_EQ(login.Service, "");
+    EXPECT_FALSE(login.SavePassword);
+    EXPECT_EQ(login.Port, 0);
+    const QJsonObject stored = StoredLogin("01");
+    for (const char* name : {"Service", "SavePassword", "dbType", "ConnType", "ExtraParam",
+                             "ExtraString", "Port", "Time"})
+        EXPECT_TRUE(stored.contains(name)) << name;
+    EXPECT_FALSE(stored.contains("Password"));
+}
+
+TEST(Keychain, MissingServiceFailsFastAndOnlyOnce)
+{
+    // A bus that cannot exist: the run must fall back instead of waiting.
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quendralith-test-bus");
+    TKeychainSecretStore store;
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(store.Write("direct:5:scott@orcl", "tiger"));
+    const auto first = std::chrono::steady_clock::now();
+    EXPECT_EQ(store.Read("direct:5:scott@orcl"), std::nullopt);
+    store.Remove("direct:5:scott@orcl");
+    const auto done = std::chrono::steady_clock::now();
+    EXPECT_LT(first - start, std::chrono::seconds(3));
+    EXPECT_LT(done - first, std::chrono::milliseconds(100)); // not asked again
+}

@@ -1,0 +1,123 @@
+#include "core/text/TextRoutines.h"
+
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <set>
+
+#include "core/Exception.h"
+
+TEST(TextRoutines, KindWords)
+{
+    EXPECT_EQ(ObjectKindName(okFunction), "function");
+    EXPECT_EQ(ObjectKindName(okPackageBody), "package body");
+    EXPECT_EQ(ObjectKindName(okType), "type");
+    EXPECT_EQ(ObjectKindName(okNone), "");
+    EXPECT_EQ(ObjectKindName(11), "");
+    EXPECT_EQ(ObjectKindName(-1), "");
+    EXPECT_EQ(TableKindName(tkSequence), "sequence");
+    EXPECT_EQ(TableKindName(3), "");
+}
+
+TEST(TextRoutines, CollapseSpacesFoldsBlanksOnly)
+{
+    EXPECT_EQ(CollapseSpaces("  drop   table "), "drop table");
+    EXPECT_EQ(CollapseSpaces("\t\r\nalter\t\ttable\n\nx  \r\n"), "alter\t\ttable\n\nx");
+    EXPECT_EQ(CollapseSpaces("   "), "");
+}
+
+TEST(TextRoutines, TrimLineBreaks)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"\r\n\r\ntext\r\n", "text"},
+        {"\n\ntext\n", "text"}, // a Linux line break counts as one too
+        {"\rtext\r", "\rtext\r"},
+        {"x", "x"},
+        {"a\r\nb", "a\r\nb"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TrimLineBreaks(c.in), c.out) << c.in;
+}
+
+TEST(TextRoutines, IsDelimiter)
+{
+    for (char c : AnsiString("\t\r\n \"!'(),./:;<>?[\\]{}\xBB"))
+        EXPECT_TRUE(IsDelimiter(c)) << int(c);
+    for (char c : AnsiString("_0aZ-+*=#"))
+        EXPECT_FALSE(IsDelimiter(c)) << c;
+    EXPECT_FALSE(IsDelimiter('\0'));
+}
+
+TEST(TextRoutines, IsProgramUnitDDL)
+{
+    struct Case {
+        const char* text;
+        bool expected;
+    } cases[] = {
+        {"CREATE OR REPLACE PACKAGE BODY p IS", true},
+        {"create table t (a int)", false},
+        {"create or function f", false},
+        {"create", false},
+        {"", false},
+        {"   \n ", false},
+        {"create  \n\t function f", true},
+        {"Create Procedure p", true},
+        {"create trigger t", true},
+        {"create or replace", false},
+        {"select 1", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsProgramUnitDDL(c.text), c.expected) << c.text;
+}
+
+TEST(TextRoutines, QuoteSQLString)
+{
+    EXPECT_EQ(QuoteSQLString("it's 12:30"), "it''s 12'||chr(58)||'30");
+    EXPECT_EQ(QuoteSQLString(""), "");
+}
+
+TEST(TextRoutines, ScrambleKeepsLengthAvoidsZeroAndReverses)
+{
+    for (AnsiString text : {AnsiString("secret"), AnsiString("p@ss w;rd}\xC3\xA9"),
+                            AnsiString(300, '\x01'), AnsiString(300, '\xFF')}) {
+        const AnsiString scrambled = ScrambleText(text);
+        EXPECT_EQ(scrambled.size(), text.size());
+        EXPECT_EQ(scrambled.find('\0'), AnsiString::npos);
+        EXPECT_NE(scrambled, text);
+        EXPECT_EQ(UnscrambleText(scrambled), text);
+    }
+}
+
+TEST(TextRoutines, NewGUIDTextIsFreshRegistryForm)
+{
+    std::set<AnsiString> seen;
+    for (int i = 0; i < 50; ++i) {
+        const AnsiString guid = NewGUIDText();
+        ASSERT_EQ(guid.size(), 38u);
+        EXPECT_EQ(guid.front(), '{');
+        EXPECT_EQ(guid.back(), '}');
+        EXPECT_EQ(guid.find_first_of("abcdef"), AnsiString::npos);
+        seen.insert(guid);
+    }
+    EXPECT_EQ(seen.size(), 50u);
+    EXPECT_FALSE(IsBDEAvailable());
+}
+
+TEST(TextRoutines, LoadFileTextIsByteExactAndReportsMissingFile)
+{
+    const auto path = std::filesystem::temp_directory_path() / "qdb_loadfiletext.sql";
+    const AnsiString content = "select 1;\r\nselect 2;\n\xC3\xA9";
+    std::ofstream(path, std::ios::binary) << content;
+    EXPECT_EQ(LoadFileText(path.string()), content);
+    std::filesystem::remove(path);
+    try {
+        LoadFileText(path.string());
+        FAIL() << "no error for a missing file";
+    } catch (const Exception& e) {
+        EXPECT_EQ(e.Message(), "Cannot open file " + path.string());
+    }
+}
