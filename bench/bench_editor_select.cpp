@@ -13,12 +13,12 @@
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
-#include "core/settings/TConfig.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/data/TDataSet.h"
+#include "core/settings/TConfig.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
-#include "core/data/TDataSet.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"

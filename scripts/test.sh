@@ -3,6 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
+bash scripts/format.sh --check
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 bash scripts/with-test-servers.sh \

@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "core/ui/ErrorBox.h"
 #include "core/Exception.h"
 #include "core/data/TCellText.h"
 #include "core/data/TDataSet.h"
+#include "core/ui/ErrorBox.h"
 
 int TDataSetEditModel::InsertRow() const
 {
@@ -115,4 +115,3 @@ QVariant TDataSetEditModel::headerData(int section, Qt::Orientation orientation,
         return "*";
     return TDataSetTableModel::headerData(section, orientation, role);
 }
-

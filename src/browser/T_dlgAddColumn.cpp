@@ -3,8 +3,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
-#include "core/access/AccessFactories.h"
 #include "core/Exception.h"
+#include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "dialects/ISQL.h"

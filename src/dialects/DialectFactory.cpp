@@ -1,7 +1,7 @@
 #include "dialects/DialectFactory.h"
 
-#include "core/access/AccessFactories.h"
 #include "core/Exception.h"
+#include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
 #include "dialects/TDB2.h"
@@ -13,22 +13,22 @@
 #include "dialects/TStandard.h"
 #include "dialects/TSybase.h"
 
-namespace {
+namespace
+{
 
-template <class Dialect>
-std::shared_ptr<ISQL> Make(TManagedConnection* connection)
+template <class Dialect> std::shared_ptr<ISQL> Make(TManagedConnection* connection)
 {
     return std::make_shared<Dialect>(NewQuery(connection, false));
 }
 
-}  // namespace
+} // namespace
 
 void CreateDialect(TManagedConnection* connection)
 {
     using Maker = std::shared_ptr<ISQL> (*)(TManagedConnection*);
-    static const Maker makers[] = {nullptr,          Make<TStandard>, Make<TOracle>,
-                                   Make<TMsSQL>,     Make<TMySQL>,    Make<TPostgreSQL>,
-                                   Make<TDB2>,       Make<TSybase>,   Make<TFirebird>};
+    static const Maker makers[] = {nullptr,      Make<TStandard>, Make<TOracle>,
+                                   Make<TMsSQL>, Make<TMySQL>,    Make<TPostgreSQL>,
+                                   Make<TDB2>,   Make<TSybase>,   Make<TFirebird>};
     const ServerType type = connection->ServerType;
     if (type >= std::size(makers) || !makers[type])
         throw Exception("Not defined database type");

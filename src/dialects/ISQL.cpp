@@ -4,13 +4,13 @@
 #include <set>
 
 #include "core/EDatabaseError.h"
-#include "core/ui/ErrorBox.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/text/TStrings.h"
-#include "core/grid/VirtualGrid.h"
 #include "core/data/TDataSet.h"
+#include "core/grid/VirtualGrid.h"
+#include "core/text/TStrings.h"
+#include "core/ui/ErrorBox.h"
 #include "dialects/CatalogText.h"
 #include "dialects/IdentifierQuoting.h"
 

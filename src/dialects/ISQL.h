@@ -20,8 +20,9 @@ class TVirtualGrid;
 // Grid fillers follow one pattern: lock the grid, clear it, open the statement on the
 // catalog query, write one row per result row, report a failure in one "Error" box keeping
 // the rows written so far, and unlock the grid in every case.
-class ISQL {
-public:
+class ISQL
+{
+  public:
     explicit ISQL(std::shared_ptr<IBaseQuery> query);
     virtual ~ISQL();
     ISQL(const ISQL&) = delete;
@@ -88,7 +89,8 @@ public:
     virtual void EnableTrigger(AnsiString trigger);
     virtual void DisableTrigger(AnsiString trigger);
     virtual AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName);
-    virtual AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn, AnsiString newColumn);
+    virtual AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
+                                       AnsiString newColumn);
     virtual AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex);
     virtual AnsiString RenameObjectSQL(AnsiString parent, AnsiString oldName, AnsiString newName);
     virtual AnsiString CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment);
@@ -119,7 +121,7 @@ public:
     AnsiString SchemaOid;
     AnsiString Version;
 
-protected:
+  protected:
     // The grid fillers' pattern: lock the grid, clear it (unless told not to), run body, show
     // a failure in one "Error" box (the rows written so far stay), and unlock the grid in
     // every case.

@@ -4,22 +4,22 @@
 #include <cctype>
 #include <set>
 
-namespace {
+namespace
+{
 
 // Words that most servers refuse as bare names; a name equal to one is quoted.
 const std::set<AnsiString>& ReservedWords()
 {
     static const std::set<AnsiString> words = {
-        "ADD",     "ALL",       "ALTER",   "AND",        "ANY",     "AS",        "ASC",
-        "BETWEEN", "BY",        "CASE",    "CHECK",      "COLUMN",  "CONSTRAINT", "CREATE",
-        "CROSS",   "CURRENT",   "DEFAULT", "DELETE",     "DESC",    "DISTINCT",  "DROP",
-        "ELSE",    "END",       "EXISTS",  "FOR",        "FOREIGN", "FROM",      "FULL",
-        "GRANT",   "GROUP",     "HAVING",  "IN",         "INDEX",   "INNER",     "INSERT",
-        "INTO",    "IS",        "JOIN",    "KEY",        "LEFT",    "LIKE",      "LIMIT",
-        "NOT",     "NULL",      "ON",      "OR",         "ORDER",   "OUTER",     "PRIMARY",
-        "REFERENCES", "RIGHT",  "SELECT",  "SET",        "TABLE",   "THEN",      "TO",
-        "UNION",   "UNIQUE",    "UPDATE",  "USER",       "USING",   "VALUES",    "VIEW",
-        "WHEN",    "WHERE",     "WITH"};
+        "ADD",     "ALL",        "ALTER",  "AND",      "ANY",        "AS",     "ASC",    "BETWEEN",
+        "BY",      "CASE",       "CHECK",  "COLUMN",   "CONSTRAINT", "CREATE", "CROSS",  "CURRENT",
+        "DEFAULT", "DELETE",     "DESC",   "DISTINCT", "DROP",       "ELSE",   "END",    "EXISTS",
+        "FOR",     "FOREIGN",    "FROM",   "FULL",     "GRANT",      "GROUP",  "HAVING", "IN",
+        "INDEX",   "INNER",      "INSERT", "INTO",     "IS",         "JOIN",   "KEY",    "LEFT",
+        "LIKE",    "LIMIT",      "NOT",    "NULL",     "ON",         "OR",     "ORDER",  "OUTER",
+        "PRIMARY", "REFERENCES", "RIGHT",  "SELECT",   "SET",        "TABLE",  "THEN",   "TO",
+        "UNION",   "UNIQUE",     "UPDATE", "USER",     "USING",      "VALUES", "VIEW",   "WHEN",
+        "WHERE",   "WITH"};
     return words;
 }
 
@@ -35,7 +35,7 @@ bool IsNameChar(unsigned char c)
     return std::isalnum(c) || c == '_' || c == '$';
 }
 
-}  // namespace
+} // namespace
 
 AnsiString DoubleQuotes(const AnsiString& text, char quote)
 {

@@ -1,7 +1,7 @@
 #include "dialects/LoadObjectTemplate.h"
 
-#include "core/settings/ObjectTemplates.h"
 #include "core/access/TManagedConnection.h"
+#include "core/settings/ObjectTemplates.h"
 #include "dialects/ISQL.h"
 
 void LoadObjectTemplate(TStrings* lines, const AnsiString& name, ObjectKind kind,

@@ -8,12 +8,12 @@
 #include <QHeaderView>
 
 #include "core/access/AccessFactories.h"
-#include "core/ui/ErrorBox.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
-#include "core/text/TStrings.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/text/TStrings.h"
+#include "core/ui/ErrorBox.h"
 #include "dialects/CatalogText.h"
 #include "dialects/IdentifierQuoting.h"
 

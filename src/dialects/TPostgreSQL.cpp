@@ -5,14 +5,14 @@
 
 #include <QString>
 
-#include "core/access/AccessFactories.h"
-#include "core/ui/ErrorBox.h"
 #include "core/Exception.h"
+#include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
-#include "core/text/TStrings.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/text/TStrings.h"
+#include "core/ui/ErrorBox.h"
 #include "dialects/CatalogText.h"
 #include "dialects/IdentifierQuoting.h"
 #include "dialects/PgCatalogSql.h"

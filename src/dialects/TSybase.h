@@ -3,8 +3,9 @@
 #include "dialects/ISQL.h"
 
 // The dialect of Sybase SQL Anywhere.
-class TSybase : public ISQL {
-public:
+class TSybase : public ISQL
+{
+  public:
     explicit TSybase(std::shared_ptr<IBaseQuery> query);
 
     AnsiString QuoteName(AnsiString name) override;

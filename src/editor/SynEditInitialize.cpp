@@ -5,9 +5,9 @@
 #include <QFontDatabase>
 #include <Qsci/qsciscintilla.h>
 
-#include "core/text/ColorValues.h"
-#include "core/settings/TConfig.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/settings/TConfig.h"
+#include "core/text/ColorValues.h"
 #include "editor/SqlLexerInterbase6.h"
 #include "editor/SqlLexerMSSQL2K.h"
 #include "editor/SqlLexerMySQL.h"

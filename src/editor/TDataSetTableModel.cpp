@@ -1,7 +1,7 @@
 #include "editor/TDataSetTableModel.h"
 
-#include "core/ui/ErrorBox.h"
 #include "core/data/TDataSet.h"
+#include "core/ui/ErrorBox.h"
 
 namespace
 {

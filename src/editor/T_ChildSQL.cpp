@@ -5,17 +5,17 @@
 #include <QTabBar>
 #include <QToolBar>
 
-#include "core/access/AccessFactories.h"
-#include "core/ui/ErrorBox.h"
 #include "core/Exception.h"
+#include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
-#include "core/access/TManagedConnection.h"
 #include "core/settings/TPreferences.h"
-#include "core/ui/T_dlgGlobals.h"
 #include "core/text/TextRoutines.h"
+#include "core/ui/ErrorBox.h"
+#include "core/ui/T_dlgGlobals.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"

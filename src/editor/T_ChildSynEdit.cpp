@@ -9,11 +9,11 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-#include "core/text/DateTimeNumbers.h"
-#include "core/settings/TConfig.h"
 #include "core/access/TManagedConnection.h"
-#include "core/ui/T_dlgGlobals.h"
+#include "core/settings/TConfig.h"
+#include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
+#include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
 #include "editor/SynEditInitialize.h"
 #include "editor/TCompletionProposal.h"

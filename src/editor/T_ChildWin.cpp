@@ -7,9 +7,9 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
-#include "core/text/ColorValues.h"
-#include "core/settings/TConfig.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/settings/TConfig.h"
+#include "core/text/ColorValues.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"
 

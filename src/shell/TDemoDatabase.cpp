@@ -1,15 +1,16 @@
 #include "shell/TDemoDatabase.h"
 
+#include <filesystem>
+
 #include <QDir>
 #include <QStandardPaths>
 
-#include <filesystem>
-
 #include "core/access/ConnectionKinds.h"
-#include "core/settings/TLoginManager.h"
 #include "core/client/TFbConnection.h"
+#include "core/settings/TLoginManager.h"
 
-namespace {
+namespace
+{
 
 const char* const DemoUser = "SYSDBA";
 
@@ -53,12 +54,12 @@ END)sql",
   VALUES (3, '2026-03-20 14:45:00', 12.75))sql",
 };
 
-}  // namespace
+} // namespace
 
 AnsiString TDemoDatabase::DefaultPath()
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
-                           "/Quendralith";
+    const QString folder =
+        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quendralith";
     return (folder + "/demo.fdb").toStdString();
 }
 
@@ -91,6 +92,6 @@ void TDemoDatabase::SeedOnFirstRun(const AnsiString& path)
         return;
     Create(path);
     // The embedded engine asks for no password: an empty saved one connects at once.
-    logins->Add(DemoUser, path, "", stype::Firebird, ConnectionTypeName(ctype::Firebird), 0, "",
-                0, true);
+    logins->Add(DemoUser, path, "", stype::Firebird, ConnectionTypeName(ctype::Firebird), 0, "", 0,
+                true);
 }

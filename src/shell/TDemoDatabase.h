@@ -5,8 +5,9 @@
 // A small Firebird database with sample tables, made on the first run (no saved logins)
 // together with a saved login for it, so a newcomer connects with one double click. It runs
 // on the embedded engine: no server is needed.
-class TDemoDatabase {
-public:
+class TDemoDatabase
+{
+  public:
     // In the user's data folder: ~/.local/share/Quendralith/demo.fdb.
     static AnsiString DefaultPath();
     // Makes the file with its tables and rows unless it exists.

@@ -1,7 +1,7 @@
 #include "shell/TRecentConnections.h"
 
-#include "core/ui/TDM.h"
 #include "core/settings/TLogin.h"
+#include "core/ui/TDM.h"
 
 AnsiString TRecentConnections::EntryText(const TLogin& login)
 {

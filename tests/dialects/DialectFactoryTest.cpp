@@ -7,9 +7,9 @@
 #include <typeindex>
 
 #include "DialectTestSupport.h"
-#include "core/access/AccessFactories.h"
 #include "core/EDatabaseError.h"
 #include "core/Exception.h"
+#include "core/access/AccessFactories.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/access/TQueryMSSQL.h"

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "dialects/IdentifierQuoting.h"
+
+#include <gtest/gtest.h>
 
 namespace
 {

@@ -9,15 +9,15 @@
 #include <QTemporaryDir>
 
 #include "DialectTestSupport.h"
+#include "core/EDatabaseError.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/Connect.h"
-#include "core/EDatabaseError.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/settings/TSettingsStore.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/settings/TSettingsStore.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/TFirebird.h"
 #include "dialects/TMySQL.h"

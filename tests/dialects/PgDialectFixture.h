@@ -1,11 +1,10 @@
 #pragma once
 
-#include "DialectTestSupport.h"
-
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
 
+#include "DialectTestSupport.h"
 #include "core/AnsiString.h"
 #include "core/text/TStrings.h"
 

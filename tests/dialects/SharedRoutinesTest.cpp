@@ -4,12 +4,12 @@
 #include <gtest/gtest.h>
 
 #include "DialectTestSupport.h"
-#include "core/access/AccessFactories.h"
 #include "core/EDatabaseError.h"
+#include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/text/TStrings.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/text/TStrings.h"
 #include "dialects/ISQL.h"
 #include "dialects/TStandard.h"
 #include "support/TScriptedConnection.h"

@@ -1,19 +1,19 @@
 // The MySQL dialect on the real MariaDB server: every list, grid, source and compile step.
-#include "DialectTestSupport.h"
 #include "dialects/TMySQL.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
 
+#include "DialectTestSupport.h"
 #include "core/access/AccessFactories.h"
-#include "core/ui/ErrorBox.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/text/TStrings.h"
-#include "core/grid/VirtualGrid.h"
 #include "core/client/TClientFactory.h"
+#include "core/grid/VirtualGrid.h"
+#include "core/text/TStrings.h"
+#include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/MyOldServerDriver.h"
 #include "support/TestServers.h"

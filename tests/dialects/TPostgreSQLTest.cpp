@@ -6,11 +6,11 @@
 
 #include "PgDialectFixture.h"
 #include "core/access/AccessFactories.h"
-#include "core/ui/ErrorBox.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/text/TStrings.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/text/TStrings.h"
+#include "core/ui/ErrorBox.h"
 
 using ::testing::Contains;
 using ::testing::ElementsAre;

@@ -7,12 +7,12 @@
 #include <QTest>
 
 #include "TScriptedPrompt.h"
-#include "core/ui/ErrorBox.h"
-#include "core/settings/TConfig.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"

@@ -7,11 +7,11 @@
 #include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
 
-#include "core/text/ColorValues.h"
-#include "core/settings/TConfig.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
+#include "core/text/ColorValues.h"
 #include "editor/SqlLexerMySQL.h"
 #include "support/TStubDriver.h"
 

@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "core/ui/ErrorBox.h"
 #include "core/access/TCustomConnection.h"
 #include "core/data/TSQLQuery.h"
+#include "core/ui/ErrorBox.h"
 #include "support/TScriptedConnection.h"
 
 // A session lost while the grid pages rows in is shown in the error box; nothing escapes

@@ -10,9 +10,9 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include "core/settings/TConfig.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
 #include "dialects/TStandard.h"
 #include "editor/TStatusBar.h"

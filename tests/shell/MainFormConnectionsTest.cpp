@@ -6,8 +6,8 @@
 
 #include "MainFormCommands.h"
 #include "MainFormFixture.h"
-#include "core/access/Connect.h"
 #include "core/EDatabaseError.h"
+#include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TFields.h"

@@ -9,12 +9,12 @@
 #include <QTemporaryDir>
 #include <QUrl>
 
-#include "core/ui/ErrorBox.h"
+#include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
-#include "core/access/TDatabaseManager.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
 #include "shell/TChildFactories.h"
 #include "shell/TMainForm.h"

@@ -7,8 +7,8 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 
-#include "core/ui/ErrorBox.h"
 #include "core/Exception.h"
+#include "core/ui/ErrorBox.h"
 
 namespace
 {

@@ -1,11 +1,12 @@
+#include "shell/TDemoDatabase.h"
+
 #include <gtest/gtest.h>
 
 #include <QTemporaryDir>
 
+#include "core/client/TFbConnection.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TSettingsStore.h"
-#include "core/client/TFbConnection.h"
-#include "shell/TDemoDatabase.h"
 
 TEST(TDemoDatabase, FirstRunMakesTheDatabaseAndALoginThatConnects)
 {
@@ -27,7 +28,8 @@ TEST(TDemoDatabase, FirstRunMakesTheDatabaseAndALoginThatConnects)
     params.Server = login.Service;
     params.User = login.User;
     TFbConnection connection(params);
-    auto cursor = connection.Open("SELECT COUNT(*) FROM ORDERS o JOIN CUSTOMERS c ON c.ID = o.CUSTOMER_ID");
+    auto cursor =
+        connection.Open("SELECT COUNT(*) FROM ORDERS o JOIN CUSTOMERS c ON c.ID = o.CUSTOMER_ID");
     std::vector<TCellRef> row;
     ASSERT_TRUE(cursor->Fetch(row));
     EXPECT_EQ(AnsiString(row[0].Data, row[0].Size), "4");

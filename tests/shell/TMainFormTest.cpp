@@ -16,12 +16,12 @@
 #include <QTimer>
 #include <QToolBar>
 
-#include "core/ui/ErrorBox.h"
+#include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
-#include "core/access/TDatabaseManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
 #include "dialects/TStandard.h"
 #include "editor/TStatusBar.h"
 #include "editor/T_ChildWin.h"

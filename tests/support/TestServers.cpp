@@ -7,7 +7,8 @@
 #include "core/EDatabaseError.h"
 #include "core/client/TFbConnection.h"
 
-namespace {
+namespace
+{
 
 std::string Env(const char* name)
 {
@@ -30,9 +31,10 @@ std::optional<TConnectParams> FromEnv(const char* prefix)
     return params;
 }
 
-}  // namespace
+} // namespace
 
-namespace TestServers {
+namespace TestServers
+{
 
 bool Required()
 {
@@ -81,4 +83,4 @@ std::optional<std::string> OdbcDataSource(const std::string& which)
     return which;
 }
 
-}  // namespace TestServers
+} // namespace TestServers

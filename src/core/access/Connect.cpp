@@ -6,11 +6,12 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/client/TOdbcConnection.h"
 #include "core/settings/TSettingsStore.h"
 #include "core/text/TextRoutines.h"
-#include "core/client/TOdbcConnection.h"
 
-namespace {
+namespace
+{
 
 const char* const ApplicationTitle = "Quendralith";
 
@@ -121,7 +122,7 @@ ServerType ServerTypeOf(ConnectionType type, const AnsiString& server)
     }
 }
 
-}  // namespace
+} // namespace
 
 bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiString& password,
                     const AnsiString& server, ConnectExtra extra, const AnsiString& database,
@@ -132,8 +133,8 @@ bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiStrin
         current->Close();
 
     ComponentSetup setup = SetupFor(type, user, password, server, extra, database, port);
-    TCustomConnection* component = manager->Own(
-        std::make_unique<TCustomConnection>(setup.Kind, std::move(setup.Params)));
+    TCustomConnection* component =
+        manager->Own(std::make_unique<TCustomConnection>(setup.Kind, std::move(setup.Params)));
     component->DatabaseName = "DB" + NewGUIDText();
     component->Open();
     if (!component->Connected())
@@ -153,11 +154,12 @@ ServerType ServerTypeFromDataSource(const AnsiString& dataSource)
         const char* keyword;
         ServerType type;
     };
-    static const Rule rules[] = {
-        {"sql server", stype::MSSQL}, {"oracle", stype::Oracle},      {"postgresql", stype::PostgreSQL},
-        {"mysql", stype::MySQL},      {"mariadb", stype::MySQL},      {"db2", stype::DB2},            {"informix", stype::Informix},
-        {"interbase", stype::Firebird}, {"firebird", stype::Firebird}, {"anywhere", stype::Sybase},
-        {"sybase", stype::Sybase}};
+    static const Rule rules[] = {{"sql server", stype::MSSQL},      {"oracle", stype::Oracle},
+                                 {"postgresql", stype::PostgreSQL}, {"mysql", stype::MySQL},
+                                 {"mariadb", stype::MySQL},         {"db2", stype::DB2},
+                                 {"informix", stype::Informix},     {"interbase", stype::Firebird},
+                                 {"firebird", stype::Firebird},     {"anywhere", stype::Sybase},
+                                 {"sybase", stype::Sybase}};
     if (text.empty())
         return stype::Other;
     for (const Rule& rule : rules)

@@ -1,7 +1,7 @@
 #include "core/access/IBaseQuery.h"
 
-#include "core/text/TextRoutines.h"
 #include "core/data/TSQLQuery.h"
+#include "core/text/TextRoutines.h"
 
 bool IBaseQuery::Eof()
 {

@@ -2,8 +2,8 @@
 
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"
-#include "core/text/TextRoutines.h"
 #include "core/data/TSQLParamParser.h"
+#include "core/text/TextRoutines.h"
 
 namespace
 {

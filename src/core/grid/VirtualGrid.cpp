@@ -1,10 +1,9 @@
 #include "core/grid/VirtualGrid.h"
 
-#include "core/data/TDataSet.h"
-
 #include <QApplication>
 #include <QPainter>
 
+#include "core/data/TDataSet.h"
 #include "core/grid/TVirtualGridHeader.h"
 #include "core/grid/TVirtualGridModel.h"
 
@@ -347,7 +346,8 @@ void TVirtualGrid::GetFromDataSet(TDataSet* data)
         const QString caption = QString::fromStdString(field.FieldName());
         model()->setHeaderData(i, Qt::Horizontal, caption);
         const int least = metrics.horizontalAdvance(caption) + 2 * 2 + 4;
-        header()->resizeSection(i, std::min(std::max(field.DisplayWidth() * digitWidth, least), 200));
+        header()->resizeSection(i,
+                                std::min(std::max(field.DisplayWidth() * digitWidth, least), 200));
     }
     if (fieldCount > 0)
         header()->setMinimumSectionSize(std::min(header()->minimumSectionSize(), 60));

@@ -5,8 +5,8 @@
 #include <QDate>
 #include <QLocale>
 
-#include "core/ui/ErrorBox.h"
 #include "core/settings/TPreferences.h"
+#include "core/ui/ErrorBox.h"
 
 namespace
 {
@@ -105,8 +105,8 @@ std::optional<AnsiString> LoadObjectTemplateText(ServerType serverType, ObjectKi
     return FillTemplate(text, name, owner, today);
 }
 
-void LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType,
-                             ObjectKind kind, const AnsiString& name, const AnsiString& owner)
+void LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType, ObjectKind kind,
+                             const AnsiString& name, const AnsiString& owner)
 {
     if (std::optional<AnsiString> text = LoadObjectTemplateText(serverType, kind, name, owner))
         lines = SplitLines(*text);

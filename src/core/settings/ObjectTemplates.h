@@ -6,7 +6,6 @@
 
 #include "core/AnsiString.h"
 #include "core/access/ConnectionKinds.h"
-#include "core/access/ConnectionKinds.h"
 #include "core/text/TextRoutines.h"
 
 // Templates of new stored program objects: program folder + "Templates/" + server folder +
@@ -31,5 +30,5 @@ AnsiString FillTemplate(AnsiString text, const AnsiString& name, const AnsiStrin
 std::optional<AnsiString> LoadObjectTemplateText(ServerType serverType, ObjectKind kind,
                                                  const AnsiString& name, const AnsiString& owner);
 // The same into an editor's lines, which keep what they held when nothing is loaded.
-void LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType,
-                             ObjectKind kind, const AnsiString& name, const AnsiString& owner);
+void LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType, ObjectKind kind,
+                             const AnsiString& name, const AnsiString& owner);

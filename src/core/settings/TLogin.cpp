@@ -4,7 +4,8 @@
 
 bool TLogin::ThroughDataSource() const
 {
-    return ConnType == ConnectionTypeName(ctype::ODBC) || ConnType == ConnectionTypeName(ctype::BDE);
+    return ConnType == ConnectionTypeName(ctype::ODBC) ||
+           ConnType == ConnectionTypeName(ctype::BDE);
 }
 
 bool TLogin::IsSameEntry(const TLogin& other) const

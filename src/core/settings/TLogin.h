@@ -9,9 +9,9 @@
 // One saved login: what the connect dialog needs to connect again.
 struct TLogin {
     AnsiString User;
-    AnsiString Password;     // plain in memory; empty when not saved
-    AnsiString Service;      // server, service, alias, data source or database file, as typed
-    AnsiString ConnType;     // display name of the connection type ("<Using ODBC>", ...)
+    AnsiString Password;   // plain in memory; empty when not saved
+    AnsiString Service;    // server, service, alias, data source or database file, as typed
+    AnsiString ConnType;   // display name of the connection type ("<Using ODBC>", ...)
     ServerType DbType = 0; // server type found when the login last connected
     bool SavePassword = false;
     int ExtraParam = 0; // the connect dialog's extra choice

@@ -5,8 +5,9 @@
 #include "core/AnsiString.h"
 
 // A list of text lines: name lists, completion lists, an editor's lines, message logs.
-class TStrings {
-public:
+class TStrings
+{
+  public:
     TStrings() = default;
     TStrings(std::initializer_list<AnsiString> lines) : lines_(lines) {}
 
@@ -15,7 +16,10 @@ public:
     const AnsiString& operator[](int index) const { return lines_[index]; }
     AnsiString& operator[](int index) { return lines_[index]; }
     void Add(AnsiString line) { lines_.push_back(std::move(line)); }
-    void Insert(int index, AnsiString line) { lines_.insert(lines_.begin() + index, std::move(line)); }
+    void Insert(int index, AnsiString line)
+    {
+        lines_.insert(lines_.begin() + index, std::move(line));
+    }
     void Delete(int index) { lines_.erase(lines_.begin() + index); }
     void Clear() { lines_.clear(); }
     // The position of the first line equal to text, -1 when there is none.
@@ -32,6 +36,6 @@ public:
 
     bool operator==(const TStrings&) const = default;
 
-private:
+  private:
     std::vector<AnsiString> lines_;
 };

@@ -3,7 +3,8 @@
 #include <QApplication>
 #include <QMessageBox>
 
-namespace {
+namespace
+{
 
 ErrorBox::Handler& CurrentHandler()
 {
@@ -11,9 +12,10 @@ ErrorBox::Handler& CurrentHandler()
     return handler;
 }
 
-}  // namespace
+} // namespace
 
-namespace ErrorBox {
+namespace ErrorBox
+{
 
 void Show(const AnsiString& message, const AnsiString& caption)
 {
@@ -37,4 +39,4 @@ Handler SetHandler(Handler handler)
     return std::exchange(CurrentHandler(), std::move(handler));
 }
 
-}  // namespace ErrorBox
+} // namespace ErrorBox

@@ -6,7 +6,8 @@
 
 // The one place that shows an error in a modal box with the error icon. The application
 // shows a message box; tests install their own handler to see what would be shown.
-namespace ErrorBox {
+namespace ErrorBox
+{
 
 using Handler = std::function<void(const AnsiString& message, const AnsiString& caption)>;
 
@@ -18,4 +19,4 @@ AnsiString ApplicationText(const AnsiString& message);
 // Installs a handler and returns the one it replaces; an empty handler restores the box.
 Handler SetHandler(Handler handler);
 
-}  // namespace ErrorBox
+} // namespace ErrorBox

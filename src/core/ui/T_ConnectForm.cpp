@@ -9,14 +9,14 @@
 #include <QMouseEvent>
 #include <QToolTip>
 
-#include "core/access/Connect.h"
-#include "core/ui/ErrorBox.h"
 #include "core/Exception.h"
+#include "core/access/Connect.h"
+#include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
-#include "core/ui/TDM.h"
 #include "core/settings/TLoginManager.h"
 #include "core/text/TextRoutines.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/ui/ErrorBox.h"
+#include "core/ui/TDM.h"
 #include "ui_T_ConnectForm.h"
 
 namespace

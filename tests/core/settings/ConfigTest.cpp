@@ -7,8 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
-#include "core/settings/ConfigFolderFixture.h"
 #include "core/Exception.h"
+#include "core/settings/ConfigFolderFixture.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/TextRoutines.h"
 

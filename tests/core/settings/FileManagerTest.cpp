@@ -1,8 +1,8 @@
 #include <filesystem>
 #include <fstream>
 
-#include "core/settings/ConfigFolderFixture.h"
 #include "core/Exception.h"
+#include "core/settings/ConfigFolderFixture.h"
 #include "core/settings/TFileManager.h"
 
 namespace

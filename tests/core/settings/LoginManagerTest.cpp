@@ -4,8 +4,8 @@
 #include <QDateTime>
 #include <QFile>
 
-#include "core/settings/ConfigFolderFixture.h"
 #include "core/Exception.h"
+#include "core/settings/ConfigFolderFixture.h"
 #include "core/settings/TKeychainSecretStore.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TSecretStore.h"

@@ -8,9 +8,9 @@
 #include <QLocale>
 #include <QTemporaryDir>
 
-#include "core/ui/ErrorBox.h"
 #include "core/Exception.h"
 #include "core/settings/TPreferences.h"
+#include "core/ui/ErrorBox.h"
 
 namespace fs = std::filesystem;
 

@@ -1,6 +1,6 @@
-#include <gtest/gtest.h>
-
 #include "core/text/TStrings.h"
+
+#include <gtest/gtest.h>
 
 TEST(TStrings, TextRoundTripsAcceptingBothLineEnds)
 {

@@ -21,14 +21,14 @@
 #include <QToolButton>
 #include <QToolTip>
 
-#include "core/settings/ConfigFolderFixture.h"
 #include "core/access/Connect.h"
-#include "core/ui/ErrorBox.h"
 #include "core/access/IBaseConnection.h"
-#include "core/ui/TDM.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/settings/TLoginManager.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/settings/ConfigFolderFixture.h"
+#include "core/settings/TLoginManager.h"
+#include "core/ui/ErrorBox.h"
+#include "core/ui/TDM.h"
 #include "support/TestServers.h"
 #include "support/UserInput.h"
 

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# clang-format for the C++ sources of src/, tests/ and bench/.
+#   bash scripts/format.sh           formats what changed since the last commit (and new files)
+#   bash scripts/format.sh --all     formats every source
+#   bash scripts/format.sh --check   lists every source that differs from the format; fails if any
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+sources() {
+  git ls-files --cached --others --exclude-standard -- 'src/*.h' 'src/*.cpp' 'tests/*.h' \
+    'tests/*.cpp' 'bench/*.h' 'bench/*.cpp'
+}
+
+changed() {
+  { git diff --name-only HEAD; git ls-files --others --exclude-standard; } |
+    grep -E '^(src|tests|bench)/.*\.(h|cpp)$' | sort -u | while read -r file; do
+      [[ -f $file ]] && echo "$file"
+    done
+}
+
+case "${1:-}" in
+  --check)
+    unformatted=()
+    while read -r file; do
+      clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
+    done < <(sources)
+    if [[ ${#unformatted[@]} -gt 0 ]]; then
+      printf 'Not formatted (run bash scripts/format.sh --all):\n' >&2
+      printf '  %s\n' "${unformatted[@]}" >&2
+      exit 1
+    fi
+    ;;
+  --all) sources | xargs -r clang-format -i ;;
+  "") changed | xargs -r clang-format -i ;;
+  *) echo "usage: $0 [--all|--check]" >&2; exit 2 ;;
+esac
