@@ -151,7 +151,7 @@ TEST_F(ObjectTemplates, LinesAreTheTextsLines)
 
 TEST(DeliveredTemplates, EveryServerFolderHasItsKinds)
 {
-    const fs::path templates = fs::path(__FILE__).parent_path() / "../../../resources/Templates";
+    const fs::path templates = fs::path(QUENDRALITH_SOURCE_DIR) / "resources/Templates";
     struct Folder {
         const char* name;
         std::vector<const char*> kinds;
