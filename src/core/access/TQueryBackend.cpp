@@ -1,90 +1,115 @@
 #include "core/access/TQueryBackend.h"
 
-TQueryBackend::TQueryBackend(bool editable)
+#include "core/text/TextRoutines.h"
+
+namespace
 {
-    Editable = editable;
+
+// One final ";" goes; ";;" keeps one, and a ";" followed by a blank or line break stays.
+AnsiString WithoutFinalSemicolon(AnsiString sql)
+{
+    if (!sql.empty() && sql.back() == ';')
+        sql.pop_back();
+    return sql;
 }
 
-std::unique_ptr<TUpdateSQL> TQueryBackend::Bind(TSQLQuery& query)
+} // namespace
+
+TQueryBackend::TQueryBackend(TCustomConnection* connection, bool editable, TRules rules)
+    : Query(std::make_unique<TSQLQuery>(*connection)), rules_(rules)
 {
-    query_ = &query;
-    Dataset = &query;
-    Params = &query.Params();
+    Editable = editable;
+    Dataset = Query.get();
+    Params = &Query->Params();
     if (!Editable) {
-        query.ReadOnly = true;
-        return nullptr;
+        Query->ReadOnly = true;
+        return;
     }
-    auto update = std::make_unique<TUpdateSQL>();
-    query.CachedUpdates = true;
-    query.UpdateObject = update.get();
-    return update;
+    UpdateObject = std::make_unique<TUpdateSQL>();
+    Query->CachedUpdates = true;
+    Query->UpdateObject = UpdateObject.get();
 }
 
 int TQueryBackend::GetRowsAffected()
 {
-    return query_->RowsAffected();
+    return Query->RowsAffected();
 }
 
 void TQueryBackend::Prepare()
 {
-    query_->Prepare();
+    Query->Prepare();
+}
+
+void TQueryBackend::SetStatement(const AnsiString& sql, bool clearIndexFieldNames)
+{
+    const TParams before(Query->Params());
+    Query->Close();
+    Query->SetSQL(sql);
+    if (clearIndexFieldNames)
+        Query->IndexFieldNames = "";
+    if (before.Count() > 0) {
+        Query->Prepare();
+        Query->Params().Assign(before);
+    }
 }
 
 bool TQueryBackend::Open(AnsiString sql)
 {
-    return OpenStatement(*query_, std::move(sql), {});
+    if (rules_.CutFinalSemicolon)
+        sql = WithoutFinalSemicolon(sql);
+    SetStatement(sql, rules_.ClearIndexFieldNames);
+    Query->Open();
+    return !Query->Eof();
 }
 
 int TQueryBackend::ExecSQL(AnsiString sql)
 {
-    return ExecuteStatement(*query_, std::move(sql), {});
-}
-
-void TQueryBackend::GetErrorPos(int& line, int& column)
-{
-    line = -1;
-    column = -1;
+    if (rules_.CutFinalSemicolon && !IsProgramUnitDDL(sql))
+        sql = WithoutFinalSemicolon(sql);
+    SetStatement(sql, false);
+    Query->ExecSQL();
+    return Query->RowsAffected();
 }
 
 void TQueryBackend::ApplyUpdates()
 {
-    query_->ApplyUpdates();
+    Query->ApplyUpdates();
 }
 
 void TQueryBackend::CommitUpdates()
 {
-    query_->CommitUpdates();
+    Query->CommitUpdates();
 }
 
 void TQueryBackend::CancelUpdates()
 {
-    query_->CancelUpdates();
+    Query->CancelUpdates();
 }
 
 void TQueryBackend::RestoreUpdates()
 {
-    query_->RestoreUpdates();
+    Query->RestoreUpdates();
 }
 
 void TQueryBackend::SetModifySQL(AnsiString sql)
 {
-    if (query_->UpdateObject)
-        query_->UpdateObject->ModifySQL = std::move(sql);
+    if (UpdateObject)
+        UpdateObject->ModifySQL = std::move(sql);
 }
 
 void TQueryBackend::SetDeleteSQL(AnsiString sql)
 {
-    if (query_->UpdateObject)
-        query_->UpdateObject->DeleteSQL = std::move(sql);
+    if (UpdateObject)
+        UpdateObject->DeleteSQL = std::move(sql);
 }
 
 void TQueryBackend::SetInsertSQL(AnsiString sql)
 {
-    if (query_->UpdateObject)
-        query_->UpdateObject->InsertSQL = std::move(sql);
+    if (UpdateObject)
+        UpdateObject->InsertSQL = std::move(sql);
 }
 
 bool TQueryBackend::UpdatesPending()
 {
-    return query_->UpdatesPending();
+    return Query->UpdatesPending();
 }

@@ -1,22 +1,36 @@
 #pragma once
 
+#include <memory>
+
 #include "core/access/IBaseQuery.h"
+#include "core/access/TStatementControl.h"
 #include "core/data/TSQLQuery.h"
 
 class TCustomConnection;
 
-// What the query backends share: the operations that are the same for every access pack,
-// on the backend's query component and update object.
+// The query backend of every access pack: its own query component and, when editable, update
+// object. The packs differ only in the rules each one's type hands in.
 class TQueryBackend : public IBaseQuery
 {
   public:
+    // How a pack treats the text it is given and the statement it runs.
+    struct TRules {
+        bool CutFinalSemicolon = false;    // one final ";" goes (not a program unit's on execute)
+        bool ClearIndexFieldNames = false; // a new result drops the local sort (Open only)
+        TStatementControl Control{};
+    };
+
     int GetRowsAffected() override;
     void Prepare() override;
+    // The text becomes the statement; the parameter list in force before the call is
+    // carried across the change of text.
     bool Open(AnsiString sql) override;
     int ExecSQL(AnsiString sql) override;
-    // The packs but one cannot stop a statement: nothing happens.
-    void BreakExec() override {}
-    void GetErrorPos(int& line, int& column) override;
+    void BreakExec() override { rules_.Control.BreakExec(*Query); }
+    void GetErrorPos(int& line, int& column) override
+    {
+        rules_.Control.GetErrorPos(*Query, line, column);
+    }
     void ApplyUpdates() override;
     void CommitUpdates() override;
     void CancelUpdates() override;
@@ -27,15 +41,16 @@ class TQueryBackend : public IBaseQuery
     void SetInsertSQL(AnsiString sql) override;
     bool UpdatesPending() override;
 
+    // In this order so that the update object goes before the query pointing to it.
+    std::unique_ptr<TSQLQuery> Query;
+    std::unique_ptr<TUpdateSQL> UpdateObject;
+
   protected:
-    explicit TQueryBackend(bool editable);
+    TQueryBackend(TCustomConnection* connection, bool editable, TRules rules);
     ~TQueryBackend() = default;
 
-    // Makes the component's update object when the query is editable (null otherwise) and
-    // publishes the component as Dataset and its parameters as Params.
-    std::unique_ptr<TUpdateSQL> Bind(TSQLQuery& query);
-    TSQLQuery& Component() const { return *query_; }
-
   private:
-    TSQLQuery* query_ = nullptr;
+    void SetStatement(const AnsiString& sql, bool clearIndexFieldNames);
+
+    const TRules rules_;
 };

@@ -6,11 +6,8 @@
 class TQueryMSSQL final : public TQueryBackend
 {
   public:
-    TQueryMSSQL(TCustomConnection* connection, bool editable);
-    ~TQueryMSSQL();
-
-    bool Open(AnsiString sql) override;
-
-    std::unique_ptr<TUpdateSQL> UpdateObject;
-    std::unique_ptr<TSQLQuery> Query;
+    TQueryMSSQL(TCustomConnection* connection, bool editable)
+        : TQueryBackend(connection, editable, {.ClearIndexFieldNames = true})
+    {
+    }
 };

@@ -2,13 +2,12 @@
 
 #include "core/access/TQueryBackend.h"
 
-// Queries of every other connection (PostgreSQL, MySQL, Firebird, DB2, SQL Anywhere, ODBC).
+// Queries of every other connection (PostgreSQL, MySQL, Firebird, DB2, SQL Anywhere, ODBC):
+// the text goes as given.
 class TQuerySD final : public TQueryBackend
 {
   public:
-    TQuerySD(TCustomConnection* connection, bool editable);
-    ~TQuerySD();
-
-    std::unique_ptr<TSQLQuery> Query;
-    std::unique_ptr<TUpdateSQL> UpdateObject;
+    TQuerySD(TCustomConnection* connection, bool editable) : TQueryBackend(connection, editable, {})
+    {
+    }
 };

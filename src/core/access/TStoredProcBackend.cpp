@@ -1,42 +1,38 @@
 #include "core/access/TStoredProcBackend.h"
 
-void TStoredProcBackend::Bind(TSQLStoredProc& proc)
+TStoredProcBackend::TStoredProcBackend(TCustomConnection* connection, TRules rules)
+    : Proc(std::make_unique<TSQLStoredProc>(*connection)), rules_(rules)
 {
-    proc_ = &proc;
-    Dataset = &proc;
-    Params = &proc.Params();
+    Dataset = Proc.get();
+    Params = &Proc->Params();
 }
 
 void TStoredProcBackend::Prepare()
 {
-    proc_->Prepare();
+    Proc->Prepare();
 }
 
 int TStoredProcBackend::ExecProc()
 {
-    const TParams before(proc_->Params());
-    proc_->Close();
+    const TParams before(Proc->Params());
+    Proc->Close();
     if (before.Count() > 0) {
-        proc_->Prepare();
-        proc_->Params().Assign(before);
+        Proc->Prepare();
+        Proc->Params().Assign(before);
     }
-    proc_->ExecProc();
+    Proc->ExecProc();
     return -1;
 }
 
-void TStoredProcBackend::GetErrorPos(int& line, int& column)
+AnsiString TStoredProcBackend::GetResult()
 {
-    line = -1;
-    column = -1;
+    if (!rules_.ResultIsFirstParam || Proc->Params().Count() == 0)
+        return "";
+    return Proc->Params()[0].AsString();
 }
 
 void TStoredProcBackend::SetStoredProcName(AnsiString name)
 {
     ProcName = name;
-    proc_->StoredProcName = std::move(name);
-}
-
-AnsiString TStoredProcBackend::FirstParamText() const
-{
-    return proc_->Params().Count() ? proc_->Params()[0].AsString() : AnsiString();
+    Proc->StoredProcName = std::move(name);
 }

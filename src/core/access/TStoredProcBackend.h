@@ -1,31 +1,42 @@
 #pragma once
 
+#include <memory>
+
 #include "core/access/IBaseStoredProc.h"
+#include "core/access/TStatementControl.h"
 #include "core/data/TSQLStoredProc.h"
 
 class TCustomConnection;
 
-// What the stored-procedure backends share, on the backend's component.
+// The stored-procedure backend of every access pack, on its own component. The packs differ
+// only in the rules each one's type hands in.
 class TStoredProcBackend : public IBaseStoredProc
 {
   public:
+    // How a pack treats its calls.
+    struct TRules {
+        TStatementControl Control{};
+        bool ResultIsFirstParam = false; // the result is the first parameter's value, else ""
+    };
+
     void Prepare() override;
     // Sends the values set after preparing: the list in force before the call is carried
     // across the new description. Always -1.
     int ExecProc() override;
-    void BreakExec() override {}
-    void GetErrorPos(int& line, int& column) override;
+    void BreakExec() override { rules_.Control.BreakExec(*Proc); }
+    void GetErrorPos(int& line, int& column) override
+    {
+        rules_.Control.GetErrorPos(*Proc, line, column);
+    }
+    AnsiString GetResult() override;
     void SetStoredProcName(AnsiString name) override;
 
+    std::unique_ptr<TSQLStoredProc> Proc;
+
   protected:
-    TStoredProcBackend() = default;
+    TStoredProcBackend(TCustomConnection* connection, TRules rules);
     ~TStoredProcBackend() = default;
 
-    void Bind(TSQLStoredProc& proc);
-    TSQLStoredProc& Component() const { return *proc_; }
-    // The first parameter's value as text, "" without parameters.
-    AnsiString FirstParamText() const;
-
   private:
-    TSQLStoredProc* proc_ = nullptr;
+    const TRules rules_;
 };

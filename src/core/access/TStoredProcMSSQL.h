@@ -6,8 +6,5 @@
 class TStoredProcMSSQL final : public TStoredProcBackend
 {
   public:
-    explicit TStoredProcMSSQL(TCustomConnection* connection);
-    ~TStoredProcMSSQL();
-
-    std::unique_ptr<TSQLStoredProc> Proc;
+    explicit TStoredProcMSSQL(TCustomConnection* connection) : TStoredProcBackend(connection, {}) {}
 };

@@ -7,12 +7,9 @@
 class TStoredProcOracle final : public TStoredProcBackend
 {
   public:
-    explicit TStoredProcOracle(TCustomConnection* connection);
-    ~TStoredProcOracle();
-
-    void BreakExec() override;
-    void GetErrorPos(int& line, int& column) override;
-    AnsiString GetResult() override;
-
-    std::unique_ptr<TSQLStoredProc> Proc;
+    explicit TStoredProcOracle(TCustomConnection* connection)
+        : TStoredProcBackend(connection, {.Control = {.Cancels = true, .TellsErrorPosition = true},
+                                          .ResultIsFirstParam = true})
+    {
+    }
 };

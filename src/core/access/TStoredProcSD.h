@@ -7,10 +7,8 @@
 class TStoredProcSD final : public TStoredProcBackend
 {
   public:
-    explicit TStoredProcSD(TCustomConnection* connection);
-    ~TStoredProcSD();
-
-    AnsiString GetResult() override;
-
-    std::unique_ptr<TSQLStoredProc> Proc;
+    explicit TStoredProcSD(TCustomConnection* connection)
+        : TStoredProcBackend(connection, {.ResultIsFirstParam = true})
+    {
+    }
 };
