@@ -17,7 +17,7 @@ class T_dlgSQLPreview;
 // The editable preview of a composed statement. Execute runs the selection, or else the whole
 // text, in the transaction open on the connection or in one of its own, and closes the
 // preview after a good run. A failed run keeps the preview open with the user's text and
-// paints the failing line white on purple until the next editor command.
+// has its editor paint the failing line white on purple until the next editor command.
 class T_dlgSQLPreview : public QDialog
 {
     Q_OBJECT
@@ -33,22 +33,16 @@ class T_dlgSQLPreview : public QDialog
     void actSelectAllExecute();
 
     AnsiString EditorText() const;
+    // The error line of the last failed run, below 1 for none, as the editor holds it.
+    int ErrorLine() const;
+    bool ErrorLinePainted() const;
 
     TManagedConnection* const Connection;
     std::shared_ptr<IBaseQuery> Query;
-    // The 1-based editor line painted as the error line; below 1 for none.
-    int ErrorLine = 0;
-    bool ErrorLinePainted = false;
 
     std::unique_ptr<Ui::T_dlgSQLPreview> ui;
 
   private:
-    // The line colours: the error line painted, every other line plain.
-    void SynEditSpecialLineColors();
-    // Any editor command after the error line was painted takes the highlight away.
-    void SynEditProcessCommand();
-    // Caret and error line for a position within the text that ran.
-    void ShowErrorAt(int line, int column, int firstSelectedLine);
     QAction* NewEditAction(const char* name, const QString& caption, const QKeySequence& keys,
                            void (T_dlgSQLPreview::*handler)());
 };

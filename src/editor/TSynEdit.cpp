@@ -73,7 +73,7 @@ void TSynEdit::DefineBandMarkers()
 
 void TSynEdit::paste()
 {
-    emit ProcessCommand(ecPaste);
+    StartCommand(ecPaste);
     QsciScintilla::paste();
     emit CommandProcessed();
 }
@@ -99,9 +99,31 @@ void TSynEdit::keyPressEvent(QKeyEvent* event)
         paste();
         return;
     }
-    emit ProcessCommand(OtherCommand);
+    StartCommand(OtherCommand);
     QsciScintilla::keyPressEvent(event);
     emit CommandProcessed();
+}
+
+void TSynEdit::StartCommand(int command)
+{
+    emit ProcessCommand(command);
+    if (errorLinePainted_ && errorLine_ >= 1)
+        SetErrorLine(0);
+}
+
+void TSynEdit::ShowErrorAt(int line, int column, int textStart)
+{
+    int first = textStart;
+    if (hasSelectedText()) {
+        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+        getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        first = lineFrom + 1;
+    }
+    setCursorPosition(line + first - 2, column >= 1 ? column - 1 : 0);
+    int caret = 0;
+    int index = 0;
+    getCursorPosition(&caret, &index);
+    SetErrorLine(caret + 1);
 }
 
 void TSynEdit::SetErrorLine(int line)
@@ -209,9 +231,11 @@ void TSynEdit::dropEvent(QDropEvent* event)
     emit FilesDropped(files);
 }
 
+// A paint of the text while the error line is in view shows it to the user.
 bool TSynEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == viewport() && event->type() == QEvent::Paint)
-        emit Painted();
+    if (watched == viewport() && event->type() == QEvent::Paint && errorLine_ >= 1 &&
+        errorLine_ >= FirstVisibleLine() && errorLine_ <= LastVisibleLine())
+        errorLinePainted_ = true;
     return QsciScintilla::eventFilter(watched, event);
 }

@@ -4,8 +4,8 @@
 #include <Qsci/qsciscintilla.h>
 
 // The SQL text editor of the editor windows: QScintilla with the events the windows hook
-// into (a command about to run, a command done, files dropped, a repaint), the error line
-// painted white on purple, the gutter band of the current block and bracket highlighting.
+// into (a command about to run, a command done, files dropped), the error line of a failed
+// run painted white on purple, the gutter band of the current block and bracket highlighting.
 class TSynEdit : public QsciScintilla
 {
     Q_OBJECT
@@ -24,22 +24,28 @@ class TSynEdit : public QsciScintilla
     // otherwise take the keys before the window's actions see them.
     void ReleaseShortcuts(const QList<QKeySequence>& shortcuts);
 
-    // 1-based line painted white on purple; below 1 paints none.
-    void SetErrorLine(int line);
+    // Moves the caret to where a statement run from the editor failed and marks the line it
+    // lands on as the error line, painted white on purple until the first editor command after
+    // a paint has shown it. line and column are 1-based within the text that ran, which began
+    // at the selection's first line or, without a selection, at the editor's line textStart; a
+    // column below 1 is the first.
+    void ShowErrorAt(int line, int column, int textStart);
+    // The 1-based error line; below 1 for none.
     int ErrorLine() const { return errorLine_; }
+    // Whether a paint has shown the error line on screen since the last MarkErrorLineUnseen.
+    bool ErrorLinePainted() const { return errorLinePainted_; }
+    // A new run: a line left from an earlier one must be shown again before a command takes it
+    // away.
+    void MarkErrorLineUnseen() { errorLinePainted_ = false; }
     // The band in the gutter beside lines start to end (1-based); end < start shows none.
     void SetBlockBand(int start, int end);
     // Highlights the bracket at the caret and its partner in colour (0x00BBGGRR) when on.
     void HighlightBrackets(bool on, unsigned colour);
-    // The first and last visible lines, 1-based.
-    int FirstVisibleLine() const;
-    int LastVisibleLine() const;
 
   signals:
     void ProcessCommand(int command);
     void CommandProcessed();
     void FilesDropped(const QStringList& files);
-    void Painted();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -50,9 +56,17 @@ class TSynEdit : public QsciScintilla
 
   private:
     void DefineBandMarkers();
+    // Reports the command about to run; the first one after the error line was shown
+    // takes it away.
+    void StartCommand(int command);
+    void SetErrorLine(int line);
+    // The first and last visible lines, 1-based.
+    int FirstVisibleLine() const;
+    int LastVisibleLine() const;
     static QStringList LocalFiles(const class QMimeData* data);
 
     int errorLine_ = 0;
+    bool errorLinePainted_ = false;
     int bandStart_ = 1;
     int bandEnd_ = 0;
 };

@@ -268,7 +268,6 @@ void T_ChildSQL::CreateTabEditor(const TFile& file)
     const int index = TabSet->addTab(QString::fromStdString(file.Name));
     TabSet->setTabToolTip(index, QString::fromStdString(file.Path));
     BindEditorEvents(editor);
-    connect(editor, &TSynEdit::Painted, this, &T_ChildSQL::SynEditSpecialLineColors);
     SelectTab(index);
     ActivateTabEditor();
     TFileManager::Instance()->AddFile(file);
@@ -527,37 +526,14 @@ void T_ChildSQL::SynEditCommandProcessed()
     T_ChildSynEdit::SynEditCommandProcessed();
 }
 
-void T_ChildSQL::SynEdit2ProcessCommand(int command)
+int T_ChildSQL::ErrorLine() const
 {
-    T_ChildSynEdit::SynEdit2ProcessCommand(command);
-    if (ErrorLinePainted && ErrorLine >= 1) {
-        ErrorLine = 0;
-        Editor->SetErrorLine(0);
-    }
+    return Editor->ErrorLine();
 }
 
-void T_ChildSQL::SynEditSpecialLineColors()
+bool T_ChildSQL::ErrorLinePainted() const
 {
-    if (ErrorLine >= 1 && Editor->ErrorLine() == ErrorLine &&
-        ErrorLine >= Editor->FirstVisibleLine() && ErrorLine <= Editor->LastVisibleLine())
-        ErrorLinePainted = true;
-}
-
-void T_ChildSQL::ShowErrorAt(int line, int column)
-{
-    int first = BlockStart;
-    if (Editor->hasSelectedText()) {
-        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
-        Editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
-        first = lineFrom + 1;
-    }
-    const int caretLine = line + strippedLines_ + first - 1;
-    Editor->setCursorPosition(caretLine - 1, column >= 1 ? column - 1 : 0);
-    int caret = 0;
-    int index = 0;
-    Editor->getCursorPosition(&caret, &index);
-    ErrorLine = caret + 1;
-    Editor->SetErrorLine(ErrorLine);
+    return Editor->ErrorLinePainted();
 }
 
 void T_ChildSQL::ShowElapsedTime()
@@ -577,7 +553,7 @@ void T_ChildSQL::WriteStatusPanel(int panel, const AnsiString& text)
 
 void T_ChildSQL::actExecuteExecute()
 {
-    ErrorLinePainted = false;
+    Editor->MarkErrorLineUnseen();
     SaveTab(CurrentTab());
     const AnsiString text = TStatementText::Trim(GetStatementText());
     if (text.empty() || !Query)
@@ -590,7 +566,9 @@ void T_ChildSQL::actExecuteExecute()
                              [this] { ResetGridFilters(); },
                              [this] { StartTime = QDateTime::currentDateTime(); },
                              [this] { ShowElapsedTime(); },
-                             [this](int line, int column) { ShowErrorAt(line, column); }});
+                             [this](int line, int column) {
+                                 Editor->ShowErrorAt(line + strippedLines_, column, BlockStart);
+                             }});
     const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
         return;

@@ -69,8 +69,6 @@ class T_ChildSQL : public T_ChildSynEdit
 
     void SynEditClick() override;
     void SynEditCommandProcessed() override;
-    void SynEdit2ProcessCommand(int command) override;
-    void SynEditSpecialLineColors();
 
     // Seams of the features that come later: parameters, history, grid filters, stretching.
     void BindParameters(const AnsiString& text) {}
@@ -82,14 +80,15 @@ class T_ChildSQL : public T_ChildSynEdit
     int CurrentTab() const;
     void SelectTab(int index);
     TSynEdit* TabEditor(int index) const { return tabs_.at(index).Editor; }
+    // The error line of the last failed run, below 1 for none, as the current editor holds it.
+    int ErrorLine() const;
+    bool ErrorLinePainted() const;
     const TFile& TabFile(int index) const { return tabs_.at(index).File; }
     QTabBar* TabSet = nullptr;
     TDataSetTableModel* GridModel = nullptr;
 
     std::shared_ptr<IBaseQuery> Query;
     std::shared_ptr<TParams> RememberedParams;
-    int ErrorLine = 0;
-    bool ErrorLinePainted = false;
     int BlockStart = 1;
     int BlockEnd = 0;
     TStrings InsertListCopy;
@@ -128,7 +127,6 @@ class T_ChildSQL : public T_ChildSynEdit
     // The file list entry of a tab, found by its name: other SQL windows share the list.
     int FileEntryOf(const TFile& file) const;
     void RunStatement();
-    void ShowErrorAt(int line, int column);
     void WriteStatusPanel(int panel, const AnsiString& text);
 
     std::shared_ptr<IUserPrompt> prompt_;

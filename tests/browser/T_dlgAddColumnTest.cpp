@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QPushButton>
+#include <QTest>
 #include <Qsci/qsciscintilla.h>
 
 #include "TablesServerFixture.h"
@@ -137,12 +138,13 @@ TEST_P(T_dlgAddColumnTest, PreviewRunFailureKeepsTheEditsAndPaintsTheErrorLine)
                             "\n ADD extra\n NO_SUCH_TYPE;");
             EXPECT_THROW(preview.ui->btnExecute->click(), Exception);
             stayedOpen = preview.isVisible() && preview.result() != QDialog::Accepted;
-            errorLine = preview.ErrorLine;
+            errorLine = preview.ErrorLine();
             kept = preview.EditorText();
-            // The first editor command after the paint takes the highlight away.
-            if (preview.ErrorLinePainted) {
-                editor->insert(" ");
-                EXPECT_EQ(preview.ErrorLine, -1);
+            // The first editor command after a paint has shown the line takes it away.
+            if (errorLine >= 1) {
+                EXPECT_TRUE(QTest::qWaitFor([&] { return preview.ErrorLinePainted(); }));
+                QTest::keyClick(editor, Qt::Key_Space);
+                EXPECT_EQ(preview.ErrorLine(), 0);
             }
             // Corrected, the run commits in a transaction of its own and closes the preview.
             editor->setText("ALTER TABLE " + QString::fromStdString(N("t_parent")) +

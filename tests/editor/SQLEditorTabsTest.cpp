@@ -156,13 +156,13 @@ TEST_F(SQLEditorTabsTest, OracleErrorPositionMovesTheCaretAndPaintsTheLine)
     window->Editor->getCursorPosition(&line, &index);
     EXPECT_EQ(line + 1, 12) << "line 2 of the statement, after the stripped comment line";
     EXPECT_EQ(index + 1, 5);
-    EXPECT_EQ(window->ErrorLine, 12);
+    EXPECT_EQ(window->ErrorLine(), 12);
     EXPECT_EQ(window->Editor->ErrorLine(), 12);
 
     window->Editor->repaint();
     QApplication::processEvents();
-    EXPECT_TRUE(window->ErrorLinePainted);
+    EXPECT_TRUE(window->ErrorLinePainted());
     QTest::keyClick(window->Editor, Qt::Key_Right);
-    EXPECT_EQ(window->ErrorLine, 0) << "the next editor command clears the line";
+    EXPECT_EQ(window->ErrorLine(), 0) << "the next editor command clears the line";
     EXPECT_EQ(window->Editor->ErrorLine(), 0);
 }
