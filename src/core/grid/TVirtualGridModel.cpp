@@ -259,11 +259,13 @@ void TVirtualGridModel::GetFromDataSet(TDataSet* data)
     Clear();
     SetColCount(fieldCount);
     SetMainColumn(0);
+    QList<int> digits;
     for (int i = 0; i < fieldCount; ++i) {
         const TField& field = data->Fields().Fields(i);
         SetCaption(i, field.FieldName());
-        emit ColumnDigitsWanted(i, field.DisplayWidth());
+        digits.append(field.DisplayWidth());
     }
+    emit ColumnDigitsWanted(digits);
     int row = 0;
     for (data->First(); !data->Eof(); data->Next(), ++row)
         for (int i = 0; i < fieldCount; ++i)

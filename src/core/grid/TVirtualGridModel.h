@@ -118,8 +118,8 @@ class TVirtualGridModel : public QAbstractItemModel
     void ColumnHiddenChanged(int column, bool hidden);
     void ColumnWidthWanted(int column, int width);
     void ColumnStretchWanted(int column);
-    // A data set's field wants room for this many digits (and at least its caption).
-    void ColumnDigitsWanted(int column, int digits);
+    // A data set's fields want room for this many digits each (and at least their captions).
+    void ColumnDigitsWanted(const QList<int>& digits);
 
   private:
     struct TGridRow;

@@ -330,17 +330,22 @@ void TVirtualGrid::ConnectModelLayout()
     connect(m_model, &TVirtualGridModel::ColumnWidthWanted, this, &QTreeView::setColumnWidth);
     connect(m_model, &TVirtualGridModel::ColumnStretchWanted, this,
             [this](int column) { header()->setSectionResizeMode(column, QHeaderView::Stretch); });
-    connect(m_model, &TVirtualGridModel::ColumnDigitsWanted, this, &TVirtualGrid::FitColumn);
+    connect(m_model, &TVirtualGridModel::ColumnDigitsWanted, this, &TVirtualGrid::FitColumns);
 }
 
-void TVirtualGrid::FitColumn(int column, int digits)
+void TVirtualGrid::FitColumns(const QList<int>& digits)
 {
     const QFontMetrics metrics(header()->font());
     const int digitWidth = metrics.horizontalAdvance('0') + 4;
-    const QString caption = m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
-    const int least = metrics.horizontalAdvance(caption) + 2 * 2 + 4;
-    header()->resizeSection(column, std::min(std::max(digits * digitWidth, least), 200));
-    header()->setMinimumSectionSize(std::min(header()->minimumSectionSize(), 60));
+    for (int column = 0; column < digits.size(); ++column) {
+        const QString caption =
+            m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
+        const int least = metrics.horizontalAdvance(caption) + 2 * 2 + 4;
+        header()->resizeSection(column,
+                                std::min(std::max(digits[column] * digitWidth, least), 200));
+    }
+    if (!digits.isEmpty())
+        header()->setMinimumSectionSize(std::min(header()->minimumSectionSize(), 60));
 }
 
 void TVirtualGrid::GetFromDataSet(TDataSet* data)

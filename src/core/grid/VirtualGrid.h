@@ -99,7 +99,7 @@ class TVirtualGrid : public QTreeView
   private:
     void ConnectModelHooks();
     void ConnectModelLayout();
-    void FitColumn(int column, int digits);
+    void FitColumns(const QList<int>& digits);
     QIcon IconOf(const QModelIndex& node) const;
     QModelIndex NextVisibleRow(const QModelIndex& node) const;
 
