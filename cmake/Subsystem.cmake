@@ -13,18 +13,25 @@ endfunction()
 
 # One test program per test folder, its cases registered with ctest one by one. Suites named
 # "...OnDisplay" run a second time on a real X server ("xcb:" before their names): some paint
-# faults show only there.
+# faults show only there. CORE_ONLY: the program's tests use no widget, and its main makes a
+# core application only.
 function(quendralith_tests name folder)
+  cmake_parse_arguments(PARSE_ARGV 2 test "CORE_ONLY" "" "")
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
   if(NOT sources)
     return()
   endif()
   file(GLOB support CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/support/*.cpp)
+  if(test_CORE_ONLY)
+    list(REMOVE_ITEM support ${CMAKE_CURRENT_SOURCE_DIR}/support/TestMain.cpp)
+    list(APPEND support ${CMAKE_CURRENT_SOURCE_DIR}/support/core/TestMainCore.cpp)
+  endif()
   add_executable(${name} ${sources} ${support})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
   # Tests that read the delivered resources find them here (__FILE__ may be relative).
   target_compile_definitions(${name} PRIVATE QUENDRALITH_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
-  target_link_libraries(${name} PRIVATE ${ARGN} Qt6::Test GTest::gtest GTest::gmock)
+  target_link_libraries(${name} PRIVATE ${test_UNPARSED_ARGUMENTS} Qt6::Test GTest::gtest
+    GTest::gmock)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "xcb:" TEST_FILTER "*OnDisplay*"

@@ -23,8 +23,10 @@
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
 #include "core/text/TextRoutines.h"
+#include "core/ui/ErrorBox.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/DialectFactory.h"
+#include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
@@ -362,11 +364,12 @@ void T_ChildTables::FillTablesList()
     list->Lock();
     try {
         if (actShowTables->isChecked())
-            Dialect().FillTables(list, system, Connection->GetConnection()->GetDatabaseName());
+            Dialect().FillTables(list->Model(), system,
+                                 Connection->GetConnection()->GetDatabaseName());
         if (actShowViews->isChecked())
-            Dialect().FillViews(list, system, "0");
+            Dialect().FillViews(list->Model(), system, "0");
         if (actShowSequences->isVisible() && actShowSequences->isChecked())
-            Dialect().FillSequences(list, system, "0");
+            Dialect().FillSequences(list->Model(), system, "0");
     } catch (...) {
         list->Unlock();
         throw;
@@ -404,7 +407,8 @@ void T_ChildTables::TablesListChange(const QModelIndex& node)
         ++fillSerial_;
         FinishDataFetch();
         ApplyTabs(server, true);
-        Dialect().ShowSequenceProperties(ui->InfoGrid, CurrentTable);
+        ReportingFillErrors(
+            [&] { Dialect().ShowSequenceProperties(ui->InfoGrid->Model(), CurrentTable); });
         return;
     }
     ApplyTabs(server, false);
@@ -429,8 +433,8 @@ void T_ChildTables::ShowDetails()
     const int serial = ++fillSerial_;
     ++fillsRunning_;
     TBusyCursor busy;
-    // A dialect's error box may let the user pick another row or close the window; what this
-    // fill would write after that is stale.
+    // A failed fill's error box may let the user pick another row or close the window; what
+    // this fill would write after that is stale.
     const auto stale = [&] { return closing_ || serial != fillSerial_; };
     const auto steps = {
         std::function<void()>([&] {
@@ -440,23 +444,25 @@ void T_ChildTables::ShowDetails()
             else
                 FinishDataFetch();
         }),
-        std::function<void()>([&] { Dialect().FillColumns(ui->ColumnsGrid, table); }),
-        std::function<void()>([&] { Dialect().FillIndexes(ui->IndexesGrid, table); }),
+        std::function<void()>([&] { Dialect().FillColumns(ui->ColumnsGrid->Model(), table); }),
+        std::function<void()>([&] { Dialect().FillIndexes(ui->IndexesGrid->Model(), table); }),
         std::function<void()>([&] {
-            Dialect().FillConstraints(ui->ConstraintsGrid, table);
+            ReportingFillErrors(
+                [&] { Dialect().FillConstraints(ui->ConstraintsGrid->Model(), table); });
             SetKeyImages();
         }),
-        std::function<void()>([&] { Dialect().FillReferences(ui->ReferencesGrid, table); }),
-        std::function<void()>([&] { Dialect().FillDependencies(ui->OthersGrid, table); }),
+        std::function<void()>(
+            [&] { Dialect().FillReferences(ui->ReferencesGrid->Model(), table); }),
+        std::function<void()>([&] { Dialect().FillDependencies(ui->OthersGrid->Model(), table); }),
         std::function<void()>([&] {
             if (kind != tkView)
-                Dialect().FillStatistics(ui->StatisticsGrid, table, kind == tkSequence);
+                Dialect().FillStatistics(ui->StatisticsGrid->Model(), table, kind == tkSequence);
         }),
         std::function<void()>([&] {
             if (kind == tkView)
-                Dialect().ShowViewProperties(ui->InfoGrid, infoName);
+                Dialect().ShowViewProperties(ui->InfoGrid->Model(), infoName);
             else
-                Dialect().ShowTableProperties(ui->InfoGrid, infoName);
+                Dialect().ShowTableProperties(ui->InfoGrid->Model(), infoName);
         }),
         std::function<void()>([&] {
             const int rows = Dialect().GetRowCount(table);
@@ -471,7 +477,7 @@ void T_ChildTables::ShowDetails()
         for (const std::function<void()>& step : steps) {
             if (stale())
                 break;
-            step();
+            ReportingFillErrors(step);
         }
     } catch (...) {
         --fillsRunning_;
@@ -480,6 +486,16 @@ void T_ChildTables::ShowDetails()
     --fillsRunning_;
     if (deleteWhenIdle_ && !fillsRunning_)
         deleteLater();
+}
+
+void T_ChildTables::ReportingFillErrors(const std::function<void()>& fill)
+{
+    // A failed fill keeps the rows it wrote; the window's other fills go on.
+    try {
+        fill();
+    } catch (const EFillError& e) {
+        ErrorBox::Show(e.Message());
+    }
 }
 
 void T_ChildTables::SetKeyImages()

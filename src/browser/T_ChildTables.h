@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QTimer>
@@ -42,6 +43,8 @@ class T_ChildTables : public T_ChildWin
     void TablesListChange(const QModelIndex& node);
     void ShowDetails();
     void SetKeyImages();
+    // Runs a dialect's grid fill, showing a failure of the fill in the error box.
+    static void ReportingFillErrors(const std::function<void()>& fill);
     void ResetGridFilters();
 
     void actShowDataExecute(QAction* sender);

@@ -8,17 +8,17 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/data/TDataSet.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
-#include "core/ui/ErrorBox.h"
 #include "dialects/CatalogText.h"
+#include "dialects/EFillError.h"
 #include "dialects/IdentifierQuoting.h"
 
 namespace
 {
 
 // Writes one listing statement's rows ("sName", "sOwner") from row `first` on.
-void FillObjectRows(IBaseQuery& query, TVirtualGrid* grid, const AnsiString& sql, int first,
+void FillObjectRows(IBaseQuery& query, TVirtualGridModel* grid, const AnsiString& sql, int first,
                     int image)
 {
     query.Open(sql);
@@ -65,19 +65,29 @@ AnsiString Joined(const std::vector<AnsiString>& items, const AnsiString& prefix
 
 } // namespace
 
-void ISQL::FillGuarded(TVirtualGrid* grid, const std::function<void()>& body, bool clear)
+void ISQL::FillGuarded(TVirtualGridModel* grid, const std::function<void()>& body, bool clear)
 {
     grid->Lock();
     try {
         if (clear)
             grid->Clear();
-        body();
-    } catch (const Exception& e) {
-        ErrorBox::Show(e.Message());
-    } catch (const std::exception& e) {
-        ErrorBox::Show(e.what());
+        FailingAsFill(body);
+    } catch (...) {
+        grid->Unlock();
+        throw;
     }
     grid->Unlock();
+}
+
+void ISQL::FailingAsFill(const std::function<void()>& body)
+{
+    try {
+        body();
+    } catch (const EFillError&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw EFillError(e.what());
+    }
 }
 
 ISQL::ISQL(std::shared_ptr<IBaseQuery> query)
@@ -113,17 +123,17 @@ void ISQL::FillTableNames(TStrings* list)
         list->Add(FieldText(*Query, "sName"));
 }
 
-void ISQL::FillTables(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+void ISQL::FillTables(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
     FillObjectRows(*Query, grid, GetTablesSQL(includeSystem, owner), 0, tkTable);
 }
 
-void ISQL::FillViews(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+void ISQL::FillViews(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
     FillObjectRows(*Query, grid, GetViewsSQL(includeSystem, owner), grid->GetRowCount(), tkView);
 }
 
-void ISQL::FillSequences(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+void ISQL::FillSequences(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
     FillObjectRows(*Query, grid, GetSequencesSQL(includeSystem, owner), grid->GetRowCount(),
                    tkSequence);
@@ -140,42 +150,42 @@ AnsiString ISQL::GetColumnsSQL(AnsiString)
     return "";
 }
 void ISQL::FillColumnNames(TStrings*, TStrings*, AnsiString) {}
-void ISQL::FillColumns(TVirtualGrid*, AnsiString) {}
-void ISQL::FillIndexes(TVirtualGrid*, AnsiString) {}
-void ISQL::FillConstraints(TVirtualGrid*, AnsiString) {}
-void ISQL::FillReferences(TVirtualGrid*, AnsiString) {}
-void ISQL::FillDependencies(TVirtualGrid*, AnsiString) {}
-void ISQL::FillStatistics(TVirtualGrid*, AnsiString, bool) {}
+void ISQL::FillColumns(TVirtualGridModel*, AnsiString) {}
+void ISQL::FillIndexes(TVirtualGridModel*, AnsiString) {}
+void ISQL::FillConstraints(TVirtualGridModel*, AnsiString) {}
+void ISQL::FillReferences(TVirtualGridModel*, AnsiString) {}
+void ISQL::FillDependencies(TVirtualGridModel*, AnsiString) {}
+void ISQL::FillStatistics(TVirtualGridModel*, AnsiString, bool) {}
 void ISQL::OpenUsers(std::shared_ptr<IBaseQuery>) {}
 AnsiString ISQL::GetProgramsSQL()
 {
     return "";
 }
 void ISQL::FillProgramNames(TStrings*, TStrings*) {}
-void ISQL::FillPrograms(TVirtualGrid*, bool, bool, bool, bool, bool, bool) {}
-void ISQL::FillJavaObjects(TVirtualGrid*, bool, bool, bool, bool, bool) {}
-void ISQL::FillAllIndexes(TVirtualGrid*) {}
-void ISQL::FillAllConstraints(TVirtualGrid*) {}
+void ISQL::FillPrograms(TVirtualGridModel*, bool, bool, bool, bool, bool, bool) {}
+void ISQL::FillJavaObjects(TVirtualGridModel*, bool, bool, bool, bool, bool) {}
+void ISQL::FillAllIndexes(TVirtualGridModel*) {}
+void ISQL::FillAllConstraints(TVirtualGridModel*) {}
 void ISQL::FillTablespaceNames(TStrings*) {}
-void ISQL::FillTablespaces(TVirtualGrid*) {}
-void ISQL::FillTypes(TVirtualGrid*) {}
-void ISQL::FillDirectories(TVirtualGrid*) {}
-void ISQL::FillSynonyms(TVirtualGrid*) {}
-void ISQL::FillDBLinks(TVirtualGrid*) {}
-void ISQL::FillJobs(TVirtualGrid*) {}
-void ISQL::ShowTableProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowViewProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowSequenceProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowIndexProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowConstraintProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowTablespaceProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowTypeProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowDirectoryProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowSynonymProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowDBLinkProperties(TVirtualGrid*, AnsiString) {}
-void ISQL::ShowJobProperties(TVirtualGrid*, AnsiString) {}
+void ISQL::FillTablespaces(TVirtualGridModel*) {}
+void ISQL::FillTypes(TVirtualGridModel*) {}
+void ISQL::FillDirectories(TVirtualGridModel*) {}
+void ISQL::FillSynonyms(TVirtualGridModel*) {}
+void ISQL::FillDBLinks(TVirtualGridModel*) {}
+void ISQL::FillJobs(TVirtualGridModel*) {}
+void ISQL::ShowTableProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowViewProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowSequenceProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowIndexProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowConstraintProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowTablespaceProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowTypeProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowDirectoryProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowSynonymProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowDBLinkProperties(TVirtualGridModel*, AnsiString) {}
+void ISQL::ShowJobProperties(TVirtualGridModel*, AnsiString) {}
 
-void ISQL::ShowQueryAsProperties(TVirtualGrid* grid, AnsiString sql, bool clear)
+void ISQL::ShowQueryAsProperties(TVirtualGridModel* grid, AnsiString sql, bool clear)
 {
     FillGuarded(
         grid,

@@ -10,7 +10,7 @@ class IBaseQuery;
 class TDataSet;
 class TManagedConnection;
 class TStrings;
-class TVirtualGrid;
+class TVirtualGridModel;
 
 // The dialect of one managed connection: every catalog read, list and property grid, object
 // source, DDL and DML text, identifier quoting, compile step, completion list, current user
@@ -18,8 +18,9 @@ class TVirtualGrid;
 // server does differently; the bodies here are the defaults and the routines all share.
 //
 // Grid fillers follow one pattern: lock the grid, clear it, open the statement on the
-// catalog query, write one row per result row, report a failure in one "Error" box keeping
-// the rows written so far, and unlock the grid in every case.
+// catalog query, write one row per result row, and unlock the grid in every case; a failure
+// keeps the rows written so far and reaches the calling window as an EFillError, which the
+// window shows in its one error box.
 class ISQL
 {
   public:
@@ -35,48 +36,48 @@ class ISQL
     virtual AnsiString GetViewsSQL(bool includeSystem, AnsiString owner);
     virtual AnsiString GetSequencesSQL(bool includeSystem, AnsiString owner);
     virtual void FillTableNames(TStrings* list);
-    virtual void FillTables(TVirtualGrid* grid, bool includeSystem, AnsiString owner);
-    virtual void FillViews(TVirtualGrid* grid, bool includeSystem, AnsiString owner);
-    virtual void FillSequences(TVirtualGrid* grid, bool includeSystem, AnsiString owner);
+    virtual void FillTables(TVirtualGridModel* grid, bool includeSystem, AnsiString owner);
+    virtual void FillViews(TVirtualGridModel* grid, bool includeSystem, AnsiString owner);
+    virtual void FillSequences(TVirtualGridModel* grid, bool includeSystem, AnsiString owner);
     virtual void FillInheritance(TStrings* list, AnsiString table);
     virtual AnsiString GetSchemasSQL();
     virtual void FillSchemas(TStrings* list);
     virtual AnsiString GetColumnsSQL(AnsiString table);
     virtual void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table);
-    virtual void FillColumns(TVirtualGrid* grid, AnsiString table);
-    virtual void FillIndexes(TVirtualGrid* grid, AnsiString table);
-    virtual void FillConstraints(TVirtualGrid* grid, AnsiString table);
-    virtual void FillReferences(TVirtualGrid* grid, AnsiString table);
-    virtual void FillDependencies(TVirtualGrid* grid, AnsiString table);
-    virtual void FillStatistics(TVirtualGrid* grid, AnsiString name, bool isSequence);
+    virtual void FillColumns(TVirtualGridModel* grid, AnsiString table);
+    virtual void FillIndexes(TVirtualGridModel* grid, AnsiString table);
+    virtual void FillConstraints(TVirtualGridModel* grid, AnsiString table);
+    virtual void FillReferences(TVirtualGridModel* grid, AnsiString table);
+    virtual void FillDependencies(TVirtualGridModel* grid, AnsiString table);
+    virtual void FillStatistics(TVirtualGridModel* grid, AnsiString name, bool isSequence);
     virtual void OpenUsers(std::shared_ptr<IBaseQuery> query);
     virtual AnsiString GetProgramsSQL();
     virtual void FillProgramNames(TStrings* insertList, TStrings* itemList);
-    virtual void FillPrograms(TVirtualGrid* grid, bool sort, bool functions, bool procedures,
+    virtual void FillPrograms(TVirtualGridModel* grid, bool sort, bool functions, bool procedures,
                               bool triggers, bool packages, bool packageBodies);
-    virtual void FillJavaObjects(TVirtualGrid* grid, bool orderByName, bool classes, bool data,
+    virtual void FillJavaObjects(TVirtualGridModel* grid, bool orderByName, bool classes, bool data,
                                  bool sources, bool resources);
-    virtual void FillAllIndexes(TVirtualGrid* grid);
-    virtual void FillAllConstraints(TVirtualGrid* grid);
+    virtual void FillAllIndexes(TVirtualGridModel* grid);
+    virtual void FillAllConstraints(TVirtualGridModel* grid);
     virtual void FillTablespaceNames(TStrings* list);
-    virtual void FillTablespaces(TVirtualGrid* grid);
-    virtual void FillTypes(TVirtualGrid* grid);
-    virtual void FillDirectories(TVirtualGrid* grid);
-    virtual void FillSynonyms(TVirtualGrid* grid);
-    virtual void FillDBLinks(TVirtualGrid* grid);
-    virtual void FillJobs(TVirtualGrid* grid);
-    virtual void ShowTableProperties(TVirtualGrid* grid, AnsiString table);
-    virtual void ShowViewProperties(TVirtualGrid* grid, AnsiString view);
-    virtual void ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence);
-    virtual void ShowIndexProperties(TVirtualGrid* grid, AnsiString index);
-    virtual void ShowConstraintProperties(TVirtualGrid* grid, AnsiString constraint);
-    virtual void ShowTablespaceProperties(TVirtualGrid* grid, AnsiString name);
-    virtual void ShowTypeProperties(TVirtualGrid* grid, AnsiString name);
-    virtual void ShowDirectoryProperties(TVirtualGrid* grid, AnsiString name);
-    virtual void ShowSynonymProperties(TVirtualGrid* grid, AnsiString name);
-    virtual void ShowDBLinkProperties(TVirtualGrid* grid, AnsiString name);
-    virtual void ShowJobProperties(TVirtualGrid* grid, AnsiString jobNumber);
-    virtual void ShowQueryAsProperties(TVirtualGrid* grid, AnsiString sql, bool clear);
+    virtual void FillTablespaces(TVirtualGridModel* grid);
+    virtual void FillTypes(TVirtualGridModel* grid);
+    virtual void FillDirectories(TVirtualGridModel* grid);
+    virtual void FillSynonyms(TVirtualGridModel* grid);
+    virtual void FillDBLinks(TVirtualGridModel* grid);
+    virtual void FillJobs(TVirtualGridModel* grid);
+    virtual void ShowTableProperties(TVirtualGridModel* grid, AnsiString table);
+    virtual void ShowViewProperties(TVirtualGridModel* grid, AnsiString view);
+    virtual void ShowSequenceProperties(TVirtualGridModel* grid, AnsiString sequence);
+    virtual void ShowIndexProperties(TVirtualGridModel* grid, AnsiString index);
+    virtual void ShowConstraintProperties(TVirtualGridModel* grid, AnsiString constraint);
+    virtual void ShowTablespaceProperties(TVirtualGridModel* grid, AnsiString name);
+    virtual void ShowTypeProperties(TVirtualGridModel* grid, AnsiString name);
+    virtual void ShowDirectoryProperties(TVirtualGridModel* grid, AnsiString name);
+    virtual void ShowSynonymProperties(TVirtualGridModel* grid, AnsiString name);
+    virtual void ShowDBLinkProperties(TVirtualGridModel* grid, AnsiString name);
+    virtual void ShowJobProperties(TVirtualGridModel* grid, AnsiString jobNumber);
+    virtual void ShowQueryAsProperties(TVirtualGridModel* grid, AnsiString sql, bool clear);
     virtual void GetSource(TStrings* lines, AnsiString name, ObjectKind kind);
     virtual void GetTriggerSource(TStrings* lines, AnsiString trigger);
     virtual int GetRowCount(AnsiString table);
@@ -122,9 +123,11 @@ class ISQL
     AnsiString Version;
 
   protected:
-    // The grid fillers' pattern: lock the grid, clear it (unless told not to), run body, show
-    // a failure in one "Error" box (the rows written so far stay), and unlock the grid in
-    // every case.
-    static void FillGuarded(TVirtualGrid* grid, const std::function<void()>& body,
+    // The grid fillers' pattern: lock the grid, clear it (unless told not to), run body, and
+    // unlock the grid in every case. A failure leaves the rows written so far and reaches the
+    // caller as an EFillError with the failure's message.
+    static void FillGuarded(TVirtualGridModel* grid, const std::function<void()>& body,
                             bool clear = true);
+    // Runs body; any failure leaves it as an EFillError with the same message.
+    static void FailingAsFill(const std::function<void()>& body);
 };

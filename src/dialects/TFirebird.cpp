@@ -5,16 +5,14 @@
 #include <initializer_list>
 #include <utility>
 
-#include <QHeaderView>
-
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
-#include "core/ui/ErrorBox.h"
 #include "dialects/CatalogText.h"
+#include "dialects/DialectRows.h"
 #include "dialects/IdentifierQuoting.h"
 
 // Statements of the dialect. A word between percent signs is filled in before the text is
@@ -272,12 +270,11 @@ AnsiString Literal(const AnsiString& value)
     return "'" + DoubleQuotes(value, '\'') + "'";
 }
 
-// Sets the values of the query's next statement, which names them ":NAME".
-void Bind(IBaseQuery& query, std::initializer_list<std::pair<AnsiString, AnsiString>> values)
+// Sets the values of the query's next statement, which names them ":NAME"; an empty value
+// binds as ''.
+void Bind(IBaseQuery& query, DialectRows::TBindings values)
 {
-    query.Params->Clear();
-    for (const auto& [name, value] : values)
-        query.Params->CreateParam(ftString, name, pdInput).SetAsString(value);
+    DialectRows::Bind(query, values, DialectRows::EmptyValue::Text);
 }
 
 AnsiString Text(IBaseQuery& query, const AnsiString& field)
@@ -288,17 +285,6 @@ AnsiString Text(IBaseQuery& query, const AnsiString& field)
 int Integer(IBaseQuery& query, const AnsiString& field)
 {
     return query.FieldByName(field)->AsInteger();
-}
-
-void SetCaption(TVirtualGrid* grid, int column, const AnsiString& caption)
-{
-    grid->model()->setHeaderData(column, Qt::Horizontal, QString::fromStdString(caption));
-}
-
-// Appends "," + item to a cell that lists the columns of one key.
-void AppendItem(TVirtualGrid* grid, int column, int row, const AnsiString& item)
-{
-    grid->SetCells(column, row, grid->GetCells(column, row) + "," + item);
 }
 
 // The text after a leading DEFAULT keyword, written in any case.
@@ -494,14 +480,14 @@ void TFirebird::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiSt
     }
 }
 
-void TFirebird::FillColumns(TVirtualGrid* grid, AnsiString table)
+void TFirebird::FillColumns(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        SetCaption(grid, 3, "Default or Computed");
-        grid->setColumnWidth(3, 120);
-        if (grid->isColumnHidden(4)) {
-            SetCaption(grid, 4, "Domain");
-            grid->setColumnHidden(4, false);
+        grid->SetCaption(3, "Default or Computed");
+        grid->SetColumnWidth(3, 120);
+        if (grid->ColumnHidden(4)) {
+            grid->SetCaption(4, "Domain");
+            grid->SetColumnHidden(4, false);
         }
         grid->Clear();
         Query->Open(GetColumnsSQL(table));
@@ -523,29 +509,24 @@ void TFirebird::FillColumns(TVirtualGrid* grid, AnsiString table)
     });
 }
 
-void TFirebird::FillIndexes(TVirtualGrid* grid, AnsiString table)
+void TFirebird::FillIndexes(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
         Bind(*Query, {{"OWNER_NAME", CurrentUser}, {"TABLE_NAME", table}});
         Query->Open(IndexesSQL);
-        SetCaption(grid, 2, "Unique");
-        SetCaption(grid, 3, "Active");
+        grid->SetCaption(2, "Unique");
+        grid->SetCaption(3, "Active");
         int row = -1;
-        AnsiString lastName;
-        for (Query->First(); !Query->Eof(); Query->Next()) {
-            const AnsiString name = Text(*Query, "sName");
-            const AnsiString column = Text(*Query, "sField");
-            if (row >= 0 && name == lastName) {
-                AppendItem(grid, 1, row, column);
-                continue;
-            }
-            lastName = name;
-            ++row;
-            grid->SetCells(0, row, name);
-            grid->SetCells(1, row, column);
-            grid->SetCells(2, row, Integer(*Query, "unique_flag") == 1 ? "Y" : "");
-            grid->SetCells(3, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
-        }
+        DialectRows::ForEachIndex(
+            *Query, "sName",
+            [&](const AnsiString& name) {
+                ++row;
+                grid->SetCells(0, row, name);
+                grid->SetCells(1, row, Text(*Query, "sField"));
+                grid->SetCells(2, row, Integer(*Query, "unique_flag") == 1 ? "Y" : "");
+                grid->SetCells(3, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
+            },
+            [&] { DialectRows::AppendItem(grid, 1, row, Text(*Query, "sField")); });
     });
 }
 
@@ -562,14 +543,14 @@ AnsiString TFirebird::ConstraintDetailSQL(AnsiString, AnsiString type)
     return "";
 }
 
-void TFirebird::FillConstraints(TVirtualGrid* grid, AnsiString table)
+void TFirebird::FillConstraints(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        SetCaption(grid, 2, "Update cascade");
-        SetCaption(grid, 3, "Delete cascade");
+        grid->SetCaption(2, "Update cascade");
+        grid->SetCaption(3, "Delete cascade");
         if (grid->GetColCount() > 3) {
-            grid->setColumnHidden(3, false);
-            grid->header()->setSectionResizeMode(3, QHeaderView::Stretch);
+            grid->SetColumnHidden(3, false);
+            grid->StretchColumn(3);
         }
         Bind(*Query, {{"OWNER_NAME", CurrentUser}, {"TABLE_NAME", table}});
         Query->Open(ConstraintsSQL);
@@ -586,9 +567,9 @@ void TFirebird::FillConstraints(TVirtualGrid* grid, AnsiString table)
             bool first = true;
             for (detail->First(); !detail->Eof(); detail->Next(), first = false) {
                 if (!first && type != "CHECK") {
-                    AppendItem(grid, 8, row, Text(*detail, "column_name"));
+                    DialectRows::AppendItem(grid, 8, row, Text(*detail, "column_name"));
                     if (type == "FOREIGN KEY")
-                        AppendItem(grid, 6, row, Text(*detail, "refcolumn"));
+                        DialectRows::AppendItem(grid, 6, row, Text(*detail, "refcolumn"));
                     continue;
                 }
                 grid->SetCells(0, row, name);
@@ -638,8 +619,8 @@ void TFirebird::FillProgramNames(TStrings* insertList, TStrings* itemList)
     }
 }
 
-void TFirebird::FillPrograms(TVirtualGrid* grid, bool sort, bool, bool procedures, bool triggers,
-                             bool, bool)
+void TFirebird::FillPrograms(TVirtualGridModel* grid, bool sort, bool, bool procedures,
+                             bool triggers, bool, bool)
 {
     FillGuarded(grid, [&] {
         if (!procedures && !triggers)
@@ -664,7 +645,7 @@ void TFirebird::FillPrograms(TVirtualGrid* grid, bool sort, bool, bool procedure
     });
 }
 
-void TFirebird::FillAllIndexes(TVirtualGrid* grid)
+void TFirebird::FillAllIndexes(TVirtualGridModel* grid)
 {
     FillGuarded(grid, [&] {
         Bind(*Query, {{"OWNER_NAME", CurrentUser}});
@@ -677,7 +658,7 @@ void TFirebird::FillAllIndexes(TVirtualGrid* grid)
     });
 }
 
-void TFirebird::FillAllConstraints(TVirtualGrid* grid)
+void TFirebird::FillAllConstraints(TVirtualGridModel* grid)
 {
     FillGuarded(grid, [&] {
         Bind(*Query, {{"OWNER_NAME", CurrentUser}});
@@ -690,7 +671,7 @@ void TFirebird::FillAllConstraints(TVirtualGrid* grid)
     });
 }
 
-void TFirebird::FillTypes(TVirtualGrid* grid)
+void TFirebird::FillTypes(TVirtualGridModel* grid)
 {
     FillGuarded(grid, [&] {
         Query->Open(DomainsSQL);
@@ -703,30 +684,30 @@ void TFirebird::FillTypes(TVirtualGrid* grid)
 }
 
 // The property grids run through the shared routine, which keeps the parameters bound here.
-void TFirebird::ShowTableProperties(TVirtualGrid* grid, AnsiString table)
+void TFirebird::ShowTableProperties(TVirtualGridModel* grid, AnsiString table)
 {
     Bind(*Query, {{"TABLE_NAME", table}});
     ShowQueryAsProperties(grid, TablePropertiesSQL, true);
 }
 
-void TFirebird::ShowViewProperties(TVirtualGrid* grid, AnsiString view)
+void TFirebird::ShowViewProperties(TVirtualGridModel* grid, AnsiString view)
 {
     ShowTableProperties(grid, view);
 }
 
-void TFirebird::ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence)
+void TFirebird::ShowSequenceProperties(TVirtualGridModel* grid, AnsiString sequence)
 {
     Bind(*Query, {{"GENERATOR_NAME", sequence}});
     ShowQueryAsProperties(grid, SequencePropertiesSQL, true);
 }
 
-void TFirebird::ShowTypeProperties(TVirtualGrid* grid, AnsiString name)
+void TFirebird::ShowTypeProperties(TVirtualGridModel* grid, AnsiString name)
 {
     Bind(*Query, {{"DOMAIN_NAME", name}});
     ShowQueryAsProperties(grid, DomainPropertiesSQL, true);
 }
 
-void TFirebird::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
+void TFirebird::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
 {
     FillGuarded(grid, [&] {
         Bind(*Query, {{"INDEX_NAME", index}});
@@ -740,7 +721,7 @@ void TFirebird::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
     });
 }
 
-void TFirebird::ShowConstraintProperties(TVirtualGrid* grid, AnsiString constraint)
+void TFirebird::ShowConstraintProperties(TVirtualGridModel* grid, AnsiString constraint)
 {
     Bind(*Query, {{"CONSTRAINT_NAME", constraint}});
     Query->Open(ConstraintTypeSQL);

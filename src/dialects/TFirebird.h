@@ -15,23 +15,23 @@ class TFirebird : public ISQL
     AnsiString GetSequencesSQL(bool includeSystem, AnsiString owner) override;
     AnsiString GetColumnsSQL(AnsiString table) override;
     void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table) override;
-    void FillColumns(TVirtualGrid* grid, AnsiString table) override;
-    void FillIndexes(TVirtualGrid* grid, AnsiString table) override;
-    void FillConstraints(TVirtualGrid* grid, AnsiString table) override;
+    void FillColumns(TVirtualGridModel* grid, AnsiString table) override;
+    void FillIndexes(TVirtualGridModel* grid, AnsiString table) override;
+    void FillConstraints(TVirtualGridModel* grid, AnsiString table) override;
     void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
     AnsiString GetProgramsSQL() override;
     void FillProgramNames(TStrings* insertList, TStrings* itemList) override;
-    void FillPrograms(TVirtualGrid* grid, bool sort, bool functions, bool procedures, bool triggers,
-                      bool packages, bool packageBodies) override;
-    void FillAllIndexes(TVirtualGrid* grid) override;
-    void FillAllConstraints(TVirtualGrid* grid) override;
-    void FillTypes(TVirtualGrid* grid) override;
-    void ShowTableProperties(TVirtualGrid* grid, AnsiString table) override;
-    void ShowViewProperties(TVirtualGrid* grid, AnsiString view) override;
-    void ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence) override;
-    void ShowIndexProperties(TVirtualGrid* grid, AnsiString index) override;
-    void ShowConstraintProperties(TVirtualGrid* grid, AnsiString constraint) override;
-    void ShowTypeProperties(TVirtualGrid* grid, AnsiString name) override;
+    void FillPrograms(TVirtualGridModel* grid, bool sort, bool functions, bool procedures,
+                      bool triggers, bool packages, bool packageBodies) override;
+    void FillAllIndexes(TVirtualGridModel* grid) override;
+    void FillAllConstraints(TVirtualGridModel* grid) override;
+    void FillTypes(TVirtualGridModel* grid) override;
+    void ShowTableProperties(TVirtualGridModel* grid, AnsiString table) override;
+    void ShowViewProperties(TVirtualGridModel* grid, AnsiString view) override;
+    void ShowSequenceProperties(TVirtualGridModel* grid, AnsiString sequence) override;
+    void ShowIndexProperties(TVirtualGridModel* grid, AnsiString index) override;
+    void ShowConstraintProperties(TVirtualGridModel* grid, AnsiString constraint) override;
+    void ShowTypeProperties(TVirtualGridModel* grid, AnsiString name) override;
     void GetSource(TStrings* lines, AnsiString name, ObjectKind kind) override;
     void GetTriggerSource(TStrings* lines, AnsiString trigger) override;
     AnsiString GetDataTypes() override;

@@ -2,17 +2,15 @@
 
 #include <map>
 
-#include <QAbstractItemModel>
-
 #include "core/EDatabaseError.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
-#include "core/ui/ErrorBox.h"
 #include "dialects/CatalogText.h"
+#include "dialects/DialectRows.h"
 #include "dialects/IdentifierQuoting.h"
 
 namespace
@@ -88,39 +86,14 @@ AnsiString Upper(AnsiString text)
     return text;
 }
 
-// Shows a failure in the "Error" box; the work done so far stays.
-template <class Body> void ShowingErrors(Body&& body)
-{
-    try {
-        body();
-    } catch (const std::exception& e) {
-        ErrorBox::Show(e.what());
-    }
-}
-
 // Walks an index listing (one row per index column, the columns of an index in key order):
 // newIndex(key name) for the first row of each index, moreColumn(column name) for the rows
 // after it.
-template <class NewIndex, class MoreColumn>
-void ForEachIndex(IBaseQuery& query, NewIndex&& newIndex, MoreColumn&& moreColumn)
+void ForEachIndex(IBaseQuery& query, const std::function<void(const AnsiString&)>& newIndex,
+                  const std::function<void(const AnsiString&)>& moreColumn)
 {
-    AnsiString previous;
-    bool first = true;
-    for (query.First(); !query.Eof(); query.Next()) {
-        const AnsiString key = FieldText(query, "Key_name");
-        if (!first && key == previous) {
-            moreColumn(FieldText(query, "Column_name"));
-            continue;
-        }
-        first = false;
-        previous = key;
-        newIndex(key);
-    }
-}
-
-void AppendCell(TVirtualGrid* grid, int column, int row, const AnsiString& text)
-{
-    grid->SetCells(column, row, grid->GetCells(column, row) + "," + text);
+    DialectRows::ForEachIndex(query, "Key_name", newIndex,
+                              [&] { moreColumn(FieldText(query, "Column_name")); });
 }
 
 // Splits text at every "\n"; the piece after the last one counts only when not empty.
@@ -173,7 +146,7 @@ void TMySQL::FillTableNames(TStrings* list)
         list->Add(ListedName(*Query));
 }
 
-void TMySQL::FillTables(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+void TMySQL::FillTables(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
     Query->Open(GetTablesSQL(includeSystem, owner));
     int row = 0;
@@ -183,7 +156,7 @@ void TMySQL::FillTables(TVirtualGrid* grid, bool includeSystem, AnsiString owner
     }
 }
 
-void TMySQL::FillViews(TVirtualGrid* grid, bool includeSystem, AnsiString owner)
+void TMySQL::FillViews(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
     if (!HasViewsAndPrograms())
         return;
@@ -228,7 +201,7 @@ void TMySQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiStrin
     }
 }
 
-void TMySQL::FillColumns(TVirtualGrid* grid, AnsiString table)
+void TMySQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
         Query->Open(GetColumnsSQL(table));
@@ -249,12 +222,12 @@ void TMySQL::OpenIndexes(IBaseQuery& query, const AnsiString& table)
     query.Open(Statement(IndexesSQL, {{"table", QuoteName(table)}}));
 }
 
-void TMySQL::FillIndexes(TVirtualGrid* grid, AnsiString table)
+void TMySQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
         OpenIndexes(*Query, table);
-        grid->model()->setHeaderData(2, Qt::Horizontal, "Unique");
-        grid->model()->setHeaderData(3, Qt::Horizontal, "Comment");
+        grid->SetCaption(2, "Unique");
+        grid->SetCaption(3, "Comment");
         int row = -1;
         ForEachIndex(
             *Query,
@@ -265,11 +238,11 @@ void TMySQL::FillIndexes(TVirtualGrid* grid, AnsiString table)
                 grid->SetCells(2, row, Query->FieldByName("Non_unique")->AsInteger() ? "N" : "Y");
                 grid->SetCells(3, row, FieldText(*Query, "Comment"));
             },
-            [&](const AnsiString& column) { AppendCell(grid, 1, row, column); });
+            [&](const AnsiString& column) { DialectRows::AppendItem(grid, 1, row, column); });
     });
 }
 
-void TMySQL::FillConstraints(TVirtualGrid* grid, AnsiString table)
+void TMySQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
         OpenIndexes(*Query, table);
@@ -285,7 +258,7 @@ void TMySQL::FillConstraints(TVirtualGrid* grid, AnsiString table)
                 const bool unique = Query->FieldByName("Non_unique")->AsInteger() == 0;
                 grid->SetCells(9, row, key == "PRIMARY" ? "P" : unique ? "U" : "");
             },
-            [&](const AnsiString& column) { AppendCell(grid, 8, row, column); });
+            [&](const AnsiString& column) { DialectRows::AppendItem(grid, 8, row, column); });
     });
 }
 
@@ -310,23 +283,22 @@ template <class Add> void TMySQL::ReadPrograms(bool functions, bool procedures, 
 
 void TMySQL::FillProgramNames(TStrings* insertList, TStrings* itemList)
 {
-    std::vector<std::pair<AnsiString, ObjectKind>> programs;
-    if (HasViewsAndPrograms())
-        ShowingErrors([&] {
-            ReadPrograms(true, true, [&](const AnsiString& name, ObjectKind kind) {
-                programs.emplace_back(name, kind);
-            });
-        });
+    // The programs read before a failure stay listed.
+    const bool programs = HasViewsAndPrograms();
     insertList->Clear();
     itemList->Clear();
-    for (const auto& [name, kind] : programs) {
-        itemList->Add("\\image{" + std::to_string(kind) + "}\\column{}" + name);
-        insertList->Add(name);
-    }
+    if (!programs)
+        return;
+    FailingAsFill([&] {
+        ReadPrograms(true, true, [&](const AnsiString& name, ObjectKind kind) {
+            itemList->Add("\\image{" + std::to_string(kind) + "}\\column{}" + name);
+            insertList->Add(name);
+        });
+    });
 }
 
-void TMySQL::FillPrograms(TVirtualGrid* grid, bool, bool functions, bool procedures, bool, bool,
-                          bool)
+void TMySQL::FillPrograms(TVirtualGridModel* grid, bool, bool functions, bool procedures, bool,
+                          bool, bool)
 {
     if (!HasViewsAndPrograms())
         return;
@@ -340,7 +312,7 @@ void TMySQL::FillPrograms(TVirtualGrid* grid, bool, bool functions, bool procedu
     });
 }
 
-void TMySQL::FillAllIndexes(TVirtualGrid* grid)
+void TMySQL::FillAllIndexes(TVirtualGridModel* grid)
 {
     FillGuarded(grid, [&] {
         const std::shared_ptr<IBaseQuery> indexes = NewQuery(Connection, false);
@@ -367,12 +339,12 @@ AnsiString TMySQL::TableStatusSQL(const AnsiString& table)
                      {{"database", QuoteName(CurrentUser)}, {"table", StringLiteral(table)}});
 }
 
-void TMySQL::ShowTableProperties(TVirtualGrid* grid, AnsiString table)
+void TMySQL::ShowTableProperties(TVirtualGridModel* grid, AnsiString table)
 {
     ShowQueryAsProperties(grid, TableStatusSQL(table), true);
 }
 
-void TMySQL::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
+void TMySQL::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
 {
     // "table.index"; without the dot the statement names no table and the server says so.
     const size_t dot = index.find('.');
@@ -386,7 +358,7 @@ void TMySQL::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
             if (FieldText(*Query, "Key_name") != key)
                 continue;
             if (found) {
-                AppendCell(grid, 1, columnRow, FieldText(*Query, "Column_name"));
+                DialectRows::AppendItem(grid, 1, columnRow, FieldText(*Query, "Column_name"));
                 continue;
             }
             found = true;

@@ -13,22 +13,22 @@ class TMySQL : public ISQL
     AnsiString GetTablesSQL(bool includeSystem, AnsiString owner) override;
     AnsiString GetViewsSQL(bool includeSystem, AnsiString owner) override;
     void FillTableNames(TStrings* list) override;
-    void FillTables(TVirtualGrid* grid, bool includeSystem, AnsiString owner) override;
-    void FillViews(TVirtualGrid* grid, bool includeSystem, AnsiString owner) override;
+    void FillTables(TVirtualGridModel* grid, bool includeSystem, AnsiString owner) override;
+    void FillViews(TVirtualGridModel* grid, bool includeSystem, AnsiString owner) override;
     AnsiString GetSchemasSQL() override;
     void FillSchemas(TStrings* list) override;
     AnsiString GetColumnsSQL(AnsiString table) override;
     void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table) override;
-    void FillColumns(TVirtualGrid* grid, AnsiString table) override;
-    void FillIndexes(TVirtualGrid* grid, AnsiString table) override;
-    void FillConstraints(TVirtualGrid* grid, AnsiString table) override;
+    void FillColumns(TVirtualGridModel* grid, AnsiString table) override;
+    void FillIndexes(TVirtualGridModel* grid, AnsiString table) override;
+    void FillConstraints(TVirtualGridModel* grid, AnsiString table) override;
     void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
     void FillProgramNames(TStrings* insertList, TStrings* itemList) override;
-    void FillPrograms(TVirtualGrid* grid, bool sort, bool functions, bool procedures, bool triggers,
-                      bool packages, bool packageBodies) override;
-    void FillAllIndexes(TVirtualGrid* grid) override;
-    void ShowTableProperties(TVirtualGrid* grid, AnsiString table) override;
-    void ShowIndexProperties(TVirtualGrid* grid, AnsiString index) override;
+    void FillPrograms(TVirtualGridModel* grid, bool sort, bool functions, bool procedures,
+                      bool triggers, bool packages, bool packageBodies) override;
+    void FillAllIndexes(TVirtualGridModel* grid) override;
+    void ShowTableProperties(TVirtualGridModel* grid, AnsiString table) override;
+    void ShowIndexProperties(TVirtualGridModel* grid, AnsiString index) override;
     void GetSource(TStrings* lines, AnsiString name, ObjectKind kind) override;
     int GetRowCount(AnsiString table) override;
     AnsiString GetDataTypes() override;

@@ -3,24 +3,22 @@
 #include <algorithm>
 #include <utility>
 
-#include <QString>
-
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
-#include "core/ui/ErrorBox.h"
 #include "dialects/CatalogText.h"
+#include "dialects/DialectRows.h"
 #include "dialects/IdentifierQuoting.h"
 #include "dialects/PgCatalogSql.h"
 
 namespace
 {
 
-using TBindings = std::initializer_list<std::pair<const char*, AnsiString>>;
+using TBindings = DialectRows::TBindings;
 
 AnsiString RawText(IBaseQuery& query, const AnsiString& field)
 {
@@ -42,12 +40,7 @@ AnsiString FirstRowText(IBaseQuery& query, const AnsiString& field)
 // so a missing object matches nothing instead of breaking the statement.
 void Bind(IBaseQuery& query, TBindings values)
 {
-    query.Params->Clear();
-    for (const auto& [name, value] : values) {
-        TParam& param = query.Params->CreateParam(ftString, name, pdInput);
-        if (!value.empty())
-            param.SetAsString(value);
-    }
+    DialectRows::Bind(query, values, DialectRows::EmptyValue::Null);
 }
 
 bool OpenBound(IBaseQuery& query, const AnsiString& sql, TBindings values)
@@ -93,7 +86,7 @@ AnsiString JoinedField(IBaseQuery& query, const AnsiString& field, bool trim)
     return Joined(items);
 }
 
-void AddPropertyRow(TVirtualGrid* grid, const AnsiString& name, const AnsiString& value)
+void AddPropertyRow(TVirtualGridModel* grid, const AnsiString& name, const AnsiString& value)
 {
     const int row = grid->GetRowCount();
     grid->SetCells(0, row, name);
@@ -331,7 +324,7 @@ void TPostgreSQL::FillTablespaceNames(TStrings* list)
         list->Add(FieldText(*Query, "spcname"));
 }
 
-void TPostgreSQL::FillTablespaces(TVirtualGrid* grid)
+void TPostgreSQL::FillTablespaces(TVirtualGridModel* grid)
 {
     Query->Open(PgCatalogSql::FillTablespaces);
     grid->GetFromDataSet(Query->Dataset);
@@ -342,7 +335,7 @@ AnsiString TPostgreSQL::GetDomainBaseSQL()
     return PgCatalogSql::GetDomainBase;
 }
 
-void TPostgreSQL::FillTypes(TVirtualGrid* grid)
+void TPostgreSQL::FillTypes(TVirtualGridModel* grid)
 {
     FillGuarded(grid, [&] {
         OpenBound(*Query, GetDomainBaseSQL() + PgCatalogSql::FillTypesTail,
@@ -424,7 +417,7 @@ void TPostgreSQL::FillColumnNames(TStrings* insertList, TStrings* itemList, Ansi
     }
 }
 
-void TPostgreSQL::FillColumns(TVirtualGrid* grid, AnsiString table)
+void TPostgreSQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
         Query->Open(GetColumnsSQL(table));
@@ -471,9 +464,9 @@ AnsiString IndexTypeText(IBaseQuery& query)
 
 } // namespace
 
-void TPostgreSQL::FillIndexes(TVirtualGrid* grid, AnsiString table)
+void TPostgreSQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
 {
-    grid->model()->setHeaderData(3, Qt::Horizontal, QStringLiteral("Tablespace"));
+    grid->SetCaption(3, "Tablespace");
     FillGuarded(grid, [&] {
         const AnsiString oid = GetRelationOid(table);
         OpenBound(*Query, GetIndexBaseSQL() + PgCatalogSql::FillIndexesTail, {{"reloid", oid}});
@@ -488,7 +481,7 @@ void TPostgreSQL::FillIndexes(TVirtualGrid* grid, AnsiString table)
     });
 }
 
-void TPostgreSQL::FillAllIndexes(TVirtualGrid* grid)
+void TPostgreSQL::FillAllIndexes(TVirtualGridModel* grid)
 {
     FillGuarded(grid, [&] {
         OpenBound(*Query, PgCatalogSql::FillAllIndexes, {{"schemaoid", SchemaOid}});
@@ -498,7 +491,7 @@ void TPostgreSQL::FillAllIndexes(TVirtualGrid* grid)
     });
 }
 
-void TPostgreSQL::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
+void TPostgreSQL::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
 {
     const AnsiString sql = GetIndexBaseSQL() + PgCatalogSql::ShowIndexPropertiesTail;
     const TBindings values = {{"schemaoid", SchemaOid}, {"name", index}};
@@ -508,7 +501,7 @@ void TPostgreSQL::ShowIndexProperties(TVirtualGrid* grid, AnsiString index)
     AddIndexColumnsRow(grid, FirstRowText(*Query, "oid"));
 }
 
-void TPostgreSQL::AddIndexColumnsRow(TVirtualGrid* grid, const AnsiString& indexOid)
+void TPostgreSQL::AddIndexColumnsRow(TVirtualGridModel* grid, const AnsiString& indexOid)
 {
     AddPropertyRow(grid, "Columns", IndexColumnNames(*Query, indexOid));
 }
@@ -529,7 +522,7 @@ AnsiString TPostgreSQL::GetKeyColumnNames(AnsiString relationOid, AnsiString key
     return JoinedField(*query, "attname", true);
 }
 
-void TPostgreSQL::FillConstraints(TVirtualGrid* grid, AnsiString table)
+void TPostgreSQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
         OpenBound(*Query, GetConstraintBaseSQL() + PgCatalogSql::FillConstraintsTail,
@@ -552,7 +545,7 @@ void TPostgreSQL::FillConstraints(TVirtualGrid* grid, AnsiString table)
     });
 }
 
-void TPostgreSQL::FillAllConstraints(TVirtualGrid* grid)
+void TPostgreSQL::FillAllConstraints(TVirtualGridModel* grid)
 {
     OpenBound(*Query, GetConstraintBaseSQL() + PgCatalogSql::FillAllConstraintsTail,
               {{"schemaoid", SchemaOid}});
@@ -565,7 +558,7 @@ void TPostgreSQL::FillAllConstraints(TVirtualGrid* grid)
     });
 }
 
-void TPostgreSQL::ShowConstraintProperties(TVirtualGrid* grid, AnsiString constraint)
+void TPostgreSQL::ShowConstraintProperties(TVirtualGridModel* grid, AnsiString constraint)
 {
     Bind(*Query, {{"name", constraint}, {"schemaoid", SchemaOid}});
     ShowQueryAsProperties(grid, GetConstraintBaseSQL() + PgCatalogSql::ShowConstraintPropertiesTail,
@@ -574,7 +567,7 @@ void TPostgreSQL::ShowConstraintProperties(TVirtualGrid* grid, AnsiString constr
 
 // Property grids
 
-void TPostgreSQL::ShowTableProperties(TVirtualGrid* grid, AnsiString table)
+void TPostgreSQL::ShowTableProperties(TVirtualGridModel* grid, AnsiString table)
 {
     grid->Clear();
     TStrings parents;
@@ -588,13 +581,13 @@ void TPostgreSQL::ShowTableProperties(TVirtualGrid* grid, AnsiString table)
     ShowQueryAsProperties(grid, PgCatalogSql::ShowTableProperties, false);
 }
 
-void TPostgreSQL::ShowViewProperties(TVirtualGrid* grid, AnsiString view)
+void TPostgreSQL::ShowViewProperties(TVirtualGridModel* grid, AnsiString view)
 {
     Bind(*Query, {{"name", view}, {"schemaoid", SchemaOid}});
     ShowQueryAsProperties(grid, PgCatalogSql::ShowViewProperties, true);
 }
 
-void TPostgreSQL::ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence)
+void TPostgreSQL::ShowSequenceProperties(TVirtualGridModel* grid, AnsiString sequence)
 {
     static const std::pair<const char*, const char*> settings[] = {
         {"Current value", "last_value"}, {"Minimum value", "min_value"},
@@ -616,13 +609,13 @@ void TPostgreSQL::ShowSequenceProperties(TVirtualGrid* grid, AnsiString sequence
     ShowQueryAsProperties(grid, PgCatalogSql::ShowSequenceProperties, false);
 }
 
-void TPostgreSQL::ShowTablespaceProperties(TVirtualGrid* grid, AnsiString name)
+void TPostgreSQL::ShowTablespaceProperties(TVirtualGridModel* grid, AnsiString name)
 {
     Bind(*Query, {{"name", name}});
     ShowQueryAsProperties(grid, PgCatalogSql::ShowTablespaceProperties, true);
 }
 
-void TPostgreSQL::ShowTypeProperties(TVirtualGrid* grid, AnsiString name)
+void TPostgreSQL::ShowTypeProperties(TVirtualGridModel* grid, AnsiString name)
 {
     const AnsiString sql = GetDomainBaseSQL() + PgCatalogSql::ShowTypePropertiesTail;
     const TBindings values = {{"schemaoid", SchemaOid}, {"name", name}};
@@ -642,7 +635,7 @@ void TPostgreSQL::ShowTypeProperties(TVirtualGrid* grid, AnsiString name)
     AddPropertyRow(grid, "Check", checks);
 }
 
-void TPostgreSQL::FillStatistics(TVirtualGrid* grid, AnsiString name, bool isSequence)
+void TPostgreSQL::FillStatistics(TVirtualGridModel* grid, AnsiString name, bool isSequence)
 {
     Bind(*Query, {{"reloid", GetRelationOid(name)}});
     ShowQueryAsProperties(
@@ -708,7 +701,7 @@ void TPostgreSQL::FillProgramNames(TStrings* insertList, TStrings* itemList)
     }
 }
 
-void TPostgreSQL::FillPrograms(TVirtualGrid* grid, bool, bool functions, bool procedures,
+void TPostgreSQL::FillPrograms(TVirtualGridModel* grid, bool, bool functions, bool procedures,
                                bool triggers, bool, bool)
 {
     FillGuarded(grid, [&] {

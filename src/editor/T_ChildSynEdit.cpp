@@ -13,7 +13,9 @@
 #include "core/settings/TConfig.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
+#include "core/ui/ErrorBox.h"
 #include "core/ui/T_dlgGlobals.h"
+#include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
 #include "editor/SynEditInitialize.h"
 #include "editor/TCompletionProposal.h"
@@ -242,6 +244,9 @@ void T_ChildSynEdit::FillCompletionLists()
                                                &SynCompletionProposal1->ItemList);
         Connection->SQL->FillProgramNames(&SynCompletionProposal2->InsertList,
                                           &SynCompletionProposal2->ItemList);
+    } catch (const EFillError& e) {
+        // A program list that failed part way keeps what it read and says why.
+        ErrorBox::Show(e.Message());
     } catch (const std::exception&) {
     }
 }

@@ -15,6 +15,8 @@
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/ui/ErrorBox.h"
+#include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
 #include "dialects/TFirebird.h"
 #include "dialects/TMySQL.h"
@@ -220,7 +222,7 @@ template <class Dialect> class THookedDialect : public Dialect
 {
   public:
     using Dialect::Dialect;
-    void FillIndexes(TVirtualGrid* grid, AnsiString table) override
+    void FillIndexes(TVirtualGridModel* grid, AnsiString table) override
     {
         if (std::function<void()> hook = std::exchange(Hook, nullptr))
             hook();
@@ -293,6 +295,32 @@ TEST_P(T_ChildTablesFillTest, ClosingDuringAFillFreesTheWindowOnlyAfterIt)
     EXPECT_FALSE(window->DataQuery->GetActive()); // the rest of the fill did not run
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(window.isNull());
+}
+
+// A fill that fails part way is shown in one "Error" box; the window's other fills go on.
+TEST_P(T_ChildTablesFillTest, AFailedFillShowsOneErrorBoxAndTheOtherFillsGoOn)
+{
+    std::function<void()>& hook = HookDialect();
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    std::vector<AnsiString> captions;
+    const ErrorBox::Handler previous =
+        ErrorBox::SetHandler([&](const AnsiString& message, const AnsiString& caption) {
+            errors.push_back(message);
+            captions.push_back(caption);
+        });
+    hook = [] { throw EFillError("the index catalog is gone"); };
+    ASSERT_TRUE(Select(*window, "t_child"));
+    ErrorBox::SetHandler(previous);
+    EXPECT_EQ(errors, std::vector<AnsiString>{"the index catalog is gone"});
+    EXPECT_EQ(captions, std::vector<AnsiString>{"Error"});
+    // The constraints after the failed indexes were read, and gave the columns their keys.
+    EXPECT_EQ(GridRows(*window->ui->ColumnsGrid, {0}, true).front(), N("id") + "|1");
+    EXPECT_GT(window->ui->InfoGrid->GetRowCount(), 0);
+    EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
+
+    ASSERT_TRUE(Select(*window, "t_parent"));
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_GT(window->ui->IndexesGrid->GetRowCount(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesFillTest,

@@ -4,7 +4,8 @@
 
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
+#include "dialects/EFillError.h"
 #include "support/TScriptedConnection.h"
 
 namespace DialectTest
@@ -31,7 +32,7 @@ TManagedConnection* AddScriptedEntry(ConnectionType type, ServerType server,
     return manager->GetCurrent();
 }
 
-std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns)
+std::vector<AnsiString> Rows(TVirtualGridModel& grid, int columns)
 {
     std::vector<AnsiString> rows;
     for (int row = 0; row < grid.GetRowCount(); ++row) {
@@ -41,6 +42,16 @@ std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns)
         rows.push_back(text);
     }
     return rows;
+}
+
+AnsiString FillFailure(const std::function<void()>& fill)
+{
+    try {
+        fill();
+    } catch (const EFillError& e) {
+        return e.Message();
+    }
+    return "";
 }
 
 ErrorBoxes::ErrorBoxes()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -10,7 +11,7 @@
 
 class TManagedConnection;
 class TScriptedConnection;
-class TVirtualGrid;
+class TVirtualGridModel;
 
 namespace DialectTest
 {
@@ -26,7 +27,11 @@ TManagedConnection* AddScriptedEntry(ConnectionType type, ServerType server,
                                      TScriptedConnection** driver, const AnsiString& name = "s");
 
 // Every row's cells 0 .. columns-1 joined by "|".
-std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns);
+std::vector<AnsiString> Rows(TVirtualGridModel& grid, int columns);
+
+// The message of the EFillError a grid fill ends with (the calling window shows it in its
+// error box), "" when the fill succeeds.
+AnsiString FillFailure(const std::function<void()>& fill);
 
 // Catches every "Error" box for the life of the object.
 class ErrorBoxes

@@ -16,7 +16,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/settings/TSettingsStore.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/TFirebird.h"
@@ -251,7 +251,7 @@ TEST_F(OpenConnectionTest, EqualConnectAdoptsTheFreshSession)
     const AnsiString table = "t_" + DialectTest::TestPrefix();
     first->GetConnection()->Execute("drop table if exists " + table);
     first->GetConnection()->Execute("create table " + table + " (a int)");
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     grid.SetColCount(2);
     dialect->FillTables(&grid, false, "0");
     bool listed = false;
@@ -271,7 +271,7 @@ TEST_F(OpenConnectionTest, EqualConnectOnFirebirdKeepsItsDialectWorking)
     ASSERT_TRUE(OpenConnection(ctype::Firebird, fb.User, fb.Password, fb.Server, 0, "", found, 0));
     TManagedConnection* first = Current();
     first->GetConnection()->Execute("create table T_ADOPT (a int)");
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     grid.SetColCount(2);
     first->SQL->FillTables(&grid, false, "0");
     ASSERT_EQ(grid.GetRowCount(), 1);

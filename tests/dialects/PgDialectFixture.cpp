@@ -4,7 +4,7 @@
 
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/TPostgreSQL.h"
 #include "support/TestServers.h"
@@ -137,15 +137,15 @@ AnsiString PgDialectFixture::Scalar(const AnsiString& sql)
     return value;
 }
 
-std::unique_ptr<TVirtualGrid> PgDialectFixture::Grid(int columns, bool checks)
+std::unique_ptr<TVirtualGridModel> PgDialectFixture::Grid(int columns, bool checks)
 {
-    auto grid = std::make_unique<TVirtualGrid>();
+    auto grid = std::make_unique<TVirtualGridModel>();
     grid->SetColCount(columns);
     grid->SetCheckSupport(checks);
     return grid;
 }
 
-std::vector<AnsiString> PgDialectFixture::Properties(TVirtualGrid& grid)
+std::vector<AnsiString> PgDialectFixture::Properties(TVirtualGridModel& grid)
 {
     std::vector<AnsiString> rows;
     for (int row = 0; row < grid.GetRowCount(); ++row)

@@ -10,7 +10,7 @@
 
 class TCustomConnection;
 class TPostgreSQL;
-class TVirtualGrid;
+class TVirtualGridModel;
 
 // A PostgreSQL connection made as a connect makes it (manager entry, dialect from the
 // factory) and two schemas of the test's own, filled with one of each kind of object:
@@ -35,14 +35,14 @@ class PgDialectFixture : public ::testing::Test
     AnsiString Named(AnsiString sql) const;
 
     // A grid of `columns` columns, as the windows make them.
-    static std::unique_ptr<TVirtualGrid> Grid(int columns, bool checks = false);
+    static std::unique_ptr<TVirtualGridModel> Grid(int columns, bool checks = false);
     // Every row's cells 0 .. columns-1 joined by "|".
-    static std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns)
+    static std::vector<AnsiString> Rows(TVirtualGridModel& grid, int columns)
     {
         return DialectTest::Rows(grid, columns);
     }
     // Property grid as "name=value" lines.
-    static std::vector<AnsiString> Properties(TVirtualGrid& grid);
+    static std::vector<AnsiString> Properties(TVirtualGridModel& grid);
     static std::vector<AnsiString> Lines(const TStrings& strings);
 
     AnsiString SchemaA;

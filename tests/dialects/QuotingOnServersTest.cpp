@@ -7,7 +7,7 @@
 #include "DialectTestSupport.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "support/TestServers.h"
@@ -96,7 +96,7 @@ class QuotingOnServersTest : public ::testing::TestWithParam<Server>
 
     bool Listed(const AnsiString& name)
     {
-        TVirtualGrid grid;
+        TVirtualGridModel grid;
         grid.SetColCount(2);
         sql->FillTables(&grid, false, "0");
         for (int row = 0; row < grid.GetRowCount(); ++row)

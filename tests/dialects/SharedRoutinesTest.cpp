@@ -8,13 +8,14 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
 #include "dialects/ISQL.h"
 #include "dialects/TStandard.h"
 #include "support/TScriptedConnection.h"
 
 using DialectTest::ErrorBoxes;
+using DialectTest::FillFailure;
 using DialectTest::Rows;
 
 namespace
@@ -33,7 +34,7 @@ class TListingDialect : public ISQL
     AnsiString GetViewsSQL(bool, AnsiString) override { return Views; }
     AnsiString GetSequencesSQL(bool, AnsiString) override { return Sequences; }
 
-    void FillIndexes(TVirtualGrid* grid, AnsiString table) override
+    void FillIndexes(TVirtualGridModel* grid, AnsiString table) override
     {
         FillGuarded(grid, [&] {
             Query->Open("indexes of " + table);
@@ -86,7 +87,7 @@ class SharedRoutinesTest : public ::testing::Test
     TScriptedConnection* driver = nullptr;
     TManagedConnection* entry = nullptr;
     TListingDialect* sql = nullptr;
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     size_t seen = 0;
 };
 
@@ -174,19 +175,19 @@ TEST_F(SharedRoutinesTest, FillerFailingAfterThreeRowsKeepsThemAndShowsOneErrorB
     driver->On("columns of i4").Fails("relation is gone").Times(1);
     grid.SetRowCount(7);
 
+    // The failure reaches the window, which shows it in its one "Error" box.
     ErrorBoxes boxes;
-    sql->FillIndexes(&grid, "T");
+    const AnsiString failure = FillFailure([&] { sql->FillIndexes(&grid, "T"); });
     EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"i1|c", "i2|c", "i3|c"}));
-    ASSERT_EQ(boxes.Messages.size(), 1u);
-    EXPECT_NE(boxes.Messages[0].find("relation is gone"), AnsiString::npos);
-    EXPECT_EQ(boxes.Captions[0], "Error");
+    EXPECT_NE(failure.find("relation is gone"), AnsiString::npos);
+    EXPECT_TRUE(boxes.Messages.empty());
 
     // The grid was unlocked: a later fill works and shows.
     driver->On("columns of i4")
         .Returns({TScriptedConnection::Column("sName", ftString, 20)}, {{"d"}});
-    sql->FillIndexes(&grid, "T");
+    EXPECT_EQ(FillFailure([&] { sql->FillIndexes(&grid, "T"); }), "");
     EXPECT_EQ(grid.GetRowCount(), 5);
-    EXPECT_EQ(boxes.Messages.size(), 1u);
+    EXPECT_EQ(grid.rowCount(), 5);
 }
 
 TEST_F(SharedRoutinesTest, QueryAsPropertiesClearsOrAppends)
@@ -207,12 +208,11 @@ TEST_F(SharedRoutinesTest, QueryAsPropertiesClearsOrAppends)
     sql->ShowQueryAsProperties(&grid, "props", true);
     EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"NAME|t1", "SIZE|42"}));
 
-    ErrorBoxes boxes;
-    sql->ShowQueryAsProperties(&grid, "bad", false);
-    EXPECT_EQ(boxes.Messages, (std::vector<AnsiString>{"syntax error at \"bad\""}));
+    EXPECT_EQ(FillFailure([&] { sql->ShowQueryAsProperties(&grid, "bad", false); }),
+              "syntax error at \"bad\"");
     EXPECT_EQ(grid.GetRowCount(), 2);
-    sql->ShowQueryAsProperties(&grid, "bad", true);
-    EXPECT_EQ(boxes.Messages.size(), 2u);
+    EXPECT_EQ(FillFailure([&] { sql->ShowQueryAsProperties(&grid, "bad", true); }),
+              "syntax error at \"bad\"");
     EXPECT_EQ(grid.GetRowCount(), 0);
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "../support/TestServers.h"
+#include "DialectTestSupport.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/Attributes.h"
 #include "core/access/IBaseConnection.h"
@@ -12,7 +13,7 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/access/TManagedConnection.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
 #include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
@@ -67,7 +68,7 @@ const char* const Fixture[] = {
     "CREATE PACKAGE BODY PK_A AS BEGIN PROCEDURE P_ADD (X INTEGER) AS BEGIN END END",
 };
 
-std::vector<AnsiString> Row(TVirtualGrid& grid, int row, int columns)
+std::vector<AnsiString> Row(TVirtualGridModel& grid, int row, int columns)
 {
     std::vector<AnsiString> cells;
     for (int column = 0; column < columns; ++column)
@@ -76,7 +77,7 @@ std::vector<AnsiString> Row(TVirtualGrid& grid, int row, int columns)
 }
 
 // The value of the named property in a name/value grid.
-AnsiString Property(TVirtualGrid& grid, const AnsiString& name)
+AnsiString Property(TVirtualGridModel& grid, const AnsiString& name)
 {
     for (int row = 0; row < grid.GetRowCount(); ++row)
         if (grid.GetCells(0, row) == name)
@@ -84,12 +85,9 @@ AnsiString Property(TVirtualGrid& grid, const AnsiString& name)
     return "<none>";
 }
 
-AnsiString Caption(TVirtualGrid& grid, int column)
+AnsiString Caption(TVirtualGridModel& grid, int column)
 {
-    return grid.model()
-        ->headerData(column, Qt::Horizontal, Qt::DisplayRole)
-        .toString()
-        .toStdString();
+    return grid.headerData(column, Qt::Horizontal, Qt::DisplayRole).toString().toStdString();
 }
 
 class TFirebirdTest : public ::testing::Test
@@ -131,7 +129,7 @@ class TFirebirdTest : public ::testing::Test
     std::unique_ptr<TCustomConnection> component;
     TManagedConnection* connection = nullptr;
     ISQL* sql = nullptr;
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     std::vector<AnsiString> errors;
     ErrorBox::Handler previousHandler;
 };
@@ -177,7 +175,7 @@ TEST_F(TFirebirdTest, TablesViewsAndGeneratorsOfTheUser)
 
 TEST_F(TFirebirdTest, ColumnsShowTheirDeclaredTypes)
 {
-    grid.setColumnHidden(4, true); // the other dialects show no domain column
+    grid.SetColumnHidden(4, true); // the other dialects show no domain column
     sql->FillColumns(&grid, "T_ORDER");
     // name, type, nullable flag, default or computed, domain, comment; checked when NOT NULL
     const std::vector<std::vector<AnsiString>> expected = {
@@ -203,7 +201,7 @@ TEST_F(TFirebirdTest, ColumnsShowTheirDeclaredTypes)
     }
     EXPECT_EQ(Caption(grid, 3), "Default or Computed");
     EXPECT_EQ(Caption(grid, 4), "Domain");
-    EXPECT_FALSE(grid.isColumnHidden(4));
+    EXPECT_FALSE(grid.ColumnHidden(4));
 
     TStrings insert, items;
     sql->FillColumnNames(&insert, &items, "T_ORDER");
@@ -451,12 +449,14 @@ TEST_F(TFirebirdTest, NoStatementFails)
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-// A failing catalog read shows one "Error" box and leaves the grid cleared and usable.
+// A failing catalog read reaches the window as one fill failure (shown in its one "Error" box)
+// and leaves the grid cleared and usable.
 TEST_F(TFirebirdTest, AFailingListShowsOneErrorBox)
 {
     grid.SetRowCount(2);
-    sql->FillIndexes(&grid, AnsiString(200, 'X')); // longer than any name the catalog holds
-    EXPECT_EQ(errors.size(), 1u);
+    // The name is longer than any name the catalog holds.
+    EXPECT_NE(DialectTest::FillFailure([&] { sql->FillIndexes(&grid, AnsiString(200, 'X')); }), "");
+    EXPECT_TRUE(errors.empty());
     EXPECT_EQ(grid.GetRowCount(), 0);
     sql->FillIndexes(&grid, "T_ORDER");
     EXPECT_EQ(grid.GetRowCount(), 2);

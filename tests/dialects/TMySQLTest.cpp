@@ -11,7 +11,7 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/client/TClientFactory.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
 #include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
@@ -98,7 +98,7 @@ class TMySQLTest : public ::testing::Test
     AnsiString Tick() const { return "`" + prefix + "_b``q`"; }
 
     // The grid's rows whose column 0 starts with the prefix, as "cell0|cell1|...|image".
-    std::vector<AnsiString> OwnRows(TVirtualGrid& grid, int columns)
+    std::vector<AnsiString> OwnRows(TVirtualGridModel& grid, int columns)
     {
         std::vector<AnsiString> rows;
         for (int row = 0; row < grid.GetRowCount(); ++row) {
@@ -112,13 +112,13 @@ class TMySQLTest : public ::testing::Test
         return rows;
     }
 
-    std::vector<AnsiString> Rows(TVirtualGrid& grid, int columns)
+    std::vector<AnsiString> Rows(TVirtualGridModel& grid, int columns)
     {
         return DialectTest::Rows(grid, columns);
     }
 
     // The value of a property grid's row by its name.
-    static AnsiString Property(TVirtualGrid& grid, const AnsiString& name)
+    static AnsiString Property(TVirtualGridModel& grid, const AnsiString& name)
     {
         for (int row = 0; row < grid.GetRowCount(); ++row)
             if (grid.GetCells(0, row) == name)
@@ -149,7 +149,7 @@ TEST_F(TMySQLTest, ReadsDatabaseAndVersionAndListsTablesApartFromViewsAndSequenc
     EXPECT_EQ(sql->CurrentUser, database);
     EXPECT_TRUE(sql->Version.starts_with("MySQL ver.10.")) << sql->Version;
 
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     grid.SetColCount(2);
     grid.SetCells(0, 0, "stale");
     sql->FillTables(&grid, false, database);
@@ -192,7 +192,7 @@ TEST_F(TMySQLTest, ReadsDatabaseAndVersionAndListsTablesApartFromViewsAndSequenc
 TEST_F(TMySQLTest, ColumnsFollowTheServersNullabilityAndTypes)
 {
     CreateFixture();
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     grid.SetColCount(6);
     grid.SetCheckSupport(true);
     sql->FillColumns(&grid, N("parent"));
@@ -215,21 +215,20 @@ TEST_F(TMySQLTest, ColumnsFollowTheServersNullabilityAndTypes)
     EXPECT_EQ(sql->GetColumnsSQL(N("b`q")), "show columns from " + Tick());
     EXPECT_TRUE(errors.empty());
 
-    sql->FillColumns(&grid, N("missing"));
+    EXPECT_NE(DialectTest::FillFailure([&] { sql->FillColumns(&grid, N("missing")); }), "");
     EXPECT_EQ(grid.GetRowCount(), 0);
-    EXPECT_EQ(errors.size(), 1u);
 }
 
 TEST_F(TMySQLTest, IndexesAndConstraintsJoinKeyColumnsInKeyOrder)
 {
     CreateFixture();
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     grid.SetColCount(10);
     sql->FillIndexes(&grid, N("parent"));
     EXPECT_EQ(Rows(grid, 4), (std::vector<AnsiString>{"PRIMARY|b,a|Y|", N("uq") + "|c,a|Y|",
                                                       N("ix") + "|d,c,b|N|"}));
-    EXPECT_EQ(grid.model()->headerData(2, Qt::Horizontal).toString(), "Unique");
-    EXPECT_EQ(grid.model()->headerData(3, Qt::Horizontal).toString(), "Comment");
+    EXPECT_EQ(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Unique");
+    EXPECT_EQ(grid.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Comment");
 
     sql->FillConstraints(&grid, N("parent"));
     ASSERT_EQ(grid.GetRowCount(), 3);
@@ -257,8 +256,8 @@ TEST_F(TMySQLTest, IndexesAndConstraintsJoinKeyColumnsInKeyOrder)
     EXPECT_EQ(Property(grid, "Index_comment"), "index note");
     EXPECT_TRUE(errors.empty());
 
-    sql->ShowIndexProperties(&grid, N("parent"));
-    EXPECT_EQ(errors.size(), 1u) << "no table name before a dot";
+    EXPECT_NE(DialectTest::FillFailure([&] { sql->ShowIndexProperties(&grid, N("parent")); }), "")
+        << "no table name before a dot";
 }
 
 TEST_F(TMySQLTest, PropertiesAndRowCountMatchTheExactTable)
@@ -272,7 +271,7 @@ TEST_F(TMySQLTest, PropertiesAndRowCountMatchTheExactTable)
     Exec("INSERT INTO " + N("A_B") + " VALUES (1), (2), (3), (4)");
     Exec("INSERT INTO " + N("a_b") + " VALUES (1)");
 
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     grid.SetColCount(2);
     sql->ShowTableProperties(&grid, N("a_b"));
     EXPECT_EQ(Property(grid, "Name"), N("a_b"));
@@ -292,7 +291,7 @@ TEST_F(TMySQLTest, PropertiesAndRowCountMatchTheExactTable)
 TEST_F(TMySQLTest, ProgramsListProceduresThenFunctions)
 {
     CreateFixture();
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     grid.SetColCount(2);
     sql->FillPrograms(&grid, true, false, true, true, false, false);
     EXPECT_EQ(OwnRows(grid, 1), (std::vector<AnsiString>{N("proc") + "|1", N("proc2") + "|1"}));
@@ -363,7 +362,7 @@ TEST_F(TMySQLTest, LoadedSourcesCompileBackUnchanged)
 TEST_F(TMySQLTest, NoStatementFailsOnTheServer)
 {
     CreateFixture();
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     grid.SetColCount(11);
     TStrings a, b;
     for (const AnsiString& table : {N("parent"), N("child"), N("b`q"), N("hist")}) {
@@ -376,7 +375,7 @@ TEST_F(TMySQLTest, NoStatementFailsOnTheServer)
     }
     sql->FillAllIndexes(&grid);
     for (int row = 0; row < grid.GetRowCount(); ++row) {
-        TVirtualGrid properties;
+        TVirtualGridModel properties;
         properties.SetColCount(2);
         sql->ShowIndexProperties(&properties, grid.GetCells(0, row));
     }
@@ -427,7 +426,7 @@ TEST_F(TMySQLOldServerTest, ListsOnlyTablesAndLeavesTheProgramsGridAlone)
     EXPECT_EQ(sql->GetTablesSQL(false, "0"), "show tables ");
     driver->statements.clear();
 
-    TVirtualGrid grid;
+    TVirtualGridModel grid;
     grid.SetColCount(2);
     sql->FillTables(&grid, false, database);
     EXPECT_EQ(grid.GetCells(0, 0), N("b`q"));

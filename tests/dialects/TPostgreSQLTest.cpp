@@ -8,7 +8,7 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/grid/VirtualGrid.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
 #include "core/ui/ErrorBox.h"
 
@@ -210,7 +210,7 @@ TEST_F(TPostgreSQLTest, IndexesAndConstraintsShowTheirColumnsInKeyOrder)
     Sql().FillIndexes(grid.get(), "parent");
     EXPECT_THAT(Rows(*grid, 4),
                 ElementsAre("parent_pkey|b, a|PRIMARY UNIQUE|", "parent_x_key|x|UNIQUE|"));
-    EXPECT_EQ(grid->model()->headerData(3, Qt::Horizontal).toString(), "Tablespace");
+    EXPECT_EQ(grid->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Tablespace");
     Sql().FillIndexes(grid.get(), "child");
     EXPECT_THAT(Rows(*grid, 4),
                 ElementsAre("child_pa_idx|pa, pb|NORMAL|", "child_pkey|id|PRIMARY UNIQUE|"));
@@ -305,7 +305,7 @@ TEST_F(TPostgreSQLTest, NamedListsAndTheUsersStatement)
     auto grid = Grid(1);
     Sql().FillTablespaces(grid.get());
     EXPECT_THAT(Rows(*grid, 1), ElementsAre("pg_default", "pg_global"));
-    EXPECT_EQ(grid->model()->headerData(0, Qt::Horizontal).toString(), "spcname");
+    EXPECT_EQ(grid->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), "spcname");
     Sql().FillTypes(grid.get());
     EXPECT_THAT(Rows(*grid, 1), ElementsAre("posint"));
 

@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include <QIcon>
+
+#include "core/data/TDataSet.h"
+
 struct TVirtualGridModel::TGridRow {
     int ImageIndex = 0;
     bool Checked = false;
@@ -201,6 +205,92 @@ void TVirtualGridModel::SetColumnCount(int count)
     m_totalColCount = std::max(m_totalColCount, count);
 }
 
+AnsiString TVirtualGridModel::GetCells(int column, int row)
+{
+    return Cell(LocateRow(row), column);
+}
+
+void TVirtualGridModel::SetCells(int column, int row, const AnsiString& text)
+{
+    SetCell(LocateRow(row), column, text);
+}
+
+void TVirtualGridModel::InsertRows(int at, int count)
+{
+    if (at <= TopRowCount())
+        InsertTopRows(std::min(std::max(at, 0) + 1, TopRowCount()), count);
+}
+
+void TVirtualGridModel::RemoveRows(int at, int count)
+{
+    if (at <= TopRowCount())
+        RemoveTopRows(at, count);
+}
+
+int TVirtualGridModel::GetImage(int row)
+{
+    return Image(LocateRow(row));
+}
+
+void TVirtualGridModel::SetImage(int row, int image)
+{
+    SetImage(LocateRow(row), image);
+}
+
+bool TVirtualGridModel::GetChecked(int row)
+{
+    return m_checkSupport && Checked(LocateRow(row));
+}
+
+void TVirtualGridModel::SetChecked(int row, bool checked)
+{
+    if (m_checkSupport)
+        SetChecked(LocateRow(row), checked);
+}
+
+void TVirtualGridModel::GetFromDataSet(TDataSet* data)
+{
+    const int fieldCount = data->FieldCount();
+    Lock();
+    struct Unlocker {
+        TVirtualGridModel* model;
+        ~Unlocker() { model->Unlock(); }
+    } unlocker{this};
+    Clear();
+    SetColCount(fieldCount);
+    SetMainColumn(0);
+    QList<int> digits;
+    for (int i = 0; i < fieldCount; ++i) {
+        const TField& field = data->Fields().Fields(i);
+        SetCaption(i, field.FieldName());
+        digits.append(field.DisplayWidth());
+    }
+    emit ColumnDigitsWanted(digits);
+    int row = 0;
+    for (data->First(); !data->Eof(); data->Next(), ++row)
+        for (int i = 0; i < fieldCount; ++i)
+            SetCells(i, row, data->Fields().Fields(i).AsString());
+}
+
+void TVirtualGridModel::SetCaption(int column, const AnsiString& caption)
+{
+    setHeaderData(column, Qt::Horizontal, QString::fromStdString(caption), Qt::DisplayRole);
+}
+
+bool TVirtualGridModel::ColumnHidden(int column) const
+{
+    return std::find(m_hiddenColumns.begin(), m_hiddenColumns.end(), column) !=
+           m_hiddenColumns.end();
+}
+
+void TVirtualGridModel::SetColumnHidden(int column, bool hidden)
+{
+    std::erase(m_hiddenColumns, column);
+    if (hidden)
+        m_hiddenColumns.push_back(column);
+    emit ColumnHiddenChanged(column, hidden);
+}
+
 void TVirtualGridModel::SetCheckSupport(bool on)
 {
     m_checkSupport = on;
@@ -287,8 +377,8 @@ QVariant TVirtualGridModel::data(const QModelIndex& index, int role) const
     case Qt::EditRole:
         return QString::fromStdString(DisplayText(index));
     case Qt::DecorationRole: {
-        const QIcon icon = mainColumn && IconOf ? IconOf(NodeOf(RowAt(index))) : QIcon();
-        return icon.isNull() ? QVariant() : QVariant(icon);
+        const QVariant icon = mainColumn && IconOf ? IconOf(NodeOf(RowAt(index))) : QVariant();
+        return icon.value<QIcon>().isNull() ? QVariant() : icon;
     }
     case Qt::CheckStateRole:
         if (m_checkSupport && mainColumn)

@@ -5,10 +5,11 @@
 #include <vector>
 
 #include <QAbstractItemModel>
-#include <QIcon>
 #include <QStringList>
 
 #include "core/AnsiString.h"
+
+class TDataSet;
 
 // The rows of a grid as plain data: per row an image index, a check state, its texts by column
 // and its child rows. Top-level rows sit in one vector, so reaching row n costs one step.
@@ -17,6 +18,9 @@
 // changes of rows the views already know stay unannounced until the last EndUpdate, which
 // announces them in one insertion and one change. Any other change of structure first
 // announces what is pending and is then announced by itself.
+//
+// The model is what the catalog readers fill: rows by index, columns by index, captions and
+// the column layout the grid widget showing it should follow. It knows no widget.
 class TVirtualGridModel : public QAbstractItemModel
 {
     Q_OBJECT
@@ -28,7 +32,8 @@ class TVirtualGridModel : public QAbstractItemModel
     // Hooks the grid fills in: the text a cell shows, the icon of a row, a text typed into a
     // cell and a check box the user toggled. Without them a cell shows its own text.
     std::function<AnsiString(const QModelIndex& node, int column)> TextOf;
-    std::function<QIcon(const QModelIndex& node)> IconOf;
+    // The icon of a row as a QVariant holding a QIcon (an empty one for none).
+    std::function<QVariant(const QModelIndex& node)> IconOf;
     std::function<void(const QModelIndex& node, int column, const AnsiString& text)> TextEdited;
     std::function<void(const QModelIndex& node)> CheckToggled;
 
@@ -64,6 +69,34 @@ class TVirtualGridModel : public QAbstractItemModel
     int MainColumn() const { return m_mainColumn; }
     void SetMainColumn(int column);
 
+    // Rows addressed by their index among the top-level rows; a row past the end is added.
+    AnsiString GetCells(int column, int row);
+    void SetCells(int column, int row, const AnsiString& text);
+    int GetColCount() const { return ColumnCount(); }
+    void SetColCount(int count) { SetColumnCount(count); }
+    int GetRowCount() const { return TopRowCount(); }
+    void SetRowCount(int count) { SetTopRowCount(count); }
+    // Inserts count rows directly behind row at; behind the last row that is the end.
+    void InsertRows(int at, int count);
+    void RemoveRows(int at, int count);
+    int GetImage(int row);
+    void SetImage(int row, int image);
+    // Check states count only while check boxes are on.
+    bool GetChecked(int row);
+    void SetChecked(int row, bool checked);
+    // Bulk changes: the views learn of them once, at Unlock.
+    void Lock() { BeginUpdate(); }
+    void Unlock() { EndUpdate(); }
+    // Replaces columns and rows by a data set's fields and records; leaves it at its end.
+    void GetFromDataSet(TDataSet* data);
+
+    void SetCaption(int column, const AnsiString& caption);
+    // The column layout: the grid widget follows it when told by the signals below.
+    bool ColumnHidden(int column) const;
+    void SetColumnHidden(int column, bool hidden);
+    void SetColumnWidth(int column, int width) { emit ColumnWidthWanted(column, width); }
+    void StretchColumn(int column) { emit ColumnStretchWanted(column); }
+
     // Case-insensitive for the letters a to z only; every other character by its code.
     static int CompareText(const AnsiString& left, const AnsiString& right);
     // Rows without cells before rows with cells, then the column's texts by CompareText.
@@ -80,6 +113,13 @@ class TVirtualGridModel : public QAbstractItemModel
     bool setHeaderData(int section, Qt::Orientation orientation, const QVariant& value,
                        int role) override;
     void sort(int column, Qt::SortOrder order) override;
+
+  signals:
+    void ColumnHiddenChanged(int column, bool hidden);
+    void ColumnWidthWanted(int column, int width);
+    void ColumnStretchWanted(int column);
+    // A data set's fields want room for this many digits each (and at least their captions).
+    void ColumnDigitsWanted(const QList<int>& digits);
 
   private:
     struct TGridRow;
@@ -100,6 +140,7 @@ class TVirtualGridModel : public QAbstractItemModel
 
     TRowList m_rows;
     QStringList m_captions;
+    std::vector<int> m_hiddenColumns;
     int m_totalColCount = 0;
     bool m_checkSupport = false;
     int m_mainColumn = 0;

@@ -14,6 +14,7 @@ TVirtualGrid::TVirtualGrid(QWidget* owner) : QTreeView(owner), m_model(new TVirt
     setHeader(header);
     setModel(m_model);
     ConnectModelHooks();
+    ConnectModelLayout();
 
     setFrameShape(QFrame::NoFrame);
     setRootIsDecorated(false);
@@ -37,7 +38,7 @@ void TVirtualGrid::ConnectModelHooks()
     m_model->TextOf = [this](const QModelIndex& node, int column) {
         return OnGetText ? OnGetText(node, column) : AnsiString();
     };
-    m_model->IconOf = [this](const QModelIndex& node) { return IconOf(node); };
+    m_model->IconOf = [this](const QModelIndex& node) { return QVariant(IconOf(node)); };
     m_model->TextEdited = [this](const QModelIndex& node, int column, const AnsiString& text) {
         if (OnNewText)
             OnNewText(node, column, text);
@@ -99,12 +100,12 @@ TVirtualGridHeader* TVirtualGrid::Header() const
 
 AnsiString TVirtualGrid::GetCells(int column, int row)
 {
-    return m_model->Cell(m_model->LocateRow(row), column);
+    return m_model->GetCells(column, row);
 }
 
 void TVirtualGrid::SetCells(int column, int row, const AnsiString& text)
 {
-    m_model->SetCell(m_model->LocateRow(row), column, text);
+    m_model->SetCells(column, row, text);
 }
 
 int TVirtualGrid::GetColCount() const
@@ -129,37 +130,32 @@ void TVirtualGrid::SetRowCount(int count)
 
 void TVirtualGrid::InsertRows(int at, int count)
 {
-    if (at > GetRowCount())
-        return;
-    // The new rows go directly behind row at; behind the last row that is the end.
-    m_model->InsertTopRows(std::min(std::max(at, 0) + 1, GetRowCount()), count);
+    m_model->InsertRows(at, count);
 }
 
 void TVirtualGrid::RemoveRows(int at, int count)
 {
-    if (at <= GetRowCount())
-        m_model->RemoveTopRows(at, count);
+    m_model->RemoveRows(at, count);
 }
 
 int TVirtualGrid::GetImage(int row)
 {
-    return m_model->Image(m_model->LocateRow(row));
+    return m_model->GetImage(row);
 }
 
 void TVirtualGrid::SetImage(int row, int image)
 {
-    m_model->SetImage(m_model->LocateRow(row), image);
+    m_model->SetImage(row, image);
 }
 
 bool TVirtualGrid::GetChecked(int row)
 {
-    return CheckSupport() && m_model->Checked(m_model->LocateRow(row));
+    return m_model->GetChecked(row);
 }
 
 void TVirtualGrid::SetChecked(int row, bool checked)
 {
-    if (CheckSupport())
-        m_model->SetChecked(m_model->LocateRow(row), checked);
+    m_model->SetChecked(row, checked);
 }
 
 bool TVirtualGrid::IsSelected() const
@@ -233,12 +229,12 @@ QModelIndex TVirtualGrid::GetParent(const QModelIndex& node) const
 
 void TVirtualGrid::Lock()
 {
-    m_model->BeginUpdate();
+    m_model->Lock();
 }
 
 void TVirtualGrid::Unlock()
 {
-    m_model->EndUpdate();
+    m_model->Unlock();
 }
 
 void TVirtualGrid::Clear()
@@ -328,31 +324,31 @@ void TVirtualGrid::drawRow(QPainter* painter, const QStyleOptionViewItem& option
     painter->restore();
 }
 
-void TVirtualGrid::GetFromDataSet(TDataSet* data)
+void TVirtualGrid::ConnectModelLayout()
+{
+    connect(m_model, &TVirtualGridModel::ColumnHiddenChanged, this, &QTreeView::setColumnHidden);
+    connect(m_model, &TVirtualGridModel::ColumnWidthWanted, this, &QTreeView::setColumnWidth);
+    connect(m_model, &TVirtualGridModel::ColumnStretchWanted, this,
+            [this](int column) { header()->setSectionResizeMode(column, QHeaderView::Stretch); });
+    connect(m_model, &TVirtualGridModel::ColumnDigitsWanted, this, &TVirtualGrid::FitColumns);
+}
+
+void TVirtualGrid::FitColumns(const QList<int>& digits)
 {
     const QFontMetrics metrics(header()->font());
     const int digitWidth = metrics.horizontalAdvance('0') + 4;
-    const int fieldCount = data->FieldCount();
-    Lock();
-    struct Unlocker {
-        TVirtualGrid* grid;
-        ~Unlocker() { grid->Unlock(); }
-    } unlocker{this};
-    Clear();
-    SetColCount(fieldCount);
-    SetMainColumn(0);
-    for (int i = 0; i < fieldCount; ++i) {
-        const TField& field = data->Fields().Fields(i);
-        const QString caption = QString::fromStdString(field.FieldName());
-        model()->setHeaderData(i, Qt::Horizontal, caption);
+    for (int column = 0; column < digits.size(); ++column) {
+        const QString caption =
+            m_model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString();
         const int least = metrics.horizontalAdvance(caption) + 2 * 2 + 4;
-        header()->resizeSection(i,
-                                std::min(std::max(field.DisplayWidth() * digitWidth, least), 200));
+        header()->resizeSection(column,
+                                std::min(std::max(digits[column] * digitWidth, least), 200));
     }
-    if (fieldCount > 0)
+    if (!digits.isEmpty())
         header()->setMinimumSectionSize(std::min(header()->minimumSectionSize(), 60));
-    int row = 0;
-    for (data->First(); !data->Eof(); data->Next(), ++row)
-        for (int i = 0; i < fieldCount; ++i)
-            SetCells(i, row, data->Fields().Fields(i).AsString());
+}
+
+void TVirtualGrid::GetFromDataSet(TDataSet* data)
+{
+    m_model->GetFromDataSet(data);
 }

@@ -49,6 +49,8 @@ class TVirtualGrid : public QTreeView
     int SortColumn() const { return m_sortColumn; }
     Qt::SortOrder SortDirection() const { return m_sortDirection; }
     TVirtualGridHeader* Header() const;
+    // The rows and columns the grid shows; catalog readers fill it.
+    TVirtualGridModel* Model() const { return m_model; }
 
     AnsiString GetCells(int column, int row);
     void SetCells(int column, int row, const AnsiString& text);
@@ -96,6 +98,8 @@ class TVirtualGrid : public QTreeView
 
   private:
     void ConnectModelHooks();
+    void ConnectModelLayout();
+    void FitColumns(const QList<int>& digits);
     QIcon IconOf(const QModelIndex& node) const;
     QModelIndex NextVisibleRow(const QModelIndex& node) const;
 

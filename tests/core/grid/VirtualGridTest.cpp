@@ -482,3 +482,29 @@ TEST(VirtualGrid, FormsReplaceOnGetTextAndTheHeaderTakesTheThemeColour)
                   theme.color(QPalette::Dark).rgb());
     }
 }
+
+namespace
+{
+
+// Catalog readers fill the model alone; the grid showing it follows the captions and the
+// column layout they ask for.
+TEST(VirtualGrid, TheGridFollowsTheCaptionsAndColumnLayoutOfItsModel)
+{
+    TVirtualGrid grid;
+    TVirtualGridModel* model = grid.Model();
+    model->SetColCount(4);
+    model->SetCaption(1, "Domain");
+    EXPECT_EQ(grid.model()->headerData(1, Qt::Horizontal).toString(), "Domain");
+    for (bool hidden : {true, false}) {
+        model->SetColumnHidden(2, hidden);
+        EXPECT_EQ(grid.isColumnHidden(2), hidden);
+        EXPECT_EQ(model->ColumnHidden(2), hidden);
+    }
+    model->SetColumnWidth(0, 123);
+    EXPECT_EQ(grid.columnWidth(0), 123);
+    model->StretchColumn(1);
+    EXPECT_EQ(grid.header()->sectionResizeMode(1), QHeaderView::Stretch);
+    EXPECT_EQ(grid.header()->sectionResizeMode(0), QHeaderView::Interactive);
+}
+
+} // namespace

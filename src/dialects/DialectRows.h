@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+#include <initializer_list>
+#include <utility>
+
+#include "core/AnsiString.h"
+
+class IBaseQuery;
+class TVirtualGridModel;
+
+// Routines every dialect's catalog readers share: binding a statement's parameters, adding
+// an item to a cell that lists the columns of one key, and walking an index listing one index
+// at a time.
+class DialectRows
+{
+  public:
+    using TBindings = std::initializer_list<std::pair<AnsiString, AnsiString>>;
+    // What an empty value binds as: NULL (a missing object then matches nothing) or ''.
+    enum class EmptyValue { Null, Text };
+
+    // Sets the values of the query's next statement, which names them ":name".
+    static void Bind(IBaseQuery& query, TBindings values, EmptyValue empty);
+    // Appends "," + item to the cell.
+    static void AppendItem(TVirtualGridModel* grid, int column, int row, const AnsiString& item);
+    // Walks a listing with one row per index column, the columns of an index in key order:
+    // newIndex(name) on the first row of each index (named by nameField), moreColumn() on the
+    // rows after it, the query standing on the row.
+    static void ForEachIndex(IBaseQuery& query, const AnsiString& nameField,
+                             const std::function<void(const AnsiString& name)>& newIndex,
+                             const std::function<void()>& moreColumn);
+};

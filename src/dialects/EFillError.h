@@ -1,0 +1,12 @@
+#pragma once
+
+#include "core/Exception.h"
+
+// A grid fill that failed part way: the rows written before the failure stay in the grid and
+// the grid is unlocked. The window that asked for the fill reports the message in its error
+// box and goes on with its other fills.
+class EFillError : public Exception
+{
+  public:
+    using Exception::Exception;
+};
