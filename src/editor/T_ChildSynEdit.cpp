@@ -32,6 +32,18 @@ TConfig* EditorSettings()
     return TConfig::Instance()->OpenSection(EditorSection);
 }
 
+// QScintilla keeps its own flag of whether text is selected and misses a selection that typed
+// text replaced, so the commands would still see the old selection; setting the selection to
+// itself renews the flag.
+void RenewSelectionFlag(QsciScintilla* editor)
+{
+    const bool selected = editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEMPTY) == 0;
+    if (selected != editor->hasSelectedText())
+        editor->SendScintilla(QsciScintilla::SCI_SETSEL,
+                              editor->SendScintilla(QsciScintilla::SCI_GETANCHOR),
+                              editor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
+}
+
 } // namespace
 
 T_ChildSynEdit::T_ChildSynEdit(QWidget* owner, TStatusBar* const* statusBar)
@@ -402,6 +414,7 @@ void T_ChildSynEdit::SynEditClick()
 
 void T_ChildSynEdit::SynEditCommandProcessed()
 {
+    RenewSelectionFlag(Editor);
     UpdateEditorStatus();
     SynEditPaintTransient();
     UpdateActions();
