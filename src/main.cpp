@@ -10,6 +10,7 @@
 #include "shell/TChildFactories.h"
 #include "shell/TDemoDatabase.h"
 #include "shell/TMainForm.h"
+#include "shell/TQuitSignals.h"
 
 namespace
 {
@@ -61,6 +62,7 @@ int main(int argc, char* argv[])
         // writes its own state and closes the settings store.
         TMainForm mainForm;
         new TAboutBox(&mainForm);
+        TQuitSignals quitSignals(&mainForm);
         mainForm.show();
         application.exec();
     }
