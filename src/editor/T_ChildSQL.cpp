@@ -177,13 +177,13 @@ void T_ChildSQL::init()
         GridModel->SetDataSet(Query->Dataset);
     }
     RememberedParams = std::make_shared<TParams>();
-    QDir().mkpath(QString::fromStdString(TPreferences::Instance()->ProgramFolder + "files"));
+    QDir().mkpath(QString::fromStdString(TPreferences::Instance()->UserFolder + "files"));
 
     OpenSavedTabs();
     bool commandLineChose = false;
     OpenCommandLineFile(commandLineChose);
     if (tabs_.empty()) {
-        const TFile temp(TPreferences::Instance()->ProgramFolder + "files/temp.sql");
+        const TFile temp(TPreferences::Instance()->UserFolder + "files/temp.sql");
         if (!LoadFileTab(temp))
             CreateTabEditor(temp);
     }

@@ -25,11 +25,13 @@ using SQLEditorTabsTest = SQLEditorWindowFixture;
 TEST_F(SQLEditorTabsTest, FirstStartGivesTheTempTabAndTabsSurviveARestart)
 {
     OpenWindow();
-    const AnsiString files = TPreferences::Instance()->ProgramFolder + "files/";
+    const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
     ASSERT_EQ(window->TabCount(), 1);
     EXPECT_EQ(window->TabSet->tabText(0), "temp");
     EXPECT_EQ(window->TabFile(0).Path, files + "temp.sql");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(files)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(TPreferences::Instance()->ProgramFolder)))
+        << "the program's own folder, read-only when installed, gets nothing";
 
     Type("select 1");
     prompt->Files = {files + "second.sql"};
@@ -82,7 +84,7 @@ TEST_F(SQLEditorTabsTest, FirstStartGivesTheTempTabAndTabsSurviveARestart)
 TEST_F(SQLEditorTabsTest, ClosingATabKeepsItsTypedText)
 {
     OpenWindow();
-    const AnsiString files = TPreferences::Instance()->ProgramFolder + "files/";
+    const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
     prompt->Files = {files + "draft.sql"};
     window->actFileNew->trigger();
     Type("select 'not lost'");
