@@ -15,6 +15,7 @@
 #include "core/settings/TPreferences.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/ShortcutTips.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataSetTableModel.h"
@@ -100,6 +101,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
     connect(ui->Notebook, &QStackedWidget::currentChanged, this, &T_ChildSQL::NotebookPageChanged);
     connect(ui->PngBitBtn1, &QPushButton::clicked, actExecute, &QAction::trigger);
+    ui->PngBitBtn1->setToolTip(actExecute->toolTip());
     connect(ui->PngBitBtn2, &QPushButton::clicked, actExecutionPlan, &QAction::trigger);
 }
 
@@ -113,6 +115,9 @@ void T_ChildSQL::CreateActions()
     actExecute =
         NewAction("actExecute", "&Execute", Qt::CTRL | Qt::Key_E, -1, "Executes a given query");
     actShortcutExecute = NewAction("actShortcutExecute", "&Execute", Qt::Key_F5, -1, "");
+    // Both keys run the one command, so its tip names both.
+    actExecute->setToolTip(ShortcutTips::WithKeys(
+        actExecute->statusTip(), {actExecute->shortcut(), actShortcutExecute->shortcut()}));
     actExecutionPlan = NewAction("actExecutionPlan", "", Qt::CTRL | Qt::SHIFT | Qt::Key_E, -1,
                                  "Execution plan for a query");
     actExecutionPlan->setEnabled(false);

@@ -13,6 +13,7 @@
 #include "core/settings/TConfig.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
+#include "core/ui/ShortcutTips.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
 #include "editor/SynEditInitialize.h"
@@ -102,6 +103,7 @@ QAction* T_ChildSynEdit::NewAction(const QString& name, const QString& caption,
     const QStringList parts = hint.split('|');
     action->setToolTip(parts.first());
     action->setStatusTip(parts.last());
+    ShortcutTips::Show(action);
     addAction(action);
     return action;
 }

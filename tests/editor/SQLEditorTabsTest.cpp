@@ -2,6 +2,7 @@
 // window of its own settings and program folder.
 #include <QClipboard>
 #include <QFile>
+#include <QPushButton>
 #include <QTabBar>
 
 #include "SQLEditorWindowFixture.h"
@@ -167,4 +168,22 @@ TEST_F(SQLEditorTabsTest, OracleErrorPositionMovesTheCaretAndPaintsTheLine)
     QTest::keyClick(window->Editor, Qt::Key_Right);
     EXPECT_EQ(window->ErrorLine, 0) << "the next editor command clears the line";
     EXPECT_EQ(window->Editor->ErrorLine(), 0);
+}
+
+TEST_F(SQLEditorTabsTest, ToolTipsNameTheKeysOfTheirCommands)
+{
+    OpenWindow();
+    const struct {
+        QAction* Action;
+        const char* ToolTip;
+    } cases[] = {
+        {window->actExecute, "Executes a given query (Ctrl+E, F5)"},
+        {window->actUndo, "Undo (Ctrl+Z)"},
+        {window->actFileNew, "New file"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Action->toolTip(), c.ToolTip);
+    auto* button = window->findChild<QPushButton*>("PngBitBtn1");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), "Executes a given query (Ctrl+E, F5)");
 }

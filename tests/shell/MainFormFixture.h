@@ -74,7 +74,7 @@ class MainFormFixture : public ::testing::Test
         };
         services.OpenUrl = [this](const QUrl& address) {
             opened.push_back(address);
-            return true;
+            return urlsOpen;
         };
         form = std::make_unique<TMainForm>(nullptr, services);
         boxes.clear(); // the missing tips file of every fresh program folder
@@ -89,6 +89,8 @@ class MainFormFixture : public ::testing::Test
     std::unique_ptr<TMainForm> form;
     std::vector<AnsiString> boxes;
     std::vector<QUrl> opened;
+    // Whether the desktop opens the links it is given.
+    bool urlsOpen = true;
     std::function<void()> ConnectAction;
     std::optional<AnsiString> PasswordAnswer;
     int passwordQuestions = 0;
