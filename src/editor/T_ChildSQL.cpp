@@ -434,11 +434,34 @@ void T_ChildSQL::actMultiProcessExecute()
 
 void T_ChildSQL::LoadLayout()
 {
-    if (const std::optional<int> height = ReadLayoutValue("BottomPanel")) {
-        const QList<int> sizes = ui->SplitterBottom->sizes();
-        ui->SplitterBottom->setSizes(
-            {std::max(sizes.value(0) + sizes.value(1) - *height, 1), *height});
-    }
+    savedBottom_ = ReadLayoutValue("BottomPanel");
+    ApplySavedBottomHeight();
+}
+
+// A splitter not laid out yet has no height to share, and a height saved in a bigger window
+// would leave the editor a few lines: the results take their saved height once the window
+// shows, at most a third of it, as when none was saved; after that both keep their shares as the
+// window is resized.
+void T_ChildSQL::ApplySavedBottomHeight()
+{
+    const int height = ui->SplitterBottom->height();
+    if (!savedBottom_ || !ui->SplitterBottom->isVisible() || height <= 0)
+        return;
+    const int bottom = std::min(*savedBottom_, height / 3);
+    ui->SplitterBottom->setSizes({height - bottom, bottom});
+    savedBottom_.reset();
+}
+
+void T_ChildSQL::resizeEvent(QResizeEvent* event)
+{
+    T_ChildSynEdit::resizeEvent(event);
+    ApplySavedBottomHeight();
+}
+
+void T_ChildSQL::showEvent(QShowEvent* event)
+{
+    T_ChildSynEdit::showEvent(event);
+    ApplySavedBottomHeight();
 }
 
 void T_ChildSQL::SaveLayout()

@@ -740,6 +740,9 @@ T_ChildWin* TMainForm::CreateChild(ChildKind kind)
     if (!window)
         return nullptr;
     ui->MDIArea->addSubWindow(window);
+    // A window shown in its normal state gets a good part of the area, not its bare minimum.
+    const QSize area = ui->MDIArea->viewport()->size();
+    window->resize(window->size().expandedTo(area * 3 / 4).boundedTo(area));
     window->show();
     SetupChildWindow(window);
     return window;
