@@ -24,6 +24,13 @@
 namespace
 {
 
+// A database of its own per platform: the offscreen and the real-display runs of a case may
+// run at once.
+std::string DatabaseName(const char* test)
+{
+    return std::string(test) + "_" + QGuiApplication::platformName().toStdString();
+}
+
 class WindowSizesOnDisplayTest : public MainFormFixture
 {
   protected:
@@ -71,7 +78,7 @@ class WindowSizesOnDisplayTest : public MainFormFixture
 
 TEST_F(WindowSizesOnDisplayTest, TheEditorShowsFifteenLinesMaximisedNormalAndAfterABigResult)
 {
-    QDB_NEED(server, TestServers::NewFirebirdDatabase("sizes_editor"));
+    QDB_NEED(server, TestServers::NewFirebirdDatabase(DatabaseName("sizes_editor")));
     ASSERT_NO_FATAL_FAILURE(Open(server));
     auto* maximised = OpenChild<T_ChildSQL>("actSQL");
     ASSERT_TRUE(maximised);
@@ -93,7 +100,7 @@ TEST_F(WindowSizesOnDisplayTest, TheEditorShowsFifteenLinesMaximisedNormalAndAft
 
 TEST_F(WindowSizesOnDisplayTest, TheDataGridTakesHalfTheTablesWindowAtEverySize)
 {
-    QDB_NEED(server, TestServers::NewFirebirdDatabase("sizes_tables"));
+    QDB_NEED(server, TestServers::NewFirebirdDatabase(DatabaseName("sizes_tables")));
     ASSERT_NO_FATAL_FAILURE(Open(server));
     auto* tables = OpenChild<T_ChildTables>("actTables");
     ASSERT_TRUE(tables);
