@@ -51,6 +51,7 @@ void SeedDemo()
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    TQuitSignals quitSignals;
     InstallDialectFactory();
     RegisterChildWindows();
     TDM::Instance();
@@ -62,7 +63,7 @@ int main(int argc, char* argv[])
         // writes its own state and closes the settings store.
         TMainForm mainForm;
         new TAboutBox(&mainForm);
-        TQuitSignals quitSignals(&mainForm);
+        quitSignals.Watch(&mainForm);
         mainForm.show();
         application.exec();
     }

@@ -5,6 +5,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <QApplication>
 #include <QSocketNotifier>
 #include <QWidget>
 
@@ -55,4 +56,6 @@ void TQuitSignals::CloseWindow()
     [[maybe_unused]] const ssize_t read = ::read(Pipe[1], &byte, 1);
     if (window_)
         window_->close();
+    else
+        QApplication::closeAllWindows();
 }

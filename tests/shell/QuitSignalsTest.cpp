@@ -63,6 +63,15 @@ TEST(QuitSignals, EachSignalAsksTheWindowToCloseAndARefusalKeepsItOpen)
     }
 }
 
+TEST(QuitSignals, BeforeTheMainWindowStandsEveryWindowIsClosed)
+{
+    QWidget startUpDialog;
+    startUpDialog.show();
+    TQuitSignals quit;
+    std::raise(SIGTERM);
+    EXPECT_TRUE(WaitUntilHidden(startUpDialog));
+}
+
 TEST_F(QuitSignalsTest, TermClosesTheMainWindowAfterTheEmbeddedEngineIsLoaded)
 {
     QDB_NEED(server, TestServers::NewFirebirdDatabase("quit_signals"));
