@@ -10,6 +10,7 @@
 #include "shell/TChildFactories.h"
 #include "shell/TDemoDatabase.h"
 #include "shell/TMainForm.h"
+#include "shell/TQuitSignals.h"
 
 namespace
 {
@@ -50,6 +51,7 @@ void SeedDemo()
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
+    TQuitSignals quitSignals;
     InstallDialectFactory();
     RegisterChildWindows();
     TDM::Instance();
@@ -61,6 +63,7 @@ int main(int argc, char* argv[])
         // writes its own state and closes the settings store.
         TMainForm mainForm;
         new TAboutBox(&mainForm);
+        quitSignals.Watch(&mainForm);
         mainForm.show();
         application.exec();
     }

@@ -94,8 +94,10 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
     SetUpDataGrid();
     connect(ui->SplitterLeft, &QSplitter::splitterMoved, this,
             [this] { leftWidth_ = ui->PanelLeft->width(); });
-    connect(ui->SplitterBottom, &QSplitter::splitterMoved, this,
-            [this] { bottomHeight_ = ui->PanelBottom->height(); });
+    connect(ui->SplitterBottom, &QSplitter::splitterMoved, this, [this] {
+        bottomHeight_ = ui->PanelBottom->height();
+        bottomShare_ = double(bottomHeight_) / std::max(ui->SplitterBottom->height(), 1);
+    });
     ApplyPanelSizes();
 
     TablesChangeTimer.setSingleShot(true);
@@ -319,7 +321,7 @@ void T_ChildTables::LoadLayout()
     if (const auto width = ReadLayoutValue("LeftBar", 20))
         leftWidth_ = *width;
     if (const auto height = ReadLayoutValue("BottomPanel", 0))
-        bottomHeight_ = *height;
+        SetBottomPanelHeight(*height);
     ApplyPanelSizes();
 }
 
@@ -335,21 +337,36 @@ void T_ChildTables::resizeEvent(QResizeEvent* event)
     ApplyPanelSizes();
 }
 
-// The splitters share out what the window has: the left panel and the data grid keep their
-// own sizes, the details take the rest; a height of 0 hides the data grid.
+void T_ChildTables::showEvent(QShowEvent* event)
+{
+    T_ChildWin::showEvent(event);
+    ApplyPanelSizes();
+}
+
+// The splitters share out what the window has: the left panel keeps its width; the data grid
+// keeps its share of the height as the window grows or shrinks, over half of it unless a height was
+// chosen, which sets the share where the window first shows it; a height of 0 hides the grid.
 void T_ChildTables::ApplyPanelSizes()
 {
     const int width = std::max(ui->SplitterLeft->width(), leftWidth_ + 1);
     ui->SplitterLeft->setSizes({leftWidth_, width - leftWidth_});
     ui->PanelBottom->setVisible(bottomHeight_ > 0);
+    if (bottomHeight_ <= 0)
+        return;
+    const int laidOut = ui->SplitterBottom->isVisible() ? ui->SplitterBottom->height() : 0;
+    if (laidOut > bottomHeight_ && bottomShare_ <= 0)
+        bottomShare_ = bottomChosen_ ? double(bottomHeight_) / laidOut : 0.55;
+    if (laidOut > 0 && bottomShare_ > 0)
+        bottomHeight_ = std::max(int(bottomShare_ * laidOut + 0.5), 1);
     const int height = std::max(ui->SplitterBottom->height(), bottomHeight_ + 1);
-    if (bottomHeight_ > 0)
-        ui->SplitterBottom->setSizes({height - bottomHeight_, bottomHeight_});
+    ui->SplitterBottom->setSizes({height - bottomHeight_, bottomHeight_});
 }
 
 void T_ChildTables::SetBottomPanelHeight(int height)
 {
     bottomHeight_ = height;
+    bottomShare_ = 0;
+    bottomChosen_ = true;
     ApplyPanelSizes();
 }
 

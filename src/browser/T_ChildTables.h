@@ -97,6 +97,7 @@ class T_ChildTables : public T_ChildWin
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     QAction* NewAction(const char* name, const QString& caption, const QString& hint);
@@ -121,6 +122,10 @@ class T_ChildTables : public T_ChildWin
     bool closing_ = false;
     bool deleteWhenIdle_ = false;
     int bottomHeight_ = 139;
+    // The data grid's share of the splitter once laid out; 0 until then.
+    double bottomShare_ = 0;
+    // A height set by the layout values or a command, not the form's own.
+    bool bottomChosen_ = false;
     int leftWidth_ = 209;
 };
 

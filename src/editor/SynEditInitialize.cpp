@@ -21,7 +21,9 @@ constexpr const char* EditorSection = "Environment\\Editor";
 constexpr const char* SyntaxSection = "Environment\\Editor\\Syntax colors\\";
 
 // One syntax colour subkey with its defaults and the lexer styles it paints. Scintilla's SQL
-// lexer has no token for variables, so "Variable" is kept in the settings but paints nothing.
+// lexer has no token for variables, so "Variable" is kept in the settings but paints nothing;
+// nor for blanks alone: its default style also takes characters such as the "$" of
+// rdb$relations, which must read as the name around them, so "Space" paints nothing either.
 struct SyntaxAttribute {
     const char* Name;
     TColor Foreground;
@@ -47,7 +49,7 @@ const SyntaxAttribute SyntaxAttributes[] = {
      {QsciLexerSQL::Identifier, QsciLexerSQL::QuotedIdentifier}},
     {"Key", 0xFF0000, false, false, {QsciLexerSQL::Keyword}},
     {"Number", 0x000080, false, false, {QsciLexerSQL::Number}},
-    {"Space", 0xC0C0C0, false, false, {QsciLexerSQL::Default}},
+    {"Space", 0xC0C0C0, false, false, {}},
     {"String",
      0x0000FF,
      false,
@@ -210,6 +212,8 @@ SqlLexer* SynEditInitialize(QsciScintilla* editor)
     lexer->setDefaultColor(QPalette().color(QPalette::Text));
     ApplyEditorSettings(editor, lexer);
     SetPlainStyles(lexer);
+    const QsciLexer* editorColors = lexer;
+    lexer->setColor(editorColors->defaultColor(), QsciLexerSQL::Default);
     for (const SyntaxAttribute& attribute : SyntaxAttributes)
         ApplySyntaxColor(lexer, attribute);
     return lexer;

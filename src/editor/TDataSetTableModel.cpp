@@ -8,6 +8,16 @@ namespace
 
 // Rows fetched at a time as the grid scrolls towards the end of what it has.
 constexpr int FetchBatch = 1000;
+// Bytes of a binary value shown in a cell; the rest is marked "...".
+constexpr qsizetype ShownBytes = 64;
+
+// Binary values as hex digits: their bytes drawn as text are unreadable marks.
+QString BinaryText(std::string_view bytes)
+{
+    const QByteArray shown =
+        QByteArray(bytes.data(), std::min(qsizetype(bytes.size()), ShownBytes)).toHex(' ');
+    return QString::fromLatin1(shown) + (qsizetype(bytes.size()) > ShownBytes ? " ..." : "");
+}
 
 } // namespace
 
@@ -60,11 +70,16 @@ QVariant TDataSetTableModel::StoredText(int record, int column) const
     if (dataSet_->CellIsNull(record, column))
         return {};
     const std::string_view cell = dataSet_->Cell(record, column);
+    if (dataSet_->Fields()[column].DataType() == ftBlob)
+        return BinaryText(cell);
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
 QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
+    // A caption wider than its column keeps its start in view; centred, it lost both ends.
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
     if (role != Qt::DisplayRole)
         return {};
     if (orientation == Qt::Vertical)

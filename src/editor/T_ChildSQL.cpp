@@ -15,6 +15,7 @@
 #include "core/settings/TPreferences.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/ShortcutTips.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataSetTableModel.h"
@@ -100,6 +101,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
     connect(ui->Notebook, &QStackedWidget::currentChanged, this, &T_ChildSQL::NotebookPageChanged);
     connect(ui->PngBitBtn1, &QPushButton::clicked, actExecute, &QAction::trigger);
+    ui->PngBitBtn1->setToolTip(actExecute->toolTip());
     connect(ui->PngBitBtn2, &QPushButton::clicked, actExecutionPlan, &QAction::trigger);
 }
 
@@ -113,6 +115,9 @@ void T_ChildSQL::CreateActions()
     actExecute =
         NewAction("actExecute", "&Execute", Qt::CTRL | Qt::Key_E, -1, "Executes a given query");
     actShortcutExecute = NewAction("actShortcutExecute", "&Execute", Qt::Key_F5, -1, "");
+    // Both keys run the one command, so its tip names both.
+    actExecute->setToolTip(ShortcutTips::WithKeys(
+        actExecute->statusTip(), {actExecute->shortcut(), actShortcutExecute->shortcut()}));
     actExecutionPlan = NewAction("actExecutionPlan", "", Qt::CTRL | Qt::SHIFT | Qt::Key_E, -1,
                                  "Execution plan for a query");
     actExecutionPlan->setEnabled(false);
@@ -177,13 +182,13 @@ void T_ChildSQL::init()
         GridModel->SetDataSet(Query->Dataset);
     }
     RememberedParams = std::make_shared<TParams>();
-    QDir().mkpath(QString::fromStdString(TPreferences::Instance()->ProgramFolder + "files"));
+    QDir().mkpath(QString::fromStdString(TPreferences::Instance()->UserFolder + "files"));
 
     OpenSavedTabs();
     bool commandLineChose = false;
     OpenCommandLineFile(commandLineChose);
     if (tabs_.empty()) {
-        const TFile temp(TPreferences::Instance()->ProgramFolder + "files/temp.sql");
+        const TFile temp(TPreferences::Instance()->UserFolder + "files/temp.sql");
         if (!LoadFileTab(temp))
             CreateTabEditor(temp);
     }
@@ -428,11 +433,34 @@ void T_ChildSQL::actMultiProcessExecute()
 
 void T_ChildSQL::LoadLayout()
 {
-    if (const std::optional<int> height = ReadLayoutValue("BottomPanel")) {
-        const QList<int> sizes = ui->SplitterBottom->sizes();
-        ui->SplitterBottom->setSizes(
-            {std::max(sizes.value(0) + sizes.value(1) - *height, 1), *height});
-    }
+    savedBottom_ = ReadLayoutValue("BottomPanel");
+    ApplySavedBottomHeight();
+}
+
+// A splitter not laid out yet has no height to share, and a height saved in a bigger window
+// would leave the editor a few lines: the results take their saved height once the window
+// shows, at most a third of it, as when none was saved; after that both keep their shares as the
+// window is resized.
+void T_ChildSQL::ApplySavedBottomHeight()
+{
+    const int height = ui->SplitterBottom->height();
+    if (!savedBottom_ || !ui->SplitterBottom->isVisible() || height <= 0)
+        return;
+    const int bottom = std::min(*savedBottom_, height / 3);
+    ui->SplitterBottom->setSizes({height - bottom, bottom});
+    savedBottom_.reset();
+}
+
+void T_ChildSQL::resizeEvent(QResizeEvent* event)
+{
+    T_ChildSynEdit::resizeEvent(event);
+    ApplySavedBottomHeight();
+}
+
+void T_ChildSQL::showEvent(QShowEvent* event)
+{
+    T_ChildSynEdit::showEvent(event);
+    ApplySavedBottomHeight();
 }
 
 void T_ChildSQL::SaveLayout()

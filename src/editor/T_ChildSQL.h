@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/settings/TFile.h"
@@ -113,6 +114,8 @@ class T_ChildSQL : public T_ChildSynEdit
 
   protected:
     void UpdateActions() override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   private:
     struct TTab {
@@ -128,12 +131,15 @@ class T_ChildSQL : public T_ChildSynEdit
     int FileEntryOf(const TFile& file) const;
     void RunStatement();
     void WriteStatusPanel(int panel, const AnsiString& text);
+    void ApplySavedBottomHeight();
 
     std::shared_ptr<IUserPrompt> prompt_;
     std::vector<TTab> tabs_;
     bool TabsReady = true;
     // Line breaks stripped before the statement sent, so server line numbers match the editor.
     int strippedLines_ = 0;
+    // The results' saved height, applied once the window is laid out.
+    std::optional<int> savedBottom_;
 };
 
 // The main window's factory of SQL editor windows: built, then initialised.

@@ -14,6 +14,7 @@
 #include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/ShortcutTips.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
@@ -32,6 +33,18 @@ constexpr const char* EditorSection = "Environment\\Editor";
 TConfig* EditorSettings()
 {
     return TConfig::Instance()->OpenSection(EditorSection);
+}
+
+// QScintilla keeps its own flag of whether text is selected and misses a selection that typed
+// text replaced, so the commands would still see the old selection; setting the selection to
+// itself renews the flag.
+void RenewSelectionFlag(QsciScintilla* editor)
+{
+    const bool selected = editor->SendScintilla(QsciScintilla::SCI_GETSELECTIONEMPTY) == 0;
+    if (selected != editor->hasSelectedText())
+        editor->SendScintilla(QsciScintilla::SCI_SETSEL,
+                              editor->SendScintilla(QsciScintilla::SCI_GETANCHOR),
+                              editor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS));
 }
 
 } // namespace
@@ -92,6 +105,7 @@ QAction* T_ChildSynEdit::NewAction(const QString& name, const QString& caption,
     const QStringList parts = hint.split('|');
     action->setToolTip(parts.first());
     action->setStatusTip(parts.last());
+    ShortcutTips::Show(action);
     addAction(action);
     return action;
 }
@@ -407,6 +421,7 @@ void T_ChildSynEdit::SynEditClick()
 
 void T_ChildSynEdit::SynEditCommandProcessed()
 {
+    RenewSelectionFlag(Editor);
     UpdateEditorStatus();
     SynEditPaintTransient();
     UpdateActions();

@@ -3,10 +3,12 @@
 #include <exception>
 
 #include "core/ui/ErrorBox.h"
+#include "shell/TDialogPlacement.h"
 
 TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
 {
     setApplicationName(Title);
+    installEventFilter(new TDialogPlacement(this));
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)

@@ -3,11 +3,11 @@
 #include <filesystem>
 
 #include <QDir>
-#include <QStandardPaths>
 
 #include "core/access/ConnectionKinds.h"
 #include "core/client/TFbConnection.h"
 #include "core/settings/TLoginManager.h"
+#include "core/settings/TPreferences.h"
 
 namespace
 {
@@ -58,9 +58,7 @@ END)sql",
 
 AnsiString TDemoDatabase::DefaultPath()
 {
-    const QString folder =
-        QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quendralith";
-    return (folder + "/demo.fdb").toStdString();
+    return TPreferences::Instance()->UserFolder + "demo.fdb";
 }
 
 void TDemoDatabase::Create(const AnsiString& path)

@@ -30,6 +30,7 @@
 #include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/ShortcutTips.h"
 #include "core/ui/T_ConnectForm.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
@@ -344,6 +345,8 @@ void TMainForm::SetImages()
     const TImageList& pictures = T_dlgGlobals::Instance().PngImageList;
     for (const auto& command : CommandImages)
         Action(command.Action)->setIcon(pictures.Icon(pictures.IndexOf(command.Image)));
+    for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+        ShortcutTips::Show(action);
 }
 
 void TMainForm::AddConnectionBoxes()
@@ -737,6 +740,9 @@ T_ChildWin* TMainForm::CreateChild(ChildKind kind)
     if (!window)
         return nullptr;
     ui->MDIArea->addSubWindow(window);
+    // A window shown in its normal state gets a good part of the area, not its bare minimum.
+    const QSize area = ui->MDIArea->viewport()->size();
+    window->resize(window->size().expandedTo(area * 3 / 4).boundedTo(area));
     window->show();
     SetupChildWindow(window);
     return window;
@@ -790,8 +796,12 @@ bool TMainForm::OpenUrl(const QUrl& address) const
 void TMainForm::actHelpExecute()
 {
     const QString path = QString::fromStdString(TPreferences::Instance()->ProgramFolder) + HelpFile;
-    if (!QFileInfo(path).isFile() || !OpenUrl(QUrl::fromLocalFile(path)))
+    if (!QFileInfo(path).isFile())
         ErrorBox::Show(AnsiString("Help file cannot be found:\n") + HelpFile, "Error");
+    else if (!OpenUrl(QUrl::fromLocalFile(path)))
+        ErrorBox::Show("Help file cannot be opened: no web browser could be started.\n" +
+                           path.toStdString(),
+                       "Error");
 }
 
 void TMainForm::OpenOnlineHelp(const char* server)

@@ -122,6 +122,23 @@ TEST_P(SQLEditorRunTest, SelectFillsTheGrid)
     EXPECT_FALSE(WindowConnection().InTransaction() && GetParam().kind != TClientKind::Firebird);
 }
 
+TEST_P(SQLEditorRunTest, TypingOverTheWholeTextRunsTheNewStatement)
+{
+    CONNECT("retype");
+    Type(QString::fromStdString("select id from " + table));
+    PressExecute();
+    ASSERT_EQ(window->GridModel->columnCount(), 1);
+    QTest::keyClick(window->Editor, Qt::Key_A, Qt::ControlModifier);
+    Type(QString::fromStdString("select name, id, name from " + table));
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(window->GridModel->columnCount(), 3);
+    QTest::keyClick(window->Editor, Qt::Key_A, Qt::ControlModifier);
+    Type(QString::fromStdString("select id, name from " + table));
+    QTest::keyClick(window->Editor, Qt::Key_F5);
+    EXPECT_EQ(window->GridModel->columnCount(), 2) << "F5 runs it too";
+}
+
 TEST_P(SQLEditorRunTest, InsertAsksAndCancelLeavesTheRowAbsent)
 {
     CONNECT("ins");

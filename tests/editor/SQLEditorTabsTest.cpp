@@ -2,6 +2,7 @@
 // window of its own settings and program folder.
 #include <QClipboard>
 #include <QFile>
+#include <QPushButton>
 #include <QTabBar>
 
 #include "SQLEditorWindowFixture.h"
@@ -25,11 +26,13 @@ using SQLEditorTabsTest = SQLEditorWindowFixture;
 TEST_F(SQLEditorTabsTest, FirstStartGivesTheTempTabAndTabsSurviveARestart)
 {
     OpenWindow();
-    const AnsiString files = TPreferences::Instance()->ProgramFolder + "files/";
+    const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
     ASSERT_EQ(window->TabCount(), 1);
     EXPECT_EQ(window->TabSet->tabText(0), "temp");
     EXPECT_EQ(window->TabFile(0).Path, files + "temp.sql");
     EXPECT_TRUE(QFile::exists(QString::fromStdString(files)));
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(TPreferences::Instance()->ProgramFolder)))
+        << "the program's own folder, read-only when installed, gets nothing";
 
     Type("select 1");
     prompt->Files = {files + "second.sql"};
@@ -82,7 +85,7 @@ TEST_F(SQLEditorTabsTest, FirstStartGivesTheTempTabAndTabsSurviveARestart)
 TEST_F(SQLEditorTabsTest, ClosingATabKeepsItsTypedText)
 {
     OpenWindow();
-    const AnsiString files = TPreferences::Instance()->ProgramFolder + "files/";
+    const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
     prompt->Files = {files + "draft.sql"};
     window->actFileNew->trigger();
     Type("select 'not lost'");
@@ -165,4 +168,22 @@ TEST_F(SQLEditorTabsTest, OracleErrorPositionMovesTheCaretAndPaintsTheLine)
     QTest::keyClick(window->Editor, Qt::Key_Right);
     EXPECT_EQ(window->ErrorLine(), 0) << "the next editor command clears the line";
     EXPECT_EQ(window->Editor->ErrorLine(), 0);
+}
+
+TEST_F(SQLEditorTabsTest, ToolTipsNameTheKeysOfTheirCommands)
+{
+    OpenWindow();
+    const struct {
+        QAction* Action;
+        const char* ToolTip;
+    } cases[] = {
+        {window->actExecute, "Executes a given query (Ctrl+E, F5)"},
+        {window->actUndo, "Undo (Ctrl+Z)"},
+        {window->actFileNew, "New file"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.Action->toolTip(), c.ToolTip);
+    auto* button = window->findChild<QPushButton*>("PngBitBtn1");
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->toolTip(), "Executes a given query (Ctrl+E, F5)");
 }

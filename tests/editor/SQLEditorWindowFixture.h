@@ -27,7 +27,8 @@ class SQLEditorWindowFixture : public ::testing::Test
         ASSERT_TRUE(folder.isValid());
         TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
         TConfig::Instance()->Close();
-        TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/";
+        TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/program/";
+        TPreferences::Instance()->UserFolder = folder.path().toStdString() + "/user/";
         TDatabaseManager::ReleaseInstance();
         previousBox = ErrorBox::SetHandler(
             [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
@@ -42,6 +43,7 @@ class SQLEditorWindowFixture : public ::testing::Test
         TDatabaseManager::ReleaseInstance();
         TConfig::Instance()->Close();
         TSettingsStore::SetFolder("");
+        TPreferences::Instance()->UserFolder = TPreferences::DefaultUserFolder();
     }
 
     T_ChildSQL* OpenWindow()

@@ -146,6 +146,13 @@ TEST_F(SynEditInitializeTest, TokenKindsTakeTheirColoursAndStyles)
     }
     EXPECT_FALSE(lexer->font(SqlLexer::TableName).bold());
     EXPECT_FALSE(lexer->font(SqlLexer::TableName).italic());
+
+    // The "$" of a system name reads as the name around it, not in the pale blank colour.
+    editor.setText("select * from rdb$relations");
+    editor.SendScintilla(QsciScintillaBase::SCI_COLOURISE, 0L, -1L);
+    const long dollar = editor.text().indexOf('$');
+    const int dollarStyle = int(editor.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, dollar));
+    EXPECT_EQ(lexer->color(dollarStyle), lexer->color(QsciLexerSQL::Identifier));
 }
 
 TEST_F(SynEditInitializeTest, StoredValuesAreAppliedAndBoldCanBeTakenBack)

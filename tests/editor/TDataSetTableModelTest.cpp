@@ -37,3 +37,30 @@ TEST(TDataSetTableModel, FailedFetchWhileScrollingShowsTheErrorInsteadOfThrowing
     EXPECT_FALSE(query.Active());
     EXPECT_FALSE(model.canFetchMore({}));
 }
+
+// Binary values read as hex digits, long ones cut; text stays text; the column captions keep
+// their start in view.
+TEST(TDataSetTableModel, BinaryCellsShowAsHexAndCaptionsAlignLeft)
+{
+    auto driver = std::make_unique<TScriptedConnection>();
+    TScriptedConnection* script = driver.get();
+    TCustomConnection connection(std::move(driver));
+    const std::string shortBytes("\x00\x01\xfe\xff", 4);
+    const std::string longBytes(100, '\x07');
+    script->On("select blobs")
+        .Returns({TScriptedConnection::Column("name", ftString, 20),
+                  TScriptedConnection::Column("picture", ftBlob)},
+                 {TScriptedRow{"rdb$relations", shortBytes}, TScriptedRow{"x", longBytes}});
+    TSQLQuery query(connection);
+    query.SetSQL("select blobs");
+    query.Open();
+    TDataSetTableModel model;
+    model.SetDataSet(&query);
+
+    ASSERT_EQ(model.rowCount(), 2);
+    EXPECT_EQ(model.index(0, 0).data().toString(), "rdb$relations");
+    EXPECT_EQ(model.index(0, 1).data().toString(), "00 01 fe ff");
+    EXPECT_EQ(model.index(1, 1).data().toString(), QString("07 ").repeated(63) + "07 ...");
+    EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
+              Qt::AlignLeft | Qt::AlignVCenter);
+}

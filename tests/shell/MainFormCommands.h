@@ -42,7 +42,7 @@ struct ExpectedCommands {
             "Domains",   "Jobs",        "Synonyms", "&BDE"};
         // Nothing is open: no transaction to end, no window to close.
         static const std::set<std::string> idle{"Commit transaction", "Rollback transaction",
-                                                "WindowCloseAll"};
+                                                "C&lose All"};
         if (dependent.contains(caption))
             return On.contains(caption);
         return !idle.contains(caption);
@@ -64,7 +64,7 @@ struct ExpectedCommands {
               "Window bar", "MDI window bar", "Status bar"}},
             {"&Window",
              {"&Cascade", "Tile &Horizontally", "Tile &Vertically", "-", "&Minimize All",
-              "WindowCloseAll", "-"}},
+              "C&lose All", "-"}},
             {"&Help",
              {"Quendralith &Help...", "&Tip of the day...", "-", "Online Help", "-", "&About..."}},
             {"&Help/Online Help",

@@ -84,16 +84,17 @@ TEST_F(MainFormCommandsTest, CommandsCarryTheirHintsShortcutsAndPictures)
         const char* StatusTip;
         const char* Shortcut;
     } cases[] = {
-        {"actConnect", "Connect", "Connect to the database", "F2"},
+        {"actConnect", "Connect (F2)", "Connect to the database", "F2"},
         {"actExit", "Exit", "Quit the application", ""},
-        {"actHelp", "Help", "Quendralith help topics", "F1"},
+        {"actHelp", "Help (F1)", "Quendralith help topics", "F1"},
         {"actDateTime", "&DateTime", "", "F9"},
         {"actSQL", "SQL Editor", "SQL Editor", ""},
         {"actBDE", "BDE Databases info", "BDE Databases info", ""},
         {"WindowCloseAllAct", "Close All", "Close All", ""},
-        {"EditCutAct", "Cut", "Cut the selection and put it on the Clipboard", "Ctrl+X"},
-        {"EditCopyAct", "Copy", "Copy the selection and put it on the Clipboard", "Ctrl+C"},
-        {"EditPasteAct", "Paste", "Insert Clipboard contents", "Ctrl+V"},
+        {"EditCutAct", "Cut (Ctrl+X)", "Cut the selection and put it on the Clipboard", "Ctrl+X"},
+        {"EditCopyAct", "Copy (Ctrl+C)", "Copy the selection and put it on the Clipboard",
+         "Ctrl+C"},
+        {"EditPasteAct", "Paste (Ctrl+V)", "Insert Clipboard contents", "Ctrl+V"},
         {"actTransactionStart", "Start new transaction", "Start new transaction", ""},
         {"actTransactionCommit", "Commit current transaction", "Commit current transaction", ""},
         {"actViewCustomize", "Customize toolbars", "Customize toolbars", ""},
@@ -277,6 +278,13 @@ TEST_F(MainFormCommandsTest, HelpOpensThePagesBesideTheProgramOrSaysTheyAreMissi
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], QUrl::fromLocalFile(ProgramFolder() + "help/index.html"));
     EXPECT_EQ(boxes.size(), 1u);
+
+    urlsOpen = false;
+    form->findChild<QAction*>("actHelp")->trigger();
+    ASSERT_EQ(boxes.size(), 2u);
+    EXPECT_EQ(boxes[1], "Error|Help file cannot be opened: no web browser could be started.\n" +
+                            ProgramFolder().toStdString() + "help/index.html")
+        << "the file is there: the message says what went wrong instead";
 }
 
 TEST_F(MainFormCommandsTest, OnlineHelpOpensTheConfiguredWebAddressesOnly)

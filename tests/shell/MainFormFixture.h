@@ -13,6 +13,7 @@
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TLoginManager.h"
+#include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
 #include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
@@ -34,6 +35,7 @@ class MainFormFixture : public ::testing::Test
         TDatabaseManager::ReleaseInstance();
         InstallDialectFactory();
         TCommandLine::Clear();
+        TPreferences::Instance()->UserFolder = userFolder.path().toStdString() + "/";
         previousBox =
             ErrorBox::SetHandler([this](const AnsiString& text, const AnsiString& caption) {
                 boxes.push_back(caption + "|" + text);
@@ -52,6 +54,7 @@ class MainFormFixture : public ::testing::Test
         TDatabaseManager::ReleaseInstance();
         TConfig::Instance()->Close();
         TSettingsStore::SetFolder("");
+        TPreferences::Instance()->UserFolder = TPreferences::DefaultUserFolder();
     }
 
     TMainForm& Start()
@@ -71,7 +74,7 @@ class MainFormFixture : public ::testing::Test
         };
         services.OpenUrl = [this](const QUrl& address) {
             opened.push_back(address);
-            return true;
+            return urlsOpen;
         };
         form = std::make_unique<TMainForm>(nullptr, services);
         boxes.clear(); // the missing tips file of every fresh program folder
@@ -81,10 +84,13 @@ class MainFormFixture : public ::testing::Test
 
     QTemporaryDir settingsFolder;
     QTemporaryDir programFolder;
+    QTemporaryDir userFolder;
     ErrorBox::Handler previousBox;
     std::unique_ptr<TMainForm> form;
     std::vector<AnsiString> boxes;
     std::vector<QUrl> opened;
+    // Whether the desktop opens the links it is given.
+    bool urlsOpen = true;
     std::function<void()> ConnectAction;
     std::optional<AnsiString> PasswordAnswer;
     int passwordQuestions = 0;

@@ -1,5 +1,7 @@
 #include "core/settings/TPreferences.h"
 
+#include <QStandardPaths>
+
 TPreferences* TPreferences::Instance()
 {
     static TPreferences preferences;
@@ -14,4 +16,10 @@ AnsiString TPreferences::FolderOf(const AnsiString& executablePath)
     if (folder.empty() || folder.back() != '/')
         folder += '/';
     return folder;
+}
+
+AnsiString TPreferences::DefaultUserFolder()
+{
+    return (QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + "/Quendralith/")
+        .toStdString();
 }

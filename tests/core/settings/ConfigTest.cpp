@@ -7,6 +7,8 @@
 #include <thread>
 #include <unistd.h>
 
+#include <QDir>
+
 #include "core/Exception.h"
 #include "core/settings/ConfigFolderFixture.h"
 #include "core/settings/TPreferences.h"
@@ -343,6 +345,18 @@ TEST(Preferences, ProgramFolderEndsWithOneSlash)
     EXPECT_EQ(TPreferences::FolderOf("/opt/quendralith/quendralith"), "/opt/quendralith/");
     EXPECT_EQ(TPreferences::FolderOf("/opt/quendralith/"), "/opt/quendralith/");
     EXPECT_EQ(TPreferences::FolderOf("/quendralith"), "/");
+}
+
+TEST(Preferences, TheUsersFilesLiveInTheUsersDataFolder)
+{
+    const QByteArray saved = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", "/tmp/someone/data");
+    EXPECT_EQ(TPreferences::DefaultUserFolder(), "/tmp/someone/data/Quendralith/");
+    qunsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(TPreferences::DefaultUserFolder(),
+              QDir::homePath().toStdString() + "/.local/share/Quendralith/");
+    if (!saved.isNull())
+        qputenv("XDG_DATA_HOME", saved);
 }
 
 TEST(Preferences, StartEmpty)

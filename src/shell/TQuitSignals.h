@@ -1,0 +1,40 @@
+#pragma once
+
+#include <csignal>
+#include <iterator>
+
+#include <QObject>
+#include <QPointer>
+
+class QSocketNotifier;
+class QWidget;
+
+// Takes SIGTERM (a desktop logout, a system shutdown) and SIGINT (Ctrl+C in the terminal) as
+// the user's close of a window: the window is asked to close on the user-interface thread,
+// with whatever its close asks, and a refused close leaves the program running. The signal
+// handler only writes a byte to a socket pair; a notifier reads it in the event loop.
+// Installed before any database engine loads: the embedded Firebird engine then leaves the
+// handlers alone, where one replaced after it left the engine unable to detach at exit. The
+// earlier handlers come back when this object goes.
+class TQuitSignals : public QObject
+{
+  public:
+    // Until a window is given, a signal closes every window there is.
+    explicit TQuitSignals(QWidget* window = nullptr);
+    ~TQuitSignals() override;
+
+    void Watch(QWidget* window) { window_ = window; }
+
+    TQuitSignals(const TQuitSignals&) = delete;
+    TQuitSignals& operator=(const TQuitSignals&) = delete;
+
+    static constexpr int Signals[] = {SIGTERM, SIGINT};
+
+  private:
+    static void Handler(int signal);
+    void CloseWindow();
+
+    QPointer<QWidget> window_;
+    QSocketNotifier* notifier_ = nullptr;
+    struct sigaction previous_[std::size(Signals)] = {};
+};
