@@ -1,0 +1,28 @@
+#include "support/CancelledRun.h"
+
+#include <future>
+#include <thread>
+
+TCancelledRun RunCancelled(TClientConnection& conn, const AnsiString& sql,
+                           const std::vector<TValue>& params, std::chrono::milliseconds delay)
+{
+    auto run = std::async(std::launch::async, [&]() -> std::optional<EDatabaseError> {
+        try {
+            const auto cursor = conn.Open(sql, params);
+            std::vector<TCellRef> row;
+            while (cursor->Fetch(row)) {
+            }
+        } catch (const EDatabaseError& e) {
+            return e;
+        }
+        return std::nullopt;
+    });
+    std::this_thread::sleep_for(delay);
+    const auto cancelled = std::chrono::steady_clock::now();
+    conn.Cancel();
+    TCancelledRun outcome;
+    outcome.Error = run.get();
+    outcome.AfterCancel = std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now() - cancelled);
+    return outcome;
+}
