@@ -14,8 +14,8 @@ class TQueryBackend : public IBaseQuery
     void Prepare() override;
     bool Open(AnsiString sql) override;
     int ExecSQL(AnsiString sql) override;
-    // The packs but one cannot stop a statement: nothing happens.
-    void BreakExec() override {}
+    // May come from another thread while the statement runs.
+    void BreakExec() override { query_->BreakExec(); }
     void GetErrorPos(int& line, int& column) override;
     void ApplyUpdates() override;
     void CommitUpdates() override;

@@ -13,7 +13,8 @@ class TStoredProcBackend : public IBaseStoredProc
     // Sends the values set after preparing: the list in force before the call is carried
     // across the new description. Always -1.
     int ExecProc() override;
-    void BreakExec() override {}
+    // May come from another thread while the call runs.
+    void BreakExec() override { proc_->BreakExec(); }
     void GetErrorPos(int& line, int& column) override;
     void SetStoredProcName(AnsiString name) override;
 
