@@ -362,8 +362,9 @@ void TOdbcConnection::DoConnect()
         env_ = std::move(env);
     }
     TOdbcHandle dbc(SQL_HANDLE_DBC, env_.Get());
-    dbc.Check(SQLSetConnectAttr(dbc.Get(), SQL_ATTR_LOGIN_TIMEOUT,
-                                SQLPOINTER(std::uintptr_t(timeout)), SQL_IS_UINTEGER));
+    // A driver that cannot limit its login (SQLite's refuses the attribute) connects without.
+    SQLSetConnectAttr(dbc.Get(), SQL_ATTR_LOGIN_TIMEOUT, SQLPOINTER(std::uintptr_t(timeout)),
+                      SQL_IS_UINTEGER);
     TOdbcWide wide = OdbcWide(text);
     const TConnectDeadline deadline(timeout, Params().Server);
     const SQLRETURN rc = SQLDriverConnectW(dbc.Get(), nullptr, wide.data(), SQL_NTS, nullptr, 0,
