@@ -1,6 +1,7 @@
 // Opening a connection as the connect dialog does, on the real servers and ODBC data
 // sources: what each connection type reaches, what is remembered, what a failed connect
 // leaves behind, and an equal connect taking over its earlier entry.
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -17,12 +18,14 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/TVirtualGridModel.h"
+#include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/TFirebird.h"
 #include "dialects/TMySQL.h"
 #include "dialects/TPostgreSQL.h"
 #include "dialects/TStandard.h"
+#include "support/TSilentServer.h"
 #include "support/TestServers.h"
 
 namespace
@@ -35,6 +38,7 @@ class OpenConnectionTest : public ::testing::Test
     {
         ASSERT_TRUE(settings.isValid());
         TSettingsStore::SetFolder(settings.path().toStdString());
+        TConfig::Instance()->Close();
         TDatabaseManager::ReleaseInstance();
         InstallDialectFactory();
     }
@@ -42,6 +46,7 @@ class OpenConnectionTest : public ::testing::Test
     {
         TDatabaseManager::SetDialectFactory(nullptr);
         TDatabaseManager::ReleaseInstance();
+        TConfig::Instance()->Close();
         TSettingsStore::SetFolder("");
     }
 
@@ -179,6 +184,39 @@ TEST_F(OpenConnectionTest, FailedConnectLeavesTheCurrentEntryClosedAndCurrent)
 
     // Its windows go on working: the next statement opens it again.
     EXPECT_EQ(Scalar("select current_database()"), pg.Database);
+}
+
+// A server that never answers holds a connect only as long as the preference says; the
+// preference is written with its default on first use.
+TEST_F(OpenConnectionTest, ASilentServerIsGivenUpAfterTheConnectTimeoutPreference)
+{
+    const auto preferences = [] {
+        return TConfig::Instance()->OpenSection("Environment\\Preferences");
+    };
+    int refusingPort = 0;
+    {
+        const TSilentServer closed;
+        refusingPort = closed.Port();
+    }
+    EXPECT_THROW(
+        OpenConnection(ctype::PostgreSQL, "qdb", "", "127.0.0.1", 0, "", found, refusingPort),
+        EDatabaseError);
+    EXPECT_EQ(preferences()->ReadInteger("ConnectTimeout", -1), 15);
+
+    preferences()->WriteInteger("ConnectTimeout", 2);
+    const TSilentServer silent;
+    const AnsiString expected = "The server 127.0.0.1:" + std::to_string(silent.Port()) +
+                                " did not answer within 2 seconds";
+    for (ConnectionType type : {ctype::PostgreSQL, ctype::MySQL}) {
+        const auto started = std::chrono::steady_clock::now();
+        try {
+            OpenConnection(type, "qdb", "", "127.0.0.1", 0, "", found, silent.Port());
+            ADD_FAILURE() << "a silent server was connected to";
+        } catch (const EDatabaseError& e) {
+            EXPECT_NE(e.Message().find(expected), AnsiString::npos) << e.Message();
+        }
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+    }
 }
 
 // An ODBC data source whose driver text names Informix has no dialect: the connect ends with

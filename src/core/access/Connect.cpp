@@ -7,6 +7,7 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/client/TOdbcConnection.h"
+#include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
 #include "core/text/TextRoutines.h"
 
@@ -14,6 +15,9 @@ namespace
 {
 
 const char* const ApplicationTitle = "Quendralith";
+constexpr const char* PreferencesSection = "Environment\\Preferences";
+// Seconds a connect waits for a server that does not answer; 0 waits as long as the library.
+constexpr const char* ConnectTimeoutValue = "ConnectTimeout";
 
 AnsiString RememberedServersKey(ConnectionType type)
 {
@@ -68,6 +72,10 @@ ComponentSetup SetupFor(ConnectionType type, const AnsiString& user, const AnsiS
     params.User = user;
     params.Password = password;
     params.ApplicationName = ApplicationTitle;
+    params.ConnectTimeout =
+        TConfig::Instance()
+            ->OpenSection(PreferencesSection)
+            ->ReadInteger(ConnectTimeoutValue, TConnectParams::DefaultConnectTimeout);
     switch (type) {
     case ctype::Oracle:
         if (extra == 1 || extra == 2)

@@ -26,7 +26,8 @@ class TQueryBackend : public IBaseQuery
     // carried across the change of text.
     bool Open(AnsiString sql) override;
     int ExecSQL(AnsiString sql) override;
-    void BreakExec() override { rules_.Control.BreakExec(*Query); }
+    // May come from another thread while the statement runs.
+    void BreakExec() override { Query->BreakExec(); }
     void GetErrorPos(int& line, int& column) override
     {
         rules_.Control.GetErrorPos(*Query, line, column);

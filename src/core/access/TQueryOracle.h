@@ -12,7 +12,7 @@ class TQueryOracle final : public TQueryBackend
         : TQueryBackend(connection, editable,
                         {.CutFinalSemicolon = true,
                          .ClearIndexFieldNames = true,
-                         .Control = {.Cancels = true, .TellsErrorPosition = true}})
+                         .Control = {.TellsErrorPosition = true}})
     {
     }
 };

@@ -23,7 +23,8 @@ class TStoredProcBackend : public IBaseStoredProc
     // Sends the values set after preparing: the list in force before the call is carried
     // across the new description. Always -1.
     int ExecProc() override;
-    void BreakExec() override { rules_.Control.BreakExec(*Proc); }
+    // May come from another thread while the call runs.
+    void BreakExec() override { Proc->BreakExec(); }
     void GetErrorPos(int& line, int& column) override
     {
         rules_.Control.GetErrorPos(*Proc, line, column);

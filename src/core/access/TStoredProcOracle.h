@@ -8,8 +8,8 @@ class TStoredProcOracle final : public TStoredProcBackend
 {
   public:
     explicit TStoredProcOracle(TCustomConnection* connection)
-        : TStoredProcBackend(connection, {.Control = {.Cancels = true, .TellsErrorPosition = true},
-                                          .ResultIsFirstParam = true})
+        : TStoredProcBackend(connection,
+                             {.Control = {.TellsErrorPosition = true}, .ResultIsFirstParam = true})
     {
     }
 };

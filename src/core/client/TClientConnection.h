@@ -55,7 +55,9 @@ class TClientConnection
 
     // The parameter marker the library understands for the 1-based index ("$1" or "?").
     virtual AnsiString Placeholder(int index) const = 0;
-    // Asks the server to stop the statement in progress; drivers that cannot, do nothing.
+    // Asks the server to stop the statement in progress, which then ends with the server's
+    // cancel error; the session stays usable. Called from another thread while the statement
+    // runs; raises when the request cannot be made. Drivers that cannot, do nothing.
     virtual void Cancel() {}
 
     // The parameters of a stored procedure or function, in call order (a function's

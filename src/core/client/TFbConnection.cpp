@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "core/EDatabaseError.h"
+#include "core/client/TConnectDeadline.h"
 #include "core/client/TFbCursor.h"
 #include "core/client/TFbStatement.h"
 #include "core/client/TFbStatus.h"
@@ -182,6 +183,9 @@ AnsiString TFbConnection::ParameterBlock() const
     AddNumber(block, isc_dpb_sql_dialect, static_cast<std::uint32_t>(Dialect()));
     if (!Params().ApplicationName.empty())
         AddString(block, isc_dpb_process_name, Params().ApplicationName.substr(0, 255));
+    if (Params().ConnectTimeout > 0)
+        AddNumber(block, isc_dpb_connect_timeout,
+                  static_cast<std::uint32_t>(Params().ConnectTimeout));
     return block;
 }
 
@@ -190,10 +194,17 @@ void TFbConnection::DoConnect()
     const AnsiString block = ParameterBlock();
     TFbStatus status;
     isc_db_handle db = 0;
+    const TConnectDeadline deadline(Params().ConnectTimeout, Params().Server);
     isc_attach_database(status.Vector(), 0, Params().Server.c_str(), &db,
                         static_cast<short>(block.size()), block.data());
-    status.Check();
+    try {
+        status.Check();
+    } catch (EDatabaseError& e) {
+        throw deadline.Failure(e);
+    }
     db_ = db;
+    std::lock_guard lock(cancelMutex_);
+    cancelDb_ = db;
 }
 
 void TFbConnection::DoDisconnect()
@@ -201,6 +212,10 @@ void TFbConnection::DoDisconnect()
     for (TFbCursor* cursor : std::vector<TFbCursor*>(cursors_))
         cursor->Discard();
     explicit_.reset();
+    {
+        std::lock_guard lock(cancelMutex_);
+        cancelDb_ = 0;
+    }
     TFbStatus status;
     isc_detach_database(status.Vector(), &db_);
     db_ = 0;
@@ -235,12 +250,15 @@ void TFbConnection::Unregister(TFbCursor* cursor)
 
 void TFbConnection::Cancel()
 {
-    if (db_ == 0)
+    std::lock_guard lock(cancelMutex_);
+    if (cancelDb_ == 0)
         return;
     TFbStatus status;
-    isc_db_handle db = db_;
+    isc_db_handle db = cancelDb_;
     fb_cancel_operation(status.Vector(), &db, fb_cancel_raise);
-    // Nothing running is nothing to cancel: the status is not worth an error.
+    // Nothing running is nothing to cancel: that status is not worth an error.
+    if (status.Failed() && !status.Is(isc_nothing_to_cancel))
+        status.Throw();
 }
 
 void TFbConnection::DoStartTransaction()

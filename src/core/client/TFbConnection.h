@@ -2,6 +2,7 @@
 
 #include <ibase.h>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "core/client/TClientConnection.h"
@@ -24,6 +25,7 @@ class TFbConnection : public TClientConnection
     static void CreateDatabase(const AnsiString& path, const AnsiString& user);
 
     AnsiString Placeholder(int index) const override { return "?"; }
+    // May be called from another thread while a statement runs.
     void Cancel() override;
 
   protected:
@@ -55,6 +57,9 @@ class TFbConnection : public TClientConnection
     int Dialect() const;
 
     isc_db_handle db_ = 0;
+    // The attachment as Cancel sees it from another thread: cleared before it is detached.
+    std::mutex cancelMutex_;
+    isc_db_handle cancelDb_ = 0;
     std::unique_ptr<TFbTransaction> explicit_;
     std::vector<TFbCursor*> cursors_;
 };

@@ -1,13 +1,17 @@
 #include "core/client/TMyConnection.h"
 
 #include <algorithm>
+#include <ma_pvio.h>
 
+#include "core/client/TConnectDeadline.h"
 #include "core/client/TMyStatement.h"
 #include "core/client/TMyStmtCursor.h"
 #include "core/client/TMyTextCursor.h"
 
 namespace
 {
+
+constexpr int DefaultPort = 3306;
 
 // The parameters of a routine in call order; a function's result (position 0) comes first.
 constexpr const char* DescribeProcedureSql = R"sql(
@@ -136,24 +140,39 @@ TMyHandle TMyConnection::OpenSession() const
     if (!params.ApplicationName.empty())
         mysql_optionsv(session.get(), MYSQL_OPT_CONNECT_ATTR_ADD, "program_name",
                        params.ApplicationName.c_str());
+    // The connect limit covers the TCP connect and the server's greeting; the read limit
+    // the rest of the handshake, and is lifted once the session stands.
+    const unsigned int timeout = static_cast<unsigned>(std::max(params.ConnectTimeout, 0));
+    if (timeout > 0) {
+        mysql_optionsv(session.get(), MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_optionsv(session.get(), MYSQL_OPT_READ_TIMEOUT, &timeout);
+    }
     // A server text starting with "/" is the path of the server's socket.
     const bool viaSocket = params.Server.starts_with("/");
     const char* host = viaSocket || params.Server.empty() ? nullptr : params.Server.c_str();
     const char* database = params.Database.empty() ? nullptr : params.Database.c_str();
+    const TConnectDeadline deadline(
+        params.ConnectTimeout, TConnectDeadline::HostPort(params.Server, params.Port, DefaultPort));
     // Several results per statement are needed by CALL; several statements per text never.
     if (!mysql_real_connect(session.get(), host, params.User.c_str(), params.Password.c_str(),
                             database, static_cast<unsigned>(params.Port),
-                            viaSocket ? params.Server.c_str() : nullptr, CLIENT_MULTI_RESULTS)) {
-        EDatabaseError error = MyError(session.get());
-        error.ConnectionLost = false;
-        throw error;
-    }
+                            viaSocket ? params.Server.c_str() : nullptr, CLIENT_MULTI_RESULTS))
+        throw deadline.Failure(MyError(session.get()));
     return session;
+}
+
+// The library applies its read limit to every later read too, and offers no call to lift
+// it: a statement running longer than the connect limit would count as a lost session.
+void TMyConnection::LiftReadTimeout(MYSQL* session)
+{
+    if (session->net.pvio)
+        session->net.pvio->timeout[PVIO_READ_TIMEOUT] = -1; // the library's "no limit"
 }
 
 void TMyConnection::DoConnect()
 {
     TMyHandle session = OpenSession();
+    LiftReadTimeout(session.get());
     if (mysql_autocommit(session.get(), 1) != 0)
         throw MyError(session.get());
     threadId_ = mysql_thread_id(session.get());

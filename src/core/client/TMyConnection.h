@@ -41,6 +41,7 @@ class TMyConnection : public TClientConnection
   private:
     // A new session with this connection's parameters.
     TMyHandle OpenSession() const;
+    static void LiftReadTimeout(MYSQL* session);
     // The session, ready for a new command: a cursor still open on it is discarded.
     MYSQL* Ready();
     void RunText(const AnsiString& sql);

@@ -135,8 +135,12 @@ EDatabaseError MyError(MYSQL* mysql)
     return MakeError(mysql_error(mysql), mysql_sqlstate(mysql), mysql_errno(mysql));
 }
 
+// A fetch that a failed read ends (a killed query among them) leaves its error on the
+// session, not on the statement.
 EDatabaseError MyStmtError(MYSQL_STMT* stmt)
 {
+    if (mysql_stmt_errno(stmt) == 0 && stmt->mysql && mysql_errno(stmt->mysql) != 0)
+        return MyError(stmt->mysql);
     return MakeError(mysql_stmt_error(stmt), mysql_stmt_sqlstate(stmt), mysql_stmt_errno(stmt));
 }
 

@@ -7,6 +7,7 @@
 #include <map>
 #include <sqlext.h>
 
+#include "core/client/TConnectDeadline.h"
 #include "core/client/TOdbcCursor.h"
 #include "core/client/TOdbcText.h"
 
@@ -52,6 +53,7 @@ AnsiString Attribute(const AnsiString& key, const AnsiString& value)
     return key + "=" + braced + "};";
 }
 
+// The "LoginTimeout" option when given (a data source's own limit), else the connect limit.
 int LoginTimeout(const TConnectParams& params)
 {
     for (const auto& [key, value] : params.Options) {
@@ -63,7 +65,7 @@ int LoginTimeout(const TConnectParams& params)
             throw EDatabaseError("Invalid login timeout \"" + value + "\"");
         return seconds;
     }
-    return -1;
+    return std::max(params.ConnectTimeout, 0);
 }
 
 std::int64_t RowCount(const TOdbcHandle& statement)
@@ -360,17 +362,15 @@ void TOdbcConnection::DoConnect()
         env_ = std::move(env);
     }
     TOdbcHandle dbc(SQL_HANDLE_DBC, env_.Get());
-    if (timeout >= 0)
-        dbc.Check(SQLSetConnectAttr(dbc.Get(), SQL_ATTR_LOGIN_TIMEOUT,
-                                    SQLPOINTER(std::uintptr_t(timeout)), SQL_IS_UINTEGER));
+    // A driver that cannot limit its login (SQLite's refuses the attribute) connects without.
+    SQLSetConnectAttr(dbc.Get(), SQL_ATTR_LOGIN_TIMEOUT, SQLPOINTER(std::uintptr_t(timeout)),
+                      SQL_IS_UINTEGER);
     TOdbcWide wide = OdbcWide(text);
+    const TConnectDeadline deadline(timeout, Params().Server);
     const SQLRETURN rc = SQLDriverConnectW(dbc.Get(), nullptr, wide.data(), SQL_NTS, nullptr, 0,
                                            nullptr, SQL_DRIVER_NOPROMPT);
-    if (!SQL_SUCCEEDED(rc)) {
-        EDatabaseError error = dbc.Error();
-        error.ConnectionLost = false; // never was a session to lose
-        throw error;
-    }
+    if (!SQL_SUCCEEDED(rc))
+        throw deadline.Failure(dbc.Error());
     SQLUINTEGER getData = 0;
     if (SQL_SUCCEEDED(SQLGetInfo(dbc.Get(), SQL_GETDATA_EXTENSIONS, &getData, 0, nullptr)))
         rereadsBlockCells_ = (getData & SQL_GD_BLOCK) && (getData & SQL_GD_BOUND);

@@ -10,7 +10,7 @@ class TOdbcCursor;
 
 // A session through unixODBC with the driver of a data source (Server names it). Options
 // become attributes of the connection string; "LoginTimeout" sets the login timeout in
-// seconds instead. Statements commit on their own (the ODBC default) until
+// seconds instead of the connect limit. Statements commit on their own (the ODBC default) until
 // StartTransaction switches autocommit off; Commit and Rollback switch it on again.
 class TOdbcConnection : public TClientConnection
 {

@@ -55,6 +55,7 @@ TOdbcHandle& TOdbcHandle::operator=(TOdbcHandle&& other) noexcept
         Reset();
         type_ = other.type_;
         handle_ = std::exchange(other.handle_, nullptr);
+        session_ = std::exchange(other.session_, nullptr);
     }
     return *this;
 }

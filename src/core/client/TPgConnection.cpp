@@ -3,12 +3,14 @@
 #include <string>
 #include <utility>
 
+#include "core/client/TConnectDeadline.h"
 #include "core/client/TPgCursor.h"
 
 namespace
 {
 
 constexpr Oid VoidOid = 2278;
+constexpr int DefaultPort = 5432;
 
 // One routine by name, the first by oid when it is overloaded; one row per argument (a
 // single row with a null type when it has none). Without a schema the search path decides.
@@ -120,7 +122,9 @@ void TPgConnection::Cancel()
     if (!cancel_)
         return;
     char message[256];
-    PQcancel(cancel_.get(), message, sizeof message);
+    if (!PQcancel(cancel_.get(), message, sizeof message))
+        throw EDatabaseError(AnsiString("The server could not be asked to stop the statement: ") +
+                             TrimmedEnd(message));
 }
 
 void TPgConnection::DoConnect()
@@ -139,6 +143,8 @@ void TPgConnection::DoConnect()
     addIfSet("user", params.User);
     addIfSet("password", params.Password);
     addIfSet("application_name", params.ApplicationName);
+    if (params.ConnectTimeout > 0)
+        pairs.emplace_back("connect_timeout", std::to_string(params.ConnectTimeout));
     pairs.insert(pairs.end(), params.Options.begin(), params.Options.end());
     // Last, so no option can change it: every text the cursors hand out is UTF-8.
     pairs.emplace_back("client_encoding", "UTF8");
@@ -152,12 +158,14 @@ void TPgConnection::DoConnect()
     keywords.push_back(nullptr);
     values.push_back(nullptr);
 
+    const TConnectDeadline deadline(
+        params.ConnectTimeout, TConnectDeadline::HostPort(params.Server, params.Port, DefaultPort));
     // expand_dbname 0: a database name is only a name, never a connection string.
     PgSupport::ConnPtr conn(PQconnectdbParams(keywords.data(), values.data(), 0));
     if (!conn)
         throw EDatabaseError("Out of memory while connecting to the server");
     if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw EDatabaseError(TrimmedEnd(PQerrorMessage(conn.get())));
+        throw deadline.Failure(EDatabaseError(TrimmedEnd(PQerrorMessage(conn.get()))));
     const PgSupport::ResultPtr setup(
         PQexec(conn.get(), "SET DateStyle = ISO; SET bytea_output = hex"));
     if (PQresultStatus(setup.get()) != PGRES_COMMAND_OK)

@@ -167,13 +167,13 @@ TEST_F(QueryScriptedTest, OnlyOracleTellsTheErrorPosition)
     }
 }
 
-TEST_F(QueryScriptedTest, BreakExecCancelsOnlyOnOracle)
+TEST_F(QueryScriptedTest, BreakExecCancelsOnEveryBackend)
 {
-    for (const auto& query : {Make<TQueryMSSQL>(), Make<TQuerySD>()})
+    for (const auto& query : {Make<TQueryMSSQL>(), Make<TQuerySD>(), Make<TQueryOracle>()}) {
+        driver->Events.clear();
         query->BreakExec();
-    EXPECT_TRUE(driver->Events.empty());
-    Make<TQueryOracle>()->BreakExec();
-    EXPECT_EQ(driver->Events, (std::vector<AnsiString>{"cancel"}));
+        EXPECT_EQ(driver->Events, (std::vector<AnsiString>{"cancel"}));
+    }
 }
 
 TEST_F(QueryScriptedTest, OracleAndSqlServerDropTheLocalSortOnOpenOnly)

@@ -84,7 +84,7 @@ TEST_F(StoredProcScriptedTest, EmptyParameterListCallsWithoutPreparing)
     }
 }
 
-TEST_F(StoredProcScriptedTest, ErrorsPassUnchangedAndOnlyOracleTellsWhereOrCancels)
+TEST_F(StoredProcScriptedTest, ErrorsPassUnchangedOnlyOracleTellsWhereAndEveryBackendCancels)
 {
     driver->Procedure("broken", {{"x", ftInteger, pdInput, {}}});
     driver->On("call broken").Fails("ORA-06550: line 2, column 5", "HY000", 2, 5);
@@ -98,7 +98,7 @@ TEST_F(StoredProcScriptedTest, ErrorsPassUnchangedAndOnlyOracleTellsWhereOrCance
         EXPECT_EQ(std::pair(line, column), oracle ? std::pair(2, 5) : std::pair(-1, -1));
         driver->Events.clear();
         b.proc->BreakExec();
-        EXPECT_EQ(driver->Events.size(), oracle ? 1u : 0u);
+        EXPECT_EQ(driver->Events, (std::vector<AnsiString>{"cancel"}));
     }
     auto sd = std::make_shared<TStoredProcSD>(connection.get());
     sd->SetStoredProcName("missing");

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "core/EDatabaseError.h"
+#include "support/CancelledRun.h"
 #include "support/TestServers.h"
 
 namespace
@@ -499,28 +500,36 @@ TEST_F(TFbConnectionTest, UnfinishedCursorsStaySafe)
     conn.Execute("DROP TABLE t_fbdrv_cur");
 }
 
-TEST_F(TFbConnectionTest, CancelStopsARunningStatement)
+// A loop in the engine and a long query, in a statement's own transaction and in the user's:
+// the user's transaction outlives the cancelled statement.
+TEST_F(TFbConnectionTest, CancelFromAnotherThreadEndsTheStatementWithTheEnginesError)
 {
     QDB_NEED(params, NewDatabase());
     TFbConnection conn(params);
     conn.Connect();
-    std::atomic<bool> done{false};
-    AnsiString error;
-    std::thread runner([&] {
-        try {
-            conn.Execute("EXECUTE BLOCK AS DECLARE n BIGINT = 0; BEGIN "
-                         "WHILE (n < 100000000000) DO n = n + 1; END");
-        } catch (const EDatabaseError& e) {
-            error = e.Message();
-        }
-        done = true;
-    });
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        conn.Cancel();
+    struct Case {
+        const char* sql;
+        bool inTransaction;
+    };
+    const Case cases[] = {
+        {"EXECUTE BLOCK AS DECLARE n BIGINT = 0; BEGIN "
+         "WHILE (n < 100000000000) DO n = n + 1; END",
+         false},
+        {"SELECT COUNT(*) FROM rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d", true},
+    };
+    for (const Case& c : cases) {
+        if (c.inTransaction)
+            conn.StartTransaction();
+        const TCancelledRun run = RunCancelled(conn, c.sql);
+        ASSERT_TRUE(run.Error) << c.sql;
+        EXPECT_EQ(run.Error->NativeCode, isc_cancelled) << run.Error->Message();
+        EXPECT_EQ(run.Error->SqlState, "HY008") << run.Error->Message();
+        EXPECT_NE(run.Error->Message().find("cancelled"), AnsiString::npos);
+        EXPECT_FALSE(run.Error->ConnectionLost);
+        EXPECT_LT(run.AfterCancel, std::chrono::seconds(2)) << c.sql;
+        EXPECT_EQ(conn.InTransaction(), c.inTransaction) << c.sql;
+        EXPECT_EQ(One(conn, "SELECT 1 FROM rdb$database"), "1") << c.sql;
+        if (c.inTransaction)
+            conn.Commit();
     }
-    runner.join();
-    EXPECT_NE(error.find("cancelled"), AnsiString::npos) << error;
-    EXPECT_EQ(One(conn, "SELECT 1 FROM rdb$database"), "1");
 }

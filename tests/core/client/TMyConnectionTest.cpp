@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "core/EDatabaseError.h"
+#include "support/CancelledRun.h"
+#include "support/TSilentServer.h"
 #include "support/TestServers.h"
 
 namespace
@@ -446,24 +448,57 @@ END)sql");
     conn.Execute("DROP PROCEDURE `p_mydrv_odd``name`");
 }
 
-TEST(TMyConnection, CancelStopsTheRunningStatement)
+// As text and as a prepared statement: both run on the session that KILL QUERY stops.
+TEST(TMyConnection, CancelFromAnotherThreadEndsTheStatementWithTheServersError)
 {
     QDB_NEED(params, TestServers::MariaDB());
     TMyConnection conn(params);
     conn.Connect();
-    const auto started = std::chrono::steady_clock::now();
-    auto canceller = std::async(std::launch::async, [&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        conn.Cancel();
-    });
-    AnsiString outcome;
-    try {
-        outcome = Scalar(conn, "SELECT SLEEP(30)"); // an interrupted sleep answers 1
-    } catch (const EDatabaseError& e) {
-        outcome = std::to_string(e.NativeCode); // or the statement reports its interruption
+    const std::pair<const char*, std::vector<TValue>> statements[] = {
+        {"SELECT SLEEP(30)", {}},
+        {"SELECT SLEEP(?)", {TValue::Of(ftInteger, "30")}},
+    };
+    for (const auto& [sql, values] : statements) {
+        const TCancelledRun run = RunCancelled(conn, sql, values);
+        ASSERT_TRUE(run.Error) << sql;
+        EXPECT_EQ(run.Error->NativeCode, 1317) << sql << ": " << run.Error->Message();
+        EXPECT_EQ(run.Error->SqlState, "70100") << sql;
+        EXPECT_FALSE(run.Error->ConnectionLost) << sql;
+        EXPECT_LT(run.AfterCancel, std::chrono::seconds(2)) << sql;
+        EXPECT_EQ(Scalar(conn, "SELECT 'alive'"), "alive") << sql;
     }
-    canceller.get();
-    EXPECT_TRUE(outcome == "1" || outcome == "1317") << outcome;
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
-    EXPECT_EQ(Scalar(conn, "SELECT 'alive'"), "alive");
+}
+
+// The handshake is bounded by the connect limit; the session's statements are not.
+TEST(TMyConnection, TheConnectTimeoutBoundsTheHandshakeOnly)
+{
+    {
+        TSilentServer silent;
+        TConnectParams params;
+        params.Server = "127.0.0.1";
+        params.Port = silent.Port();
+        params.User = "qdb";
+        params.ConnectTimeout = 2;
+        TMyConnection conn(params);
+        const auto started = std::chrono::steady_clock::now();
+        AnsiString message;
+        try {
+            conn.Connect();
+        } catch (const EDatabaseError& e) {
+            message = e.Message();
+            EXPECT_FALSE(e.ConnectionLost);
+        }
+        const auto waited = std::chrono::steady_clock::now() - started;
+        EXPECT_GE(waited, std::chrono::seconds(1));
+        EXPECT_LT(waited, std::chrono::seconds(4));
+        const AnsiString server = "127.0.0.1:" + std::to_string(silent.Port());
+        EXPECT_NE(message.find("The server " + server + " did not answer within 2 seconds"),
+                  AnsiString::npos)
+            << message;
+        EXPECT_FALSE(conn.Connected());
+    }
+    QDB_NEED(params, TestServers::MariaDB());
+    params.ConnectTimeout = 1;
+    TMyConnection conn(params);
+    EXPECT_EQ(Scalar(conn, "SELECT SLEEP(2)"), "0");
 }

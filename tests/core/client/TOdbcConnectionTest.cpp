@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "core/EDatabaseError.h"
+#include "support/CancelledRun.h"
 #include "support/TestServers.h"
 
 namespace
@@ -411,24 +412,41 @@ TEST_P(TOdbcServer, UnfinishedCursorIsDiscardedByTheNextCommand)
     EXPECT_EQ(Scalar(conn, "select 43"), "43");
 }
 
-TEST_P(TOdbcServer, CancelStopsTheRunningStatement)
+TEST_P(TOdbcServer, CancelFromAnotherThreadEndsTheStatementWithTheServersError)
 {
     QDB_NEED(params, Params());
     TOdbcConnection conn(params);
     conn.Connect();
-    std::thread canceller([&] {
-        std::this_thread::sleep_for(std::chrono::milliseconds(500));
-        conn.Cancel();
-    });
-    const auto start = std::chrono::steady_clock::now();
-    try {
-        Query(conn, Pg() ? "select pg_sleep(20)" : "select sleep(20)");
-    } catch (const EDatabaseError&) {
-        // PostgreSQL reports the cancel as an error; MariaDB's sleep just returns early.
-    }
-    canceller.join();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(10));
+    const TCancelledRun run = RunCancelled(conn, Pg() ? "select pg_sleep(30)" : "select sleep(30)");
+    ASSERT_TRUE(run.Error);
+    if (Pg())
+        EXPECT_NE(run.Error->Message().find("canceling statement"), AnsiString::npos)
+            << run.Error->Message();
+    else
+        EXPECT_EQ(run.Error->NativeCode, 1317) << run.Error->Message();
+    EXPECT_FALSE(run.Error->ConnectionLost);
+    EXPECT_LT(run.AfterCancel, std::chrono::seconds(2));
     EXPECT_EQ(Scalar(conn, "select 5"), "5");
+}
+
+// The session dies inside the user's transaction: ending it reports the lost session (a
+// driver may say so only when asked whether the connection is dead), and the next
+// statement connects again.
+TEST_P(TOdbcServer, KilledSessionIsRecognisedWhenTheTransactionEnds)
+{
+    QDB_NEED(params, Params());
+    TOdbcConnection conn(params);
+    conn.StartTransaction();
+    TOdbcConnection killer(params);
+    killer.Execute(KillStatement(conn));
+    try {
+        conn.Commit();
+        FAIL() << "a killed session committed";
+    } catch (const EDatabaseError& e) {
+        EXPECT_TRUE(e.ConnectionLost) << e.SqlState << " " << e.Message();
+    }
+    EXPECT_FALSE(conn.Connected());
+    EXPECT_EQ(Scalar(conn, "select 6"), "6");
 }
 
 TEST_P(TOdbcServer, ProcedureWithInAndOutParameters)

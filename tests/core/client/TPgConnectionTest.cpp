@@ -12,6 +12,8 @@
 #include <unistd.h>
 
 #include "core/EDatabaseError.h"
+#include "support/CancelledRun.h"
+#include "support/TSilentServer.h"
 #include "support/TestServers.h"
 
 namespace
@@ -480,32 +482,42 @@ TEST(TPgConnection, UnfinishedCursorIsDiscardedByTheNextCommand)
     conn.Execute("DROP TABLE t_pgdrv_cursor");
 }
 
-TEST(TPgConnection, CancelStopsTheRunningStatement)
+TEST(TPgConnection, CancelFromAnotherThreadEndsTheStatementWithTheServersError)
 {
     QDB_NEED(params, TestServers::PostgreSQL());
     TPgConnection conn(params);
     conn.Connect();
-    std::optional<EDatabaseError> error;
-    std::atomic<bool> done = false;
-    const auto started = std::chrono::steady_clock::now();
-    std::thread runner([&] {
-        try {
-            conn.Execute("SELECT pg_sleep(30)");
-        } catch (const EDatabaseError& e) {
-            error = e;
-        }
-        done = true;
-    });
-    // A cancel that arrives before the statement starts is lost: repeat until it stops.
-    while (!done) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        conn.Cancel();
-    }
-    runner.join();
-    ASSERT_TRUE(error);
-    EXPECT_EQ(error->SqlState, "57014");
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(20));
+    const TCancelledRun run = RunCancelled(conn, "SELECT pg_sleep(30)");
+    ASSERT_TRUE(run.Error);
+    EXPECT_EQ(run.Error->SqlState, "57014") << run.Error->Message();
+    EXPECT_NE(run.Error->Message().find("canceling statement"), std::string::npos);
+    EXPECT_FALSE(run.Error->ConnectionLost);
+    EXPECT_LT(run.AfterCancel, std::chrono::seconds(2));
     EXPECT_EQ(Scalar(conn, "SELECT 'still here'"), "still here");
+}
+
+// The server takes the connection and never answers: the connect gives up once its time is
+// up and says which server kept silent.
+TEST(TPgConnection, ASilentServerFailsTheConnectWithinItsTimeout)
+{
+    TSilentServer silent;
+    TConnectParams params;
+    params.Server = "127.0.0.1";
+    params.Port = silent.Port();
+    params.User = "qdb";
+    params.ConnectTimeout = 2;
+    TPgConnection conn(params);
+    const auto started = std::chrono::steady_clock::now();
+    const EDatabaseError error = ErrorOf([&] { conn.Connect(); });
+    const auto waited = std::chrono::steady_clock::now() - started;
+    EXPECT_GE(waited, std::chrono::seconds(1));
+    EXPECT_LT(waited, std::chrono::seconds(4));
+    const AnsiString server = "127.0.0.1:" + std::to_string(silent.Port());
+    EXPECT_NE(error.Message().find("The server " + server + " did not answer within 2 seconds"),
+              std::string::npos)
+        << error.Message();
+    EXPECT_FALSE(error.ConnectionLost);
+    EXPECT_FALSE(conn.Connected());
 }
 
 TEST(TPgConnection, ProceduresAndFunctionsAreDescribedAndCalled)
