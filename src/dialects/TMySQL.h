@@ -33,6 +33,8 @@ class TMySQL : public ISQL
     int GetRowCount(AnsiString table) override;
     AnsiString GetDataTypes() override;
     void DropIndex(AnsiString index, AnsiString table) override;
+    // MySQL and MariaDB have no inactive trigger.
+    bool CanSwitchTriggers() override { return false; }
     void Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
                  int* errorColumn, int* errorLine) override;
     void ReadCurrentUser() override;

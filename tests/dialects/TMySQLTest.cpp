@@ -148,6 +148,7 @@ TEST_F(TMySQLTest, ReadsDatabaseAndVersionAndListsTablesApartFromViewsAndSequenc
     EXPECT_EQ(connectedDatabase, "qdbtest");
     EXPECT_EQ(sql->CurrentUser, database);
     EXPECT_TRUE(sql->Version.starts_with("MySQL ver.10.")) << sql->Version;
+    EXPECT_FALSE(sql->CanSwitchTriggers()) << "MariaDB has no inactive trigger";
 
     TVirtualGridModel grid;
     grid.SetColCount(2);
