@@ -44,6 +44,8 @@ class TMySQL : public ISQL
 
   private:
     bool HasViewsAndPrograms();
+    // Whether the server has CREATE OR REPLACE for stored programs and triggers.
+    bool CanReplacePrograms();
     // Opens the index rows of one table on the given query.
     void OpenIndexes(IBaseQuery& query, const AnsiString& table);
     // Calls add with the name and kind of every listed procedure, then every function.
