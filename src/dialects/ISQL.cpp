@@ -250,6 +250,11 @@ void ISQL::SetConstraintState(AnsiString constraint, AnsiString table, AnsiStrin
                                          " CONSTRAINT " + QuoteName(constraint));
 }
 
+bool ISQL::CanSwitchTriggers()
+{
+    return true;
+}
+
 void ISQL::EnableTrigger(AnsiString trigger)
 {
     Connection->GetConnection()->Execute("alter trigger " + QuoteName(trigger) + " enable");

@@ -87,6 +87,9 @@ class ISQL
     virtual void DropIndex(AnsiString index, AnsiString table);
     virtual void DropConstraint(AnsiString constraint, AnsiString table);
     virtual void SetConstraintState(AnsiString constraint, AnsiString table, AnsiString action);
+    // Whether the server can switch a trigger off and on again; the commands stay disabled
+    // where it cannot.
+    virtual bool CanSwitchTriggers();
     virtual void EnableTrigger(AnsiString trigger);
     virtual void DisableTrigger(AnsiString trigger);
     virtual AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName);

@@ -284,6 +284,14 @@ inline constexpr const char* FillTriggersTail = R"sql( ORDER BY T.TGNAME)sql";
 
 inline constexpr const char* TriggerSourceTail = R"sql( AND T.OID = CAST(:oid AS oid))sql";
 
+// A trigger's name and its table's qualified name, quoted by the server.
+inline constexpr const char* TriggerNames = R"sql(SELECT quote_ident(t.tgname) AS triggername,
+  quote_ident(n.nspname) || '.' || quote_ident(c.relname) AS tablename
+FROM pg_trigger t
+JOIN pg_class c ON c.oid = t.tgrelid
+JOIN pg_namespace n ON n.oid = c.relnamespace
+WHERE t.oid = CAST(:oid AS oid))sql";
+
 inline constexpr const char* TriggerFunction = R"sql(SELECT p.proname, n.nspname
 FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
 WHERE p.oid = CAST(:oid AS oid))sql";

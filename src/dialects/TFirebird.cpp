@@ -870,3 +870,13 @@ AnsiString TFirebird::QuoteName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"');
 }
+
+void TFirebird::EnableTrigger(AnsiString trigger)
+{
+    Connection->GetConnection()->Execute("ALTER TRIGGER " + QuoteName(trigger) + " ACTIVE");
+}
+
+void TFirebird::DisableTrigger(AnsiString trigger)
+{
+    Connection->GetConnection()->Execute("ALTER TRIGGER " + QuoteName(trigger) + " INACTIVE");
+}

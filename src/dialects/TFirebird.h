@@ -39,6 +39,8 @@ class TFirebird : public ISQL
                                AnsiString newColumn) override;
     AnsiString CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment) override;
     bool IsObjectValid(AnsiString name, ObjectKind kind) override;
+    void EnableTrigger(AnsiString trigger) override;
+    void DisableTrigger(AnsiString trigger) override;
     void ReadCurrentUser() override;
     void ReadVersion() override;
     AnsiString QuoteName(AnsiString name) override;

@@ -1,5 +1,6 @@
 #include "dialects/TMySQL.h"
 
+#include <cctype>
 #include <map>
 
 #include "core/EDatabaseError.h"
@@ -109,6 +110,29 @@ void AddLines(TStrings* lines, const AnsiString& text)
 bool IsStoredProgram(ObjectKind kind)
 {
     return kind == okProcedure || kind == okFunction || kind == okTrigger;
+}
+
+// The source with "CREATE" made "CREATE OR REPLACE"; a source that already replaces, or
+// that creates nothing, stays as it is.
+AnsiString ReplacingSource(const AnsiString& source)
+{
+    const size_t start = source.find_first_not_of(" \t\r\n");
+    const auto startsWith = [&](size_t at, const char* word) {
+        const AnsiString text = word;
+        if (at == AnsiString::npos || source.size() < at + text.size())
+            return false;
+        for (size_t i = 0; i < text.size(); ++i)
+            if (std::toupper(static_cast<unsigned char>(source[at + i])) != text[i])
+                return false;
+        return true;
+    };
+    if (!startsWith(start, "CREATE") || start + 6 >= source.size() ||
+        !std::isspace(static_cast<unsigned char>(source[start + 6])))
+        return source;
+    const size_t next = source.find_first_not_of(" \t\r\n", start + 6);
+    if (startsWith(next, "OR"))
+        return source;
+    return source.substr(0, start + 6) + " OR REPLACE" + source.substr(start + 6);
 }
 
 // The column of "SHOW CREATE ..." that holds the statement.
@@ -421,9 +445,13 @@ void TMySQL::Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrin
         ISQL::Compile(name, kind, source, messages, errorColumn, errorLine);
         return;
     }
-    // Not every release can replace a stored program or trigger in place: the one there is
-    // dropped and the source creates it anew; when the source fails and leaves none, the
-    // one there was is created again.
+    // MariaDB replaces a stored program in place, keeping its grants.
+    if (CanReplacePrograms()) {
+        ISQL::Compile(name, kind, ReplacingSource(source), messages, errorColumn, errorLine);
+        return;
+    }
+    // Elsewhere the one there is is dropped and the source creates it anew; when the source
+    // fails and leaves none, the one there was is created again.
     const AnsiString previous = ExistingSource(name, kind);
     if (!previous.empty())
         Connection->GetConnection()->Execute(
@@ -436,6 +464,12 @@ void TMySQL::Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrin
     if (restored.IndexOf("Compile ok") < 0)
         for (const AnsiString& line : restored)
             messages->Add(line);
+}
+
+bool TMySQL::CanReplacePrograms()
+{
+    return Version.find("MariaDB") != AnsiString::npos &&
+           Connection->GetConnection()->ServerVersionAtLeast(10, 2);
 }
 
 void TMySQL::ReadCurrentUser()

@@ -33,6 +33,8 @@ class TMySQL : public ISQL
     int GetRowCount(AnsiString table) override;
     AnsiString GetDataTypes() override;
     void DropIndex(AnsiString index, AnsiString table) override;
+    // MySQL and MariaDB have no inactive trigger.
+    bool CanSwitchTriggers() override { return false; }
     void Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
                  int* errorColumn, int* errorLine) override;
     void ReadCurrentUser() override;
@@ -42,6 +44,8 @@ class TMySQL : public ISQL
 
   private:
     bool HasViewsAndPrograms();
+    // Whether the server has CREATE OR REPLACE for stored programs and triggers.
+    bool CanReplacePrograms();
     // Opens the index rows of one table on the given query.
     void OpenIndexes(IBaseQuery& query, const AnsiString& table);
     // Calls add with the name and kind of every listed procedure, then every function.

@@ -748,6 +748,25 @@ void TPostgreSQL::GetSource(TStrings* lines, AnsiString name, ObjectKind kind)
     }
 }
 
+void TPostgreSQL::EnableTrigger(AnsiString trigger)
+{
+    SwitchTrigger(trigger, "ENABLE");
+}
+
+void TPostgreSQL::DisableTrigger(AnsiString trigger)
+{
+    SwitchTrigger(trigger, "DISABLE");
+}
+
+// A trigger belongs to its table: the switch is a change of the table.
+void TPostgreSQL::SwitchTrigger(const AnsiString& oid, const AnsiString& state)
+{
+    if (!IsOidText(oid) || !OpenBound(*Query, PgCatalogSql::TriggerNames, {{"oid", oid}}))
+        return;
+    Connection->GetConnection()->Execute("ALTER TABLE " + RawText(*Query, "tablename") + " " +
+                                         state + " TRIGGER " + RawText(*Query, "triggername"));
+}
+
 // The trigger of the catalog query's current row as a CREATE TRIGGER statement.
 void TPostgreSQL::AddTriggerSource(TStrings* lines)
 {

@@ -48,6 +48,9 @@ class TPostgreSQL : public ISQL
                                AnsiString newColumn) override;
     AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex) override;
     void RebuildIndex(AnsiString index) override;
+    // The trigger is named by its OID, as the programs list keeps it.
+    void EnableTrigger(AnsiString trigger) override;
+    void DisableTrigger(AnsiString trigger) override;
     void ReadCurrentUser() override;
     void SetCurrentSchema(AnsiString name) override;
     void ReadVersion() override;
@@ -81,6 +84,7 @@ class TPostgreSQL : public ISQL
     AnsiString ArgumentList(IBaseQuery& row);
     void AddTriggerSource(TStrings* lines);
     void AddFunctionSource(TStrings* lines);
+    void SwitchTrigger(const AnsiString& oid, const AnsiString& state);
 };
 
 // A column's type text: the name, "[]" for an array, then the size the modifier gives.

@@ -463,3 +463,23 @@ TEST_F(TFirebirdTest, AFailingListShowsOneErrorBox)
 }
 
 } // namespace
+
+TEST_F(TFirebirdTest, DisabledTriggersDoNotFireUntilEnabledAgain)
+{
+    Execute("CREATE TABLE \"Log Table\" (N INTEGER)");
+    Execute("CREATE TRIGGER \"Log It\" FOR T_ITEM ACTIVE AFTER INSERT AS BEGIN "
+            "INSERT INTO \"Log Table\" VALUES (NEW.LINE); END");
+    const auto logged = [&](int line) {
+        const AnsiString n = std::to_string(line);
+        Execute("INSERT INTO T_ORDER (B, A) VALUES (" + n + ", 'a')");
+        Execute("INSERT INTO T_ITEM (LINE, ORDER_A, ORDER_B) VALUES (" + n + ", 'a', " + n + ")");
+        auto query = NewQuery(connection, false);
+        query->Open("SELECT COUNT(*) FROM \"Log Table\" WHERE N = " + n);
+        return query->GetFields()->Fields(0).AsInteger();
+    };
+    EXPECT_TRUE(sql->CanSwitchTriggers());
+    sql->DisableTrigger("Log It");
+    EXPECT_EQ(logged(1), 0);
+    sql->EnableTrigger("Log It");
+    EXPECT_EQ(logged(2), 1);
+}

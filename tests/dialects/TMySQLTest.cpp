@@ -148,6 +148,7 @@ TEST_F(TMySQLTest, ReadsDatabaseAndVersionAndListsTablesApartFromViewsAndSequenc
     EXPECT_EQ(connectedDatabase, "qdbtest");
     EXPECT_EQ(sql->CurrentUser, database);
     EXPECT_TRUE(sql->Version.starts_with("MySQL ver.10.")) << sql->Version;
+    EXPECT_FALSE(sql->CanSwitchTriggers()) << "MariaDB has no inactive trigger";
 
     TVirtualGridModel grid;
     grid.SetColCount(2);
@@ -356,6 +357,38 @@ TEST_F(TMySQLTest, LoadedSourcesCompileBackUnchanged)
     EXPECT_EQ(messages, (TStrings{"Compile ok"}));
     Exec("DROP PROCEDURE IF EXISTS " + N("new"));
     EXPECT_TRUE(errors.empty());
+}
+
+// Compiling a routine replaces it in place: whoever may run it still may.
+TEST_F(TMySQLTest, CompiledRoutinesKeepTheirGrants)
+{
+    CreateFixture();
+    const AnsiString grantee = "'qdbt_grantee'@'localhost'";
+    Exec("DROP USER IF EXISTS " + grantee);
+    Exec("CREATE USER " + grantee);
+    const auto grantCount = [&] {
+        sql->Query->Open("SELECT COUNT(*) FROM mysql.procs_priv WHERE User = 'qdbt_grantee' AND "
+                         "Db = '" +
+                         database + "' AND Proc_priv LIKE '%Execute%'");
+        return sql->Query->GetFields()->Fields(0).AsInteger();
+    };
+    for (const auto& [name, kind] : {std::pair{N("proc"), okProcedure}, {N("func"), okFunction}}) {
+        SCOPED_TRACE(name);
+        Exec("GRANT EXECUTE ON " + ObjectKindName(kind) + " `" + database + "`." + name + " TO " +
+             grantee);
+        const int before = grantCount();
+        TStrings lines;
+        sql->GetSource(&lines, name, kind);
+        TStrings messages;
+        sql->Compile(name, kind, lines.Text(), &messages, nullptr, nullptr);
+        EXPECT_EQ(messages, (TStrings{"Compile ok"}));
+        EXPECT_EQ(grantCount(), before);
+        TStrings again;
+        sql->GetSource(&again, name, kind);
+        EXPECT_EQ(again, lines);
+    }
+    EXPECT_EQ(grantCount(), 2);
+    Exec("DROP USER " + grantee);
 }
 
 // Every filler, list and builder once over the fixture: none of their statements fails.

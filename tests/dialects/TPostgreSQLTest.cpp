@@ -530,3 +530,26 @@ TEST_F(TPostgreSQLTest, NoStatementFailsOnTheServer)
     EXPECT_GT(programs, 0);
     EXPECT_THAT(boxes.Messages, IsEmpty());
 }
+
+TEST_F(TPostgreSQLTest, DisabledTriggersDoNotFireUntilEnabledAgain)
+{
+    Exec("CREATE TABLE #a#.\"Log Table\" (n int)");
+    Exec("CREATE TABLE #a#.\"Watched\" (n int)");
+    Exec("CREATE FUNCTION #a#.logf() RETURNS trigger LANGUAGE plpgsql AS "
+         "$$ begin insert into #a#.\"Log Table\" values (new.n); return new; end $$");
+    Exec("CREATE TRIGGER \"Log It\" AFTER INSERT ON #a#.\"Watched\" FOR EACH ROW "
+         "EXECUTE FUNCTION #a#.logf()");
+    const AnsiString oid = Scalar("SELECT oid FROM pg_trigger WHERE tgname = 'Log It'");
+    const auto logged = [&](int n) {
+        Exec("INSERT INTO #a#.\"Watched\" VALUES (" + std::to_string(n) + ")");
+        return Scalar("SELECT count(*) FROM #a#.\"Log Table\" WHERE n = " + std::to_string(n));
+    };
+    EXPECT_TRUE(Sql().CanSwitchTriggers());
+    Sql().DisableTrigger(oid);
+    EXPECT_EQ(logged(1), "0");
+    Sql().EnableTrigger(oid);
+    EXPECT_EQ(logged(2), "1");
+    // Not an OID: nothing is sent.
+    EXPECT_NO_THROW(Sql().DisableTrigger("Log It"));
+    EXPECT_EQ(logged(3), "1");
+}

@@ -13,6 +13,12 @@ AnsiString WithoutFinalSemicolon(AnsiString sql)
     return sql;
 }
 
+// An anonymous block always keeps its final ";"; a program unit's source keeps it on execute.
+bool KeepsFinalSemicolon(const AnsiString& sql, bool executing)
+{
+    return StartsAnonymousBlock(sql) || (executing && IsProgramUnitDDL(sql));
+}
+
 } // namespace
 
 TQueryBackend::TQueryBackend(TCustomConnection* connection, bool editable, TRules rules)
@@ -55,7 +61,7 @@ void TQueryBackend::SetStatement(const AnsiString& sql, bool clearIndexFieldName
 
 bool TQueryBackend::Open(AnsiString sql)
 {
-    if (rules_.CutFinalSemicolon)
+    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, false))
         sql = WithoutFinalSemicolon(sql);
     SetStatement(sql, rules_.ClearIndexFieldNames);
     Query->Open();
@@ -64,7 +70,7 @@ bool TQueryBackend::Open(AnsiString sql)
 
 int TQueryBackend::ExecSQL(AnsiString sql)
 {
-    if (rules_.CutFinalSemicolon && !IsProgramUnitDDL(sql))
+    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, true))
         sql = WithoutFinalSemicolon(sql);
     SetStatement(sql, false);
     Query->ExecSQL();

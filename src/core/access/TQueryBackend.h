@@ -15,7 +15,7 @@ class TQueryBackend : public IBaseQuery
   public:
     // How a pack treats the text it is given and the statement it runs.
     struct TRules {
-        bool CutFinalSemicolon = false;    // one final ";" goes (not a program unit's on execute)
+        bool CutFinalSemicolon = false;    // one final ";" goes (not a block's)
         bool ClearIndexFieldNames = false; // a new result drops the local sort (Open only)
         TStatementControl Control{};
     };

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <boost/tokenizer.hpp>
+#include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
@@ -109,6 +110,22 @@ bool IsProgramUnitDDL(const AnsiString& text)
         return false;
     const AnsiString& word = words[tested];
     return word == "function" || word == "procedure" || word == "trigger" || word == "package";
+}
+
+bool StartsAnonymousBlock(const AnsiString& text)
+{
+    size_t start = text.find_first_not_of(" \n\t\f\r\b");
+    if (start == AnsiString::npos)
+        return false;
+    if (text.compare(start, 2, "<<") == 0)
+        return true;
+    size_t end = start;
+    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
+        ++end;
+    AnsiString word = text.substr(start, end - start);
+    std::transform(word.begin(), word.end(), word.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return word == "begin" || word == "declare";
 }
 
 AnsiString QuoteSQLString(const AnsiString& text)

@@ -39,6 +39,9 @@ bool IsDelimiter(char c);
 // True for a text that creates a function, procedure, trigger or package (body): such a
 // text runs whole and keeps its final ";".
 bool IsProgramUnitDDL(const AnsiString& text);
+// True for a text whose first word starts an anonymous block ("begin", "declare", or a
+// "<<label>>" before one): the block's final ";" belongs to it.
+bool StartsAnonymousBlock(const AnsiString& text);
 // The inside of a single-quoted literal: quotes doubled, every ":" written as
 // '||chr(58)||' so the value can never start a parameter name.
 AnsiString QuoteSQLString(const AnsiString& text);

@@ -45,7 +45,7 @@ TColumnInfo Col(const char* name, TFieldType type = ftInteger)
 
 } // namespace
 
-TEST_F(QueryScriptedTest, OracleCutsOneFinalSemicolonButNotAProgramUnitsOnExecute)
+TEST_F(QueryScriptedTest, OracleCutsOneFinalSemicolonButNotABlocksNorAProgramUnitsOnExecute)
 {
     struct Case {
         const char* given;
@@ -58,7 +58,12 @@ TEST_F(QueryScriptedTest, OracleCutsOneFinalSemicolonButNotAProgramUnitsOnExecut
         {"select 1 from dual;\n", "select 1 from dual;\n", "select 1 from dual;\n"},
         {"select 1 from dual; ", "select 1 from dual; ", "select 1 from dual; "},
         {"", "", ""},
-        {"begin null; end;", "begin null; end", "begin null; end"},
+        {"begin null; end;", "begin null; end;", "begin null; end;"},
+        {"  BEGIN\n  null;\nEND;", "  BEGIN\n  null;\nEND;", "  BEGIN\n  null;\nEND;"},
+        {"declare n number; begin n := 1; end;", "declare n number; begin n := 1; end;",
+         "declare n number; begin n := 1; end;"},
+        {"<<outer>> begin null; end;", "<<outer>> begin null; end;", "<<outer>> begin null; end;"},
+        {"beginning_of_table;", "beginning_of_table", "beginning_of_table"},
         {"create or replace procedure p is begin null; end;",
          "create or replace procedure p is begin null; end",
          "create or replace procedure p is begin null; end;"},

@@ -74,6 +74,27 @@ TEST(TextRoutines, IsProgramUnitDDL)
         EXPECT_EQ(IsProgramUnitDDL(c.text), c.expected) << c.text;
 }
 
+TEST(TextRoutines, StartsAnonymousBlock)
+{
+    struct Case {
+        const char* text;
+        bool expected;
+    } cases[] = {
+        {"begin null; end;", true},
+        {"\n\t DECLARE x int; begin null; end;", true},
+        {"<<l>> begin null; end;", true},
+        {"Begin", true},
+        {"beginning", false},
+        {"declared_table", false},
+        {"select 1 from dual;", false},
+        {"create procedure p is begin null; end;", false},
+        {"", false},
+        {"  \n", false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(StartsAnonymousBlock(c.text), c.expected) << c.text;
+}
+
 TEST(TextRoutines, QuoteSQLString)
 {
     EXPECT_EQ(QuoteSQLString("it's 12:30"), "it''s 12'||chr(58)||'30");
