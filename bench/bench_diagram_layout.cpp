@@ -190,7 +190,10 @@ TRowSegments DotRows(const std::string& plain)
     return rows;
 }
 
-TResult DotLayout(const TSchemaPanel& schema)
+// dot can run for many minutes on a graph this size; the bench stops waiting after this.
+constexpr int DotLimitMs = 120000;
+
+TResult DotLayout(const TSchemaPanel& schema, bool& finished)
 {
     QTemporaryDir folder;
     const QString input = folder.filePath("schema.dot");
@@ -198,7 +201,12 @@ TResult DotLayout(const TSchemaPanel& schema)
     QProcess dot;
     const auto start = std::chrono::steady_clock::now();
     dot.start("dot", {"-Tplain", input});
-    dot.waitForFinished(-1);
+    finished = dot.waitForFinished(DotLimitMs);
+    if (!finished) {
+        dot.kill();
+        dot.waitForFinished();
+        return {Milliseconds(start), 0};
+    }
     TResult result{Milliseconds(start), 0};
     if (dot.exitStatus() != QProcess::NormalExit || dot.exitCode() != 0) {
         std::fprintf(stderr, "dot failed: %s\n", dot.readAllStandardError().constData());
@@ -227,7 +235,15 @@ int main()
     std::printf("layout_2000_ms: %.1f\n", twice);
     std::printf("layout_doubling_ratio: %.2f\n", std::max(oursMs / half, twice / oursMs));
 
-    const TResult dot = DotLayout(schema);
+    bool finished = false;
+    const TResult dot = DotLayout(schema, finished);
+    std::printf("layout_dot_1000_finished: %d\n", finished ? 1 : 0);
+    if (!finished) {
+        // Only a bound: dot was stopped at the limit, before it placed anything.
+        std::printf("layout_dot_1000_ms_at_least: %.1f\n", dot.Ms);
+        std::printf("layout_time_ratio_at_most: %.4f\n", oursMs / dot.Ms);
+        return 0;
+    }
     std::printf("layout_dot_1000_ms: %.1f\n", dot.Ms);
     std::printf("layout_dot_1000_crossings: %lld\n", dot.Crossings);
     std::printf("layout_time_ratio: %.3f\n", oursMs / dot.Ms);
