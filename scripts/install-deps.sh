@@ -15,8 +15,11 @@ TEST_PACKAGES=(
   odbc-postgresql odbc-mariadb libsqliteodbc xauth xvfb clang-format ccache
 )
 
+# The benchmarks compare the diagram layout with Graphviz dot (scripts/bench.sh installs --test).
+BENCH_PACKAGES=(graphviz)
+
 want=("${BUILD_PACKAGES[@]}" "${RUNTIME_PACKAGES[@]}")
-[[ "${1:-}" == "--test" ]] && want+=("${TEST_PACKAGES[@]}")
+[[ "${1:-}" == "--test" ]] && want+=("${TEST_PACKAGES[@]}" "${BENCH_PACKAGES[@]}")
 
 missing=()
 for p in "${want[@]}"; do

@@ -1,0 +1,189 @@
+#include "Diagrams/Layout/TCrossingReduction.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace
+{
+
+// Neighbour positions of a node on one side, sorted.
+std::vector<int> SortedOrders(const TEdgeList& edges, bool sources)
+{
+    std::vector<int> orders;
+    orders.reserve(edges.size());
+    for (const TEdge& edge : edges)
+        orders.push_back(sources ? edge.Source->Order : edge.Target->Order);
+    std::sort(orders.begin(), orders.end());
+    return orders;
+}
+
+// Crossings between the lines of a left node (a) and of its right neighbour (b) to one row:
+// the pairs where a's neighbour stands right of b's.
+long long PairCrossings(const std::vector<int>& a, const std::vector<int>& b)
+{
+    long long crossings = 0;
+    std::size_t below = 0;
+    for (int position : a) {
+        while (below < b.size() && b[below] < position)
+            ++below;
+        crossings += static_cast<long long>(below);
+    }
+    return crossings;
+}
+
+// Fenwick tree over positions of the lower row: counts the lines met so far that end right
+// of a position.
+class TEndCounter
+{
+  public:
+    explicit TEndCounter(std::size_t size) : tree_(size + 1, 0) {}
+    void Add(int position)
+    {
+        for (std::size_t i = position + 1; i < tree_.size(); i += i & (~i + 1))
+            ++tree_[i];
+        ++total_;
+    }
+    long long Right(int position) const
+    {
+        long long upTo = 0;
+        for (std::size_t i = position + 1; i > 0; i -= i & (~i + 1))
+            upTo += tree_[i];
+        return total_ - upTo;
+    }
+
+  private:
+    std::vector<long long> tree_;
+    long long total_ = 0;
+};
+
+} // namespace
+
+TCrossingReduction::TCrossingReduction(TLayerList& layers, const TLayoutOptions& options)
+    : layers_(layers), options_(options), best_(LLONG_MAX)
+{
+}
+
+void TCrossingReduction::Run()
+{
+    for (TNodeList& layer : layers_)
+        Renumber(layer);
+    for (int step = 1; step <= options_.OrderingSteps + 1; ++step) {
+        Sweep(TDirection::Down);
+        if (Evaluate() == 0)
+            break;
+        Sweep(TDirection::Up);
+        if (Evaluate() == 0)
+            break;
+    }
+    layers_ = saved_;
+    for (TNodeList& layer : layers_)
+        Renumber(layer);
+}
+
+void TCrossingReduction::Sweep(TDirection direction)
+{
+    const std::size_t count = layers_.size();
+    for (std::size_t i = 1; i < count; ++i) {
+        const std::size_t layer = direction == TDirection::Down ? i : count - 1 - i;
+        SortByBarycentre(layers_[layer], direction);
+        Transpose(layer);
+    }
+}
+
+// A node with no line to the fixed row keeps its place; the others move to the mean
+// position of their neighbours there, ties keeping their current order.
+void TCrossingReduction::SortByBarycentre(TNodeList& layer, TDirection direction)
+{
+    for (TNode* node : layer) {
+        const TEdgeList& edges = direction == TDirection::Down ? node->InEdges : node->OutEdges;
+        if (edges.empty()) {
+            node->Weight = static_cast<float>(node->Order);
+            continue;
+        }
+        long long sum = 0;
+        for (const TEdge& edge : edges)
+            sum += direction == TDirection::Down ? edge.Source->Order : edge.Target->Order;
+        node->Weight = static_cast<float>(sum) / static_cast<float>(edges.size());
+    }
+    std::stable_sort(layer.begin(), layer.end(),
+                     [](const TNode* a, const TNode* b) { return a->Weight < b->Weight; });
+    Renumber(layer);
+}
+
+// Exchanges neighbours of a row while that removes crossings with both neighbouring rows.
+void TCrossingReduction::Transpose(std::size_t index)
+{
+    TNodeList& layer = layers_[index];
+    std::vector<std::vector<int>> above(layer.size());
+    std::vector<std::vector<int>> below(layer.size());
+    for (TNode* node : layer) {
+        above[node->Order] = SortedOrders(node->InEdges, true);
+        below[node->Order] = SortedOrders(node->OutEdges, false);
+    }
+    std::vector<int> slot(layer.size());
+    for (std::size_t i = 0; i < layer.size(); ++i)
+        slot[i] = static_cast<int>(i);
+    for (int round = 0; round < options_.TransposeRounds; ++round) {
+        bool improved = false;
+        for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
+            const int a = slot[i];
+            const int b = slot[i + 1];
+            const long long kept =
+                PairCrossings(above[a], above[b]) + PairCrossings(below[a], below[b]);
+            const long long swapped =
+                PairCrossings(above[b], above[a]) + PairCrossings(below[b], below[a]);
+            if (swapped < kept) {
+                std::swap(slot[i], slot[i + 1]);
+                std::swap(layer[i], layer[i + 1]);
+                improved = true;
+            }
+        }
+        if (!improved)
+            break;
+    }
+    Renumber(layer);
+}
+
+long long TCrossingReduction::Evaluate()
+{
+    const long long crossings = CalcCrossings(layers_);
+    if (crossings < best_) {
+        best_ = crossings;
+        saved_ = layers_;
+    }
+    return best_;
+}
+
+void TCrossingReduction::Renumber(TNodeList& layer)
+{
+    for (std::size_t i = 0; i < layer.size(); ++i)
+        layer[i]->Order = static_cast<int>(i);
+}
+
+long long TCrossingReduction::CalcCrossings(const TLayerList& layers)
+{
+    long long crossings = 0;
+    for (std::size_t i = 0; i + 1 < layers.size(); ++i)
+        crossings += CalcCrossingsTwoLayers(layers[i], layers[i + 1]);
+    return crossings;
+}
+
+// One pass over the lines in the order of their upper ends: each line crosses every earlier
+// line whose lower end lies right of its own.
+long long TCrossingReduction::CalcCrossingsTwoLayers(const TNodeList& upper, const TNodeList& lower)
+{
+    std::vector<int> ends;
+    TEndCounter counter(lower.size());
+    long long crossings = 0;
+    for (const TNode* node : upper) {
+        ends.clear();
+        for (const TEdge& edge : node->OutEdges)
+            ends.push_back(edge.Target->Order);
+        std::sort(ends.begin(), ends.end());
+        for (int end : ends)
+            crossings += counter.Right(end);
+        for (int end : ends)
+            counter.Add(end);
+    }
+    return crossings;
+}

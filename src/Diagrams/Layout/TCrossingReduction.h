@@ -1,0 +1,34 @@
+#pragma once
+
+#include <vector>
+
+#include "Diagrams/Layout/TLayoutOptions.h"
+#include "Diagrams/Layout/TNode.h"
+
+// Orders the rows of a proper layered graph (every edge joins two neighbouring rows) to
+// reduce line crossings: barycentre sweeps down and up, each row followed by neighbour
+// exchanges, keeping the best order met.
+class TCrossingReduction
+{
+  public:
+    TCrossingReduction(TLayerList& layers, const TLayoutOptions& options);
+    void Run();
+
+    // Exact crossings between neighbouring rows, by the rows' list positions.
+    static long long CalcCrossings(const TLayerList& layers);
+    static long long CalcCrossingsTwoLayers(const TNodeList& upper, const TNodeList& lower);
+
+  private:
+    enum class TDirection { Down, Up };
+
+    void Sweep(TDirection direction);
+    void SortByBarycentre(TNodeList& layer, TDirection direction);
+    void Transpose(std::size_t layer);
+    long long Evaluate();
+    static void Renumber(TNodeList& layer);
+
+    TLayerList& layers_;
+    const TLayoutOptions& options_;
+    long long best_;
+    std::vector<std::vector<TNode*>> saved_;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <vector>
+
+#include "Diagrams/Layout/TEdge.h"
+
+// A box of the layout, or a placeholder on a line that passes a row.
+struct TNode {
+    int Id = 0;
+    TEdgeList InEdges;
+    TEdgeList OutEdges;
+    int Rank = 0;
+    int Order = 0;
+    float Weight = 0;
+    bool IsDummy = false;
+    int X = 0;
+    int Y = 0;
+    int Height = 0;
+    int Width = 0;
+    int Box = -1; // index of the panel's box; -1 for a placeholder
+
+    int Centre() const { return X + Width / 2; }
+    int Degree() const { return static_cast<int>(InEdges.size() + OutEdges.size()); }
+};
+
+using TNodeList = std::vector<TNode*>;
+using TLayerList = std::vector<TNodeList>;

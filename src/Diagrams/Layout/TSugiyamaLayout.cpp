@@ -1,0 +1,300 @@
+#include "Diagrams/Layout/TSugiyamaLayout.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+#include "Diagrams/Layout/TCrossingReduction.h"
+#include "Diagrams/Layout/TFeedbackArcSet.h"
+#include "Diagrams/Layout/TRowPlacement.h"
+#include "core/Exception.h"
+
+TSugiyamaLayout::TSugiyamaLayout(ILayoutPanel* panel, TLayoutOptions options)
+    : TKelLayout(panel), options_(options)
+{
+}
+
+TSugiyamaLayout::~TSugiyamaLayout() = default;
+
+void TSugiyamaLayout::Execute()
+{
+    ExtractNodes();
+    if (nodes_.empty())
+        throw Exception("empty layout or connection-cycles");
+    try {
+        DoPhases();
+    } catch (const std::exception& failure) {
+        fallback_ = failure.what();
+        GridPlacement();
+    }
+    ApplyNodes();
+}
+
+void TSugiyamaLayout::ExtractNodes()
+{
+    const std::vector<TLayoutBox> boxes = Panel->GetManagedObjects();
+    std::vector<TNode*> nodeOfBox(boxes.size(), nullptr);
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        if (!boxes[i].Visible)
+            continue;
+        auto node = std::make_unique<TNode>();
+        node->Id = static_cast<int>(nodes_.size());
+        node->Width = boxes[i].Width;
+        node->Height = boxes[i].Height;
+        node->Box = static_cast<int>(i);
+        nodeOfBox[i] = node.get();
+        nodes_.push_back(std::move(node));
+    }
+    const std::vector<TLayoutConnection> connections = Panel->GetConnections();
+    states_.assign(connections.size(), TConnectionState::Hidden);
+    for (std::size_t i = 0; i < connections.size(); ++i) {
+        TNode* referring = nodeOfBox[connections[i].From];
+        TNode* referred = nodeOfBox[connections[i].To];
+        if (!referring || !referred)
+            continue;
+        if (referring == referred)
+            states_[i] = TConnectionState::SelfReference;
+        else
+            lines_.push_back({referred, referring, static_cast<int>(i)});
+    }
+}
+
+void TSugiyamaLayout::DoPhases()
+{
+    LayeringPhase();
+    OrderingPhase();
+    PositioningPhase();
+}
+
+void TSugiyamaLayout::LayeringPhase()
+{
+    MakeAcyclic();
+    InitialRanking();
+    ShortenEdges();
+    MakeProper();
+    BuildLayers();
+}
+
+// Cycles are broken before layering by turning round a small set of lines, chosen at once
+// for the whole graph, so the layering never has to give up.
+void TSugiyamaLayout::MakeAcyclic()
+{
+    std::vector<std::pair<int, int>> arcs;
+    arcs.reserve(lines_.size());
+    for (const TLine& line : lines_)
+        arcs.emplace_back(line.Source->Id, line.Target->Id);
+    const std::vector<int> position = TFeedbackArcSet::Order(static_cast<int>(nodes_.size()), arcs);
+    for (const TLine& line : lines_) {
+        const bool reversed = position[line.Source->Id] > position[line.Target->Id];
+        states_[line.Connection] =
+            reversed ? TConnectionState::Reversed : TConnectionState::Layered;
+        if (reversed)
+            AddEdge(line.Target, line.Source);
+        else
+            AddEdge(line.Source, line.Target);
+    }
+}
+
+void TSugiyamaLayout::InitialRanking()
+{
+    TopoSort();
+    for (const auto& node : nodes_) {
+        node->Rank = 0;
+        for (const TEdge& edge : node->InEdges)
+            node->Rank = std::max(node->Rank, edge.Source->Rank + 1);
+    }
+}
+
+void TSugiyamaLayout::TopoSort()
+{
+    const std::size_t count = nodes_.size();
+    std::vector<int> inDegree(count);
+    std::vector<int> number(count, 0);
+    std::vector<TNode*> stack;
+    for (const auto& node : nodes_) {
+        inDegree[node->Id] = static_cast<int>(node->InEdges.size());
+        if (inDegree[node->Id] == 0)
+            stack.push_back(node.get());
+    }
+    if (stack.empty())
+        throw Exception("empty layout or connection-cycles");
+    int next = 0;
+    while (!stack.empty()) {
+        TNode* node = stack.back();
+        stack.pop_back();
+        number[node->Id] = ++next;
+        for (const TEdge& edge : node->OutEdges)
+            if (--inDegree[edge.Target->Id] == 0 && number[edge.Target->Id] == 0)
+                stack.push_back(edge.Target);
+    }
+    if (next < static_cast<int>(count))
+        throw Exception("connection-cycles");
+    std::sort(nodes_.begin(), nodes_.end(),
+              [&number](const auto& a, const auto& b) { return number[a->Id] < number[b->Id]; });
+    for (std::size_t i = 0; i < count; ++i)
+        nodes_[i]->Id = static_cast<int>(i);
+}
+
+// Longest-path rows stack every source on the top row, which stretches their lines over many
+// rows. A box with more lines below than above moves down next to its nearest successor, one
+// with more above than below up next to its lowest predecessor; each move shortens the lines
+// in total, and shorter lines mean fewer placeholders and fewer crossings.
+void TSugiyamaLayout::ShortenEdges()
+{
+    for (int round = 0; round < options_.RankingRounds; ++round) {
+        bool moved = false;
+        for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
+            TNode* node = it->get();
+            const std::size_t in = node->InEdges.size();
+            const std::size_t out = node->OutEdges.size();
+            int rank = node->Rank;
+            if (out > in) {
+                rank = INT_MAX;
+                for (const TEdge& edge : node->OutEdges)
+                    rank = std::min(rank, edge.Target->Rank - 1);
+            } else if (in > out) {
+                rank = 0;
+                for (const TEdge& edge : node->InEdges)
+                    rank = std::max(rank, edge.Source->Rank + 1);
+            }
+            moved = moved || rank != node->Rank;
+            node->Rank = rank;
+        }
+        if (!moved)
+            break;
+    }
+    int top = INT_MAX;
+    for (const auto& node : nodes_)
+        if (node->Degree() > 0)
+            top = std::min(top, node->Rank);
+    for (const auto& node : nodes_)
+        node->Rank = node->Degree() > 0 ? node->Rank - top : 0;
+}
+
+void TSugiyamaLayout::MakeProper()
+{
+    const std::size_t count = nodes_.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        TNode* node = nodes_[i].get();
+        const std::size_t edges = node->OutEdges.size();
+        for (std::size_t e = 0; e < edges; ++e) {
+            const int span = node->OutEdges[e].Target->Rank - node->Rank;
+            if (span < 1)
+                throw Exception("Layout failed.");
+            if (span > 1)
+                RouteThroughDummies(node, e);
+        }
+    }
+}
+
+void TSugiyamaLayout::RouteThroughDummies(TNode* source, std::size_t edge)
+{
+    TNode* target = source->OutEdges[edge].Target;
+    TNode* first = AddDummy(source->Rank + 1);
+    TNode* last = first;
+    for (int rank = source->Rank + 2; rank < target->Rank; ++rank) {
+        TNode* dummy = AddDummy(rank);
+        AddEdge(last, dummy);
+        last = dummy;
+    }
+    for (TEdge& in : target->InEdges)
+        if (in.Source == source) {
+            in.Source = last;
+            break;
+        }
+    last->OutEdges.push_back({last, target});
+    source->OutEdges[edge].Target = first;
+    first->InEdges.push_back({source, first});
+}
+
+TNode* TSugiyamaLayout::AddDummy(int rank)
+{
+    auto dummy = std::make_unique<TNode>();
+    dummy->IsDummy = true;
+    dummy->Width = options_.DummyWidth;
+    dummy->Rank = rank;
+    dummy->Id = static_cast<int>(nodes_.size());
+    nodes_.push_back(std::move(dummy));
+    return nodes_.back().get();
+}
+
+void TSugiyamaLayout::BuildLayers()
+{
+    std::vector<TNode*> free;
+    for (const auto& node : nodes_) {
+        if (node->Degree() == 0) {
+            free.push_back(node.get());
+            continue;
+        }
+        if (static_cast<int>(layers_.size()) <= node->Rank)
+            layers_.resize(node->Rank + 1);
+        layers_[node->Rank].push_back(node.get());
+    }
+    for (TNode* node : free) {
+        auto emptiest = std::min_element(
+            layers_.begin(), layers_.end(),
+            [](const TNodeList& a, const TNodeList& b) { return a.size() < b.size(); });
+        if (emptiest == layers_.end() ||
+            static_cast<int>(emptiest->size()) >= options_.FreeRowLimit) {
+            layers_.emplace_back();
+            emptiest = layers_.end() - 1;
+        }
+        emptiest->push_back(node);
+    }
+}
+
+void TSugiyamaLayout::OrderingPhase()
+{
+    TCrossingReduction(layers_, options_).Run();
+}
+
+int TSugiyamaLayout::CalcCrossings() const
+{
+    return TCrossingReduction::CalcCrossings(layers_);
+}
+
+void TSugiyamaLayout::PositioningPhase()
+{
+    TRowPlacement placement(layers_, options_);
+    placement.SetYPositions();
+    placement.SetXPositions();
+}
+
+// The plain grid every box can always take: rows of about the square root of the box count,
+// each row as tall as its tallest box.
+void TSugiyamaLayout::GridPlacement()
+{
+    std::vector<TNode*> boxes;
+    for (const auto& node : nodes_)
+        if (!node->IsDummy)
+            boxes.push_back(node.get());
+    const auto columns =
+        static_cast<std::size_t>(std::ceil(std::sqrt(static_cast<double>(boxes.size()))));
+    int widest = 0;
+    for (TNode* node : boxes)
+        widest = std::max(widest, node->Width);
+    int y = options_.TopMargin;
+    for (std::size_t row = 0; row < boxes.size(); row += columns) {
+        int tallest = 0;
+        for (std::size_t i = row; i < std::min(boxes.size(), row + columns); ++i) {
+            boxes[i]->X =
+                options_.LeftMargin + static_cast<int>(i - row) * (widest + options_.ColumnGap);
+            boxes[i]->Y = y;
+            tallest = std::max(tallest, boxes[i]->Height);
+        }
+        y += tallest + options_.RowGap;
+    }
+}
+
+void TSugiyamaLayout::ApplyNodes()
+{
+    for (const auto& node : nodes_)
+        if (!node->IsDummy)
+            Panel->MoveBox(node->Box, node->X, node->Y);
+}
+
+void TSugiyamaLayout::AddEdge(TNode* source, TNode* target)
+{
+    source->OutEdges.push_back({source, target});
+    target->InEdges.push_back({source, target});
+}

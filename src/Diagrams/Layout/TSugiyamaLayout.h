@@ -1,0 +1,69 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Diagrams/Layout/TKelLayout.h"
+#include "Diagrams/Layout/TLayoutOptions.h"
+#include "Diagrams/Layout/TNode.h"
+#include "core/AnsiString.h"
+
+// How the layout took one connection of the panel.
+enum class TConnectionState {
+    Hidden,        // one of its boxes is hidden: it does not count
+    Layered,       // the referred box stands in a row above the referring one
+    Reversed,      // turned round to break a cycle: the referred box stands below
+    SelfReference, // a box referring to itself: kept, but it joins no two rows
+};
+
+// The layered layout: every visible box a node, every connection between two visible boxes
+// an edge from the referred box to the referring one, so referred tables stand above the
+// tables that refer to them. It breaks cycles, assigns rows, puts placeholders on lines that
+// pass rows, orders the rows to reduce crossings and places the boxes on the rows, balanced
+// towards their neighbours. Whatever goes wrong inside, every visible box ends up placed:
+// an internal failure falls back to a plain grid and is kept as FallbackMessage.
+class TSugiyamaLayout : public TKelLayout
+{
+  public:
+    explicit TSugiyamaLayout(ILayoutPanel* panel, TLayoutOptions options = {});
+    ~TSugiyamaLayout() override;
+
+    void Execute() override;
+
+    const std::vector<std::unique_ptr<TNode>>& Nodes() const { return nodes_; }
+    const TLayerList& Layers() const { return layers_; }
+    const std::vector<TConnectionState>& ConnectionStates() const { return states_; }
+    const AnsiString& FallbackMessage() const { return fallback_; }
+    int CalcCrossings() const;
+
+  private:
+    struct TLine {
+        TNode* Source;
+        TNode* Target;
+        int Connection;
+    };
+
+    void ExtractNodes();
+    void DoPhases();
+    void LayeringPhase();
+    void MakeAcyclic();
+    void InitialRanking();
+    void TopoSort();
+    void ShortenEdges();
+    void MakeProper();
+    void BuildLayers();
+    void OrderingPhase();
+    void PositioningPhase();
+    void GridPlacement();
+    void ApplyNodes();
+    void AddEdge(TNode* source, TNode* target);
+    TNode* AddDummy(int rank);
+    void RouteThroughDummies(TNode* source, std::size_t edge);
+
+    TLayoutOptions options_;
+    std::vector<std::unique_ptr<TNode>> nodes_;
+    TLayerList layers_;
+    std::vector<TLine> lines_;
+    std::vector<TConnectionState> states_;
+    AnsiString fallback_;
+};

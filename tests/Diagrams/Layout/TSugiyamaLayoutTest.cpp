@@ -1,0 +1,189 @@
+#include "Diagrams/Layout/TSugiyamaLayout.h"
+
+#include <gtest/gtest.h>
+#include <map>
+#include <random>
+
+#include "Diagrams/Layout/TKelLayout.h"
+#include "core/Exception.h"
+
+namespace
+{
+
+constexpr int Unplaced = -1000;
+
+// A panel of plain boxes, all of them starting far from where any layout puts a box.
+class TBoxPanel : public ILayoutPanel
+{
+  public:
+    std::vector<TLayoutBox> Boxes;
+    std::vector<TLayoutConnection> Connections;
+
+    TBoxPanel(int count, std::vector<TLayoutConnection> connections)
+        : Connections(std::move(connections))
+    {
+        for (int i = 0; i < count; ++i)
+            Boxes.push_back({true, Unplaced, Unplaced, 100 + 10 * (i % 3), 50 + 20 * (i % 4)});
+    }
+    std::vector<TLayoutBox> GetManagedObjects() const override { return Boxes; }
+    std::vector<TLayoutConnection> GetConnections() const override { return Connections; }
+    void MoveBox(int index, int left, int top) override
+    {
+        Boxes[index].Left = left;
+        Boxes[index].Top = top;
+    }
+};
+
+bool Overlap(const TLayoutBox& a, const TLayoutBox& b)
+{
+    return a.Left < b.Left + b.Width && b.Left < a.Left + a.Width && a.Top < b.Top + b.Height &&
+           b.Top < a.Top + a.Height;
+}
+
+struct Case {
+    const char* what;
+    int boxes;
+    std::vector<TLayoutConnection> connections;
+    std::vector<int> hidden;
+};
+
+void ExpectLaidOut(const Case& c)
+{
+    TBoxPanel panel(c.boxes, c.connections);
+    for (int i : c.hidden)
+        panel.Boxes[i].Visible = false;
+    TSugiyamaLayout layout(&panel);
+    layout.Execute();
+    EXPECT_EQ(layout.FallbackMessage(), "") << c.what;
+    for (int i = 0; i < c.boxes; ++i) {
+        const TLayoutBox& box = panel.Boxes[i];
+        if (!box.Visible) {
+            EXPECT_EQ(box.Left, Unplaced) << c.what << ": hidden box " << i << " moved";
+            continue;
+        }
+        EXPECT_GE(box.Left, 20) << c.what << ": box " << i;
+        EXPECT_GE(box.Top, 40) << c.what << ": box " << i;
+        for (int j = i + 1; j < c.boxes; ++j)
+            if (panel.Boxes[j].Visible)
+                EXPECT_FALSE(Overlap(box, panel.Boxes[j])) << c.what << ": " << i << ", " << j;
+    }
+    for (std::size_t k = 0; k < c.connections.size(); ++k) {
+        const TLayoutBox& referring = panel.Boxes[c.connections[k].From];
+        const TLayoutBox& referred = panel.Boxes[c.connections[k].To];
+        switch (layout.ConnectionStates()[k]) {
+        case TConnectionState::Layered:
+            EXPECT_LT(referred.Top, referring.Top) << c.what << ": connection " << k;
+            break;
+        case TConnectionState::Reversed:
+            EXPECT_GT(referred.Top, referring.Top) << c.what << ": connection " << k;
+            break;
+        case TConnectionState::SelfReference:
+            EXPECT_EQ(c.connections[k].From, c.connections[k].To) << c.what;
+            break;
+        case TConnectionState::Hidden:
+            EXPECT_FALSE(referring.Visible && referred.Visible) << c.what;
+            break;
+        }
+    }
+}
+
+TEST(TSugiyamaLayoutTest, EveryVisibleBoxIsPlacedWithoutOverlapAndReferencesPointUp)
+{
+    const Case cases[] = {
+        {"one table", 1, {}, {}},
+        {"chain", 4, {{1, 0}, {2, 1}, {3, 2}}, {}},
+        {"two tables referring to each other", 2, {{0, 1}, {1, 0}}, {}},
+        {"cycle of three", 3, {{0, 1}, {1, 2}, {2, 0}}, {}},
+        {"nested cycles", 6, {{0, 1}, {1, 2}, {2, 0}, {2, 3}, {3, 4}, {4, 2}, {5, 5}, {5, 0}}, {}},
+        {"self-reference", 2, {{0, 0}, {1, 0}}, {}},
+        {"only a self-reference", 1, {{0, 0}}, {}},
+        {"disconnected parts", 7, {{1, 0}, {2, 0}, {4, 3}, {5, 4}}, {}},
+        {"parallel references", 2, {{1, 0}, {1, 0}}, {}},
+        {"line over two rows", 3, {{1, 0}, {2, 1}, {2, 0}}, {}},
+        {"hidden box", 3, {{1, 0}, {2, 1}}, {1}},
+        {"every box a cycle", 5, {{0, 1}, {1, 2}, {2, 3}, {3, 4}, {4, 0}, {0, 2}, {3, 1}}, {}},
+    };
+    for (const Case& c : cases)
+        ExpectLaidOut(c);
+}
+
+TEST(TSugiyamaLayoutTest, SeededRandomSchemasKeepTheSameRules)
+{
+    std::mt19937 random(28);
+    for (int round = 0; round < 20; ++round) {
+        std::uniform_int_distribution<int> box(0, 29);
+        Case c{"random schema", 30, {}, {}};
+        for (int i = 0; i < 50; ++i)
+            c.connections.push_back({box(random), box(random)});
+        c.hidden.push_back(box(random));
+        ExpectLaidOut(c);
+    }
+}
+
+TEST(TSugiyamaLayoutTest, ACycleOfTwoTurnsOneReferenceRound)
+{
+    TBoxPanel panel(2, {{0, 1}, {1, 0}});
+    TSugiyamaLayout layout(&panel);
+    layout.Execute();
+    const auto& states = layout.ConnectionStates();
+    EXPECT_EQ(std::count(states.begin(), states.end(), TConnectionState::Reversed), 1);
+    EXPECT_NE(panel.Boxes[0].Top, panel.Boxes[1].Top);
+}
+
+TEST(TSugiyamaLayoutTest, NothingVisibleIsAnEmptyLayout)
+{
+    for (int hidden : {0, 1}) {
+        TBoxPanel panel(hidden, {});
+        for (TLayoutBox& box : panel.Boxes)
+            box.Visible = false;
+        try {
+            TKelLayout::CreateLayout(&panel)->Execute();
+            FAIL() << "no exception";
+        } catch (const Exception& e) {
+            EXPECT_EQ(e.Message(), "empty layout or connection-cycles");
+        }
+    }
+}
+
+TEST(TSugiyamaLayoutTest, UnconnectedBoxesFillRowsOfSixteen)
+{
+    TBoxPanel panel(40, {});
+    TSugiyamaLayout(&panel).Execute();
+    std::map<int, int> perRow;
+    for (const TLayoutBox& box : panel.Boxes)
+        ++perRow[box.Top];
+    std::vector<int> counts;
+    for (const auto& [top, count] : perRow)
+        counts.push_back(count);
+    EXPECT_EQ(counts, (std::vector<int>{16, 16, 8}));
+}
+
+TEST(TSugiyamaLayoutTest, RowsStackWithFixedGapsAndALineOverTwoRowsReservesRoom)
+{
+    // 2 refers to 0 directly and through 1: the direct line passes row 1 beside box 1.
+    TBoxPanel panel(3, {{1, 0}, {2, 1}, {2, 0}});
+    TSugiyamaLayout layout(&panel);
+    layout.Execute();
+    EXPECT_EQ(panel.Boxes[0].Top, 40);
+    EXPECT_EQ(panel.Boxes[1].Top, 40 + panel.Boxes[0].Height + 40);
+    EXPECT_EQ(panel.Boxes[2].Top, panel.Boxes[1].Top + panel.Boxes[1].Height + 40);
+    ASSERT_EQ(layout.Layers().size(), 3u);
+    ASSERT_EQ(layout.Layers()[1].size(), 2u);
+    const auto dummy = std::find_if(layout.Layers()[1].begin(), layout.Layers()[1].end(),
+                                    [](const TNode* node) { return node->IsDummy; });
+    ASSERT_NE(dummy, layout.Layers()[1].end());
+    EXPECT_EQ((*dummy)->Width, 200);
+    EXPECT_EQ(layout.CalcCrossings(), 0);
+}
+
+TEST(TSugiyamaLayoutTest, OrderingRemovesTheCrossingsOfATwistedPair)
+{
+    // Two parents, each with a child listed in the other order.
+    TBoxPanel panel(4, {{3, 0}, {2, 1}});
+    TSugiyamaLayout layout(&panel);
+    layout.Execute();
+    EXPECT_EQ(layout.CalcCrossings(), 0);
+    EXPECT_EQ(panel.Boxes[0].Left < panel.Boxes[1].Left, panel.Boxes[3].Left < panel.Boxes[2].Left);
+}
+
+} // namespace
