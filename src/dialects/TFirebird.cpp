@@ -79,14 +79,18 @@ WHERE RDB$FIELD_NAME = :DOMAIN_NAME
 ORDER BY RDB$DIMENSION)sql";
 
 // User objects carry system flag 0 from Firebird 3 on, NULL before.
+// The system indexes keep no selectivity, so in a big database the plain join's plan reads
+// every index segment; the outer join fixes the order: the table's indexes first, then each
+// one's segments by its name. Expression indexes have no segments and stay out, as before.
 const AnsiString IndexesSQL =
     R"sql(SELECT I.RDB$INDEX_ID, I.RDB$INDEX_NAME sName, I.RDB$RELATION_NAME,
   I.RDB$SYSTEM_FLAG, I.RDB$INDEX_INACTIVE disabled, I.RDB$UNIQUE_FLAG unique_flag,
   R.RDB$RELATION_ID, R.RDB$OWNER_NAME, S.RDB$FIELD_POSITION, S.RDB$FIELD_NAME sField
-FROM RDB$INDICES I, RDB$RELATIONS R, RDB$INDEX_SEGMENTS S
+FROM RDB$RELATIONS R
+  JOIN RDB$INDICES I ON I.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+  LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME
 WHERE COALESCE(I.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$OWNER_NAME = :OWNER_NAME
-  AND R.RDB$RELATION_NAME = :TABLE_NAME AND I.RDB$RELATION_NAME = R.RDB$RELATION_NAME
-  AND S.RDB$INDEX_NAME = I.RDB$INDEX_NAME
+  AND R.RDB$RELATION_NAME = :TABLE_NAME AND S.RDB$INDEX_NAME IS NOT NULL
 ORDER BY I.RDB$INDEX_ID, S.RDB$FIELD_POSITION)sql";
 
 const AnsiString AllIndexesSQL =

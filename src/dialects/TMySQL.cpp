@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <map>
+#include <optional>
+#include <utility>
 
 #include "core/EDatabaseError.h"
 #include "core/access/AccessFactories.h"
@@ -33,8 +35,20 @@ const char* const ProceduresSQL =
     R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST({database} AS BINARY))sql";
 const char* const FunctionsSQL =
     R"sql(SHOW FUNCTION STATUS WHERE Db = CAST({database} AS BINARY))sql";
+// The columns of SHOW TABLE STATUS, read where the server looks up the one table by its
+// schema and name instead of scanning the whole schema; the binary compare keeps the exact
+// name apart from its other-case twins.
 const char* const TableStatusByNameSQL =
-    R"sql(SHOW TABLE STATUS FROM {database} WHERE Name = CAST({table} AS BINARY))sql";
+    R"sql(SELECT TABLE_NAME AS Name, ENGINE AS Engine, VERSION AS Version,
+  ROW_FORMAT AS Row_format, TABLE_ROWS AS `Rows`, AVG_ROW_LENGTH AS Avg_row_length,
+  DATA_LENGTH AS Data_length, MAX_DATA_LENGTH AS Max_data_length,
+  INDEX_LENGTH AS Index_length, DATA_FREE AS Data_free, AUTO_INCREMENT AS Auto_increment,
+  CREATE_TIME AS Create_time, UPDATE_TIME AS Update_time, CHECK_TIME AS Check_time,
+  TABLE_COLLATION AS Collation, CHECKSUM AS Checksum, CREATE_OPTIONS AS Create_options,
+  TABLE_COMMENT AS Comment
+FROM information_schema.TABLES
+WHERE TABLE_SCHEMA = {database} AND TABLE_NAME = {table}
+  AND CAST(TABLE_NAME AS BINARY) = CAST({table} AS BINARY))sql";
 const char* const SourceSQL = R"sql(SHOW CREATE {kind} {name})sql";
 const char* const DropIndexSQL = R"sql(DROP INDEX {index} ON {table})sql";
 const char* const DropProgramSQL = R"sql(DROP {kind} IF EXISTS {name})sql";
@@ -360,12 +374,21 @@ void TMySQL::FillAllIndexes(TVirtualGridModel* grid)
 AnsiString TMySQL::TableStatusSQL(const AnsiString& table)
 {
     return Statement(TableStatusByNameSQL,
-                     {{"database", QuoteName(CurrentUser)}, {"table", StringLiteral(table)}});
+                     {{"database", StringLiteral(CurrentUser)}, {"table", StringLiteral(table)}});
+}
+
+int TMySQL::StatusRows(IBaseQuery& query)
+{
+    if (query.Eof() || query.FieldByName("Rows")->IsNull())
+        return -1;
+    return query.FieldByName("Rows")->AsInteger();
 }
 
 void TMySQL::ShowTableProperties(TVirtualGridModel* grid, AnsiString table)
 {
+    shownRows_.reset();
     ShowQueryAsProperties(grid, TableStatusSQL(table), true);
+    shownRows_ = {table, StatusRows(*Query)};
 }
 
 void TMySQL::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
@@ -407,10 +430,13 @@ void TMySQL::GetSource(TStrings* lines, AnsiString name, ObjectKind kind)
 
 int TMySQL::GetRowCount(AnsiString table)
 {
+    // A selection shows the properties and then the count: the status row just read serves
+    // both, once.
+    const std::optional<std::pair<AnsiString, int>> shown = std::exchange(shownRows_, {});
+    if (shown && shown->first == table)
+        return shown->second;
     Query->Open(TableStatusSQL(table));
-    if (Query->Eof() || Query->FieldByName("Rows")->IsNull())
-        return -1;
-    return Query->FieldByName("Rows")->AsInteger();
+    return StatusRows(*Query);
 }
 
 AnsiString TMySQL::GetDataTypes()

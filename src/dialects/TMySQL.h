@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+#include <utility>
+
 #include "dialects/ISQL.h"
 
 // The dialect of MySQL and MariaDB. The catalog comes from the server's SHOW statements;
@@ -53,4 +56,9 @@ class TMySQL : public ISQL
     // The object's creating statement as the server keeps it; empty when there is none.
     AnsiString ExistingSource(const AnsiString& name, ObjectKind kind);
     AnsiString TableStatusSQL(const AnsiString& table);
+    // The row count of an open status row; -1 where there is none or the server keeps none.
+    static int StatusRows(IBaseQuery& query);
+
+    // The table and row count the last properties read showed, until a count takes it.
+    std::optional<std::pair<AnsiString, int>> shownRows_;
 };
