@@ -5,6 +5,7 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/ui/Guarded.h"
 #include "ui_T_BaseDialogForm.h"
 
 namespace
@@ -30,8 +31,10 @@ T_BaseDialogForm::T_BaseDialogForm(QWidget* owner, TManagedConnection* connectio
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
     base->btnSchedule->setVisible(connection && connection->GetServerType() == stype::Oracle);
-    connect(base->btnPreview, &QPushButton::clicked, this, &T_BaseDialogForm::btnPreviewClick);
-    connect(base->btnSchedule, &QPushButton::clicked, this, &T_BaseDialogForm::btnScheduleClick);
+    connect(base->btnPreview, &QPushButton::clicked, this,
+            Guarded(this, &T_BaseDialogForm::btnPreviewClick));
+    connect(base->btnSchedule, &QPushButton::clicked, this,
+            Guarded(this, &T_BaseDialogForm::btnScheduleClick));
     connect(base->btnExecute, &QPushButton::clicked, this, [this] { btnExecuteClick(); });
     connect(base->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -24,6 +24,7 @@
 #include "core/settings/TConfig.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/Guarded.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/EFillError.h"
@@ -160,45 +161,52 @@ void T_ChildTables::CreateActions()
     actShowSequences = NewAction("actShowSequences", "Sequences", "Show sequences");
     for (QAction* action : {actShowTables, actShowViews, actShowSequences}) {
         action->setCheckable(true);
-        connect(action, &QAction::triggered, this, [this, action] { actShowDataExecute(action); });
+        connect(action, &QAction::triggered, this,
+                Guarded([this, action] { actShowDataExecute(action); }));
     }
     actShowSystemTables =
         NewAction("actShowSystemTables", "Show system tables",
                   "Show all objects(tables, views, sequences) including system objects");
     actShowSystemTables->setCheckable(true);
     connect(actShowSystemTables, &QAction::triggered, this,
-            &T_ChildTables::actShowSystemTablesExecute);
+            Guarded(this, &T_ChildTables::actShowSystemTablesExecute));
     actRefreshTables = NewAction("actRefreshTables", "Re&fresh objects", "Refresh tables");
-    connect(actRefreshTables, &QAction::triggered, this, &T_ChildTables::actRefreshTablesExecute);
+    connect(actRefreshTables, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actRefreshTablesExecute));
     actShowTableContents =
         NewAction("actShowTableContents", "Show/Hide data", "Show or hide table's data");
     connect(actShowTableContents, &QAction::triggered, this,
-            &T_ChildTables::actShowTableContentsExecute);
+            Guarded(this, &T_ChildTables::actShowTableContentsExecute));
 
     actRefreshData = NewAction("actRefreshData", "&Refresh", "Refresh data");
-    connect(actRefreshData, &QAction::triggered, this, &T_ChildTables::actRefreshDataExecute);
+    connect(actRefreshData, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actRefreshDataExecute));
     actInsert = NewAction("actInsert", "&Insert new row", "Insert a new empty record in the table");
-    connect(actInsert, &QAction::triggered, this, &T_ChildTables::actInsertExecute);
+    connect(actInsert, &QAction::triggered, this, Guarded(this, &T_ChildTables::actInsertExecute));
     actDelete = NewAction("actDelete", "&Delete current row", "Delete the active record");
-    connect(actDelete, &QAction::triggered, this, &T_ChildTables::actDeleteExecute);
+    connect(actDelete, &QAction::triggered, this, Guarded(this, &T_ChildTables::actDeleteExecute));
     actStretchGrid = NewAction("actStretchGrid", "Stretch", "Fit all columns in a grid");
-    connect(actStretchGrid, &QAction::triggered, this, &T_ChildTables::actStretchGridExecute);
+    connect(actStretchGrid, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actStretchGridExecute));
     actFilter = NewAction("actFilter", "Filter bar", "Show/hide filter bar below grid caption.");
     actFilter->setCheckable(true);
-    connect(actFilter, &QAction::triggered, this, &T_ChildTables::actFilterExecute);
+    connect(actFilter, &QAction::triggered, this, Guarded(this, &T_ChildTables::actFilterExecute));
     actSearch = NewAction("actSearch", "Search bar",
                           "Show/hide incremental search bar below grid caption.");
     actSearch->setCheckable(true);
-    connect(actSearch, &QAction::triggered, this, &T_ChildTables::actSearchExecute);
+    connect(actSearch, &QAction::triggered, this, Guarded(this, &T_ChildTables::actSearchExecute));
     actRowsCount = NewAction("actRowsCount", "Real rows count", "Get real rows count");
-    connect(actRowsCount, &QAction::triggered, this, &T_ChildTables::actRowsCountExecute);
+    connect(actRowsCount, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actRowsCountExecute));
     actApplyUpdates =
         NewAction("actApplyUpdates", "&Apply changes", "Write a table's changes to a database");
-    connect(actApplyUpdates, &QAction::triggered, this, &T_ChildTables::actApplyUpdatesExecute);
+    connect(actApplyUpdates, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actApplyUpdatesExecute));
     actCancelUpdates =
         NewAction("actCancelUpdates", "&Cancel changes",
                   "Clears all table's changes and restores the dataset in its prior state");
-    connect(actCancelUpdates, &QAction::triggered, this, &T_ChildTables::actCancelUpdatesExecute);
+    connect(actCancelUpdates, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actCancelUpdatesExecute));
 }
 
 void T_ChildTables::CreateBars()

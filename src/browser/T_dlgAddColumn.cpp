@@ -7,6 +7,7 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/ui/Guarded.h"
 #include "dialects/ISQL.h"
 #include "ui_T_dlgAddColumn.h"
 
@@ -42,7 +43,8 @@ T_dlgAddColumn::T_dlgAddColumn(QWidget* owner, const AnsiString& table,
         TAddColumnStatement::CommentForm(Connection->GetServerType()) != TCommentForm::None;
     ui->edtComment->setEnabled(takesComment);
     ui->lblComment->setEnabled(takesComment);
-    connect(ui->btnSuggest, &QPushButton::clicked, this, &T_dlgAddColumn::btnSuggestClick);
+    connect(ui->btnSuggest, &QPushButton::clicked, this,
+            Guarded(this, &T_dlgAddColumn::btnSuggestClick));
 }
 
 T_dlgAddColumn::~T_dlgAddColumn() = default;

@@ -7,6 +7,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/ui/Guarded.h"
 #include "editor/SynEditInitialize.h"
 #include "editor/TSynEdit.h"
 #include "ui_T_dlgSQLPreview.h"
@@ -28,7 +29,8 @@ T_dlgSQLPreview::T_dlgSQLPreview(QWidget* owner, const AnsiString& sql,
     NewEditAction("actSelectAll", "Select All", QKeySequence("Ctrl+A"),
                   &T_dlgSQLPreview::actSelectAllExecute);
 
-    connect(ui->btnExecute, &QPushButton::clicked, this, &T_dlgSQLPreview::btnExecuteClick);
+    connect(ui->btnExecute, &QPushButton::clicked, this,
+            Guarded(this, &T_dlgSQLPreview::btnExecuteClick));
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 
     Query = NewQuery(Connection, false);
@@ -44,7 +46,7 @@ QAction* T_dlgSQLPreview::NewEditAction(const char* name, const QString& caption
     action->setObjectName(name);
     action->setShortcut(keys);
     action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(action, &QAction::triggered, this, handler);
+    connect(action, &QAction::triggered, this, Guarded(this, handler));
     addAction(action);
     return action;
 }

@@ -93,7 +93,7 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
         ShowErrorPosition(error);
         if (rollbackOnError)
             RollbackQuietly();
-        throw Exception(error.what());
+        throw;
     } catch (...) {
         if (rollbackOnError)
             RollbackQuietly();

@@ -1,5 +1,6 @@
 #include "editor/T_ChangeName.h"
 
+#include "core/ui/Guarded.h"
 #include "ui_T_ChangeName.h"
 
 T_ChangeName::T_ChangeName(QWidget* owner, AnsiString& value, const AnsiString& caption,
@@ -14,7 +15,7 @@ T_ChangeName::T_ChangeName(QWidget* owner, AnsiString& value, const AnsiString& 
         ui->edtName->setEchoMode(QLineEdit::Password);
         ui->edtName->setStyleSheet("lineedit-password-character: 42;"); // "*"
     }
-    connect(ui->btnOK, &QPushButton::clicked, this, &T_ChangeName::btnOKClick);
+    connect(ui->btnOK, &QPushButton::clicked, this, Guarded(this, &T_ChangeName::btnOKClick));
     connect(ui->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

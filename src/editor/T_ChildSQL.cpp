@@ -15,6 +15,7 @@
 #include "core/settings/TPreferences.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "editor/TCompletionProposal.h"
@@ -133,21 +134,17 @@ void T_ChildSQL::CreateActions()
     actShortcutNextPage = NewAction("actShortcutNextPage", "", Qt::ALT | Qt::Key_2, -1, "");
     actShortcutPrevPage = NewAction("actShortcutPrevPage", "", Qt::ALT | Qt::Key_1, -1, "");
 
-    // Qt carries no exception through its event loop: a failed run is shown here, as the
-    // application's default error box shows it.
+    // The actions stay true to the window after a run or file command, failed or not.
     const auto guarded = [this](void (T_ChildSQL::*handler)()) {
         return [this, handler] {
-            try {
-                (this->*handler)();
-            } catch (const std::exception& error) {
-                ErrorBox::Show(ErrorBox::ApplicationText(error.what()), TConfig::ApplicationTitle);
-            }
+            Guarded(this, handler)();
             UpdateActions();
         };
     };
     connect(actExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
     connect(actShortcutExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
-    connect(actMultiProcess, &QAction::triggered, this, &T_ChildSQL::actMultiProcessExecute);
+    connect(actMultiProcess, &QAction::triggered, this,
+            Guarded(this, &T_ChildSQL::actMultiProcessExecute));
     connect(actFileNew, &QAction::triggered, this, guarded(&T_ChildSQL::actFileNewExecute));
     connect(actFileOpen, &QAction::triggered, this, guarded(&T_ChildSQL::actFileOpenExecute));
     connect(actFileClose, &QAction::triggered, this, guarded(&T_ChildSQL::actFileCloseExecute));
@@ -155,9 +152,9 @@ void T_ChildSQL::CreateActions()
     connect(actFileSaveAs, &QAction::triggered, this, guarded(&T_ChildSQL::actFileSaveAsExecute));
     connect(actFileSave, &QAction::triggered, this, guarded(&T_ChildSQL::actFileSaveExecute));
     connect(actShortcutNextPage, &QAction::triggered, this,
-            &T_ChildSQL::actShortcutNextPageExecute);
+            Guarded(this, &T_ChildSQL::actShortcutNextPageExecute));
     connect(actShortcutPrevPage, &QAction::triggered, this,
-            &T_ChildSQL::actShortcutPrevPageExecute);
+            Guarded(this, &T_ChildSQL::actShortcutPrevPageExecute));
 
     TBXToolbarView->addAction(actMultiProcess);
     auto* files = new QToolBar("Files", Panel1);

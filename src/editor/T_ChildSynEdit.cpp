@@ -14,6 +14,7 @@
 #include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/EFillError.h"
@@ -151,23 +152,27 @@ void T_ChildSynEdit::CreateActions()
     actShowWhitespace->setCheckable(true);
     miDateTime = NewAction("miDateTime", "&Date/Time...", {}, -1, "Convert a day number");
 
-    connect(actUndo, &QAction::triggered, this, &T_ChildSynEdit::actUndoExecute);
-    connect(actRedo, &QAction::triggered, this, &T_ChildSynEdit::actRedoExecute);
-    connect(actSelectAll, &QAction::triggered, this, &T_ChildSynEdit::actSelectAllExecute);
+    connect(actUndo, &QAction::triggered, this, Guarded(this, &T_ChildSynEdit::actUndoExecute));
+    connect(actRedo, &QAction::triggered, this, Guarded(this, &T_ChildSynEdit::actRedoExecute));
+    connect(actSelectAll, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actSelectAllExecute));
     connect(actEditCopy, &QAction::triggered, this, [this] { actEditCopyExecute(); });
-    connect(actCaseUpper, &QAction::triggered, this, &T_ChildSynEdit::actCaseUpperExecute);
-    connect(actCaseLower, &QAction::triggered, this, &T_ChildSynEdit::actCaseLowerExecute);
-    connect(actCaseInvert, &QAction::triggered, this, &T_ChildSynEdit::actCaseInvertExecute);
+    connect(actCaseUpper, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actCaseUpperExecute));
+    connect(actCaseLower, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actCaseLowerExecute));
+    connect(actCaseInvert, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actCaseInvertExecute));
     connect(actCaseCapitalize, &QAction::triggered, this,
-            &T_ChildSynEdit::actCaseCapitalizeExecute);
+            Guarded(this, &T_ChildSynEdit::actCaseCapitalizeExecute));
     connect(actCommentSelection, &QAction::triggered, this,
-            &T_ChildSynEdit::actCommentSelectionExecute);
+            Guarded(this, &T_ChildSynEdit::actCommentSelectionExecute));
     connect(actCommentSelectionDouble, &QAction::triggered, this,
-            &T_ChildSynEdit::actCommentSelectionDoubleExecute);
+            Guarded(this, &T_ChildSynEdit::actCommentSelectionDoubleExecute));
     connect(actHighlightBrackets, &QAction::triggered, this,
-            &T_ChildSynEdit::actHighlightBracketsExecute);
+            Guarded(this, &T_ChildSynEdit::actHighlightBracketsExecute));
     connect(actShowWhitespace, &QAction::triggered, this, [this] { actShowWhitespaceExecute(); });
-    connect(miDateTime, &QAction::triggered, this, &T_ChildSynEdit::miDateTimeClick);
+    connect(miDateTime, &QAction::triggered, this, Guarded(this, &T_ChildSynEdit::miDateTimeClick));
 }
 
 void T_ChildSynEdit::CreateToolbarsAndMenu()

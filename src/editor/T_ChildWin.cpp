@@ -10,6 +10,7 @@
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/text/ColorValues.h"
+#include "core/ui/Guarded.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"
 
@@ -54,7 +55,7 @@ T_ChildWin::T_ChildWin(QWidget* owner, TStatusBar* const* statusBar)
     pnlDatabase = NewDatabaseBar(frame);
     TBXItemHideTopBar = new QAction("&Hide this bar", pnlDatabase);
     TBXItemHideTopBar->setObjectName("TBXItemHideTopBar");
-    connect(TBXItemHideTopBar, &QAction::triggered, this, &T_ChildWin::miHideClick);
+    connect(TBXItemHideTopBar, &QAction::triggered, this, Guarded(this, &T_ChildWin::miHideClick));
     pnlDatabase->addAction(TBXItemHideTopBar);
     pnlDatabase->setContextMenuPolicy(Qt::ActionsContextMenu);
     clientArea_ = new QWidget(frame);

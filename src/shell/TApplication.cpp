@@ -1,7 +1,5 @@
 #include "shell/TApplication.h"
 
-#include <exception>
-
 #include "core/ui/ErrorBox.h"
 #include "shell/TDialogPlacement.h"
 
@@ -23,13 +21,5 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
 
 void TApplication::ShowCurrentException()
 {
-    AnsiString message;
-    try {
-        throw;
-    } catch (const std::exception& error) {
-        message = error.what();
-    } catch (...) {
-        message = "Unknown error";
-    }
-    ErrorBox::Show(ErrorBox::ApplicationText(message), applicationName().toStdString());
+    ErrorBox::ShowCurrentException();
 }

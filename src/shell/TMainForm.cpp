@@ -30,6 +30,7 @@
 #include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
 #include "core/ui/T_ConnectForm.h"
 #include "core/ui/T_dlgGlobals.h"
@@ -372,10 +373,12 @@ void TMainForm::AddConnectionBoxes()
     databasesItem_->setVisible(false);
 
     connect(TBXcbLRU, &QComboBox::activated, this, [this](int index) {
-        SelectEntry(TBXcbLRU, shownRecent_, index, &TMainForm::TBXcbLRUChange);
+        Guarded([&] { SelectEntry(TBXcbLRU, shownRecent_, index, &TMainForm::TBXcbLRUChange); })();
     });
     connect(TBXcbDatabases, &QComboBox::activated, this, [this](int index) {
-        SelectEntry(TBXcbDatabases, shownDatabase_, index, &TMainForm::TBXcbDatabasesChange);
+        Guarded([&] {
+            SelectEntry(TBXcbDatabases, shownDatabase_, index, &TMainForm::TBXcbDatabasesChange);
+        })();
     });
 }
 
@@ -400,7 +403,8 @@ void TMainForm::ConnectCommands()
         {"actExport", &TMainForm::CreateChildExport},
     };
     for (const auto& [name, factory] : factories)
-        connect(Action(name), &QAction::triggered, this, [this, factory] { (this->*factory)(); });
+        connect(Action(name), &QAction::triggered, this,
+                Guarded([this, factory] { (this->*factory)(); }));
 
     const std::pair<const char*, void (TMainForm::*)()> commands[] = {
         {"actConnect", &TMainForm::actConnectExecute},
@@ -417,19 +421,21 @@ void TMainForm::ConnectCommands()
         {"actExit", &TMainForm::actExitExecute},
     };
     for (const auto& [name, handler] : commands)
-        connect(Action(name), &QAction::triggered, this, handler);
+        connect(Action(name), &QAction::triggered, this, Guarded(this, handler));
 }
 
 void TMainForm::ConnectWindowCommands()
 {
-    connect(ui->WindowCascadeAct, &QAction::triggered, this, &TMainForm::WindowCascadeActExecute);
+    connect(ui->WindowCascadeAct, &QAction::triggered, this,
+            Guarded(this, &TMainForm::WindowCascadeActExecute));
     connect(ui->WindowTileHorizontalAct, &QAction::triggered, this,
-            &TMainForm::WindowTileHorizontalActExecute);
+            Guarded(this, &TMainForm::WindowTileHorizontalActExecute));
     connect(ui->WindowTileVerticalAct, &QAction::triggered, this,
-            &TMainForm::WindowTileVerticalActExecute);
+            Guarded(this, &TMainForm::WindowTileVerticalActExecute));
     connect(ui->WindowMinimizeAllAct, &QAction::triggered, this,
-            &TMainForm::WindowMinimizeAllActExecute);
-    connect(ui->WindowCloseAllAct, &QAction::triggered, this, &TMainForm::WindowCloseAllActExecute);
+            Guarded(this, &TMainForm::WindowMinimizeAllActExecute));
+    connect(ui->WindowCloseAllAct, &QAction::triggered, this,
+            Guarded(this, &TMainForm::WindowCloseAllActExecute));
     // The clipboard commands act on the focused edit control; the child windows show them.
     const std::pair<QAction*, const char*> editCommands[] = {
         {ui->EditCutAct, "cut"}, {ui->EditCopyAct, "copy"}, {ui->EditPasteAct, "paste"}};
@@ -457,7 +463,7 @@ void TMainForm::ConnectBarToggles()
         {ui->actViewStatusBar, &TMainForm::actViewStatusBarExecute},
     };
     for (const auto& [toggle, handler] : toggles)
-        connect(toggle, &QAction::triggered, this, handler);
+        connect(toggle, &QAction::triggered, this, Guarded(this, handler));
     // A bar hidden or shown any other way keeps its toggle true to it.
     const std::pair<QToolBar*, QAction*> bars[] = {
         {ui->SideBar, ui->actViewSideBar},

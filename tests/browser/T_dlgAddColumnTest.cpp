@@ -13,6 +13,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/ui/ErrorBox.h"
 #include "editor/TStatusBar.h"
 #include "ui_T_BaseDialogForm.h"
 #include "ui_T_dlgAddColumn.h"
@@ -136,7 +137,12 @@ TEST_P(T_dlgAddColumnTest, PreviewRunFailureKeepsTheEditsAndPaintsTheErrorLine)
             QsciScintilla* editor = preview.ui->SynEdit;
             editor->setText("ALTER TABLE " + QString::fromStdString(N("t_parent")) +
                             "\n ADD extra\n NO_SUCH_TYPE;");
-            EXPECT_THROW(preview.ui->btnExecute->click(), Exception);
+            std::vector<AnsiString> boxes;
+            const ErrorBox::Handler previous = ErrorBox::SetHandler(
+                [&](const AnsiString& message, const AnsiString&) { boxes.push_back(message); });
+            preview.ui->btnExecute->click();
+            ErrorBox::SetHandler(previous);
+            EXPECT_EQ(boxes.size(), 1u) << "the server's refusal is shown in the error box";
             stayedOpen = preview.isVisible() && preview.result() != QDialog::Accepted;
             errorLine = preview.ErrorLine();
             kept = preview.EditorText();

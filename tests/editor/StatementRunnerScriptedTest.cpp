@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "TScriptedPrompt.h"
+#include "core/EDatabaseError.h"
 #include "core/Exception.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
@@ -58,8 +59,9 @@ TEST_F(StatementRunnerScriptedTest, OracleErrorPositionAndRollbackOfTheRunsOwnTr
     try {
         runner->Run("update t\nset a = bad", false);
         FAIL() << "the error must reach the window";
-    } catch (const Exception& error) {
+    } catch (const EDatabaseError& error) {
         EXPECT_STREQ(error.what(), "ORA-00942: table or view does not exist");
+        EXPECT_EQ(error.SqlState, "42S02") << "the error keeps its code up to the error box";
     }
     EXPECT_EQ(errorAt, std::make_pair(2, 5));
     EXPECT_EQ(driver->Events, (std::vector<AnsiString>{"connect", "start", "rollback"}));

@@ -187,7 +187,10 @@ TEST_F(MainFormConnectionsTest, TransactionCommandsFollowThePostgreSQLServer)
     // A commit the server refuses: the server ends the transaction, and so do the commands.
     ClickTransactionButton("actTransactionStart");
     server->Execute("insert into t_cmd_deferred values (1)");
-    EXPECT_THROW(Command("actTransactionCommit")->trigger(), EDatabaseError);
+    boxes.clear();
+    Command("actTransactionCommit")->trigger();
+    ASSERT_EQ(boxes.size(), 1u) << "the refusal is shown, not thrown through the signal";
+    EXPECT_EQ(boxes[0].rfind("Quendralith|", 0), 0u) << boxes[0];
     EXPECT_FALSE(server->InTransaction());
     EXPECT_EQ(TransactionState(), Idle);
     EXPECT_EQ(FirstValue("select count(*) from t_cmd_deferred"), "1");
@@ -218,7 +221,10 @@ TEST_F(MainFormConnectionsTest, AFirebirdCommitRefusedKeepsTheTransactionOpenAnd
     ClickTransactionButton("actTransactionStart");
     EXPECT_EQ(TransactionState(), Open);
     server->Execute("insert into t_cmd_flag values (1)");
-    EXPECT_THROW(Command("actTransactionCommit")->trigger(), EDatabaseError);
+    boxes.clear();
+    Command("actTransactionCommit")->trigger();
+    ASSERT_EQ(boxes.size(), 1u) << "the refusal is shown, not thrown through the signal";
+    EXPECT_NE(boxes[0].find("commit refused"), AnsiString::npos) << boxes[0];
     ASSERT_TRUE(server->InTransaction());
     EXPECT_EQ(TransactionState(), Open)
         << "the transaction is still open: Commit and Rollback stay";

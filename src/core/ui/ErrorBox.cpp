@@ -1,7 +1,11 @@
 #include "core/ui/ErrorBox.h"
 
+#include <exception>
+
 #include <QApplication>
 #include <QMessageBox>
+
+#include "core/settings/TConfig.h"
 
 namespace
 {
@@ -32,6 +36,19 @@ AnsiString ApplicationText(const AnsiString& message)
     if (!message.empty() && static_cast<unsigned char>(message.back()) > '.')
         return message + ".";
     return message;
+}
+
+void ShowCurrentException()
+{
+    AnsiString message;
+    try {
+        throw;
+    } catch (const std::exception& error) {
+        message = error.what();
+    } catch (...) {
+        message = "Unknown error";
+    }
+    Show(ApplicationText(message), TConfig::ApplicationTitle);
 }
 
 Handler SetHandler(Handler handler)

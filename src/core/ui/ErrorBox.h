@@ -16,6 +16,10 @@ void Show(const AnsiString& message, const AnsiString& caption = "Error");
 // character sorts after "." (bytes compared unsigned).
 AnsiString ApplicationText(const AnsiString& message);
 
+// Shows the error that is being handled, captioned with the application's title. A database
+// error shows the server's own message.
+void ShowCurrentException();
+
 // Installs a handler and returns the one it replaces; an empty handler restores the box.
 Handler SetHandler(Handler handler);
 
