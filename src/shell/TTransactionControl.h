@@ -23,7 +23,7 @@ class TTransactionControl
     // Commit and rollback act only on an open transaction. Afterwards the commands show
     // what the server reports, also when the call failed (its error goes on to the caller):
     // a commit the server refused may leave the transaction open, and then Commit and
-    // Rollback must stay available.
+    // Rollback must stay available. On a closed connection both are an error.
     void Commit(TManagedConnection* connection);
     void Rollback(TManagedConnection* connection);
     // The timer's tick: follows the server's transaction state while the connection has a
@@ -31,7 +31,7 @@ class TTransactionControl
     void Tick(TManagedConnection* connection);
 
   private:
-    template <class Call> void Finish(TManagedConnection* connection, Call call);
+    template <class Call> void Finish(TManagedConnection* connection, const char* step, Call call);
     void FollowServer(TManagedConnection* connection);
 
     State state_;

@@ -10,6 +10,7 @@
 #include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
 #include "core/data/TFields.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"
@@ -22,6 +23,9 @@ namespace
 constexpr const char* PgSchema = "qdb_cmd_switch";
 constexpr const char* MyDatabase = "qdb_cmd sw`db";
 constexpr const char* MyDatabaseQuoted = "`qdb_cmd sw``db`";
+
+const std::vector<bool> Idle{true, false, false, false};
+const std::vector<bool> Open{false, true, true, true};
 
 class MainFormConnectionsTest : public MainFormFixture
 {
@@ -83,10 +87,40 @@ class MainFormConnectionsTest : public MainFormFixture
         auto* bar = form->findChild<QToolBar*>("TransactionToolBar");
         UserInput::MouseClick(bar->widgetForAction(Command(action)));
     }
+    // Rows of a table as a session of its own reads them.
+    static AnsiString CountElsewhere(TClientKind kind, const TConnectParams& server,
+                                     const AnsiString& table)
+    {
+        TCustomConnection other(kind, server);
+        auto cursor = other.Client().Open("select count(*) from " + table);
+        std::vector<TCellRef> row(1);
+        EXPECT_TRUE(cursor->Fetch(row));
+        return AnsiString(row[0].Data, row[0].Size);
+    }
+    // The user's transaction holds a row when its session closes; Commit and then Rollback
+    // are each clicked on the closed connection.
+    void ExpectEndingOnAClosedConnectionFails(ConnectionType type, TClientKind kind,
+                                              const TConnectParams& server)
+    {
+        ConnectOnOk(type, server, server.Server);
+        Start();
+        const auto connection = TDatabaseManager::Instance()->GetConnection();
+        try {
+            connection->Execute("drop table t_cmd_closed");
+        } catch (const EDatabaseError&) {
+        }
+        connection->Execute("create table t_cmd_closed (id integer)");
+        for (const char* action : {"actTransactionCommit", "actTransactionRollback"}) {
+            ClickTransactionButton("actTransactionStart");
+            connection->Execute("insert into t_cmd_closed values (1)");
+            connection->Close();
+            EXPECT_THROW(Command(action)->trigger(), EDatabaseError) << action;
+            EXPECT_FALSE(connection->GetComponent()->Connected()) << "no new session: " << action;
+            EXPECT_EQ(TransactionState(), Idle) << action;
+            EXPECT_EQ(CountElsewhere(kind, server, "t_cmd_closed"), "0") << action;
+        }
+    }
 };
-
-const std::vector<bool> Idle{true, false, false, false};
-const std::vector<bool> Open{false, true, true, true};
 } // namespace
 
 TEST_F(MainFormConnectionsTest, RecentConnectionsAndTheDatabasesBoxSwitchOnTheServer)
@@ -229,4 +263,22 @@ TEST_F(MainFormConnectionsTest, AFirebirdCommitRefusedKeepsTheTransactionOpenAnd
     EXPECT_FALSE(server->InTransaction());
     EXPECT_EQ(TransactionState(), Idle);
     EXPECT_EQ(FirstValue("select count(*) from t_cmd_flag"), "0");
+}
+
+TEST_F(MainFormConnectionsTest, CommitOrRollbackOnAClosedPostgreSQLConnectionIsAnError)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    ExpectEndingOnAClosedConnectionFails(ctype::PostgreSQL, TClientKind::PostgreSQL, pg);
+}
+
+TEST_F(MainFormConnectionsTest, CommitOrRollbackOnAClosedMariaDBConnectionIsAnError)
+{
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectEndingOnAClosedConnectionFails(ctype::MySQL, TClientKind::MySQL, my);
+}
+
+TEST_F(MainFormConnectionsTest, CommitOrRollbackOnAClosedFirebirdConnectionIsAnError)
+{
+    QDB_NEED(fb, TestServers::NewFirebirdDatabase("qdb_cmd_closed"));
+    ExpectEndingOnAClosedConnectionFails(ctype::Firebird, TClientKind::Firebird, fb);
 }

@@ -50,14 +50,19 @@ void TClientConnection::StartTransaction()
     Guarded([&] { DoStartTransaction(); });
 }
 
+// A closed connection is not opened again to end a transaction: the server ended it with the
+// session, so a commit cannot be done and a rollback has nothing left to do.
 void TClientConnection::Commit()
 {
+    if (!DoConnected())
+        throw EDatabaseError("The connection is closed: there is no transaction to commit.");
     Guarded([&] { DoCommit(); });
 }
 
 void TClientConnection::Rollback()
 {
-    Guarded([&] { DoRollback(); });
+    if (DoConnected())
+        Guarded([&] { DoRollback(); });
 }
 
 std::int64_t TClientConnection::Execute(const AnsiString& sql, const std::vector<TValue>& params)
