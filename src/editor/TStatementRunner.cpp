@@ -45,7 +45,11 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
         if (!ExecuteMulti(text, rows))
             return {};
     } else if (inTransaction) {
-        ExecuteSQL(text, true, false);
+        const auto run = [&] { ExecuteSQL(text, true, false); };
+        if (TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
+            ProtectUserTransaction(run);
+        else
+            run();
         rows = query_.GetRowsAffected();
     } else {
         if (TStatementRules::AsksBeforeRun(lower) &&
@@ -148,6 +152,25 @@ bool TStatementRunner::RollbackToSavepoint()
     }
 }
 
+template <class Work> void TStatementRunner::ProtectUserTransaction(Work work)
+{
+    const bool savepoint = SetSavepoint();
+    try {
+        work();
+        const AnsiString release =
+            TStatementRules::SavepointSQL(connection_.GetServerType()).Release;
+        if (savepoint && !release.empty())
+            Connection().Execute(release);
+    } catch (const std::exception& error) {
+        AnsiString message = error.what();
+        if (!(savepoint && RollbackToSavepoint())) {
+            RollbackQuietly();
+            message += TStatementRules::NoSavepointNote;
+        }
+        throw Exception(message);
+    }
+}
+
 bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
 {
     const std::vector<AnsiString> statements = TStatementText::SplitStatements(text);
@@ -155,16 +178,7 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
                          IUserPrompt::TButtons::OkCancel))
         return false;
 
-    const TStatementRules::TSavepointSQL savepointSQL =
-        TStatementRules::SavepointSQL(connection_.GetServerType());
-    bool userTransaction = false;
-    bool savepoint = false;
-    try {
-        userTransaction = Connection().InTransaction();
-        if (userTransaction)
-            savepoint = SetSavepoint();
-        else
-            Connection().StartTransaction();
+    const auto runAll = [&] {
         int sum = 0;
         for (const AnsiString& statement : statements) {
             if (sum == 0)
@@ -172,17 +186,18 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
             query_.ExecSQL(statement);
             sum += std::max(query_.GetRowsAffected(), 0);
         }
-        if (savepoint && !savepointSQL.Release.empty())
-            Connection().Execute(savepointSQL.Release);
         rows = sum;
+    };
+    if (Connection().InTransaction()) {
+        ProtectUserTransaction(runAll);
         return true;
-    } catch (const std::exception& error) {
-        AnsiString message = error.what();
-        if (!(savepoint && RollbackToSavepoint())) {
-            RollbackQuietly();
-            if (userTransaction)
-                message += TStatementRules::NoSavepointNote;
-        }
-        throw Exception(message);
     }
+    try {
+        Connection().StartTransaction();
+        runAll();
+    } catch (const std::exception& error) {
+        RollbackQuietly();
+        throw Exception(error.what());
+    }
+    return true;
 }

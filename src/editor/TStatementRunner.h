@@ -57,6 +57,10 @@ class TStatementRunner
     void RollbackQuietly();
     bool SetSavepoint();
     bool RollbackToSavepoint();
+    // Runs work inside the user's open transaction behind a savepoint: a failure takes back
+    // the work's own changes only (all of the transaction where no savepoint could be set,
+    // and the message then says so) and leaves as a plain Exception.
+    template <class Work> void ProtectUserTransaction(Work work);
     IBaseConnection& Connection();
 
     TManagedConnection& connection_;
