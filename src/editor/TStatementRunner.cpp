@@ -7,6 +7,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/text/TextRoutines.h"
+#include "editor/TSavepointRun.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementText.h"
 
@@ -96,11 +97,11 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
     } catch (const EDatabaseError& error) {
         ShowErrorPosition(error);
         if (rollbackOnError)
-            RollbackQuietly();
+            Connection().RollbackQuietly();
         throw Exception(error.what());
     } catch (...) {
         if (rollbackOnError)
-            RollbackQuietly();
+            Connection().RollbackQuietly();
         throw;
     }
 }
@@ -122,53 +123,9 @@ void TStatementRunner::ShowErrorPosition(const std::exception& error)
         hooks_.ShowErrorAt(std::max(line, 1), std::max(column, 1));
 }
 
-// The server's message is what the user must see: a rollback that fails as well (a lost
-// connection) does not replace it.
-void TStatementRunner::RollbackQuietly()
+void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work)
 {
-    try {
-        Connection().Rollback();
-    } catch (const std::exception&) {
-    }
-}
-
-bool TStatementRunner::SetSavepoint()
-{
-    try {
-        Connection().Execute(TStatementRules::SavepointSQL(connection_.GetServerType()).Set);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool TStatementRunner::RollbackToSavepoint()
-{
-    try {
-        Connection().Execute(TStatementRules::SavepointSQL(connection_.GetServerType()).RollbackTo);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-template <class Work> void TStatementRunner::ProtectUserTransaction(Work work)
-{
-    const bool savepoint = SetSavepoint();
-    try {
-        work();
-        const AnsiString release =
-            TStatementRules::SavepointSQL(connection_.GetServerType()).Release;
-        if (savepoint && !release.empty())
-            Connection().Execute(release);
-    } catch (const std::exception& error) {
-        AnsiString message = error.what();
-        if (!(savepoint && RollbackToSavepoint())) {
-            RollbackQuietly();
-            message += TStatementRules::NoSavepointNote;
-        }
-        throw Exception(message);
-    }
+    TSavepointRun(Connection(), connection_.GetServerType()).Run(work);
 }
 
 bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
@@ -196,7 +153,7 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
         Connection().StartTransaction();
         runAll();
     } catch (const std::exception& error) {
-        RollbackQuietly();
+        Connection().RollbackQuietly();
         throw Exception(error.what());
     }
     return true;
