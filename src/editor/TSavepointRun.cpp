@@ -1,6 +1,6 @@
 #include "editor/TSavepointRun.h"
 
-#include "core/Exception.h"
+#include "core/EDatabaseError.h"
 #include "core/access/IBaseConnection.h"
 
 TSavepointRun::TSavepointRun(IBaseConnection& connection, ServerType server)
@@ -17,6 +17,9 @@ void TSavepointRun::Run(const std::function<void()>& work)
             connection_.Execute(sql_.Release);
     } catch (const std::exception& error) {
         AnsiString message = error.what();
+        // A lost session ended the transaction already; its error says so.
+        if (!connection_.InTransaction())
+            throw Exception(message);
         if (!(savepoint && Quietly(sql_.RollbackTo))) {
             connection_.RollbackQuietly();
             message += TStatementRules::NoSavepointNote;
@@ -30,6 +33,11 @@ bool TSavepointRun::Quietly(const AnsiString& sql)
     try {
         connection_.Execute(sql);
         return true;
+    } catch (const EDatabaseError& error) {
+        // A lost session took the transaction with it: the user must hear of that.
+        if (error.ConnectionLost)
+            throw;
+        return false;
     } catch (const std::exception&) {
         return false;
     }

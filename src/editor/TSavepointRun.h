@@ -19,7 +19,7 @@ class TSavepointRun
     void Run(const std::function<void()>& work);
 
   private:
-    // False when the server refused the statement.
+    // False when the server refused the statement; a lost session is raised.
     bool Quietly(const AnsiString& sql);
 
     IBaseConnection& connection_;

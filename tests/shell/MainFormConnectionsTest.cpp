@@ -97,6 +97,44 @@ class MainFormConnectionsTest : public MainFormFixture
         EXPECT_TRUE(cursor->Fetch(row));
         return AnsiString(row[0].Data, row[0].Size);
     }
+    // The server ends the session while the user's transaction holds a row.
+    void ExpectALostSessionToEndTheTransaction(ConnectionType type, TClientKind kind,
+                                               const TConnectParams& server,
+                                               const AnsiString& sessionId, const AnsiString& kill,
+                                               const AnsiString& killEnd)
+    {
+        ConnectOnOk(type, server, server.Server);
+        Start();
+        form->TimerTransaction->setInterval(50);
+        const auto connection = TDatabaseManager::Instance()->GetConnection();
+        try {
+            connection->Execute("drop table t_cmd_lost");
+        } catch (const EDatabaseError&) {
+        }
+        connection->Execute("create table t_cmd_lost (id integer)");
+        ClickTransactionButton("actTransactionStart");
+        connection->Execute("insert into t_cmd_lost values (1)");
+        const AnsiString id = FirstValue(sessionId);
+        TCustomConnection(kind, server).Client().Execute(kill + id + killEnd);
+
+        try {
+            connection->Execute("insert into t_cmd_lost values (2)");
+            ADD_FAILURE() << "the statement survived its session";
+        } catch (const EDatabaseError& error) {
+            EXPECT_TRUE(error.ConnectionLost);
+            EXPECT_NE(AnsiString(error.what())
+                          .find("The connection to the server was lost: the server rolled back the "
+                                "open transaction."),
+                      AnsiString::npos)
+                << error.what();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([this] { return TransactionState() == Idle; }, 5000))
+            << "the transaction buttons show it ended";
+        connection->Execute("insert into t_cmd_lost values (3)");
+        EXPECT_NE(FirstValue(sessionId), id) << "the next statement ran on a new session";
+        EXPECT_EQ(CountElsewhere(kind, server, "t_cmd_lost where id < 3"), "0");
+        EXPECT_EQ(CountElsewhere(kind, server, "t_cmd_lost"), "1");
+    }
     // The user's transaction holds a row when its session closes; Commit and then Rollback
     // are each clicked on the closed connection.
     void ExpectEndingOnAClosedConnectionFails(ConnectionType type, TClientKind kind,
@@ -281,4 +319,19 @@ TEST_F(MainFormConnectionsTest, CommitOrRollbackOnAClosedFirebirdConnectionIsAnE
 {
     QDB_NEED(fb, TestServers::NewFirebirdDatabase("qdb_cmd_closed"));
     ExpectEndingOnAClosedConnectionFails(ctype::Firebird, TClientKind::Firebird, fb);
+}
+
+TEST_F(MainFormConnectionsTest, ALostPostgreSQLSessionEndsTheUsersTransactionAndSaysSo)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    ExpectALostSessionToEndTheTransaction(ctype::PostgreSQL, TClientKind::PostgreSQL, pg,
+                                          "select pg_backend_pid()", "select pg_terminate_backend(",
+                                          ")");
+}
+
+TEST_F(MainFormConnectionsTest, ALostMariaDBSessionEndsTheUsersTransactionAndSaysSo)
+{
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectALostSessionToEndTheTransaction(ctype::MySQL, TClientKind::MySQL, my,
+                                          "select connection_id()", "kill connection ", "");
 }
