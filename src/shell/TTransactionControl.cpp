@@ -61,6 +61,27 @@ void TTransactionControl::Finish(TManagedConnection* connection, const char* ste
     FollowServer(connection);
 }
 
+bool TTransactionControl::SettleBeforeClose(TManagedConnection* connection, const TAsk& ask)
+{
+    if (!InTransaction(connection))
+        return true;
+    const AnsiString where = connection->User + "@" + connection->Server +
+                             (connection->Database.empty() ? "" : "/" + connection->Database);
+    switch (ask("There is an open transaction on " + where +
+                ".\nDo you want to commit it before the connection is closed?\n\n"
+                "Yes commits it, No rolls it back, Cancel keeps the connection.")) {
+    case TAnswer::Keep:
+        return false;
+    case TAnswer::Commit:
+        Finish(connection, "commit", [](IBaseConnection& server) { server.Commit(); });
+        break;
+    case TAnswer::Rollback:
+        Finish(connection, "roll back", [](IBaseConnection& server) { server.Rollback(); });
+        break;
+    }
+    return true;
+}
+
 void TTransactionControl::Tick(TManagedConnection* connection)
 {
     if (!connection->SQL)

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <functional>
+
+#include "core/AnsiString.h"
+
 class TManagedConnection;
 
 // The Start, Commit and Rollback commands of the main window and its transaction timer, as
@@ -17,6 +21,15 @@ class TTransactionControl
     };
 
     const State& Current() const { return state_; }
+
+    // The user's choice for an open transaction of a connection about to be closed.
+    enum class TAnswer { Commit, Rollback, Keep };
+    using TAsk = std::function<TAnswer(const AnsiString& question)>;
+    // Before a connection is closed: when it holds an open transaction the user is asked,
+    // and it is committed or rolled back as answered. False when the user keeps it: the
+    // connection must then stay open, its transaction untouched.
+    bool SettleBeforeClose(TManagedConnection* connection, const TAsk& ask);
+    static constexpr const char* SettleCaption = "Confirmation";
 
     // Starts a transaction unless there is no connection or one is open already.
     void Start(TManagedConnection* connection);

@@ -97,6 +97,64 @@ class MainFormConnectionsTest : public MainFormFixture
         EXPECT_TRUE(cursor->Fetch(row));
         return AnsiString(row[0].Data, row[0].Size);
     }
+    // Connecting again and leaving the program ask first while the user's transaction is open.
+    void ExpectTheQuestionBeforeTheTransactionEnds(ConnectionType type, TClientKind kind,
+                                                   const TConnectParams& server)
+    {
+        using Answer = TTransactionControl::TAnswer;
+        int dialogs = 0;
+        ConnectOnOk(type, server, server.Server);
+        const std::function<void()> connect = ConnectAction;
+        ConnectAction = [&] {
+            ++dialogs;
+            connect();
+        };
+        Start();
+        dialogs = 0; // the start-up connect
+        const auto connection = TDatabaseManager::Instance()->GetConnection();
+        try {
+            connection->Execute("drop table t_cmd_settle");
+        } catch (const EDatabaseError&) {
+        }
+        connection->Execute("create table t_cmd_settle (id integer)");
+        const auto insert = [&](int id) {
+            ClickTransactionButton("actTransactionStart");
+            connection->Execute("insert into t_cmd_settle values (" + std::to_string(id) + ")");
+        };
+        const auto committed = [&] { return CountElsewhere(kind, server, "t_cmd_settle"); };
+
+        insert(1);
+        TransactionAnswers = {Answer::Keep};
+        Command("actConnect")->trigger();
+        ASSERT_EQ(transactionQuestions.size(), 1u);
+        EXPECT_NE(transactionQuestions[0].find("open transaction"), AnsiString::npos);
+        EXPECT_EQ(dialogs, 0) << "Cancel keeps the connection: no connect dialog";
+        EXPECT_TRUE(connection->InTransaction());
+        EXPECT_EQ(TransactionState(), Open);
+        EXPECT_EQ(committed(), "0");
+
+        TransactionAnswers = {Answer::Rollback};
+        Command("actConnect")->trigger();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(TransactionState(), Idle);
+        EXPECT_EQ(committed(), "0");
+
+        insert(2);
+        TransactionAnswers = {Answer::Commit};
+        Command("actConnect")->trigger();
+        EXPECT_EQ(dialogs, 2);
+        EXPECT_EQ(committed(), "1");
+
+        insert(3);
+        form->show();
+        TransactionAnswers = {Answer::Keep};
+        EXPECT_FALSE(form->close()) << "Cancel keeps the program";
+        EXPECT_TRUE(connection->InTransaction());
+        TransactionAnswers = {Answer::Commit};
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(committed(), "2");
+        EXPECT_EQ(transactionQuestions.size(), 5u);
+    }
     // The server ends the session while the user's transaction holds a row.
     void ExpectALostSessionToEndTheTransaction(ConnectionType type, TClientKind kind,
                                                const TConnectParams& server,
@@ -334,4 +392,51 @@ TEST_F(MainFormConnectionsTest, ALostMariaDBSessionEndsTheUsersTransactionAndSay
     QDB_NEED(my, TestServers::MariaDB());
     ExpectALostSessionToEndTheTransaction(ctype::MySQL, TClientKind::MySQL, my,
                                           "select connection_id()", "kill connection ", "");
+}
+
+TEST_F(MainFormConnectionsTest, ConnectingAgainOrLeavingAsksAboutTheOpenPostgreSQLTransaction)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    ExpectTheQuestionBeforeTheTransactionEnds(ctype::PostgreSQL, TClientKind::PostgreSQL, pg);
+}
+
+TEST_F(MainFormConnectionsTest, ConnectingAgainOrLeavingAsksAboutTheOpenMariaDBTransaction)
+{
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectTheQuestionBeforeTheTransactionEnds(ctype::MySQL, TClientKind::MySQL, my);
+}
+
+TEST_F(MainFormConnectionsTest, ConnectingAgainOrLeavingAsksAboutTheOpenFirebirdTransaction)
+{
+    QDB_NEED(fb, TestServers::NewFirebirdDatabase("qdb_cmd_settle"));
+    ExpectTheQuestionBeforeTheTransactionEnds(ctype::Firebird, TClientKind::Firebird, fb);
+}
+
+TEST_F(MainFormConnectionsTest, PickingARecentConnectionAsksAboutTheOpenTransaction)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    Prepare(ctype::PostgreSQL, pg,
+            {"drop table if exists t_cmd_recent", "create table t_cmd_recent (id integer)"});
+    TLoginManager::Instance()->Add(my.User, my.Server, my.Password, stype::MySQL, "MySQL", 0,
+                                   my.Database, my.Port, true);
+    ConnectOnOk(ctype::PostgreSQL, pg, "localhost");
+    Start();
+    const auto connection = TDatabaseManager::Instance()->GetConnection();
+    ClickTransactionButton("actTransactionStart");
+    connection->Execute("insert into t_cmd_recent values (1)");
+
+    TransactionAnswers = {TTransactionControl::TAnswer::Keep};
+    Choose(form->TBXcbLRU, 1);
+    EXPECT_EQ(transactionQuestions.size(), 1u);
+    EXPECT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::PostgreSQL);
+    EXPECT_EQ(form->TBXcbLRU->currentIndex(), 0) << "the box shows the connection that stays";
+    EXPECT_TRUE(connection->InTransaction());
+    EXPECT_EQ(TransactionState(), Open);
+
+    TransactionAnswers = {TTransactionControl::TAnswer::Commit};
+    Choose(form->TBXcbLRU, 1);
+    EXPECT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::MySQL);
+    EXPECT_EQ(CountElsewhere(TClientKind::PostgreSQL, pg, "t_cmd_recent"), "1");
+    EXPECT_EQ(TransactionState(), Idle);
 }
