@@ -29,6 +29,7 @@
 #include "dialects/DialectFactory.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
+#include "editor/TSavepointRun.h"
 #include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
 
@@ -38,6 +39,8 @@ namespace
 constexpr const char* TablesSection = "Environment\\Tables";
 constexpr const char* PreferencesSection = "Environment\\Preferences";
 constexpr int ShownDataGridHeight = 170;
+constexpr const char* NothingAppliedNote =
+    "\nNone of the pending changes were written; they are kept for another Apply.";
 
 QList<QIcon> IconsOf(const TImageList& list)
 {
@@ -681,22 +684,38 @@ void T_ChildTables::actRowsCountExecute()
     DataQuery->EnableControls();
 }
 
+// Inside the user's open transaction the changes join it behind a savepoint and stay for the
+// user to commit; otherwise Apply commits a transaction of its own. A failure writes nothing
+// and keeps the changes pending.
 void T_ChildTables::actApplyUpdatesExecute()
 {
     FinishDataFetch();
-    const std::shared_ptr<IBaseConnection> connection = Connection->GetConnection();
-    if (!connection->InTransaction())
-        connection->StartTransaction();
+    IBaseConnection& connection = *Connection->GetConnection();
+    try {
+        if (connection.InTransaction())
+            TSavepointRun(connection, Connection->GetServerType()).Run([this] {
+                DataQuery->ApplyUpdates();
+            });
+        else
+            ApplyInOwnTransaction(connection);
+    } catch (const std::exception& e) {
+        DataQuery->RestoreUpdates();
+        throw Exception(AnsiString(e.what()) + NothingAppliedNote);
+    }
+    DataQuery->CommitUpdates();
+    UpdateDataActions();
+}
+
+void T_ChildTables::ApplyInOwnTransaction(IBaseConnection& connection)
+{
+    connection.StartTransaction();
     try {
         DataQuery->ApplyUpdates();
-        connection->Commit();
-        DataQuery->CommitUpdates();
-    } catch (const std::exception& e) {
-        connection->Rollback();
-        DataQuery->RestoreUpdates();
-        throw Exception(e.what());
+        connection.Commit();
+    } catch (...) {
+        connection.RollbackQuietly();
+        throw;
     }
-    UpdateDataActions();
 }
 
 void T_ChildTables::actCancelUpdatesExecute()

@@ -9,6 +9,7 @@
 #include "core/access/ConnectionKinds.h"
 #include "editor/T_ChildWin.h"
 
+class IBaseConnection;
 class IBaseQuery;
 class ISQL;
 class QAction;
@@ -111,6 +112,7 @@ class T_ChildTables : public T_ChildWin
     // The data grid's result read to its end, before another statement runs on the
     // connection (a client library may drop an unfinished result for the next command).
     void FinishDataFetch();
+    void ApplyInOwnTransaction(IBaseConnection& connection);
     void SetBottomPanelHeight(int height);
     void ApplyPanelSizes();
     void SetStatusRows(const AnsiString& text);

@@ -36,7 +36,10 @@ class TStatementRules
         AnsiString Release;
     };
     static TSavepointSQL SavepointSQL(ServerType server);
-    // Added to the message of a failed multi-statement run whose server could not keep a
+    // True where one failing statement aborts the whole open transaction (PostgreSQL), so a
+    // single statement in the user's transaction needs a savepoint as well.
+    static bool ErrorAbortsTransaction(ServerType server) { return server == stype::PostgreSQL; }
+    // Added to the message of a failed run in the user's transaction whose server could not keep a
     // savepoint, so the user knows the earlier work of the transaction is gone too.
     static constexpr const char* NoSavepointNote =
         "\nThe server could not set a savepoint: the whole open transaction was rolled back.";

@@ -7,6 +7,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/text/TextRoutines.h"
+#include "editor/TSavepointRun.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementText.h"
 
@@ -45,7 +46,11 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
         if (!ExecuteMulti(text, rows))
             return {};
     } else if (inTransaction) {
-        ExecuteSQL(text, true, false);
+        const auto run = [&] { ExecuteSQL(text, true, false); };
+        if (TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
+            ProtectUserTransaction(run);
+        else
+            run();
         rows = query_.GetRowsAffected();
     } else {
         if (TStatementRules::AsksBeforeRun(lower) &&
@@ -92,11 +97,11 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
     } catch (const EDatabaseError& error) {
         ShowErrorPosition(error);
         if (rollbackOnError)
-            RollbackQuietly();
+            Connection().RollbackQuietly();
         throw;
     } catch (...) {
         if (rollbackOnError)
-            RollbackQuietly();
+            Connection().RollbackQuietly();
         throw;
     }
 }
@@ -118,34 +123,9 @@ void TStatementRunner::ShowErrorPosition(const std::exception& error)
         hooks_.ShowErrorAt(std::max(line, 1), std::max(column, 1));
 }
 
-// The server's message is what the user must see: a rollback that fails as well (a lost
-// connection) does not replace it.
-void TStatementRunner::RollbackQuietly()
+void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work)
 {
-    try {
-        Connection().Rollback();
-    } catch (const std::exception&) {
-    }
-}
-
-bool TStatementRunner::SetSavepoint()
-{
-    try {
-        Connection().Execute(TStatementRules::SavepointSQL(connection_.GetServerType()).Set);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
-}
-
-bool TStatementRunner::RollbackToSavepoint()
-{
-    try {
-        Connection().Execute(TStatementRules::SavepointSQL(connection_.GetServerType()).RollbackTo);
-        return true;
-    } catch (const std::exception&) {
-        return false;
-    }
+    TSavepointRun(Connection(), connection_.GetServerType()).Run(work);
 }
 
 bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
@@ -155,16 +135,7 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
                          IUserPrompt::TButtons::OkCancel))
         return false;
 
-    const TStatementRules::TSavepointSQL savepointSQL =
-        TStatementRules::SavepointSQL(connection_.GetServerType());
-    bool userTransaction = false;
-    bool savepoint = false;
-    try {
-        userTransaction = Connection().InTransaction();
-        if (userTransaction)
-            savepoint = SetSavepoint();
-        else
-            Connection().StartTransaction();
+    const auto runAll = [&] {
         int sum = 0;
         for (const AnsiString& statement : statements) {
             if (sum == 0)
@@ -172,17 +143,18 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
             query_.ExecSQL(statement);
             sum += std::max(query_.GetRowsAffected(), 0);
         }
-        if (savepoint && !savepointSQL.Release.empty())
-            Connection().Execute(savepointSQL.Release);
         rows = sum;
+    };
+    if (Connection().InTransaction()) {
+        ProtectUserTransaction(runAll);
         return true;
-    } catch (const std::exception& error) {
-        AnsiString message = error.what();
-        if (!(savepoint && RollbackToSavepoint())) {
-            RollbackQuietly();
-            if (userTransaction)
-                message += TStatementRules::NoSavepointNote;
-        }
-        throw Exception(message);
     }
+    try {
+        Connection().StartTransaction();
+        runAll();
+    } catch (const std::exception& error) {
+        Connection().RollbackQuietly();
+        throw Exception(error.what());
+    }
+    return true;
 }

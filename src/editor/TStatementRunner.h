@@ -54,9 +54,8 @@ class TStatementRunner
     TOutcome RunSingle(const AnsiString& text, const AnsiString& lower, bool& declined);
     TOutcome Finish(const AnsiString& lower, bool inTransaction, int rows);
     void ShowErrorPosition(const std::exception& error);
-    void RollbackQuietly();
-    bool SetSavepoint();
-    bool RollbackToSavepoint();
+    // Runs work inside the user's open transaction behind a savepoint (TSavepointRun).
+    void ProtectUserTransaction(const std::function<void()>& work);
     IBaseConnection& Connection();
 
     TManagedConnection& connection_;

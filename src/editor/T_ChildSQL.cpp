@@ -49,6 +49,9 @@ void WriteFileText(const AnsiString& path, const QString& text)
                             .toStdString());
 }
 
+constexpr const char* FileAlreadyOpen =
+    "There is a file with the given name already opened.\nPlease type a different one.";
+
 QColor FromBGR(int value)
 {
     return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
@@ -185,7 +188,7 @@ void T_ChildSQL::init()
     bool commandLineChose = false;
     OpenCommandLineFile(commandLineChose);
     if (tabs_.empty()) {
-        const TFile temp(TPreferences::Instance()->UserFolder + "files/temp.sql");
+        const TFile temp(FreeTempPath());
         if (!LoadFileTab(temp))
             CreateTabEditor(temp);
     }
@@ -204,7 +207,8 @@ void T_ChildSQL::OpenSavedTabs()
     TFileManager* files = TFileManager::Instance();
     files->LoadFiles();
     for (int index = 0; index < files->Count();) {
-        if (LoadFileTab(files->GetFileEntry(index)))
+        // A file another window holds stays that window's.
+        if (IsFileOpen(files->GetFileEntry(index).Path) || LoadFileTab(files->GetFileEntry(index)))
             ++index;
         else
             files->RemoveFile(index);
@@ -241,13 +245,30 @@ void T_ChildSQL::SelectTab(int index)
     ui->Notebook->setCurrentIndex(index);
 }
 
+AnsiString T_ChildSQL::FreeTempPath() const
+{
+    const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
+    AnsiString path = files + "temp.sql";
+    for (int number = 2; IsFileOpen(path); ++number)
+        path = files + "temp" + std::to_string(number) + ".sql";
+    return path;
+}
+
 bool T_ChildSQL::IsFileOpen(const AnsiString& path) const
 {
+    return TabHolding(path) != nullptr;
+}
+
+const TFile* T_ChildSQL::TabHolding(const AnsiString& path)
+{
     const AnsiString name = TFile(path).Name;
-    for (const TTab& tab : tabs_)
-        if (tab.File.Path == path || tab.File.Name == name)
-            return true;
-    return false;
+    // A file belongs to the one window whose tab holds it: no window writes another's file.
+    for (const T_ChildWin* child : OpenWindows())
+        if (const auto* window = qobject_cast<const T_ChildSQL*>(child))
+            for (const TTab& tab : window->tabs_)
+                if (tab.File.Path == path || tab.File.Name == name)
+                    return &tab.File;
+    return nullptr;
 }
 
 bool T_ChildSQL::LoadFileTab(const TFile& file)
@@ -306,15 +327,16 @@ void T_ChildSQL::SaveTab(int index)
 
 bool T_ChildSQL::CanOpenAsNewTab(const AnsiString& path)
 {
-    if (path.empty())
-        return false;
-    if (IsFileOpen(path)) {
-        ErrorBox::Show(
-            "There is a file with the given name already opened.\nPlease type a different one.",
-            "Error");
-        return false;
-    }
-    return true;
+    return !path.empty() && IsFreeFor(nullptr, path);
+}
+
+bool T_ChildSQL::IsFreeFor(const TFile* tabFile, const AnsiString& path)
+{
+    const TFile* holder = TabHolding(path);
+    if (!holder || holder == tabFile)
+        return true;
+    ErrorBox::Show(FileAlreadyOpen, "Error");
+    return false;
 }
 
 void T_ChildSQL::actFileNewExecute()
@@ -364,6 +386,10 @@ void T_ChildSQL::actFileRenameExecute()
     AnsiString name = TabSet->tabText(index).toStdString();
     if (!prompt_->AskName(name, "New file name", "Change name to") || name.empty())
         return;
+    TFile renamed = tabs_[index].File;
+    renamed.Rename(name);
+    if (!IsFreeFor(&tabs_[index].File, renamed.Path))
+        return;
     const int entry = FileEntryOf(tabs_[index].File);
     tabs_[index].File.Rename(name);
     if (entry >= 0)
@@ -376,7 +402,7 @@ void T_ChildSQL::actFileSaveAsExecute()
 {
     const int index = CurrentTab();
     const AnsiString path = prompt_->ChooseSaveFile(TabSet->tabText(index).toStdString());
-    if (path.empty())
+    if (path.empty() || !IsFreeFor(&tabs_[index].File, path))
         return;
     const int entry = FileEntryOf(tabs_[index].File);
     tabs_[index].File = TFile(path);

@@ -43,6 +43,7 @@ class T_ChildSQL : public T_ChildSynEdit
 
     // A chosen path that no tab holds yet; a path already open is refused with a message.
     bool CanOpenAsNewTab(const AnsiString& path);
+    // True when a tab of any SQL editor window holds the path or the name it gives.
     bool IsFileOpen(const AnsiString& path) const;
     bool LoadFileTab(const TFile& file);
     void CreateTabEditor(const TFile& file);
@@ -127,6 +128,11 @@ class T_ChildSQL : public T_ChildSynEdit
     void OpenSavedTabs();
     void OpenCommandLineFile(bool& chosen);
     void SaveTab(int index);
+    static const TFile* TabHolding(const AnsiString& path);
+    // True when no tab but tabFile's holds path; otherwise the user is told and it is false.
+    static bool IsFreeFor(const TFile* tabFile, const AnsiString& path);
+    // files/temp.sql, or the first files/tempN.sql no window holds.
+    AnsiString FreeTempPath() const;
     // The file list entry of a tab, found by its name: other SQL windows share the list.
     int FileEntryOf(const TFile& file) const;
     void RunStatement();

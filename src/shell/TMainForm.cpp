@@ -6,6 +6,7 @@
 
 #include <QAbstractItemView>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMessageBox>
 #include <QStatusTipEvent>
 #include <QTextStream>
 #include <QTimer>
@@ -334,6 +336,23 @@ void TMainForm::resizeEvent(QResizeEvent* event)
     FormResize();
 }
 
+void TMainForm::closeEvent(QCloseEvent* event)
+{
+    try {
+        for (const TManagedConnection& connection : TDatabaseManager::Instance()->Connections())
+            if (!SettleTransaction(const_cast<TManagedConnection*>(&connection))) {
+                event->ignore();
+                return;
+            }
+    } catch (const std::exception& error) {
+        // A commit the server refused: the program stays, with the transaction to look at.
+        ErrorBox::Show(ErrorBox::ApplicationText(error.what()), TConfig::ApplicationTitle);
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
 // Set-up
 
 QAction* TMainForm::Action(const char* name) const
@@ -500,6 +519,8 @@ QMenu* TMainForm::createPopupMenu()
 
 void TMainForm::actConnectExecute()
 {
+    if (!SettleTransaction(TDatabaseManager::Instance()->GetCurrent()))
+        return;
     LRUEnabled = false;
     if (services_.ConnectDialog)
         services_.ConnectDialog(this);
@@ -550,6 +571,13 @@ void TMainForm::TBXcbLRUChange(const QString&)
         password.clear();
         if (!AskPassword(password))
             return;
+    }
+    if (!SettleTransaction(TDatabaseManager::Instance()->GetCurrent())) {
+        // The box goes back to the connection that stays.
+        LRUEnabled = false;
+        FillRecentConnections();
+        LRUEnabled = true;
+        return;
     }
     ServerType found = stype::None;
     if (!OpenConnection(type, login.User, password, login.Service, login.ExtraParam,
@@ -659,6 +687,30 @@ void TMainForm::RunTransactionStep(void (TTransactionControl::*step)(TManagedCon
         throw;
     }
     ShowTransactionState();
+}
+
+bool TMainForm::SettleTransaction(TManagedConnection* connection)
+{
+    const bool settled = transactions_.SettleBeforeClose(
+        connection, [this](const AnsiString& question) { return AskAboutTransaction(question); });
+    ShowTransactionState();
+    return settled;
+}
+
+TTransactionControl::TAnswer TMainForm::AskAboutTransaction(const AnsiString& question)
+{
+    if (services_.TransactionQuestion)
+        return services_.TransactionQuestion(this, question);
+    switch (QMessageBox::question(
+        this, TTransactionControl::SettleCaption, QString::fromStdString(question),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Cancel)) {
+    case QMessageBox::Yes:
+        return TTransactionControl::TAnswer::Commit;
+    case QMessageBox::No:
+        return TTransactionControl::TAnswer::Rollback;
+    default:
+        return TTransactionControl::TAnswer::Keep;
+    }
 }
 
 void TMainForm::ShowTransactionState()

@@ -47,6 +47,10 @@ class TMainForm : public QMainWindow
         // Opens a help page or documentation address on the desktop; false when nothing
         // could open it. Empty for the desktop's own handler.
         std::function<bool(const QUrl&)> OpenUrl;
+        // Asks whether to commit, roll back or keep an open transaction before its
+        // connection closes. Empty for a Yes / No / Cancel message box.
+        std::function<TTransactionControl::TAnswer(QWidget* owner, const AnsiString& question)>
+            TransactionQuestion;
     };
 
     explicit TMainForm(QWidget* owner = nullptr, Services services = {});
@@ -138,6 +142,8 @@ class TMainForm : public QMainWindow
     bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    // Leaving the program settles every open transaction first; Cancel keeps the program.
+    void closeEvent(QCloseEvent* event) override;
 
   private:
     void ReadWindowState();
@@ -166,6 +172,9 @@ class TMainForm : public QMainWindow
 
     void RunTransactionStep(void (TTransactionControl::*step)(TManagedConnection*));
     void ShowTransactionState();
+    // False when the user keeps the connection's open transaction: it must not be closed.
+    bool SettleTransaction(TManagedConnection* connection);
+    TTransactionControl::TAnswer AskAboutTransaction(const AnsiString& question);
 
     QList<QMdiSubWindow*> ChildWindows() const;
     void Tile(bool horizontally);

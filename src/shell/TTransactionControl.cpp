@@ -1,6 +1,8 @@
 #include "shell/TTransactionControl.h"
 
+#include "core/EDatabaseError.h"
 #include "core/access/IBaseConnection.h"
+#include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 
 namespace
@@ -9,6 +11,14 @@ bool InTransaction(TManagedConnection* connection)
 {
     return connection->Connection && connection->Connection->InTransaction();
 }
+
+bool IsClosed(TManagedConnection* connection)
+{
+    const TCustomConnection* component =
+        connection->Connection ? connection->Connection->GetComponent() : nullptr;
+    return component && !component->Connected();
+}
+
 } // namespace
 
 void TTransactionControl::Start(TManagedConnection* connection)
@@ -22,16 +32,24 @@ void TTransactionControl::Start(TManagedConnection* connection)
 
 void TTransactionControl::Commit(TManagedConnection* connection)
 {
-    Finish(connection, [](IBaseConnection& server) { server.Commit(); });
+    Finish(connection, "commit", [](IBaseConnection& server) { server.Commit(); });
 }
 
 void TTransactionControl::Rollback(TManagedConnection* connection)
 {
-    Finish(connection, [](IBaseConnection& server) { server.Rollback(); });
+    Finish(connection, "roll back", [](IBaseConnection& server) { server.Rollback(); });
 }
 
-template <class Call> void TTransactionControl::Finish(TManagedConnection* connection, Call call)
+template <class Call>
+void TTransactionControl::Finish(TManagedConnection* connection, const char* step, Call call)
 {
+    // A closed connection holds no transaction: the server ended it with the session, and
+    // a new session would end nothing while the user took it for done.
+    if (IsClosed(connection)) {
+        FollowServer(connection);
+        throw EDatabaseError(AnsiString("The connection is closed: there is no transaction to ") +
+                             step + ".");
+    }
     if (!InTransaction(connection))
         return;
     try {
@@ -41,6 +59,27 @@ template <class Call> void TTransactionControl::Finish(TManagedConnection* conne
         throw;
     }
     FollowServer(connection);
+}
+
+bool TTransactionControl::SettleBeforeClose(TManagedConnection* connection, const TAsk& ask)
+{
+    if (!InTransaction(connection))
+        return true;
+    const AnsiString where = connection->User + "@" + connection->Server +
+                             (connection->Database.empty() ? "" : "/" + connection->Database);
+    switch (ask("There is an open transaction on " + where +
+                ".\nDo you want to commit it before the connection is closed?\n\n"
+                "Yes commits it, No rolls it back, Cancel keeps the connection.")) {
+    case TAnswer::Keep:
+        return false;
+    case TAnswer::Commit:
+        Finish(connection, "commit", [](IBaseConnection& server) { server.Commit(); });
+        break;
+    case TAnswer::Rollback:
+        Finish(connection, "roll back", [](IBaseConnection& server) { server.Rollback(); });
+        break;
+    }
+    return true;
 }
 
 void TTransactionControl::Tick(TManagedConnection* connection)

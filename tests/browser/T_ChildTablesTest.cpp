@@ -10,6 +10,7 @@
 #include "TablesServerFixture.h"
 #include "browser/TDataSetEditModel.h"
 #include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
@@ -332,6 +333,82 @@ INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesSearchPathTest,
                          ::testing::Values(TTestServer::PostgreSQL), ServerName);
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);
+
+// The user opened a transaction and added a parent row before editing the grid.
+class T_ChildTablesUserTransactionTest : public TablesServerFixture
+{
+  protected:
+    void StartUsersWork()
+    {
+        connection->GetConnection()->StartTransaction();
+        Exec("INSERT INTO t_parent (id, code) VALUES (3, 30)");
+    }
+    std::vector<AnsiString> ChildNames(bool elsewhere)
+    {
+        const AnsiString sql = "SELECT name FROM t_child ORDER BY id";
+        return elsewhere ? RowsElsewhere(sql) : Rows(sql);
+    }
+    const std::vector<AnsiString> twoParents{"1", "2"};
+    const std::vector<AnsiString> threeParents{"1", "2", "3"};
+};
+
+TEST_P(T_ChildTablesUserTransactionTest, ApplyJoinsTheUsersTransactionAndLeavesItOpen)
+{
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "t_child"));
+    StartUsersWork();
+    EditCell(*window, RowWithId(*window, "1"), "name", "uno");
+    window->actApplyUpdates->trigger();
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_FALSE(window->DataQuery->UpdatesPending());
+    ASSERT_TRUE(connection->GetConnection()->InTransaction()) << "Apply leaves it open";
+    EXPECT_EQ(ChildNames(false), (std::vector<AnsiString>{"uno", "two", "three"}));
+    EXPECT_EQ(ChildNames(true), (std::vector<AnsiString>{"one", "two", "three"}))
+        << "nothing is committed yet";
+    EXPECT_EQ(RowsElsewhere("SELECT id FROM t_parent ORDER BY id"), twoParents);
+
+    connection->GetConnection()->Rollback();
+    EXPECT_EQ(ChildNames(true), (std::vector<AnsiString>{"one", "two", "three"}))
+        << "the user's Rollback undoes the grid's change too";
+    EXPECT_EQ(RowsElsewhere("SELECT id FROM t_parent ORDER BY id"), twoParents);
+}
+
+TEST_P(T_ChildTablesUserTransactionTest, AFailedApplyKeepsTheUsersWorkAndThePendingEdits)
+{
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "t_child"));
+    StartUsersWork();
+    EditCell(*window, RowWithId(*window, "1"), "name", "uno");
+    EditCell(*window, RowWithId(*window, "3"), "name", "tres");
+    // Another session deletes an edited row meanwhile.
+    ExecElsewhere("DELETE FROM t_child WHERE id = 3");
+
+    AnsiString message;
+    try {
+        window->actApplyUpdates->trigger();
+    } catch (const std::exception& error) {
+        message = error.what();
+    }
+    EXPECT_NE(message.find("changed or deleted by another user"), AnsiString::npos) << message;
+    EXPECT_NE(message.find("None of the pending changes were written"), AnsiString::npos)
+        << message;
+    EXPECT_TRUE(window->DataQuery->UpdatesPending()) << "the edits stay for another Apply";
+    EXPECT_TRUE(window->actApplyUpdates->isEnabled());
+    ASSERT_TRUE(connection->GetConnection()->InTransaction());
+    EXPECT_EQ(Rows("SELECT id FROM t_parent ORDER BY id"), threeParents)
+        << "the user's own row is still in the transaction";
+    EXPECT_EQ(Rows("SELECT name FROM t_child ORDER BY id"), (std::vector<AnsiString>{"one", "two"}))
+        << "the half-applied change went back to the savepoint";
+
+    connection->GetConnection()->Commit();
+    EXPECT_EQ(RowsElsewhere("SELECT id FROM t_parent ORDER BY id"), threeParents);
+    EXPECT_EQ(ChildNames(true), (std::vector<AnsiString>{"one", "two"}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesUserTransactionTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
                                            TTestServer::Firebird),
                          ServerName);

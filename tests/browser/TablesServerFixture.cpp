@@ -73,6 +73,7 @@ void TablesServerFixture::SetUp()
         QDB_NEED(params, TestServers::PostgreSQL());
         auto* component =
             manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
+        elsewhere_ = {TClientKind::PostgreSQL, params};
         component->Open();
         manager->AddConnection(component, Attributes(ctype::PostgreSQL, stype::PostgreSQL,
                                                      params.Server, params.User, params.Database));
@@ -82,6 +83,7 @@ void TablesServerFixture::SetUp()
         QDB_NEED(params, TestServers::MariaDB());
         auto* component =
             manager->Own(std::make_unique<TCustomConnection>(TClientKind::MySQL, params));
+        elsewhere_ = {TClientKind::MySQL, params};
         component->Open();
         manager->AddConnection(component, Attributes(ctype::MySQL, stype::MySQL, params.Server,
                                                      params.User, params.Database));
@@ -90,6 +92,7 @@ void TablesServerFixture::SetUp()
     case TTestServer::Firebird: {
         QDB_NEED(params, TestServers::NewFirebirdDatabase(prefix));
         firebird_ = std::make_unique<TCustomConnection>(TClientKind::Firebird, params);
+        elsewhere_ = {TClientKind::Firebird, params};
         firebird_->Open();
         manager->AddConnection(firebird_.get(), Attributes(ctype::Firebird, stype::Firebird,
                                                            params.Server, params.User, ""));
@@ -192,6 +195,37 @@ std::vector<AnsiString> TablesServerFixture::Rows(const AnsiString& sql)
             TField& field = (*query->GetFields())[i];
             row += (i ? "|" : "") + (field.IsNull() ? AnsiString("<null>") : field.AsString());
         }
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+std::unique_ptr<TCustomConnection> TablesServerFixture::SessionElsewhere()
+{
+    auto other = std::make_unique<TCustomConnection>(elsewhere_.Kind, elsewhere_.Params);
+    if (GetParam() == TTestServer::PostgreSQL)
+        other->Client().Execute("SET search_path TO " + prefix);
+    if (GetParam() == TTestServer::MariaDB)
+        other->Client().Execute("USE " + prefix);
+    return other;
+}
+
+void TablesServerFixture::ExecElsewhere(const AnsiString& sql)
+{
+    SessionElsewhere()->Client().Execute(sql);
+}
+
+std::vector<AnsiString> TablesServerFixture::RowsElsewhere(const AnsiString& sql)
+{
+    const std::unique_ptr<TCustomConnection> other = SessionElsewhere();
+    std::unique_ptr<TClientCursor> cursor = other->Client().Open(sql);
+    std::vector<AnsiString> rows;
+    std::vector<TCellRef> cells(cursor->Columns().size());
+    while (cursor->Fetch(cells)) {
+        AnsiString row;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            row += (i ? "|" : "") + (cells[i].IsNull ? AnsiString("<null>")
+                                                     : AnsiString(cells[i].Data, cells[i].Size));
         rows.push_back(row);
     }
     return rows;

@@ -8,6 +8,8 @@
 
 #include "core/AnsiString.h"
 #include "core/access/ConnectionKinds.h"
+#include "core/client/TClientKind.h"
+#include "core/client/TConnectParams.h"
 #include "core/ui/ErrorBox.h"
 
 class T_ChildTables;
@@ -36,6 +38,10 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     void Exec(const AnsiString& sql);
     // The rows of a statement, cells joined by "|", NULL as "<null>".
     std::vector<AnsiString> Rows(const AnsiString& sql);
+    // The same, as a session of its own reads them: what the server holds committed.
+    std::vector<AnsiString> RowsElsewhere(const AnsiString& sql);
+    // Runs a statement in a session of its own, committed at once.
+    void ExecElsewhere(const AnsiString& sql);
     ServerType Server() const;
 
     T_ChildTables* OpenWindow();
@@ -51,10 +57,15 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
 
   private:
     void CreateSchema();
+    std::unique_ptr<TCustomConnection> SessionElsewhere();
 
     QTemporaryDir settings_;
     ErrorBox::Handler previousHandler_;
     std::unique_ptr<TCustomConnection> firebird_;
+    struct {
+        TClientKind Kind = TClientKind::PostgreSQL;
+        TConnectParams Params;
+    } elsewhere_;
 };
 
 std::string ServerName(const ::testing::TestParamInfo<TTestServer>& info);

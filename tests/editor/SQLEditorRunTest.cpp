@@ -240,6 +240,24 @@ TEST_P(SQLEditorRunTest, AFailedMultiStatementRunKeepsTheEarlierWorkOfTheUsersTr
     EXPECT_EQ(Count(table), 2) << "the earlier row stays, the run's own row went";
 }
 
+TEST_P(SQLEditorRunTest, AFailingStatementInTheUsersTransactionKeepsItsEarlierRows)
+{
+    CONNECT("keep");
+    WindowConnection().StartTransaction();
+    Type(QString::fromStdString("insert into " + table + " values (2, 'kept')"));
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    PutText(QString::fromStdString("insert into " + table + "_missing values (1)"), 1);
+    PressExecute();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0].find("savepoint"), AnsiString::npos) << errors[0];
+    EXPECT_TRUE(prompt->Asked.empty());
+    ASSERT_TRUE(WindowConnection().InTransaction()) << "the user's transaction stays open";
+    EXPECT_EQ(Count(table), 1) << "nothing is committed before the user commits";
+    WindowConnection().Commit();
+    EXPECT_EQ(Count(table), 2) << "the user's row survives the failed statement";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Servers, SQLEditorRunTest,
     ::testing::Values(Server{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL},

@@ -187,3 +187,87 @@ TEST_F(SQLEditorTabsTest, ToolTipsNameTheKeysOfTheirCommands)
     ASSERT_TRUE(button);
     EXPECT_EQ(button->toolTip(), "Executes a given query (Ctrl+E, F5)");
 }
+
+// Two SQL editor windows at once: each keeps its own files, whichever closes first.
+class SQLEditorTwoWindowsTest : public SQLEditorWindowFixture,
+                                public ::testing::WithParamInterface<bool>
+{
+  protected:
+    T_ChildSQL* OpenSecondWindow()
+    {
+        second = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBar, prompt);
+        second->show();
+        QApplication::processEvents();
+        return second;
+    }
+
+    void CloseSecondWindow()
+    {
+        second->close();
+        QApplication::processEvents();
+        second = nullptr;
+    }
+
+    T_ChildSQL* second = nullptr;
+};
+
+TEST_P(SQLEditorTwoWindowsTest, EachFileHoldsItsOwnTabsText)
+{
+    const bool firstClosesFirst = GetParam();
+    OpenWindow();
+    T_ChildSQL* first = window;
+    first->Editor->setText("select 'first'");
+    OpenSecondWindow();
+    ASSERT_EQ(second->TabCount(), 1);
+    EXPECT_NE(second->TabFile(0).Path, first->TabFile(0).Path)
+        << "the second window does not take the first window's file";
+    second->Editor->setText("select 'second'");
+    const AnsiString firstPath = first->TabFile(0).Path;
+    const AnsiString secondPath = second->TabFile(0).Path;
+
+    prompt->Files = {firstPath};
+    second->actFileOpen->trigger();
+    EXPECT_EQ(second->TabCount(), 1) << "a file the other window holds gets no second tab";
+    ASSERT_EQ(errors.size(), 1u);
+
+    if (firstClosesFirst) {
+        CloseWindow();
+        CloseSecondWindow();
+    } else {
+        CloseSecondWindow();
+        CloseWindow();
+    }
+    EXPECT_EQ(FileText(firstPath), "select 'first'");
+    EXPECT_EQ(FileText(secondPath), "select 'second'");
+
+    OpenWindow();
+    EXPECT_EQ(window->TabCount(), 2) << "one window alone reopens both files";
+}
+
+INSTANTIATE_TEST_SUITE_P(EitherOrder, SQLEditorTwoWindowsTest, ::testing::Bool());
+
+TEST_F(SQLEditorTabsTest, RenamingToAnotherTabsNameIsRefused)
+{
+    OpenWindow();
+    const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
+    window->Editor->setText("select 'temp'");
+    prompt->Files = {files + "other.sql"};
+    window->actFileNew->trigger();
+    window->Editor->setText("select 'other'");
+
+    prompt->Names = {"temp"};
+    window->actFileRename->trigger();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "There is a file with the given name already opened.\nPlease type a different one.");
+    EXPECT_EQ(window->TabSet->tabText(1), "other");
+    EXPECT_EQ(window->TabFile(1).Path, files + "other.sql");
+
+    prompt->Names = {"other"};
+    window->actFileRename->trigger();
+    EXPECT_EQ(errors.size(), 1u) << "keeping its own name is no clash";
+
+    CloseWindow();
+    EXPECT_EQ(FileText(files + "temp.sql"), "select 'temp'");
+    EXPECT_EQ(FileText(files + "other.sql"), "select 'other'");
+}

@@ -10,6 +10,7 @@
 #include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
 #include "core/data/TFields.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"
@@ -22,6 +23,9 @@ namespace
 constexpr const char* PgSchema = "qdb_cmd_switch";
 constexpr const char* MyDatabase = "qdb_cmd sw`db";
 constexpr const char* MyDatabaseQuoted = "`qdb_cmd sw``db`";
+
+const std::vector<bool> Idle{true, false, false, false};
+const std::vector<bool> Open{false, true, true, true};
 
 class MainFormConnectionsTest : public MainFormFixture
 {
@@ -83,10 +87,136 @@ class MainFormConnectionsTest : public MainFormFixture
         auto* bar = form->findChild<QToolBar*>("TransactionToolBar");
         UserInput::MouseClick(bar->widgetForAction(Command(action)));
     }
-};
+    // Rows of a table as a session of its own reads them.
+    static AnsiString CountElsewhere(TClientKind kind, const TConnectParams& server,
+                                     const AnsiString& table)
+    {
+        TCustomConnection other(kind, server);
+        auto cursor = other.Client().Open("select count(*) from " + table);
+        std::vector<TCellRef> row(1);
+        EXPECT_TRUE(cursor->Fetch(row));
+        return AnsiString(row[0].Data, row[0].Size);
+    }
+    // Connecting again and leaving the program ask first while the user's transaction is open.
+    void ExpectTheQuestionBeforeTheTransactionEnds(ConnectionType type, TClientKind kind,
+                                                   const TConnectParams& server)
+    {
+        using Answer = TTransactionControl::TAnswer;
+        int dialogs = 0;
+        ConnectOnOk(type, server, server.Server);
+        const std::function<void()> connect = ConnectAction;
+        ConnectAction = [&] {
+            ++dialogs;
+            connect();
+        };
+        Start();
+        dialogs = 0; // the start-up connect
+        const auto connection = TDatabaseManager::Instance()->GetConnection();
+        try {
+            connection->Execute("drop table t_cmd_settle");
+        } catch (const EDatabaseError&) {
+        }
+        connection->Execute("create table t_cmd_settle (id integer)");
+        const auto insert = [&](int id) {
+            ClickTransactionButton("actTransactionStart");
+            connection->Execute("insert into t_cmd_settle values (" + std::to_string(id) + ")");
+        };
+        const auto committed = [&] { return CountElsewhere(kind, server, "t_cmd_settle"); };
 
-const std::vector<bool> Idle{true, false, false, false};
-const std::vector<bool> Open{false, true, true, true};
+        insert(1);
+        TransactionAnswers = {Answer::Keep};
+        Command("actConnect")->trigger();
+        ASSERT_EQ(transactionQuestions.size(), 1u);
+        EXPECT_NE(transactionQuestions[0].find("open transaction"), AnsiString::npos);
+        EXPECT_EQ(dialogs, 0) << "Cancel keeps the connection: no connect dialog";
+        EXPECT_TRUE(connection->InTransaction());
+        EXPECT_EQ(TransactionState(), Open);
+        EXPECT_EQ(committed(), "0");
+
+        TransactionAnswers = {Answer::Rollback};
+        Command("actConnect")->trigger();
+        EXPECT_EQ(dialogs, 1);
+        EXPECT_EQ(TransactionState(), Idle);
+        EXPECT_EQ(committed(), "0");
+
+        insert(2);
+        TransactionAnswers = {Answer::Commit};
+        Command("actConnect")->trigger();
+        EXPECT_EQ(dialogs, 2);
+        EXPECT_EQ(committed(), "1");
+
+        insert(3);
+        form->show();
+        TransactionAnswers = {Answer::Keep};
+        EXPECT_FALSE(form->close()) << "Cancel keeps the program";
+        EXPECT_TRUE(connection->InTransaction());
+        TransactionAnswers = {Answer::Commit};
+        EXPECT_TRUE(form->close());
+        EXPECT_EQ(committed(), "2");
+        EXPECT_EQ(transactionQuestions.size(), 5u);
+    }
+    // The server ends the session while the user's transaction holds a row.
+    void ExpectALostSessionToEndTheTransaction(ConnectionType type, TClientKind kind,
+                                               const TConnectParams& server,
+                                               const AnsiString& sessionId, const AnsiString& kill,
+                                               const AnsiString& killEnd)
+    {
+        ConnectOnOk(type, server, server.Server);
+        Start();
+        form->TimerTransaction->setInterval(50);
+        const auto connection = TDatabaseManager::Instance()->GetConnection();
+        try {
+            connection->Execute("drop table t_cmd_lost");
+        } catch (const EDatabaseError&) {
+        }
+        connection->Execute("create table t_cmd_lost (id integer)");
+        ClickTransactionButton("actTransactionStart");
+        connection->Execute("insert into t_cmd_lost values (1)");
+        const AnsiString id = FirstValue(sessionId);
+        TCustomConnection(kind, server).Client().Execute(kill + id + killEnd);
+
+        try {
+            connection->Execute("insert into t_cmd_lost values (2)");
+            ADD_FAILURE() << "the statement survived its session";
+        } catch (const EDatabaseError& error) {
+            EXPECT_TRUE(error.ConnectionLost);
+            EXPECT_NE(AnsiString(error.what())
+                          .find("The connection to the server was lost: the server rolled back the "
+                                "open transaction."),
+                      AnsiString::npos)
+                << error.what();
+        }
+        EXPECT_TRUE(QTest::qWaitFor([this] { return TransactionState() == Idle; }, 5000))
+            << "the transaction buttons show it ended";
+        connection->Execute("insert into t_cmd_lost values (3)");
+        EXPECT_NE(FirstValue(sessionId), id) << "the next statement ran on a new session";
+        EXPECT_EQ(CountElsewhere(kind, server, "t_cmd_lost where id < 3"), "0");
+        EXPECT_EQ(CountElsewhere(kind, server, "t_cmd_lost"), "1");
+    }
+    // The user's transaction holds a row when its session closes; Commit and then Rollback
+    // are each clicked on the closed connection.
+    void ExpectEndingOnAClosedConnectionFails(ConnectionType type, TClientKind kind,
+                                              const TConnectParams& server)
+    {
+        ConnectOnOk(type, server, server.Server);
+        Start();
+        const auto connection = TDatabaseManager::Instance()->GetConnection();
+        try {
+            connection->Execute("drop table t_cmd_closed");
+        } catch (const EDatabaseError&) {
+        }
+        connection->Execute("create table t_cmd_closed (id integer)");
+        for (const char* action : {"actTransactionCommit", "actTransactionRollback"}) {
+            ClickTransactionButton("actTransactionStart");
+            connection->Execute("insert into t_cmd_closed values (1)");
+            connection->Close();
+            EXPECT_THROW(Command(action)->trigger(), EDatabaseError) << action;
+            EXPECT_FALSE(connection->GetComponent()->Connected()) << "no new session: " << action;
+            EXPECT_EQ(TransactionState(), Idle) << action;
+            EXPECT_EQ(CountElsewhere(kind, server, "t_cmd_closed"), "0") << action;
+        }
+    }
+};
 } // namespace
 
 TEST_F(MainFormConnectionsTest, RecentConnectionsAndTheDatabasesBoxSwitchOnTheServer)
@@ -235,4 +365,84 @@ TEST_F(MainFormConnectionsTest, AFirebirdCommitRefusedKeepsTheTransactionOpenAnd
     EXPECT_FALSE(server->InTransaction());
     EXPECT_EQ(TransactionState(), Idle);
     EXPECT_EQ(FirstValue("select count(*) from t_cmd_flag"), "0");
+}
+
+TEST_F(MainFormConnectionsTest, CommitOrRollbackOnAClosedPostgreSQLConnectionIsAnError)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    ExpectEndingOnAClosedConnectionFails(ctype::PostgreSQL, TClientKind::PostgreSQL, pg);
+}
+
+TEST_F(MainFormConnectionsTest, CommitOrRollbackOnAClosedMariaDBConnectionIsAnError)
+{
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectEndingOnAClosedConnectionFails(ctype::MySQL, TClientKind::MySQL, my);
+}
+
+TEST_F(MainFormConnectionsTest, CommitOrRollbackOnAClosedFirebirdConnectionIsAnError)
+{
+    QDB_NEED(fb, TestServers::NewFirebirdDatabase("qdb_cmd_closed"));
+    ExpectEndingOnAClosedConnectionFails(ctype::Firebird, TClientKind::Firebird, fb);
+}
+
+TEST_F(MainFormConnectionsTest, ALostPostgreSQLSessionEndsTheUsersTransactionAndSaysSo)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    ExpectALostSessionToEndTheTransaction(ctype::PostgreSQL, TClientKind::PostgreSQL, pg,
+                                          "select pg_backend_pid()", "select pg_terminate_backend(",
+                                          ")");
+}
+
+TEST_F(MainFormConnectionsTest, ALostMariaDBSessionEndsTheUsersTransactionAndSaysSo)
+{
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectALostSessionToEndTheTransaction(ctype::MySQL, TClientKind::MySQL, my,
+                                          "select connection_id()", "kill connection ", "");
+}
+
+TEST_F(MainFormConnectionsTest, ConnectingAgainOrLeavingAsksAboutTheOpenPostgreSQLTransaction)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    ExpectTheQuestionBeforeTheTransactionEnds(ctype::PostgreSQL, TClientKind::PostgreSQL, pg);
+}
+
+TEST_F(MainFormConnectionsTest, ConnectingAgainOrLeavingAsksAboutTheOpenMariaDBTransaction)
+{
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectTheQuestionBeforeTheTransactionEnds(ctype::MySQL, TClientKind::MySQL, my);
+}
+
+TEST_F(MainFormConnectionsTest, ConnectingAgainOrLeavingAsksAboutTheOpenFirebirdTransaction)
+{
+    QDB_NEED(fb, TestServers::NewFirebirdDatabase("qdb_cmd_settle"));
+    ExpectTheQuestionBeforeTheTransactionEnds(ctype::Firebird, TClientKind::Firebird, fb);
+}
+
+TEST_F(MainFormConnectionsTest, PickingARecentConnectionAsksAboutTheOpenTransaction)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    Prepare(ctype::PostgreSQL, pg,
+            {"drop table if exists t_cmd_recent", "create table t_cmd_recent (id integer)"});
+    TLoginManager::Instance()->Add(my.User, my.Server, my.Password, stype::MySQL, "MySQL", 0,
+                                   my.Database, my.Port, true);
+    ConnectOnOk(ctype::PostgreSQL, pg, "localhost");
+    Start();
+    const auto connection = TDatabaseManager::Instance()->GetConnection();
+    ClickTransactionButton("actTransactionStart");
+    connection->Execute("insert into t_cmd_recent values (1)");
+
+    TransactionAnswers = {TTransactionControl::TAnswer::Keep};
+    Choose(form->TBXcbLRU, 1);
+    EXPECT_EQ(transactionQuestions.size(), 1u);
+    EXPECT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::PostgreSQL);
+    EXPECT_EQ(form->TBXcbLRU->currentIndex(), 0) << "the box shows the connection that stays";
+    EXPECT_TRUE(connection->InTransaction());
+    EXPECT_EQ(TransactionState(), Open);
+
+    TransactionAnswers = {TTransactionControl::TAnswer::Commit};
+    Choose(form->TBXcbLRU, 1);
+    EXPECT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::MySQL);
+    EXPECT_EQ(CountElsewhere(TClientKind::PostgreSQL, pg, "t_cmd_recent"), "1");
+    EXPECT_EQ(TransactionState(), Idle);
 }

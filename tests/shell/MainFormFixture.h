@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
@@ -76,6 +77,14 @@ class MainFormFixture : public ::testing::Test
             opened.push_back(address);
             return urlsOpen;
         };
+        services.TransactionQuestion = [this](QWidget*, const AnsiString& question) {
+            transactionQuestions.push_back(question);
+            if (TransactionAnswers.empty())
+                return TTransactionControl::TAnswer::Keep;
+            const TTransactionControl::TAnswer answer = TransactionAnswers.front();
+            TransactionAnswers.pop_front();
+            return answer;
+        };
         form = std::make_unique<TMainForm>(nullptr, services);
         boxes.clear(); // the missing tips file of every fresh program folder
         return *form;
@@ -94,4 +103,7 @@ class MainFormFixture : public ::testing::Test
     std::function<void()> ConnectAction;
     std::optional<AnsiString> PasswordAnswer;
     int passwordQuestions = 0;
+    // Answers to the question about an open transaction; beyond them the user keeps it.
+    std::deque<TTransactionControl::TAnswer> TransactionAnswers;
+    std::vector<AnsiString> transactionQuestions;
 };

@@ -17,6 +17,9 @@ class IBaseConnection
     virtual void StartTransaction() = 0;
     virtual void Commit() = 0;
     virtual void Rollback() = 0;
+    // After a failure: the failure's own message is what the user must read, so a rollback
+    // that fails as well (a lost session) is not reported.
+    void RollbackQuietly();
     virtual int Execute(const AnsiString& sql) = 0;
     virtual int GetMajorVersion() = 0;
     virtual int GetMinorVersion() = 0;

@@ -22,20 +22,37 @@ void TClientConnection::EnsureConnected()
     }
 }
 
+namespace
+{
+// The user must learn that the work of the open transaction is gone, not only the session.
+EDatabaseError TransactionLost(const EDatabaseError& error)
+{
+    EDatabaseError lost(error.Message() +
+                            "\nThe connection to the server was lost: the server rolled back the "
+                            "open transaction.",
+                        error.SqlState, error.NativeCode);
+    lost.ConnectionLost = true;
+    return lost;
+}
+} // namespace
+
 // Runs a call on an open connection; a lost session is closed so the next call reopens it.
 template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
 {
     EnsureConnected();
+    const bool inTransaction = DoInTransaction();
     try {
         return call();
     } catch (EDatabaseError& e) {
-        if (e.ConnectionLost) {
-            try {
-                DoDisconnect();
-            } catch (...) {
-                // The session is gone already; closing what is left cannot fail usefully.
-            }
+        if (!e.ConnectionLost)
+            throw;
+        try {
+            DoDisconnect();
+        } catch (...) {
+            // The session is gone already; closing what is left cannot fail usefully.
         }
+        if (inTransaction)
+            throw TransactionLost(e);
         throw;
     }
 }
@@ -50,14 +67,19 @@ void TClientConnection::StartTransaction()
     Guarded([&] { DoStartTransaction(); });
 }
 
+// A closed connection is not opened again to end a transaction: the server ended it with the
+// session, so a commit cannot be done and a rollback has nothing left to do.
 void TClientConnection::Commit()
 {
+    if (!DoConnected())
+        throw EDatabaseError("The connection is closed: there is no transaction to commit.");
     Guarded([&] { DoCommit(); });
 }
 
 void TClientConnection::Rollback()
 {
-    Guarded([&] { DoRollback(); });
+    if (DoConnected())
+        Guarded([&] { DoRollback(); });
 }
 
 std::int64_t TClientConnection::Execute(const AnsiString& sql, const std::vector<TValue>& params)

@@ -15,9 +15,9 @@
 // fbclient, unixODBC, or the scripted stand-in for servers that cannot run here).
 //
 // The public calls are the same for every library; each driver implements the Do* hooks.
-// Every statement-level call opens a closed connection again first, so windows bound to
-// a connection that a later connect closed keep working. Statements outside an explicit
-// transaction commit on their own. Errors are EDatabaseError with the library's message;
+// Every statement-level call but Commit and Rollback opens a closed connection again first, so
+// windows bound to a connection that a later connect closed keep working. Statements outside an
+// explicit transaction commit on their own. Errors are EDatabaseError with the library's message;
 // when the library reports the session gone, the error says so (ConnectionLost) and the
 // connection counts as closed, to be opened again by the next statement.
 class TClientConnection

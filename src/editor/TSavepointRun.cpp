@@ -1,0 +1,44 @@
+#include "editor/TSavepointRun.h"
+
+#include "core/EDatabaseError.h"
+#include "core/access/IBaseConnection.h"
+
+TSavepointRun::TSavepointRun(IBaseConnection& connection, ServerType server)
+    : connection_(connection), sql_(TStatementRules::SavepointSQL(server))
+{
+}
+
+void TSavepointRun::Run(const std::function<void()>& work)
+{
+    const bool savepoint = Quietly(sql_.Set);
+    try {
+        work();
+        if (savepoint && !sql_.Release.empty())
+            connection_.Execute(sql_.Release);
+    } catch (const std::exception& error) {
+        AnsiString message = error.what();
+        // A lost session ended the transaction already; its error says so.
+        if (!connection_.InTransaction())
+            throw Exception(message);
+        if (!(savepoint && Quietly(sql_.RollbackTo))) {
+            connection_.RollbackQuietly();
+            message += TStatementRules::NoSavepointNote;
+        }
+        throw Exception(message);
+    }
+}
+
+bool TSavepointRun::Quietly(const AnsiString& sql)
+{
+    try {
+        connection_.Execute(sql);
+        return true;
+    } catch (const EDatabaseError& error) {
+        // A lost session took the transaction with it: the user must hear of that.
+        if (error.ConnectionLost)
+            throw;
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
