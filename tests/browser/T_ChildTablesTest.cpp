@@ -386,12 +386,10 @@ TEST_P(T_ChildTablesUserTransactionTest, AFailedApplyKeepsTheUsersWorkAndThePend
     // Another session deletes an edited row meanwhile.
     ExecElsewhere("DELETE FROM t_child WHERE id = 3");
 
-    AnsiString message;
-    try {
-        window->actApplyUpdates->trigger();
-    } catch (const std::exception& error) {
-        message = error.what();
-    }
+    errors.clear();
+    window->actApplyUpdates->trigger();
+    ASSERT_EQ(errors.size(), 1u) << "the failure is shown in one box";
+    const AnsiString message = errors[0];
     EXPECT_NE(message.find("changed or deleted by another user"), AnsiString::npos) << message;
     EXPECT_NE(message.find("None of the pending changes were written"), AnsiString::npos)
         << message;

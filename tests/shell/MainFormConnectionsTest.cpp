@@ -210,7 +210,10 @@ class MainFormConnectionsTest : public MainFormFixture
             ClickTransactionButton("actTransactionStart");
             connection->Execute("insert into t_cmd_closed values (1)");
             connection->Close();
-            EXPECT_THROW(Command(action)->trigger(), EDatabaseError) << action;
+            boxes.clear();
+            Command(action)->trigger();
+            ASSERT_EQ(boxes.size(), 1u) << action;
+            EXPECT_NE(boxes[0].find("The connection is closed"), AnsiString::npos) << boxes[0];
             EXPECT_FALSE(connection->GetComponent()->Connected()) << "no new session: " << action;
             EXPECT_EQ(TransactionState(), Idle) << action;
             EXPECT_EQ(CountElsewhere(kind, server, "t_cmd_closed"), "0") << action;
