@@ -147,6 +147,19 @@ TEST_P(T_ChildTablesTest, ListsObjectsAndFillsTheDetailsOfATable)
     EXPECT_EQ(window->CurrentTable, N("v_child"));
 }
 
+TEST_P(T_ChildTablesTest, NotNullColumnShowsTheSameMarkOnEveryServer)
+{
+    Exec("CREATE TABLE t_marks (id INTEGER NOT NULL, note VARCHAR(20))");
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "t_marks"));
+    TVirtualGrid& columns = *window->ui->ColumnsGrid;
+    EXPECT_EQ(GridRows(columns, {0, 2}, false),
+              (std::vector<AnsiString>{N("id") + "|Y|", N("note") + "||"}));
+    for (int row = 0; row < columns.GetRowCount(); ++row)
+        EXPECT_EQ(columns.GetChecked(row), columns.GetCells(0, row) == N("id"))
+            << columns.GetCells(0, row);
+}
+
 TEST_P(T_ChildTablesTest, DataGridEditsAreWrittenOnApplyAndDroppedOnCancel)
 {
     std::unique_ptr<T_ChildTables> window(OpenWindow());
