@@ -20,6 +20,7 @@
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
+#include "editor/TFetchToEndKey.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
@@ -96,6 +97,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     qobject_cast<QHBoxLayout*>(ui->Panel2->layout())->insertWidget(0, TabSet, 1);
     GridModel = new TDataSetTableModel(this);
     ui->DBGrid->setModel(GridModel);
+    new TFetchToEndKey(ui->DBGrid);
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);

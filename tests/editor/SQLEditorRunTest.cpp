@@ -1,5 +1,7 @@
 // Running statements from the SQL editor window against the real servers, as a user does it:
 // type, place the caret, press Ctrl+E, answer the questions.
+#include <QTableView>
+
 #include "SQLEditorWindowFixture.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
@@ -8,6 +10,7 @@
 #include "editor/TDataSetTableModel.h"
 #include "editor/TStatementText.h"
 #include "support/TestServers.h"
+#include "ui_T_ChildSQL.h"
 
 namespace
 {
@@ -238,6 +241,25 @@ TEST_P(SQLEditorRunTest, AFailedMultiStatementRunKeepsTheEarlierWorkOfTheUsersTr
     ASSERT_TRUE(WindowConnection().InTransaction());
     WindowConnection().Commit();
     EXPECT_EQ(Count(table), 2) << "the earlier row stays, the run's own row went";
+}
+
+TEST_P(SQLEditorRunTest, CtrlEndInTheGridReadsTheResultToItsLastRow)
+{
+    CONNECT("end");
+    for (int id = 2; id <= 50; ++id)
+        Check("insert into " + table + " values (" + std::to_string(id) + ", 'n')");
+    Type(QString::fromStdString("select a.id, b.id from " + table + " a, " + table + " b"));
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_LT(window->GridModel->rowCount(), 2500) << "the grid starts with the first rows only";
+
+    QTableView* grid = window->ui->DBGrid;
+    grid->setFocus();
+    grid->setCurrentIndex(window->GridModel->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(window->GridModel->rowCount(), 2500);
+    EXPECT_EQ(grid->currentIndex().row(), 2499);
 }
 
 INSTANTIATE_TEST_SUITE_P(
