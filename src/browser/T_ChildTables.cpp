@@ -487,9 +487,10 @@ void T_ChildTables::ShowDetails()
                 Dialect().ShowTableProperties(ui->InfoGrid->Model(), infoName);
         }),
         std::function<void()>([&] {
+            // Without an estimate the panel is blanked: a count left there would be read as
+            // this table's.
             const int rows = Dialect().GetRowCount(table);
-            if (rows >= 0)
-                SetStatusRows("Estim. Rows: " + std::to_string(rows));
+            SetStatusRows(rows >= 0 ? "Estim. Rows: " + std::to_string(rows) : AnsiString(" "));
         }),
         std::function<void()>([&] {
             if (bottomHeight_ > 0)

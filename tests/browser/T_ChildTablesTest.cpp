@@ -123,7 +123,7 @@ TEST_P(T_ChildTablesTest, ListsObjectsAndFillsTheDetailsOfATable)
                                       [](const AnsiString& row) { return row.ends_with("|1"); });
     EXPECT_NE(primary, constraints.end()) << ::testing::PrintToString(constraints);
     EXPECT_GT(window->ui->InfoGrid->GetRowCount(), 0);
-    // Only MySQL's catalog gives an estimate; without one the panel keeps its text.
+    // Only MySQL's catalog gives an estimate; without one the panel is blank.
     if (Server() == stype::MySQL)
         EXPECT_TRUE(statusBar->PanelText(3).starts_with("Estim. Rows: "))
             << statusBar->PanelText(3);
@@ -145,6 +145,20 @@ TEST_P(T_ChildTablesTest, ListsObjectsAndFillsTheDetailsOfATable)
     ASSERT_TRUE(Select(*window, "v_child"));
     EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
     EXPECT_EQ(window->CurrentTable, N("v_child"));
+}
+
+TEST_P(T_ChildTablesTest, RowCountOfOneTableIsGoneWhenAnotherIsSelected)
+{
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "t_child"));
+    window->actRowsCount->trigger();
+    ASSERT_EQ(statusBar->PanelText(3), "Real. Rows: 3");
+    ASSERT_TRUE(Select(*window, "t_parent"));
+    if (Server() == stype::MySQL)
+        EXPECT_TRUE(statusBar->PanelText(3).starts_with("Estim. Rows: "))
+            << statusBar->PanelText(3);
+    else
+        EXPECT_EQ(statusBar->PanelText(3), " ");
 }
 
 TEST_P(T_ChildTablesTest, NotNullColumnShowsTheSameMarkOnEveryServer)
