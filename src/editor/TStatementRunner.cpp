@@ -93,7 +93,9 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
         ShowErrorPosition(error);
         if (rollbackOnError)
             RollbackQuietly();
-        throw Exception(error.what());
+        throw Exception(hooks_.EditorLine
+                            ? TStatementRules::WithEditorLines(error.what(), hooks_.EditorLine)
+                            : AnsiString(error.what()));
     } catch (...) {
         if (rollbackOnError)
             RollbackQuietly();

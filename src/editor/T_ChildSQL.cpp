@@ -591,14 +591,15 @@ void T_ChildSQL::actExecuteExecute()
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
 
-    TStatementRunner runner(*Connection, *Query, *prompt_,
-                            {[this](const AnsiString& statement) { BindParameters(statement); },
-                             [this] { ResetGridFilters(); },
-                             [this] { StartTime = QDateTime::currentDateTime(); },
-                             [this] { ShowElapsedTime(); },
-                             [this](int line, int column) {
-                                 Editor->ShowErrorAt(line + strippedLines_, column, BlockStart);
-                             }});
+    TStatementRunner runner(
+        *Connection, *Query, *prompt_,
+        {[this](const AnsiString& statement) { BindParameters(statement); },
+         [this] { ResetGridFilters(); }, [this] { StartTime = QDateTime::currentDateTime(); },
+         [this] { ShowElapsedTime(); },
+         [this](int line, int column) {
+             Editor->ShowErrorAt(line + strippedLines_, column, BlockStart);
+         },
+         [this](int line) { return Editor->EditorLineOf(line + strippedLines_, BlockStart); }});
     const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
         return;

@@ -262,6 +262,20 @@ TEST_P(SQLEditorRunTest, CtrlEndInTheGridReadsTheResultToItsLastRow)
     EXPECT_EQ(grid->currentIndex().row(), 2499);
 }
 
+TEST_P(SQLEditorRunTest, AnErrorMessageNamesTheEditorsLine)
+{
+    if (GetParam().kind == TClientKind::PostgreSQL)
+        GTEST_SKIP() << "its messages name no line";
+    CONNECT("errline");
+    // The statement starts on editor line 3; its own line 3 holds the fault.
+    PutText(QString::fromStdString("select 1;\n\nselect id,\n  name\n  frm " + table + " x y z\n"),
+            4);
+    PressExecute();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(TStatementText::LowerCase(errors[0]).find("line 5"), AnsiString::npos) << errors[0];
+    EXPECT_EQ(TStatementText::LowerCase(errors[0]).find("line 3"), AnsiString::npos) << errors[0];
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Servers, SQLEditorRunTest,
     ::testing::Values(Server{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL},
