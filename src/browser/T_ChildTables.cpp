@@ -20,6 +20,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
 #include "core/text/TextRoutines.h"
@@ -258,10 +259,14 @@ void T_ChildTables::SetUpGrids()
     ui->ColumnsGrid->OnGetImageIndex = [this](const QModelIndex& node) {
         return ui->ColumnsGrid->GetImageAtNode(node);
     };
-    // The name stays readable beside its NOT NULL box and key picture.
+    // The name stays readable beside its NOT NULL box and key picture. The NN column
+    // shows that box's state, since each server words its own nullable text differently
+    // (MariaDB even says "NO" for a NOT NULL column).
     ui->ColumnsGrid->OnGetText = [this](const QModelIndex& node, int column) {
         if (column == 0)
             return ui->ColumnsGrid->GetStringAtNode(node, 0);
+        if (column == 2)
+            return AnsiString(ui->ColumnsGrid->Model()->Checked(node) ? "Y" : "");
         return ui->ColumnsGrid->TextUpdater(node, column);
     };
     SetColumns(ui->IndexesGrid, {{"Name", 200}, {"Columns", 150}, {"Type", 70}, {"Status", 76}}, 4);
@@ -493,9 +498,10 @@ void T_ChildTables::ShowDetails()
                 Dialect().ShowTableProperties(ui->InfoGrid->Model(), infoName);
         }),
         std::function<void()>([&] {
+            // Without an estimate the panel is blanked: a count left there would be read as
+            // this table's.
             const int rows = Dialect().GetRowCount(table);
-            if (rows >= 0)
-                SetStatusRows("Estim. Rows: " + std::to_string(rows));
+            SetStatusRows(rows >= 0 ? "Estim. Rows: " + std::to_string(rows) : AnsiString(" "));
         }),
         std::function<void()>([&] {
             if (bottomHeight_ > 0)

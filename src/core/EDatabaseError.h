@@ -14,6 +14,15 @@ class EDatabaseError : public Exception
     {
     }
 
+    // The same failure told in other words (a message whose line numbers were made the
+    // editor's): codes, position and the lost connection stay.
+    EDatabaseError WithMessage(const AnsiString& message) const
+    {
+        EDatabaseError told(*this);
+        static_cast<Exception&>(told) = Exception(message);
+        return told;
+    }
+
     AnsiString SqlState;
     long NativeCode = 0;
     int Line = -1;

@@ -98,7 +98,9 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
         ShowErrorPosition(error);
         if (rollbackOnError)
             Connection().RollbackQuietly();
-        throw;
+        if (!hooks_.EditorLine)
+            throw;
+        throw error.WithMessage(TStatementRules::WithEditorLines(error.what(), hooks_.EditorLine));
     } catch (...) {
         if (rollbackOnError)
             Connection().RollbackQuietly();

@@ -27,6 +27,9 @@ class TStatementRunner
         // The server says the error lies at this line of the text sent (from 1); a column
         // below 1 means the column is unknown.
         std::function<void(int line, int column)> ShowErrorAt;
+        // The editor's line of a line of the text sent; a message naming a line names that
+        // one. Unset: messages stay as the server wrote them.
+        std::function<int(int line)> EditorLine;
     };
 
     struct TOutcome {

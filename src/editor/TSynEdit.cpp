@@ -111,7 +111,7 @@ void TSynEdit::StartCommand(int command)
         SetErrorLine(0);
 }
 
-void TSynEdit::ShowErrorAt(int line, int column, int textStart)
+int TSynEdit::EditorLineOf(int line, int textStart) const
 {
     int first = textStart;
     if (hasSelectedText()) {
@@ -119,7 +119,12 @@ void TSynEdit::ShowErrorAt(int line, int column, int textStart)
         getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
         first = lineFrom + 1;
     }
-    setCursorPosition(line + first - 2, column >= 1 ? column - 1 : 0);
+    return line + first - 1;
+}
+
+void TSynEdit::ShowErrorAt(int line, int column, int textStart)
+{
+    setCursorPosition(EditorLineOf(line, textStart) - 1, column >= 1 ? column - 1 : 0);
     int caret = 0;
     int index = 0;
     getCursorPosition(&caret, &index);

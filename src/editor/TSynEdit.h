@@ -30,6 +30,8 @@ class TSynEdit : public QsciScintilla
     // at the selection's first line or, without a selection, at the editor's line textStart; a
     // column below 1 is the first.
     void ShowErrorAt(int line, int column, int textStart);
+    // The editor's line (from 1) of a line of the text that ran, counted as ShowErrorAt does.
+    int EditorLineOf(int line, int textStart) const;
     // The 1-based error line; below 1 for none.
     int ErrorLine() const { return errorLine_; }
     // Whether a paint has shown the error line on screen since the last MarkErrorLineUnseen.

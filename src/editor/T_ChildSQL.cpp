@@ -21,6 +21,7 @@
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
+#include "editor/TFetchToEndKey.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
@@ -100,6 +101,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     qobject_cast<QHBoxLayout*>(ui->Panel2->layout())->insertWidget(0, TabSet, 1);
     GridModel = new TDataSetTableModel(this);
     ui->DBGrid->setModel(GridModel);
+    new TFetchToEndKey(ui->DBGrid);
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
@@ -612,14 +614,15 @@ void T_ChildSQL::actExecuteExecute()
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
 
-    TStatementRunner runner(*Connection, *Query, *prompt_,
-                            {[this](const AnsiString& statement) { BindParameters(statement); },
-                             [this] { ResetGridFilters(); },
-                             [this] { StartTime = QDateTime::currentDateTime(); },
-                             [this] { ShowElapsedTime(); },
-                             [this](int line, int column) {
-                                 Editor->ShowErrorAt(line + strippedLines_, column, BlockStart);
-                             }});
+    TStatementRunner runner(
+        *Connection, *Query, *prompt_,
+        {[this](const AnsiString& statement) { BindParameters(statement); },
+         [this] { ResetGridFilters(); }, [this] { StartTime = QDateTime::currentDateTime(); },
+         [this] { ShowElapsedTime(); },
+         [this](int line, int column) {
+             Editor->ShowErrorAt(line + strippedLines_, column, BlockStart);
+         },
+         [this](int line) { return Editor->EditorLineOf(line + strippedLines_, BlockStart); }});
     const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
         return;

@@ -124,7 +124,7 @@ TEST_P(T_ChildTablesTest, ListsObjectsAndFillsTheDetailsOfATable)
                                       [](const AnsiString& row) { return row.ends_with("|1"); });
     EXPECT_NE(primary, constraints.end()) << ::testing::PrintToString(constraints);
     EXPECT_GT(window->ui->InfoGrid->GetRowCount(), 0);
-    // Only MySQL's catalog gives an estimate; without one the panel keeps its text.
+    // Only MySQL's catalog gives an estimate; without one the panel is blank.
     if (Server() == stype::MySQL)
         EXPECT_TRUE(statusBar->PanelText(3).starts_with("Estim. Rows: "))
             << statusBar->PanelText(3);
@@ -146,6 +146,33 @@ TEST_P(T_ChildTablesTest, ListsObjectsAndFillsTheDetailsOfATable)
     ASSERT_TRUE(Select(*window, "v_child"));
     EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
     EXPECT_EQ(window->CurrentTable, N("v_child"));
+}
+
+TEST_P(T_ChildTablesTest, RowCountOfOneTableIsGoneWhenAnotherIsSelected)
+{
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "t_child"));
+    window->actRowsCount->trigger();
+    ASSERT_EQ(statusBar->PanelText(3), "Real. Rows: 3");
+    ASSERT_TRUE(Select(*window, "t_parent"));
+    if (Server() == stype::MySQL)
+        EXPECT_TRUE(statusBar->PanelText(3).starts_with("Estim. Rows: "))
+            << statusBar->PanelText(3);
+    else
+        EXPECT_EQ(statusBar->PanelText(3), " ");
+}
+
+TEST_P(T_ChildTablesTest, NotNullColumnShowsTheSameMarkOnEveryServer)
+{
+    Exec("CREATE TABLE t_marks (id INTEGER NOT NULL, note VARCHAR(20))");
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "t_marks"));
+    TVirtualGrid& columns = *window->ui->ColumnsGrid;
+    EXPECT_EQ(GridRows(columns, {0, 2}, false),
+              (std::vector<AnsiString>{N("id") + "|Y|", N("note") + "||"}));
+    for (int row = 0; row < columns.GetRowCount(); ++row)
+        EXPECT_EQ(columns.GetChecked(row), columns.GetCells(0, row) == N("id"))
+            << columns.GetCells(0, row);
 }
 
 TEST_P(T_ChildTablesTest, DataGridEditsAreWrittenOnApplyAndDroppedOnCancel)

@@ -1,5 +1,7 @@
 // Running statements from the SQL editor window against the real servers, as a user does it:
 // type, place the caret, press Ctrl+E, answer the questions.
+#include <QTableView>
+
 #include "SQLEditorWindowFixture.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
@@ -8,6 +10,7 @@
 #include "editor/TDataSetTableModel.h"
 #include "editor/TStatementText.h"
 #include "support/TestServers.h"
+#include "ui_T_ChildSQL.h"
 
 namespace
 {
@@ -256,6 +259,39 @@ TEST_P(SQLEditorRunTest, AFailingStatementInTheUsersTransactionKeepsItsEarlierRo
     EXPECT_EQ(Count(table), 1) << "nothing is committed before the user commits";
     WindowConnection().Commit();
     EXPECT_EQ(Count(table), 2) << "the user's row survives the failed statement";
+}
+
+TEST_P(SQLEditorRunTest, CtrlEndInTheGridReadsTheResultToItsLastRow)
+{
+    CONNECT("end");
+    for (int id = 2; id <= 50; ++id)
+        Check("insert into " + table + " values (" + std::to_string(id) + ", 'n')");
+    Type(QString::fromStdString("select a.id, b.id from " + table + " a, " + table + " b"));
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_LT(window->GridModel->rowCount(), 2500) << "the grid starts with the first rows only";
+
+    QTableView* grid = window->ui->DBGrid;
+    grid->setFocus();
+    grid->setCurrentIndex(window->GridModel->index(0, 0));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(window->GridModel->rowCount(), 2500);
+    EXPECT_EQ(grid->currentIndex().row(), 2499);
+}
+
+TEST_P(SQLEditorRunTest, AnErrorMessageNamesTheEditorsLine)
+{
+    if (GetParam().kind == TClientKind::PostgreSQL)
+        GTEST_SKIP() << "its messages name no line";
+    CONNECT("errline");
+    // The statement starts on editor line 3; its own line 3 holds the fault.
+    PutText(QString::fromStdString("select 1;\n\nselect id,\n  name\n  frm " + table + " x y z\n"),
+            4);
+    PressExecute();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(TStatementText::LowerCase(errors[0]).find("line 5"), AnsiString::npos) << errors[0];
+    EXPECT_EQ(TStatementText::LowerCase(errors[0]).find("line 3"), AnsiString::npos) << errors[0];
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -133,7 +133,10 @@ TEST_F(SQLEditorTabsTest, EditorCommandsAndCaretStatus)
     EXPECT_EQ(window->Editor->text(), "") << "Ctrl+D deletes the line";
 }
 
-TEST_F(SQLEditorTabsTest, OracleErrorPositionMovesTheCaretAndPaintsTheLine)
+// Painting the error line is also checked on a real display.
+using SQLEditorErrorLineOnDisplayTest = SQLEditorWindowFixture;
+
+TEST_F(SQLEditorErrorLineOnDisplayTest, OracleErrorPositionMovesTheCaretAndPaintsTheLine)
 {
     auto scripted = std::make_unique<TScriptedConnection>();
     TScriptedConnection* driver = scripted.get();
@@ -162,9 +165,8 @@ TEST_F(SQLEditorTabsTest, OracleErrorPositionMovesTheCaretAndPaintsTheLine)
     EXPECT_EQ(window->ErrorLine(), 12);
     EXPECT_EQ(window->Editor->ErrorLine(), 12);
 
-    window->Editor->repaint();
-    QApplication::processEvents();
-    EXPECT_TRUE(window->ErrorLinePainted());
+    window->Editor->update();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->ErrorLinePainted(); }));
     QTest::keyClick(window->Editor, Qt::Key_Right);
     EXPECT_EQ(window->ErrorLine(), 0) << "the next editor command clears the line";
     EXPECT_EQ(window->Editor->ErrorLine(), 0);

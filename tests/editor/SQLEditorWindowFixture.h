@@ -52,6 +52,8 @@ class SQLEditorWindowFixture : public ::testing::Test
         window = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBar, prompt);
         window->resize(800, 600);
         window->show();
+        // On a real display nothing is painted before the window is exposed.
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
         QApplication::setActiveWindow(window);
         window->Editor->setFocus();
         QApplication::processEvents();
