@@ -31,35 +31,11 @@ void FillObjectRows(IBaseQuery& query, TVirtualGridModel* grid, const AnsiString
     }
 }
 
-// The names of the data set's fields that generated DML writes, in field order.
-std::vector<AnsiString> KeptFields(TDataSet* data, const AnsiString& hidden)
-{
-    AnsiString hiddenUpper = hidden;
-    std::transform(hiddenUpper.begin(), hiddenUpper.end(), hiddenUpper.begin(), ::toupper);
-    std::vector<AnsiString> names;
-    for (int i = 0; i < data->FieldCount(); ++i) {
-        AnsiString name = data->Fields().Fields(i).FieldName();
-        AnsiString upper = name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-        if (!name.empty() && upper != hiddenUpper)
-            names.push_back(name);
-    }
-    return names;
-}
-
-AnsiString OldValueConditions(const std::vector<AnsiString>& fields)
+AnsiString OldValueConditions(const std::vector<ISQL::TWrittenColumn>& columns)
 {
     AnsiString text;
-    for (size_t i = 0; i < fields.size(); ++i)
-        text += (i ? "\nAND " : " ") + fields[i] + " = :OLD_" + fields[i];
-    return text;
-}
-
-AnsiString Joined(const std::vector<AnsiString>& items, const AnsiString& prefix)
-{
-    AnsiString text;
-    for (size_t i = 0; i < items.size(); ++i)
-        text += (i ? ", " : "") + prefix + items[i];
+    for (size_t i = 0; i < columns.size(); ++i)
+        text += (i ? "\nAND " : " ") + columns[i].Name + " = :OLD_" + columns[i].Position;
     return text;
 }
 
@@ -331,14 +307,26 @@ AnsiString ISQL::GetHiddenColumnName()
     return "";
 }
 
+std::vector<ISQL::TWrittenColumn> ISQL::WrittenColumns(TDataSet* data)
+{
+    const AnsiString hidden = GetHiddenColumnName();
+    std::vector<TWrittenColumn> columns;
+    for (int i = 0; i < data->FieldCount(); ++i) {
+        const AnsiString name = data->Fields().Fields(i).FieldName();
+        if (!name.empty() && !SameFieldName(name, hidden))
+            columns.push_back({QuoteColumn(name), std::to_string(i + 1)});
+    }
+    return columns;
+}
+
 AnsiString ISQL::BuildUpdateSetClause(AnsiString table, TDataSet* data)
 {
     if (table.empty())
         return "";
     AnsiString text = "UPDATE " + QuoteName(table) + "\nSET";
-    const std::vector<AnsiString> fields = KeptFields(data, GetHiddenColumnName());
-    for (size_t i = 0; i < fields.size(); ++i)
-        text += (i ? ", \n  " : "\n  ") + fields[i] + " = :" + fields[i];
+    const std::vector<TWrittenColumn> columns = WrittenColumns(data);
+    for (size_t i = 0; i < columns.size(); ++i)
+        text += (i ? ", \n  " : "\n  ") + columns[i].Name + " = :" + columns[i].Position;
     return text + "\nWHERE";
 }
 
@@ -347,22 +335,31 @@ AnsiString ISQL::GetUpdateSQL(AnsiString table, TDataSet* data)
     const AnsiString head = BuildUpdateSetClause(table, data);
     if (head.empty())
         return "";
-    return head + OldValueConditions(KeptFields(data, GetHiddenColumnName()));
+    return head + OldValueConditions(WrittenColumns(data));
 }
 
 AnsiString ISQL::GetInsertSQL(AnsiString table, TDataSet* data)
 {
     if (table.empty())
         return "";
-    const std::vector<AnsiString> fields = KeptFields(data, GetHiddenColumnName());
-    return "INSERT INTO " + QuoteName(table) + "\n(" + Joined(fields, "") + ")\nVALUES (" +
-           Joined(fields, ":") + ")";
+    AnsiString names;
+    AnsiString values;
+    for (const TWrittenColumn& column : WrittenColumns(data)) {
+        names += (names.empty() ? "" : ", ") + column.Name;
+        values += (values.empty() ? ":" : ", :") + column.Position;
+    }
+    return "INSERT INTO " + QuoteName(table) + "\n(" + names + ")\nVALUES (" + values + ")";
 }
 
 AnsiString ISQL::GetDeleteSQL(AnsiString table, TDataSet* data)
 {
     return "DELETE FROM " + QuoteName(table) + "\nWHERE " +
-           OldValueConditions(KeptFields(data, GetHiddenColumnName()));
+           OldValueConditions(WrittenColumns(data));
+}
+
+AnsiString ISQL::QuoteColumn(AnsiString name)
+{
+    return QuoteName(name);
 }
 
 AnsiString ISQL::QuoteName(AnsiString name)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/AnsiString.h"
 #include "core/text/TextRoutines.h"
@@ -111,6 +112,16 @@ class ISQL
     virtual AnsiString GetDeleteSQL(AnsiString table, TDataSet* data);
     // An identifier (possibly owner "." name) as the server expects it in DDL and DML.
     virtual AnsiString QuoteName(AnsiString name);
+    // A column's name as one identifier: a "." inside stays part of the name.
+    virtual AnsiString QuoteColumn(AnsiString name);
+
+    // A column the generated DML writes: its quoted name and the parameter that carries its
+    // value, the field's position from 1 (the name itself need not be a valid parameter).
+    struct TWrittenColumn {
+        AnsiString Name;
+        AnsiString Position;
+    };
+    std::vector<TWrittenColumn> WrittenColumns(TDataSet* data);
 
     // Splits "owner.name" at the first "."; without one the owner is CurrentUser.
     AnsiString SplitOwnerName(AnsiString& name);

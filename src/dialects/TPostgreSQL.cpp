@@ -233,6 +233,11 @@ AnsiString TPostgreSQL::QuoteName(AnsiString name)
     return QuoteOwnerName(name, IdentifierCase::FoldsLower, '"', '"');
 }
 
+AnsiString TPostgreSQL::QuoteColumn(AnsiString name)
+{
+    return QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"');
+}
+
 AnsiString TPostgreSQL::QualifiedName(const AnsiString& schema, const AnsiString& name)
 {
     // Both parts are known apart: a "." inside either stays part of its name.

@@ -52,6 +52,7 @@ class TPostgreSQL : public ISQL
     void SetCurrentSchema(AnsiString name) override;
     void ReadVersion() override;
     AnsiString QuoteName(AnsiString name) override;
+    AnsiString QuoteColumn(AnsiString name) override;
 
     // Sets PrettyArg from what the server offers; the constructor calls it once.
     void ProbePrettyExpr();
