@@ -130,8 +130,9 @@ LEFT OUTER JOIN pg_type et ON et.oid=ty.typelem
 LEFT OUTER JOIN pg_attrdef def ON adrelid=attrelid AND adnum=attnum
 LEFT OUTER JOIN pg_description des ON des.objoid=attrelid AND des.objsubid=attnum
 WHERE cl.oid = (SELECT r.oid FROM pg_class r
-                WHERE r.relnamespace = #schemaoid# AND upper(r.relname) = upper('#name#')
-                ORDER BY r.relname = '#name#' DESC LIMIT 1)
+                WHERE r.relnamespace = CAST(:schemaoid AS oid)
+                  AND upper(r.relname) = upper(:name)
+                ORDER BY r.relname = :name DESC LIMIT 1)
   AND attnum > 0 AND attisdropped IS FALSE
 ORDER BY attnum)sql";
 

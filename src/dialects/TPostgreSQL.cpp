@@ -383,11 +383,14 @@ void TPostgreSQL::RebuildIndex(AnsiString index)
 
 // Columns
 
-AnsiString TPostgreSQL::GetColumnsSQL(AnsiString table)
+AnsiString TPostgreSQL::GetColumnsSQL(AnsiString)
 {
-    const AnsiString sql =
-        ReplaceAll(PgCatalogSql::GetColumns, "#schemaoid#", OidLiteral(SchemaOid));
-    return ReplaceAll(sql, "#name#", DoubleQuotes(table, '\''));
+    return PgCatalogSql::GetColumns;
+}
+
+void TPostgreSQL::OpenColumns(const AnsiString& table)
+{
+    OpenBound(*Query, GetColumnsSQL(table), {{"schemaoid", SchemaOid}, {"name", table}});
 }
 
 namespace
@@ -410,7 +413,7 @@ bool IsCharacterType(AnsiString typeText)
 
 void TPostgreSQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table)
 {
-    Query->Open(GetColumnsSQL(table));
+    OpenColumns(table);
     insertList->Clear();
     itemList->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {
@@ -425,7 +428,7 @@ void TPostgreSQL::FillColumnNames(TStrings* insertList, TStrings* itemList, Ansi
 void TPostgreSQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        Query->Open(GetColumnsSQL(table));
+        OpenColumns(table);
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
             const bool notNull = FieldIsTrue(*Query, "ATTNOTNULL");

@@ -75,6 +75,8 @@ class TPostgreSQL : public ISQL
     AnsiString PrettyArg;
 
   private:
+    // Opens the columns of the current namespace's relation of that name, bound as values.
+    void OpenColumns(const AnsiString& table);
     AnsiString CurrentSchemaName();
     AnsiString QualifiedName(const AnsiString& schema, const AnsiString& name);
     void AddIndexColumnsRow(TVirtualGridModel* grid, const AnsiString& indexOid);

@@ -6,8 +6,10 @@
 
 #include "PgDialectFixture.h"
 #include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
 #include "core/ui/ErrorBox.h"
@@ -202,6 +204,20 @@ TEST_F(TPostgreSQLTest, ColumnsAreThoseOfTheCurrentSchemasTable)
     EXPECT_EQ(items[0], "id\\column{}\\color{clNavy}int4");
     EXPECT_EQ(items[1], "label\\column{}\\color{clGreen}varchar(20)");
     EXPECT_EQ(items[3], "tags\\column{}\\color{clGreen}_text[]");
+}
+
+// The table's name reaches the server as a value: quotes and backslashes find the table
+// whether or not the session reads backslashes in strings as escapes.
+TEST_F(TPostgreSQLTest, ColumnsOfAnyTableNameWhateverTheStringSetting)
+{
+    Exec(R"sql(CREATE TABLE #a#."it's a\b" (x int))sql");
+    auto grid = Grid(2);
+    for (const char* setting : {"off", "on"}) {
+        Sql().Connection->GetConnection()->Execute(
+            AnsiString("SET standard_conforming_strings = ") + setting);
+        Sql().FillColumns(grid.get(), "it's a\\b");
+        EXPECT_THAT(Rows(*grid, 2), ElementsAre("x|int4")) << setting;
+    }
 }
 
 TEST_F(TPostgreSQLTest, IndexesAndConstraintsShowTheirColumnsInKeyOrder)
