@@ -114,7 +114,9 @@ FROM pg_constraint WHERE contypid = CAST(:oid AS oid) AND contype = 'c'
 ORDER BY conname)sql";
 
 // Columns of the one relation of that name in the current namespace: the exact name first,
-// else the one that matches it without regard to case. adsrc left pg_attrdef in 12.
+// else the one that matches it without regard to case. Both sides of that match are of type
+// name, so one collation changes both alike (a text literal's could change letters the
+// catalog's leaves). adsrc left pg_attrdef in 12.
 inline constexpr const char* GetColumns = R"sql(SELECT A.ATTNUM, A.ATTNAME, A.ATTTYPMOD,
   A.ATTNOTNULL, A.ATTSTORAGE, pg_get_expr(def.adbin, def.adrelid) AS adsrc,
   CASE WHEN attndims > 0 THEN 1 ELSE 0 END AS isarray,
@@ -131,8 +133,9 @@ LEFT OUTER JOIN pg_attrdef def ON adrelid=attrelid AND adnum=attnum
 LEFT OUTER JOIN pg_description des ON des.objoid=attrelid AND des.objsubid=attnum
 WHERE cl.oid = (SELECT r.oid FROM pg_class r
                 WHERE r.relnamespace = CAST(:schemaoid AS oid)
-                  AND upper(r.relname) = upper(:name)
-                ORDER BY r.relname = :name DESC LIMIT 1)
+                  AND (r.relname = CAST(:name AS name)
+                       OR upper(r.relname) = upper(CAST(:name AS name)))
+                ORDER BY r.relname = CAST(:name AS name) DESC LIMIT 1)
   AND attnum > 0 AND attisdropped IS FALSE
 ORDER BY attnum)sql";
 

@@ -206,17 +206,22 @@ TEST_F(TPostgreSQLTest, ColumnsAreThoseOfTheCurrentSchemasTable)
     EXPECT_EQ(items[3], "tags\\column{}\\color{clGreen}_text[]");
 }
 
-// The table's name reaches the server as a value: quotes and backslashes find the table
-// whether or not the session reads backslashes in strings as escapes.
+// The table's name reaches the server as a value: quotes, backslashes and letters beyond
+// ASCII find the table whether or not the session reads backslashes in strings as escapes.
 TEST_F(TPostgreSQLTest, ColumnsOfAnyTableNameWhateverTheStringSetting)
 {
     Exec(R"sql(CREATE TABLE #a#."it's a\b" (x int))sql");
+    Exec("CREATE TABLE #a#.\"Gr\xC3\xB6\xC3\x9F"
+         "e \xC3\x84\" (\"M\xC3\xA4\" int)");
     auto grid = Grid(2);
     for (const char* setting : {"off", "on"}) {
         Sql().Connection->GetConnection()->Execute(
             AnsiString("SET standard_conforming_strings = ") + setting);
         Sql().FillColumns(grid.get(), "it's a\\b");
         EXPECT_THAT(Rows(*grid, 2), ElementsAre("x|int4")) << setting;
+        Sql().FillColumns(grid.get(), "Gr\xC3\xB6\xC3\x9F"
+                                      "e \xC3\x84");
+        EXPECT_THAT(Rows(*grid, 2), ElementsAre("M\xC3\xA4|int4")) << setting;
     }
 }
 
