@@ -255,7 +255,7 @@ AnsiString ISQL::RenameObjectSQL(AnsiString, AnsiString, AnsiString)
 
 AnsiString ISQL::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
 {
-    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteName(column) + " IS '" +
+    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteColumn(column) + " IS '" +
            DoubleQuotes(comment, '\'') + "';";
 }
 
