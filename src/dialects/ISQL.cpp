@@ -17,20 +17,6 @@
 namespace
 {
 
-// Writes one listing statement's rows ("sName", "sOwner") from row `first` on.
-void FillObjectRows(IBaseQuery& query, TVirtualGridModel* grid, const AnsiString& sql, int first,
-                    int image)
-{
-    query.Open(sql);
-    int row = first;
-    for (query.First(); !query.Eof(); query.Next(), ++row) {
-        const AnsiString name = FieldText(query, "sName");
-        grid->SetCells(0, row, name);
-        grid->SetCells(1, row, FieldText(query, "sOwner") + "." + name);
-        grid->SetImage(row, image);
-    }
-}
-
 AnsiString OldValueConditions(const std::vector<ISQL::TWrittenColumn>& columns)
 {
     AnsiString text;
@@ -92,27 +78,43 @@ AnsiString ISQL::GetSequencesSQL(bool, AnsiString)
     return "";
 }
 
+AnsiString ISQL::StoredName(IBaseQuery& query, const AnsiString& field)
+{
+    return NameText(query, field);
+}
+
+void ISQL::FillObjectRows(TVirtualGridModel* grid, const AnsiString& sql, int first, int image)
+{
+    Query->Open(sql);
+    int row = first;
+    for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+        const AnsiString name = StoredName(*Query, "sName");
+        grid->SetCells(0, row, name);
+        grid->SetCells(1, row, StoredName(*Query, "sOwner") + "." + name);
+        grid->SetImage(row, image);
+    }
+}
+
 void ISQL::FillTableNames(TStrings* list)
 {
     Query->Open(GetTablesSQL(false, "0"));
     for (Query->First(); !Query->Eof(); Query->Next())
-        list->Add(FieldText(*Query, "sName"));
+        list->Add(StoredName(*Query, "sName"));
 }
 
 void ISQL::FillTables(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
-    FillObjectRows(*Query, grid, GetTablesSQL(includeSystem, owner), 0, tkTable);
+    FillObjectRows(grid, GetTablesSQL(includeSystem, owner), 0, tkTable);
 }
 
 void ISQL::FillViews(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
-    FillObjectRows(*Query, grid, GetViewsSQL(includeSystem, owner), grid->GetRowCount(), tkView);
+    FillObjectRows(grid, GetViewsSQL(includeSystem, owner), grid->GetRowCount(), tkView);
 }
 
 void ISQL::FillSequences(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
-    FillObjectRows(*Query, grid, GetSequencesSQL(includeSystem, owner), grid->GetRowCount(),
-                   tkSequence);
+    FillObjectRows(grid, GetSequencesSQL(includeSystem, owner), grid->GetRowCount(), tkSequence);
 }
 
 void ISQL::FillInheritance(TStrings*, AnsiString) {}
@@ -295,7 +297,7 @@ void ISQL::FillCompletionObjects(TStrings* insertList, TStrings* itemList)
             continue;
         Query->Open(statements[kind]);
         for (Query->First(); !Query->Eof(); Query->Next()) {
-            const AnsiString name = FieldText(*Query, "sName");
+            const AnsiString name = StoredName(*Query, "sName");
             itemList->Add("\\image{" + std::to_string(kind) + "}\\column{}" + name);
             insertList->Add(name);
         }

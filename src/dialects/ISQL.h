@@ -134,6 +134,10 @@ class ISQL
     AnsiString Version;
 
   protected:
+    // A name of the query's current row as the server stores it.
+    virtual AnsiString StoredName(IBaseQuery& query, const AnsiString& field);
+    // Writes one listing statement's rows ("sName", "sOwner") from row `first` on.
+    void FillObjectRows(TVirtualGridModel* grid, const AnsiString& sql, int first, int image);
     // The grid fillers' pattern: lock the grid, clear it (unless told not to), run body, and
     // unlock the grid in every case. A failure leaves the rows written so far and reaches the
     // caller as an EFillError with the failure's message.

@@ -36,6 +36,12 @@ AnsiString FirstRowText(IBaseQuery& query, const AnsiString& field)
     return query.Eof() ? "" : FieldText(query, field);
 }
 
+// The name in the first row as stored, "" when the result has none.
+AnsiString FirstRowName(IBaseQuery& query, const AnsiString& field)
+{
+    return query.Eof() ? "" : NameText(query, field);
+}
+
 // Sets the values of the next statement's ":name" parameters; an empty value binds as NULL,
 // so a missing object matches nothing instead of breaking the statement.
 void Bind(IBaseQuery& query, TBindings values)
@@ -77,12 +83,12 @@ AnsiString Joined(const std::vector<AnsiString>& items)
     return text;
 }
 
-// Every row's field, joined by ", ", untrimmed when asked.
-AnsiString JoinedField(IBaseQuery& query, const AnsiString& field, bool trim)
+// Every row's field as stored, joined by ", ".
+AnsiString JoinedField(IBaseQuery& query, const AnsiString& field)
 {
     std::vector<AnsiString> items;
     for (query.First(); !query.Eof(); query.Next())
-        items.push_back(trim ? FieldText(query, field) : RawText(query, field));
+        items.push_back(RawText(query, field));
     return Joined(items);
 }
 
@@ -258,7 +264,7 @@ void TPostgreSQL::FillSchemas(TStrings* list)
     Query->Open(GetSchemasSQL());
     list->Clear();
     for (Query->First(); !Query->Eof(); Query->Next())
-        list->Add(FieldText(*Query, "NSPNAME"));
+        list->Add(NameText(*Query, "NSPNAME"));
 }
 
 void TPostgreSQL::SetCurrentSchema(AnsiString name)
@@ -271,7 +277,7 @@ void TPostgreSQL::SetCurrentSchema(AnsiString name)
 AnsiString TPostgreSQL::CurrentSchemaName()
 {
     OpenBound(*Query, PgCatalogSql::CurrentSchemaName, {{"schemaoid", SchemaOid}});
-    return FirstRowText(*Query, "NSPNAME");
+    return FirstRowName(*Query, "NSPNAME");
 }
 
 AnsiString TPostgreSQL::GetRelationOid(AnsiString name)
@@ -307,8 +313,8 @@ void TPostgreSQL::FillInheritance(TStrings* list, AnsiString table)
     OpenBound(*Query, PgCatalogSql::FillInheritance, {{"reloid", oid}});
     list->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const AnsiString schema = FieldText(*Query, "nspname");
-        const AnsiString name = FieldText(*Query, "relname");
+        const AnsiString schema = NameText(*Query, "nspname");
+        const AnsiString name = NameText(*Query, "relname");
         list->Add(schema.empty() ? name : schema + "." + name);
     }
 }
@@ -326,7 +332,7 @@ void TPostgreSQL::FillTablespaceNames(TStrings* list)
     Query->Open(PgCatalogSql::FillTablespaceNames);
     list->Clear();
     for (Query->First(); !Query->Eof(); Query->Next())
-        list->Add(FieldText(*Query, "spcname"));
+        list->Add(NameText(*Query, "spcname"));
 }
 
 void TPostgreSQL::FillTablespaces(TVirtualGridModel* grid)
@@ -417,7 +423,7 @@ void TPostgreSQL::FillColumnNames(TStrings* insertList, TStrings* itemList, Ansi
     insertList->Clear();
     itemList->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const AnsiString name = FieldText(*Query, "ATTNAME");
+        const AnsiString name = NameText(*Query, "ATTNAME");
         const AnsiString type = ColumnTypeText(*Query);
         const AnsiString colour = IsCharacterType(type) ? "{clGreen}" : "{clNavy}";
         itemList->Add(name + "\\column{}\\color" + colour + type);
@@ -432,7 +438,7 @@ void TPostgreSQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
             const bool notNull = FieldIsTrue(*Query, "ATTNOTNULL");
-            grid->SetCells(0, row, FieldText(*Query, "ATTNAME"));
+            grid->SetCells(0, row, NameText(*Query, "ATTNAME"));
             grid->SetCells(1, row, ColumnTypeText(*Query));
             grid->SetChecked(row, notNull);
             grid->SetCells(2, row, notNull ? "Y" : "");
@@ -452,7 +458,7 @@ AnsiString TPostgreSQL::GetIndexBaseSQL()
 AnsiString TPostgreSQL::IndexColumnNames(IBaseQuery& query, const AnsiString& indexOid)
 {
     OpenBound(query, PgCatalogSql::AttributeNames, {{"oid", indexOid}});
-    return JoinedField(query, "attname", false);
+    return JoinedField(query, "attname");
 }
 
 namespace
@@ -481,7 +487,7 @@ void TPostgreSQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
         const std::shared_ptr<IBaseQuery> columns = NewQuery(Connection, false);
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            grid->SetCells(0, row, FieldText(*Query, "idxname"));
+            grid->SetCells(0, row, NameText(*Query, "idxname"));
             grid->SetCells(1, row, IndexColumnNames(*columns, FieldText(*Query, "oid")));
             grid->SetCells(2, row, IndexTypeText(*Query));
             grid->SetCells(3, row, FieldText(*Query, "tablespace"));
@@ -495,7 +501,7 @@ void TPostgreSQL::FillAllIndexes(TVirtualGridModel* grid)
         OpenBound(*Query, PgCatalogSql::FillAllIndexes, {{"schemaoid", SchemaOid}});
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row)
-            grid->SetCells(0, row, FieldText(*Query, "RELNAME"));
+            grid->SetCells(0, row, NameText(*Query, "RELNAME"));
     });
 }
 
@@ -527,7 +533,7 @@ AnsiString TPostgreSQL::GetKeyColumnNames(AnsiString relationOid, AnsiString key
         return "";
     const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
     OpenBound(*query, PgCatalogSql::KeyColumnNames, {{"keys", keyArray}, {"reloid", relationOid}});
-    return JoinedField(*query, "attname", true);
+    return JoinedField(*query, "attname");
 }
 
 void TPostgreSQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
@@ -537,11 +543,11 @@ void TPostgreSQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
                   {{"name", table}, {"schemaoid", SchemaOid}});
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            grid->SetCells(0, row, FieldText(*Query, "conname"));
+            grid->SetCells(0, row, NameText(*Query, "conname"));
             grid->SetCells(2, row, FieldText(*Query, "confdeltype"));
             grid->SetCells(3, row, FieldText(*Query, "confupdtype"));
             grid->SetCells(4, row, FieldText(*Query, "check"));
-            grid->SetCells(5, row, FieldText(*Query, "reftable"));
+            grid->SetCells(5, row, NameText(*Query, "reftable"));
             grid->SetCells(
                 6, row,
                 GetKeyColumnNames(FieldText(*Query, "confrelid"), FieldText(*Query, "refkey")));
@@ -560,7 +566,7 @@ void TPostgreSQL::FillAllConstraints(TVirtualGridModel* grid)
     FillGuarded(grid, [&] {
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            grid->SetCells(0, row, FieldText(*Query, "CONNAME"));
+            grid->SetCells(0, row, NameText(*Query, "CONNAME"));
             grid->SetCells(2, row, ConstraintLetter(FieldText(*Query, "contype")));
         }
     });
@@ -633,7 +639,7 @@ void TPostgreSQL::ShowTypeProperties(TVirtualGridModel* grid, AnsiString name)
     OpenBound(*Query, PgCatalogSql::DomainChecks, {{"oid", FirstRowText(*Query, "oid")}});
     AnsiString checks;
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const AnsiString constraint = FieldText(*Query, "conname");
+        const AnsiString constraint = NameText(*Query, "conname");
         if (!checks.empty())
             checks += " ";
         if (!constraint.starts_with("$"))
@@ -675,7 +681,7 @@ AnsiString TPostgreSQL::GetArgTypeNames(AnsiString argTypeOids)
 {
     const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
     OpenBound(*query, PgCatalogSql::GetArgTypeNames, {{"argtypes", argTypeOids}});
-    return JoinedField(*query, "typname", false);
+    return JoinedField(*query, "typname");
 }
 
 AnsiString TPostgreSQL::ArgumentList(IBaseQuery& row)
@@ -767,7 +773,7 @@ void TPostgreSQL::AddTriggerSource(TStrings* lines)
     const std::shared_ptr<IBaseQuery> nested = NewQuery(Connection, false);
     OpenBound(*nested, PgCatalogSql::TriggerFunction, {{"oid", functionOid}});
     const AnsiString function =
-        QualifiedName(FirstRowText(*nested, "nspname"), FirstRowText(*nested, "proname"));
+        QualifiedName(FirstRowName(*nested, "nspname"), FirstRowName(*nested, "proname"));
     lines->Add("CREATE TRIGGER " + QuoteName(trigger));
     lines->Add("  " + TriggerTimingText(bits) + " " + TriggerEventsText(bits));
     lines->Add("  ON " + QualifiedName(schema, table));
