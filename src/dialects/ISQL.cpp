@@ -202,30 +202,31 @@ void ISQL::DropProgram(AnsiString name, ObjectKind kind)
         arguments = name.substr(paren);
         name.erase(paren);
     }
-    Connection->GetConnection()->Execute("drop " + ObjectKindName(kind) + " " + QuoteName(name) +
-                                         arguments);
+    Connection->GetConnection()->Execute("drop " + ObjectKindName(kind) + " " +
+                                         SchemaObjectName(name) + arguments);
 }
 
 void ISQL::DropTableObject(AnsiString name, TableKind kind)
 {
-    Connection->GetConnection()->Execute("drop " + TableKindName(kind) + " " + QuoteName(name));
+    Connection->GetConnection()->Execute("drop " + TableKindName(kind) + " " +
+                                         SchemaObjectName(name));
 }
 
 void ISQL::DropIndex(AnsiString index, AnsiString)
 {
-    Connection->GetConnection()->Execute("drop index " + QuoteName(index));
+    Connection->GetConnection()->Execute("drop index " + SchemaObjectName(index));
 }
 
 void ISQL::DropConstraint(AnsiString constraint, AnsiString table)
 {
-    Connection->GetConnection()->Execute("ALTER TABLE " + QuoteName(table) + " DROP CONSTRAINT " +
-                                         QuoteName(constraint));
+    Connection->GetConnection()->Execute("ALTER TABLE " + SchemaObjectName(table) +
+                                         " DROP CONSTRAINT " + QuoteSimpleName(constraint));
 }
 
 void ISQL::SetConstraintState(AnsiString constraint, AnsiString table, AnsiString action)
 {
-    Connection->GetConnection()->Execute("ALTER TABLE " + QuoteName(table) + " " + action +
-                                         " CONSTRAINT " + QuoteName(constraint));
+    Connection->GetConnection()->Execute("ALTER TABLE " + SchemaObjectName(table) + " " + action +
+                                         " CONSTRAINT " + QuoteSimpleName(constraint));
 }
 
 void ISQL::EnableTrigger(AnsiString trigger)
@@ -257,7 +258,7 @@ AnsiString ISQL::RenameObjectSQL(AnsiString, AnsiString, AnsiString)
 
 AnsiString ISQL::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
 {
-    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteColumn(column) + " IS '" +
+    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteSimpleName(column) + " IS '" +
            DoubleQuotes(comment, '\'') + "';";
 }
 
@@ -316,7 +317,7 @@ std::vector<ISQL::TWrittenColumn> ISQL::WrittenColumns(TDataSet* data)
     for (int i = 0; i < data->FieldCount(); ++i) {
         const AnsiString name = data->Fields().Fields(i).FieldName();
         if (!name.empty() && !SameFieldName(name, hidden))
-            columns.push_back({QuoteColumn(name), std::to_string(i + 1)});
+            columns.push_back({QuoteSimpleName(name), std::to_string(i + 1)});
     }
     return columns;
 }
@@ -359,7 +360,12 @@ AnsiString ISQL::GetDeleteSQL(AnsiString table, TDataSet* data)
            OldValueConditions(WrittenColumns(data));
 }
 
-AnsiString ISQL::QuoteColumn(AnsiString name)
+AnsiString ISQL::QuoteSimpleName(AnsiString name)
+{
+    return QuoteName(name);
+}
+
+AnsiString ISQL::SchemaObjectName(AnsiString name)
 {
     return QuoteName(name);
 }

@@ -112,8 +112,10 @@ class ISQL
     virtual AnsiString GetDeleteSQL(AnsiString table, TDataSet* data);
     // An identifier (possibly owner "." name) as the server expects it in DDL and DML.
     virtual AnsiString QuoteName(AnsiString name);
-    // A column's name as one identifier: a "." inside stays part of the name.
-    virtual AnsiString QuoteColumn(AnsiString name);
+    // A name as one identifier (a column, a constraint): a "." inside stays part of it.
+    virtual AnsiString QuoteSimpleName(AnsiString name);
+    // An object of the browsed schema as the statements the dialect composes name it.
+    virtual AnsiString SchemaObjectName(AnsiString name);
 
     // A column the generated DML writes: its quoted name and the parameter that carries its
     // value, the field's position from 1 (the name itself need not be a valid parameter).

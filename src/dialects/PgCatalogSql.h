@@ -284,6 +284,12 @@ WHERE T.TGCONSTRAINT = 0 AND NOT T.TGISINTERNAL
   AND C.RELNAMESPACE = CAST(:schemaoid AS oid)
   AND pg_get_userbyid(C.RELOWNER) = :currentuser)sql";
 
+// The table of the namespace's trigger of that name.
+inline constexpr const char* TriggerTable = R"sql(SELECT c.relname FROM pg_trigger t
+JOIN pg_class c ON c.oid = t.tgrelid
+WHERE c.relnamespace = CAST(:schemaoid AS oid) AND t.tgname = :name AND NOT t.tgisinternal
+ORDER BY c.relname LIMIT 1)sql";
+
 inline constexpr const char* FillTriggersTail = R"sql( ORDER BY T.TGNAME)sql";
 
 inline constexpr const char* TriggerSourceTail = R"sql( AND T.OID = CAST(:oid AS oid))sql";

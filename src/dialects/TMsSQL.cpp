@@ -12,7 +12,7 @@ AnsiString TMsSQL::QuoteName(AnsiString name)
     return QuoteOwnerName(name, IdentifierCase::AsTyped, '[', ']');
 }
 
-AnsiString TMsSQL::QuoteColumn(AnsiString name)
+AnsiString TMsSQL::QuoteSimpleName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::AsTyped, '[', ']');
 }

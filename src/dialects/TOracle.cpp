@@ -12,7 +12,7 @@ AnsiString TOracle::QuoteName(AnsiString name)
     return QuoteOwnerName(name, IdentifierCase::FoldsUpper, '"', '"');
 }
 
-AnsiString TOracle::QuoteColumn(AnsiString name)
+AnsiString TOracle::QuoteSimpleName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"');
 }

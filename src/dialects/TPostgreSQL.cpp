@@ -239,9 +239,14 @@ AnsiString TPostgreSQL::QuoteName(AnsiString name)
     return QuoteOwnerName(name, IdentifierCase::FoldsLower, '"', '"');
 }
 
-AnsiString TPostgreSQL::QuoteColumn(AnsiString name)
+AnsiString TPostgreSQL::QuoteSimpleName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"');
+}
+
+AnsiString TPostgreSQL::SchemaObjectName(AnsiString name)
+{
+    return QualifiedName(CurrentSchemaName(), name);
 }
 
 AnsiString TPostgreSQL::QualifiedName(const AnsiString& schema, const AnsiString& name)
@@ -362,29 +367,44 @@ AnsiString TPostgreSQL::GetDataTypes()
     return DataTypes;
 }
 
-// DDL texts: the names as the user typed them in the rename dialogs.
+// DDL texts: the objects by their stored names in the browsed schema, the new names as the
+// user typed them in the rename dialogs.
 
 AnsiString TPostgreSQL::RenameTableSQL(AnsiString oldName, AnsiString newName)
 {
-    return "ALTER TABLE " + oldName + "\nRENAME TO " + newName;
+    return "ALTER TABLE " + SchemaObjectName(oldName) + "\nRENAME TO " + newName;
 }
 
 AnsiString TPostgreSQL::RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                         AnsiString newColumn)
 {
-    return "ALTER TABLE " + table + "\nRENAME COLUMN " + oldColumn + " TO " + newColumn;
+    return "ALTER TABLE " + SchemaObjectName(table) + "\nRENAME COLUMN " +
+           QuoteSimpleName(oldColumn) + " TO " + newColumn;
 }
 
 AnsiString TPostgreSQL::RenameIndexSQL(AnsiString, AnsiString oldIndex, AnsiString newIndex)
 {
-    return "ALTER INDEX " + oldIndex + "\nRENAME TO " + newIndex;
+    return "ALTER INDEX " + SchemaObjectName(oldIndex) + "\nRENAME TO " + newIndex;
+}
+
+void TPostgreSQL::DropProgram(AnsiString name, ObjectKind kind)
+{
+    if (kind != okTrigger) {
+        ISQL::DropProgram(name, kind);
+        return;
+    }
+    // A trigger belongs to its table: the browsed schema's table that has one of this name.
+    OpenBound(*Query, PgCatalogSql::TriggerTable, {{"schemaoid", SchemaOid}, {"name", name}});
+    if (Query->Eof())
+        throw Exception("There is no trigger " + name + " in this schema");
+    Connection->GetConnection()->Execute("DROP TRIGGER " + QuoteSimpleName(name) + " ON " +
+                                         SchemaObjectName(NameText(*Query, "relname")));
 }
 
 void TPostgreSQL::RebuildIndex(AnsiString index)
 {
     // The index lists show the current namespace's indexes; FORCE left REINDEX in 12.
-    const AnsiString name = QualifiedName(CurrentSchemaName(), index);
-    Connection->GetConnection()->Execute("REINDEX INDEX " + name);
+    Connection->GetConnection()->Execute("REINDEX INDEX " + SchemaObjectName(index));
 }
 
 // Columns
@@ -643,7 +663,7 @@ void TPostgreSQL::ShowTypeProperties(TVirtualGridModel* grid, AnsiString name)
         if (!checks.empty())
             checks += " ";
         if (!constraint.starts_with("$"))
-            checks += "CONSTRAINT " + QuoteName(constraint) + " ";
+            checks += "CONSTRAINT " + QuoteSimpleName(constraint) + " ";
         checks += "CHECK " + FieldText(*Query, "consrc");
     }
     AddPropertyRow(grid, "Check", checks);
@@ -774,7 +794,7 @@ void TPostgreSQL::AddTriggerSource(TStrings* lines)
     OpenBound(*nested, PgCatalogSql::TriggerFunction, {{"oid", functionOid}});
     const AnsiString function =
         QualifiedName(FirstRowName(*nested, "nspname"), FirstRowName(*nested, "proname"));
-    lines->Add("CREATE TRIGGER " + QuoteName(trigger));
+    lines->Add("CREATE TRIGGER " + QuoteSimpleName(trigger));
     lines->Add("  " + TriggerTimingText(bits) + " " + TriggerEventsText(bits));
     lines->Add("  ON " + QualifiedName(schema, table));
     lines->Add("  FOR EACH " + TriggerLevelText(bits));
