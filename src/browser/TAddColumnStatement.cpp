@@ -111,7 +111,7 @@ AnsiString TAddColumnStatement::Build(ISQL& sql, ServerType server, const TColum
     const AnsiString column = IsPlainIdentifier(entries.Column, IdentifierCase::AsTyped)
                                   ? entries.Column
                                   : sql.QuoteSimpleName(StoredColumnName(server, entries.Column));
-    return "ALTER TABLE " + sql.QuoteName(entries.Table) + "\n ADD " + column + "\n " +
+    return "ALTER TABLE " + sql.SchemaObjectName(entries.Table) + "\n ADD " + column + "\n " +
            entries.DataType + SizeClause(entries) + " " + DefaultClause(entries) + notNull +
            comment + CheckClause(entries, server) + ";";
 }

@@ -258,8 +258,8 @@ AnsiString ISQL::RenameObjectSQL(AnsiString, AnsiString, AnsiString)
 
 AnsiString ISQL::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
 {
-    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteSimpleName(column) + " IS '" +
-           DoubleQuotes(comment, '\'') + "';";
+    return "COMMENT ON COLUMN " + SchemaObjectName(table) + "." + QuoteSimpleName(column) +
+           " IS '" + DoubleQuotes(comment, '\'') + "';";
 }
 
 void ISQL::RebuildIndex(AnsiString) {}
@@ -326,7 +326,7 @@ AnsiString ISQL::BuildUpdateSetClause(AnsiString table, TDataSet* data)
 {
     if (table.empty())
         return "";
-    AnsiString text = "UPDATE " + QuoteName(table) + "\nSET";
+    AnsiString text = "UPDATE " + SchemaObjectName(table) + "\nSET";
     const std::vector<TWrittenColumn> columns = WrittenColumns(data);
     for (size_t i = 0; i < columns.size(); ++i)
         text += (i ? ", \n  " : "\n  ") + columns[i].Name + " = :" + columns[i].Position;
@@ -351,12 +351,12 @@ AnsiString ISQL::GetInsertSQL(AnsiString table, TDataSet* data)
         names += (names.empty() ? "" : ", ") + column.Name;
         values += (values.empty() ? ":" : ", :") + column.Position;
     }
-    return "INSERT INTO " + QuoteName(table) + "\n(" + names + ")\nVALUES (" + values + ")";
+    return "INSERT INTO " + SchemaObjectName(table) + "\n(" + names + ")\nVALUES (" + values + ")";
 }
 
 AnsiString ISQL::GetDeleteSQL(AnsiString table, TDataSet* data)
 {
-    return "DELETE FROM " + QuoteName(table) + "\nWHERE " +
+    return "DELETE FROM " + SchemaObjectName(table) + "\nWHERE " +
            OldValueConditions(WrittenColumns(data));
 }
 

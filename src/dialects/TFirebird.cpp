@@ -846,7 +846,7 @@ AnsiString TFirebird::RenameColumnSQL(AnsiString table, AnsiString oldColumn, An
 // The system tables are read-only from Firebird 3 on: the comment goes through COMMENT ON.
 AnsiString TFirebird::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
 {
-    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteSimpleName(column) + " IS " +
+    return "COMMENT ON COLUMN " + SchemaObjectName(table) + "." + QuoteSimpleName(column) + " IS " +
            Literal(comment);
 }
 

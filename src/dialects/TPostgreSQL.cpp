@@ -246,7 +246,9 @@ AnsiString TPostgreSQL::QuoteSimpleName(AnsiString name)
 
 AnsiString TPostgreSQL::SchemaObjectName(AnsiString name)
 {
-    return QualifiedName(CurrentSchemaName(), name);
+    // Before a schema is browsed the search path is all there is to go by.
+    const AnsiString schema = CurrentSchemaName();
+    return schema.empty() ? QuoteSimpleName(name) : QualifiedName(schema, name);
 }
 
 AnsiString TPostgreSQL::QualifiedName(const AnsiString& schema, const AnsiString& name)

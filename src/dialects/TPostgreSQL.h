@@ -55,7 +55,7 @@ class TPostgreSQL : public ISQL
     AnsiString QuoteName(AnsiString name) override;
     AnsiString QuoteSimpleName(AnsiString name) override;
     // The name qualified by the browsed schema, each part quoted on its own: the search path
-    // never decides which object a statement acts on.
+    // never decides which object a statement acts on. A "." inside the name stays in it.
     AnsiString SchemaObjectName(AnsiString name) override;
 
     // Sets PrettyArg from what the server offers; the constructor calls it once.
