@@ -9,6 +9,7 @@
 
 #include "TablesServerFixture.h"
 #include "browser/TAddColumnStatement.h"
+#include "browser/TDataSetEditModel.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
@@ -91,9 +92,10 @@ TEST_P(AwkwardTableNamesTest, LeadingBlankNamesTheTableNotItsTrimmedTwin)
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
-// Every path of the window on each awkward name: listed, selected, its columns shown, its
-// rows opened and one edited with Apply, a column added with a comment, and the table
-// dropped; a canary table keeps its row throughout.
+// Every path of the window on each awkward name: listed, selected, its columns, indexes and
+// properties shown, its rows opened and counted, a row edited, one inserted and one deleted
+// with Apply, a column added with a comment, and the table dropped; a canary table keeps its
+// row throughout.
 TEST_P(AwkwardTableNamesTest, EveryPathUsesTheNameAsStored)
 {
     const AnsiString canary = N("canary");
@@ -108,8 +110,10 @@ TEST_P(AwkwardTableNamesTest, EveryPathUsesTheNameAsStored)
                                 "a.b",
                                 "n\xC3\xA4\xC3\xAFve",
                                 "x; drop table " + canary + "; --"};
-    for (const AnsiString& name : names)
+    for (const AnsiString& name : names) {
         CreateNamed(name);
+        Exec("CREATE INDEX " + Quoted(name + "_i") + " ON " + Quoted(name) + " (v)");
+    }
     std::unique_ptr<T_ChildTables> window(OpenWindow());
     ISQL& sql = *connection->SQL;
     for (const AnsiString& name : names) {
@@ -120,9 +124,26 @@ TEST_P(AwkwardTableNamesTest, EveryPathUsesTheNameAsStored)
         QAbstractItemModel* model = window->ui->DBGrid->model();
         ASSERT_EQ(model->rowCount(), 1);
         EXPECT_EQ(model->index(0, 0).data().toString().toStdString(), name);
+        EXPECT_EQ(window->ui->IndexesGrid->GetCells(0, 0), name + "_i");
+        EXPECT_GT(window->ui->InfoGrid->GetRowCount(), 0);
+        window->actRowsCount->trigger();
+        EXPECT_EQ(statusBar->PanelText(3), "Real. Rows: 1");
+
         ASSERT_TRUE(model->setData(model->index(0, 0), "edited", Qt::EditRole));
         window->actApplyUpdates->trigger();
         EXPECT_EQ(Values(name), (std::vector<AnsiString>{"edited"}));
+        window->actInsert->trigger();
+        ASSERT_TRUE(
+            model->setData(model->index(window->DataModel->InsertRow(), 0), "new", Qt::EditRole));
+        window->actApplyUpdates->trigger();
+        EXPECT_EQ(Rows("SELECT count(*) FROM " + Quoted(name)), (std::vector<AnsiString>{"2"}));
+        ASSERT_TRUE(SelectExactly(*window, name)); // reread: the grid shows both rows
+        for (int row = 0; row < model->rowCount(); ++row)
+            if (model->index(row, 0).data().toString() == "edited")
+                window->ui->DBGrid->setCurrentIndex(model->index(row, 0));
+        window->actDelete->trigger();
+        window->actApplyUpdates->trigger();
+        EXPECT_EQ(Values(name), (std::vector<AnsiString>{"new"}));
 
         TColumnEntries entries;
         entries.Table = name;
