@@ -37,7 +37,8 @@ class TAddColumnStatement
     // The comment statement run after the column was added; empty when no comment was typed
     // or the server takes none of its own.
     static AnsiString CommentStatement(ISQL& sql, ServerType server, const TColumnEntries& entries);
-    // The name the server gives a column typed without quotes.
+    // The name the server stores for the typed one: between quotes exactly as typed there, a
+    // bare word folded as the server folds it, any other text as typed.
     static AnsiString StoredColumnName(ServerType server, const AnsiString& typed);
     // table (without its owner) + "_" + column + "_CHK".
     static AnsiString SuggestConstraintName(const AnsiString& table, const AnsiString& column);

@@ -25,7 +25,7 @@ AnsiString MsSqlColumnList(ISQL& sql, const std::vector<TGridColumn>& columns)
 {
     AnsiString list;
     for (size_t i = 0; i < columns.size(); ++i) {
-        const AnsiString name = sql.QuoteName(columns[i].Name);
+        const AnsiString name = sql.QuoteSimpleName(columns[i].Name);
         AnsiString expression = name;
         if (columns[i].Type.find("sysname") != AnsiString::npos)
             expression =
@@ -42,7 +42,7 @@ AnsiString FirebirdColumnList(ISQL& sql, const std::vector<TGridColumn>& columns
     for (const TGridColumn& column : columns) {
         if (column.Type.ends_with(']'))
             continue;
-        list += (list.empty() ? " " : ", ") + sql.QuoteName(column.Name);
+        list += (list.empty() ? " " : ", ") + sql.QuoteSimpleName(column.Name);
     }
     return list;
 }
@@ -89,14 +89,14 @@ int TTablesRules::InfoNameColumn(ServerType server)
 
 bool TTablesRules::DataNameQualified(ServerType server)
 {
-    return server == stype::PostgreSQL || server == stype::Oracle;
+    return server == stype::Oracle;
 }
 
 AnsiString TTablesRules::QuotedTableName(ISQL& sql, const AnsiString& name, bool qualified)
 {
     const size_t dot = name.find('.');
     if (!qualified || dot == AnsiString::npos)
-        return sql.QuoteName(name);
+        return sql.SchemaObjectName(name);
     return sql.QuoteName(name.substr(0, dot)) + "." + sql.QuoteName(name.substr(dot + 1));
 }
 

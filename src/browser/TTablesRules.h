@@ -42,11 +42,13 @@ class TTablesRules
     static TDetailTabs TabsFor(ServerType server, bool sequence);
     // The row's column whose text the Info grid is filled for (owner.name on SQL Server).
     static int InfoNameColumn(ServerType server);
-    // The data grid reads schema.name on PostgreSQL, the current table elsewhere.
+    // The data grid's table name is typed text "owner.name" on Oracle; elsewhere it is the
+    // listed name alone, which the dialect places in the browsed schema.
     static bool DataNameQualified(ServerType server);
 
     // The table name for a statement of the window: each part of "owner.name" quoted as its
-    // own identifier when the name is qualified.
+    // own identifier when the name is qualified, else the name as one object of the browsed
+    // schema.
     static AnsiString QuotedTableName(ISQL& sql, const AnsiString& name, bool qualified);
     // The data grid's SELECT of the table, its name (and where listed, its columns) quoted.
     static AnsiString DataGridSelect(ISQL& sql, ServerType server, ConnectionType connection,

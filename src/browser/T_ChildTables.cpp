@@ -462,7 +462,6 @@ void T_ChildTables::ShowDetails()
     const int kind = list->GetImage(row);
     const AnsiString table = CurrentTable;
     const AnsiString infoName = list->GetCells(TTablesRules::InfoNameColumn(server), row);
-    const AnsiString qualifiedName = list->GetCells(1, row);
     const int serial = ++fillSerial_;
     ++fillsRunning_;
     TBusyCursor busy;
@@ -505,7 +504,7 @@ void T_ChildTables::ShowDetails()
         }),
         std::function<void()>([&] {
             if (bottomHeight_ > 0)
-                OpenDataGrid(kind, qualifiedName);
+                OpenDataGrid(kind);
         })};
     try {
         for (const std::function<void()>& step : steps) {
@@ -537,11 +536,10 @@ void T_ChildTables::SetKeyImages()
     TTablesRules::SetKeyImages(*ui->ConstraintsGrid, *ui->ColumnsGrid);
 }
 
-void T_ChildTables::OpenDataGrid(int kind, const AnsiString& qualifiedName)
+void T_ChildTables::OpenDataGrid(int kind)
 {
     const ServerType server = Connection->GetServerType();
     const bool qualified = TTablesRules::DataNameQualified(server);
-    const AnsiString dataName = server == stype::PostgreSQL ? qualifiedName : CurrentTable;
     const AnsiString hidden = kind == tkTable ? Dialect().GetHiddenColumnName() : "";
     std::vector<TGridColumn> columns;
     for (int row = 0; row < ui->ColumnsGrid->GetRowCount(); ++row)
@@ -550,14 +548,14 @@ void T_ChildTables::OpenDataGrid(int kind, const AnsiString& qualifiedName)
     // The grid pages the rows in as it scrolls: nothing waits for the whole table.
     DataQuery->Dataset->FetchOnOpen = false;
     DataQuery->Open(TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),
-                                                 dataName, qualified, columns, hidden));
+                                                 CurrentTable, qualified, columns, hidden));
     if (TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("AutoStretch", false))
         actStretchGridExecute();
     if (!hidden.empty())
         ui->DBGrid->setColumnHidden(DataModel->columnCount() - 1, true);
     // Changes go to the very table the grid reads, schema-qualified where its SELECT is.
     if (kind == tkTable)
-        SetUpdateSQL(Connection, dataName, DataQuery);
+        SetUpdateSQL(Connection, CurrentTable, DataQuery);
 }
 
 void T_ChildTables::FinishDataFetch()

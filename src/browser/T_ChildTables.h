@@ -108,7 +108,7 @@ class T_ChildTables : public T_ChildWin
     void SetUpDataGrid();
     void ReadFilterSettings();
     void ApplyTabs(ServerType server, bool sequence);
-    void OpenDataGrid(int kind, const AnsiString& qualifiedName);
+    void OpenDataGrid(int kind);
     // The data grid's result read to its end, before another statement runs on the
     // connection (a client library may drop an unfinished result for the next command).
     void FinishDataFetch();

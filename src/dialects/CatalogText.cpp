@@ -10,6 +10,17 @@ AnsiString Trimmed(const AnsiString& text)
     return text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1);
 }
 
+AnsiString NameText(IBaseQuery& query, const AnsiString& field)
+{
+    return query.FieldByName(field)->AsString();
+}
+
+AnsiString Unpadded(const AnsiString& name)
+{
+    const auto last = name.find_last_not_of(' ');
+    return last == AnsiString::npos ? "" : name.substr(0, last + 1);
+}
+
 AnsiString FieldText(IBaseQuery& query, const AnsiString& field)
 {
     return Trimmed(query.FieldByName(field)->AsString());

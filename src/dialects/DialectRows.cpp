@@ -26,7 +26,7 @@ void DialectRows::ForEachIndex(IBaseQuery& query, const AnsiString& nameField,
     AnsiString previous;
     bool first = true;
     for (query.First(); !query.Eof(); query.Next()) {
-        const AnsiString name = FieldText(query, nameField);
+        const AnsiString name = NameText(query, nameField);
         if (!first && name == previous) {
             moreColumn();
             continue;

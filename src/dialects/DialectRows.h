@@ -23,9 +23,9 @@ class DialectRows
     static void Bind(IBaseQuery& query, TBindings values, EmptyValue empty);
     // Appends "," + item to the cell.
     static void AppendItem(TVirtualGridModel* grid, int column, int row, const AnsiString& item);
-    // Walks a listing with one row per index column, the columns of an index in key order:
-    // newIndex(name) on the first row of each index (named by nameField), moreColumn() on the
-    // rows after it, the query standing on the row.
+    // Walks a listing with one row per index column (names as stored), the columns of an index in
+    // key order: newIndex(name) on the first row of each index (named by nameField), moreColumn()
+    // on the rows after it, the query standing on the row.
     static void ForEachIndex(IBaseQuery& query, const AnsiString& nameField,
                              const std::function<void(const AnsiString& name)>& newIndex,
                              const std::function<void()>& moreColumn);

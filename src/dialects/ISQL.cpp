@@ -17,49 +17,11 @@
 namespace
 {
 
-// Writes one listing statement's rows ("sName", "sOwner") from row `first` on.
-void FillObjectRows(IBaseQuery& query, TVirtualGridModel* grid, const AnsiString& sql, int first,
-                    int image)
-{
-    query.Open(sql);
-    int row = first;
-    for (query.First(); !query.Eof(); query.Next(), ++row) {
-        const AnsiString name = FieldText(query, "sName");
-        grid->SetCells(0, row, name);
-        grid->SetCells(1, row, FieldText(query, "sOwner") + "." + name);
-        grid->SetImage(row, image);
-    }
-}
-
-// The names of the data set's fields that generated DML writes, in field order.
-std::vector<AnsiString> KeptFields(TDataSet* data, const AnsiString& hidden)
-{
-    AnsiString hiddenUpper = hidden;
-    std::transform(hiddenUpper.begin(), hiddenUpper.end(), hiddenUpper.begin(), ::toupper);
-    std::vector<AnsiString> names;
-    for (int i = 0; i < data->FieldCount(); ++i) {
-        AnsiString name = data->Fields().Fields(i).FieldName();
-        AnsiString upper = name;
-        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
-        if (!name.empty() && upper != hiddenUpper)
-            names.push_back(name);
-    }
-    return names;
-}
-
-AnsiString OldValueConditions(const std::vector<AnsiString>& fields)
+AnsiString OldValueConditions(const std::vector<ISQL::TWrittenColumn>& columns)
 {
     AnsiString text;
-    for (size_t i = 0; i < fields.size(); ++i)
-        text += (i ? "\nAND " : " ") + fields[i] + " = :OLD_" + fields[i];
-    return text;
-}
-
-AnsiString Joined(const std::vector<AnsiString>& items, const AnsiString& prefix)
-{
-    AnsiString text;
-    for (size_t i = 0; i < items.size(); ++i)
-        text += (i ? ", " : "") + prefix + items[i];
+    for (size_t i = 0; i < columns.size(); ++i)
+        text += (i ? "\nAND " : " ") + columns[i].Name + " = :OLD_" + columns[i].Position;
     return text;
 }
 
@@ -116,27 +78,43 @@ AnsiString ISQL::GetSequencesSQL(bool, AnsiString)
     return "";
 }
 
+AnsiString ISQL::StoredName(IBaseQuery& query, const AnsiString& field)
+{
+    return NameText(query, field);
+}
+
+void ISQL::FillObjectRows(TVirtualGridModel* grid, const AnsiString& sql, int first, int image)
+{
+    Query->Open(sql);
+    int row = first;
+    for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+        const AnsiString name = StoredName(*Query, "sName");
+        grid->SetCells(0, row, name);
+        grid->SetCells(1, row, StoredName(*Query, "sOwner") + "." + name);
+        grid->SetImage(row, image);
+    }
+}
+
 void ISQL::FillTableNames(TStrings* list)
 {
     Query->Open(GetTablesSQL(false, "0"));
     for (Query->First(); !Query->Eof(); Query->Next())
-        list->Add(FieldText(*Query, "sName"));
+        list->Add(StoredName(*Query, "sName"));
 }
 
 void ISQL::FillTables(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
-    FillObjectRows(*Query, grid, GetTablesSQL(includeSystem, owner), 0, tkTable);
+    FillObjectRows(grid, GetTablesSQL(includeSystem, owner), 0, tkTable);
 }
 
 void ISQL::FillViews(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
-    FillObjectRows(*Query, grid, GetViewsSQL(includeSystem, owner), grid->GetRowCount(), tkView);
+    FillObjectRows(grid, GetViewsSQL(includeSystem, owner), grid->GetRowCount(), tkView);
 }
 
 void ISQL::FillSequences(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
 {
-    FillObjectRows(*Query, grid, GetSequencesSQL(includeSystem, owner), grid->GetRowCount(),
-                   tkSequence);
+    FillObjectRows(grid, GetSequencesSQL(includeSystem, owner), grid->GetRowCount(), tkSequence);
 }
 
 void ISQL::FillInheritance(TStrings*, AnsiString) {}
@@ -224,30 +202,31 @@ void ISQL::DropProgram(AnsiString name, ObjectKind kind)
         arguments = name.substr(paren);
         name.erase(paren);
     }
-    Connection->GetConnection()->Execute("drop " + ObjectKindName(kind) + " " + QuoteName(name) +
-                                         arguments);
+    Connection->GetConnection()->Execute("drop " + ObjectKindName(kind) + " " +
+                                         SchemaObjectName(name) + arguments);
 }
 
 void ISQL::DropTableObject(AnsiString name, TableKind kind)
 {
-    Connection->GetConnection()->Execute("drop " + TableKindName(kind) + " " + QuoteName(name));
+    Connection->GetConnection()->Execute("drop " + TableKindName(kind) + " " +
+                                         SchemaObjectName(name));
 }
 
 void ISQL::DropIndex(AnsiString index, AnsiString)
 {
-    Connection->GetConnection()->Execute("drop index " + QuoteName(index));
+    Connection->GetConnection()->Execute("drop index " + SchemaObjectName(index));
 }
 
 void ISQL::DropConstraint(AnsiString constraint, AnsiString table)
 {
-    Connection->GetConnection()->Execute("ALTER TABLE " + QuoteName(table) + " DROP CONSTRAINT " +
-                                         QuoteName(constraint));
+    Connection->GetConnection()->Execute("ALTER TABLE " + SchemaObjectName(table) +
+                                         " DROP CONSTRAINT " + QuoteSimpleName(constraint));
 }
 
 void ISQL::SetConstraintState(AnsiString constraint, AnsiString table, AnsiString action)
 {
-    Connection->GetConnection()->Execute("ALTER TABLE " + QuoteName(table) + " " + action +
-                                         " CONSTRAINT " + QuoteName(constraint));
+    Connection->GetConnection()->Execute("ALTER TABLE " + SchemaObjectName(table) + " " + action +
+                                         " CONSTRAINT " + QuoteSimpleName(constraint));
 }
 
 bool ISQL::CanSwitchTriggers()
@@ -284,8 +263,8 @@ AnsiString ISQL::RenameObjectSQL(AnsiString, AnsiString, AnsiString)
 
 AnsiString ISQL::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
 {
-    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteName(column) + " IS '" +
-           DoubleQuotes(comment, '\'') + "';";
+    return "COMMENT ON COLUMN " + SchemaObjectName(table) + "." + QuoteSimpleName(column) +
+           " IS '" + DoubleQuotes(comment, '\'') + "';";
 }
 
 void ISQL::RebuildIndex(AnsiString) {}
@@ -324,7 +303,7 @@ void ISQL::FillCompletionObjects(TStrings* insertList, TStrings* itemList)
             continue;
         Query->Open(statements[kind]);
         for (Query->First(); !Query->Eof(); Query->Next()) {
-            const AnsiString name = FieldText(*Query, "sName");
+            const AnsiString name = StoredName(*Query, "sName");
             itemList->Add("\\image{" + std::to_string(kind) + "}\\column{}" + name);
             insertList->Add(name);
         }
@@ -336,14 +315,26 @@ AnsiString ISQL::GetHiddenColumnName()
     return "";
 }
 
+std::vector<ISQL::TWrittenColumn> ISQL::WrittenColumns(TDataSet* data)
+{
+    const AnsiString hidden = GetHiddenColumnName();
+    std::vector<TWrittenColumn> columns;
+    for (int i = 0; i < data->FieldCount(); ++i) {
+        const AnsiString name = data->Fields().Fields(i).FieldName();
+        if (!name.empty() && !SameFieldName(name, hidden))
+            columns.push_back({QuoteSimpleName(name), std::to_string(i + 1)});
+    }
+    return columns;
+}
+
 AnsiString ISQL::BuildUpdateSetClause(AnsiString table, TDataSet* data)
 {
     if (table.empty())
         return "";
-    AnsiString text = "UPDATE " + QuoteName(table) + "\nSET";
-    const std::vector<AnsiString> fields = KeptFields(data, GetHiddenColumnName());
-    for (size_t i = 0; i < fields.size(); ++i)
-        text += (i ? ", \n  " : "\n  ") + fields[i] + " = :" + fields[i];
+    AnsiString text = "UPDATE " + SchemaObjectName(table) + "\nSET";
+    const std::vector<TWrittenColumn> columns = WrittenColumns(data);
+    for (size_t i = 0; i < columns.size(); ++i)
+        text += (i ? ", \n  " : "\n  ") + columns[i].Name + " = :" + columns[i].Position;
     return text + "\nWHERE";
 }
 
@@ -352,22 +343,36 @@ AnsiString ISQL::GetUpdateSQL(AnsiString table, TDataSet* data)
     const AnsiString head = BuildUpdateSetClause(table, data);
     if (head.empty())
         return "";
-    return head + OldValueConditions(KeptFields(data, GetHiddenColumnName()));
+    return head + OldValueConditions(WrittenColumns(data));
 }
 
 AnsiString ISQL::GetInsertSQL(AnsiString table, TDataSet* data)
 {
     if (table.empty())
         return "";
-    const std::vector<AnsiString> fields = KeptFields(data, GetHiddenColumnName());
-    return "INSERT INTO " + QuoteName(table) + "\n(" + Joined(fields, "") + ")\nVALUES (" +
-           Joined(fields, ":") + ")";
+    AnsiString names;
+    AnsiString values;
+    for (const TWrittenColumn& column : WrittenColumns(data)) {
+        names += (names.empty() ? "" : ", ") + column.Name;
+        values += (values.empty() ? ":" : ", :") + column.Position;
+    }
+    return "INSERT INTO " + SchemaObjectName(table) + "\n(" + names + ")\nVALUES (" + values + ")";
 }
 
 AnsiString ISQL::GetDeleteSQL(AnsiString table, TDataSet* data)
 {
-    return "DELETE FROM " + QuoteName(table) + "\nWHERE " +
-           OldValueConditions(KeptFields(data, GetHiddenColumnName()));
+    return "DELETE FROM " + SchemaObjectName(table) + "\nWHERE " +
+           OldValueConditions(WrittenColumns(data));
+}
+
+AnsiString ISQL::QuoteSimpleName(AnsiString name)
+{
+    return QuoteName(name);
+}
+
+AnsiString ISQL::SchemaObjectName(AnsiString name)
+{
+    return QuoteName(name);
 }
 
 AnsiString ISQL::QuoteName(AnsiString name)

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/AnsiString.h"
 #include "core/text/TextRoutines.h"
@@ -114,6 +115,18 @@ class ISQL
     virtual AnsiString GetDeleteSQL(AnsiString table, TDataSet* data);
     // An identifier (possibly owner "." name) as the server expects it in DDL and DML.
     virtual AnsiString QuoteName(AnsiString name);
+    // A name as one identifier (a column, a constraint): a "." inside stays part of it.
+    virtual AnsiString QuoteSimpleName(AnsiString name);
+    // An object of the browsed schema as the statements the dialect composes name it.
+    virtual AnsiString SchemaObjectName(AnsiString name);
+
+    // A column the generated DML writes: its quoted name and the parameter that carries its
+    // value, the field's position from 1 (the name itself need not be a valid parameter).
+    struct TWrittenColumn {
+        AnsiString Name;
+        AnsiString Position;
+    };
+    std::vector<TWrittenColumn> WrittenColumns(TDataSet* data);
 
     // Splits "owner.name" at the first "."; without one the owner is CurrentUser.
     AnsiString SplitOwnerName(AnsiString& name);
@@ -126,6 +139,10 @@ class ISQL
     AnsiString Version;
 
   protected:
+    // A name of the query's current row as the server stores it.
+    virtual AnsiString StoredName(IBaseQuery& query, const AnsiString& field);
+    // Writes one listing statement's rows ("sName", "sOwner") from row `first` on.
+    void FillObjectRows(TVirtualGridModel* grid, const AnsiString& sql, int first, int image);
     // The grid fillers' pattern: lock the grid, clear it (unless told not to), run body, and
     // unlock the grid in every case. A failure leaves the rows written so far and reaches the
     // caller as an EFillError with the failure's message.

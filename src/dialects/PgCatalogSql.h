@@ -114,7 +114,9 @@ FROM pg_constraint WHERE contypid = CAST(:oid AS oid) AND contype = 'c'
 ORDER BY conname)sql";
 
 // Columns of the one relation of that name in the current namespace: the exact name first,
-// else the one that matches it without regard to case. adsrc left pg_attrdef in 12.
+// else the one that matches it without regard to case. Both sides of that match are of type
+// name, so one collation changes both alike (a text literal's could change letters the
+// catalog's leaves). adsrc left pg_attrdef in 12.
 inline constexpr const char* GetColumns = R"sql(SELECT A.ATTNUM, A.ATTNAME, A.ATTTYPMOD,
   A.ATTNOTNULL, A.ATTSTORAGE, pg_get_expr(def.adbin, def.adrelid) AS adsrc,
   CASE WHEN attndims > 0 THEN 1 ELSE 0 END AS isarray,
@@ -130,8 +132,10 @@ LEFT OUTER JOIN pg_type et ON et.oid=ty.typelem
 LEFT OUTER JOIN pg_attrdef def ON adrelid=attrelid AND adnum=attnum
 LEFT OUTER JOIN pg_description des ON des.objoid=attrelid AND des.objsubid=attnum
 WHERE cl.oid = (SELECT r.oid FROM pg_class r
-                WHERE r.relnamespace = #schemaoid# AND upper(r.relname) = upper('#name#')
-                ORDER BY r.relname = '#name#' DESC LIMIT 1)
+                WHERE r.relnamespace = CAST(:schemaoid AS oid)
+                  AND (r.relname = CAST(:name AS name)
+                       OR upper(r.relname) = upper(CAST(:name AS name)))
+                ORDER BY r.relname = CAST(:name AS name) DESC LIMIT 1)
   AND attnum > 0 AND attisdropped IS FALSE
 ORDER BY attnum)sql";
 
@@ -279,6 +283,12 @@ LEFT JOIN pg_description D ON D.OBJOID = T.OID AND D.OBJSUBID = 0
 WHERE T.TGCONSTRAINT = 0 AND NOT T.TGISINTERNAL
   AND C.RELNAMESPACE = CAST(:schemaoid AS oid)
   AND pg_get_userbyid(C.RELOWNER) = :currentuser)sql";
+
+// The table of the namespace's trigger of that name.
+inline constexpr const char* TriggerTable = R"sql(SELECT c.relname FROM pg_trigger t
+JOIN pg_class c ON c.oid = t.tgrelid
+WHERE c.relnamespace = CAST(:schemaoid AS oid) AND t.tgname = :name AND NOT t.tgisinternal
+ORDER BY c.relname LIMIT 1)sql";
 
 inline constexpr const char* FillTriggersTail = R"sql( ORDER BY T.TGNAME)sql";
 

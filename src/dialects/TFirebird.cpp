@@ -286,6 +286,12 @@ AnsiString Text(IBaseQuery& query, const AnsiString& field)
     return Trimmed(query.FieldByName(field)->AsString());
 }
 
+// A catalog name as stored, without the blanks that pad the catalog's columns.
+AnsiString Name(IBaseQuery& query, const AnsiString& field)
+{
+    return Unpadded(NameText(query, field));
+}
+
 int Integer(IBaseQuery& query, const AnsiString& field)
 {
     return query.FieldByName(field)->AsInteger();
@@ -478,7 +484,7 @@ void TFirebird::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiSt
         const AnsiString type = ColumnTypeText();
         const AnsiString colour =
             Contains(type, "CHAR") || Contains(type, "CSTRING") ? "{clGreen}" : "{clNavy}";
-        const AnsiString name = Text(*Query, "COLUMN_NAME");
+        const AnsiString name = Name(*Query, "COLUMN_NAME");
         itemList->Add(name + "\\column{}\\color" + colour + type);
         insertList->Add(name);
     }
@@ -501,7 +507,7 @@ void TFirebird::FillColumns(TVirtualGridModel* grid, AnsiString table)
             if (defaultText.empty())
                 defaultText = Text(*Query, "COMPUTEDBY");
             const AnsiString domain = Text(*Query, "DATADOMAIN");
-            grid->SetCells(0, row, Text(*Query, "COLUMN_NAME"));
+            grid->SetCells(0, row, Name(*Query, "COLUMN_NAME"));
             grid->SetCells(1, row, ColumnTypeText());
             grid->SetCells(2, row, Query->FieldByName("ISNULL")->AsString());
             grid->SetChecked(row, Integer(*Query, "ISNULL") == 1);
@@ -525,12 +531,12 @@ void TFirebird::FillIndexes(TVirtualGridModel* grid, AnsiString table)
             *Query, "sName",
             [&](const AnsiString& name) {
                 ++row;
-                grid->SetCells(0, row, name);
-                grid->SetCells(1, row, Text(*Query, "sField"));
+                grid->SetCells(0, row, Unpadded(name));
+                grid->SetCells(1, row, Name(*Query, "sField"));
                 grid->SetCells(2, row, Integer(*Query, "unique_flag") == 1 ? "Y" : "");
                 grid->SetCells(3, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
             },
-            [&] { DialectRows::AppendItem(grid, 1, row, Text(*Query, "sField")); });
+            [&] { DialectRows::AppendItem(grid, 1, row, Name(*Query, "sField")); });
     });
 }
 
@@ -561,7 +567,7 @@ void TFirebird::FillConstraints(TVirtualGridModel* grid, AnsiString table)
         const std::shared_ptr<IBaseQuery> detail = NewQuery(Connection, false);
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            const AnsiString name = Text(*Query, "RDB$CONSTRAINT_NAME");
+            const AnsiString name = Name(*Query, "RDB$CONSTRAINT_NAME");
             const AnsiString type = Text(*Query, "RDB$CONSTRAINT_TYPE");
             const AnsiString detailSQL = ConstraintDetailSQL(name, type);
             if (detailSQL.empty())
@@ -571,9 +577,9 @@ void TFirebird::FillConstraints(TVirtualGridModel* grid, AnsiString table)
             bool first = true;
             for (detail->First(); !detail->Eof(); detail->Next(), first = false) {
                 if (!first && type != "CHECK") {
-                    DialectRows::AppendItem(grid, 8, row, Text(*detail, "column_name"));
+                    DialectRows::AppendItem(grid, 8, row, Name(*detail, "column_name"));
                     if (type == "FOREIGN KEY")
-                        DialectRows::AppendItem(grid, 6, row, Text(*detail, "refcolumn"));
+                        DialectRows::AppendItem(grid, 6, row, Name(*detail, "refcolumn"));
                     continue;
                 }
                 grid->SetCells(0, row, name);
@@ -582,13 +588,13 @@ void TFirebird::FillConstraints(TVirtualGridModel* grid, AnsiString table)
                     columns = CheckConditionText(Text(*detail, "search_condition"));
                     grid->SetCells(4, row, columns);
                 } else {
-                    columns = Text(*detail, "column_name");
+                    columns = Name(*detail, "column_name");
                 }
                 if (type == "FOREIGN KEY") {
                     grid->SetCells(2, row, Text(*detail, "update_rule"));
                     grid->SetCells(3, row, Text(*detail, "delete_rule"));
-                    grid->SetCells(5, row, Text(*detail, "table_name"));
-                    grid->SetCells(6, row, Text(*detail, "refcolumn"));
+                    grid->SetCells(5, row, Name(*detail, "table_name"));
+                    grid->SetCells(6, row, Name(*detail, "refcolumn"));
                 }
                 grid->SetCells(8, row, columns);
                 grid->SetCells(9, row, ConstraintLetter(type));
@@ -614,7 +620,7 @@ void TFirebird::FillProgramNames(TStrings* insertList, TStrings* itemList)
     insertList->Clear();
     itemList->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const AnsiString name = Text(*Query, "sName");
+        const AnsiString name = Name(*Query, "sName");
         const AnsiString type = Text(*Query, "sType");
         const int image = type == "PROC" ? okProcedure : type == "TRIGGER" ? okTrigger : okNone;
         itemList->Add("\\image{" + std::to_string(image) + "}\\column{}" + name + "\\column{}" +
@@ -640,7 +646,7 @@ void TFirebird::FillPrograms(TVirtualGridModel* grid, bool sort, bool, bool proc
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
             const AnsiString type = Text(*Query, "sType");
-            grid->SetCells(0, row, Text(*Query, "sName"));
+            grid->SetCells(0, row, Name(*Query, "sName"));
             grid->SetCells(1, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
             grid->SetImage(row, type == "PROC"      ? okProcedure
                                 : type == "TRIGGER" ? okTrigger
@@ -656,7 +662,7 @@ void TFirebird::FillAllIndexes(TVirtualGridModel* grid)
         Query->Open(AllIndexesSQL);
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            grid->SetCells(0, row, Text(*Query, "sName"));
+            grid->SetCells(0, row, Name(*Query, "sName"));
             grid->SetCells(1, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
         }
     });
@@ -669,7 +675,7 @@ void TFirebird::FillAllConstraints(TVirtualGridModel* grid)
         Query->Open(AllConstraintsSQL);
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            grid->SetCells(0, row, Text(*Query, "RDB$CONSTRAINT_NAME"));
+            grid->SetCells(0, row, Name(*Query, "RDB$CONSTRAINT_NAME"));
             grid->SetCells(2, row, ConstraintLetter(Text(*Query, "RDB$CONSTRAINT_TYPE")));
         }
     });
@@ -681,7 +687,7 @@ void TFirebird::FillTypes(TVirtualGridModel* grid)
         Query->Open(DomainsSQL);
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            grid->SetCells(0, row, Text(*Query, "sName"));
+            grid->SetCells(0, row, Name(*Query, "sName"));
             grid->SetCells(1, row, "Y");
         }
     });
@@ -753,7 +759,7 @@ void TFirebird::GetTriggerSource(TStrings* lines, AnsiString trigger)
     Bind(*Query, {{"TRIGGER_NAME", trigger}});
     Query->Open(TriggerSourceSQL);
     const bool inactive = Integer(*Query, "RDB$TRIGGER_INACTIVE") == 1;
-    const AnsiString relation = Text(*Query, "RDB$RELATION_NAME");
+    const AnsiString relation = Name(*Query, "RDB$RELATION_NAME");
     lines->Clear();
     // CREATE OR ALTER: the loaded text compiles back over the trigger it came from.
     lines->Add("CREATE OR ALTER TRIGGER " + QuoteName(trigger));
@@ -844,7 +850,7 @@ AnsiString TFirebird::RenameColumnSQL(AnsiString table, AnsiString oldColumn, An
 // The system tables are read-only from Firebird 3 on: the comment goes through COMMENT ON.
 AnsiString TFirebird::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
 {
-    return "COMMENT ON COLUMN " + QuoteName(table) + "." + QuoteName(column) + " IS " +
+    return "COMMENT ON COLUMN " + SchemaObjectName(table) + "." + QuoteSimpleName(column) + " IS " +
            Literal(comment);
 }
 
@@ -868,6 +874,11 @@ void TFirebird::ReadVersion()
     const std::shared_ptr<IBaseConnection> connection = Connection->GetConnection();
     Version = "Firebird/Interbase version " + std::to_string(connection->GetMajorVersion()) + "." +
               std::to_string(connection->GetMinorVersion());
+}
+
+AnsiString TFirebird::StoredName(IBaseQuery& query, const AnsiString& field)
+{
+    return Name(query, field);
 }
 
 AnsiString TFirebird::QuoteName(AnsiString name)

@@ -45,6 +45,9 @@ class TFirebird : public ISQL
     void ReadVersion() override;
     AnsiString QuoteName(AnsiString name) override;
 
+  protected:
+    AnsiString StoredName(IBaseQuery& query, const AnsiString& field) override;
+
   private:
     // The declared type of the column or parameter on which the catalog query stands.
     AnsiString ColumnTypeText();

@@ -11,3 +11,8 @@ AnsiString TMsSQL::QuoteName(AnsiString name)
 {
     return QuoteOwnerName(name, IdentifierCase::AsTyped, '[', ']');
 }
+
+AnsiString TMsSQL::QuoteSimpleName(AnsiString name)
+{
+    return QuoteIdentifier(name, IdentifierCase::AsTyped, '[', ']');
+}

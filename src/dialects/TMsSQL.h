@@ -9,4 +9,5 @@ class TMsSQL : public ISQL
     explicit TMsSQL(std::shared_ptr<IBaseQuery> query);
 
     AnsiString QuoteName(AnsiString name) override;
+    AnsiString QuoteSimpleName(AnsiString name) override;
 };

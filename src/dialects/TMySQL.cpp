@@ -91,7 +91,7 @@ AnsiString StringLiteral(const AnsiString& text)
 // The listings' one name column ("Tables_in_" + the database) is their first.
 AnsiString ListedName(IBaseQuery& query)
 {
-    return Trimmed(query.GetFields()->Fields(0).AsString());
+    return query.GetFields()->Fields(0).AsString();
 }
 
 AnsiString Upper(AnsiString text)
@@ -108,7 +108,7 @@ void ForEachIndex(IBaseQuery& query, const std::function<void(const AnsiString&)
                   const std::function<void(const AnsiString&)>& moreColumn)
 {
     DialectRows::ForEachIndex(query, "Key_name", newIndex,
-                              [&] { moreColumn(FieldText(query, "Column_name")); });
+                              [&] { moreColumn(NameText(query, "Column_name")); });
 }
 
 // Splits text at every "\n"; the piece after the last one counts only when not empty.
@@ -216,7 +216,7 @@ void TMySQL::FillSchemas(TStrings* list)
     list->Clear();
     Query->Open(GetSchemasSQL());
     for (Query->First(); !Query->Eof(); Query->Next())
-        list->Add(FieldText(*Query, "Database"));
+        list->Add(NameText(*Query, "Database"));
 }
 
 AnsiString TMySQL::GetColumnsSQL(AnsiString table)
@@ -230,7 +230,7 @@ void TMySQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiStrin
     insertList->Clear();
     itemList->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const AnsiString name = FieldText(*Query, "Field");
+        const AnsiString name = NameText(*Query, "Field");
         const AnsiString type = FieldText(*Query, "Type");
         const char* colour =
             Upper(type).find("CHAR") != AnsiString::npos ? "{clGreen}" : "{clNavy}";
@@ -246,7 +246,7 @@ void TMySQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
             const AnsiString nullable = FieldText(*Query, "Null");
-            grid->SetCells(0, row, FieldText(*Query, "Field"));
+            grid->SetCells(0, row, NameText(*Query, "Field"));
             grid->SetCells(1, row, FieldText(*Query, "Type"));
             grid->SetCells(2, row, nullable);
             grid->SetChecked(row, Upper(nullable) == "NO");
@@ -272,7 +272,7 @@ void TMySQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
             [&](const AnsiString& key) {
                 ++row;
                 grid->SetCells(0, row, key);
-                grid->SetCells(1, row, FieldText(*Query, "Column_name"));
+                grid->SetCells(1, row, NameText(*Query, "Column_name"));
                 grid->SetCells(2, row, Query->FieldByName("Non_unique")->AsInteger() ? "N" : "Y");
                 grid->SetCells(3, row, FieldText(*Query, "Comment"));
             },
@@ -290,7 +290,7 @@ void TMySQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
             [&](const AnsiString& key) {
                 ++row;
                 grid->SetCells(0, row, key);
-                grid->SetCells(8, row, FieldText(*Query, "Column_name"));
+                grid->SetCells(8, row, NameText(*Query, "Column_name"));
                 // The primary key and the unique keys are the constraints an index listing
                 // shows; a plain index gets no constraint letter.
                 const bool unique = Query->FieldByName("Non_unique")->AsInteger() == 0;
@@ -402,10 +402,10 @@ void TMySQL::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
         int columnRow = -1;
         bool found = false;
         for (Query->First(); !Query->Eof(); Query->Next()) {
-            if (FieldText(*Query, "Key_name") != key)
+            if (NameText(*Query, "Key_name") != key)
                 continue;
             if (found) {
-                DialectRows::AppendItem(grid, 1, columnRow, FieldText(*Query, "Column_name"));
+                DialectRows::AppendItem(grid, 1, columnRow, NameText(*Query, "Column_name"));
                 continue;
             }
             found = true;

@@ -11,3 +11,8 @@ AnsiString TOracle::QuoteName(AnsiString name)
 {
     return QuoteOwnerName(name, IdentifierCase::FoldsUpper, '"', '"');
 }
+
+AnsiString TOracle::QuoteSimpleName(AnsiString name)
+{
+    return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"');
+}

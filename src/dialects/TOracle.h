@@ -9,4 +9,5 @@ class TOracle : public ISQL
     explicit TOracle(std::shared_ptr<IBaseQuery> query);
 
     AnsiString QuoteName(AnsiString name) override;
+    AnsiString QuoteSimpleName(AnsiString name) override;
 };

@@ -36,6 +36,12 @@ AnsiString FirstRowText(IBaseQuery& query, const AnsiString& field)
     return query.Eof() ? "" : FieldText(query, field);
 }
 
+// The name in the first row as stored, "" when the result has none.
+AnsiString FirstRowName(IBaseQuery& query, const AnsiString& field)
+{
+    return query.Eof() ? "" : NameText(query, field);
+}
+
 // Sets the values of the next statement's ":name" parameters; an empty value binds as NULL,
 // so a missing object matches nothing instead of breaking the statement.
 void Bind(IBaseQuery& query, TBindings values)
@@ -77,12 +83,12 @@ AnsiString Joined(const std::vector<AnsiString>& items)
     return text;
 }
 
-// Every row's field, joined by ", ", untrimmed when asked.
-AnsiString JoinedField(IBaseQuery& query, const AnsiString& field, bool trim)
+// Every row's field as stored, joined by ", ".
+AnsiString JoinedField(IBaseQuery& query, const AnsiString& field)
 {
     std::vector<AnsiString> items;
     for (query.First(); !query.Eof(); query.Next())
-        items.push_back(trim ? FieldText(query, field) : RawText(query, field));
+        items.push_back(RawText(query, field));
     return Joined(items);
 }
 
@@ -233,6 +239,18 @@ AnsiString TPostgreSQL::QuoteName(AnsiString name)
     return QuoteOwnerName(name, IdentifierCase::FoldsLower, '"', '"');
 }
 
+AnsiString TPostgreSQL::QuoteSimpleName(AnsiString name)
+{
+    return QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"');
+}
+
+AnsiString TPostgreSQL::SchemaObjectName(AnsiString name)
+{
+    // Before a schema is browsed the search path is all there is to go by.
+    const AnsiString schema = CurrentSchemaName();
+    return schema.empty() ? QuoteSimpleName(name) : QualifiedName(schema, name);
+}
+
 AnsiString TPostgreSQL::QualifiedName(const AnsiString& schema, const AnsiString& name)
 {
     // Both parts are known apart: a "." inside either stays part of its name.
@@ -253,7 +271,7 @@ void TPostgreSQL::FillSchemas(TStrings* list)
     Query->Open(GetSchemasSQL());
     list->Clear();
     for (Query->First(); !Query->Eof(); Query->Next())
-        list->Add(FieldText(*Query, "NSPNAME"));
+        list->Add(NameText(*Query, "NSPNAME"));
 }
 
 void TPostgreSQL::SetCurrentSchema(AnsiString name)
@@ -266,7 +284,7 @@ void TPostgreSQL::SetCurrentSchema(AnsiString name)
 AnsiString TPostgreSQL::CurrentSchemaName()
 {
     OpenBound(*Query, PgCatalogSql::CurrentSchemaName, {{"schemaoid", SchemaOid}});
-    return FirstRowText(*Query, "NSPNAME");
+    return FirstRowName(*Query, "NSPNAME");
 }
 
 AnsiString TPostgreSQL::GetRelationOid(AnsiString name)
@@ -302,8 +320,8 @@ void TPostgreSQL::FillInheritance(TStrings* list, AnsiString table)
     OpenBound(*Query, PgCatalogSql::FillInheritance, {{"reloid", oid}});
     list->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const AnsiString schema = FieldText(*Query, "nspname");
-        const AnsiString name = FieldText(*Query, "relname");
+        const AnsiString schema = NameText(*Query, "nspname");
+        const AnsiString name = NameText(*Query, "relname");
         list->Add(schema.empty() ? name : schema + "." + name);
     }
 }
@@ -321,7 +339,7 @@ void TPostgreSQL::FillTablespaceNames(TStrings* list)
     Query->Open(PgCatalogSql::FillTablespaceNames);
     list->Clear();
     for (Query->First(); !Query->Eof(); Query->Next())
-        list->Add(FieldText(*Query, "spcname"));
+        list->Add(NameText(*Query, "spcname"));
 }
 
 void TPostgreSQL::FillTablespaces(TVirtualGridModel* grid)
@@ -351,38 +369,56 @@ AnsiString TPostgreSQL::GetDataTypes()
     return DataTypes;
 }
 
-// DDL texts: the names as the user typed them in the rename dialogs.
+// DDL texts: the objects by their stored names in the browsed schema, the new names as the
+// user typed them in the rename dialogs.
 
 AnsiString TPostgreSQL::RenameTableSQL(AnsiString oldName, AnsiString newName)
 {
-    return "ALTER TABLE " + oldName + "\nRENAME TO " + newName;
+    return "ALTER TABLE " + SchemaObjectName(oldName) + "\nRENAME TO " + newName;
 }
 
 AnsiString TPostgreSQL::RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                         AnsiString newColumn)
 {
-    return "ALTER TABLE " + table + "\nRENAME COLUMN " + oldColumn + " TO " + newColumn;
+    return "ALTER TABLE " + SchemaObjectName(table) + "\nRENAME COLUMN " +
+           QuoteSimpleName(oldColumn) + " TO " + newColumn;
 }
 
 AnsiString TPostgreSQL::RenameIndexSQL(AnsiString, AnsiString oldIndex, AnsiString newIndex)
 {
-    return "ALTER INDEX " + oldIndex + "\nRENAME TO " + newIndex;
+    return "ALTER INDEX " + SchemaObjectName(oldIndex) + "\nRENAME TO " + newIndex;
+}
+
+void TPostgreSQL::DropProgram(AnsiString name, ObjectKind kind)
+{
+    if (kind != okTrigger) {
+        ISQL::DropProgram(name, kind);
+        return;
+    }
+    // A trigger belongs to its table: the browsed schema's table that has one of this name.
+    OpenBound(*Query, PgCatalogSql::TriggerTable, {{"schemaoid", SchemaOid}, {"name", name}});
+    if (Query->Eof())
+        throw Exception("There is no trigger " + name + " in this schema");
+    Connection->GetConnection()->Execute("DROP TRIGGER " + QuoteSimpleName(name) + " ON " +
+                                         SchemaObjectName(NameText(*Query, "relname")));
 }
 
 void TPostgreSQL::RebuildIndex(AnsiString index)
 {
     // The index lists show the current namespace's indexes; FORCE left REINDEX in 12.
-    const AnsiString name = QualifiedName(CurrentSchemaName(), index);
-    Connection->GetConnection()->Execute("REINDEX INDEX " + name);
+    Connection->GetConnection()->Execute("REINDEX INDEX " + SchemaObjectName(index));
 }
 
 // Columns
 
-AnsiString TPostgreSQL::GetColumnsSQL(AnsiString table)
+AnsiString TPostgreSQL::GetColumnsSQL(AnsiString)
 {
-    const AnsiString sql =
-        ReplaceAll(PgCatalogSql::GetColumns, "#schemaoid#", OidLiteral(SchemaOid));
-    return ReplaceAll(sql, "#name#", DoubleQuotes(table, '\''));
+    return PgCatalogSql::GetColumns;
+}
+
+void TPostgreSQL::OpenColumns(const AnsiString& table)
+{
+    OpenBound(*Query, GetColumnsSQL(table), {{"schemaoid", SchemaOid}, {"name", table}});
 }
 
 namespace
@@ -405,11 +441,11 @@ bool IsCharacterType(AnsiString typeText)
 
 void TPostgreSQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table)
 {
-    Query->Open(GetColumnsSQL(table));
+    OpenColumns(table);
     insertList->Clear();
     itemList->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const AnsiString name = FieldText(*Query, "ATTNAME");
+        const AnsiString name = NameText(*Query, "ATTNAME");
         const AnsiString type = ColumnTypeText(*Query);
         const AnsiString colour = IsCharacterType(type) ? "{clGreen}" : "{clNavy}";
         itemList->Add(name + "\\column{}\\color" + colour + type);
@@ -420,11 +456,11 @@ void TPostgreSQL::FillColumnNames(TStrings* insertList, TStrings* itemList, Ansi
 void TPostgreSQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        Query->Open(GetColumnsSQL(table));
+        OpenColumns(table);
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
             const bool notNull = FieldIsTrue(*Query, "ATTNOTNULL");
-            grid->SetCells(0, row, FieldText(*Query, "ATTNAME"));
+            grid->SetCells(0, row, NameText(*Query, "ATTNAME"));
             grid->SetCells(1, row, ColumnTypeText(*Query));
             grid->SetChecked(row, notNull);
             grid->SetCells(2, row, notNull ? "Y" : "");
@@ -444,7 +480,7 @@ AnsiString TPostgreSQL::GetIndexBaseSQL()
 AnsiString TPostgreSQL::IndexColumnNames(IBaseQuery& query, const AnsiString& indexOid)
 {
     OpenBound(query, PgCatalogSql::AttributeNames, {{"oid", indexOid}});
-    return JoinedField(query, "attname", false);
+    return JoinedField(query, "attname");
 }
 
 namespace
@@ -473,7 +509,7 @@ void TPostgreSQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
         const std::shared_ptr<IBaseQuery> columns = NewQuery(Connection, false);
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            grid->SetCells(0, row, FieldText(*Query, "idxname"));
+            grid->SetCells(0, row, NameText(*Query, "idxname"));
             grid->SetCells(1, row, IndexColumnNames(*columns, FieldText(*Query, "oid")));
             grid->SetCells(2, row, IndexTypeText(*Query));
             grid->SetCells(3, row, FieldText(*Query, "tablespace"));
@@ -487,7 +523,7 @@ void TPostgreSQL::FillAllIndexes(TVirtualGridModel* grid)
         OpenBound(*Query, PgCatalogSql::FillAllIndexes, {{"schemaoid", SchemaOid}});
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row)
-            grid->SetCells(0, row, FieldText(*Query, "RELNAME"));
+            grid->SetCells(0, row, NameText(*Query, "RELNAME"));
     });
 }
 
@@ -519,7 +555,7 @@ AnsiString TPostgreSQL::GetKeyColumnNames(AnsiString relationOid, AnsiString key
         return "";
     const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
     OpenBound(*query, PgCatalogSql::KeyColumnNames, {{"keys", keyArray}, {"reloid", relationOid}});
-    return JoinedField(*query, "attname", true);
+    return JoinedField(*query, "attname");
 }
 
 void TPostgreSQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
@@ -529,11 +565,11 @@ void TPostgreSQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
                   {{"name", table}, {"schemaoid", SchemaOid}});
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            grid->SetCells(0, row, FieldText(*Query, "conname"));
+            grid->SetCells(0, row, NameText(*Query, "conname"));
             grid->SetCells(2, row, FieldText(*Query, "confdeltype"));
             grid->SetCells(3, row, FieldText(*Query, "confupdtype"));
             grid->SetCells(4, row, FieldText(*Query, "check"));
-            grid->SetCells(5, row, FieldText(*Query, "reftable"));
+            grid->SetCells(5, row, NameText(*Query, "reftable"));
             grid->SetCells(
                 6, row,
                 GetKeyColumnNames(FieldText(*Query, "confrelid"), FieldText(*Query, "refkey")));
@@ -552,7 +588,7 @@ void TPostgreSQL::FillAllConstraints(TVirtualGridModel* grid)
     FillGuarded(grid, [&] {
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-            grid->SetCells(0, row, FieldText(*Query, "CONNAME"));
+            grid->SetCells(0, row, NameText(*Query, "CONNAME"));
             grid->SetCells(2, row, ConstraintLetter(FieldText(*Query, "contype")));
         }
     });
@@ -625,11 +661,11 @@ void TPostgreSQL::ShowTypeProperties(TVirtualGridModel* grid, AnsiString name)
     OpenBound(*Query, PgCatalogSql::DomainChecks, {{"oid", FirstRowText(*Query, "oid")}});
     AnsiString checks;
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const AnsiString constraint = FieldText(*Query, "conname");
+        const AnsiString constraint = NameText(*Query, "conname");
         if (!checks.empty())
             checks += " ";
         if (!constraint.starts_with("$"))
-            checks += "CONSTRAINT " + QuoteName(constraint) + " ";
+            checks += "CONSTRAINT " + QuoteSimpleName(constraint) + " ";
         checks += "CHECK " + FieldText(*Query, "consrc");
     }
     AddPropertyRow(grid, "Check", checks);
@@ -667,7 +703,7 @@ AnsiString TPostgreSQL::GetArgTypeNames(AnsiString argTypeOids)
 {
     const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
     OpenBound(*query, PgCatalogSql::GetArgTypeNames, {{"argtypes", argTypeOids}});
-    return JoinedField(*query, "typname", false);
+    return JoinedField(*query, "typname");
 }
 
 AnsiString TPostgreSQL::ArgumentList(IBaseQuery& row)
@@ -778,8 +814,8 @@ void TPostgreSQL::AddTriggerSource(TStrings* lines)
     const std::shared_ptr<IBaseQuery> nested = NewQuery(Connection, false);
     OpenBound(*nested, PgCatalogSql::TriggerFunction, {{"oid", functionOid}});
     const AnsiString function =
-        QualifiedName(FirstRowText(*nested, "nspname"), FirstRowText(*nested, "proname"));
-    lines->Add("CREATE TRIGGER " + QuoteName(trigger));
+        QualifiedName(FirstRowName(*nested, "nspname"), FirstRowName(*nested, "proname"));
+    lines->Add("CREATE TRIGGER " + QuoteSimpleName(trigger));
     lines->Add("  " + TriggerTimingText(bits) + " " + TriggerEventsText(bits));
     lines->Add("  ON " + QualifiedName(schema, table));
     lines->Add("  FOR EACH " + TriggerLevelText(bits));

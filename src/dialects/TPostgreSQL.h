@@ -43,6 +43,7 @@ class TPostgreSQL : public ISQL
     void ShowTypeProperties(TVirtualGridModel* grid, AnsiString name) override;
     void GetSource(TStrings* lines, AnsiString name, ObjectKind kind) override;
     AnsiString GetDataTypes() override;
+    void DropProgram(AnsiString name, ObjectKind kind) override;
     AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
     AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                AnsiString newColumn) override;
@@ -55,6 +56,10 @@ class TPostgreSQL : public ISQL
     void SetCurrentSchema(AnsiString name) override;
     void ReadVersion() override;
     AnsiString QuoteName(AnsiString name) override;
+    AnsiString QuoteSimpleName(AnsiString name) override;
+    // The name qualified by the browsed schema, each part quoted on its own: the search path
+    // never decides which object a statement acts on. A "." inside the name stays in it.
+    AnsiString SchemaObjectName(AnsiString name) override;
 
     // Sets PrettyArg from what the server offers; the constructor calls it once.
     void ProbePrettyExpr();
@@ -77,6 +82,8 @@ class TPostgreSQL : public ISQL
     AnsiString PrettyArg;
 
   private:
+    // Opens the columns of the current namespace's relation of that name, bound as values.
+    void OpenColumns(const AnsiString& table);
     AnsiString CurrentSchemaName();
     AnsiString QualifiedName(const AnsiString& schema, const AnsiString& name);
     void AddIndexColumnsRow(TVirtualGridModel* grid, const AnsiString& indexOid);

@@ -108,6 +108,38 @@ TEST(TAddColumnStatement, CommentOnlyWhenTypedAndInTheServersOwnForm)
               "ADD CONSTRAINT C1 CHECK(Bonus > 0);");
 }
 
+// Each typed name is quoted exactly once in both statements: the column added and the one
+// the comment names are the same.
+TEST(TAddColumnStatement, TypedNameQuotedOnceInBothStatements)
+{
+    TPlainDialect sql;
+    struct Case {
+        const char* typed;
+        const char* added;
+        const char* commented;
+    } const cases[] = {
+        {"bonus", "bonus", "bonus"},
+        {"Bonus", "Bonus", "bonus"},
+        {"\"My Col\"", "\"My Col\"", "\"My Col\""},
+        {"my col", "\"my col\"", "\"my col\""},
+        {"order", "\"order\"", "\"order\""},
+        {"\"a\"\"b.c\"", "\"a\"\"b.c\"", "\"a\"\"b.c\""},
+        {"`x y`", "\"x y\"", "\"x y\""},
+    };
+    for (const Case& c : cases) {
+        TColumnEntries entries = Bonus();
+        entries.Column = c.typed;
+        entries.Comment = "n";
+        EXPECT_EQ(TAddColumnStatement::Build(sql, stype::PostgreSQL, entries),
+                  "ALTER TABLE EMP\n ADD " + AnsiString(c.added) +
+                      "\n NUMBER(10, 2) DEFAULT 0 NOT NULL;")
+            << c.typed;
+        EXPECT_EQ(TAddColumnStatement::CommentStatement(sql, stype::PostgreSQL, entries),
+                  "COMMENT ON COLUMN EMP." + AnsiString(c.commented) + " IS 'n';")
+            << c.typed;
+    }
+}
+
 TEST(TAddColumnStatement, SuggestsTheCheckNameFromTableAndColumn)
 {
     EXPECT_EQ(TAddColumnStatement::SuggestConstraintName("SCOTT.EMP", "SAL"), "EMP_SAL_CHK");

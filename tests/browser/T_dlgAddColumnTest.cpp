@@ -73,9 +73,11 @@ TEST_P(T_dlgAddColumnTest, PreviewedThenExecutedAddsExactlyThatColumn)
     const AnsiString comment = Server() == stype::MySQL ? " COMMENT 'it''s a bonus'" : "";
     const AnsiString type = Server() == stype::PostgreSQL ? "integer" : "INTEGER";
     const AnsiString named = Server() == stype::MySQL ? ",\n ADD CONSTRAINT " : " CONSTRAINT ";
-    EXPECT_EQ(previewed, "ALTER TABLE " + N("t_parent") + "\n ADD bonus\n " + type +
-                             " DEFAULT 5 NOT NULL" + comment + named + N("t_parent") +
-                             "_bonus_CHK CHECK(bonus > 0);");
+    // PostgreSQL names the table in the browsed schema, whatever the search path.
+    const AnsiString table =
+        Server() == stype::PostgreSQL ? prefix + "." + N("t_parent") : N("t_parent");
+    EXPECT_EQ(previewed, "ALTER TABLE " + table + "\n ADD bonus\n " + type + " DEFAULT 5 NOT NULL" +
+                             comment + named + N("t_parent") + "_bonus_CHK CHECK(bonus > 0);");
 
     dialog.show();
     ClickExecute(dialog);

@@ -67,26 +67,35 @@ TEST_F(DmlBuildersTest, StatementsLineByLine)
     const Case cases[] = {
         {"T",
          {"A", "B"},
-         "UPDATE T\nSET\n  A = :A, \n  B = :B\nWHERE A = :OLD_A\nAND B = :OLD_B",
-         "INSERT INTO T\n(A, B)\nVALUES (:A, :B)",
-         "DELETE FROM T\nWHERE  A = :OLD_A\nAND B = :OLD_B"},
+         "UPDATE T\nSET\n  A = :1, \n  B = :2\nWHERE A = :OLD_1\nAND B = :OLD_2",
+         "INSERT INTO T\n(A, B)\nVALUES (:1, :2)",
+         "DELETE FROM T\nWHERE  A = :OLD_1\nAND B = :OLD_2"},
         {"T",
          {"A"},
-         "UPDATE T\nSET\n  A = :A\nWHERE A = :OLD_A",
-         "INSERT INTO T\n(A)\nVALUES (:A)",
-         "DELETE FROM T\nWHERE  A = :OLD_A"},
+         "UPDATE T\nSET\n  A = :1\nWHERE A = :OLD_1",
+         "INSERT INTO T\n(A)\nVALUES (:1)",
+         "DELETE FROM T\nWHERE  A = :OLD_1"},
         {"T",
          {"id", "Name", "x_y"},
-         "UPDATE T\nSET\n  id = :id, \n  Name = :Name, \n  x_y = :x_y\nWHERE id = :OLD_id\nAND "
-         "Name = :OLD_Name\nAND x_y = :OLD_x_y",
-         "INSERT INTO T\n(id, Name, x_y)\nVALUES (:id, :Name, :x_y)",
-         "DELETE FROM T\nWHERE  id = :OLD_id\nAND Name = :OLD_Name\nAND x_y = :OLD_x_y"},
+         "UPDATE T\nSET\n  id = :1, \n  Name = :2, \n  x_y = :3\nWHERE id = :OLD_1\nAND "
+         "Name = :OLD_2\nAND x_y = :OLD_3",
+         "INSERT INTO T\n(id, Name, x_y)\nVALUES (:1, :2, :3)",
+         "DELETE FROM T\nWHERE  id = :OLD_1\nAND Name = :OLD_2\nAND x_y = :OLD_3"},
         // A name that is not a plain identifier stays one name.
         {"My T",
          {"A"},
-         "UPDATE \"My T\"\nSET\n  A = :A\nWHERE A = :OLD_A",
-         "INSERT INTO \"My T\"\n(A)\nVALUES (:A)",
-         "DELETE FROM \"My T\"\nWHERE  A = :OLD_A"},
+         "UPDATE \"My T\"\nSET\n  A = :1\nWHERE A = :OLD_1",
+         "INSERT INTO \"My T\"\n(A)\nVALUES (:1)",
+         "DELETE FROM \"My T\"\nWHERE  A = :OLD_1"},
+        // So does a column's: quoted once, its value carried by its position.
+        {"T",
+         {"in side", "a.b", "order", "q\"x"},
+         "UPDATE T\nSET\n  \"in side\" = :1, \n  \"a.b\" = :2, \n  \"order\" = :3, \n  "
+         "\"q\"\"x\" = :4\nWHERE \"in side\" = :OLD_1\nAND \"a.b\" = :OLD_2\nAND \"order\" = "
+         ":OLD_3\nAND \"q\"\"x\" = :OLD_4",
+         "INSERT INTO T\n(\"in side\", \"a.b\", \"order\", \"q\"\"x\")\nVALUES (:1, :2, :3, :4)",
+         "DELETE FROM T\nWHERE  \"in side\" = :OLD_1\nAND \"a.b\" = :OLD_2\nAND \"order\" = "
+         ":OLD_3\nAND \"q\"\"x\" = :OLD_4"},
     };
     for (const Case& c : cases) {
         FieldsOf data(c.fields);
@@ -102,7 +111,7 @@ TEST_F(DmlBuildersTest, StatementsLineByLine)
     EXPECT_EQ(sql.GetUpdateSQL("", one.get()), "");
     EXPECT_EQ(sql.GetInsertSQL("", one.get()), "");
     EXPECT_EQ(sql.BuildUpdateSetClause("", one.get()), "");
-    EXPECT_EQ(sql.BuildUpdateSetClause("T", one.get()), "UPDATE T\nSET\n  A = :A\nWHERE");
+    EXPECT_EQ(sql.BuildUpdateSetClause("T", one.get()), "UPDATE T\nSET\n  A = :1\nWHERE");
 }
 
 TEST_F(DmlBuildersTest, TableNameIsQuotedTheDialectsWay)
@@ -110,9 +119,11 @@ TEST_F(DmlBuildersTest, TableNameIsQuotedTheDialectsWay)
     TMsSQL sql(nullptr);
     FieldsOf data({"A"});
     EXPECT_EQ(sql.GetUpdateSQL("dbo.My]T", data.get()),
-              "UPDATE dbo.[My]]T]\nSET\n  A = :A\nWHERE A = :OLD_A");
+              "UPDATE dbo.[My]]T]\nSET\n  A = :1\nWHERE A = :OLD_1");
     EXPECT_EQ(sql.GetDeleteSQL("x; drop table y", data.get()),
-              "DELETE FROM [x; drop table y]\nWHERE  A = :OLD_A");
+              "DELETE FROM [x; drop table y]\nWHERE  A = :OLD_1");
+    FieldsOf dotted({"a.b]"});
+    EXPECT_EQ(sql.GetInsertSQL("T", dotted.get()), "INSERT INTO T\n([a.b]]])\nVALUES (:1)");
 }
 
 // The tables window's way: open the table's rows on an editable query, let the dialect give

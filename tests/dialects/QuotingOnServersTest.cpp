@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "DialectTestSupport.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/TVirtualGridModel.h"
@@ -49,6 +51,7 @@ class QuotingOnServersTest : public ::testing::TestWithParam<Server>
         component = manager->Own(std::make_unique<TCustomConnection>(s.kind, p));
         component->Open();
         manager->AddConnection(component, {s.type, s.server, p.Server, p.User, p.Database});
+        entry = manager->GetCurrent();
         sql = manager->GetSQL();
         ASSERT_TRUE(sql);
         if (s.server == stype::PostgreSQL)
@@ -115,7 +118,23 @@ class QuotingOnServersTest : public ::testing::TestWithParam<Server>
         }
     }
 
+    // Every row of the statement, its fields joined by "|", in id order.
+    std::vector<AnsiString> Rows(const AnsiString& select)
+    {
+        auto query = NewQuery(entry, false);
+        query->Open(select);
+        std::vector<AnsiString> rows;
+        for (query->First(); !query->Eof(); query->Next()) {
+            AnsiString row;
+            for (int i = 0; i < query->Dataset->FieldCount(); ++i)
+                row += (i ? "|" : "") + query->Dataset->Fields().Fields(i).AsString();
+            rows.push_back(row);
+        }
+        return rows;
+    }
+
     TCustomConnection* component = nullptr;
+    TManagedConnection* entry = nullptr;
     std::shared_ptr<ISQL> sql;
     std::unique_ptr<DialectTest::ErrorBoxes> boxes;
     std::vector<AnsiString> created;
@@ -160,6 +179,71 @@ TEST_P(QuotingOnServersTest, CanarySurvivesNamesBuiltToInject)
         ASSERT_TRUE(Exists(canary)) << name;
     }
     EXPECT_TRUE(Listed(canary));
+}
+
+// The data grid's way of writing a table back: the dialect's statements on an editable
+// query, one cell edited, one row inserted and one deleted, then Apply.
+TEST_P(QuotingOnServersTest, GridWritesColumnsWithAwkwardNames)
+{
+    const char q = GetParam().quote;
+    AnsiString canary = AnsiString("qos_cnr_") + GetParam().name;
+    if (GetParam().server == stype::Firebird)
+        std::transform(canary.begin(), canary.end(), canary.begin(), ::toupper);
+    Create(canary);
+    ASSERT_TRUE(Exists(canary));
+    const AnsiString columns[] = {"a\"q",
+                                  "it's",
+                                  AnsiString("b") + q + "t",
+                                  "in side",
+                                  " lead",
+                                  "MixCs",
+                                  "order",
+                                  "select",
+                                  "a.b",
+                                  "n\xC3\xA4\xC3\xAFve",
+                                  "x; drop table " + canary + "; --"};
+    const AnsiString table = "qos dml " + AnsiString(GetParam().name);
+    AnsiString list = "id";
+    AnsiString definition = "id int not null primary key";
+    for (const AnsiString& column : columns) {
+        list += ", " + Quoted(column);
+        definition += ", " + Quoted(column) + " varchar(10)";
+    }
+    Exec("drop table " + Quoted(table), true);
+    Exec("create table " + Quoted(table) + " (" + definition + ")");
+    created.push_back(table);
+    for (const char* id : {"1", "2"}) {
+        AnsiString values = id;
+        for (size_t i = 0; i < std::size(columns); ++i)
+            values += ", 'v" + std::to_string(i) + "'";
+        Exec("insert into " + Quoted(table) + " (" + list + ") values (" + values + ")");
+    }
+
+    const AnsiString select = "select " + list + " from " + Quoted(table) + " order by id";
+    std::shared_ptr<IBaseQuery> query = NewQuery(entry, true);
+    query->Open(select);
+    SetUpdateSQL(entry, table, query);
+    query->Edit();
+    for (size_t i = 0; i < std::size(columns); ++i)
+        query->Dataset->Fields().Fields(int(i) + 1).SetAsString("e" + std::to_string(i));
+    query->Post();
+    query->Next();
+    query->Delete();
+    std::vector<TValue> inserted = {TValue::Of(ftInteger, "3")};
+    for (size_t i = 0; i < std::size(columns); ++i)
+        inserted.push_back(TValue::Of(ftString, "n" + std::to_string(i)));
+    query->InsertRecord(inserted);
+    query->ApplyUpdates();
+    query->CommitUpdates();
+
+    AnsiString edited = "1";
+    AnsiString added = "3";
+    for (size_t i = 0; i < std::size(columns); ++i) {
+        edited += "|e" + std::to_string(i);
+        added += "|n" + std::to_string(i);
+    }
+    EXPECT_EQ(Rows(select), (std::vector<AnsiString>{edited, added}));
+    EXPECT_EQ(Rows("select id from " + canary), (std::vector<AnsiString>{"1"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(

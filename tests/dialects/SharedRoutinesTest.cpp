@@ -95,6 +95,7 @@ class SharedRoutinesTest : public ::testing::Test
 
 TEST_F(SharedRoutinesTest, CompletionObjectsSkipKindsWithoutAStatementAndAppend)
 {
+    // Names as stored: the blanks around " T1 " belong to it.
     driver->On("tables").Returns(NameOwner(), {{" T1 ", "U"}, {"T2", "U"}});
     driver->On("views").Returns(NameOwner(), {{"V1", "U"}});
     driver->On("sequences").Returns(NameOwner(), {{"S1", "U"}});
@@ -106,12 +107,12 @@ TEST_F(SharedRoutinesTest, CompletionObjectsSkipKindsWithoutAStatementAndAppend)
     const Case cases[] = {
         {"views",
          "sequences",
-         {"\\image{0}\\column{}T1", "\\image{0}\\column{}T2", "\\image{1}\\column{}V1",
+         {"\\image{0}\\column{} T1 ", "\\image{0}\\column{}T2", "\\image{1}\\column{}V1",
           "\\image{2}\\column{}S1"}},
         {"views",
          "",
-         {"\\image{0}\\column{}T1", "\\image{0}\\column{}T2", "\\image{1}\\column{}V1"}},
-        {"", "", {"\\image{0}\\column{}T1", "\\image{0}\\column{}T2"}},
+         {"\\image{0}\\column{} T1 ", "\\image{0}\\column{}T2", "\\image{1}\\column{}V1"}},
+        {"", "", {"\\image{0}\\column{} T1 ", "\\image{0}\\column{}T2"}},
     };
     for (const Case& c : cases) {
         sql->Tables = "tables";
@@ -119,7 +120,7 @@ TEST_F(SharedRoutinesTest, CompletionObjectsSkipKindsWithoutAStatementAndAppend)
         sql->Sequences = c.sequences;
         TStrings insert{"kept"}, items{"kept item"};
         sql->FillCompletionObjects(&insert, &items);
-        std::vector<AnsiString> expectedInsert{"kept", "T1", "T2", "V1", "S1"};
+        std::vector<AnsiString> expectedInsert{"kept", " T1 ", "T2", "V1", "S1"};
         expectedInsert.resize(c.items.size() + 1);
         std::vector<AnsiString> expectedItems{"kept item"};
         expectedItems.insert(expectedItems.end(), c.items.begin(), c.items.end());
@@ -135,6 +136,7 @@ TEST_F(SharedRoutinesTest, TablesWriteFromRowZeroViewsAndSequencesAppend)
     sql->Tables = "tables";
     sql->Views = "views";
     sql->Sequences = "sequences";
+    // Names as stored: the blanks around " U " belong to it.
     driver->On("tables").Returns(NameOwner(), {{"T1", " U "}}).Times(2);
     driver->On("views").Returns(NameOwner(), {{"V1", "U"}, {"V2", "W"}});
     driver->On("sequences").Returns(NameOwner(), {{"S1", "U"}});
@@ -143,11 +145,11 @@ TEST_F(SharedRoutinesTest, TablesWriteFromRowZeroViewsAndSequencesAppend)
     grid.SetCells(0, 1, "old1");
 
     sql->FillTables(&grid, false, "0");
-    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"T1|U.T1", "old1|"}));
+    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"T1| U .T1", "old1|"}));
     sql->FillViews(&grid, false, "0");
     sql->FillSequences(&grid, false, "0");
     EXPECT_EQ(Rows(grid, 2),
-              (std::vector<AnsiString>{"T1|U.T1", "old1|", "V1|U.V1", "V2|W.V2", "S1|U.S1"}));
+              (std::vector<AnsiString>{"T1| U .T1", "old1|", "V1|U.V1", "V2|W.V2", "S1|U.S1"}));
     const int images[] = {tkTable, -1, tkView, tkView, tkSequence};
     for (int row : {0, 2, 3, 4})
         EXPECT_EQ(grid.GetImage(row), images[row]) << row;

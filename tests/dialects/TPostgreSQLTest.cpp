@@ -1,13 +1,16 @@
 #include "dialects/TPostgreSQL.h"
 
 #include <algorithm>
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include "PgDialectFixture.h"
 #include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
 #include "core/ui/ErrorBox.h"
@@ -100,9 +103,10 @@ TEST_F(TPostgreSQLTest, IdentityDataTypesAndDdlTexts)
     EXPECT_TRUE(types.starts_with("bigint\nbigserial\n"));
     EXPECT_TRUE(types.ends_with("\ntime\ntimestamp"));
 
-    EXPECT_EQ(Sql().RenameTableSQL("t", "u"), "ALTER TABLE t\nRENAME TO u");
-    EXPECT_EQ(Sql().RenameColumnSQL("t", "a", "b"), "ALTER TABLE t\nRENAME COLUMN a TO b");
-    EXPECT_EQ(Sql().RenameIndexSQL("t", "i", "j"), "ALTER INDEX i\nRENAME TO j");
+    EXPECT_EQ(Sql().RenameTableSQL("t", "u"), "ALTER TABLE " + SchemaA + ".t\nRENAME TO u");
+    EXPECT_EQ(Sql().RenameColumnSQL("t", "a", "b"),
+              "ALTER TABLE " + SchemaA + ".t\nRENAME COLUMN a TO b");
+    EXPECT_EQ(Sql().RenameIndexSQL("t", "i", "j"), "ALTER INDEX " + SchemaA + ".i\nRENAME TO j");
     EXPECT_EQ(Sql().QuoteName("items"), "items");
     EXPECT_EQ(Sql().QuoteName("Mixed Case"), "\"Mixed Case\"");
     EXPECT_EQ(Sql().QuoteName("a\"b"), "\"a\"\"b\"");
@@ -202,6 +206,77 @@ TEST_F(TPostgreSQLTest, ColumnsAreThoseOfTheCurrentSchemasTable)
     EXPECT_EQ(items[0], "id\\column{}\\color{clNavy}int4");
     EXPECT_EQ(items[1], "label\\column{}\\color{clGreen}varchar(20)");
     EXPECT_EQ(items[3], "tags\\column{}\\color{clGreen}_text[]");
+}
+
+// The table's name reaches the server as a value: quotes, backslashes and letters beyond
+// ASCII find the table whether or not the session reads backslashes in strings as escapes.
+TEST_F(TPostgreSQLTest, ColumnsOfAnyTableNameWhateverTheStringSetting)
+{
+    Exec(R"sql(CREATE TABLE #a#."it's a\b" (x int))sql");
+    Exec("CREATE TABLE #a#.\"Gr\xC3\xB6\xC3\x9F"
+         "e \xC3\x84\" (\"M\xC3\xA4\" int)");
+    auto grid = Grid(2);
+    for (const char* setting : {"off", "on"}) {
+        Sql().Connection->GetConnection()->Execute(
+            AnsiString("SET standard_conforming_strings = ") + setting);
+        Sql().FillColumns(grid.get(), "it's a\\b");
+        EXPECT_THAT(Rows(*grid, 2), ElementsAre("x|int4")) << setting;
+        Sql().FillColumns(grid.get(), "Gr\xC3\xB6\xC3\x9F"
+                                      "e \xC3\x84");
+        EXPECT_THAT(Rows(*grid, 2), ElementsAre("M\xC3\xA4|int4")) << setting;
+    }
+}
+
+// The browsed schema is not on the session's search path; the one that is holds objects of
+// the same names. Each drop and rename acts on the browsed schema's object alone.
+TEST_F(TPostgreSQLTest, DropsAndRenamesActOnTheBrowsedSchemasObject)
+{
+    for (const char* schema : {"#a#", "#b#"}) {
+        const AnsiString s = schema;
+        Exec("CREATE TABLE " + s + ".dt (a int CONSTRAINT dt_ck CHECK (a > 0), b int)");
+        Exec("CREATE INDEX dt_ix ON " + s + ".dt (a)");
+        Exec("CREATE INDEX dt_rx ON " + s + ".dt (b)");
+        Exec("CREATE TABLE " + s + ".dt2 (a int)");
+        Exec("CREATE FUNCTION " + s + ".df(integer) RETURNS integer LANGUAGE sql AS 'SELECT 1'");
+        Exec("CREATE FUNCTION " + s +
+             ".dtf() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NEW; END'");
+        Exec("CREATE TRIGGER dtr BEFORE INSERT ON " + s + ".dt FOR EACH ROW EXECUTE FUNCTION " + s +
+             ".dtf()");
+    }
+    Sql().Connection->GetConnection()->Execute("SET search_path TO " + SchemaB);
+    auto run = [&](const AnsiString& statement) {
+        Sql().Connection->GetConnection()->Execute(statement);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        const char* count; // objects of the acted-on name in the schema "#s#"
+    } const cases[] = {
+        {"constraint", [&] { Sql().DropConstraint("dt_ck", "dt"); },
+         "pg_constraint o JOIN pg_namespace n ON n.oid = o.connamespace WHERE conname = 'dt_ck'"},
+        {"index", [&] { Sql().DropIndex("dt_ix", "dt"); },
+         "pg_class o JOIN pg_namespace n ON n.oid = o.relnamespace WHERE relname = 'dt_ix'"},
+        {"renamed index", [&] { run(Sql().RenameIndexSQL("dt", "dt_rx", "dt_rx2")); },
+         "pg_class o JOIN pg_namespace n ON n.oid = o.relnamespace WHERE relname = 'dt_rx'"},
+        {"renamed column", [&] { run(Sql().RenameColumnSQL("dt", "b", "c")); },
+         "pg_attribute o JOIN pg_class r ON r.oid = o.attrelid JOIN pg_namespace n ON n.oid = "
+         "r.relnamespace WHERE relname = 'dt' AND attname = 'b'"},
+        {"trigger", [&] { Sql().DropProgram("dtr", okTrigger); },
+         "pg_trigger o JOIN pg_class r ON r.oid = o.tgrelid JOIN pg_namespace n ON n.oid = "
+         "r.relnamespace WHERE tgname = 'dtr'"},
+        {"function", [&] { Sql().DropProgram("df(integer)", okFunction); },
+         "pg_proc o JOIN pg_namespace n ON n.oid = o.pronamespace WHERE proname = 'df'"},
+        {"renamed table", [&] { run(Sql().RenameTableSQL("dt2", "dt3")); },
+         "pg_class o JOIN pg_namespace n ON n.oid = o.relnamespace WHERE relname = 'dt2'"},
+        {"table", [&] { Sql().DropTableObject("dt", tkTable); },
+         "pg_class o JOIN pg_namespace n ON n.oid = o.relnamespace WHERE relname = 'dt'"},
+    };
+    for (const Case& c : cases) {
+        c.act();
+        const AnsiString count = AnsiString("SELECT count(*) FROM ") + c.count + " AND nspname = ";
+        EXPECT_EQ(Scalar(count + "'#a#'"), "0") << c.what;
+        EXPECT_EQ(Scalar(count + "'#b#'"), "1") << c.what;
+    }
 }
 
 TEST_F(TPostgreSQLTest, IndexesAndConstraintsShowTheirColumnsInKeyOrder)

@@ -45,6 +45,7 @@ class TDataSet
     bool IsEmpty() const { return rows_.empty() && state_ != dsInsert; }
 
     TFields& Fields() { return fields_; }
+    const TFields& Fields() const { return fields_; }
     TFieldList& FieldList() { return fieldList_; }
     TFieldDefs& FieldDefs() { return fieldDefs_; }
     void SetFieldDefs(const TFieldDefs& defs) { fieldDefs_.Assign(defs); }

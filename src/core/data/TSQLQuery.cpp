@@ -1,5 +1,7 @@
 #include "core/data/TSQLQuery.h"
 
+#include <algorithm>
+
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"
 #include "core/data/TSQLParamParser.h"
@@ -23,6 +25,12 @@ TBoundSQL BindStatement(const AnsiString& sql, const TParams& params,
 }
 
 const char* const kOldPrefix = "OLD_";
+
+bool IsPositionText(const AnsiString& text)
+{
+    return !text.empty() && text.size() <= 6 &&
+           std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
 
 } // namespace
 
@@ -87,13 +95,21 @@ void TSQLQuery::BreakExec()
     connection_.Client().Cancel();
 }
 
+const TField* TSQLQuery::UpdateField(const AnsiString& reference) const
+{
+    if (!IsPositionText(reference))
+        return FindField(reference);
+    const int position = std::stoi(reference);
+    return position >= 1 && position <= FieldCount() ? &Fields().Fields(position - 1) : nullptr;
+}
+
 TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const
 {
     TParams params;
     for (const AnsiString& name : TSQLParamParser::Names(statement)) {
         const bool old = name.size() > 4 && SameFieldName(name.substr(0, 4), kOldPrefix);
         const AnsiString fieldName = old ? name.substr(4) : name;
-        const TField* field = FindField(fieldName);
+        const TField* field = UpdateField(fieldName);
         if (!field)
             throw EDatabaseError("Field '" + fieldName + "' not found");
         TParam& param = params.CreateParam(field->DataType(), name, pdInput);

@@ -48,6 +48,9 @@ class TSQLQuery : public TDataSet
 
   private:
     template <class Run> decltype(auto) Recorded(Run&& run);
+    // The field a parameter of an update statement stands for: a number is the field's
+    // position from 1, any other text its name; nullptr when there is none.
+    const TField* UpdateField(const AnsiString& reference) const;
     TParams UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const;
 
     TCustomConnection& connection_;
