@@ -116,7 +116,9 @@ ORDER BY conname)sql";
 // Columns of the one relation of that name in the current namespace: the exact name first,
 // else the one that matches it without regard to case. Both sides of that match are of type
 // name, so one collation changes both alike (a text literal's could change letters the
-// catalog's leaves). adsrc left pg_attrdef in 12.
+// catalog's leaves). The case-blind search runs only when the exact name finds nothing
+// (COALESCE evaluates no further), so a selection stays one index probe however large the
+// schema. adsrc left pg_attrdef in 12.
 inline constexpr const char* GetColumns = R"sql(SELECT A.ATTNUM, A.ATTNAME, A.ATTTYPMOD,
   A.ATTNOTNULL, A.ATTSTORAGE, pg_get_expr(def.adbin, def.adrelid) AS adsrc,
   CASE WHEN attndims > 0 THEN 1 ELSE 0 END AS isarray,
@@ -131,11 +133,13 @@ JOIN pg_namespace na ON na.oid=cl.relnamespace
 LEFT OUTER JOIN pg_type et ON et.oid=ty.typelem
 LEFT OUTER JOIN pg_attrdef def ON adrelid=attrelid AND adnum=attnum
 LEFT OUTER JOIN pg_description des ON des.objoid=attrelid AND des.objsubid=attnum
-WHERE cl.oid = (SELECT r.oid FROM pg_class r
-                WHERE r.relnamespace = CAST(:schemaoid AS oid)
-                  AND (r.relname = CAST(:name AS name)
-                       OR upper(r.relname) = upper(CAST(:name AS name)))
-                ORDER BY r.relname = CAST(:name AS name) DESC LIMIT 1)
+WHERE cl.oid = COALESCE(
+    (SELECT r.oid FROM pg_class r
+     WHERE r.relnamespace = CAST(:schemaoid AS oid) AND r.relname = CAST(:name AS name)),
+    (SELECT r.oid FROM pg_class r
+     WHERE r.relnamespace = CAST(:schemaoid AS oid)
+       AND upper(r.relname) = upper(CAST(:name AS name))
+     ORDER BY r.relname LIMIT 1))
   AND attnum > 0 AND attisdropped IS FALSE
 ORDER BY attnum)sql";
 
