@@ -11,6 +11,7 @@
 
 class IBaseQuery;
 class ISQL;
+class IUserPrompt;
 class QAction;
 class QSortFilterProxyModel;
 class QToolBar;
@@ -68,6 +69,9 @@ class T_ChildTables : public T_ChildWin
     int BottomPanelHeight() const { return bottomHeight_; }
     int LeftPanelWidth() const { return leftWidth_; }
 
+    // Where the window's questions go; a dialog over the window unless a test puts its own.
+    std::shared_ptr<IUserPrompt> Prompt;
+
     AnsiString PendingColumnSQL;
     std::shared_ptr<IBaseQuery> DataQuery;
     std::shared_ptr<IBaseQuery> CommandQuery;
@@ -110,12 +114,21 @@ class T_ChildTables : public T_ChildWin
     // The data grid's result read to its end, before another statement runs on the
     // connection (a client library may drop an unfinished result for the next command).
     void FinishDataFetch();
+    // Changes made in the data grid and not yet applied.
+    bool EditsPending() const;
+    // Asks whether the data grid's unapplied changes are applied or discarded before they
+    // would be lost; false when the user cancels (or the apply fails): the edits then stay.
+    bool SettlePendingEdits();
+    // True when showing the list row replaces what the data grid holds.
+    bool ReplacesDataGrid(const QModelIndex& node);
     void SetBottomPanelHeight(int height);
     void ApplyPanelSizes();
     void SetStatusRows(const AnsiString& text);
     void SearchDataGrid(const QString& text);
     ISQL& Dialect() const;
 
+    AnsiString dataTable_;
+    bool revertingSelection_ = false;
     int fillSerial_ = 0;
     int fillsRunning_ = 0;
     bool closing_ = false;

@@ -8,6 +8,7 @@
 
 #include "core/AnsiString.h"
 #include "core/access/ConnectionKinds.h"
+#include "core/client/TConnectParams.h"
 #include "core/ui/ErrorBox.h"
 
 class T_ChildTables;
@@ -27,6 +28,10 @@ enum class TTestServer { PostgreSQL, MariaDB, Firebird };
 // sequence s_child.
 class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
 {
+  public:
+    TablesServerFixture();
+    ~TablesServerFixture() override;
+
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -37,6 +42,15 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     // The rows of a statement, cells joined by "|", NULL as "<null>".
     std::vector<AnsiString> Rows(const AnsiString& sql);
     ServerType Server() const;
+    // The rows of a statement read on a session of its own, in the fixture's schema: what
+    // other users of the server see.
+    std::vector<AnsiString> OtherRows(const AnsiString& sql);
+    // The server's number of the window's session.
+    AnsiString SessionId();
+    // Ends the session from another one, as a server restart or an administrator would.
+    void KillSession(const AnsiString& id);
+    // A session of its own to the fixture's schema, opened on first use.
+    TCustomConnection& Other();
 
     T_ChildTables* OpenWindow();
     // Selects the list row of the named object as a click would; false when it is missing.
@@ -52,6 +66,8 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
   private:
     void CreateSchema();
 
+    TConnectParams params_;
+    std::unique_ptr<TCustomConnection> other_;
     QTemporaryDir settings_;
     ErrorBox::Handler previousHandler_;
     std::unique_ptr<TCustomConnection> firebird_;
