@@ -7,6 +7,8 @@
 #include "browser/TDataSetEditModel.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
+#include "core/client/TClientConnection.h"
 #include "editor/TScriptedPrompt.h"
 #include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
@@ -15,6 +17,10 @@ namespace
 {
 
 using Choice = IUserPrompt::TChoice;
+
+// More rows, and wider, than the socket between client and server buffers: a lost session
+// shows before the last of them.
+constexpr int BigRows = 100000;
 
 // The user's unapplied grid edits against what the window does next.
 class T_ChildTablesEditsTest : public TablesServerFixture
@@ -62,6 +68,28 @@ class T_ChildTablesEditsTest : public TablesServerFixture
         ASSERT_TRUE(window->ui->DBGrid->model()->setData(cell, name, Qt::EditRole));
     }
     QString ShownName(int id) { return NameCell(id).data().toString(); }
+    // Fills t_big with BigRows rows from another session.
+    void FillBig()
+    {
+        TClientConnection& other = Other().Client();
+        const AnsiString rows = std::to_string(BigRows);
+        switch (GetParam()) {
+        case TTestServer::PostgreSQL:
+            other.Execute("INSERT INTO t_big SELECT g, repeat('x', 500) FROM generate_series(1, " +
+                          rows + ") g");
+            break;
+        case TTestServer::MariaDB:
+            other.Execute("INSERT INTO t_big SELECT seq, REPEAT('x', 500) FROM seq_1_to_" + rows);
+            break;
+        case TTestServer::Firebird:
+            other.StartTransaction();
+            other.Execute("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + rows +
+                          ") DO BEGIN INSERT INTO t_big VALUES (:i, LPAD('', 500, 'x')); "
+                          "i = i + 1; END END");
+            other.Commit();
+            break;
+        }
+    }
     std::vector<AnsiString> StoredNames()
     {
         return OtherRows("SELECT name FROM " + N("t_child") + " ORDER BY id");
@@ -132,6 +160,36 @@ TEST_P(T_ChildTablesEditsTest, RefreshAndCloseAskFirstAndCancelKeepsTheEdits)
     EXPECT_EQ(StoredNames(), (std::vector<AnsiString>{"one", "two", "drei"}));
     EXPECT_EQ(prompt->Asked.size(), 4u);
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+// A fetch that fails part-way (here the session is ended by another one) keeps what was read
+// and what the user changed, and says why.
+TEST_P(T_ChildTablesEditsTest, AFailedFetchKeepsTheRowsReadAndThePendingEdits)
+{
+    Exec("CREATE TABLE t_big (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(500) NOT NULL)");
+    FillBig();
+    window->actRefreshTables->trigger();
+    const AnsiString session = SessionId();
+    ASSERT_TRUE(Select(*window, "t_big"));
+    QAbstractItemModel* model = window->ui->DBGrid->model();
+    const int firstPage = model->rowCount();
+    ASSERT_GT(firstPage, 0);
+    ASSERT_TRUE(model->canFetchMore({}));
+    EditName(1, "edited");
+
+    KillSession(session);
+    for (int page = 0; page < 200 && model->canFetchMore({}); ++page)
+        model->fetchMore({});
+    EXPECT_FALSE(model->canFetchMore({}));
+    EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_GE(model->rowCount(), firstPage);
+    EXPECT_LT(model->rowCount(), BigRows);
+    EXPECT_TRUE(window->DataQuery->GetActive());
+    EXPECT_TRUE(window->DataQuery->UpdatesPending());
+    EXPECT_EQ(ShownName(1), "edited");
+    EXPECT_TRUE(window->actApplyUpdates->isEnabled());
+    EXPECT_EQ(OtherRows("SELECT COUNT(*) FROM " + N("t_big") + " WHERE name = 'edited'"),
+              (std::vector<AnsiString>{"0"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesEditsTest,
