@@ -7,11 +7,13 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "browser/TDataGridProxy.h"
 #include "browser/TDataSetEditModel.h"
 #include "browser/TTablesRules.h"
 #include "core/Exception.h"
@@ -285,10 +287,8 @@ void T_ChildTables::SetUpGrids()
 void T_ChildTables::SetUpDataGrid()
 {
     DataModel = new TDataSetEditModel(this);
-    DataView = new QSortFilterProxyModel(this);
-    DataView->setSourceModel(DataModel);
-    DataView->setFilterKeyColumn(-1);
-    DataView->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    DataView = new TDataGridProxy(DataModel, this);
+    DataView->WholeResult = [this] { return ReadWholeResult(); };
     QTableView* grid = ui->DBGrid;
     grid->setModel(DataView);
     grid->setSortingEnabled(true);
@@ -303,8 +303,7 @@ void T_ChildTables::SetUpDataGrid()
     colors.setColor(QPalette::AlternateBase,
                     QColor(int(zebra & 0xFF), int((zebra >> 8) & 0xFF), int((zebra >> 16) & 0xFF)));
     grid->setPalette(colors);
-    connect(ui->edtFilterBar, &QLineEdit::textChanged, DataView,
-            &QSortFilterProxyModel::setFilterFixedString);
+    connect(ui->edtFilterBar, &QLineEdit::textChanged, DataView, &TDataGridProxy::SetFilterText);
     connect(ui->edtSearchBar, &QLineEdit::textChanged, this, &T_ChildTables::SearchDataGrid);
     connect(DataModel, &QAbstractItemModel::modelReset, this, &T_ChildTables::UpdateDataActions);
     connect(DataModel, &QAbstractItemModel::dataChanged, this, &T_ChildTables::UpdateDataActions);
@@ -581,6 +580,27 @@ void T_ChildTables::FinishDataFetch()
     TDataSet* data = DataQuery ? DataQuery->Dataset : nullptr;
     if (data && data->Active() && !data->AllFetched())
         data->FetchAll();
+}
+
+bool T_ChildTables::ReadWholeResult()
+{
+    TDataSet* data = DataQuery ? DataQuery->Dataset : nullptr;
+    if (!data || !data->Active() || data->AllFetched())
+        return true;
+    QProgressDialog progress("Reading all rows...", "Cancel", 0, 0, this);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    constexpr int Step = 5000;
+    try {
+        while (data->Active() && !data->AllFetched() && !progress.wasCanceled()) {
+            data->FetchMore(Step);
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        ErrorBox::Show(e.what());
+        return false;
+    }
+    return data->Active() && data->AllFetched();
 }
 
 void T_ChildTables::ResetGridFilters()

@@ -13,8 +13,8 @@ class IBaseQuery;
 class ISQL;
 class IUserPrompt;
 class QAction;
-class QSortFilterProxyModel;
 class QToolBar;
+class TDataGridProxy;
 class TDataSetEditModel;
 class TVirtualGrid;
 namespace Ui
@@ -79,7 +79,7 @@ class T_ChildTables : public T_ChildWin
 
     std::unique_ptr<Ui::T_ChildTables> ui;
     TDataSetEditModel* DataModel = nullptr;
-    QSortFilterProxyModel* DataView = nullptr;
+    TDataGridProxy* DataView = nullptr;
     QTimer TablesChangeTimer;
 
     QAction* actShowTables = nullptr;
@@ -114,6 +114,9 @@ class T_ChildTables : public T_ChildWin
     // The data grid's result read to its end, before another statement runs on the
     // connection (a client library may drop an unfinished result for the next command).
     void FinishDataFetch();
+    // The rest of the data grid's result read in steps under a progress box the user can
+    // stop; false when stopped, failed or replaced meanwhile.
+    bool ReadWholeResult();
     // Changes made in the data grid and not yet applied.
     bool EditsPending() const;
     // Asks whether the data grid's unapplied changes are applied or discarded before they

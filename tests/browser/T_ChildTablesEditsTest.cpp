@@ -7,8 +7,6 @@
 #include "browser/TDataSetEditModel.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/IBaseQuery.h"
-#include "core/access/TCustomConnection.h"
-#include "core/client/TClientConnection.h"
 #include "editor/TScriptedPrompt.h"
 #include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
@@ -68,28 +66,6 @@ class T_ChildTablesEditsTest : public TablesServerFixture
         ASSERT_TRUE(window->ui->DBGrid->model()->setData(cell, name, Qt::EditRole));
     }
     QString ShownName(int id) { return NameCell(id).data().toString(); }
-    // Fills t_big with BigRows rows from another session.
-    void FillBig()
-    {
-        TClientConnection& other = Other().Client();
-        const AnsiString rows = std::to_string(BigRows);
-        switch (GetParam()) {
-        case TTestServer::PostgreSQL:
-            other.Execute("INSERT INTO t_big SELECT g, repeat('x', 500) FROM generate_series(1, " +
-                          rows + ") g");
-            break;
-        case TTestServer::MariaDB:
-            other.Execute("INSERT INTO t_big SELECT seq, REPEAT('x', 500) FROM seq_1_to_" + rows);
-            break;
-        case TTestServer::Firebird:
-            other.StartTransaction();
-            other.Execute("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + rows +
-                          ") DO BEGIN INSERT INTO t_big VALUES (:i, LPAD('', 500, 'x')); "
-                          "i = i + 1; END END");
-            other.Commit();
-            break;
-        }
-    }
     std::vector<AnsiString> StoredNames()
     {
         return OtherRows("SELECT name FROM " + N("t_child") + " ORDER BY id");
@@ -167,7 +143,7 @@ TEST_P(T_ChildTablesEditsTest, RefreshAndCloseAskFirstAndCancelKeepsTheEdits)
 TEST_P(T_ChildTablesEditsTest, AFailedFetchKeepsTheRowsReadAndThePendingEdits)
 {
     Exec("CREATE TABLE t_big (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(500) NOT NULL)");
-    FillBig();
+    FillNumbered("t_big", BigRows, 500);
     window->actRefreshTables->trigger();
     const AnsiString session = SessionId();
     ASSERT_TRUE(Select(*window, "t_big"));

@@ -269,6 +269,30 @@ std::vector<AnsiString> TablesServerFixture::OtherRows(const AnsiString& sql)
     return rows;
 }
 
+void TablesServerFixture::FillNumbered(const AnsiString& table, int rows, int width)
+{
+    TClientConnection& other = Other().Client();
+    const AnsiString count = std::to_string(rows);
+    const AnsiString size = std::to_string(width);
+    switch (GetParam()) {
+    case TTestServer::PostgreSQL:
+        other.Execute("INSERT INTO " + table + " SELECT g, repeat('x', " + size +
+                      ") FROM generate_series(1, " + count + ") g");
+        break;
+    case TTestServer::MariaDB:
+        other.Execute("INSERT INTO " + table + " SELECT seq, REPEAT('x', " + size +
+                      ") FROM seq_1_to_" + count);
+        break;
+    case TTestServer::Firebird:
+        other.StartTransaction();
+        other.Execute("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + count +
+                      ") DO BEGIN INSERT INTO " + table + " VALUES (:i, LPAD('', " + size +
+                      ", 'x')); i = i + 1; END END");
+        other.Commit();
+        break;
+    }
+}
+
 AnsiString TablesServerFixture::SessionId()
 {
     return Rows(GetParam() == TTestServer::PostgreSQL ? "SELECT pg_backend_pid()"

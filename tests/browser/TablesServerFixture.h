@@ -49,6 +49,9 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     AnsiString SessionId();
     // Ends the session from another one, as a server restart or an administrator would.
     void KillSession(const AnsiString& id);
+    // Fills a table (id INTEGER, name VARCHAR) with the ids 1 to rows, each name width x's,
+    // from another session.
+    void FillNumbered(const AnsiString& table, int rows, int width);
     // A session of its own to the fixture's schema, opened on first use.
     TCustomConnection& Other();
 
