@@ -7,11 +7,13 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
+#include <QProgressDialog>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "browser/TDataGridProxy.h"
 #include "browser/TDataSetEditModel.h"
 #include "browser/TTablesRules.h"
 #include "core/Exception.h"
@@ -30,6 +32,7 @@
 #include "dialects/DialectFactory.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
+#include "editor/TDialogPrompt.h"
 #include "editor/TSavepointRun.h"
 #include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
@@ -83,7 +86,8 @@ class TBusyCursor
 } // namespace
 
 T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
-    : T_ChildWin(owner, statusBar), ui(std::make_unique<Ui::T_ChildTables>())
+    : T_ChildWin(owner, statusBar), Prompt(std::make_shared<TDialogPrompt>(this)),
+      ui(std::make_unique<Ui::T_ChildTables>())
 {
     auto* content = new QWidget(ClientArea());
     ui->setupUi(content);
@@ -112,7 +116,17 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
     connect(&TablesChangeTimer, &QTimer::timeout, this,
             [this] { TablesListChange(ui->TablesList->currentIndex()); });
     connect(ui->TablesList->selectionModel(), &QItemSelectionModel::currentChanged, this,
-            [this](const QModelIndex& node) {
+            [this](const QModelIndex& node, const QModelIndex& previous) {
+                if (revertingSelection_)
+                    return;
+                if (ReplacesDataGrid(node) && !SettlePendingEdits()) {
+                    // Cancel keeps the edits and the row they belong to.
+                    revertingSelection_ = true;
+                    ui->TablesList->selectionModel()->setCurrentIndex(
+                        previous, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                    revertingSelection_ = false;
+                    return;
+                }
                 if (TablesChangeTimer.interval() > 0)
                     TablesChangeTimer.start();
                 else
@@ -291,10 +305,8 @@ void T_ChildTables::SetUpGrids()
 void T_ChildTables::SetUpDataGrid()
 {
     DataModel = new TDataSetEditModel(this);
-    DataView = new QSortFilterProxyModel(this);
-    DataView->setSourceModel(DataModel);
-    DataView->setFilterKeyColumn(-1);
-    DataView->setFilterCaseSensitivity(Qt::CaseInsensitive);
+    DataView = new TDataGridProxy(DataModel, this);
+    DataView->WholeResult = [this] { return ReadWholeResult(); };
     QTableView* grid = ui->DBGrid;
     grid->setModel(DataView);
     grid->setSortingEnabled(true);
@@ -309,8 +321,7 @@ void T_ChildTables::SetUpDataGrid()
     colors.setColor(QPalette::AlternateBase,
                     QColor(int(zebra & 0xFF), int((zebra >> 8) & 0xFF), int((zebra >> 16) & 0xFF)));
     grid->setPalette(colors);
-    connect(ui->edtFilterBar, &QLineEdit::textChanged, DataView,
-            &QSortFilterProxyModel::setFilterFixedString);
+    connect(ui->edtFilterBar, &QLineEdit::textChanged, DataView, &TDataGridProxy::SetFilterText);
     connect(ui->edtSearchBar, &QLineEdit::textChanged, this, &T_ChildTables::SearchDataGrid);
     connect(DataModel, &QAbstractItemModel::modelReset, this, &T_ChildTables::UpdateDataActions);
     connect(DataModel, &QAbstractItemModel::dataChanged, this, &T_ChildTables::UpdateDataActions);
@@ -554,8 +565,46 @@ void T_ChildTables::OpenDataGrid(int kind)
     if (!hidden.empty())
         ui->DBGrid->setColumnHidden(DataModel->columnCount() - 1, true);
     // Changes go to the very table the grid reads, schema-qualified where its SELECT is.
+    dataTable_ = CurrentTable;
     if (kind == tkTable)
         SetUpdateSQL(Connection, CurrentTable, DataQuery);
+}
+
+bool T_ChildTables::ReplacesDataGrid(const QModelIndex& node)
+{
+    return node.isValid() && bottomHeight_ > 0 &&
+           !TTablesRules::IsSequenceRow(Connection->GetServerType(),
+                                        ui->TablesList->GetImage(node.row()));
+}
+
+bool T_ChildTables::EditsPending() const
+{
+    if (!DataQuery || !DataQuery->GetActive())
+        return false;
+    const TDataSetState state = DataQuery->Dataset->State();
+    return DataQuery->UpdatesPending() || state == dsEdit || state == dsInsert;
+}
+
+bool T_ChildTables::SettlePendingEdits()
+{
+    if (!EditsPending())
+        return true;
+    switch (Prompt->Choose("The changes of " + dataTable_ +
+                               " are not applied.\nDo you want to apply them?",
+                           "Confirmation")) {
+    case IUserPrompt::TChoice::Yes:
+        try {
+            actApplyUpdatesExecute();
+        } catch (const std::exception& e) {
+            ErrorBox::Show(e.what());
+        }
+        return !EditsPending();
+    case IUserPrompt::TChoice::No:
+        actCancelUpdatesExecute();
+        return true;
+    default:
+        return false;
+    }
 }
 
 void T_ChildTables::FinishDataFetch()
@@ -563,6 +612,27 @@ void T_ChildTables::FinishDataFetch()
     TDataSet* data = DataQuery ? DataQuery->Dataset : nullptr;
     if (data && data->Active() && !data->AllFetched())
         data->FetchAll();
+}
+
+bool T_ChildTables::ReadWholeResult()
+{
+    TDataSet* data = DataQuery ? DataQuery->Dataset : nullptr;
+    if (!data || !data->Active() || data->AllFetched())
+        return true;
+    QProgressDialog progress("Reading all rows...", "Cancel", 0, 0, this);
+    progress.setWindowModality(Qt::ApplicationModal);
+    progress.setMinimumDuration(500);
+    constexpr int Step = 5000;
+    try {
+        while (data->Active() && !data->AllFetched() && !progress.wasCanceled()) {
+            data->FetchMore(Step);
+            QCoreApplication::processEvents();
+        }
+    } catch (const std::exception& e) {
+        ErrorBox::Show(e.what());
+        return false;
+    }
+    return data->Active() && data->AllFetched();
 }
 
 void T_ChildTables::ResetGridFilters()
@@ -642,7 +712,7 @@ void T_ChildTables::SearchDataGrid(const QString& text)
 
 void T_ChildTables::actRefreshDataExecute()
 {
-    if (!DataQuery->GetActive())
+    if (!DataQuery->GetActive() || !SettlePendingEdits())
         return;
     // Re-read as the grid's own statement, with the update statements it was given.
     TDataSet* data = DataQuery->Dataset;
@@ -733,11 +803,8 @@ void T_ChildTables::UpdateDataActions()
     const bool open = DataQuery && DataQuery->GetActive();
     for (QAction* action : {actRefreshData, actInsert, actDelete})
         action->setEnabled(open);
-    const bool changes =
-        open && (DataQuery->UpdatesPending() || DataQuery->Dataset->State() == dsEdit ||
-                 DataQuery->Dataset->State() == dsInsert);
-    actApplyUpdates->setEnabled(changes);
-    actCancelUpdates->setEnabled(changes);
+    actApplyUpdates->setEnabled(EditsPending());
+    actCancelUpdates->setEnabled(EditsPending());
 }
 
 void T_ChildTables::FormDestroy()
@@ -754,10 +821,15 @@ void T_ChildTables::FormDestroy()
             ->WriteBool("ShowSequences", actShowSequences->isChecked());
 }
 
-// A close asked for while a fill runs (from a box the fill showed) makes the fill stale; the
-// window is freed once the fill has unwound, never under it.
+// Unapplied grid edits are settled first; Cancel keeps the window open. A close asked for
+// while a fill runs (from a box the fill showed) makes the fill stale; the window is freed
+// once the fill has unwound, never under it.
 void T_ChildTables::closeEvent(QCloseEvent* event)
 {
+    if (!closing_ && !SettlePendingEdits()) {
+        event->ignore();
+        return;
+    }
     if (!closing_)
         FormDestroy();
     closing_ = true;

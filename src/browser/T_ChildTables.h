@@ -12,9 +12,10 @@
 class IBaseConnection;
 class IBaseQuery;
 class ISQL;
+class IUserPrompt;
 class QAction;
-class QSortFilterProxyModel;
 class QToolBar;
+class TDataGridProxy;
 class TDataSetEditModel;
 class TVirtualGrid;
 namespace Ui
@@ -69,6 +70,9 @@ class T_ChildTables : public T_ChildWin
     int BottomPanelHeight() const { return bottomHeight_; }
     int LeftPanelWidth() const { return leftWidth_; }
 
+    // Where the window's questions go; a dialog over the window unless a test puts its own.
+    std::shared_ptr<IUserPrompt> Prompt;
+
     AnsiString PendingColumnSQL;
     std::shared_ptr<IBaseQuery> DataQuery;
     std::shared_ptr<IBaseQuery> CommandQuery;
@@ -76,7 +80,7 @@ class T_ChildTables : public T_ChildWin
 
     std::unique_ptr<Ui::T_ChildTables> ui;
     TDataSetEditModel* DataModel = nullptr;
-    QSortFilterProxyModel* DataView = nullptr;
+    TDataGridProxy* DataView = nullptr;
     QTimer TablesChangeTimer;
 
     QAction* actShowTables = nullptr;
@@ -113,12 +117,24 @@ class T_ChildTables : public T_ChildWin
     // connection (a client library may drop an unfinished result for the next command).
     void FinishDataFetch();
     void ApplyInOwnTransaction(IBaseConnection& connection);
+    // The rest of the data grid's result read in steps under a progress box the user can
+    // stop; false when stopped, failed or replaced meanwhile.
+    bool ReadWholeResult();
+    // Changes made in the data grid and not yet applied.
+    bool EditsPending() const;
+    // Asks whether the data grid's unapplied changes are applied or discarded before they
+    // would be lost; false when the user cancels (or the apply fails): the edits then stay.
+    bool SettlePendingEdits();
+    // True when showing the list row replaces what the data grid holds.
+    bool ReplacesDataGrid(const QModelIndex& node);
     void SetBottomPanelHeight(int height);
     void ApplyPanelSizes();
     void SetStatusRows(const AnsiString& text);
     void SearchDataGrid(const QString& text);
     ISQL& Dialect() const;
 
+    AnsiString dataTable_;
+    bool revertingSelection_ = false;
     int fillSerial_ = 0;
     int fillsRunning_ = 0;
     bool closing_ = false;

@@ -281,10 +281,16 @@ void TPostgreSQL::SetCurrentSchema(AnsiString name)
     SchemaOid = oid.empty() ? "0" : oid;
 }
 
+// Composed statements ask for it while the data grid may still page its rows in on the same
+// session (where another statement would end that result): read once per browsed namespace.
 AnsiString TPostgreSQL::CurrentSchemaName()
 {
-    OpenBound(*Query, PgCatalogSql::CurrentSchemaName, {{"schemaoid", SchemaOid}});
-    return FirstRowName(*Query, "NSPNAME");
+    if (schemaNameOid_ != SchemaOid) {
+        OpenBound(*Query, PgCatalogSql::CurrentSchemaName, {{"schemaoid", SchemaOid}});
+        schemaName_ = FirstRowName(*Query, "NSPNAME");
+        schemaNameOid_ = SchemaOid;
+    }
+    return schemaName_;
 }
 
 AnsiString TPostgreSQL::GetRelationOid(AnsiString name)

@@ -92,6 +92,10 @@ class TPostgreSQL : public ISQL
     void AddTriggerSource(TStrings* lines);
     void AddFunctionSource(TStrings* lines);
     void SwitchTrigger(const AnsiString& oid, const AnsiString& state);
+
+    // The browsed namespace's name and the SchemaOid it was read for.
+    AnsiString schemaName_;
+    AnsiString schemaNameOid_;
 };
 
 // A column's type text: the name, "[]" for an array, then the size the modifier gives.

@@ -7,11 +7,14 @@
 class IUserPrompt
 {
   public:
-    enum class TButtons { YesNo, OkCancel };
+    enum class TButtons { YesNo, OkCancel, YesNoCancel };
+    enum class TChoice { Yes, No, Cancel };
 
     virtual ~IUserPrompt() = default;
     // True for Yes or OK.
     virtual bool Confirm(const AnsiString& text, const AnsiString& caption, TButtons buttons) = 0;
+    // A question with Yes, No and Cancel buttons; closing the box is Cancel.
+    virtual TChoice Choose(const AnsiString& text, const AnsiString& caption) = 0;
     // The chosen path of an existing SQL file; empty when cancelled.
     virtual AnsiString ChooseOpenFile() = 0;
     // The chosen path to save to, proposed as startName; empty when cancelled.

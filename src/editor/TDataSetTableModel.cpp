@@ -102,7 +102,7 @@ void TDataSetTableModel::fetchMore(const QModelIndex& parent)
         dataSet_->FetchMore(FetchBatch);
     } catch (const std::exception& e) {
         // The view asks from inside Qt's own code, which no exception may cross; the data
-        // set has closed itself on the failed fetch and the user learns why.
+        // set keeps the rows read before the failure and the user learns why.
         ErrorBox::Show(e.what());
     }
 }

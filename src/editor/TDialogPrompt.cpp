@@ -23,6 +23,16 @@ bool TDialogPrompt::Confirm(const AnsiString& text, const AnsiString& caption, T
     return answer == QMessageBox::Yes || answer == QMessageBox::Ok;
 }
 
+IUserPrompt::TChoice TDialogPrompt::Choose(const AnsiString& text, const AnsiString& caption)
+{
+    const QMessageBox::StandardButton answer = QMessageBox::question(
+        owner_, QString::fromStdString(caption), QString::fromStdString(text),
+        QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel, QMessageBox::Yes);
+    if (answer == QMessageBox::Yes)
+        return TChoice::Yes;
+    return answer == QMessageBox::No ? TChoice::No : TChoice::Cancel;
+}
+
 AnsiString TDialogPrompt::ChooseOpenFile()
 {
     return QFileDialog::getOpenFileName(owner_, QString(), QString(), SqlFilesFilter).toStdString();

@@ -11,6 +11,7 @@ class TDialogPrompt : public IUserPrompt
     explicit TDialogPrompt(QWidget* owner) : owner_(owner) {}
 
     bool Confirm(const AnsiString& text, const AnsiString& caption, TButtons buttons) override;
+    TChoice Choose(const AnsiString& text, const AnsiString& caption) override;
     AnsiString ChooseOpenFile() override;
     AnsiString ChooseSaveFile(const AnsiString& startName) override;
     bool AskName(AnsiString& value, const AnsiString& caption, const AnsiString& label) override;

@@ -8,6 +8,8 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/client/TClientConnection.h"
+#include "core/data/TSQLQuery.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
@@ -47,6 +49,9 @@ std::string ServerName(const ::testing::TestParamInfo<TTestServer>& info)
     }
 }
 
+TablesServerFixture::TablesServerFixture() = default;
+TablesServerFixture::~TablesServerFixture() = default;
+
 ServerType TablesServerFixture::Server() const
 {
     switch (GetParam()) {
@@ -71,6 +76,7 @@ void TablesServerFixture::SetUp()
     switch (GetParam()) {
     case TTestServer::PostgreSQL: {
         QDB_NEED(params, TestServers::PostgreSQL());
+        params_ = params;
         auto* component =
             manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
         elsewhere_ = {TClientKind::PostgreSQL, params};
@@ -81,6 +87,7 @@ void TablesServerFixture::SetUp()
     }
     case TTestServer::MariaDB: {
         QDB_NEED(params, TestServers::MariaDB());
+        params_ = params;
         auto* component =
             manager->Own(std::make_unique<TCustomConnection>(TClientKind::MySQL, params));
         elsewhere_ = {TClientKind::MySQL, params};
@@ -91,6 +98,7 @@ void TablesServerFixture::SetUp()
     }
     case TTestServer::Firebird: {
         QDB_NEED(params, TestServers::NewFirebirdDatabase(prefix));
+        params_ = params;
         firebird_ = std::make_unique<TCustomConnection>(TClientKind::Firebird, params);
         elsewhere_ = {TClientKind::Firebird, params};
         firebird_->Open();
@@ -158,6 +166,7 @@ void TablesServerFixture::TearDown()
         }
     }
     statusBar.reset();
+    other_.reset();
     TDatabaseManager::ReleaseInstance();
     firebird_.reset();
     TConfig::Instance()->Close();
@@ -255,4 +264,92 @@ std::vector<AnsiString> TablesServerFixture::ListNames(T_ChildTables& window)
         names.push_back(list->GetCells(0, row) + ":" + std::to_string(list->GetImage(row)));
     std::sort(names.begin(), names.end());
     return names;
+}
+
+TCustomConnection& TablesServerFixture::Other()
+{
+    if (!other_) {
+        const TClientKind kind = GetParam() == TTestServer::PostgreSQL ? TClientKind::PostgreSQL
+                                 : GetParam() == TTestServer::MariaDB  ? TClientKind::MySQL
+                                                                       : TClientKind::Firebird;
+        other_ = std::make_unique<TCustomConnection>(kind, params_);
+        other_->Open();
+        if (GetParam() == TTestServer::PostgreSQL)
+            other_->Client().Execute("SET search_path TO " + prefix);
+        if (GetParam() == TTestServer::MariaDB)
+            other_->Client().Execute("USE " + prefix);
+    }
+    return *other_;
+}
+
+std::vector<AnsiString> TablesServerFixture::OtherRows(const AnsiString& sql)
+{
+    TSQLQuery query(Other());
+    query.SetSQL(sql);
+    query.Open();
+    std::vector<AnsiString> rows;
+    for (query.First(); !query.Eof(); query.Next()) {
+        AnsiString row;
+        for (int i = 0; i < query.FieldCount(); ++i) {
+            TField& field = query.Fields()[i];
+            row += (i ? "|" : "") + (field.IsNull() ? AnsiString("<null>") : field.AsString());
+        }
+        rows.push_back(row);
+    }
+    query.Close();
+    // Each read sees what is committed by then.
+    if (Other().Client().InTransaction())
+        Other().Client().Commit();
+    return rows;
+}
+
+void TablesServerFixture::FillNumbered(const AnsiString& table, int rows, int width)
+{
+    TClientConnection& other = Other().Client();
+    const AnsiString count = std::to_string(rows);
+    const AnsiString size = std::to_string(width);
+    switch (GetParam()) {
+    case TTestServer::PostgreSQL:
+        other.Execute("INSERT INTO " + table + " SELECT g, repeat('x', " + size +
+                      ") FROM generate_series(1, " + count + ") g");
+        break;
+    case TTestServer::MariaDB:
+        other.Execute("INSERT INTO " + table + " SELECT seq, REPEAT('x', " + size +
+                      ") FROM seq_1_to_" + count);
+        break;
+    case TTestServer::Firebird:
+        other.StartTransaction();
+        other.Execute("EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + count +
+                      ") DO BEGIN INSERT INTO " + table + " VALUES (:i, LPAD('', " + size +
+                      ", 'x')); i = i + 1; END END");
+        other.Commit();
+        break;
+    }
+}
+
+AnsiString TablesServerFixture::SessionId()
+{
+    return Rows(GetParam() == TTestServer::PostgreSQL ? "SELECT pg_backend_pid()"
+                : GetParam() == TTestServer::MariaDB
+                    ? "SELECT CONNECTION_ID()"
+                    : "SELECT CURRENT_CONNECTION FROM RDB$DATABASE")
+        .at(0);
+}
+
+void TablesServerFixture::KillSession(const AnsiString& id)
+{
+    TClientConnection& other = Other().Client();
+    switch (GetParam()) {
+    case TTestServer::PostgreSQL:
+        other.Open("SELECT pg_terminate_backend(" + id + ")");
+        break;
+    case TTestServer::MariaDB:
+        other.Execute("KILL " + id);
+        break;
+    case TTestServer::Firebird:
+        other.StartTransaction();
+        other.Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + id);
+        other.Commit();
+        break;
+    }
 }

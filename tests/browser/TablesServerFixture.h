@@ -29,6 +29,10 @@ enum class TTestServer { PostgreSQL, MariaDB, Firebird };
 // sequence s_child.
 class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
 {
+  public:
+    TablesServerFixture();
+    ~TablesServerFixture() override;
+
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -43,6 +47,18 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     // Runs a statement in a session of its own, committed at once.
     void ExecElsewhere(const AnsiString& sql);
     ServerType Server() const;
+    // The rows of a statement read on a session of its own, in the fixture's schema: what
+    // other users of the server see.
+    std::vector<AnsiString> OtherRows(const AnsiString& sql);
+    // The server's number of the window's session.
+    AnsiString SessionId();
+    // Ends the session from another one, as a server restart or an administrator would.
+    void KillSession(const AnsiString& id);
+    // Fills a table (id INTEGER, name VARCHAR) with the ids 1 to rows, each name width x's,
+    // from another session.
+    void FillNumbered(const AnsiString& table, int rows, int width);
+    // A session of its own to the fixture's schema, opened on first use.
+    TCustomConnection& Other();
 
     T_ChildTables* OpenWindow();
     // Selects the list row of the named object as a click would; false when it is missing.
@@ -59,6 +75,8 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     void CreateSchema();
     std::unique_ptr<TCustomConnection> SessionElsewhere();
 
+    TConnectParams params_;
+    std::unique_ptr<TCustomConnection> other_;
     QTemporaryDir settings_;
     ErrorBox::Handler previousHandler_;
     std::unique_ptr<TCustomConnection> firebird_;

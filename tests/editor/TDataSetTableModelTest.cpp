@@ -7,8 +7,8 @@
 #include "core/ui/ErrorBox.h"
 #include "support/TScriptedConnection.h"
 
-// A session lost while the grid pages rows in is shown in the error box; nothing escapes
-// into the view's own code.
+// A session lost while the grid pages rows in is shown in the error box, nothing escapes
+// into the view's own code, and the rows read so far stay.
 TEST(TDataSetTableModel, FailedFetchWhileScrollingShowsTheErrorInsteadOfThrowing)
 {
     auto driver = std::make_unique<TScriptedConnection>();
@@ -34,7 +34,9 @@ TEST(TDataSetTableModel, FailedFetchWhileScrollingShowsTheErrorInsteadOfThrowing
     ErrorBox::SetHandler(previous);
 
     ASSERT_EQ(shown.size(), 1u);
-    EXPECT_FALSE(query.Active());
+    // The rows read before the loss stay on show; the result ends there.
+    EXPECT_TRUE(query.Active());
+    EXPECT_EQ(model.rowCount(), 1500);
     EXPECT_FALSE(model.canFetchMore({}));
 }
 

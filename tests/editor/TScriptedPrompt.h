@@ -17,6 +17,7 @@ class TScriptedPrompt : public IUserPrompt
     };
 
     std::deque<bool> Answers;
+    std::deque<TChoice> Choices;
     std::deque<AnsiString> Files;
     std::deque<AnsiString> Names;
     std::vector<TQuestion> Asked;
@@ -25,6 +26,11 @@ class TScriptedPrompt : public IUserPrompt
     {
         Asked.push_back({text, caption, buttons});
         return Next(Answers, false);
+    }
+    TChoice Choose(const AnsiString& text, const AnsiString& caption) override
+    {
+        Asked.push_back({text, caption, TButtons::YesNoCancel});
+        return Next(Choices, TChoice::Cancel);
     }
     AnsiString ChooseOpenFile() override { return Next(Files, AnsiString()); }
     AnsiString ChooseSaveFile(const AnsiString&) override { return Next(Files, AnsiString()); }

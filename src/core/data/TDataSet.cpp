@@ -39,10 +39,16 @@ void TDataSet::Open()
     state_ = dsBrowse;
     current_ = 0;
     Notify(&IDataSetObserver::LayoutChanged);
-    if (FetchOnOpen)
-        FetchAll();
-    else
-        FetchMore(kFetchBatch);
+    try {
+        if (FetchOnOpen)
+            FetchAll();
+        else
+            FetchMore(kFetchBatch);
+    } catch (...) {
+        // An open that fails opened nothing: its caller has no result to go on with.
+        Close();
+        throw;
+    }
     bof_ = true;
     eof_ = rows_.empty();
 }
@@ -89,14 +95,20 @@ bool TDataSet::FetchMore(int count)
             rows_.push_back(store_.Add(fetchBuffer_));
         }
     } catch (...) {
-        // The cursor is unusable after a failed fetch (a lost connection, a server error):
-        // what was read is no complete result.
-        Close();
+        // The cursor is unusable after a failed fetch (a lost connection, a server error), but
+        // the rows read so far and the user's pending changes stay: they can still be applied.
+        cursor_.reset();
+        NotifyAppended(first);
         throw;
     }
+    NotifyAppended(first);
+    return RecordCount() > first;
+}
+
+void TDataSet::NotifyAppended(int first)
+{
     if (RecordCount() > first)
         Notify(&IDataSetObserver::RowsAppended, first, RecordCount() - first);
-    return RecordCount() > first;
 }
 
 void TDataSet::FetchAll()

@@ -89,9 +89,11 @@ class TDataSet
     std::string_view Cell(int row, int column) const;
     bool CellIsNull(int row, int column) const;
 
-    // Open fetches the whole result when true; otherwise only the first FetchMore.
+    // Open fetches the whole result when true; otherwise only the first FetchMore. A fetch
+    // failing inside Open closes the data set again.
     bool FetchOnOpen = true;
-    // Fetches up to count more rows; false when the result has no more.
+    // Fetches up to count more rows; false when the result has no more. A failed fetch ends
+    // the result where it failed and raises; the rows read and the pending changes stay.
     bool FetchMore(int count);
     void FetchAll();
     bool AllFetched() const { return !cursor_; }
@@ -124,6 +126,7 @@ class TDataSet
     TRowStore::Row StoreEditBuffer();
     bool EditBufferChanged() const;
     void MoveTo(int index);
+    void NotifyAppended(int first);
     void Notify(void (IDataSetObserver::*event)());
     template <class... Args> void Notify(void (IDataSetObserver::*event)(Args...), Args... args);
 
