@@ -109,13 +109,13 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
                                       ->OpenSection("Environment\\Editor")
                                       ->ReadInteger("TablesChangeDelay", 0));
     connect(&TablesChangeTimer, &QTimer::timeout, this,
-            [this] { TablesListChange(ui->TablesList->currentIndex()); });
+            Guarded([this] { TablesListChange(ui->TablesList->currentIndex()); }));
     connect(ui->TablesList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& node) {
                 if (TablesChangeTimer.interval() > 0)
                     TablesChangeTimer.start();
                 else
-                    TablesListChange(node);
+                    Guarded([&] { TablesListChange(node); })();
             });
 
     CommandQuery = NewQuery(Connection, false);

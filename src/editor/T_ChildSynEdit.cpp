@@ -156,7 +156,8 @@ void T_ChildSynEdit::CreateActions()
     connect(actRedo, &QAction::triggered, this, Guarded(this, &T_ChildSynEdit::actRedoExecute));
     connect(actSelectAll, &QAction::triggered, this,
             Guarded(this, &T_ChildSynEdit::actSelectAllExecute));
-    connect(actEditCopy, &QAction::triggered, this, [this] { actEditCopyExecute(); });
+    connect(actEditCopy, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actEditCopyExecute));
     connect(actCaseUpper, &QAction::triggered, this,
             Guarded(this, &T_ChildSynEdit::actCaseUpperExecute));
     connect(actCaseLower, &QAction::triggered, this,
@@ -171,7 +172,8 @@ void T_ChildSynEdit::CreateActions()
             Guarded(this, &T_ChildSynEdit::actCommentSelectionDoubleExecute));
     connect(actHighlightBrackets, &QAction::triggered, this,
             Guarded(this, &T_ChildSynEdit::actHighlightBracketsExecute));
-    connect(actShowWhitespace, &QAction::triggered, this, [this] { actShowWhitespaceExecute(); });
+    connect(actShowWhitespace, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actShowWhitespaceExecute));
     connect(miDateTime, &QAction::triggered, this, Guarded(this, &T_ChildSynEdit::miDateTimeClick));
 }
 
@@ -230,7 +232,8 @@ void T_ChildSynEdit::BindEditorEvents(TSynEdit* editor)
     connect(editor, &TSynEdit::CommandProcessed, this, [this] { SynEditCommandProcessed(); });
     connect(editor, &TSynEdit::ProcessCommand, this,
             [this](int command) { SynEdit2ProcessCommand(command); });
-    connect(editor, &TSynEdit::FilesDropped, this, &T_ChildSynEdit::SynEdit2DropFiles);
+    connect(editor, &TSynEdit::FilesDropped, this,
+            [this](const QStringList& files) { Guarded([&] { SynEdit2DropFiles(files); })(); });
     ReleaseEditorShortcuts(editor);
 }
 

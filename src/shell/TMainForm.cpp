@@ -151,8 +151,9 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     TimerTransaction->setObjectName("TimerTransaction");
     TimerTransaction->setInterval(3000);
     Tips = new TTips(this);
-    connect(Tips, &TTips::CloseDialog, this, &TMainForm::TipsCloseDialog);
-    connect(TimerTransaction, &QTimer::timeout, this, &TMainForm::TimerTransactionTimer);
+    connect(Tips, &TTips::CloseDialog, this, Guarded(this, &TMainForm::TipsCloseDialog));
+    connect(TimerTransaction, &QTimer::timeout, this,
+            Guarded(this, &TMainForm::TimerTransactionTimer));
     SetImages();
     AddConnectionBoxes();
     ConnectCommands();
@@ -500,7 +501,7 @@ void TMainForm::ConnectHelpCommands()
 {
     for (const auto& help : OnlineHelp)
         connect(Action(help.Action), &QAction::triggered, this,
-                [this, server = help.Server] { OpenOnlineHelp(server); });
+                Guarded([this, server = help.Server] { OpenOnlineHelp(server); }));
 }
 
 QMenu* TMainForm::createPopupMenu()
