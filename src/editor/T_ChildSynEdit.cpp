@@ -22,6 +22,7 @@
 #include "editor/SynEditInitialize.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TEditorText.h"
+#include "editor/TSharedEditActions.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
 #include "editor/T_DateTimeDialog.h"
@@ -190,7 +191,7 @@ void T_ChildSynEdit::CreateToolbarsAndMenu()
     TBXToolbarEdit->setObjectName("TBXToolbarEdit");
     TBXToolbarEdit->addActions({actUndo, actRedo});
     TBXToolbarEdit->addSeparator();
-    TBXToolbarEdit->addActions({actEditCopy, actSelectAll});
+    TBXToolbarEdit->addActions(ClipboardActions());
     TBXToolbarEdit->addSeparator();
     auto* caseButton = new QToolButton(TBXToolbarEdit);
     caseButton->setMenu(caseMenu);
@@ -212,15 +213,27 @@ void T_ChildSynEdit::CreateToolbarsAndMenu()
     Panel1Layout->addWidget(dock);
 
     TBXPopupMenu = new QMenu(this);
+    TBXPopupMenu->setObjectName("TBXPopupMenu");
     TBXPopupMenu->addActions({actUndo, actRedo});
     TBXPopupMenu->addSeparator();
-    TBXPopupMenu->addActions({actEditCopy, actSelectAll});
+    TBXPopupMenu->addActions(ClipboardActions());
     TBXPopupMenu->addSeparator();
     TBXPopupMenu->addMenu(caseMenu);
     TBXPopupMenu->addSeparator();
     TBXPopupMenu->addActions({actFind, actFindNext, actReplace});
     TBXPopupMenu->addSeparator();
     TBXPopupMenu->addActions({actHighlightBrackets, actShowWhitespace, miDateTime});
+}
+
+// Cut and Paste are the main window's own commands, which act on the focused control.
+QList<QAction*> T_ChildSynEdit::ClipboardActions() const
+{
+    QList<QAction*> actions;
+    for (QAction* action :
+         {TSharedEditActions::Cut(), actEditCopy, TSharedEditActions::Paste(), actSelectAll})
+        if (action)
+            actions << action;
+    return actions;
 }
 
 void T_ChildSynEdit::BindEditorEvents(TSynEdit* editor)

@@ -37,6 +37,7 @@
 #include "core/ui/T_ConnectForm.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
+#include "editor/TSharedEditActions.h"
 #include "editor/TStatusBar.h"
 #include "editor/T_ChangeName.h"
 #include "editor/T_ChildWin.h"
@@ -158,6 +159,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     AddConnectionBoxes();
     ConnectCommands();
     ConnectWindowCommands();
+    TSharedEditActions::Install(ui->EditCutAct, ui->EditPasteAct);
     ConnectBarToggles();
     ConnectHelpCommands();
 
