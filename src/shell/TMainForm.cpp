@@ -34,6 +34,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TStatementWait.h"
 #include "core/ui/T_ConnectForm.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
@@ -678,6 +679,9 @@ void TMainForm::actTransactionRollbackExecute()
 
 void TMainForm::TimerTransactionTimer()
 {
+    // The connection belongs to the running statement until it ends.
+    if (TStatementWait::Running())
+        return;
     RunTransactionStep(&TTransactionControl::Tick);
 }
 
