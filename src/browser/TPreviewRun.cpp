@@ -3,6 +3,7 @@
 #include "core/EDatabaseError.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/ui/TStatementWait.h"
 
 namespace
 {
@@ -34,7 +35,7 @@ void TPreviewRun::RunStatement(IBaseConnection& connection, IBaseQuery& query,
                                const AnsiString& text, bool ownTransaction, const TErrorAt& errorAt)
 {
     try {
-        query.ExecSQL(text);
+        TStatementWait::ExecSQL(query, text);
     } catch (const EDatabaseError& e) {
         const TErrorPosition position = PositionOf(e, query);
         if (position.Line >= 1 && errorAt)

@@ -35,7 +35,7 @@ T_BaseDialogForm::T_BaseDialogForm(QWidget* owner, TManagedConnection* connectio
             Guarded(this, &T_BaseDialogForm::btnPreviewClick));
     connect(base->btnSchedule, &QPushButton::clicked, this,
             Guarded(this, &T_BaseDialogForm::btnScheduleClick));
-    connect(base->btnExecute, &QPushButton::clicked, this, [this] { btnExecuteClick(); });
+    connect(base->btnExecute, &QPushButton::clicked, this, Guarded([this] { btnExecuteClick(); }));
     connect(base->btnCancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 

@@ -114,7 +114,7 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
                                       ->OpenSection("Environment\\Editor")
                                       ->ReadInteger("TablesChangeDelay", 0));
     connect(&TablesChangeTimer, &QTimer::timeout, this,
-            [this] { TablesListChange(ui->TablesList->currentIndex()); });
+            Guarded([this] { TablesListChange(ui->TablesList->currentIndex()); }));
     connect(ui->TablesList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& node, const QModelIndex& previous) {
                 if (revertingSelection_)
@@ -130,7 +130,7 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
                 if (TablesChangeTimer.interval() > 0)
                     TablesChangeTimer.start();
                 else
-                    TablesListChange(node);
+                    Guarded([&] { TablesListChange(node); })();
             });
 
     CommandQuery = NewQuery(Connection, false);

@@ -7,6 +7,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/text/TextRoutines.h"
+#include "core/ui/TStatementWait.h"
 #include "editor/TSavepointRun.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementText.h"
@@ -89,10 +90,10 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
     try {
         hooks_.BindParameters(text);
         if (exec) {
-            query_.ExecSQL(text);
+            TStatementWait::ExecSQL(query_, text);
         } else {
             hooks_.ResetGridFilters();
-            query_.Open(text);
+            TStatementWait::Open(query_, text);
         }
     } catch (const EDatabaseError& error) {
         ShowErrorPosition(error);
@@ -142,7 +143,7 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
         for (const AnsiString& statement : statements) {
             if (sum == 0)
                 hooks_.BindParameters(statement);
-            query_.ExecSQL(statement);
+            TStatementWait::ExecSQL(query_, statement);
             sum += std::max(query_.GetRowsAffected(), 0);
         }
         rows = sum;

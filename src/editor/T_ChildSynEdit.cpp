@@ -22,6 +22,7 @@
 #include "editor/SynEditInitialize.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TEditorText.h"
+#include "editor/TSharedEditActions.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
 #include "editor/T_DateTimeDialog.h"
@@ -156,7 +157,8 @@ void T_ChildSynEdit::CreateActions()
     connect(actRedo, &QAction::triggered, this, Guarded(this, &T_ChildSynEdit::actRedoExecute));
     connect(actSelectAll, &QAction::triggered, this,
             Guarded(this, &T_ChildSynEdit::actSelectAllExecute));
-    connect(actEditCopy, &QAction::triggered, this, [this] { actEditCopyExecute(); });
+    connect(actEditCopy, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actEditCopyExecute));
     connect(actCaseUpper, &QAction::triggered, this,
             Guarded(this, &T_ChildSynEdit::actCaseUpperExecute));
     connect(actCaseLower, &QAction::triggered, this,
@@ -171,7 +173,8 @@ void T_ChildSynEdit::CreateActions()
             Guarded(this, &T_ChildSynEdit::actCommentSelectionDoubleExecute));
     connect(actHighlightBrackets, &QAction::triggered, this,
             Guarded(this, &T_ChildSynEdit::actHighlightBracketsExecute));
-    connect(actShowWhitespace, &QAction::triggered, this, [this] { actShowWhitespaceExecute(); });
+    connect(actShowWhitespace, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actShowWhitespaceExecute));
     connect(miDateTime, &QAction::triggered, this, Guarded(this, &T_ChildSynEdit::miDateTimeClick));
 }
 
@@ -188,7 +191,7 @@ void T_ChildSynEdit::CreateToolbarsAndMenu()
     TBXToolbarEdit->setObjectName("TBXToolbarEdit");
     TBXToolbarEdit->addActions({actUndo, actRedo});
     TBXToolbarEdit->addSeparator();
-    TBXToolbarEdit->addActions({actEditCopy, actSelectAll});
+    TBXToolbarEdit->addActions(ClipboardActions());
     TBXToolbarEdit->addSeparator();
     auto* caseButton = new QToolButton(TBXToolbarEdit);
     caseButton->setMenu(caseMenu);
@@ -210,15 +213,27 @@ void T_ChildSynEdit::CreateToolbarsAndMenu()
     Panel1Layout->addWidget(dock);
 
     TBXPopupMenu = new QMenu(this);
+    TBXPopupMenu->setObjectName("TBXPopupMenu");
     TBXPopupMenu->addActions({actUndo, actRedo});
     TBXPopupMenu->addSeparator();
-    TBXPopupMenu->addActions({actEditCopy, actSelectAll});
+    TBXPopupMenu->addActions(ClipboardActions());
     TBXPopupMenu->addSeparator();
     TBXPopupMenu->addMenu(caseMenu);
     TBXPopupMenu->addSeparator();
     TBXPopupMenu->addActions({actFind, actFindNext, actReplace});
     TBXPopupMenu->addSeparator();
     TBXPopupMenu->addActions({actHighlightBrackets, actShowWhitespace, miDateTime});
+}
+
+// Cut and Paste are the main window's own commands, which act on the focused control.
+QList<QAction*> T_ChildSynEdit::ClipboardActions() const
+{
+    QList<QAction*> actions;
+    for (QAction* action :
+         {TSharedEditActions::Cut(), actEditCopy, TSharedEditActions::Paste(), actSelectAll})
+        if (action)
+            actions << action;
+    return actions;
 }
 
 void T_ChildSynEdit::BindEditorEvents(TSynEdit* editor)
@@ -230,7 +245,8 @@ void T_ChildSynEdit::BindEditorEvents(TSynEdit* editor)
     connect(editor, &TSynEdit::CommandProcessed, this, [this] { SynEditCommandProcessed(); });
     connect(editor, &TSynEdit::ProcessCommand, this,
             [this](int command) { SynEdit2ProcessCommand(command); });
-    connect(editor, &TSynEdit::FilesDropped, this, &T_ChildSynEdit::SynEdit2DropFiles);
+    connect(editor, &TSynEdit::FilesDropped, this,
+            [this](const QStringList& files) { Guarded([&] { SynEdit2DropFiles(files); })(); });
     ReleaseEditorShortcuts(editor);
 }
 

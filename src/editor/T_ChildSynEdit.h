@@ -98,6 +98,7 @@ class T_ChildSynEdit : public T_ChildWin
   private:
     void CreateActions();
     void CreateToolbarsAndMenu();
+    QList<QAction*> ClipboardActions() const;
     void FillCompletionLists();
     // Replaces the selection with convert(selection) and selects the same range again.
     void ConvertSelection(AnsiString (*convert)(AnsiString));

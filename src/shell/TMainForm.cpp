@@ -34,9 +34,11 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TStatementWait.h"
 #include "core/ui/T_ConnectForm.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
+#include "editor/TSharedEditActions.h"
 #include "editor/TStatusBar.h"
 #include "editor/T_ChangeName.h"
 #include "editor/T_ChildWin.h"
@@ -151,12 +153,14 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     TimerTransaction->setObjectName("TimerTransaction");
     TimerTransaction->setInterval(3000);
     Tips = new TTips(this);
-    connect(Tips, &TTips::CloseDialog, this, &TMainForm::TipsCloseDialog);
-    connect(TimerTransaction, &QTimer::timeout, this, &TMainForm::TimerTransactionTimer);
+    connect(Tips, &TTips::CloseDialog, this, Guarded(this, &TMainForm::TipsCloseDialog));
+    connect(TimerTransaction, &QTimer::timeout, this,
+            Guarded(this, &TMainForm::TimerTransactionTimer));
     SetImages();
     AddConnectionBoxes();
     ConnectCommands();
     ConnectWindowCommands();
+    TSharedEditActions::Install(ui->EditCutAct, ui->EditPasteAct);
     ConnectBarToggles();
     ConnectHelpCommands();
 
@@ -500,7 +504,7 @@ void TMainForm::ConnectHelpCommands()
 {
     for (const auto& help : OnlineHelp)
         connect(Action(help.Action), &QAction::triggered, this,
-                [this, server = help.Server] { OpenOnlineHelp(server); });
+                Guarded([this, server = help.Server] { OpenOnlineHelp(server); }));
 }
 
 QMenu* TMainForm::createPopupMenu()
@@ -675,6 +679,9 @@ void TMainForm::actTransactionRollbackExecute()
 
 void TMainForm::TimerTransactionTimer()
 {
+    // The connection belongs to the running statement until it ends.
+    if (TStatementWait::Running())
+        return;
     RunTransactionStep(&TTransactionControl::Tick);
 }
 

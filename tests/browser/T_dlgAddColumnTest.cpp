@@ -9,7 +9,6 @@
 #include "TablesServerFixture.h"
 #include "browser/TModalRunner.h"
 #include "browser/T_dlgSQLPreview.h"
-#include "core/Exception.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
@@ -117,7 +116,15 @@ TEST_P(T_dlgAddColumnTest, AFailingStatementLeavesTheDialogOpenWithItsEntries)
     dialog.ui->edtColumnName->setText("code"); // exists already
     dialog.ui->cbDataType->setCurrentText("INTEGER");
     dialog.ui->edtComment->setText("never set");
-    EXPECT_THROW(ClickExecute(dialog), Exception);
+    std::vector<AnsiString> boxes;
+    const ErrorBox::Handler previous = ErrorBox::SetHandler(
+        [&](const AnsiString& message, const AnsiString&) { boxes.push_back(message); });
+    ClickExecute(dialog);
+    ErrorBox::SetHandler(previous);
+    ASSERT_EQ(boxes.size(), 1u) << "the server's refusal is shown once in the error box";
+    // Each server names the column it already has.
+    EXPECT_NE(QString::fromStdString(boxes[0]).indexOf("code", 0, Qt::CaseInsensitive), -1)
+        << boxes[0];
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(dialog.ui->edtColumnName->text(), "code");
     EXPECT_EQ(dialog.ui->edtComment->text(), "never set");

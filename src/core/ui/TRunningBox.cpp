@@ -1,0 +1,52 @@
+#include "core/ui/TRunningBox.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TRunningBox::TRunningBox(QWidget* owner, std::function<void()> cancel)
+    : QDialog(owner), cancel_(std::move(cancel)), elapsed_(new QLabel(this)),
+      cancelButton_(new QPushButton("Cancel", this))
+{
+    setObjectName("RunningBox");
+    setWindowTitle("Running...");
+    setWindowModality(Qt::ApplicationModal);
+    setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    elapsed_->setObjectName("lblElapsed");
+    elapsed_->setMinimumWidth(fontMetrics().horizontalAdvance("Elapsed: 00:00:00.0") + 20);
+    cancelButton_->setObjectName("btnCancel");
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(elapsed_);
+    layout->addWidget(cancelButton_, 0, Qt::AlignHCenter);
+    connect(cancelButton_, &QPushButton::clicked, this, &TRunningBox::reject);
+    tick_.setInterval(100);
+    connect(&tick_, &QTimer::timeout, this, &TRunningBox::ShowElapsed);
+}
+
+void TRunningBox::Start(const QElapsedTimer& started)
+{
+    started_ = started;
+    ShowElapsed();
+    tick_.start();
+    show();
+}
+
+// The statement ends with the server's cancel error; until then the box says it was asked.
+void TRunningBox::reject()
+{
+    if (!cancelButton_->isEnabled())
+        return;
+    cancelButton_->setEnabled(false);
+    cancelButton_->setText("Cancelling...");
+    cancel_();
+}
+
+void TRunningBox::ShowElapsed()
+{
+    const qint64 tenths = started_.elapsed() / 100;
+    elapsed_->setText(QString("Elapsed: %1:%2:%3.%4")
+                          .arg(tenths / 36000, 2, 10, QChar('0'))
+                          .arg(tenths / 600 % 60, 2, 10, QChar('0'))
+                          .arg(tenths / 10 % 60, 2, 10, QChar('0'))
+                          .arg(tenths % 10));
+}

@@ -1,0 +1,113 @@
+#include "core/ui/TStatementWait.h"
+
+#include <atomic>
+#include <exception>
+#include <thread>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QPointer>
+#include <QThread>
+#include <QTimer>
+
+#include "core/access/IBaseQuery.h"
+#include "core/data/TDataSet.h"
+#include "core/ui/TInputBlock.h"
+#include "core/ui/TRunningBox.h"
+
+namespace
+{
+
+// Keeps the busy cursor up for one wait.
+class TWaitCursor
+{
+  public:
+    TWaitCursor() { QApplication::setOverrideCursor(Qt::BusyCursor); }
+    ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+    TWaitCursor(const TWaitCursor&) = delete;
+    TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
+
+} // namespace
+
+bool& TStatementWait::Active()
+{
+    static bool active = false;
+    return active;
+}
+
+bool TStatementWait::Running()
+{
+    return Active();
+}
+
+void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel)
+{
+    if (!qApp || QThread::currentThread() != qApp->thread() || Active()) {
+        work();
+        return;
+    }
+    Active() = true;
+    QElapsedTimer started;
+    started.start();
+    TWaitCursor cursor;
+    const QPointer<QWidget> owner = QApplication::activeWindow();
+    TRunningBox box(owner, cancel);
+    TInputBlock block(&box);
+    QEventLoop loop;
+    std::atomic<bool> done = false;
+    std::exception_ptr failure;
+    std::thread worker([&] {
+        try {
+            work();
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        done = true;
+        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+    });
+    QTimer::singleShot(ShowBoxAfterMs, &box, [&] { box.Start(started); });
+    if (!done)
+        loop.exec();
+    worker.join();
+    Active() = false;
+    // The window the user ran the statement from takes the keys again.
+    if (box.isVisible() && owner) {
+        box.hide();
+        owner->activateWindow();
+    }
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+void TStatementWait::RunOnQuery(IBaseQuery& query, const std::function<void()>& work)
+{
+    TDataSet* data = query.Dataset;
+    if (!data) {
+        Run(work, [&] { query.BreakExec(); });
+        return;
+    }
+    // The views read the data set while they repaint: they see it closed until the end.
+    data->Close();
+    data->DisableControls();
+    try {
+        Run(work, [&] { query.BreakExec(); });
+    } catch (...) {
+        data->EnableControls();
+        throw;
+    }
+    data->EnableControls();
+}
+
+void TStatementWait::Open(IBaseQuery& query, const AnsiString& text)
+{
+    RunOnQuery(query, [&] { query.Open(text); });
+}
+
+int TStatementWait::ExecSQL(IBaseQuery& query, const AnsiString& text)
+{
+    int rows = 0;
+    RunOnQuery(query, [&] { rows = query.ExecSQL(text); });
+    return rows;
+}

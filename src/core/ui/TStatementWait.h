@@ -1,0 +1,32 @@
+#pragma once
+
+#include <functional>
+
+#include "core/AnsiString.h"
+
+class IBaseQuery;
+
+// Where a statement's blocking client call runs while the program stays alive: the call runs
+// on a worker thread while the user-interface thread waits in a local loop that repaints and
+// lets timers tick but takes no command. The busy cursor shows; after ShowBoxAfterMs a modal
+// "Running..." box with the elapsed time offers Cancel (and Esc), which stops the statement
+// from this thread. Only the worker touches the connection meanwhile; what the work raises is
+// raised again here. Called off the user-interface thread, or inside another wait, the work
+// simply runs.
+class TStatementWait
+{
+  public:
+    static constexpr int ShowBoxAfterMs = 500;
+
+    static void Run(const std::function<void()>& work, const std::function<void()>& cancel);
+    // The query's own open and execute; its data set tells its views nothing until the
+    // statement has ended, and they see it closed meanwhile.
+    static void Open(IBaseQuery& query, const AnsiString& text);
+    static int ExecSQL(IBaseQuery& query, const AnsiString& text);
+    // Whether a statement is running now: background work of the program waits for its end.
+    static bool Running();
+
+  private:
+    static void RunOnQuery(IBaseQuery& query, const std::function<void()>& work);
+    static bool& Active();
+};

@@ -1,0 +1,130 @@
+// A long statement run from the SQL editor keeps the program alive: timers tick while it
+// runs, the "Running..." box appears after half a second, and its Cancel stops the statement
+// on the server, which ends with the server's own cancel error; the session goes on.
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPushButton>
+#include <QTimer>
+
+#include "SQLEditorWindowFixture.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/ui/TStatementWait.h"
+#include "editor/TDataSetTableModel.h"
+#include "support/TestServers.h"
+
+namespace
+{
+
+struct TLongStatement {
+    const char* Name;
+    TClientKind Kind;
+    ConnectionType Connection;
+    ServerType Server;
+    const char* Sql;
+    const char* CancelMessage;
+};
+
+class StatementWaitOnDisplay : public SQLEditorWindowFixture,
+                               public ::testing::WithParamInterface<TLongStatement>
+{
+  protected:
+    std::optional<TConnectParams> Params() const
+    {
+        switch (GetParam().Kind) {
+        case TClientKind::PostgreSQL:
+            return TestServers::PostgreSQL();
+        case TClientKind::MySQL:
+            return TestServers::MariaDB();
+        default:
+            return TestServers::NewFirebirdDatabase("statement_wait");
+        }
+    }
+
+    void Connect(const TConnectParams& params)
+    {
+        TDatabaseManager* manager = TDatabaseManager::Instance();
+        TCustomConnection* component =
+            manager->Own(std::make_unique<TCustomConnection>(GetParam().Kind, params));
+        component->Open();
+        manager->AddConnection(component, {GetParam().Connection, GetParam().Server, params.Server,
+                                           params.User, params.Database});
+    }
+
+    static QWidget* RunningBox()
+    {
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (widget->objectName() == "RunningBox" && widget->isVisible())
+                return widget;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_P(StatementWaitOnDisplay, CancelInTheRunningBoxStopsTheStatementAndTheSessionGoesOn)
+{
+    QDB_NEED(params, Params());
+    Connect(params);
+    OpenWindow();
+    PutText(GetParam().Sql, 1);
+
+    int ticks = 0;
+    QTimer ticker;
+    ticker.setInterval(50);
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start();
+    bool boxSeenEarly = true;
+    QTimer::singleShot(250, [&] { boxSeenEarly = RunningBox() != nullptr; });
+    QString shownElapsed;
+    QElapsedTimer sinceCancel;
+    QTimer::singleShot(1000, [&] {
+        QWidget* box = RunningBox();
+        ASSERT_TRUE(box) << "the box is up after half a second";
+        EXPECT_EQ(box->windowTitle(), "Running...");
+        EXPECT_TRUE(box->isModal());
+        shownElapsed = box->findChild<QLabel*>("lblElapsed")->text();
+        sinceCancel.start();
+        QTest::mouseClick(box->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    });
+    QElapsedTimer run;
+    run.start();
+    PressExecute();
+    const qint64 afterCancel = sinceCancel.isValid() ? sinceCancel.elapsed() : -1;
+    ticker.stop();
+
+    EXPECT_FALSE(boxSeenEarly) << "a short wait shows no box";
+    EXPECT_TRUE(shownElapsed.startsWith("Elapsed: 00:00:0")) << shownElapsed.toStdString();
+    EXPECT_GE(afterCancel, 0);
+    EXPECT_LT(afterCancel, 2000) << "the statement ends soon after Cancel";
+    EXPECT_GE(ticks, 15) << "the timer ticked through the run of " << run.elapsed() << " ms";
+    EXPECT_FALSE(RunningBox());
+    EXPECT_FALSE(TStatementWait::Running());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(
+        QString::fromStdString(errors[0]).indexOf(GetParam().CancelMessage, 0, Qt::CaseInsensitive),
+        -1)
+        << errors[0];
+
+    PutText(GetParam().Server == stype::Firebird ? "select 'alive' from rdb$database"
+                                                 : "select 'alive'",
+            1);
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the box hands the keys back";
+    PressExecute();
+    EXPECT_EQ(errors.size(), 1u) << errors.back();
+    ASSERT_EQ(window->GridModel->rowCount(), 1);
+    EXPECT_EQ(window->GridModel->index(0, 0).data().toString(), "alive");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, StatementWaitOnDisplay,
+    ::testing::Values(TLongStatement{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL,
+                                     stype::PostgreSQL, "select pg_sleep(30)",
+                                     "canceling statement due to user request"},
+                      TLongStatement{"my", TClientKind::MySQL, ctype::MySQL, stype::MySQL,
+                                     "select sleep(30)", "interrupted"},
+                      TLongStatement{"fb", TClientKind::Firebird, ctype::Firebird, stype::Firebird,
+                                     "execute block as declare n bigint = 0; begin "
+                                     "while (n < 100000000000) do n = n + 1; end",
+                                     "cancelled"}),
+    [](const auto& info) { return std::string(info.param.Name); });

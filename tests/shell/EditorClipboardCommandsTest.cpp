@@ -1,0 +1,106 @@
+// The editor windows carry the main window's Cut and Paste on their Edit toolbar and context
+// menu, between Copy and its neighbours, and those entries move text through the clipboard.
+#include <QAction>
+#include <QClipboard>
+#include <QMdiArea>
+#include <QMenu>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "MainFormFixture.h"
+#include "core/access/Connect.h"
+#include "editor/TSynEdit.h"
+#include "editor/T_ChildSQL.h"
+#include "support/TestServers.h"
+
+namespace
+{
+
+class EditorClipboardCommandsTest : public MainFormFixture
+{
+  protected:
+    T_ChildSQL* OpenEditor(const TConnectParams& server)
+    {
+        TChildFactories::Register(ChildKind::SQL, NewChildSQL);
+        Start();
+        form->show();
+        ConnectAction = [&] {
+            ServerType found = stype::None;
+            OpenConnection(ctype::Firebird, server.User, server.Password, server.Server, 0,
+                           server.Database, found, server.Port);
+        };
+        form->findChild<QAction*>("actConnect")->trigger();
+        form->findChild<QAction*>("actSQL")->trigger();
+        return qobject_cast<T_ChildSQL*>(form->MDIArea()->subWindowList().value(0));
+    }
+
+    static QToolBar* EditBar(T_ChildSQL* window)
+    {
+        return window->findChild<QToolBar*>("TBXToolbarEdit");
+    }
+
+    // The captions of a bar or menu in order, "-" for a separator.
+    static QStringList Captions(const QList<QAction*>& actions)
+    {
+        QStringList captions;
+        for (const QAction* action : actions)
+            captions << (action->isSeparator() ? "-" : action->text());
+        return captions;
+    }
+};
+
+} // namespace
+
+TEST_F(EditorClipboardCommandsTest, CutAndPasteSitOnTheEditToolbarAndTheContextMenu)
+{
+    QDB_NEED(server, TestServers::NewFirebirdDatabase("clipboard_entries"));
+    T_ChildSQL* window = OpenEditor(server);
+    ASSERT_TRUE(window);
+    const QStringList bar = Captions(EditBar(window)->actions());
+    EXPECT_EQ(bar.mid(0, 7),
+              (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select All"}));
+    const QStringList menu = Captions(window->findChild<QMenu*>("TBXPopupMenu")->actions());
+    EXPECT_EQ(menu.mid(0, 7),
+              (QStringList{"&Undo", "&Redo", "-", "Cu&t", "&Copy", "&Paste", "Select All"}));
+
+    QAction* cut = EditBar(window)->actions().at(3);
+    QAction* paste = EditBar(window)->actions().at(5);
+    EXPECT_EQ(cut->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_X));
+    EXPECT_EQ(paste->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_V));
+    EXPECT_EQ(cut->toolTip(), "Cut (Ctrl+X)");
+    EXPECT_EQ(cut->statusTip(), "Cut the selection and put it on the Clipboard");
+    EXPECT_EQ(paste->toolTip(), "Paste (Ctrl+V)");
+    EXPECT_EQ(paste->statusTip(), "Insert Clipboard contents");
+    EXPECT_EQ(window->findChild<QMenu*>("TBXPopupMenu")->actions().at(3), cut);
+    EXPECT_EQ(window->findChild<QMenu*>("TBXPopupMenu")->actions().at(5), paste);
+}
+
+TEST_F(EditorClipboardCommandsTest, TheToolbarButtonsCutAndPasteTheEditorsText)
+{
+    QDB_NEED(server, TestServers::NewFirebirdDatabase("clipboard_moves"));
+    T_ChildSQL* window = OpenEditor(server);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TSynEdit* editor = window->Editor;
+    editor->setText("select name from people");
+    editor->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return editor->hasFocus(); }));
+    QApplication::clipboard()->clear();
+
+    auto button = [&](int position) {
+        QAction* action = EditBar(window)->actions().at(position);
+        return qobject_cast<QToolButton*>(EditBar(window)->widgetForAction(action));
+    };
+    editor->setSelection(0, 7, 0, 12); // "name "
+    QTest::mouseClick(button(3), Qt::LeftButton);
+    EXPECT_EQ(QApplication::clipboard()->text(), "name ");
+    EXPECT_EQ(editor->text(), "select from people");
+
+    editor->setCursorPosition(0, editor->text().length());
+    editor->insert(" ");
+    editor->setCursorPosition(0, editor->text().length());
+    QTest::mouseClick(button(5), Qt::LeftButton);
+    EXPECT_EQ(editor->text(), "select from people name ");
+    EXPECT_TRUE(editor->hasFocus()) << "the buttons leave the focus in the editor";
+}
