@@ -26,6 +26,7 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/client/TFbConnection.h"
+#include "core/client/TFbStatus.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
@@ -56,6 +57,22 @@ std::optional<TConnectParams> MariaDB()
     return params;
 }
 
+// Each DDL statement commits on its own; waiting for the disk at every commit made 10,000
+// tables take ten minutes. The setting stays with the file, so one attachment sets it.
+void TurnForcedWritesOff(const AnsiString& path)
+{
+    const AnsiString user = "SYSDBA";
+    AnsiString block = {char(isc_dpb_version1), char(isc_dpb_user_name), char(user.size())};
+    block += user;
+    block += {char(isc_dpb_force_write), 1, 0};
+    TFbStatus status;
+    isc_db_handle db = 0;
+    isc_attach_database(status.Vector(), 0, path.c_str(), &db, short(block.size()), block.data());
+    status.Check();
+    isc_detach_database(status.Vector(), &db);
+    status.Check();
+}
+
 std::optional<TConnectParams> NewFirebirdDatabase()
 {
     if (Env("QDB_FB_DIR").empty())
@@ -67,6 +84,7 @@ std::optional<TConnectParams> NewFirebirdDatabase()
     params.ApplicationName = "Quendralith";
     std::filesystem::remove(params.Server);
     TFbConnection::CreateDatabase(params.Server, "SYSDBA");
+    TurnForcedWritesOff(params.Server);
     return params;
 }
 

@@ -157,11 +157,14 @@ const AnsiString TablePropertiesSQL =
 const AnsiString SequencePropertiesSQL =
     R"sql(SELECT *  FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :GENERATOR_NAME)sql";
 
+// As a plain join the plan walks the whole constraint name index for the ORDER BY, testing
+// each entry against the table: the outer join starts from the table, so its few constraints
+// are read by the table's name and then sorted.
 const AnsiString ConstraintsSQL =
     R"sql(SELECT RC.RDB$CONSTRAINT_NAME, RC.RDB$CONSTRAINT_TYPE, R.RDB$RELATION_ID, R.RDB$SYSTEM_FLAG
-FROM RDB$RELATIONS R, RDB$RELATION_CONSTRAINTS RC
-WHERE R.RDB$OWNER_NAME = :OWNER_NAME AND RC.RDB$RELATION_NAME = R.RDB$RELATION_NAME
-  AND RC.RDB$RELATION_NAME = :TABLE_NAME
+FROM RDB$RELATIONS R
+  LEFT JOIN RDB$RELATION_CONSTRAINTS RC ON RC.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+WHERE R.RDB$OWNER_NAME = :OWNER_NAME AND R.RDB$RELATION_NAME = :TABLE_NAME
   AND RC.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY','UNIQUE','FOREIGN KEY','CHECK')
 ORDER BY RC.RDB$CONSTRAINT_NAME)sql";
 
@@ -200,11 +203,12 @@ WHERE RC.RDB$CONSTRAINT_NAME = :CONSTRAINT_NAME AND RC.RDB$CONSTRAINT_TYPE = 'FO
   AND SE2.RDB$FIELD_POSITION = SE.RDB$FIELD_POSITION
 ORDER BY SE.RDB$FIELD_POSITION)sql";
 
-// The condition is the source of the check's before-insert trigger.
+// The condition is the source of the check's before-insert trigger. A plain join reads every
+// trigger of the database first; the outer join reads the check's own by their names.
 const AnsiString CheckDetailSQL = R"sql(SELECT CC.*, T.RDB$TRIGGER_SOURCE search_condition
-FROM RDB$CHECK_CONSTRAINTS CC, RDB$TRIGGERS T
-WHERE CC.RDB$CONSTRAINT_NAME = :CONSTRAINT_NAME AND T.RDB$TRIGGER_TYPE = 1
-  AND T.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME)sql";
+FROM RDB$CHECK_CONSTRAINTS CC
+  LEFT JOIN RDB$TRIGGERS T ON T.RDB$TRIGGER_NAME = CC.RDB$TRIGGER_NAME AND T.RDB$TRIGGER_TYPE = 1
+WHERE CC.RDB$CONSTRAINT_NAME = :CONSTRAINT_NAME AND T.RDB$TRIGGER_NAME IS NOT NULL)sql";
 
 const AnsiString TriggerSourceSQL =
     R"sql(SELECT * FROM RDB$TRIGGERS WHERE RDB$TRIGGER_NAME = :TRIGGER_NAME)sql";
