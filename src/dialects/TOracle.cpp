@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/EDatabaseError.h"
+#include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
@@ -416,4 +417,275 @@ int TOracle::GetRowCount(AnsiString table)
 AnsiString TOracle::GetDataTypes()
 {
     return OraCatalogSql::DataTypes;
+}
+
+// Object lists
+
+namespace
+{
+
+// The object-type words of the kinds asked for, as a list of literals; "" for none.
+AnsiString KindList(std::initializer_list<std::pair<bool, const char*>> kinds)
+{
+    AnsiString list;
+    for (const auto& [wanted, word] : kinds)
+        if (wanted)
+            list += (list.empty() ? "'" : ", '") + AnsiString(word) + "'";
+    return list;
+}
+
+AnsiString ListSql(const char* sql, const AnsiString& kinds, const char* order)
+{
+    return ReplaceAll(ReplaceAll(sql, "%KINDS%", kinds), "%ORDER%", order);
+}
+
+} // namespace
+
+void TOracle::OpenOwnList(const AnsiString& sql)
+{
+    OpenBound(*Query, sql, {{"owner", CurrentUser}});
+}
+
+void TOracle::FillPrograms(TVirtualGridModel* grid, bool sort, bool functions, bool procedures,
+                           bool triggers, bool packages, bool packageBodies)
+{
+    const AnsiString kinds = KindList({{functions, "FUNCTION"},
+                                       {procedures, "PROCEDURE"},
+                                       {packages, "PACKAGE"},
+                                       {packageBodies, "PACKAGE BODY"},
+                                       {triggers, "TRIGGER"}});
+    if (kinds.empty())
+        return;
+    FillGuarded(grid, [&] {
+        OpenOwnList(ListSql(OraCatalogSql::FillPrograms, kinds,
+                            sort ? OraCatalogSql::ProgramsByName : OraCatalogSql::ProgramsByType));
+        const std::shared_ptr<IBaseQuery> members = NewQuery(Connection, false);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            const AnsiString name = Query->FieldByName("OBJECT_NAME")->AsString();
+            const int kind = ProgramKind(FieldText(*Query, "OBJECT_TYPE"));
+            AnsiString flag = Flag(*Query, "STATUS", "VALID");
+            if (flag == "Y" && kind == okTrigger)
+                flag = Flag(*Query, "TRIGGER_STATUS", "ENABLED");
+            grid->SetCells(0, row, name);
+            grid->SetCells(1, row, flag);
+            grid->SetImage(row, kind);
+            if (kind == okPackage || kind == okPackageBody)
+                AddPackageMembers(grid, row, *members, name);
+        }
+    });
+}
+
+void TOracle::AddPackageMembers(TVirtualGridModel* grid, int row, IBaseQuery& members,
+                                const AnsiString& package)
+{
+    OpenBound(members, OraCatalogSql::PackageMembers, {{"owner", CurrentUser}, {"name", package}});
+    for (members.First(); !members.Eof(); members.Next())
+        grid->SetCell(grid->AppendChild(grid->LocateRow(row)), 0,
+                      FieldText(members, "PROCEDURE_NAME"));
+}
+
+void TOracle::FillJavaObjects(TVirtualGridModel* grid, bool orderByName, bool classes, bool data,
+                              bool sources, bool resources)
+{
+    const AnsiString kinds = KindList({{classes, "JAVA CLASS"},
+                                       {data, "JAVA DATA"},
+                                       {sources, "JAVA SOURCE"},
+                                       {resources, "JAVA RESOURCE"}});
+    if (kinds.empty())
+        return;
+    FillGuarded(grid, [&] {
+        OpenOwnList(
+            ListSql(OraCatalogSql::FillJavaObjects, kinds,
+                    orderByName ? OraCatalogSql::ObjectsByName : OraCatalogSql::ObjectsByType));
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, Query->FieldByName("OBJECT_NAME")->AsString());
+            grid->SetCells(1, row, Flag(*Query, "STATUS", "VALID"));
+            grid->SetImage(row, ProgramKind(FieldText(*Query, "OBJECT_TYPE")));
+        }
+    });
+}
+
+void TOracle::FillAllIndexes(TVirtualGridModel* grid)
+{
+    FillGuarded(grid, [&] {
+        OpenOwnList(OraCatalogSql::FillAllIndexes);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, FieldText(*Query, "SNAME"));
+            grid->SetCells(1, row, Flag(*Query, "STATUS", "VALID"));
+        }
+    });
+}
+
+void TOracle::FillAllConstraints(TVirtualGridModel* grid)
+{
+    FillGuarded(grid, [&] {
+        OpenOwnList(OraCatalogSql::FillAllConstraints);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, FieldText(*Query, "CONSTRAINT_NAME"));
+            grid->SetCells(1, row, Flag(*Query, "STATUS", "ENABLED"));
+            grid->SetCells(2, row, FieldText(*Query, "CONSTRAINT_TYPE"));
+        }
+    });
+}
+
+void TOracle::FillTablespaces(TVirtualGridModel* grid)
+{
+    Query->Open(OraCatalogSql::FillTablespaces);
+    grid->GetFromDataSet(Query->Dataset);
+}
+
+void TOracle::FillValidityList(TVirtualGridModel* grid, const char* sql)
+{
+    FillGuarded(grid, [&] {
+        OpenOwnList(sql);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, FieldText(*Query, "OBJECT_NAME"));
+            grid->SetCells(1, row, Flag(*Query, "STATUS", "VALID"));
+        }
+    });
+}
+
+void TOracle::FillTypes(TVirtualGridModel* grid)
+{
+    FillValidityList(grid, OraCatalogSql::FillTypes);
+}
+
+void TOracle::FillDirectories(TVirtualGridModel* grid)
+{
+    FillValidityList(grid, OraCatalogSql::FillDirectories);
+}
+
+void TOracle::FillSynonyms(TVirtualGridModel* grid)
+{
+    FillValidityList(grid, OraCatalogSql::FillSynonyms);
+}
+
+void TOracle::FillDBLinks(TVirtualGridModel* grid)
+{
+    FillGuarded(grid, [&] {
+        OpenOwnList(OraCatalogSql::FillDBLinks);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row)
+            grid->SetCells(0, row, FieldText(*Query, "DB_LINK"));
+    });
+}
+
+void TOracle::FillJobs(TVirtualGridModel* grid)
+{
+    FillGuarded(grid, [&] {
+        OpenOwnList(OraCatalogSql::FillJobs);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, FieldText(*Query, "JOBINDEX"));
+            // "Y": the job is not broken.
+            grid->SetCells(1, row, FieldText(*Query, "BROKEN") == "N" ? "Y" : "N");
+            grid->SetCells(2, row, FieldText(*Query, "WHAT"));
+        }
+    });
+}
+
+// Property grids
+
+void TOracle::ShowOwnedProperties(TVirtualGridModel* grid, const char* sql, AnsiString owner,
+                                  AnsiString name)
+{
+    DialectRows::Bind(*Query, {{"owner", owner}, {"name", name}}, DialectRows::EmptyValue::Null);
+    ShowQueryAsProperties(grid, sql, true);
+}
+
+void TOracle::ShowTableProperties(TVirtualGridModel* grid, AnsiString table)
+{
+    const AnsiString owner = SplitOwnerName(table);
+    ShowOwnedProperties(grid, OraCatalogSql::ShowTableProperties, owner, table);
+}
+
+void TOracle::ShowViewProperties(TVirtualGridModel* grid, AnsiString view)
+{
+    const AnsiString owner = SplitOwnerName(view);
+    ShowOwnedProperties(grid, OraCatalogSql::ShowViewProperties, owner, view);
+}
+
+void TOracle::ShowSequenceProperties(TVirtualGridModel* grid, AnsiString sequence)
+{
+    const AnsiString owner = SplitOwnerName(sequence);
+    ShowOwnedProperties(grid, OraCatalogSql::ShowSequenceProperties, owner, sequence);
+}
+
+// The object windows list CurrentUser's objects by their whole names: a link's name holds
+// dots of its own.
+void TOracle::ShowTypeProperties(TVirtualGridModel* grid, AnsiString name)
+{
+    ShowOwnedProperties(grid, OraCatalogSql::ShowTypeProperties, CurrentUser, name);
+}
+
+void TOracle::ShowSynonymProperties(TVirtualGridModel* grid, AnsiString name)
+{
+    ShowOwnedProperties(grid, OraCatalogSql::ShowSynonymProperties, CurrentUser, name);
+}
+
+void TOracle::ShowDBLinkProperties(TVirtualGridModel* grid, AnsiString name)
+{
+    ShowOwnedProperties(grid, OraCatalogSql::ShowDBLinkProperties, CurrentUser, name);
+}
+
+void TOracle::ShowTablespaceProperties(TVirtualGridModel* grid, AnsiString name)
+{
+    DialectRows::Bind(*Query, {{"name", name}}, DialectRows::EmptyValue::Null);
+    ShowQueryAsProperties(grid, OraCatalogSql::ShowTablespaceProperties, true);
+}
+
+void TOracle::ShowDirectoryProperties(TVirtualGridModel* grid, AnsiString name)
+{
+    DialectRows::Bind(*Query, {{"name", name}}, DialectRows::EmptyValue::Null);
+    ShowQueryAsProperties(grid, OraCatalogSql::ShowDirectoryProperties, true);
+}
+
+void TOracle::ShowJobProperties(TVirtualGridModel* grid, AnsiString jobNumber)
+{
+    DialectRows::Bind(*Query, {{"job", jobNumber}, {"owner", CurrentUser}},
+                      DialectRows::EmptyValue::Null);
+    ShowQueryAsProperties(grid, OraCatalogSql::ShowJobProperties, true);
+}
+
+void TOracle::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
+{
+    ShowJoinedProperties(grid, OraCatalogSql::ShowIndexProperties, index, {"COLUMN_NAME"});
+}
+
+void TOracle::ShowConstraintProperties(TVirtualGridModel* grid, AnsiString constraint)
+{
+    ShowJoinedProperties(grid, OraCatalogSql::ShowConstraintProperties, constraint,
+                         {"COLUMN_NAME", "REF_COLUMN_NAME"});
+}
+
+void TOracle::ShowJoinedProperties(TVirtualGridModel* grid, const char* sql, AnsiString name,
+                                   const std::vector<AnsiString>& listed)
+{
+    FillGuarded(grid, [&] {
+        OpenOwnedBound(sql, name);
+        if (Query->Eof())
+            return;
+        // Rows by field name; "I.*" repeats names the list already shows.
+        std::vector<std::pair<AnsiString, int>> listedRows;
+        std::set<AnsiString> shown;
+        for (int i = 0; i < Query->GetFieldCount(); ++i) {
+            const AnsiString field = Query->GetFields()->Fields(i).FieldName();
+            if (!shown.insert(Upper(field)).second)
+                continue;
+            const int row = grid->GetRowCount();
+            grid->SetCells(0, row, field);
+            grid->SetCells(1, row, FieldText(*Query, field));
+            if (std::find(listed.begin(), listed.end(), Upper(field)) != listed.end())
+                listedRows.emplace_back(field, row);
+        }
+        for (Query->Next(); !Query->Eof(); Query->Next())
+            for (const auto& [field, row] : listedRows)
+                if (const AnsiString item = FieldText(*Query, field); !item.empty())
+                    DialectRows::AppendItem(grid, 1, row, item);
+    });
 }

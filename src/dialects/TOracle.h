@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "dialects/ISQL.h"
 
 // The dialect of Oracle, reached through its vendor's ODBC driver. Catalog lists show the
@@ -26,6 +28,34 @@ class TOracle : public ISQL
     void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
     AnsiString GetProgramsSQL() override;
     void FillProgramNames(TStrings* insertList, TStrings* itemList) override;
+    // Programs of the kinds asked for (nothing at all when none is), a package's procedures
+    // and functions as child rows of its row.
+    void FillPrograms(TVirtualGridModel* grid, bool sort, bool functions, bool procedures,
+                      bool triggers, bool packages, bool packageBodies) override;
+    void FillJavaObjects(TVirtualGridModel* grid, bool orderByName, bool classes, bool data,
+                         bool sources, bool resources) override;
+    void FillAllIndexes(TVirtualGridModel* grid) override;
+    void FillAllConstraints(TVirtualGridModel* grid) override;
+    // Raises when the DBA views cannot be read.
+    void FillTablespaces(TVirtualGridModel* grid) override;
+    void FillTypes(TVirtualGridModel* grid) override;
+    void FillDirectories(TVirtualGridModel* grid) override;
+    void FillSynonyms(TVirtualGridModel* grid) override;
+    void FillDBLinks(TVirtualGridModel* grid) override;
+    void FillJobs(TVirtualGridModel* grid) override;
+    void ShowTableProperties(TVirtualGridModel* grid, AnsiString table) override;
+    void ShowViewProperties(TVirtualGridModel* grid, AnsiString view) override;
+    void ShowSequenceProperties(TVirtualGridModel* grid, AnsiString sequence) override;
+    // The indexed (constrained) columns joined by "," in the first row.
+    void ShowIndexProperties(TVirtualGridModel* grid, AnsiString index) override;
+    void ShowConstraintProperties(TVirtualGridModel* grid, AnsiString constraint) override;
+    void ShowTablespaceProperties(TVirtualGridModel* grid, AnsiString name) override;
+    void ShowTypeProperties(TVirtualGridModel* grid, AnsiString name) override;
+    void ShowDirectoryProperties(TVirtualGridModel* grid, AnsiString name) override;
+    void ShowSynonymProperties(TVirtualGridModel* grid, AnsiString name) override;
+    // The link's password is never read.
+    void ShowDBLinkProperties(TVirtualGridModel* grid, AnsiString name) override;
+    void ShowJobProperties(TVirtualGridModel* grid, AnsiString jobNumber) override;
     // The statistics' estimate; -1 when the table was never analysed or is not found.
     int GetRowCount(AnsiString table) override;
     AnsiString GetDataTypes() override;
@@ -45,4 +75,17 @@ class TOracle : public ISQL
                                 const AnsiString& home);
     // Opens sql with the owner and name of an "owner.name" argument bound.
     void OpenOwnedBound(const char* sql, AnsiString name);
+    // Opens sql on an object list with CurrentUser bound as ":owner".
+    void OpenOwnList(const AnsiString& sql);
+    // A list of CurrentUser's objects: the name, and "Y" when the status is VALID.
+    void FillValidityList(TVirtualGridModel* grid, const char* sql);
+    // A property grid of the owner's object of that name.
+    void ShowOwnedProperties(TVirtualGridModel* grid, const char* sql, AnsiString owner,
+                             AnsiString name);
+    // A property grid of the first row's fields, each name once; the later rows add their
+    // values of the listed fields to those fields' rows, joined by ",".
+    void ShowJoinedProperties(TVirtualGridModel* grid, const char* sql, AnsiString name,
+                              const std::vector<AnsiString>& listed);
+    void AddPackageMembers(TVirtualGridModel* grid, int row, IBaseQuery& members,
+                           const AnsiString& package);
 };
