@@ -280,4 +280,48 @@ LEFT JOIN SYS.ALL_CONS_COLUMNS R
 WHERE U.OWNER = :owner AND U.CONSTRAINT_NAME = :name
 ORDER BY C.POSITION)sql";
 
+// Sources and compilation. ":type" is the object type's word ("PACKAGE BODY").
+inline constexpr const char* GetSource = R"sql(SELECT TEXT
+FROM SYS.ALL_SOURCE
+WHERE OWNER = :owner AND NAME = :name AND TYPE = :type
+ORDER BY LINE)sql";
+
+// The stored description names the trigger, its timing, events and table; the condition
+// is kept apart, without its WHEN.
+inline constexpr const char* GetTriggerSource =
+    R"sql(SELECT 'create or replace trigger ' || DESCRIPTION ||
+  CASE WHEN WHEN_CLAUSE IS NOT NULL THEN 'WHEN (' || WHEN_CLAUSE || ')' || CHR(10) END AS DESCR,
+  TRIGGER_BODY
+FROM SYS.ALL_TRIGGERS
+WHERE OWNER = :owner AND TRIGGER_NAME = :name)sql";
+
+inline constexpr const char* IsObjectValid =
+    R"sql(SELECT O.STATUS, T.STATUS AS TRIGGER_STATUS
+FROM SYS.ALL_OBJECTS O
+LEFT JOIN SYS.ALL_TRIGGERS T
+  ON O.OBJECT_TYPE = 'TRIGGER' AND T.OWNER = O.OWNER AND T.TRIGGER_NAME = O.OBJECT_NAME
+WHERE O.OWNER = :owner AND O.OBJECT_NAME = :name AND O.OBJECT_TYPE = :type)sql";
+
+// Read after every compile: a compile with errors can end without an error through ODBC.
+inline constexpr const char* CompileErrors = R"sql(SELECT LINE, POSITION, TEXT
+FROM SYS.ALL_ERRORS
+WHERE OWNER = :owner AND NAME = :name AND TYPE = :type
+ORDER BY SEQUENCE)sql";
+
+inline constexpr const char* InvalidPrograms = R"sql(SELECT OBJECT_NAME, OBJECT_TYPE
+FROM USER_OBJECTS
+WHERE STATUS = 'INVALID'
+  AND OBJECT_TYPE IN ('FUNCTION', 'PROCEDURE', 'PACKAGE', 'PACKAGE BODY', 'TRIGGER')
+ORDER BY OBJECT_TYPE, OBJECT_NAME)sql";
+
+inline constexpr const char* InvalidJavaSources = R"sql(SELECT OBJECT_NAME, OBJECT_TYPE
+FROM USER_OBJECTS
+WHERE STATUS = 'INVALID' AND OBJECT_TYPE = 'JAVA SOURCE'
+ORDER BY OBJECT_NAME)sql";
+
+inline constexpr const char* JavaSourceText = R"sql(SELECT TEXT
+FROM USER_SOURCE
+WHERE NAME = :name AND TYPE = 'JAVA SOURCE'
+ORDER BY LINE)sql";
+
 } // namespace OraCatalogSql

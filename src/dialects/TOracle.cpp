@@ -7,7 +7,9 @@
 
 #include "core/EDatabaseError.h"
 #include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
 #include "dialects/CatalogText.h"
@@ -688,4 +690,217 @@ void TOracle::ShowJoinedProperties(TVirtualGridModel* grid, const char* sql, Ans
                 if (const AnsiString item = FieldText(*Query, field); !item.empty())
                     DialectRows::AppendItem(grid, 1, row, item);
     });
+}
+
+// Sources and compilation
+
+namespace
+{
+
+AnsiString TypeWord(ObjectKind kind)
+{
+    return Upper(ObjectKindName(kind));
+}
+
+AnsiString WithoutCarriageReturns(AnsiString text)
+{
+    text.erase(std::remove(text.begin(), text.end(), '\r'), text.end());
+    return text;
+}
+
+// The text's lines, an empty one between two line feeds included, the rest when not empty.
+void AddLines(TStrings* lines, const AnsiString& text, bool keepEmpty)
+{
+    size_t start = 0;
+    for (size_t end; (end = text.find('\n', start)) != AnsiString::npos; start = end + 1)
+        if (keepEmpty || end > start)
+            lines->Add(text.substr(start, end - start));
+    if (start < text.size())
+        lines->Add(text.substr(start));
+}
+
+AnsiString JavaSourceName(const AnsiString& name)
+{
+    return "\"" + DoubleQuotes(name, '"') + "\"";
+}
+
+} // namespace
+
+void TOracle::GetSource(TStrings* lines, AnsiString name, ObjectKind kind)
+{
+    if (kind == okTrigger) {
+        GetTriggerSource(lines, name);
+        return;
+    }
+    const AnsiString owner = SplitOwnerName(name);
+    const AnsiString head =
+        kind == okJavaSource
+            ? "create or replace and compile java source named " + JavaSourceName(name) + " as "
+            : AnsiString("create or replace ");
+    OpenBound(*Query, OraCatalogSql::GetSource,
+              {{"owner", owner}, {"name", name}, {"type", TypeWord(kind)}});
+    lines->Clear();
+    lines->Add(head);
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        AnsiString text = WithoutCarriageReturns(Query->FieldByName("TEXT")->AsString());
+        if (!text.empty() && text.back() == '\n')
+            text.pop_back();
+        lines->Add(text);
+    }
+}
+
+void TOracle::GetTriggerSource(TStrings* lines, AnsiString trigger)
+{
+    OpenOwnedBound(OraCatalogSql::GetTriggerSource, trigger);
+    lines->Clear();
+    if (Query->Eof())
+        return;
+    for (const char* field : {"DESCR", "TRIGGER_BODY"})
+        AddLines(lines, WithoutCarriageReturns(Query->FieldByName(field)->AsString()), true);
+}
+
+bool TOracle::IsObjectValid(AnsiString name, ObjectKind kind)
+{
+    const AnsiString owner = SplitOwnerName(name);
+    OpenBound(*Query, OraCatalogSql::IsObjectValid,
+              {{"owner", owner}, {"name", name}, {"type", TypeWord(kind)}});
+    if (Query->Eof() || Flag(*Query, "STATUS", "VALID") != "Y")
+        return false;
+    return kind != okTrigger || Flag(*Query, "TRIGGER_STATUS", "ENABLED") == "Y";
+}
+
+void TOracle::Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
+                      int* errorColumn, int* errorLine)
+{
+    source = WithoutCarriageReturns(source);
+    AnsiString error;
+    try {
+        IBaseConnection& connection = *Connection->GetConnection();
+        connection.Execute(source);
+        // A Java source compiles as it is created; a package body's package compiles both.
+        if (kind == okPackage || kind == okPackageBody)
+            connection.Execute("alter package " + QuoteName(name) + " compile");
+        else if (kind != okJavaSource)
+            connection.Execute("alter " + ObjectKindName(kind) + " " + QuoteName(name) +
+                               " compile");
+    } catch (const std::exception& e) {
+        error = e.what();
+    }
+    if (ReadCompileErrors(name, kind, messages, errorColumn, errorLine))
+        return;
+    if (error.empty())
+        messages->Add("Compile ok");
+    else
+        AddLines(messages, error, false);
+}
+
+bool TOracle::ReadCompileErrors(AnsiString name, ObjectKind kind, TStrings* messages,
+                                int* errorColumn, int* errorLine)
+{
+    const AnsiString owner = SplitOwnerName(name);
+    OpenBound(*Query, OraCatalogSql::CompileErrors,
+              {{"owner", owner}, {"name", name}, {"type", TypeWord(kind)}});
+    if (Query->Eof())
+        return false;
+    // The editor shows a head line above the stored lines; columns count from 1 there.
+    *errorLine = IntField(*Query, "LINE") + 1;
+    *errorColumn = IntField(*Query, "POSITION") + 1;
+    for (; !Query->Eof(); Query->Next())
+        AddLines(messages,
+                 "Line: " + FieldText(*Query, "LINE") + " Pos: " + FieldText(*Query, "POSITION") +
+                     " " + Query->FieldByName("TEXT")->AsString(),
+                 false);
+    return true;
+}
+
+bool TOracle::RunLogged(const AnsiString& sql, TStrings* log, const AnsiString& failure)
+{
+    try {
+        Connection->GetConnection()->Execute(sql);
+        return true;
+    } catch (const EDatabaseError& e) {
+        if (e.ConnectionLost)
+            throw;
+        log->Add(failure);
+        return false;
+    }
+}
+
+void TOracle::CompileInvalid(TStrings* log)
+{
+    using TObject = std::pair<AnsiString, AnsiString>; // name, type
+    const auto invalidObjects = [&] {
+        std::vector<TObject> objects;
+        Query->Open(OraCatalogSql::InvalidPrograms);
+        for (Query->First(); !Query->Eof(); Query->Next())
+            objects.emplace_back(Query->FieldByName("OBJECT_NAME")->AsString(),
+                                 FieldText(*Query, "OBJECT_TYPE"));
+        return objects;
+    };
+    const auto failure = [](const TObject& object) {
+        return "Error during compilation of " + object.second + " named " + object.first;
+    };
+    std::set<TObject> logged;
+    const std::vector<TObject> objects = invalidObjects();
+    for (const TObject& object : objects) {
+        const auto& [name, type] = object;
+        const AnsiString sql =
+            type == "PACKAGE BODY"
+                ? "alter package " + QuoteName(name) + " compile body"
+                : "alter " + ObjectKindName(ProgramKind(type)) + " " + QuoteName(name) + " compile";
+        if (!RunLogged(sql, log, failure(object)))
+            logged.insert(object);
+    }
+    // A compile with errors may have reported success: what is still invalid failed.
+    for (const TObject& object : invalidObjects())
+        if (!logged.count(object) &&
+            std::find(objects.begin(), objects.end(), object) != objects.end())
+            log->Add(failure(object));
+}
+
+void TOracle::CompileInvalidJava(TStrings* log)
+{
+    // The list is walked twice on a query of its own while the catalog query reads sources.
+    const std::shared_ptr<IBaseQuery> list = NewQuery(Connection, false);
+    list->Open(OraCatalogSql::InvalidJavaSources);
+    for (list->First(); !list->Eof(); list->Next()) {
+        const AnsiString name = list->FieldByName("OBJECT_NAME")->AsString();
+        OpenBound(*Query, OraCatalogSql::JavaSourceText, {{"name", name}});
+        AnsiString sql = "create or replace java source named " + JavaSourceName(name) + " as ";
+        for (Query->First(); !Query->Eof(); Query->Next())
+            sql += Query->FieldByName("TEXT")->AsString();
+        RunLogged(sql, log,
+                  "Error during creation of " + FieldText(*list, "OBJECT_TYPE") + " named " + name);
+    }
+    for (list->First(); !list->Eof(); list->Next()) {
+        const AnsiString name = list->FieldByName("OBJECT_NAME")->AsString();
+        RunLogged("alter java source " + JavaSourceName(name) + " compile", log,
+                  "Error during compilation of " + FieldText(*list, "OBJECT_TYPE") + " named " +
+                      name);
+    }
+}
+
+// Renames and rebuild
+
+AnsiString TOracle::RenameTableSQL(AnsiString oldName, AnsiString newName)
+{
+    SplitOwnerName(oldName);
+    return "RENAME " + QuoteName(oldName) + " TO " + QuoteName(newName);
+}
+
+// The rename dialogs' names go in as the user typed them.
+AnsiString TOracle::RenameColumnSQL(AnsiString table, AnsiString oldColumn, AnsiString newColumn)
+{
+    return "ALTER TABLE " + table + "\nRENAME COLUMN " + oldColumn + " TO " + newColumn;
+}
+
+AnsiString TOracle::RenameIndexSQL(AnsiString, AnsiString oldIndex, AnsiString newIndex)
+{
+    return "ALTER INDEX " + oldIndex + "\nRENAME TO " + newIndex;
+}
+
+void TOracle::RebuildIndex(AnsiString index)
+{
+    Connection->GetConnection()->Execute("alter index " + QuoteName(index) +
+                                         " rebuild compute statistics");
 }

@@ -59,6 +59,26 @@ class TOracle : public ISQL
     // The statistics' estimate; -1 when the table was never analysed or is not found.
     int GetRowCount(AnsiString table) override;
     AnsiString GetDataTypes() override;
+    // The stored source under a head that makes it a statement again: stored line n is
+    // line n + 1.
+    void GetSource(TStrings* lines, AnsiString name, ObjectKind kind) override;
+    void GetTriggerSource(TStrings* lines, AnsiString trigger) override;
+    // The old name's owner is dropped: a table keeps its schema.
+    AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
+    AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
+                               AnsiString newColumn) override;
+    AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex) override;
+    void RebuildIndex(AnsiString index) override;
+    // Valid, and for a trigger also enabled.
+    bool IsObjectValid(AnsiString name, ObjectKind kind) override;
+    // Runs the source and compiles the object; the server's error list for it decides the
+    // outcome, whatever the run itself reported.
+    void Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
+                 int* errorColumn, int* errorLine) override;
+    // Recompiles the login user's invalid programs; one log line per program that stays
+    // invalid.
+    void CompileInvalid(TStrings* log) override;
+    void CompileInvalidJava(TStrings* log) override;
     void ReadCurrentUser() override;
     void SetCurrentSchema(AnsiString name) override;
     // An empty version when the version view cannot be read (it needs a grant).
@@ -68,6 +88,12 @@ class TOracle : public ISQL
     AnsiString QuoteName(AnsiString name) override;
 
   private:
+    // Adds the object's error list to messages; false when it has none.
+    bool ReadCompileErrors(AnsiString name, ObjectKind kind, TStrings* messages, int* errorColumn,
+                           int* errorLine);
+    // Runs one statement of a recompile; a server's refusal is logged, a lost session ends
+    // the recompile.
+    bool RunLogged(const AnsiString& sql, TStrings* log, const AnsiString& failure);
     // The owners of a listing statement as literals: CurrentUser, and SYS and SYSTEM.
     AnsiString OwnerLiterals(bool includeSystem) const;
     // A name shown in a list: "owner." in front when it belongs to another schema.

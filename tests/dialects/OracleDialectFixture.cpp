@@ -1,5 +1,7 @@
 #include "OracleDialectFixture.h"
 
+#include <algorithm>
+#include <cctype>
 #include <regex>
 
 #include "core/access/AccessFactories.h"
@@ -70,4 +72,11 @@ std::vector<AnsiString> OracleDialectFixture::Properties(TVirtualGridModel& grid
 std::vector<AnsiString> OracleDialectFixture::Lines(const TStrings& strings)
 {
     return {strings.begin(), strings.end()};
+}
+
+AnsiString OracleDialectFixture::Upper(AnsiString text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
 }

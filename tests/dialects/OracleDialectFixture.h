@@ -51,6 +51,7 @@ class OracleDialectFixture : public ::testing::Test
     // Property grid as "name=value" lines.
     static std::vector<AnsiString> Properties(TVirtualGridModel& grid);
     static std::vector<AnsiString> Lines(const TStrings& strings);
+    static AnsiString Upper(AnsiString text);
 
     TScriptedConnection* driver = nullptr;
     TManagedConnection* entry = nullptr;

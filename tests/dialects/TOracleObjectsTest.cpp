@@ -1,6 +1,5 @@
 // The Oracle dialect's object lists and property grids over the scripted driver: the
 // statements sent with their bound values, and the rows built from Oracle-shaped answers.
-#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -22,12 +21,6 @@ std::vector<TColumnInfo> ObjectFieldsOf(std::initializer_list<const char*> names
     for (const char* name : names)
         fields.push_back(TScriptedConnection::Column(name, ftString, 128));
     return fields;
-}
-
-AnsiString Upper(AnsiString text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), ::toupper);
-    return text;
 }
 
 class OracleObjectsTest : public OracleDialectFixture
