@@ -138,19 +138,25 @@ TEST_F(DialectFactoryTest, EachServerTypeWithoutATestServerMakesItsClass)
         ServerType server;
         std::type_index dialect;
         std::type_index query;
+        const char* userQuery; // what the dialect reads its user with, if anything
     };
     const Case cases[] = {
-        {ctype::ODBC, stype::Other, typeid(TStandard), typeid(TQuerySD)},
-        {ctype::Oracle, stype::Oracle, typeid(TOracle), typeid(TQueryOracle)},
-        {ctype::MSSQL, stype::MSSQL, typeid(TMsSQL), typeid(TQueryMSSQL)},
-        {ctype::DB2, stype::DB2, typeid(TDB2), typeid(TQuerySD)},
-        {ctype::Sybase, stype::Sybase, typeid(TSybase), typeid(TQuerySD)},
+        {ctype::ODBC, stype::Other, typeid(TStandard), typeid(TQuerySD), nullptr},
+        {ctype::Oracle, stype::Oracle, typeid(TOracle), typeid(TQueryOracle),
+         "SELECT USER, UID FROM DUAL"},
+        {ctype::MSSQL, stype::MSSQL, typeid(TMsSQL), typeid(TQueryMSSQL), nullptr},
+        {ctype::DB2, stype::DB2, typeid(TDB2), typeid(TQuerySD), nullptr},
+        {ctype::Sybase, stype::Sybase, typeid(TSybase), typeid(TQuerySD), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.server));
         TScriptedConnection* driver = nullptr;
-        ExpectDialect(AddScriptedEntry(c.type, c.server, &driver, Name("s", c.server)), c.dialect,
-                      c.query);
+        TManagedConnection* entry =
+            AddScriptedEntry(c.type, c.server, &driver, Name("s", c.server));
+        if (c.userQuery)
+            driver->On(c.userQuery)
+                .Returns({TScriptedConnection::Column("USER", ftString)}, {{"U"}});
+        ExpectDialect(entry, c.dialect, c.query);
     }
 }
 
