@@ -153,8 +153,9 @@ TEST_F(T_ChildTablesOracleTest, TableDetailsShowAForeignKeyIntoAnotherSchema)
     EXPECT_EQ(window->ui->TablesList->GetImage(2), tkView);
     EXPECT_EQ(window->ui->TablesList->GetImage(3), tkSequence);
     ASSERT_TRUE(Select(*window, "EMP"));
+    // The not-null mark is the same on every server: "Y" for a NOT NULL column.
     EXPECT_EQ(Cells(*window->ui->ColumnsGrid, 3),
-              (std::vector<AnsiString>{"EMPNO|NUMBER (4)|N", "LOC_ID|NUMBER|Y"}));
+              (std::vector<AnsiString>{"EMPNO|NUMBER (4)|Y", "LOC_ID|NUMBER|"}));
     EXPECT_EQ(Cells(*window->ui->IndexesGrid, 2), (std::vector<AnsiString>{"PK_EMP|EMPNO"}));
     EXPECT_EQ(
         Cells(*window->ui->ConstraintsGrid, 2),

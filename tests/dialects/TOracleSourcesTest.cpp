@@ -242,14 +242,19 @@ TEST_F(OracleSourcesTest, RenameTextsAndIndexRebuild)
 TEST_F(OracleSourcesTest, AwkwardNamesAreQuotedInEveryStatementRun)
 {
     On(OraCatalogSql::CompileErrors).Returns(ErrorFields());
-    const std::pair<const char*, const char*> names[] = {
-        {"my \"odd\" one", "\"my \"\"odd\"\" one\""},
-        {"O'Brien", "\"O'Brien\""},
-        {"Mixed", "\"Mixed\""},
-        {"SELECT", "\"SELECT\""},
-        {"HR.Emp", "HR.\"Emp\""}};
-    for (const auto& [name, quoted] : names) {
+    // A constraint's name is one name (Oracle takes no owner there): a dot stays inside it.
+    const struct {
+        const char* Name;
+        const char* Quoted;
+        const char* QuotedConstraint;
+    } names[] = {{"my \"odd\" one", "\"my \"\"odd\"\" one\"", "\"my \"\"odd\"\" one\""},
+                 {"O'Brien", "\"O'Brien\"", "\"O'Brien\""},
+                 {"Mixed", "\"Mixed\"", "\"Mixed\""},
+                 {"SELECT", "\"SELECT\"", "\"SELECT\""},
+                 {"HR.Emp", "HR.\"Emp\"", "\"HR.Emp\""}};
+    for (const auto& [name, quoted, quotedConstraint] : names) {
         const AnsiString q = quoted;
+        const AnsiString c = quotedConstraint;
         Sql().DropTableObject(name, tkView);
         Sql().DropProgram(name, okPackageBody);
         Sql().DropIndex(name, "T");
@@ -263,8 +268,8 @@ TEST_F(OracleSourcesTest, AwkwardNamesAreQuotedInEveryStatementRun)
         sent.pop_back(); // the error list, by bound values
         EXPECT_EQ(sent,
                   (Strings{"drop view " + q, "drop package body " + q, "drop index " + q,
-                           "ALTER TABLE " + q + " DROP CONSTRAINT " + q,
-                           "ALTER TABLE " + q + " DISABLE CONSTRAINT " + q,
+                           "ALTER TABLE " + q + " DROP CONSTRAINT " + c,
+                           "ALTER TABLE " + q + " DISABLE CONSTRAINT " + c,
                            "alter trigger " + q + " enable", "alter trigger " + q + " disable",
                            "alter index " + q + " rebuild compute statistics", "source",
                            "alter procedure " + q + " compile"}));
