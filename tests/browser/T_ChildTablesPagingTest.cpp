@@ -1,4 +1,6 @@
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <QAbstractItemModel>
 #include <QTableView>
@@ -87,6 +89,12 @@ class T_ChildTablesPagingTest : public TablesServerFixture
         FAIL() << "no name column";
     }
 
+    // A query any session runs alike, whatever it set before.
+    AnsiString OneRowQuery() const
+    {
+        return Server() == stype::Firebird ? "SELECT 1 FROM RDB$DATABASE" : "SELECT 1";
+    }
+
     std::unique_ptr<T_ChildTables> window;
     const long long allIds = 1LL * TotalRows * (TotalRows + 1) / 2;
 };
@@ -135,6 +143,41 @@ TEST_P(T_ChildTablesPagingTest, InsideTheUsersTransactionTheGridShowsItsRowsAndK
               (std::vector<AnsiString>{std::to_string(TotalRows)}))
         << "nothing is committed";
     connection->GetConnection()->Rollback();
+}
+
+// The session killed from another while the grid pages: the statement that meets the loss
+// reports it, and the one after runs on a new session, whichever path meets it first.
+TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> firstMeetings = {
+        {"the grid scrolled", [&] { Grid().fetchMore({}); }},
+        {"the tables list refreshed", [&] { window->actRefreshTables->trigger(); }},
+        {"an editor query",
+         [&] {
+             try {
+                 Rows(OneRowQuery());
+             } catch (const std::exception& e) {
+                 errors.push_back(e.what());
+             }
+         }},
+    };
+    for (const auto& [path, meet] : firstMeetings) {
+        SCOPED_TRACE(path);
+        window->actRefreshTables->trigger();
+        ASSERT_TRUE(Select(*window, "t_big"));
+        ASSERT_TRUE(Grid().canFetchMore({}));
+        errors.clear();
+        KillSession(SessionId());
+        meet();
+        EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        errors.clear();
+        EXPECT_EQ(Rows(OneRowQuery()), (std::vector<AnsiString>{"1"}));
+        // The fixture chose its MariaDB database by USE, which a new session forgets.
+        if (Server() == stype::MySQL)
+            Exec("USE " + prefix);
+        window->actRefreshTables->trigger();
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesPagingTest,

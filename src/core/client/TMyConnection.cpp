@@ -173,6 +173,7 @@ void TMyConnection::LiftReadTimeout(MYSQL* session)
 
 void TMyConnection::DoConnect()
 {
+    DoDisconnect();
     TMyHandle session = OpenSession();
     LiftReadTimeout(session.get());
     if (mysql_autocommit(session.get(), 1) != 0)
@@ -188,6 +189,13 @@ void TMyConnection::DoDisconnect()
         openCursor_->Discard();
     threadId_ = 0;
     mysql_.reset();
+}
+
+// The library drops its link to the server when it finds the session gone, whichever call
+// found it (a fetch of a result included): the next statement then opens a new session.
+bool TMyConnection::DoConnected() const
+{
+    return mysql_ && mysql_->net.pvio;
 }
 
 MYSQL* TMyConnection::Ready()

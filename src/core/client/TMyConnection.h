@@ -27,7 +27,7 @@ class TMyConnection : public TClientConnection
   protected:
     void DoConnect() override;
     void DoDisconnect() override;
-    bool DoConnected() const override { return mysql_ != nullptr; }
+    bool DoConnected() const override;
     bool DoInTransaction() override;
     void DoStartTransaction() override;
     void DoCommit() override;
