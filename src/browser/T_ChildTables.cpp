@@ -403,7 +403,6 @@ void T_ChildTables::FillTablesList()
     list->Clear();
     if (Connection->GetServerType() == stype::None || !Connection->SQL)
         return;
-    FinishDataFetch();
     const bool system = actShowSystemTables->isChecked();
     list->Lock();
     try {
@@ -446,10 +445,7 @@ void T_ChildTables::TablesListChange(const QModelIndex& node)
     CurrentTable = list->GetCells(TTablesRules::CurrentTableColumn(server), row);
     const int image = list->GetImage(row);
     if (TTablesRules::IsSequenceRow(server, image)) {
-        // The data grid keeps what it showed: its result is read to the end first, as the
-        // catalog reads below would end it.
         ++fillSerial_;
-        FinishDataFetch();
         ApplyTabs(server, true);
         ReportingFillErrors(
             [&] { Dialect().ShowSequenceProperties(ui->InfoGrid->Model(), CurrentTable); });
@@ -481,11 +477,9 @@ void T_ChildTables::ShowDetails()
     const auto stale = [&] { return closing_ || serial != fillSerial_; };
     const auto steps = {
         std::function<void()>([&] {
-            // The previous result is replaced below; no other statement may cut it short.
+            // A hidden grid keeps what it showed, its result still paging.
             if (bottomHeight_ > 0)
                 DataQuery->Dataset->Close();
-            else
-                FinishDataFetch();
         }),
         std::function<void()>([&] { Dialect().FillColumns(ui->ColumnsGrid->Model(), table); }),
         std::function<void()>([&] { Dialect().FillIndexes(ui->IndexesGrid->Model(), table); }),
@@ -556,8 +550,10 @@ void T_ChildTables::OpenDataGrid(int kind)
     for (int row = 0; row < ui->ColumnsGrid->GetRowCount(); ++row)
         columns.push_back({ui->ColumnsGrid->GetCells(0, row), ui->ColumnsGrid->GetCells(1, row)});
     ResetGridFilters();
-    // The grid pages the rows in as it scrolls: nothing waits for the whole table.
+    // The grid pages the rows in as it scrolls: nothing waits for the whole table, and the
+    // server keeps the rest while other statements run on the connection.
     DataQuery->Dataset->FetchOnOpen = false;
+    DataQuery->Dataset->PagedOnServer = true;
     DataQuery->Open(TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),
                                                  CurrentTable, qualified, columns, hidden));
     if (TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("AutoStretch", false))
@@ -605,13 +601,6 @@ bool T_ChildTables::SettlePendingEdits()
     default:
         return false;
     }
-}
-
-void T_ChildTables::FinishDataFetch()
-{
-    TDataSet* data = DataQuery ? DataQuery->Dataset : nullptr;
-    if (data && data->Active() && !data->AllFetched())
-        data->FetchAll();
 }
 
 bool T_ChildTables::ReadWholeResult()
@@ -763,7 +752,6 @@ void T_ChildTables::actRowsCountExecute()
 // and keeps the changes pending.
 void T_ChildTables::actApplyUpdatesExecute()
 {
-    FinishDataFetch();
     IBaseConnection& connection = *Connection->GetConnection();
     try {
         if (connection.InTransaction())

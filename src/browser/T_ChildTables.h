@@ -113,9 +113,6 @@ class T_ChildTables : public T_ChildWin
     void ReadFilterSettings();
     void ApplyTabs(ServerType server, bool sequence);
     void OpenDataGrid(int kind);
-    // The data grid's result read to its end, before another statement runs on the
-    // connection (a client library may drop an unfinished result for the next command).
-    void FinishDataFetch();
     void ApplyInOwnTransaction(IBaseConnection& connection);
     // The rest of the data grid's result read in steps under a progress box the user can
     // stop; false when stopped, failed or replaced meanwhile.

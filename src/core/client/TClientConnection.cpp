@@ -100,6 +100,15 @@ std::unique_ptr<TClientCursor> TClientConnection::Open(const AnsiString& sql,
     });
 }
 
+std::unique_ptr<TClientCursor> TClientConnection::OpenPaged(const AnsiString& sql,
+                                                            const std::vector<TValue>& params)
+{
+    return Guarded([&] {
+        rowsAffected_ = 0;
+        return DoOpenPaged(sql, params);
+    });
+}
+
 TServerVersion TClientConnection::ServerVersion()
 {
     return Guarded([&] {

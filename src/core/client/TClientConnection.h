@@ -47,6 +47,12 @@ class TClientConnection
     // without columns. RowsAffected() then tells what it changed.
     std::unique_ptr<TClientCursor> Open(const AnsiString& sql,
                                         const std::vector<TValue>& params = {});
+    // Runs a query (a SELECT) whose rows the server keeps and hands over a page at a time:
+    // other statements may run on the connection between the pages, and destroying the
+    // cursor closes the result on the server instead of reading it. Inside an open
+    // transaction the rows are read there, so they show what it changed.
+    std::unique_ptr<TClientCursor> OpenPaged(const AnsiString& sql,
+                                             const std::vector<TValue>& params = {});
     // Rows affected by the last Execute or Open.
     std::int64_t RowsAffected() const { return rowsAffected_; }
 
@@ -77,11 +83,19 @@ class TClientConnection
     virtual std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) = 0;
     virtual std::unique_ptr<TClientCursor> DoOpen(const AnsiString& sql,
                                                   const std::vector<TValue>& params) = 0;
+    // Drivers whose cursors leave the session free already open a paged query as any other.
+    virtual std::unique_ptr<TClientCursor> DoOpenPaged(const AnsiString& sql,
+                                                       const std::vector<TValue>& params)
+    {
+        return DoOpen(sql, params);
+    }
     virtual TServerVersion DoServerVersion() = 0;
     virtual std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) = 0;
     virtual void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) = 0;
 
     void SetRowsAffected(std::int64_t rows) { rowsAffected_ = rows; }
+    // Expires with the connection: a cursor that outlives it then knows not to call it.
+    std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
   private:
     void EnsureConnected();
@@ -90,4 +104,5 @@ class TClientConnection
     TConnectParams params_;
     std::int64_t rowsAffected_ = 0;
     std::optional<TServerVersion> version_;
+    std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };

@@ -35,8 +35,9 @@ struct TCellRef {
 //   ftBlob    the raw bytes
 //   text      UTF-8
 //
-// A cursor must be fetched to its end or destroyed before the next command runs on its
-// connection; the data sets above guarantee that.
+// Where the library allows one result per session, a cursor of Open is read away or dropped
+// when the next command runs on its connection (its Fetch then raises); one of OpenPaged goes
+// on after other commands.
 class TClientCursor
 {
   public:

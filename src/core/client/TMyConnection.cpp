@@ -4,6 +4,7 @@
 #include <ma_pvio.h>
 
 #include "core/client/TConnectDeadline.h"
+#include "core/client/TMyPagedCursor.h"
 #include "core/client/TMyStatement.h"
 #include "core/client/TMyStmtCursor.h"
 #include "core/client/TMyTextCursor.h"
@@ -12,6 +13,7 @@ namespace
 {
 
 constexpr int DefaultPort = 3306;
+constexpr unsigned long PageRows = 1000;
 
 // The parameters of a routine in call order; a function's result (position 0) comes first.
 constexpr const char* DescribeProcedureSql = R"sql(
@@ -171,12 +173,14 @@ void TMyConnection::LiftReadTimeout(MYSQL* session)
 
 void TMyConnection::DoConnect()
 {
+    DoDisconnect();
     TMyHandle session = OpenSession();
     LiftReadTimeout(session.get());
     if (mysql_autocommit(session.get(), 1) != 0)
         throw MyError(session.get());
     threadId_ = mysql_thread_id(session.get());
     mysql_ = std::move(session);
+    ++sessions_;
 }
 
 void TMyConnection::DoDisconnect()
@@ -185,6 +189,13 @@ void TMyConnection::DoDisconnect()
         openCursor_->Discard();
     threadId_ = 0;
     mysql_.reset();
+}
+
+// The library drops its link to the server when it finds the session gone, whichever call
+// found it (a fetch of a result included): the next statement then opens a new session.
+bool TMyConnection::DoConnected() const
+{
+    return mysql_ && mysql_->net.pvio;
 }
 
 MYSQL* TMyConnection::Ready()
@@ -262,6 +273,21 @@ std::unique_ptr<TMyCursor> TMyConnection::OpenCursor(const AnsiString& sql,
         MyDrainResults(mysql);
     }
     return std::make_unique<TMyTextCursor>(mysql, std::move(result), &openCursor_);
+}
+
+std::unique_ptr<TClientCursor> TMyConnection::DoOpenPaged(const AnsiString& sql,
+                                                          const std::vector<TValue>& params)
+{
+    auto statement = std::make_unique<TMyStatement>(Ready(), sql);
+    statement->KeepResultOnServer(PageRows);
+    statement->Execute(params);
+    return std::make_unique<TMyPagedCursor>(
+        std::move(statement), [this, lifetime = Lifetime(), session = sessions_] {
+            if (lifetime.expired() || session != sessions_ || !mysql_)
+                return false;
+            Ready();
+            return true;
+        });
 }
 
 TServerVersion TMyConnection::DoServerVersion()

@@ -10,7 +10,8 @@ class TMyCursor;
 // A session with a MySQL or MariaDB server through libmariadb.
 //
 // Statements without parameters run as text and stream their rows; statements with
-// parameters are prepared on the server with the values bound by the library. The session
+// parameters are prepared on the server with the values bound by the library; a paged query
+// is prepared with a read-only server cursor, fetched in pages between other commands. The session
 // talks utf8mb4, runs one statement per call (multi-statements stay off) and never reads
 // client files (LOAD DATA LOCAL stays off).
 class TMyConnection : public TClientConnection
@@ -26,7 +27,7 @@ class TMyConnection : public TClientConnection
   protected:
     void DoConnect() override;
     void DoDisconnect() override;
-    bool DoConnected() const override { return mysql_ != nullptr; }
+    bool DoConnected() const override;
     bool DoInTransaction() override;
     void DoStartTransaction() override;
     void DoCommit() override;
@@ -34,6 +35,8 @@ class TMyConnection : public TClientConnection
     std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) override;
     std::unique_ptr<TClientCursor> DoOpen(const AnsiString& sql,
                                           const std::vector<TValue>& params) override;
+    std::unique_ptr<TClientCursor> DoOpenPaged(const AnsiString& sql,
+                                               const std::vector<TValue>& params) override;
     TServerVersion DoServerVersion() override;
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
@@ -51,5 +54,6 @@ class TMyConnection : public TClientConnection
 
     TMyHandle mysql_;
     TMyCursor* openCursor_ = nullptr;
+    std::uint64_t sessions_ = 0; // counts the sessions opened, so a paged cursor knows its own
     std::atomic<unsigned long> threadId_{0};
 };

@@ -5,12 +5,18 @@
 
 #include "core/client/TConnectDeadline.h"
 #include "core/client/TPgCursor.h"
+#include "core/client/TPgPagedCursor.h"
 
 namespace
 {
 
 constexpr Oid VoidOid = 2278;
 constexpr int DefaultPort = 5432;
+constexpr int PageRows = 1000;
+
+constexpr const char* CursorOpenSql = R"sql(
+SELECT 1 FROM pg_catalog.pg_cursors WHERE name = $1
+)sql";
 
 // One routine by name, the first by oid when it is overloaded; one row per argument (a
 // single row with a null type when it has none). Without a schema the search path decides.
@@ -172,6 +178,7 @@ void TPgConnection::DoConnect()
         throw PgSupport::ErrorOf(conn.get(), setup.get(), {});
 
     conn_ = std::move(conn);
+    ++session_;
     std::lock_guard lock(cancelMutex_);
     cancel_.reset(PQgetCancel(conn_.get()));
 }
@@ -239,8 +246,47 @@ std::unique_ptr<TClientCursor> TPgConnection::DoOpen(const AnsiString& sql,
     return OpenTyped(sql, params, {});
 }
 
+std::unique_ptr<TClientCursor> TPgConnection::DoOpenPaged(const AnsiString& sql,
+                                                          const std::vector<TValue>& params)
+{
+    const AnsiString name = "qdb_page_" + std::to_string(++pagedCursors_);
+    const char* hold = DoInTransaction() ? "" : "WITH HOLD ";
+    Run("DECLARE " + name + " NO SCROLL CURSOR " + hold + "FOR " + sql, params);
+    const std::uint64_t session = session_;
+    try {
+        return std::make_unique<TPgPagedCursor>(*this, Lifetime(), name, session,
+                                                FetchPage(name, session));
+    } catch (...) {
+        ClosePaged(name, session);
+        throw;
+    }
+}
+
+// A cursor that the end of its transaction closed is looked up first: fetching or closing it
+// inside the user's next transaction would abort that transaction.
+bool TPgConnection::PagedCursorOpen(const AnsiString& name, std::uint64_t session)
+{
+    if (session != session_ || !DoConnected())
+        return false;
+    return PQntuples(Complete(CursorOpenSql, {TValue::Of(ftString, name)}, false).get()) > 0;
+}
+
+PgSupport::ResultPtr TPgConnection::FetchPage(const AnsiString& name, std::uint64_t session)
+{
+    if (!PagedCursorOpen(name, session))
+        throw EDatabaseError("The rest of this result is gone: the transaction or the session "
+                             "it was read in has ended");
+    return Complete("FETCH " + std::to_string(PageRows) + " FROM " + name, {}, false);
+}
+
+void TPgConnection::ClosePaged(const AnsiString& name, std::uint64_t session)
+{
+    if (PagedCursorOpen(name, session))
+        Run("CLOSE " + name);
+}
+
 void TPgConnection::Send(const AnsiString& sql, const std::vector<TValue>& params,
-                         const std::vector<Oid>& types)
+                         const std::vector<Oid>& types, bool singleRow)
 {
     DiscardActiveCursor(true);
     inTransactionAtStart_ = DoInTransaction();
@@ -248,22 +294,33 @@ void TPgConnection::Send(const AnsiString& sql, const std::vector<TValue>& param
     if (!PQsendQueryParams(conn_.get(), sql.c_str(), arrays.Count(), arrays.Types(),
                            arrays.Values(), arrays.Lengths(), arrays.Formats(), 0))
         throw CommandFailed(nullptr, sql);
-    PQsetSingleRowMode(conn_.get());
+    if (singleRow)
+        PQsetSingleRowMode(conn_.get());
+}
+
+PgSupport::ResultPtr TPgConnection::Complete(const AnsiString& sql,
+                                             const std::vector<TValue>& params, bool singleRow)
+{
+    Send(sql, params, {}, singleRow);
+    PgSupport::ResultPtr last;
+    while (PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get())) {
+        if (PgSupport::IsFailure(result.get()))
+            throw CommandFailed(result.get(), sql);
+        if (PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE)
+            last = std::move(result);
+    }
+    CommandEnded();
+    return last;
 }
 
 TPgConnection::Outcome TPgConnection::Run(const AnsiString& sql, const std::vector<TValue>& params)
 {
-    Send(sql, params);
+    const PgSupport::ResultPtr last = Complete(sql, params, true);
     Outcome outcome;
-    while (const PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get())) {
-        if (PgSupport::IsFailure(result.get()))
-            throw CommandFailed(result.get(), sql);
-        if (PQresultStatus(result.get()) != PGRES_SINGLE_TUPLE) {
-            outcome.Rows = PgSupport::RowsAffectedOf(result.get());
-            outcome.Tag = PQcmdStatus(result.get());
-        }
+    if (last) {
+        outcome.Rows = PgSupport::RowsAffectedOf(last.get());
+        outcome.Tag = PQcmdStatus(last.get());
     }
-    CommandEnded();
     return outcome;
 }
 

@@ -6,13 +6,15 @@
 #include "core/client/TPgSupport.h"
 
 class TPgCursor;
+class TPgPagedCursor;
 
 // A session with a PostgreSQL server through libpq.
 //
 // Statements go out with PQsendQueryParams (parameters "$1", "$2", ... in text format,
 // binary values as bytea) and come back in single-row mode, so a large result never sits
-// in memory whole. Date and time texts are ISO; a timestamp with time zone keeps the
-// server's offset suffix.
+// in memory whole; a paged query is a cursor declared on the server and fetched in pages
+// (WITH HOLD outside a transaction, so it outlives the statement's own). Date and time texts are
+// ISO; a timestamp with time zone keeps the server's offset suffix.
 class TPgConnection : public TClientConnection
 {
   public:
@@ -34,18 +36,25 @@ class TPgConnection : public TClientConnection
     std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) override;
     std::unique_ptr<TClientCursor> DoOpen(const AnsiString& sql,
                                           const std::vector<TValue>& params) override;
+    std::unique_ptr<TClientCursor> DoOpenPaged(const AnsiString& sql,
+                                               const std::vector<TValue>& params) override;
     TServerVersion DoServerVersion() override;
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 
   private:
     friend class TPgCursor;
+    friend class TPgPagedCursor;
     struct Outcome;
     struct Routine;
 
     void Close();
+    // singleRow: the rows come one result each; otherwise in one result.
     void Send(const AnsiString& sql, const std::vector<TValue>& params,
-              const std::vector<Oid>& types = {});
+              const std::vector<Oid>& types = {}, bool singleRow = true);
+    // Runs a command to its end; its final result, holding every row unless singleRow.
+    PgSupport::ResultPtr Complete(const AnsiString& sql, const std::vector<TValue>& params,
+                                  bool singleRow);
     Outcome Run(const AnsiString& sql, const std::vector<TValue>& params = {});
     std::unique_ptr<TClientCursor> OpenTyped(const AnsiString& sql,
                                              const std::vector<TValue>& params,
@@ -60,10 +69,17 @@ class TPgConnection : public TClientConnection
     void DiscardActiveCursor(bool drain);
     void CommandEnded();
 
+    // Called by the paged cursors: session is the one the cursor was declared in.
+    PgSupport::ResultPtr FetchPage(const AnsiString& name, std::uint64_t session);
+    void ClosePaged(const AnsiString& name, std::uint64_t session);
+    bool PagedCursorOpen(const AnsiString& name, std::uint64_t session);
+
     PgSupport::ConnPtr conn_;
     std::mutex cancelMutex_;
     PgSupport::CancelPtr cancel_;
     TPgCursor* activeCursor_ = nullptr;
+    std::uint64_t session_ = 0;      // counts the sessions opened, so a cursor knows its own
+    std::uint64_t pagedCursors_ = 0; // names the paged cursors
     // While a statement streams the server cannot be asked: the state it started in holds.
     bool inTransactionAtStart_ = false;
     // Why the open transaction failed, for the COMMIT that the server turns into ROLLBACK.

@@ -92,6 +92,9 @@ class TDataSet
     // Open fetches the whole result when true; otherwise only the first FetchMore. A fetch
     // failing inside Open closes the data set again.
     bool FetchOnOpen = true;
+    // The statement is a plain query whose rows the server keeps and hands over in pages:
+    // other statements run on the connection while the rest is still to be read.
+    bool PagedOnServer = false;
     // Fetches up to count more rows; false when the result has no more. A failed fetch ends
     // the result where it failed and raises; the rows read and the pending changes stay.
     bool FetchMore(int count);

@@ -74,7 +74,8 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
     return Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
         const TBoundSQL bound = BindStatement(sql_, params_, driver);
-        auto cursor = driver.Open(bound.Sql, bound.Values);
+        auto cursor = PagedOnServer ? driver.OpenPaged(bound.Sql, bound.Values)
+                                    : driver.Open(bound.Sql, bound.Values);
         rowsAffected_ = int(driver.RowsAffected());
         return cursor;
     });

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "core/client/TPgCursor.h"
+
+class TPgConnection;
+
+// The rows of a query declared as a cursor on the server and fetched a page at a time: between
+// pages the session runs other statements. Destroying it closes the server's cursor.
+class TPgPagedCursor : public TClientCursor
+{
+  public:
+    // name is the declared cursor of owner's session session; first is its first page;
+    // lifetime expires with owner.
+    TPgPagedCursor(TPgConnection& owner, std::weak_ptr<const void> lifetime, AnsiString name,
+                   std::uint64_t session, PgSupport::ResultPtr first);
+    ~TPgPagedCursor() override;
+
+    const std::vector<TColumnInfo>& Columns() const override { return page_->Columns(); }
+    bool Fetch(std::vector<TCellRef>& row) override;
+
+  private:
+    TPgConnection& owner_;
+    std::weak_ptr<const void> lifetime_;
+    AnsiString name_;
+    std::uint64_t session_;
+    std::unique_ptr<TPgCursor> page_;
+    bool ended_ = false;
+};

@@ -1,0 +1,186 @@
+#include <functional>
+#include <gtest/gtest.h>
+#include <utility>
+
+#include <QAbstractItemModel>
+#include <QTableView>
+
+#include "TablesServerFixture.h"
+#include "browser/T_ChildTables.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
+#include "core/data/TDataSet.h"
+#include "editor/TScriptedPrompt.h"
+#include "ui_T_ChildTables.h"
+
+namespace
+{
+
+constexpr int TotalRows = 20000;
+
+// A big table open in the data grid while the tables list and other windows run statements
+// on the same connection.
+class T_ChildTablesPagingTest : public TablesServerFixture
+{
+  protected:
+    void SetUp() override
+    {
+        TablesServerFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        Exec("CREATE TABLE t_big (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL)");
+        FillNumbered("t_big", TotalRows, 20);
+        window.reset(OpenWindow());
+        window->Prompt = std::make_shared<TScriptedPrompt>();
+        if (window->actShowSequences->isVisible())
+            window->actShowSequences->setChecked(true);
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TablesServerFixture::TearDown();
+    }
+    QAbstractItemModel& Grid() { return *window->ui->DBGrid->model(); }
+    int RowsHeld() { return window->DataQuery->Dataset->RecordCount(); }
+    // One more page, as scrolling to the end of the grid asks for; the rows held grow and
+    // stay below the whole table.
+    void ScrollOn()
+    {
+        const int before = Grid().rowCount();
+        ASSERT_TRUE(Grid().canFetchMore({}));
+        Grid().fetchMore({});
+        EXPECT_GT(Grid().rowCount(), before);
+        EXPECT_LT(RowsHeld(), TotalRows);
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    }
+    // What other windows do meanwhile: the tables list refreshed, a sequence's properties
+    // shown where the list has one, a query read and a change made as the SQL editor does.
+    void OthersRun()
+    {
+        window->actRefreshTables->trigger();
+        if (window->actShowSequences->isVisible()) {
+            EXPECT_TRUE(Select(*window, "s_child"));
+        }
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + N("t_child")), (std::vector<AnsiString>{"3"}));
+        Exec("UPDATE " + N("t_parent") + " SET code = code + 1 WHERE id = 1");
+    }
+    // Pages to the end; the ids shown are each of the table's once.
+    void ScrollToEnd(int expectedRows, long long expectedSum)
+    {
+        while (Grid().canFetchMore({}))
+            Grid().fetchMore({});
+        ASSERT_EQ(Grid().rowCount(), expectedRows);
+        long long sum = 0;
+        for (int row = 0; row < Grid().rowCount(); ++row)
+            sum += Grid().index(row, 0).data().toLongLong();
+        EXPECT_EQ(sum, expectedSum);
+    }
+    void EditName(int row, const QString& name)
+    {
+        for (int column = 0; column < Grid().columnCount(); ++column)
+            if (Grid()
+                    .headerData(column, Qt::Horizontal)
+                    .toString()
+                    .compare("name", Qt::CaseInsensitive) == 0) {
+                ASSERT_TRUE(Grid().setData(Grid().index(row, column), name, Qt::EditRole));
+                return;
+            }
+        FAIL() << "no name column";
+    }
+
+    // A query any session runs alike, whatever it set before.
+    AnsiString OneRowQuery() const
+    {
+        return Server() == stype::Firebird ? "SELECT 1 FROM RDB$DATABASE" : "SELECT 1";
+    }
+
+    std::unique_ptr<T_ChildTables> window;
+    const long long allIds = 1LL * TotalRows * (TotalRows + 1) / 2;
+};
+
+} // namespace
+
+TEST_P(T_ChildTablesPagingTest, TheGridKeepsPagingWhileOtherStatementsRun)
+{
+    window->actRefreshTables->trigger();
+    ASSERT_TRUE(Select(*window, "t_big"));
+    ASSERT_GT(Grid().rowCount(), 0);
+    ASSERT_LT(RowsHeld(), TotalRows);
+    OthersRun();
+    ScrollOn();
+    // An Apply commits a transaction of its own on the same connection.
+    EditName(0, "edited");
+    window->actApplyUpdates->trigger();
+    ASSERT_FALSE(window->DataQuery->UpdatesPending());
+    ScrollOn();
+    OthersRun();
+    ScrollOn();
+    ScrollToEnd(TotalRows, allIds);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(OtherRows("SELECT COUNT(*) FROM " + N("t_big") + " WHERE name = 'edited'"),
+              (std::vector<AnsiString>{"1"}));
+    EXPECT_EQ(OtherRows("SELECT code FROM " + N("t_parent") + " WHERE id = 1"),
+              (std::vector<AnsiString>{"12"}));
+}
+
+TEST_P(T_ChildTablesPagingTest, InsideTheUsersTransactionTheGridShowsItsRowsAndKeepsPaging)
+{
+    connection->GetConnection()->StartTransaction();
+    Exec("INSERT INTO " + N("t_big") + " (id, name) VALUES (" + std::to_string(TotalRows + 1) +
+         ", 'mine')");
+    window->actRefreshTables->trigger();
+    ASSERT_TRUE(Select(*window, "t_big"));
+    ASSERT_LT(RowsHeld(), TotalRows);
+    OthersRun();
+    ScrollOn();
+    OthersRun();
+    ScrollOn();
+    EXPECT_TRUE(connection->GetConnection()->InTransaction());
+    ScrollToEnd(TotalRows + 1, allIds + TotalRows + 1);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(RowsElsewhere("SELECT COUNT(*) FROM " + N("t_big")),
+              (std::vector<AnsiString>{std::to_string(TotalRows)}))
+        << "nothing is committed";
+    connection->GetConnection()->Rollback();
+}
+
+// The session killed from another while the grid pages: the statement that meets the loss
+// reports it, and the one after runs on a new session, whichever path meets it first.
+TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> firstMeetings = {
+        {"the grid scrolled", [&] { Grid().fetchMore({}); }},
+        {"the tables list refreshed", [&] { window->actRefreshTables->trigger(); }},
+        {"an editor query",
+         [&] {
+             try {
+                 Rows(OneRowQuery());
+             } catch (const std::exception& e) {
+                 errors.push_back(e.what());
+             }
+         }},
+    };
+    for (const auto& [path, meet] : firstMeetings) {
+        SCOPED_TRACE(path);
+        window->actRefreshTables->trigger();
+        ASSERT_TRUE(Select(*window, "t_big"));
+        ASSERT_TRUE(Grid().canFetchMore({}));
+        errors.clear();
+        KillSession(SessionId());
+        meet();
+        EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        errors.clear();
+        EXPECT_EQ(Rows(OneRowQuery()), (std::vector<AnsiString>{"1"}));
+        // The fixture chose its MariaDB database by USE, which a new session forgets.
+        if (Server() == stype::MySQL)
+            Exec("USE " + prefix);
+        window->actRefreshTables->trigger();
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesPagingTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);

@@ -1,0 +1,207 @@
+#include <algorithm>
+#include <gtest/gtest.h>
+#include <memory>
+#include <optional>
+
+#include "core/EDatabaseError.h"
+#include "core/client/TClientFactory.h"
+#include "support/TestServers.h"
+
+namespace
+{
+
+constexpr int TotalRows = 20000;
+
+struct TServerCase {
+    const char* Name;
+    TClientKind Kind;
+};
+
+// A paged result on one real server, with other statements run on its connection between
+// the pages.
+class PagedCursorTest : public ::testing::TestWithParam<TServerCase>
+{
+  protected:
+    std::optional<TConnectParams> Server() const
+    {
+        switch (GetParam().Kind) {
+        case TClientKind::PostgreSQL:
+            return TestServers::PostgreSQL();
+        case TClientKind::MySQL:
+            return TestServers::MariaDB();
+        default: {
+            std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+            std::replace(name.begin(), name.end(), '/', '_');
+            return TestServers::NewFirebirdDatabase("paged_" + name);
+        }
+        }
+    }
+    void SetUp() override
+    {
+        QDB_NEED(params, Server());
+        params_ = params;
+        conn = Connect();
+        table = GetParam().Kind == TClientKind::Firebird ? "T_PAGED" : "t_paged";
+        Drop();
+        conn->Execute("CREATE TABLE " + table + " (id INTEGER NOT NULL PRIMARY KEY)");
+        conn->Execute(FillStatement());
+    }
+    void TearDown() override
+    {
+        if (conn)
+            Drop();
+    }
+    std::unique_ptr<TClientConnection> Connect() const
+    {
+        auto connection = CreateClientConnection(GetParam().Kind, params_);
+        connection->Connect();
+        return connection;
+    }
+    void Drop()
+    {
+        try {
+            conn->Execute("DROP TABLE " + table);
+        } catch (const EDatabaseError&) {
+            // not there yet
+        }
+    }
+    AnsiString FillStatement() const
+    {
+        const AnsiString total = std::to_string(TotalRows);
+        switch (GetParam().Kind) {
+        case TClientKind::PostgreSQL:
+            return "INSERT INTO " + table + " SELECT generate_series(1, " + total + ")";
+        case TClientKind::MySQL:
+            return "INSERT INTO " + table + " SELECT seq FROM seq_1_to_" + total;
+        default:
+            return "EXECUTE BLOCK AS DECLARE i INTEGER = 1; BEGIN WHILE (i <= " + total +
+                   ") DO BEGIN INSERT INTO " + table + " VALUES (:i); i = i + 1; END END";
+        }
+    }
+    AnsiString Scalar(const AnsiString& sql)
+    {
+        const auto cursor = conn->Open(sql);
+        std::vector<TCellRef> row;
+        AnsiString value = cursor->Fetch(row) ? AnsiString(row[0].Data, row[0].Size) : "";
+        while (cursor->Fetch(row)) {
+        }
+        return value;
+    }
+    // Reads up to count rows, checking they follow on from the ids read so far.
+    int Read(TClientCursor& cursor, int count)
+    {
+        std::vector<TCellRef> row;
+        int read = 0;
+        while (read < count && cursor.Fetch(row)) {
+            EXPECT_EQ(AnsiString(row[0].Data, row[0].Size), std::to_string(lastId + 1));
+            ++lastId;
+            ++read;
+        }
+        return read;
+    }
+    // Statements another window runs meanwhile: a catalog-like read left half-read, a full
+    // read, a change and a count.
+    void RunOthers()
+    {
+        const auto halfRead = conn->Open("SELECT id FROM " + table + " ORDER BY id");
+        std::vector<TCellRef> row;
+        ASSERT_TRUE(halfRead->Fetch(row));
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table), std::to_string(TotalRows + extra));
+        // Below the rows still to come: a read-committed cursor may see rows added ahead.
+        conn->Execute("INSERT INTO " + table + " VALUES (" + std::to_string(-1000 - extra) + ")");
+        ++extra;
+    }
+
+    TConnectParams params_;
+    std::unique_ptr<TClientConnection> conn;
+    AnsiString table;
+    int lastId = 0;
+    int extra = 0;
+};
+
+} // namespace
+
+TEST_P(PagedCursorTest, PagingGoesOnWhileOtherStatementsRunOnTheConnection)
+{
+    const auto cursor = conn->OpenPaged("SELECT id FROM " + table + " ORDER BY id");
+    ASSERT_EQ(cursor->Columns().size(), 1u);
+    EXPECT_EQ(Read(*cursor, 1500), 1500);
+    RunOthers();
+    EXPECT_EQ(Read(*cursor, 1500), 1500);
+    RunOthers();
+    // The rest, after the others.
+    EXPECT_EQ(Read(*cursor, TotalRows), TotalRows - 3000);
+    EXPECT_EQ(lastId, TotalRows);
+    std::vector<TCellRef> row;
+    EXPECT_FALSE(cursor->Fetch(row));
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table), std::to_string(TotalRows + 2));
+}
+
+TEST_P(PagedCursorTest, InsideTheUsersTransactionItsChangesShowAndItStaysOpen)
+{
+    conn->StartTransaction();
+    conn->Execute("DELETE FROM " + table + " WHERE id = 1");
+    conn->Execute("INSERT INTO " + table + " VALUES (0)");
+    lastId = -1;
+    const auto cursor = conn->OpenPaged("SELECT id FROM " + table + " ORDER BY id");
+    std::vector<TCellRef> row;
+    ASSERT_TRUE(cursor->Fetch(row));
+    EXPECT_EQ(AnsiString(row[0].Data, row[0].Size), "0");
+    lastId = 1;
+    EXPECT_EQ(Read(*cursor, 1000), 1000);
+    RunOthers();
+    EXPECT_EQ(Read(*cursor, 1000), 1000);
+    EXPECT_TRUE(conn->InTransaction());
+    // Others see nothing of it.
+    const auto other = Connect();
+    const auto count = other->Open("SELECT COUNT(*) FROM " + table + " WHERE id = 0");
+    ASSERT_TRUE(count->Fetch(row));
+    EXPECT_EQ(AnsiString(row[0].Data, row[0].Size), "0");
+    conn->Rollback();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table + " WHERE id = 0"), "0");
+
+    // Paging after the transaction ended may stop with an error, but never harms the next.
+    conn->StartTransaction();
+    conn->Execute("INSERT INTO " + table + " VALUES (-5)");
+    try {
+        while (cursor->Fetch(row)) {
+        }
+    } catch (const EDatabaseError&) {
+        // the server closed it with the transaction
+    }
+    EXPECT_TRUE(conn->InTransaction());
+    conn->Commit();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table + " WHERE id = -5"), "1");
+}
+
+TEST_P(PagedCursorTest, AnAbandonedResultIsClosedAndTheConnectionGoesOn)
+{
+    auto cursor = conn->OpenPaged("SELECT id FROM " + table + " ORDER BY id");
+    EXPECT_EQ(Read(*cursor, 10), 10);
+    cursor.reset();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table), std::to_string(TotalRows));
+    if (GetParam().Kind == TClientKind::PostgreSQL) {
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM pg_catalog.pg_cursors WHERE name <> ''"), "0");
+    }
+
+    // A cursor that outlives its connection raises on its next page and goes quietly.
+    auto shortLived = Connect();
+    cursor = shortLived->OpenPaged("SELECT id FROM " + table + " ORDER BY id");
+    lastId = 0;
+    EXPECT_EQ(Read(*cursor, 1000), 1000);
+    shortLived.reset();
+    std::vector<TCellRef> row;
+    EXPECT_THROW(
+        {
+            while (cursor->Fetch(row)) {
+            }
+        },
+        EDatabaseError);
+    cursor.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, PagedCursorTest,
+                         ::testing::Values(TServerCase{"PostgreSQL", TClientKind::PostgreSQL},
+                                           TServerCase{"MariaDB", TClientKind::MySQL},
+                                           TServerCase{"Firebird", TClientKind::Firebird}),
+                         [](const auto& info) { return std::string(info.param.Name); });
