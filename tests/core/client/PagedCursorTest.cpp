@@ -1,7 +1,10 @@
 #include <algorithm>
+#include <cctype>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "core/EDatabaseError.h"
 #include "core/client/TClientFactory.h"
@@ -36,12 +39,21 @@ class PagedCursorTest : public ::testing::TestWithParam<TServerCase>
         }
         }
     }
+    static int CaseNumber()
+    {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        return static_cast<int>(std::hash<std::string>{}(info->name()) % 100000);
+    }
     void SetUp() override
     {
         QDB_NEED(params, Server());
         params_ = params;
         conn = Connect();
-        table = GetParam().Kind == TClientKind::Firebird ? "T_PAGED" : "t_paged";
+        // One table per case: ctest runs the cases side by side on the shared servers.
+        table = "t_paged_" + std::to_string(CaseNumber());
+        if (GetParam().Kind == TClientKind::Firebird)
+            std::transform(table.begin(), table.end(), table.begin(),
+                           [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
         Drop();
         conn->Execute("CREATE TABLE " + table + " (id INTEGER NOT NULL PRIMARY KEY)");
         conn->Execute(FillStatement());
