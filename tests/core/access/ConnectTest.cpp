@@ -128,9 +128,11 @@ TEST(Connect, TestRunSourcesAreKnownByTheirDrivers)
     EXPECT_EQ(ServerTypeFromDataSource("qdb_pg"), stype::PostgreSQL);
     EXPECT_EQ(ServerTypeFromDataSource("qdb_my"), stype::MySQL);
     EXPECT_EQ(ServerTypeFromDataSource("qdb_sqlite"), stype::Other);
+    EXPECT_EQ(ServerTypeFromDataSource("qdb_ifx"), stype::Informix);
     TStrings names;
     LoadDataSourceNames(&names);
-    EXPECT_EQ(names.Lines(), (std::vector<AnsiString>{"qdb_pg", "qdb_my", "qdb_sqlite"}));
+    EXPECT_EQ(names.Lines(),
+              (std::vector<AnsiString>{"qdb_pg", "qdb_my", "qdb_sqlite", "qdb_ifx"}));
 }
 
 TEST(Connect, RememberedServersLiveUnderTheirTypesKey)
