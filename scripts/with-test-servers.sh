@@ -4,7 +4,8 @@
 #   PostgreSQL 15   QDB_PG_HOST/PORT/USER/PASSWORD/DATABASE
 #   MariaDB 10.11   QDB_MY_HOST/PORT/USER/PASSWORD/DATABASE
 #   Firebird 3      QDB_FB_DIR (embedded engine: database files, no server process)
-#   unixODBC        ODBCSYSINI/ODBCINI with the data sources qdb_pg, qdb_my, qdb_sqlite
+#   unixODBC        ODBCSYSINI/ODBCINI with the data sources qdb_pg, qdb_my, qdb_sqlite and
+#                   qdb_ifx (SQLite under a driver whose name says Informix)
 #   X server        DISPLAY of a private Xvfb, for the window tests run on a real display
 set -euo pipefail
 
@@ -105,9 +106,14 @@ Driver=$lib/libmaodbc.so
 [SQLite3]
 Description=SQLite3 ODBC Driver
 Driver=$lib/libsqlite3odbc.so
+
+[Informix over SQLite]
+Description=SQLite3 ODBC Driver under a name that says Informix
+Driver=$lib/libsqlite3odbc.so
 INI
-  # The PostgreSQL and MariaDB sources are the user's, the SQLite one the system's, so the
-  # data-source list shows both kinds.
+  # The PostgreSQL and MariaDB sources are the user's, the SQLite ones the system's, so the
+  # data-source list shows both kinds. unixODBC reads these lists once per process, so every
+  # source a test program needs is here from the start.
   mkdir -p "$WORK/odbc-user"
   cat >"$WORK/odbc-user/odbc.ini" <<INI
 [ODBC Data Sources]
@@ -129,13 +135,18 @@ INI
   cat >"$WORK/odbc/odbc.ini" <<INI
 [ODBC Data Sources]
 qdb_sqlite=SQLite3
+qdb_ifx=Informix over SQLite
 
 [qdb_sqlite]
 Driver=SQLite3
 Database=$WORK/odbc/test.sqlite
+
+[qdb_ifx]
+Driver=Informix over SQLite
+Database=$WORK/odbc/ifx.sqlite
 INI
   export ODBCSYSINI=$WORK/odbc ODBCINI=$WORK/odbc-user/odbc.ini
-  log "ODBC data sources qdb_pg, qdb_my, qdb_sqlite"
+  log "ODBC data sources qdb_pg, qdb_my, qdb_sqlite, qdb_ifx"
 }
 
 start_display() {

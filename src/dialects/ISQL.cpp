@@ -275,9 +275,15 @@ bool ISQL::IsObjectValid(AnsiString, ObjectKind)
 
 void ISQL::Compile(AnsiString, ObjectKind, AnsiString source, TStrings* messages, int*, int*)
 {
+    if (RunSource(source, messages))
+        messages->Add("Compile ok");
+}
+
+bool ISQL::RunSource(const AnsiString& source, TStrings* messages)
+{
     try {
         Connection->GetConnection()->Execute(source);
-        messages->Add("Compile ok");
+        return true;
     } catch (const EDatabaseError& e) {
         const AnsiString message = e.Message();
         size_t start = 0;
@@ -285,6 +291,7 @@ void ISQL::Compile(AnsiString, ObjectKind, AnsiString source, TStrings* messages
             messages->Add(message.substr(start, end - start));
         if (start < message.size())
             messages->Add(message.substr(start));
+        return false;
     }
 }
 

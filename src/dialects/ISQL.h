@@ -150,4 +150,7 @@ class ISQL
                             bool clear = true);
     // Runs body; any failure leaves it as an EFillError with the same message.
     static void FailingAsFill(const std::function<void()>& body);
+    // Runs a statement of a compile; false when the server refused it, its error then in the
+    // messages line by line.
+    bool RunSource(const AnsiString& source, TStrings* messages);
 };

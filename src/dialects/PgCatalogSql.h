@@ -247,14 +247,10 @@ FROM pg_stat_all_tables stat, pg_statio_all_tables statio
 WHERE stat.relid = statio.relid AND stat.relid = CAST(:reloid AS oid))sql";
 
 // Functions and procedures of the current namespace, aggregates left out (proisagg became
-// prokind in 11). The argument and result texts are the server's own, so that a rebuilt
-// source keeps argument names, modes and defaults. A body in SQL-standard form (14 on) has
-// no prosrc: the server gives it as text.
+// prokind in 11).
 inline constexpr const char* GetFunctionBase = R"sql(SELECT pr.oid, pr.*, TYP.typname,
   TYPNS.nspname AS typnsp, lanname,  pg_get_userbyid(proowner) as funcowner, description,
-  CAST(provolatile as CHAR) as volatile, CAST(prokind as CHAR) as routinekind,
-  pg_get_function_arguments(pr.oid) AS funcargs, pg_get_function_result(pr.oid) AS funcresult,
-  #sqlbody# AS sqlbody
+  CAST(provolatile as CHAR) as volatile, CAST(prokind as CHAR) as routinekind
 FROM pg_proc pr
 JOIN pg_type TYP ON TYP.oid=prorettype
 JOIN pg_namespace TYPNS ON TYPNS.oid=TYP.typnamespace
@@ -262,13 +258,12 @@ JOIN pg_language LNG ON LNG.oid=prolang
 LEFT OUTER JOIN pg_description des ON des.objoid=pr.oid
 WHERE pr.prokind <> 'a' AND pronamespace = #schemaoid#)sql";
 
-inline constexpr const char* FunctionSqlBody14 =
-    R"sql(CASE WHEN pr.prosqlbody IS NULL THEN NULL ELSE pg_get_function_sqlbody(pr.oid) END)sql";
-inline constexpr const char* FunctionSqlBody12 = R"sql(CAST(NULL AS text))sql";
+// A routine of the current namespace as the server writes it, with every attribute it has.
+inline constexpr const char* FunctionSource = R"sql(SELECT pg_get_functiondef(pr.oid) AS source
+FROM pg_proc pr
+WHERE pr.prokind <> 'a' AND pr.pronamespace = #schemaoid# AND pr.oid = CAST(:oid AS oid))sql";
 
 inline constexpr const char* GetProgramsTail = R"sql( ORDER BY proname)sql";
-
-inline constexpr const char* FunctionSourceTail = R"sql( AND PR.OID = CAST(:oid AS oid))sql";
 
 // Type names of an argument-type vector ("23 25"), in argument order.
 inline constexpr const char* GetArgTypeNames = R"sql(SELECT t.typname
@@ -276,15 +271,16 @@ FROM unnest(CAST(string_to_array(:argtypes, ' ') AS oid[])) WITH ORDINALITY AS a
 JOIN pg_type t ON t.oid = a.typoid
 ORDER BY a.n)sql";
 
-// Triggers a user made (tgisconstraint left pg_trigger in 9.0: a constraint trigger has a
-// constraint, the internal ones of foreign keys are marked so), on relations of the current
-// namespace that the current user owns.
-inline constexpr const char* GetTriggerBase = R"sql(SELECT T.oid, T.TGNAME as name, T.TGTYPE,
-  T.TGFOID, RELNAME, pg_get_userbyid(C.RELOWNER) as OWNER, D.DESCRIPTION
+// Triggers a user made, constraint triggers among them (the internal ones of foreign keys are
+// marked so), on relations of the current namespace that the current user owns.
+inline constexpr const char* TriggerColumns = R"sql(SELECT T.oid, T.TGNAME as name, T.TGTYPE,
+  T.TGFOID, RELNAME, pg_get_userbyid(C.RELOWNER) as OWNER, D.DESCRIPTION)sql";
+
+inline constexpr const char* UserTriggers = R"sql(
 FROM pg_trigger T
 LEFT JOIN pg_class C ON C.OID = T.TGRELID
 LEFT JOIN pg_description D ON D.OBJOID = T.OID AND D.OBJSUBID = 0
-WHERE T.TGCONSTRAINT = 0 AND NOT T.TGISINTERNAL
+WHERE NOT T.TGISINTERNAL
   AND C.RELNAMESPACE = CAST(:schemaoid AS oid)
   AND pg_get_userbyid(C.RELOWNER) = :currentuser)sql";
 
@@ -296,6 +292,9 @@ ORDER BY c.relname LIMIT 1)sql";
 
 inline constexpr const char* FillTriggersTail = R"sql( ORDER BY T.TGNAME)sql";
 
+// A trigger as the server writes it, its table named with its schema.
+inline constexpr const char* TriggerSource = R"sql(SELECT pg_get_triggerdef(T.oid) AS source)sql";
+
 inline constexpr const char* TriggerSourceTail = R"sql( AND T.OID = CAST(:oid AS oid))sql";
 
 // A trigger's name and its table's qualified name, quoted by the server.
@@ -305,9 +304,5 @@ FROM pg_trigger t
 JOIN pg_class c ON c.oid = t.tgrelid
 JOIN pg_namespace n ON n.oid = c.relnamespace
 WHERE t.oid = CAST(:oid AS oid))sql";
-
-inline constexpr const char* TriggerFunction = R"sql(SELECT p.proname, n.nspname
-FROM pg_proc p JOIN pg_namespace n ON n.oid = p.pronamespace
-WHERE p.oid = CAST(:oid AS oid))sql";
 
 } // namespace PgCatalogSql

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <initializer_list>
+#include <iterator>
 #include <utility>
 
 #include "core/access/AccessFactories.h"
@@ -122,20 +123,23 @@ const AnsiString ProceduresSQLBefore3 =
 FROM RDB$PROCEDURES P
 WHERE RDB$OWNER_NAME = %USER%)sql";
 
-// The triggers of the user's tables, without those behind check constraints.
+// The triggers of the user's tables, without those behind check constraints, and the
+// database's own triggers (on connect, transactions or DDL), which belong to no table.
 const AnsiString TriggersSQL =
     R"sql(SELECT T.RDB$TRIGGER_NAME sName, CAST('TRIGGER' AS VARCHAR(10)) sType,
   T.RDB$TRIGGER_INACTIVE disabled
 FROM RDB$TRIGGERS T
 LEFT JOIN RDB$CHECK_CONSTRAINTS C ON C.RDB$TRIGGER_NAME = T.RDB$TRIGGER_NAME
 LEFT JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = T.RDB$RELATION_NAME
-WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0 AND R.RDB$OWNER_NAME = %USER%
+WHERE COALESCE(T.RDB$SYSTEM_FLAG, 0) = 0
+  AND (R.RDB$OWNER_NAME = %USER% OR T.RDB$RELATION_NAME IS NULL)
   AND C.RDB$CONSTRAINT_NAME IS NULL)sql";
 
 const AnsiString TriggerStateSQL = R"sql(SELECT T.RDB$TRIGGER_INACTIVE disabled
 FROM RDB$TRIGGERS T
 LEFT JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = T.RDB$RELATION_NAME
-WHERE R.RDB$OWNER_NAME = :OWNER_NAME AND T.RDB$TRIGGER_NAME = :TRIGGER_NAME)sql";
+WHERE (R.RDB$OWNER_NAME = :OWNER_NAME OR T.RDB$RELATION_NAME IS NULL)
+  AND T.RDB$TRIGGER_NAME = :TRIGGER_NAME)sql";
 
 // Generated domains (RDB$n) hold the types of plain columns; system domains have a flag.
 const AnsiString DomainsSQL = R"sql(SELECT RDB$FIELD_NAME sName, RDB$SYSTEM_FLAG
@@ -343,13 +347,81 @@ void AddSourceLines(TStrings* lines, AnsiString source)
         lines->Add(source);
 }
 
+// The events of a DDL trigger type: one bit each, the lowest being the after bit and the three
+// from 13 the kind of trigger; all of them mean any DDL statement.
+AnsiString DdlEventsText(unsigned long long type)
+{
+    static const char* const events[] = {"",
+                                         "CREATE TABLE",
+                                         "ALTER TABLE",
+                                         "DROP TABLE",
+                                         "CREATE PROCEDURE",
+                                         "ALTER PROCEDURE",
+                                         "DROP PROCEDURE",
+                                         "CREATE FUNCTION",
+                                         "ALTER FUNCTION",
+                                         "DROP FUNCTION",
+                                         "CREATE TRIGGER",
+                                         "ALTER TRIGGER",
+                                         "DROP TRIGGER",
+                                         "",
+                                         "",
+                                         "",
+                                         "CREATE EXCEPTION",
+                                         "ALTER EXCEPTION",
+                                         "DROP EXCEPTION",
+                                         "CREATE VIEW",
+                                         "ALTER VIEW",
+                                         "DROP VIEW",
+                                         "CREATE DOMAIN",
+                                         "ALTER DOMAIN",
+                                         "DROP DOMAIN",
+                                         "CREATE ROLE",
+                                         "ALTER ROLE",
+                                         "DROP ROLE",
+                                         "CREATE INDEX",
+                                         "ALTER INDEX",
+                                         "DROP INDEX",
+                                         "CREATE SEQUENCE",
+                                         "ALTER SEQUENCE",
+                                         "DROP SEQUENCE",
+                                         "CREATE USER",
+                                         "ALTER USER",
+                                         "DROP USER",
+                                         "CREATE COLLATION",
+                                         "DROP COLLATION",
+                                         "ALTER CHARACTER SET",
+                                         "CREATE PACKAGE",
+                                         "ALTER PACKAGE",
+                                         "DROP PACKAGE",
+                                         "CREATE PACKAGE BODY",
+                                         "DROP PACKAGE BODY",
+                                         "CREATE MAPPING",
+                                         "ALTER MAPPING",
+                                         "DROP MAPPING"};
+    const unsigned long long anyStatement = 0x7FFFFFFFFFFFDFFEULL;
+    AnsiString text = (type & 1) ? " AFTER" : " BEFORE";
+    if ((type | 1) == (anyStatement | 1))
+        return text + " ANY DDL STATEMENT";
+    AnsiString separator = " ";
+    for (size_t bit = 1; bit < std::size(events); ++bit)
+        if (*events[bit] && (type >> bit & 1)) {
+            text += separator + events[bit];
+            separator = " OR ";
+        }
+    return text;
+}
+
 // The events of a trigger type: DML codes hold up to three events in two-bit slots after the
-// before/after bit; database triggers count from 8192.
+// before/after bit; database triggers count from 8192, DDL triggers have bit 14.
 AnsiString TriggerEventText(long long type)
 {
     const long long databaseTriggers = 8192;
+    const long long ddlTriggers = 16384;
     static const char* const databaseEvents[] = {"CONNECT", "DISCONNECT", "TRANSACTION START",
                                                  "TRANSACTION COMMIT", "TRANSACTION ROLLBACK"};
+    if ((type & (databaseTriggers | ddlTriggers)) == ddlTriggers)
+        return DdlEventsText(static_cast<unsigned long long>(type));
     if (type >= databaseTriggers && type < databaseTriggers + 5)
         return AnsiString(" ON ") + databaseEvents[type - databaseTriggers];
     if (type < 1 || type >= databaseTriggers)

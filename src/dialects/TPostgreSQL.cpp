@@ -1,6 +1,8 @@
 #include "dialects/TPostgreSQL.h"
 
 #include <algorithm>
+#include <cctype>
+#include <regex>
 #include <utility>
 
 #include "core/Exception.h"
@@ -106,56 +108,24 @@ AnsiString ConstraintLetter(AnsiString contype)
     return contype == "F" ? "R" : contype;
 }
 
-AnsiString VolatilityText(const AnsiString& volatility)
+// A statement the server wrote, as lines ended by ";".
+void AddServerStatement(TStrings* lines, AnsiString text)
 {
-    if (volatility == "i")
-        return " IMMUTABLE";
-    if (volatility == "s")
-        return " STABLE";
-    if (volatility == "v")
-        return " VOLATILE";
-    return " unknown";
-}
-
-bool IsUpperTrue(IBaseQuery& query, const AnsiString& field)
-{
-    AnsiString text = FieldText(query, field);
-    std::transform(text.begin(), text.end(), text.begin(), ::toupper);
-    return text == "TRUE";
-}
-
-// The body as lines of a quoted literal "AS '...'", quotes doubled, line ends dropped.
-void AddQuotedBody(TStrings* lines, AnsiString body)
-{
-    body = DoubleQuotes(body, '\'');
-    bool first = true;
-    for (;;) {
-        size_t end = body.find('\n');
-        if (end == AnsiString::npos)
-            end = body.find('\r');
-        if (end == AnsiString::npos)
-            break;
-        AnsiString line = body.substr(0, end);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        lines->Add(first ? "AS '" + line : line);
-        first = false;
-        body.erase(0, end + 1);
-    }
-    if (first)
-        lines->Add("AS '" + body + "'");
-    else
-        lines->Add(body + "'");
-}
-
-// A body in SQL-standard form, as the server gives it, ended by ";".
-void AddStandardBody(TStrings* lines, const AnsiString& body)
-{
-    TStrings bodyLines;
-    bodyLines.SetText(body);
-    for (const AnsiString& line : bodyLines)
+    while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back())))
+        text.pop_back();
+    if (text.empty())
+        return;
+    TStrings statement;
+    statement.SetText(text + ";");
+    for (const AnsiString& line : statement)
         lines->Add(line);
-    (*lines)[lines->Count() - 1] += ";";
+}
+
+// Whether a source replaces the object it names in place.
+bool IsReplacingSource(const AnsiString& source)
+{
+    static const std::regex replacing(R"(^\s*CREATE\s+OR\s+REPLACE\s)", std::regex::icase);
+    return std::regex_search(source, replacing);
 }
 
 const char* const DataTypes =
@@ -184,29 +154,6 @@ AnsiString FormatPgType(AnsiString typeName, bool isArray, int typmod)
         modifier = "(" + modifier + ")";
     }
     return typeName + (isArray ? "[]" : "") + modifier;
-}
-
-AnsiString TriggerTimingText(int bits)
-{
-    if (bits & 64)
-        return "INSTEAD OF";
-    return (bits & 2) ? "BEFORE" : "AFTER";
-}
-
-AnsiString TriggerEventsText(int bits)
-{
-    std::vector<std::pair<int, const char*>> events = {
-        {4, "INSERT"}, {16, "UPDATE"}, {8, "DELETE"}, {32, "TRUNCATE"}};
-    AnsiString text;
-    for (const auto& [bit, word] : events)
-        if (bits & bit)
-            text += (text.empty() ? "" : " OR ") + AnsiString(word);
-    return text;
-}
-
-AnsiString TriggerLevelText(int bits)
-{
-    return (bits & 1) ? "ROW" : "STATEMENT";
 }
 
 TPostgreSQL::TPostgreSQL(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
@@ -688,16 +635,12 @@ void TPostgreSQL::FillStatistics(TVirtualGridModel* grid, AnsiString name, bool 
 
 AnsiString TPostgreSQL::GetFunctionBaseSQL()
 {
-    const bool standardBodies = Connection->GetConnection()->ServerVersionAtLeast(14, 0);
-    const AnsiString sql = ReplaceAll(PgCatalogSql::GetFunctionBase, "#sqlbody#",
-                                      standardBodies ? PgCatalogSql::FunctionSqlBody14
-                                                     : PgCatalogSql::FunctionSqlBody12);
-    return ReplaceAll(sql, "#schemaoid#", OidLiteral(SchemaOid));
+    return ReplaceAll(PgCatalogSql::GetFunctionBase, "#schemaoid#", OidLiteral(SchemaOid));
 }
 
 AnsiString TPostgreSQL::GetTriggerBaseSQL()
 {
-    return PgCatalogSql::GetTriggerBase;
+    return AnsiString(PgCatalogSql::TriggerColumns) + PgCatalogSql::UserTriggers;
 }
 
 AnsiString TPostgreSQL::GetProgramsSQL()
@@ -780,14 +723,71 @@ void TPostgreSQL::GetSource(TStrings* lines, AnsiString name, ObjectKind kind)
     if (!IsOidText(name))
         return;
     if (kind == okTrigger) {
-        if (OpenBound(*Query, GetTriggerBaseSQL() + PgCatalogSql::TriggerSourceTail,
+        if (OpenBound(*Query,
+                      AnsiString(PgCatalogSql::TriggerSource) + PgCatalogSql::UserTriggers +
+                          PgCatalogSql::TriggerSourceTail,
                       {{"schemaoid", SchemaOid}, {"currentuser", CurrentUser}, {"oid", name}}))
-            AddTriggerSource(lines);
+            AddServerStatement(lines, TriggerSourceText(RawText(*Query, "source")));
     } else {
-        Bind(*Query, {{"oid", name}});
-        if (Query->Open(GetFunctionBaseSQL() + PgCatalogSql::FunctionSourceTail))
-            AddFunctionSource(lines);
+        if (OpenBound(
+                *Query,
+                ReplaceAll(PgCatalogSql::FunctionSource, "#schemaoid#", OidLiteral(SchemaOid)),
+                {{"oid", name}}))
+            AddServerStatement(lines, RawText(*Query, "source"));
     }
+}
+
+// Where the release can replace a trigger in place the source does so; elsewhere, and for
+// constraint triggers, compiling drops the one there is first.
+AnsiString TPostgreSQL::TriggerSourceText(const AnsiString& definition)
+{
+    const AnsiString plain = "CREATE TRIGGER ";
+    if (!definition.starts_with(plain) || !Connection->GetConnection()->ServerVersionAtLeast(14, 0))
+        return definition;
+    return "CREATE OR REPLACE TRIGGER " + definition.substr(plain.size());
+}
+
+// A trigger the source cannot replace in place is dropped and created again in one
+// transaction, a savepoint inside the user's open one, so that a failed source leaves the
+// trigger there was.
+void TPostgreSQL::Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
+                          int* errorColumn, int* errorLine)
+{
+    const AnsiString drop =
+        kind == okTrigger && !IsReplacingSource(source) ? DropTriggerSQL(name) : "";
+    if (drop.empty()) {
+        ISQL::Compile(name, kind, source, messages, errorColumn, errorLine);
+        return;
+    }
+    IBaseConnection& connection = *Connection->GetConnection();
+    const bool nested = connection.InTransaction();
+    if (nested)
+        connection.Execute("SAVEPOINT compile_trigger");
+    else
+        connection.StartTransaction();
+    const bool compiled = RunSource(drop, messages) && RunSource(source, messages);
+    if (nested)
+        connection.Execute(compiled ? "RELEASE SAVEPOINT compile_trigger"
+                                    : "ROLLBACK TO SAVEPOINT compile_trigger");
+    else if (compiled)
+        connection.Commit();
+    else
+        connection.Rollback();
+    if (compiled)
+        messages->Add("Compile ok");
+}
+
+// The trigger of that OID as a DROP statement, "" when there is none.
+AnsiString TPostgreSQL::DropTriggerSQL(const AnsiString& oid)
+{
+    if (!FindTrigger(oid))
+        return "";
+    return "DROP TRIGGER " + RawText(*Query, "triggername") + " ON " + RawText(*Query, "tablename");
+}
+
+bool TPostgreSQL::FindTrigger(const AnsiString& oid)
+{
+    return IsOidText(oid) && OpenBound(*Query, PgCatalogSql::TriggerNames, {{"oid", oid}});
 }
 
 void TPostgreSQL::EnableTrigger(AnsiString trigger)
@@ -803,60 +803,8 @@ void TPostgreSQL::DisableTrigger(AnsiString trigger)
 // A trigger belongs to its table: the switch is a change of the table.
 void TPostgreSQL::SwitchTrigger(const AnsiString& oid, const AnsiString& state)
 {
-    if (!IsOidText(oid) || !OpenBound(*Query, PgCatalogSql::TriggerNames, {{"oid", oid}}))
+    if (!FindTrigger(oid))
         return;
     Connection->GetConnection()->Execute("ALTER TABLE " + RawText(*Query, "tablename") + " " +
                                          state + " TRIGGER " + RawText(*Query, "triggername"));
-}
-
-// The trigger of the catalog query's current row as a CREATE TRIGGER statement.
-void TPostgreSQL::AddTriggerSource(TStrings* lines)
-{
-    const int bits = Query->FieldByName("TGTYPE")->AsInteger();
-    const AnsiString trigger = RawText(*Query, "name");
-    const AnsiString table = RawText(*Query, "RELNAME");
-    const AnsiString functionOid = FieldText(*Query, "TGFOID");
-    const AnsiString schema = CurrentSchemaName();
-    const std::shared_ptr<IBaseQuery> nested = NewQuery(Connection, false);
-    OpenBound(*nested, PgCatalogSql::TriggerFunction, {{"oid", functionOid}});
-    const AnsiString function =
-        QualifiedName(FirstRowName(*nested, "nspname"), FirstRowName(*nested, "proname"));
-    lines->Add("CREATE TRIGGER " + QuoteSimpleName(trigger));
-    lines->Add("  " + TriggerTimingText(bits) + " " + TriggerEventsText(bits));
-    lines->Add("  ON " + QualifiedName(schema, table));
-    lines->Add("  FOR EACH " + TriggerLevelText(bits));
-    lines->Add("  EXECUTE PROCEDURE " + function + "()" + ";");
-}
-
-// The routine of the catalog query's current row as a CREATE OR REPLACE statement.
-void TPostgreSQL::AddFunctionSource(TStrings* lines)
-{
-    const bool procedure = IsProcedure(*Query);
-    const AnsiString name = RawText(*Query, "PRONAME");
-    const AnsiString arguments = RawText(*Query, "funcargs");
-    const AnsiString result = RawText(*Query, "funcresult");
-    const AnsiString body = RawText(*Query, "PROSRC");
-    const AnsiString standardBody = RawText(*Query, "sqlbody");
-    const AnsiString language = FieldText(*Query, "LANNAME");
-    AnsiString attributes = procedure ? "" : VolatilityText(FieldText(*Query, "volatile"));
-    if (!procedure && IsUpperTrue(*Query, "PROISSTRICT"))
-        attributes += " STRICT";
-    if (IsUpperTrue(*Query, "PROSECDEF"))
-        attributes += " SECURITY DEFINER";
-
-    const AnsiString schema = CurrentSchemaName();
-    lines->Add(AnsiString("CREATE OR REPLACE ") + (procedure ? "PROCEDURE " : "FUNCTION ") +
-               QualifiedName(schema, name) + "(" + arguments + ")");
-    if (!procedure)
-        lines->Add("  RETURNS " + result);
-    if (standardBody.empty())
-        AddQuotedBody(lines, body);
-    lines->Add("  LANGUAGE '" + DoubleQuotes(language, '\'') + "'");
-    if (standardBody.empty()) {
-        lines->Add(" " + attributes + ";");
-    } else {
-        // A body in SQL-standard form must follow every attribute.
-        lines->Add(" " + attributes);
-        AddStandardBody(lines, standardBody);
-    }
 }

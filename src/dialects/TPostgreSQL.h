@@ -41,7 +41,10 @@ class TPostgreSQL : public ISQL
     void ShowConstraintProperties(TVirtualGridModel* grid, AnsiString constraint) override;
     void ShowTablespaceProperties(TVirtualGridModel* grid, AnsiString name) override;
     void ShowTypeProperties(TVirtualGridModel* grid, AnsiString name) override;
+    // Routines and triggers are named by their OIDs, as the programs list keeps them.
     void GetSource(TStrings* lines, AnsiString name, ObjectKind kind) override;
+    void Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
+                 int* errorColumn, int* errorLine) override;
     AnsiString GetDataTypes() override;
     void DropProgram(AnsiString name, ObjectKind kind) override;
     AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
@@ -89,8 +92,10 @@ class TPostgreSQL : public ISQL
     void AddIndexColumnsRow(TVirtualGridModel* grid, const AnsiString& indexOid);
     AnsiString IndexColumnNames(IBaseQuery& query, const AnsiString& indexOid);
     AnsiString ArgumentList(IBaseQuery& row);
-    void AddTriggerSource(TStrings* lines);
-    void AddFunctionSource(TStrings* lines);
+    AnsiString TriggerSourceText(const AnsiString& definition);
+    AnsiString DropTriggerSQL(const AnsiString& oid);
+    // Opens the trigger's quoted name and table name; false when there is no such trigger.
+    bool FindTrigger(const AnsiString& oid);
     void SwitchTrigger(const AnsiString& oid, const AnsiString& state);
 
     // The browsed namespace's name and the SchemaOid it was read for.
@@ -100,8 +105,3 @@ class TPostgreSQL : public ISQL
 
 // A column's type text: the name, "[]" for an array, then the size the modifier gives.
 AnsiString FormatPgType(AnsiString typeName, bool isArray, int typmod);
-
-// Texts of a trigger's type bits (pg_trigger.tgtype).
-AnsiString TriggerTimingText(int bits);
-AnsiString TriggerEventsText(int bits);
-AnsiString TriggerLevelText(int bits);

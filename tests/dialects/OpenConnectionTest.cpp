@@ -2,8 +2,6 @@
 // sources: what each connection type reaches, what is remembered, what a failed connect
 // leaves behind, and an equal connect taking over its earlier entry.
 #include <chrono>
-#include <cstdlib>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <typeindex>
 
@@ -223,41 +221,24 @@ TEST_F(OpenConnectionTest, ASilentServerIsGivenUpAfterTheConnectTimeoutPreferenc
 // "Not defined database type" after its entry became current.
 TEST_F(OpenConnectionTest, InformixDriverEndsWithNotDefinedDatabaseType)
 {
-    QTemporaryDir odbc;
-    const AnsiString folder = odbc.path().toStdString();
-    std::ofstream(folder + "/odbcinst.ini")
-        << "[Informix over SQLite]\nDriver=/usr/lib/x86_64-linux-gnu/odbc/libsqlite3odbc.so\n";
-    std::ofstream(folder + "/odbc.ini")
-        << "[ODBC Data Sources]\nqdb_ifx=Informix over SQLite\n\n[qdb_ifx]\nDriver=Informix over "
-           "SQLite\nDatabase="
-        << folder << "/ifx.sqlite\n";
-    const char* oldIni = std::getenv("ODBCINI");
-    const char* oldSysIni = std::getenv("ODBCSYSINI");
-    const std::optional<AnsiString> savedIni =
-        oldIni ? std::optional<AnsiString>(oldIni) : std::nullopt;
-    const std::optional<AnsiString> savedSysIni =
-        oldSysIni ? std::optional<AnsiString>(oldSysIni) : std::nullopt;
-    setenv("ODBCINI", (folder + "/odbc.ini").c_str(), 1);
-    setenv("ODBCSYSINI", folder.c_str(), 1);
-
+    QDB_NEED(source, TestServers::OdbcDataSource("qdb_ifx"));
     TManagedConnection* before = Current();
     try {
-        OpenConnection(ctype::ODBC, "", "", "qdb_ifx", 0, "", found, 0);
+        OpenConnection(ctype::ODBC, "", "", source, 0, "", found, 0);
         ADD_FAILURE() << "the connect succeeded";
     } catch (const EDatabaseError& e) {
         ADD_FAILURE() << "the connect itself failed: " << e.Message();
     } catch (const Exception& e) {
         EXPECT_EQ(e.Message(), "Not defined database type");
     }
+    ASSERT_NE(Current(), nullptr);
     EXPECT_NE(Current(), before);
     EXPECT_EQ(Current()->ServerType, stype::Informix);
     EXPECT_EQ(Current()->Server, "qdb_ifx");
     EXPECT_FALSE(Current()->SQL);
-    EXPECT_NO_THROW(Current()->GetConnection()->Execute("create table t (a int)"));
+    // A temporary table, so that the test runs again on the same database file.
+    EXPECT_NO_THROW(Current()->GetConnection()->Execute("create temp table t (a int)"));
     EXPECT_TRUE(Remembered(ctype::ODBC).empty());
-
-    for (const auto& [name, value] : {std::pair{"ODBCINI", savedIni}, {"ODBCSYSINI", savedSysIni}})
-        value ? setenv(name, value->c_str(), 1) : unsetenv(name);
 }
 
 // A second connect with the same identity makes the earlier entry current again, with its

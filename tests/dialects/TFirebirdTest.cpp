@@ -359,6 +359,57 @@ TEST_F(TFirebirdTest, SourcesLoadAndCompileBackUnchanged)
     }
 }
 
+// Triggers of the database itself, on DDL statements or on connects, belong to no table: they
+// are listed with the user's triggers and their sources name their events, so that they
+// compile back unchanged.
+TEST_F(TFirebirdTest, DdlAndDatabaseTriggersAreListedAndCompileBack)
+{
+    struct Case {
+        const char* create;
+        TStrings lines;
+    };
+    const Case cases[] = {
+        {"CREATE TRIGGER TR_DDL BEFORE CREATE TABLE AS BEGIN END",
+         {"CREATE OR ALTER TRIGGER TR_DDL", "ACTIVE BEFORE CREATE TABLE POSITION 0",
+          "AS BEGIN END"}},
+        {"CREATE TRIGGER TR_DDL_MANY INACTIVE AFTER ALTER TABLE OR DROP VIEW OR CREATE SEQUENCE "
+         "OR DROP MAPPING POSITION 3 AS BEGIN END",
+         {"CREATE OR ALTER TRIGGER TR_DDL_MANY",
+          "INACTIVE AFTER ALTER TABLE OR DROP VIEW OR CREATE SEQUENCE OR DROP MAPPING POSITION 3",
+          "AS BEGIN END"}},
+        {"CREATE TRIGGER TR_DDL_ANY AFTER ANY DDL STATEMENT AS BEGIN END",
+         {"CREATE OR ALTER TRIGGER TR_DDL_ANY", "ACTIVE AFTER ANY DDL STATEMENT POSITION 0",
+          "AS BEGIN END"}},
+        {"CREATE TRIGGER TR_CONNECT INACTIVE ON CONNECT AS BEGIN END",
+         {"CREATE OR ALTER TRIGGER TR_CONNECT", "INACTIVE ON CONNECT POSITION 0", "AS BEGIN END"}},
+    };
+    for (const Case& c : cases)
+        Execute(c.create);
+
+    sql->FillPrograms(&grid, true, false, false, true, false, false);
+    std::vector<AnsiString> names;
+    for (int row = 0; row < grid.GetRowCount(); ++row)
+        names.push_back(grid.GetCells(0, row));
+    EXPECT_EQ(names, (std::vector<AnsiString>{"TR_CONNECT", "TR_DDL", "TR_DDL_ANY", "TR_DDL_MANY",
+                                              "TR_ITEM_DEL", "TR_ORDER"}));
+    EXPECT_FALSE(sql->IsObjectValid("TR_CONNECT", okTrigger));
+    EXPECT_TRUE(sql->IsObjectValid("TR_DDL", okTrigger));
+
+    for (const Case& c : cases) {
+        const AnsiString name = c.lines[0].substr(c.lines[0].rfind(' ') + 1);
+        TStrings lines;
+        sql->GetSource(&lines, name, okTrigger);
+        EXPECT_EQ(lines, c.lines) << name << "\n" << lines.Text();
+        TStrings messages;
+        sql->Compile(name, okTrigger, lines.Text(), &messages, nullptr, nullptr);
+        EXPECT_EQ(messages, TStrings{"Compile ok"}) << name;
+        TStrings again;
+        sql->GetSource(&again, name, okTrigger);
+        EXPECT_EQ(again, lines) << name;
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
 TEST_F(TFirebirdTest, DomainsAndPropertyGrids)
 {
     sql->FillTypes(&grid);

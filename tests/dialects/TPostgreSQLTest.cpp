@@ -19,6 +19,7 @@ using ::testing::Contains;
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 namespace
 {
@@ -49,7 +50,7 @@ class ErrorBoxes
 
 } // namespace
 
-// Pure texts: type modifiers, trigger bits, type names, renames, quoting.
+// Pure texts: type modifiers, type names, renames, quoting.
 
 TEST(TPostgreSQLTexts, FormatPgTypeReadsTheModifierByType)
 {
@@ -71,22 +72,6 @@ TEST(TPostgreSQLTexts, FormatPgTypeReadsTheModifierByType)
                  {"interval", false, 6, "interval(6)"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormatPgType(c.type, c.array, c.typmod), c.text) << c.type << " " << c.typmod;
-}
-
-TEST(TPostgreSQLTexts, TriggerBitsGiveTimingEventsAndLevel)
-{
-    EXPECT_EQ(TriggerTimingText(2 + 4 + 1), "BEFORE");
-    EXPECT_EQ(TriggerEventsText(2 + 4 + 1), "INSERT");
-    EXPECT_EQ(TriggerLevelText(2 + 4 + 1), "ROW");
-    EXPECT_EQ(TriggerTimingText(8), "AFTER");
-    EXPECT_EQ(TriggerLevelText(8), "STATEMENT");
-    EXPECT_EQ(TriggerEventsText(4 + 16 + 8), "INSERT OR UPDATE OR DELETE");
-    EXPECT_EQ(TriggerEventsText(8), "DELETE");
-    EXPECT_EQ(TriggerEventsText(16 + 8), "UPDATE OR DELETE");
-    EXPECT_EQ(TriggerEventsText(1 + 2), "");
-    // Kinds the catalog added later keep their meaning instead of turning into AFTER.
-    EXPECT_EQ(TriggerTimingText(64 + 4 + 1), "INSTEAD OF");
-    EXPECT_EQ(TriggerEventsText(32), "TRUNCATE");
 }
 
 // A PostgreSQL connection: the dialect's own texts and its identity.
@@ -443,27 +428,29 @@ TEST_F(TPostgreSQLTest, SourcesHaveTheirLayout)
     TStrings lines;
     Sql().GetSource(&lines, Scalar("SELECT '#a#.f(int)'::regprocedure::oid"), okFunction);
     EXPECT_THAT(Lines(lines), ElementsAre("CREATE OR REPLACE FUNCTION " + SchemaA + ".f(a integer)",
-                                          "  RETURNS integer", "AS 'select a + 1'",
-                                          "  LANGUAGE 'sql'", "  IMMUTABLE;"));
+                                          " RETURNS integer", " LANGUAGE sql", " IMMUTABLE",
+                                          "AS $function$select a + 1$function$;"));
 
     Sql().GetSource(&lines, Scalar("SELECT '#a#.f(text,text)'::regprocedure::oid"), okFunction);
     EXPECT_THAT(Lines(lines),
                 ElementsAre("CREATE OR REPLACE FUNCTION " + SchemaA +
                                 ".f(a text, b text DEFAULT 'z'::text)",
-                            "  RETURNS text", "AS '", "begin", "  raise notice ''it''''s %'', a;",
-                            "  return a || b;", "end;", "'", "  LANGUAGE 'plpgsql'",
-                            "  STABLE STRICT SECURITY DEFINER;"));
+                            " RETURNS text", " LANGUAGE plpgsql", " STABLE STRICT SECURITY DEFINER",
+                            "AS $function$", "begin", "  raise notice 'it''s %', a;",
+                            "  return a || b;", "end;", "$function$;"));
 
     Sql().GetSource(&lines, Scalar("SELECT '#a#.srf()'::regprocedure::oid"), okFunction);
-    EXPECT_EQ(lines[1], "  RETURNS SETOF integer");
+    EXPECT_EQ(lines[1], " RETURNS SETOF integer");
 
+    // The test server replaces triggers in place.
     Sql().GetSource(&lines,
                     Scalar("SELECT oid FROM pg_trigger WHERE tgname = 'trg_b' AND "
                            "tgrelid = '#a#.items'::regclass"),
                     okTrigger);
-    EXPECT_THAT(Lines(lines), ElementsAre("CREATE TRIGGER trg_b", "  BEFORE INSERT OR UPDATE",
-                                          "  ON " + SchemaA + ".items", "  FOR EACH ROW",
-                                          "  EXECUTE PROCEDURE " + SchemaA + ".trgf();"));
+    EXPECT_THAT(Lines(lines),
+                ElementsAre("CREATE OR REPLACE TRIGGER trg_b BEFORE INSERT OR UPDATE ON " +
+                            SchemaA + ".items FOR EACH ROW EXECUTE FUNCTION " + SchemaA +
+                            ".trgf();"));
 
     // No name leaves the lines alone; an OID of nothing, or above 2^31, or no OID at all
     // gives no text and no error.
@@ -522,6 +509,152 @@ TEST_F(TPostgreSQLTest, RebuiltSourcesRecreateTheSameObjects)
                 : Scalar("SELECT pg_get_functiondef('" + program.identity + "'::regprocedure)");
         EXPECT_EQ(now, program.definition) << program.source;
     }
+}
+
+// Routines with every attribute the server keeps and triggers with every clause, a
+// constraint trigger among them, are listed, and their sources compile back over them
+// unchanged: the server's own definition is the same before and after.
+class TPostgreSQLCompileTest : public TPostgreSQLTest
+{
+  protected:
+    void SetUp() override
+    {
+        TPostgreSQLTest::SetUp();
+        if (HasFatalFailure() || IsSkipped())
+            return;
+        for (const char* statement : Programs)
+            Exec(statement);
+    }
+
+    // The programs list's rows whose name starts with one of the test's own names.
+    struct Program {
+        AnsiString name;
+        AnsiString oid;
+        ObjectKind kind;
+    };
+    std::vector<Program> ListedPrograms()
+    {
+        auto grid = Grid(3);
+        Sql().FillPrograms(grid.get(), false, true, true, true, false, false);
+        std::vector<Program> programs;
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            if (grid->GetCells(0, row).starts_with("x_"))
+                programs.push_back({grid->GetCells(0, row), grid->GetCells(2, row),
+                                    ObjectKind(grid->GetImage(row))});
+        return programs;
+    }
+
+    // The server's definition of a listed program; a trigger is found by its name, as a
+    // trigger dropped and created again has another OID.
+    AnsiString Definition(const Program& program)
+    {
+        if (program.kind != okTrigger)
+            return Scalar("SELECT pg_get_functiondef(" + program.oid + ")");
+        return Scalar("SELECT pg_get_triggerdef(oid) FROM pg_trigger WHERE tgname = '" +
+                      program.name + "' AND tgrelid = '#a#.x_watch'::regclass");
+    }
+
+    std::vector<AnsiString> Compile(const Program& program, const AnsiString& source)
+    {
+        TStrings messages;
+        int column = 0, line = 0;
+        Sql().Compile(program.oid, program.kind, source, &messages, &column, &line);
+        return messages.Lines();
+    }
+
+    AnsiString Source(const Program& program)
+    {
+        TStrings lines;
+        Sql().GetSource(&lines, program.oid, program.kind);
+        return lines.Text();
+    }
+
+    static constexpr const char* Programs[] = {
+        R"sql(CREATE FUNCTION #a#.x_pinned(x int) RETURNS int LANGUAGE plpgsql
+          STABLE STRICT LEAKPROOF SECURITY DEFINER PARALLEL SAFE COST 7
+          SET search_path = pg_catalog, pg_temp SET work_mem = '2MB'
+          AS $$ begin return x; end $$)sql",
+        R"sql(CREATE FUNCTION #a#.x_rows() RETURNS SETOF int LANGUAGE sql ROWS 42
+          PARALLEL RESTRICTED AS 'select 1')sql",
+        R"sql(CREATE FUNCTION #a#.x_rank() RETURNS bigint LANGUAGE internal WINDOW IMMUTABLE
+          AS 'window_rank')sql",
+        R"sql(CREATE FUNCTION #a#.x_like(a text, b text) RETURNS boolean LANGUAGE internal
+          IMMUTABLE SUPPORT textlike_support AS 'textlike')sql",
+        R"sql(CREATE PROCEDURE #a#.x_proc(x int) LANGUAGE plpgsql SECURITY DEFINER
+          SET search_path = pg_catalog AS $$ begin perform x; end $$)sql",
+        R"sql(CREATE TABLE #a#.x_watch (n int, m int))sql",
+        R"sql(CREATE TRIGGER x_update_of BEFORE UPDATE OF n, m ON #a#.x_watch FOR EACH ROW
+          WHEN (OLD.n IS DISTINCT FROM NEW.n) EXECUTE FUNCTION #a#.trgf('one', 'it''s'))sql",
+        R"sql(CREATE TRIGGER x_referencing AFTER INSERT ON #a#.x_watch
+          REFERENCING NEW TABLE AS fresh FOR EACH STATEMENT EXECUTE FUNCTION #a#.trgf())sql",
+        R"sql(CREATE CONSTRAINT TRIGGER x_constraint AFTER INSERT OR UPDATE ON #a#.x_watch
+          DEFERRABLE INITIALLY DEFERRED FOR EACH ROW WHEN (NEW.n > 0)
+          EXECUTE FUNCTION #a#.trgf('c'))sql",
+    };
+};
+
+TEST_F(TPostgreSQLCompileTest, SourcesCompileBackOverTheirObjectsUnchanged)
+{
+    const std::vector<Program> programs = ListedPrograms();
+    std::vector<AnsiString> names;
+    for (const Program& program : programs)
+        names.push_back(program.name);
+    EXPECT_THAT(Sorted(names),
+                ElementsAre("x_constraint", "x_like(text, text)", "x_pinned(int4)", "x_proc(int4)",
+                            "x_rank()", "x_referencing", "x_rows()", "x_update_of"));
+
+    for (const Program& program : programs) {
+        const AnsiString before = Definition(program);
+        const AnsiString source = Source(program);
+        EXPECT_THAT(Compile(program, source), ElementsAre("Compile ok")) << source;
+        EXPECT_EQ(Definition(program), before) << source;
+    }
+    EXPECT_EQ(Scalar("SELECT count(*) FROM pg_trigger WHERE tgrelid = '#a#.x_watch'::regclass"),
+              "3");
+}
+
+// A constraint trigger is dropped and created again in one transaction: a changed source
+// takes its place, a failing one leaves it as it was, and the user's open transaction stays
+// open with its work.
+TEST_F(TPostgreSQLCompileTest, AConstraintTriggerIsReplacedWholeOrNotAtAll)
+{
+    const auto find = [&] {
+        for (const Program& program : ListedPrograms())
+            if (program.name == "x_constraint")
+                return program;
+        ADD_FAILURE() << "x_constraint is not listed";
+        return Program{};
+    };
+    const Program trigger = find();
+    const AnsiString source = Source(trigger);
+    ASSERT_TRUE(source.starts_with("CREATE CONSTRAINT TRIGGER x_constraint ")) << source;
+
+    AnsiString changed = source;
+    changed.replace(changed.find("(new.n > 0)"), 11, "(new.n > 5)");
+    EXPECT_THAT(Compile(trigger, changed), ElementsAre("Compile ok"));
+    EXPECT_THAT(Definition(trigger), ::testing::HasSubstr("(new.n > 5)"));
+
+    const Program again = find();
+    const AnsiString kept = Definition(again);
+    const std::vector<AnsiString> failed =
+        Compile(again, Named("CREATE CONSTRAINT TRIGGER x_constraint AFTER INSERT ON "
+                             "#a#.x_watch FOR EACH ROW EXECUTE FUNCTION #a#.no_such()"));
+    EXPECT_THAT(failed, Not(Contains("Compile ok")));
+    EXPECT_THAT(failed, Contains(::testing::HasSubstr("no_such")));
+    EXPECT_EQ(Definition(again), kept);
+
+    const auto connection = TDatabaseManager::Instance()->GetCurrent()->GetConnection();
+    connection->StartTransaction();
+    connection->Execute(Named("INSERT INTO #a#.x_watch VALUES (-1, 0)"));
+    EXPECT_THAT(Compile(find(), source), ElementsAre("Compile ok"));
+    EXPECT_TRUE(connection->InTransaction());
+    {
+        auto query = NewQuery(TDatabaseManager::Instance()->GetCurrent(), false);
+        query->Open(Named("SELECT count(*) FROM #a#.x_watch"));
+        EXPECT_EQ(query->GetFields()->Fields(0).AsString(), "1");
+    }
+    connection->Rollback();
+    EXPECT_EQ(Definition(find()), kept);
 }
 
 TEST_F(TPostgreSQLTest, MissingObjectsGiveEmptyResultsNotErrors)

@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "core/client/TFbConnection.h"
+#include "core/settings/TConfig.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TSettingsStore.h"
 
@@ -12,8 +13,13 @@ TEST(TDemoDatabase, FirstRunMakesTheDatabaseAndALoginThatConnects)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
+    // The program's login list and settings are process-wide: earlier tests of the run
+    // leave theirs behind, so both are read again from the empty folder.
+    TConfig::Instance()->Close();
     TSettingsStore::SetFolder(folder.path().toStdString());
     TLoginManager::SetSecretStore(nullptr);
+    TLoginManager::Instance()->LoadAll();
+    ASSERT_EQ(TLoginManager::Instance()->Count(), 0);
     const AnsiString path = folder.path().toStdString() + "/data/demo.fdb";
 
     TDemoDatabase::SeedOnFirstRun(path);
@@ -39,5 +45,6 @@ TEST(TDemoDatabase, FirstRunMakesTheDatabaseAndALoginThatConnects)
     // A later run with a saved login leaves everything as it is.
     TDemoDatabase::SeedOnFirstRun(folder.path().toStdString() + "/other.fdb");
     EXPECT_FALSE(QFile::exists(folder.path() + "/other.fdb"));
+    TConfig::Instance()->Close();
     TSettingsStore::SetFolder("");
 }

@@ -16,7 +16,7 @@ std::optional<TConnectParams> PostgreSQL();
 std::optional<TConnectParams> MariaDB();
 // A new, empty Firebird database file in the test folder, created for the caller.
 std::optional<TConnectParams> NewFirebirdDatabase(const std::string& name);
-// ODBC data-source names written for the run: "qdb_pg", "qdb_my", "qdb_sqlite".
+// ODBC data-source names written for the run: "qdb_pg", "qdb_my", "qdb_sqlite", "qdb_ifx".
 std::optional<std::string> OdbcDataSource(const std::string& which);
 
 bool Required();
