@@ -22,6 +22,7 @@
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
 #include "editor/TFetchToEndKey.h"
+#include "editor/TRowNumbersRepaint.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
@@ -102,6 +103,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     GridModel = new TDataSetTableModel(this);
     ui->DBGrid->setModel(GridModel);
     new TFetchToEndKey(ui->DBGrid);
+    new TRowNumbersRepaint(ui->DBGrid);
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
