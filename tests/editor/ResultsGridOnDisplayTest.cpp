@@ -109,3 +109,21 @@ TEST_F(ResultsGridOnDisplayTest, RowNumbersStayOnTheirRowsAfterDraggingThroughRo
         << grid->verticalHeader()->offset() << ", scroll bar " << bar->value() << " of "
         << bar->maximum();
 }
+
+// A long binary value shows as a line of hex digits cut at the column's edge: the row stays one
+// line high, also when the user asks the row to fit its contents.
+TEST_F(ResultsGridOnDisplayTest, RowsStayOneLineHighWithLongValues)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    Connect(params);
+    OpenWindow();
+    PutText("select decode(repeat('ab', 60), 'hex') as b, repeat('word ', 40) as t, 1 as n", 1);
+    PressExecute();
+    QTableView* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const int line = grid->fontMetrics().lineSpacing();
+    EXPECT_LT(grid->rowHeight(0), 2 * line);
+    grid->resizeRowToContents(0);
+    EXPECT_LT(grid->rowHeight(0), 2 * line) << "the row fitted to its contents";
+}
