@@ -1,6 +1,8 @@
 #include "dialects/CatalogText.h"
 
 #include "core/access/IBaseQuery.h"
+#include "core/data/TCellText.h"
+#include "core/data/TField.h"
 
 AnsiString Trimmed(const AnsiString& text)
 {
@@ -24,4 +26,12 @@ AnsiString Unpadded(const AnsiString& name)
 AnsiString FieldText(IBaseQuery& query, const AnsiString& field)
 {
     return Trimmed(query.FieldByName(field)->AsString());
+}
+
+AnsiString ShownText(IBaseQuery& query, const AnsiString& field)
+{
+    const TField* value = query.FieldByName(field);
+    if (value->DataType() == ftBlob)
+        return TCellText::BinaryToDisplay(value->AsString());
+    return Trimmed(value->AsString());
 }

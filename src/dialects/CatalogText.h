@@ -8,6 +8,8 @@ class IBaseQuery;
 AnsiString Trimmed(const AnsiString& text);
 // The trimmed text of a field of the query's current row.
 AnsiString FieldText(IBaseQuery& query, const AnsiString& field);
+// The field's text as a property grid shows it: binary values as hex digits, text trimmed.
+AnsiString ShownText(IBaseQuery& query, const AnsiString& field);
 // A name of the current row exactly as the server stores it: blanks at either end belong to
 // the name and stay.
 AnsiString NameText(IBaseQuery& query, const AnsiString& field);

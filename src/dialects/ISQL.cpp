@@ -173,7 +173,7 @@ void ISQL::ShowQueryAsProperties(TVirtualGridModel* grid, AnsiString sql, bool c
             for (int i = 0; i < Query->GetFieldCount(); ++i) {
                 const AnsiString name = Query->GetFields()->Fields(i).FieldName();
                 grid->SetCells(0, first + i, name);
-                grid->SetCells(1, first + i, Query->Eof() ? "" : FieldText(*Query, name));
+                grid->SetCells(1, first + i, Query->Eof() ? "" : ShownText(*Query, name));
             }
         },
         clear);

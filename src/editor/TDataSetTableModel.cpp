@@ -1,5 +1,6 @@
 #include "editor/TDataSetTableModel.h"
 
+#include "core/data/TCellText.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
 
@@ -8,16 +9,6 @@ namespace
 
 // Rows fetched at a time as the grid scrolls towards the end of what it has.
 constexpr int FetchBatch = 1000;
-// Bytes of a binary value shown in a cell; the rest is marked "...".
-constexpr qsizetype ShownBytes = 64;
-
-// Binary values as hex digits: their bytes drawn as text are unreadable marks.
-QString BinaryText(std::string_view bytes)
-{
-    const QByteArray shown =
-        QByteArray(bytes.data(), std::min(qsizetype(bytes.size()), ShownBytes)).toHex(' ');
-    return QString::fromLatin1(shown) + (qsizetype(bytes.size()) > ShownBytes ? " ..." : "");
-}
 
 } // namespace
 
@@ -71,7 +62,7 @@ QVariant TDataSetTableModel::StoredText(int record, int column) const
         return {};
     const std::string_view cell = dataSet_->Cell(record, column);
     if (dataSet_->Fields()[column].DataType() == ftBlob)
-        return BinaryText(cell);
+        return QString::fromStdString(TCellText::BinaryToDisplay(cell));
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -22,6 +23,7 @@
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
 #include "editor/TFetchToEndKey.h"
+#include "editor/TRowNumbersRepaint.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
@@ -101,7 +103,11 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     qobject_cast<QHBoxLayout*>(ui->Panel2->layout())->insertWidget(0, TabSet, 1);
     GridModel = new TDataSetTableModel(this);
     ui->DBGrid->setModel(GridModel);
+    // One line a row: a long value (hex digits above all) is cut, not wrapped into a tall row.
+    ui->DBGrid->setWordWrap(false);
+    ui->DBGrid->verticalHeader()->setDefaultSectionSize(ui->DBGrid->fontMetrics().height() + 4);
     new TFetchToEndKey(ui->DBGrid);
+    new TRowNumbersRepaint(ui->DBGrid);
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);

@@ -1,5 +1,6 @@
 #include "dialects/TFirebird.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <memory>
 #include <vector>
@@ -425,6 +426,21 @@ TEST_F(TFirebirdTest, DomainsAndPropertyGrids)
     EXPECT_EQ(Property(grid, "RDB$RELATION_NAME"), "V_ORDER");
     sql->ShowSequenceProperties(&grid, "G_ORDER");
     EXPECT_EQ(Property(grid, "RDB$GENERATOR_NAME"), "G_ORDER");
+    EXPECT_TRUE(errors.empty());
+}
+
+// Binary values in a property grid read as hex digits: the table's run-time format (a
+// binary BLOB) and an octets string; text stays trimmed text.
+TEST_F(TFirebirdTest, PropertyGridsShowBinaryValuesAsHex)
+{
+    sql->ShowTableProperties(&grid, "T_ORDER");
+    EXPECT_THAT(Property(grid, "RDB$RUNTIME"),
+                ::testing::MatchesRegex("[0-9a-f]{2}( [0-9a-f]{2})*( \\.\\.\\.)?"));
+
+    sql->ShowQueryAsProperties(
+        &grid, "select x'00FF41' as b, cast(' a ' as varchar(5)) as t from rdb$database", true);
+    EXPECT_EQ(Property(grid, "B"), "00 ff 41");
+    EXPECT_EQ(Property(grid, "T"), "a");
     EXPECT_TRUE(errors.empty());
 }
 

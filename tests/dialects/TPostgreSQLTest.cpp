@@ -293,6 +293,21 @@ TEST_F(TPostgreSQLTest, IndexesAndConstraintsShowTheirColumnsInKeyOrder)
     EXPECT_NO_THROW(Sql().RebuildIndex("Mixed Idx"));
 }
 
+// A bytea value in a property grid reads as hex digits, a long one cut after its first bytes.
+TEST_F(TPostgreSQLTest, PropertyGridsShowBinaryValuesAsHex)
+{
+    auto grid = Grid(2);
+    Sql().ShowQueryAsProperties(
+        grid.get(), "select '\\x00ff41'::bytea as b, decode(repeat('ab', 65), 'hex') as l", true);
+    const std::vector<AnsiString> rows = Properties(*grid);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0], "b=00 ff 41");
+    AnsiString cut = "ab";
+    for (int byte = 1; byte < 64; ++byte)
+        cut += " ab";
+    EXPECT_EQ(rows[1], "l=" + cut + " ...");
+}
+
 TEST_F(TPostgreSQLTest, PropertyGridsShowTheirRows)
 {
     auto grid = Grid(2);

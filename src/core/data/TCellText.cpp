@@ -1,5 +1,6 @@
 #include "core/data/TCellText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -158,6 +159,26 @@ AnsiString ToDisplay(TFieldType type, std::string_view text)
     if (type == ftBoolean)
         return ToBoolean(text) ? "True" : "False";
     return AnsiString(text);
+}
+
+AnsiString BinaryToDisplay(std::string_view bytes)
+{
+    // A cell shows no more than a line's worth; the rest is only marked.
+    constexpr size_t ShownBytes = 64;
+    constexpr char Digits[] = "0123456789abcdef";
+    const size_t shown = std::min(bytes.size(), ShownBytes);
+    AnsiString text;
+    text.reserve(shown * 3 + 4);
+    for (size_t i = 0; i < shown; ++i) {
+        if (i > 0)
+            text += ' ';
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        text += Digits[byte >> 4];
+        text += Digits[byte & 0x0F];
+    }
+    if (bytes.size() > ShownBytes)
+        text += " ...";
+    return text;
 }
 
 std::int64_t ToInteger(TFieldType type, std::string_view text)

@@ -14,6 +14,9 @@ namespace TCellText
 
 // "True"/"False" for a boolean, the canonical text otherwise.
 AnsiString ToDisplay(TFieldType type, std::string_view text);
+// A binary value as a grid shows it: its first bytes as hex digits two by two, " ..." after
+// them when there are more; its bytes drawn as characters are unreadable marks.
+AnsiString BinaryToDisplay(std::string_view bytes);
 // Raise EDatabaseError "'<text>' is not a valid ... value" for text of another kind.
 std::int64_t ToInteger(TFieldType type, std::string_view text);
 double ToFloat(TFieldType type, std::string_view text);

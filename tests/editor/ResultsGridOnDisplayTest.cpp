@@ -1,0 +1,129 @@
+// The results grid of a long result read in as the user scrolls: after a drag of the vertical
+// scroll bar, what the screen shows of the row numbers and the rows is what the grid would
+// paint now. Run offscreen and on a real X server, where stale pixels stay on the screen.
+#include <QHeaderView>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTableView>
+
+#include "SQLEditorWindowFixture.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "support/TestServers.h"
+
+namespace
+{
+
+class ResultsGridOnDisplayTest : public SQLEditorWindowFixture
+{
+  protected:
+    void Connect(const TConnectParams& params)
+    {
+        TDatabaseManager* manager = TDatabaseManager::Instance();
+        TCustomConnection* component =
+            manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
+        component->Open();
+        manager->AddConnection(component, {ctype::PostgreSQL, stype::PostgreSQL, params.Server,
+                                           params.User, params.Database});
+    }
+
+    QTableView* Grid() const { return window->findChild<QTableView*>("DBGrid"); }
+
+    static QPoint HandleCentre(QScrollBar* bar)
+    {
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        return bar->style()
+            ->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar)
+            .center();
+    }
+
+    // Drags the handle by the mouse through the given heights of the bar, a few pixels a step.
+    static void Drag(QScrollBar* bar, QPoint& at, int toY)
+    {
+        const int step = toY > at.y() ? 3 : -3;
+        while ((toY - at.y()) * step > 0) {
+            at.setY(at.y() + step);
+            QTest::mouseMove(bar, at);
+            QTest::qWait(5);
+        }
+    }
+
+    // The grid's header and rows as the screen shows them and as the grid paints them now.
+    static std::pair<QImage, QImage> ShownAndPainted(QTableView* grid)
+    {
+        const QRect area(QPoint(0, 0), QSize(grid->viewport()->geometry().right() + 1,
+                                             grid->viewport()->geometry().bottom() + 1));
+        const QPoint origin = grid->mapTo(grid->window(), QPoint(0, 0));
+        const QImage shown = grid->screen()
+                                 ->grabWindow(grid->window()->winId(), origin.x(), origin.y(),
+                                              area.width(), area.height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage painted = grid->grab(area).toImage().convertToFormat(QImage::Format_RGB32);
+        return {shown, painted};
+    }
+};
+
+} // namespace
+
+TEST_F(ResultsGridOnDisplayTest, RowNumbersStayOnTheirRowsAfterDraggingThroughRowsReadInOnTheWay)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    Connect(params);
+    OpenWindow();
+    PutText("select n, n * 7 as seven from generate_series(1, 200000) n", 1);
+    PressExecute();
+    QTableView* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_GT(grid->model()->rowCount(), 0);
+    const int firstRead = grid->model()->rowCount();
+    QTest::qWait(100);
+
+    QScrollBar* bar = grid->verticalScrollBar();
+    QPoint at = HandleCentre(bar);
+    QTest::mousePress(bar, Qt::LeftButton, {}, at);
+    // Down to the end, where more rows are read in while the button is still held.
+    Drag(bar, at, bar->height() - 2);
+    QTest::qWait(300);
+    ASSERT_GT(grid->model()->rowCount(), firstRead) << "rows were read in during the drag";
+    const auto [shown, painted] = ShownAndPainted(grid);
+    QTest::mouseRelease(bar, Qt::LeftButton, {}, at);
+    ASSERT_FALSE(shown.isNull());
+    if (shown != painted) {
+        shown.save("/tmp/results-grid-shown.png");
+        painted.save("/tmp/results-grid-painted.png");
+    }
+    EXPECT_TRUE(shown == painted)
+        << "the screen shows rows or row numbers the grid no longer paints there "
+           "(saved /tmp/results-grid-shown.png and /tmp/results-grid-painted.png); header offset "
+        << grid->verticalHeader()->offset() << ", scroll bar " << bar->value() << " of "
+        << bar->maximum();
+}
+
+// A long binary value shows as a line of hex digits cut at the column's edge: the row stays one
+// line high, also when the user asks the row to fit its contents.
+TEST_F(ResultsGridOnDisplayTest, RowsStayOneLineHighWithLongValues)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    Connect(params);
+    OpenWindow();
+    PutText("select decode(repeat('ab', 60), 'hex') as b, repeat('word ', 40) as t, 1 as n", 1);
+    PressExecute();
+    QTableView* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const int line = grid->fontMetrics().lineSpacing();
+    EXPECT_LT(grid->rowHeight(0), 2 * line);
+    grid->resizeRowToContents(0);
+    EXPECT_LT(grid->rowHeight(0), 2 * line) << "the row fitted to its contents";
+}
