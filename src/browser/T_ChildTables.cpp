@@ -33,6 +33,7 @@
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
 #include "editor/TDialogPrompt.h"
+#include "editor/TRowNumbersRepaint.h"
 #include "editor/TSavepointRun.h"
 #include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
@@ -314,6 +315,10 @@ void T_ChildTables::SetUpDataGrid()
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid->setAlternatingRowColors(true);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
+    // One line a row, and row numbers that follow rows read in during a scroll-bar drag, as in
+    // the SQL editor's results grid.
+    grid->setWordWrap(false);
+    new TRowNumbersRepaint(grid);
     const unsigned zebra = unsigned(TConfig::Instance()
                                         ->OpenSection(PreferencesSection)
                                         ->ReadInteger("GridZebraColor", 15790320));
