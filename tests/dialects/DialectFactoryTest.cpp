@@ -7,6 +7,7 @@
 #include <typeindex>
 
 #include "DialectTestSupport.h"
+#include "MsScriptedServer.h"
 #include "core/EDatabaseError.h"
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
@@ -149,8 +150,11 @@ TEST_F(DialectFactoryTest, EachServerTypeWithoutATestServerMakesItsClass)
     for (const Case& c : cases) {
         SCOPED_TRACE(int(c.server));
         TScriptedConnection* driver = nullptr;
-        ExpectDialect(AddScriptedEntry(c.type, c.server, &driver, Name("s", c.server)), c.dialect,
-                      c.query);
+        TManagedConnection* entry =
+            AddScriptedEntry(c.type, c.server, &driver, Name("s", c.server));
+        // What a SQL Server dialect reads when it is made; no other dialect asks it.
+        MsScriptedServer::AnswerConnect(*driver);
+        ExpectDialect(entry, c.dialect, c.query);
     }
 }
 
