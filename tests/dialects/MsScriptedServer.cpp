@@ -2,6 +2,7 @@
 
 #include "DialectTestSupport.h"
 #include "core/access/AccessFactories.h"
+#include "core/access/TDatabaseManager.h"
 #include "core/access/TManagedConnection.h"
 #include "dialects/TMsSQL.h"
 #include "support/TScriptedConnection.h"
@@ -22,6 +23,8 @@ void AnswerConnect(TScriptedConnection& driver, const AnsiString& schema, const 
 
 TMsSQL* AddEntry(TScriptedConnection** driver, const AnsiString& name)
 {
+    // The dialect is made here, once the driver can answer it.
+    TDatabaseManager::SetDialectFactory(nullptr);
     TManagedConnection* entry =
         DialectTest::AddScriptedEntry(ctype::MSSQL, stype::MSSQL, driver, name);
     AnswerConnect(**driver);

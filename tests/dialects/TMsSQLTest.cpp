@@ -44,7 +44,11 @@ class TMsSQLTest : public ::testing::Test
         driver->Strict = true;
         grid.SetColCount(10);
     }
-    void TearDown() override { TDatabaseManager::ReleaseInstance(); }
+    void TearDown() override
+    {
+        TDatabaseManager::SetDialectFactory(nullptr);
+        TDatabaseManager::ReleaseInstance();
+    }
 
     const TScriptedStatement& Last() const { return driver->Statements.back(); }
     AnsiString LastParam(size_t index) const { return Last().Params.at(index).Text; }
@@ -84,6 +88,7 @@ TEST_F(TMsSQLTest, ReadsDefaultSchemaAndTheVersionsFirstLine)
     for (const Case& c : cases) {
         TScriptedConnection* other = nullptr;
         TDatabaseManager::ReleaseInstance();
+        TDatabaseManager::SetDialectFactory(nullptr);
         TManagedConnection* entry =
             DialectTest::AddScriptedEntry(ctype::MSSQL, stype::MSSQL, &other, c.version);
         MsScriptedServer::AnswerConnect(*other, "sales", c.version);
