@@ -7,6 +7,7 @@
 #include <typeindex>
 
 #include "DialectTestSupport.h"
+#include "MsScriptedServer.h"
 #include "core/EDatabaseError.h"
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
@@ -156,6 +157,8 @@ TEST_F(DialectFactoryTest, EachServerTypeWithoutATestServerMakesItsClass)
         if (c.userQuery)
             driver->On(c.userQuery)
                 .Returns({TScriptedConnection::Column("USER", ftString)}, {{"U"}});
+        // What a SQL Server dialect reads when it is made; Oracle's user query is answered above.
+        MsScriptedServer::AnswerConnect(*driver);
         ExpectDialect(entry, c.dialect, c.query);
     }
 }

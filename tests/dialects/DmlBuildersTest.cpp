@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "DialectTestSupport.h"
+#include "MsScriptedServer.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
@@ -116,7 +117,8 @@ TEST_F(DmlBuildersTest, StatementsLineByLine)
 
 TEST_F(DmlBuildersTest, TableNameIsQuotedTheDialectsWay)
 {
-    TMsSQL sql(nullptr);
+    TScriptedConnection* driver = nullptr;
+    TMsSQL& sql = *MsScriptedServer::AddEntry(&driver);
     FieldsOf data({"A"});
     EXPECT_EQ(sql.GetUpdateSQL("dbo.My]T", data.get()),
               "UPDATE dbo.[My]]T]\nSET\n  A = :1\nWHERE A = :OLD_1");
