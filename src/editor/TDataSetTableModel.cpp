@@ -80,9 +80,13 @@ QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation
     return QString::fromStdString(dataSet_->Fields()[section].FieldName());
 }
 
+// While its controls are disabled the data set may be filling on a statement's worker thread:
+// a fetch from here would run beside it on the same cursor. Enabling them resets the view,
+// which asks again.
 bool TDataSetTableModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && dataSet_ && dataSet_->Active() && !dataSet_->AllFetched();
+    return !parent.isValid() && dataSet_ && !dataSet_->ControlsDisabled() && dataSet_->Active() &&
+           !dataSet_->AllFetched();
 }
 
 void TDataSetTableModel::fetchMore(const QModelIndex& parent)

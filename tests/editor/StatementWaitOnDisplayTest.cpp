@@ -37,7 +37,9 @@ class StatementWaitOnDisplay : public SQLEditorWindowFixture,
         case TClientKind::MySQL:
             return TestServers::MariaDB();
         default:
-            return TestServers::NewFirebirdDatabase("statement_wait");
+            // One file per case: ctest runs the cases side by side.
+            return TestServers::NewFirebirdDatabase(std::string("statement_wait_") +
+                                                    GetParam().Name);
         }
     }
 
@@ -126,5 +128,10 @@ INSTANTIATE_TEST_SUITE_P(
                       TLongStatement{"fb", TClientKind::Firebird, ctype::Firebird, stype::Firebird,
                                      "execute block as declare n bigint = 0; begin "
                                      "while (n < 100000000000) do n = n + 1; end",
+                                     "cancelled"},
+                      TLongStatement{"fb_select", TClientKind::Firebird, ctype::Firebird,
+                                     stype::Firebird,
+                                     "select count(*) from rdb$fields a, rdb$fields b, "
+                                     "rdb$fields c, rdb$fields d",
                                      "cancelled"}),
     [](const auto& info) { return std::string(info.param.Name); });

@@ -40,6 +40,37 @@ TEST(TDataSetTableModel, FailedFetchWhileScrollingShowsTheErrorInsteadOfThrowing
     EXPECT_FALSE(model.canFetchMore({}));
 }
 
+// A statement opens the data set on a worker thread with its controls disabled, as the wait
+// for a long statement does: the grid pulls no rows meanwhile (its fetch would run beside the
+// worker's on the same cursor), and once the controls are back it shows the rows and pages on.
+TEST(TDataSetTableModel, PullsNoRowsWhileTheControlsAreDisabled)
+{
+    auto driver = std::make_unique<TScriptedConnection>();
+    TScriptedConnection* script = driver.get();
+    TCustomConnection connection(std::move(driver));
+    script->On("select many")
+        .Returns({TScriptedConnection::Column("id", ftInteger)},
+                 std::vector<TScriptedRow>(3000, TScriptedRow{"7"}));
+    TSQLQuery query(connection);
+    query.SetSQL("select many");
+    query.FetchOnOpen = false;
+    TDataSetTableModel model;
+    model.SetDataSet(&query);
+
+    query.DisableControls();
+    query.Open();
+    EXPECT_FALSE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(query.RecordCount(), 1000);
+    EXPECT_EQ(model.rowCount(), 0) << "the view still sees the data set closed";
+
+    query.EnableControls();
+    ASSERT_EQ(model.rowCount(), 1000);
+    ASSERT_TRUE(model.canFetchMore({}));
+    model.fetchMore({});
+    EXPECT_EQ(model.rowCount(), 2000);
+}
+
 // Binary values read as hex digits, long ones cut; text stays text; the column captions keep
 // their start in view.
 TEST(TDataSetTableModel, BinaryCellsShowAsHexAndCaptionsAlignLeft)

@@ -256,9 +256,13 @@ void TFbConnection::Cancel()
     TFbStatus status;
     isc_db_handle db = cancelDb_;
     fb_cancel_operation(status.Vector(), &db, fb_cancel_raise);
-    // Nothing running is nothing to cancel: that status is not worth an error.
-    if (status.Failed() && !status.Is(isc_nothing_to_cancel))
-        status.Throw();
+    // The engine knows only the call running inside it: between two fetches of a cursor it has
+    // nothing to cancel, so the cursor's next fetch stops instead.
+    if (status.Is(isc_nothing_to_cancel)) {
+        cancelPending_ = true;
+        return;
+    }
+    status.Check();
 }
 
 void TFbConnection::DoStartTransaction()
@@ -286,6 +290,7 @@ void TFbConnection::DoRollback()
 
 std::int64_t TFbConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
 {
+    cancelPending_ = false;
     if (DoInTransaction()) {
         TFbStatement statement(&db_, explicit_->Handle(), sql, Dialect());
         statement.Bind(params);
@@ -307,6 +312,8 @@ std::int64_t TFbConnection::DoExecute(const AnsiString& sql, const std::vector<T
 std::unique_ptr<TClientCursor> TFbConnection::DoOpen(const AnsiString& sql,
                                                      const std::vector<TValue>& params)
 {
+    // A cancel meant for a statement that has ended must not stop this one.
+    cancelPending_ = false;
     return OpenCursor(sql, params);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <ibase.h>
 #include <memory>
 #include <mutex>
@@ -49,6 +50,9 @@ class TFbConnection : public TClientConnection
     void Unregister(TFbCursor* cursor);
     // A cursor found the session gone: close what is left so the next statement reconnects.
     void SessionLost();
+    // Whether a cancel came while the running statement was outside the engine; it is
+    // answered once.
+    bool TakeCancel() { return cancelPending_.exchange(false); }
 
     std::unique_ptr<TFbCursor> OpenCursor(const AnsiString& sql, const std::vector<TValue>& params);
     std::vector<std::vector<TValue>> ReadAll(const AnsiString& sql,
@@ -60,6 +64,7 @@ class TFbConnection : public TClientConnection
     // The attachment as Cancel sees it from another thread: cleared before it is detached.
     std::mutex cancelMutex_;
     isc_db_handle cancelDb_ = 0;
+    std::atomic<bool> cancelPending_ = false;
     std::unique_ptr<TFbTransaction> explicit_;
     std::vector<TFbCursor*> cursors_;
 };

@@ -2,6 +2,7 @@
 
 #include "core/EDatabaseError.h"
 #include "core/client/TFbConnection.h"
+#include "core/client/TFbStatus.h"
 
 TFbCursor::TFbCursor(TFbConnection& owner, std::unique_ptr<TFbStatement> statement,
                      std::unique_ptr<TFbTransaction> ownTransaction)
@@ -51,6 +52,8 @@ bool TFbCursor::Fetch(std::vector<TCellRef>& row)
 
 bool TFbCursor::FetchFromServer(std::vector<TCellRef>& row)
 {
+    if (owner_ && owner_->TakeCancel())
+        TFbStatus::Raise(isc_cancelled);
     if (!statement_->Fetch()) {
         Finish();
         return false;

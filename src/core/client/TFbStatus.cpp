@@ -35,6 +35,15 @@ bool TFbStatus::Is(ISC_STATUS code) const
     return found;
 }
 
+void TFbStatus::Raise(ISC_STATUS code)
+{
+    TFbStatus status;
+    status.vector_[0] = isc_arg_gds;
+    status.vector_[1] = code;
+    status.vector_[2] = isc_arg_end;
+    status.Throw();
+}
+
 void TFbStatus::Throw() const
 {
     char state[6] = {};

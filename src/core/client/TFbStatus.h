@@ -15,6 +15,8 @@ class TFbStatus
     void Check() const;
     [[noreturn]] void Throw() const;
     bool Is(ISC_STATUS code) const;
+    // Raises the engine's own error for code, as if a call had failed with it.
+    [[noreturn]] static void Raise(ISC_STATUS code);
 
   private:
     AnsiString Message() const;

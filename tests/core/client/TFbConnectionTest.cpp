@@ -533,3 +533,31 @@ TEST_F(TFbConnectionTest, CancelFromAnotherThreadEndsTheStatementWithTheEnginesE
             conn.Commit();
     }
 }
+
+// A SELECT cancelled at any point of its fetching (inside the engine or between two rows it
+// streams) stops at once, and the attachment takes the next statement, round after round.
+TEST_F(TFbConnectionTest, SelectCancelledWhileFetchingLeavesTheNextStatementWorking)
+{
+    QDB_NEED(params, NewDatabase());
+    TFbConnection conn(params);
+    conn.Connect();
+    const char* const selects[] = {
+        "SELECT a.rdb$field_name, b.rdb$field_name FROM rdb$fields a, rdb$fields b, rdb$fields c",
+        "SELECT COUNT(*) FROM rdb$fields a, rdb$fields b, rdb$fields c, rdb$fields d",
+    };
+    for (int round = 0; round < 30; ++round) {
+        const char* const sql = selects[round % 2];
+        const auto delay = std::chrono::milliseconds(40 + 9 * round);
+        const TCancelledRun run = RunCancelled(conn, sql, {}, delay);
+        ASSERT_TRUE(run.Error) << "round " << round;
+        EXPECT_EQ(run.Error->NativeCode, isc_cancelled) << round << ": " << run.Error->Message();
+        EXPECT_EQ(run.Error->SqlState, "HY008") << round;
+        EXPECT_LT(run.AfterCancel, std::chrono::seconds(2)) << "round " << round << ": " << sql;
+        try {
+            EXPECT_EQ(One(conn, "SELECT 'alive' FROM rdb$database"), "alive") << "round " << round;
+        } catch (const EDatabaseError& e) {
+            ADD_FAILURE() << "round " << round << ": " << e.Message();
+        }
+    }
+    EXPECT_FALSE(conn.InTransaction());
+}
