@@ -49,9 +49,11 @@
 #include "shell/TConnectionActions.h"
 #include "shell/TLinkOpener.h"
 #include "shell/TRecentConnections.h"
+#include "shell/TSavedConnections.h"
 #include "shell/TTips.h"
 #include "shell/TToolDialogs.h"
 #include "shell/TWindowArrangement.h"
+#include "shell/TWorkspaceManager.h"
 #include "shell/T_dlgGuid.h"
 #include "ui_TMainForm.h"
 
@@ -354,7 +356,19 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (SavesDesktop())
+        SaveDesktop();
     QMainWindow::closeEvent(event);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (SavesDesktop())
+        RestoreDesktop();
 }
 
 // Set-up
@@ -828,6 +842,62 @@ void TMainForm::SetupChildWindow(T_ChildWin* window)
     default:
         window->showNormal();
     }
+}
+
+// Desktop
+
+bool TMainForm::SavesDesktop() const
+{
+    return TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("SaveDesktop", true);
+}
+
+void TMainForm::SaveDesktop()
+{
+    TConfig::Batch batch;
+    TWorkspaceManager workspace;
+    workspace.Clear();
+    // Oldest activation first, so the active window is reopened last and is active again.
+    for (QMdiSubWindow* child : ui->MDIArea->subWindowList(QMdiArea::ActivationHistoryOrder)) {
+        auto* window = qobject_cast<T_ChildWin*>(child);
+        if (!window)
+            continue;
+        const QRect bounds = window->geometry();
+        workspace.SaveWindow({window->objectName().toStdString(), bounds.left(), bounds.top(),
+                              bounds.width(), bounds.height(),
+                              window->Connection->GetAttributes()});
+    }
+    batch.Commit();
+}
+
+void TMainForm::RestoreDesktop()
+{
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TManagedConnection* startup = manager->GetCurrent();
+    if (!startup->SQL)
+        return;
+    TSavedConnections connections([this](AnsiString& password) { return AskPassword(password); },
+                                  [](const AnsiString& message) { ErrorBox::Show(message); });
+    for (const TWindow& saved : TWorkspaceManager().Load()) {
+        try {
+            RestoreWindow(saved, connections);
+        } catch (...) {
+            ErrorBox::ShowCurrentException();
+        }
+        manager->MakeCurrent(startup);
+    }
+}
+
+void TMainForm::RestoreWindow(const TWindow& saved, TSavedConnections& connections)
+{
+    const std::optional<ChildKind> kind =
+        TChildFactories::KindOfForm(TWorkspaceManager::FormNameOf(saved.Name));
+    if (!kind)
+        return;
+    if (saved.Connection.ConnectionType != ctype::None && !connections.Find(saved.Connection))
+        return;
+    T_ChildWin* window = CreateChild(*kind);
+    if (window && !window->isMaximized() && !window->isMinimized())
+        window->setGeometry(saved.Left, saved.Top, saved.Width, saved.Height);
 }
 
 // Tools, help and exit

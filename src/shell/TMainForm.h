@@ -96,6 +96,10 @@ class TMainForm : public QMainWindow
     T_ChildWin* CreateChild(ChildKind kind);
     void SetupChildWindow(T_ChildWin* window);
 
+    // Desktop: the open child windows written at close, reopened at the first showing.
+    void SaveDesktop();
+    void RestoreDesktop();
+
     // Tools, help and exit
     void actOptionsExecute();
     void actDateTimeExecute();
@@ -140,6 +144,7 @@ class TMainForm : public QMainWindow
 
   protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Leaving the program settles every open transaction first; Cancel keeps the program.
@@ -147,6 +152,8 @@ class TMainForm : public QMainWindow
 
   private:
     void ReadWindowState();
+    bool SavesDesktop() const;
+    void RestoreWindow(const struct TWindow& saved, class TSavedConnections& connections);
     void RestoreBars();
     void LoadTips();
     void ChooseRandomTip();
@@ -193,4 +200,5 @@ class TMainForm : public QMainWindow
     QAction* databasesItem_ = nullptr;
     bool windowRefreshPending_ = false;
     bool destroyed_ = false;
+    bool shown_ = false;
 };
