@@ -19,6 +19,7 @@
 #include <QStatusTipEvent>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <QWidgetAction>
 
@@ -50,8 +51,11 @@
 #include "shell/TLinkOpener.h"
 #include "shell/TRecentConnections.h"
 #include "shell/TSavedConnections.h"
+#include "shell/TThemes.h"
 #include "shell/TTips.h"
 #include "shell/TToolDialogs.h"
+#include "shell/TToolbarEditForm.h"
+#include "shell/TToolbarLayout.h"
 #include "shell/TWindowArrangement.h"
 #include "shell/TWorkspaceManager.h"
 #include "shell/T_dlgGuid.h"
@@ -220,6 +224,8 @@ int TMainForm::WindowStateValue() const
 
 void TMainForm::RestoreBars()
 {
+    for (QToolBar* bar : CustomizableBars())
+        TToolbarLayout::Initialize(bar);
     const auto visible = [](const char* bar, bool byDefault) {
         return TConfig::Instance()
             ->OpenSection(AnsiString(ToolbarsSection) + "\\" + bar + "\\Options")
@@ -235,6 +241,7 @@ void TMainForm::RestoreBars()
         restoreState(QByteArray::fromBase64(
             QByteArray::fromStdString(toolbars->ReadString(DockStateValue, ""))));
     Theme = TConfig::Instance()->OpenSection(ToolbarsSection)->ReadString("Theme", "OfficeXP");
+    TThemes::Apply(Theme);
 
     const std::pair<QWidget*, QAction*> toggles[] = {
         {ui->SideBar, ui->actViewSideBar},
@@ -900,6 +907,12 @@ void TMainForm::RestoreWindow(const TWindow& saved, TSavedConnections& connectio
         window->setGeometry(saved.Left, saved.Top, saved.Width, saved.Height);
 }
 
+QList<QToolBar*> TMainForm::CustomizableBars() const
+{
+    return {ui->StandardToolBar, ui->AdditionalToolBar, ui->DBAToolBar, ui->TransactionToolBar,
+            ui->WindowToolBar};
+}
+
 // Tools, help and exit
 
 void TMainForm::actOptionsExecute()
@@ -920,7 +933,11 @@ void TMainForm::actGuidExecute()
 
 void TMainForm::actViewCustomizeExecute()
 {
-    TToolDialogs::Execute(ToolDialog::ToolbarEditor, this);
+    if (TToolDialogs::Execute(ToolDialog::ToolbarEditor, this))
+        return;
+    TToolbarEditForm editor(this, CustomizableBars());
+    editor.exec();
+    Theme = TThemes::Current();
 }
 
 bool TMainForm::OpenUrl(const QUrl& address) const

@@ -20,6 +20,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTimer;
+class QToolBar;
 class QUrl;
 class TManagedConnection;
 class TStatusBar;
@@ -127,6 +128,8 @@ class TMainForm : public QMainWindow
     void actViewStatusBarExecute();
 
     QMdiArea* MDIArea() const;
+    // The five command bars whose buttons the user chooses.
+    QList<QToolBar*> CustomizableBars() const;
     // The top dock's menu: the bar toggles and Customize.
     QMenu* createPopupMenu() override;
 
