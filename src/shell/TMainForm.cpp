@@ -19,6 +19,7 @@
 #include <QStatusTipEvent>
 #include <QTextStream>
 #include <QTimer>
+#include <QToolBar>
 #include <QUrl>
 #include <QWidgetAction>
 
@@ -49,9 +50,14 @@
 #include "shell/TConnectionActions.h"
 #include "shell/TLinkOpener.h"
 #include "shell/TRecentConnections.h"
+#include "shell/TSavedConnections.h"
+#include "shell/TThemes.h"
 #include "shell/TTips.h"
 #include "shell/TToolDialogs.h"
+#include "shell/TToolbarEditForm.h"
+#include "shell/TToolbarLayout.h"
 #include "shell/TWindowArrangement.h"
+#include "shell/TWorkspaceManager.h"
 #include "shell/T_dlgGuid.h"
 #include "ui_TMainForm.h"
 
@@ -218,6 +224,8 @@ int TMainForm::WindowStateValue() const
 
 void TMainForm::RestoreBars()
 {
+    for (QToolBar* bar : CustomizableBars())
+        TToolbarLayout::Initialize(bar);
     const auto visible = [](const char* bar, bool byDefault) {
         return TConfig::Instance()
             ->OpenSection(AnsiString(ToolbarsSection) + "\\" + bar + "\\Options")
@@ -233,6 +241,7 @@ void TMainForm::RestoreBars()
         restoreState(QByteArray::fromBase64(
             QByteArray::fromStdString(toolbars->ReadString(DockStateValue, ""))));
     Theme = TConfig::Instance()->OpenSection(ToolbarsSection)->ReadString("Theme", "OfficeXP");
+    TThemes::Apply(Theme);
 
     const std::pair<QWidget*, QAction*> toggles[] = {
         {ui->SideBar, ui->actViewSideBar},
@@ -354,7 +363,19 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (SavesDesktop())
+        SaveDesktop();
     QMainWindow::closeEvent(event);
+}
+
+void TMainForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (shown_)
+        return;
+    shown_ = true;
+    if (SavesDesktop())
+        RestoreDesktop();
 }
 
 // Set-up
@@ -830,6 +851,68 @@ void TMainForm::SetupChildWindow(T_ChildWin* window)
     }
 }
 
+// Desktop
+
+bool TMainForm::SavesDesktop() const
+{
+    return TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("SaveDesktop", true);
+}
+
+void TMainForm::SaveDesktop()
+{
+    TConfig::Batch batch;
+    TWorkspaceManager workspace;
+    workspace.Clear();
+    // Oldest activation first, so the active window is reopened last and is active again.
+    for (QMdiSubWindow* child : ui->MDIArea->subWindowList(QMdiArea::ActivationHistoryOrder)) {
+        auto* window = qobject_cast<T_ChildWin*>(child);
+        if (!window)
+            continue;
+        const QRect bounds = window->geometry();
+        workspace.SaveWindow({window->objectName().toStdString(), bounds.left(), bounds.top(),
+                              bounds.width(), bounds.height(),
+                              window->Connection->GetAttributes()});
+    }
+    batch.Commit();
+}
+
+void TMainForm::RestoreDesktop()
+{
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TManagedConnection* startup = manager->GetCurrent();
+    if (!startup->SQL)
+        return;
+    TSavedConnections connections([this](AnsiString& password) { return AskPassword(password); },
+                                  [](const AnsiString& message) { ErrorBox::Show(message); });
+    for (const TWindow& saved : TWorkspaceManager().Load()) {
+        try {
+            RestoreWindow(saved, connections);
+        } catch (...) {
+            ErrorBox::ShowCurrentException();
+        }
+        manager->MakeCurrent(startup);
+    }
+}
+
+void TMainForm::RestoreWindow(const TWindow& saved, TSavedConnections& connections)
+{
+    const std::optional<ChildKind> kind =
+        TChildFactories::KindOfForm(TWorkspaceManager::FormNameOf(saved.Name));
+    if (!kind)
+        return;
+    if (saved.Connection.ConnectionType != ctype::None && !connections.Find(saved.Connection))
+        return;
+    T_ChildWin* window = CreateChild(*kind);
+    if (window && !window->isMaximized() && !window->isMinimized())
+        window->setGeometry(saved.Left, saved.Top, saved.Width, saved.Height);
+}
+
+QList<QToolBar*> TMainForm::CustomizableBars() const
+{
+    return {ui->StandardToolBar, ui->AdditionalToolBar, ui->DBAToolBar, ui->TransactionToolBar,
+            ui->WindowToolBar};
+}
+
 // Tools, help and exit
 
 void TMainForm::actOptionsExecute()
@@ -850,7 +933,11 @@ void TMainForm::actGuidExecute()
 
 void TMainForm::actViewCustomizeExecute()
 {
-    TToolDialogs::Execute(ToolDialog::ToolbarEditor, this);
+    if (TToolDialogs::Execute(ToolDialog::ToolbarEditor, this))
+        return;
+    TToolbarEditForm editor(this, CustomizableBars());
+    editor.exec();
+    Theme = TThemes::Current();
 }
 
 bool TMainForm::OpenUrl(const QUrl& address) const

@@ -20,6 +20,7 @@ class QMdiArea;
 class QMdiSubWindow;
 class QMenu;
 class QTimer;
+class QToolBar;
 class QUrl;
 class TManagedConnection;
 class TStatusBar;
@@ -96,6 +97,10 @@ class TMainForm : public QMainWindow
     T_ChildWin* CreateChild(ChildKind kind);
     void SetupChildWindow(T_ChildWin* window);
 
+    // Desktop: the open child windows written at close, reopened at the first showing.
+    void SaveDesktop();
+    void RestoreDesktop();
+
     // Tools, help and exit
     void actOptionsExecute();
     void actDateTimeExecute();
@@ -123,6 +128,8 @@ class TMainForm : public QMainWindow
     void actViewStatusBarExecute();
 
     QMdiArea* MDIArea() const;
+    // The five command bars whose buttons the user chooses.
+    QList<QToolBar*> CustomizableBars() const;
     // The top dock's menu: the bar toggles and Customize.
     QMenu* createPopupMenu() override;
 
@@ -140,6 +147,7 @@ class TMainForm : public QMainWindow
 
   protected:
     bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Leaving the program settles every open transaction first; Cancel keeps the program.
@@ -147,6 +155,8 @@ class TMainForm : public QMainWindow
 
   private:
     void ReadWindowState();
+    bool SavesDesktop() const;
+    void RestoreWindow(const struct TWindow& saved, class TSavedConnections& connections);
     void RestoreBars();
     void LoadTips();
     void ChooseRandomTip();
@@ -193,4 +203,5 @@ class TMainForm : public QMainWindow
     QAction* databasesItem_ = nullptr;
     bool windowRefreshPending_ = false;
     bool destroyed_ = false;
+    bool shown_ = false;
 };

@@ -69,3 +69,10 @@ void TDatabaseManager::AddConnection(TCustomConnection* component, const Attribu
     if (TheDialectFactory())
         TheDialectFactory()(Current);
 }
+
+void TDatabaseManager::MakeCurrent(TManagedConnection* entry)
+{
+    for (TManagedConnection& known : connections_)
+        if (&known == entry)
+            Current = entry;
+}

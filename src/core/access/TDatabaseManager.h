@@ -39,6 +39,11 @@ class TDatabaseManager
     TCustomConnection* Own(std::unique_ptr<TCustomConnection> component);
 
     const std::list<TManagedConnection>& Connections() const { return connections_; }
+    // Makes an entry of this manager current again without touching any session; windows
+    // built now bind to it.
+    void MakeCurrent(TManagedConnection* entry);
+    // The empty entry that stands for no connection.
+    TManagedConnection* NoConnection() { return &connections_.front(); }
 
   private:
     TDatabaseManager();

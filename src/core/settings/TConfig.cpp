@@ -80,6 +80,11 @@ std::vector<AnsiString> TConfig::GetKeyNames()
     return Registry().GetKeyNames();
 }
 
+std::vector<AnsiString> TConfig::GetValueNames()
+{
+    return Registry().GetValueNames();
+}
+
 void TConfig::Delete(const AnsiString& name)
 {
     if (name.empty())

@@ -32,6 +32,8 @@ class TConfig
     bool ValueExists(const AnsiString& name);
     // Names of the open section's subkeys, sorted as the registry lists them.
     std::vector<AnsiString> GetKeyNames();
+    // Names of the open section's values.
+    std::vector<AnsiString> GetValueNames();
     // A non-empty name deletes the whole section opened last with its subkeys; an empty
     // one only the section's unnamed value.
     void Delete(const AnsiString& name);

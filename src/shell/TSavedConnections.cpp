@@ -1,0 +1,77 @@
+#include "shell/TSavedConnections.h"
+
+#include "core/access/Connect.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TLoginManager.h"
+
+namespace
+{
+bool Names(const TLogin& login, const Attributes& saved)
+{
+    return ConnectionTypeFromName(login.ConnType) == saved.ConnectionType &&
+           login.User == saved.User && login.Service == saved.Server &&
+           login.ExtraString == saved.Database;
+}
+} // namespace
+
+TSavedConnections::TSavedConnections(PasswordPrompt askPassword, Report report)
+    : askPassword_(std::move(askPassword)), report_(std::move(report))
+{
+}
+
+AnsiString TSavedConnections::Describe(const Attributes& connection)
+{
+    AnsiString text = connection.User + "@" + connection.Server;
+    if (!connection.Database.empty())
+        text += " (" + connection.Database + ")";
+    return text;
+}
+
+TManagedConnection* TSavedConnections::Find(const Attributes& saved)
+{
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    for (const TManagedConnection& entry : manager->Connections())
+        if (entry.Connection && IsSameConnection(saved, entry)) {
+            manager->MakeCurrent(const_cast<TManagedConnection*>(&entry));
+            return manager->GetCurrent();
+        }
+    const Key key{saved.ConnectionType, saved.Server, saved.User, saved.Database};
+    const auto known = tried_.find(key);
+    if (known != tried_.end())
+        return known->second;
+    return tried_[key] = Open(saved);
+}
+
+TManagedConnection* TSavedConnections::Open(const Attributes& saved)
+{
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TManagedConnection* before = manager->GetCurrent();
+    const AnsiString failed =
+        "The windows of the connection " + Describe(saved) + " were not reopened: ";
+    TLoginManager* logins = TLoginManager::Instance();
+    for (int i = 0; i < logins->Count(); ++i) {
+        const TLogin login = logins->GetLogin(i);
+        if (!Names(login, saved))
+            continue;
+        AnsiString password = login.Password;
+        if (!login.SavePassword && !askPassword_(password)) {
+            report_(failed + "no password was given.");
+            return nullptr;
+        }
+        // From the empty entry, so the connect closes no session of another connection.
+        manager->MakeCurrent(manager->NoConnection());
+        ServerType found = stype::None;
+        try {
+            if (OpenConnection(saved.ConnectionType, login.User, password, login.Service,
+                               login.ExtraParam, login.ExtraString, found, login.Port))
+                return manager->GetCurrent();
+            report_(failed + "the connection could not be opened.");
+        } catch (const std::exception& error) {
+            report_(failed + error.what());
+        }
+        manager->MakeCurrent(before);
+        return nullptr;
+    }
+    report_(failed + "no saved login names it.");
+    return nullptr;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <tuple>
+
+#include "core/AnsiString.h"
+#include "core/access/Attributes.h"
+
+class TManagedConnection;
+
+// Finds again the connections that saved windows worked on: one already open in this run,
+// else one opened from the saved login that names it. Each connection is tried once; one
+// that cannot be opened is reported once, and its windows are skipped.
+class TSavedConnections
+{
+  public:
+    // Asks for the password of a login that keeps none; false when the user cancels.
+    using PasswordPrompt = std::function<bool(AnsiString& password)>;
+    // Shows why a connection could not be opened.
+    using Report = std::function<void(const AnsiString& message)>;
+
+    TSavedConnections(PasswordPrompt askPassword, Report report);
+
+    // The entry of the connection, or nullptr when it cannot be opened. Opening one leaves
+    // the sessions of the others open; the current entry afterwards is the one returned.
+    TManagedConnection* Find(const Attributes& saved);
+
+    static AnsiString Describe(const Attributes& connection);
+
+  private:
+    using Key = std::tuple<int, AnsiString, AnsiString, AnsiString>;
+    TManagedConnection* Open(const Attributes& saved);
+
+    PasswordPrompt askPassword_;
+    Report report_;
+    std::map<Key, TManagedConnection*> tried_;
+};

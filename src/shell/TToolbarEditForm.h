@@ -1,0 +1,55 @@
+#pragma once
+
+#include <map>
+#include <memory>
+
+#include <QDialog>
+#include <QStringList>
+
+#include "core/AnsiString.h"
+
+namespace Ui
+{
+class TToolbarEditForm;
+}
+class QToolBar;
+
+// "Customize Toolbar": the buttons each bar shows and their order, how they show their text,
+// and the visual theme. Apply shows the choice, OK also stores it, Cancel puts back what the
+// bars and the theme were when the dialog opened.
+class TToolbarEditForm : public QDialog
+{
+    Q_OBJECT
+
+  public:
+    TToolbarEditForm(QWidget* owner, QList<QToolBar*> bars);
+    ~TToolbarEditForm() override;
+
+    void btnInsertClick();
+    void btnRemoveClick();
+    void btnMoveUpClick();
+    void btnMoveDnClick();
+    void btnRestoreClick();
+    void btnApplyClick();
+    void btnOKClick();
+    void btnCancelClick();
+    void rgThemesClick();
+
+  private:
+    struct Backup {
+        QStringList Captions;
+        int Mode = 2;
+    };
+    QToolBar* Bar() const;
+    void ShowBar(int index);
+    void FillLists(const QStringList& shown, int mode);
+    void ApplyToBar();
+    void Move(int step);
+    void CheckButtonsState();
+
+    std::unique_ptr<Ui::TToolbarEditForm> ui;
+    QList<QToolBar*> bars_;
+    std::map<QToolBar*, Backup> backups_;
+    AnsiString savedTheme_;
+    int shownBar_ = -1;
+};
