@@ -91,7 +91,10 @@ QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation
 
 bool TDataSetTableModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && dataSet_ && dataSet_->Active() && !dataSet_->AllFetched();
+    // A data set whose views are told nothing is being opened on a worker thread: the view
+    // asking for rows from a repaint meanwhile would read its cursor beside the worker.
+    return !parent.isValid() && dataSet_ && dataSet_->Active() && !dataSet_->ControlsDisabled() &&
+           !dataSet_->AllFetched();
 }
 
 void TDataSetTableModel::fetchMore(const QModelIndex& parent)
