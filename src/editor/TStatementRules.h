@@ -14,6 +14,13 @@ class TStatementRules
   public:
     // Opened as a result set: "select" and "with" everywhere, a few more words per server.
     static bool OpensResultSet(const AnsiString& lower, ServerType server);
+    // A result set whose statement is a plain query the server can keep as a cursor and hand
+    // over in pages while other statements run on the connection: it begins with a query word
+    // ("select", "with"; on PostgreSQL also "values", "table") and holds no word that could make
+    // it change data or lock rows ("insert", "update", "delete", "merge", "into", "lock", a
+    // "for" locking clause), nor a second statement. Where a text might read differently (a
+    // backslash in it), the answer is no: such statements keep the plain streamed result.
+    static bool PagesOnServer(const AnsiString& text, ServerType server);
     // Put to the user before a run that starts its own transaction.
     static bool AsksBeforeRun(const AnsiString& lower);
     // Committed at once after a run that started its own transaction.

@@ -6,6 +6,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/data/TDataSet.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/TStatementWait.h"
 #include "editor/TSavepointRun.h"
@@ -93,6 +94,11 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
             TStatementWait::ExecSQL(query_, text);
         } else {
             hooks_.ResetGridFilters();
+            // A plain query's rows stay on the server and page in, so statements of other
+            // windows on the connection leave the grid's result whole.
+            if (query_.Dataset)
+                query_.Dataset->PagedOnServer =
+                    TStatementRules::PagesOnServer(text, connection_.GetServerType());
             TStatementWait::Open(query_, text);
         }
     } catch (const EDatabaseError& error) {

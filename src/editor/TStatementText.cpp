@@ -30,6 +30,33 @@ size_t NextSeparator(const AnsiString& text, size_t from)
     return AnsiString::npos;
 }
 
+bool IsWordChar(char c)
+{
+    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' ||
+           static_cast<unsigned char>(c) >= 0x80;
+}
+
+// Position after what starts at pos when it is a quoted text or a comment; pos otherwise. A
+// doubled quote inside a text reads as two texts in a row: the same words are left out.
+size_t SkipQuotedOrComment(const AnsiString& text, size_t pos)
+{
+    const char c = text[pos];
+    const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
+    size_t end = AnsiString::npos;
+    size_t closing = 1;
+    if (c == '\'' || c == '"' || c == '`') {
+        end = text.find(c, pos + 1);
+    } else if (c == '-' && next == '-') {
+        end = text.find('\n', pos + 2);
+    } else if (c == '/' && next == '*') {
+        end = text.find("*/", pos + 2);
+        closing = 2;
+    } else {
+        return pos;
+    }
+    return end == AnsiString::npos ? text.size() : end + closing;
+}
+
 } // namespace
 
 AnsiString TStatementText::Trim(const AnsiString& text)
@@ -152,4 +179,25 @@ std::vector<AnsiString> TStatementText::SplitStatements(const AnsiString& text)
     if (rest.size() > 5)
         statements.push_back(rest);
     return statements;
+}
+
+std::vector<AnsiString> TStatementText::Words(const AnsiString& text)
+{
+    std::vector<AnsiString> words;
+    size_t pos = 0;
+    while (pos < text.size()) {
+        const size_t skipped = SkipQuotedOrComment(text, pos);
+        if (skipped != pos) {
+            pos = skipped;
+        } else if (IsWordChar(text[pos])) {
+            const auto end = std::find_if_not(text.begin() + pos, text.end(), IsWordChar);
+            words.push_back(LowerCase(AnsiString(text.begin() + pos, end)));
+            pos = size_t(end - text.begin());
+        } else {
+            if (text[pos] == ';')
+                words.emplace_back(";");
+            ++pos;
+        }
+    }
+    return words;
 }

@@ -38,6 +38,9 @@ class TStatementText
     // ";", trimmed, and the trimmed rest after the last separator when it is longer than five
     // characters.
     static std::vector<AnsiString> SplitStatements(const AnsiString& text);
+    // The words of the text in order, lower-cased, with each ";" as a word of its own; what
+    // stands in quotes ('', "", ``) or comments is left out. Other signs separate words.
+    static std::vector<AnsiString> Words(const AnsiString& text);
 
     // Characters up to the blank removed from both ends.
     static AnsiString Trim(const AnsiString& text);

@@ -92,3 +92,15 @@ TEST(StatementTextTest, SplitsAtSemicolonsEndingALine)
     EXPECT_TRUE(TStatementText::HasSeparator("a;\nb"));
     EXPECT_FALSE(TStatementText::HasSeparator("a; b;"));
 }
+
+TEST(StatementTextTest, WordsLeaveOutQuotesAndComments)
+{
+    using Words = std::vector<AnsiString>;
+    EXPECT_EQ(TStatementText::Words("SELECT a.Id, \"Delete\" FROM t_1 -- update\n/* insert */ ;"),
+              (Words{"select", "a", "id", "from", "t_1", ";"}));
+    EXPECT_EQ(TStatementText::Words("select 'it''s; into', `lock` from $x"),
+              (Words{"select", "from", "$x"}));
+    EXPECT_EQ(TStatementText::Words("select 'open quote update"), (Words{"select"}));
+    EXPECT_EQ(TStatementText::Words("select 1 /* open comment"), (Words{"select", "1"}));
+    EXPECT_TRUE(TStatementText::Words(" -- only\n").empty());
+}

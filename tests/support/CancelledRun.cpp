@@ -4,11 +4,12 @@
 #include <thread>
 
 TCancelledRun RunCancelled(TClientConnection& conn, const AnsiString& sql,
-                           const std::vector<TValue>& params, std::chrono::milliseconds delay)
+                           const std::vector<TValue>& params, std::chrono::milliseconds delay,
+                           TOpenCall open)
 {
     auto run = std::async(std::launch::async, [&]() -> std::optional<EDatabaseError> {
         try {
-            const auto cursor = conn.Open(sql, params);
+            const auto cursor = (conn.*open)(sql, params);
             std::vector<TCellRef> row;
             while (cursor->Fetch(row)) {
             }

@@ -15,8 +15,13 @@ struct TCancelledRun {
     std::chrono::milliseconds AfterCancel{0};
 };
 
+// How the statement's result is asked for: TClientConnection::Open or OpenPaged.
+using TOpenCall = std::unique_ptr<TClientCursor> (TClientConnection::*)(const AnsiString&,
+                                                                        const std::vector<TValue>&);
+
 // Runs sql with params (its rows read and dropped) on a worker thread and cancels it from this
 // thread after delay.
 TCancelledRun RunCancelled(TClientConnection& conn, const AnsiString& sql,
                            const std::vector<TValue>& params = {},
-                           std::chrono::milliseconds delay = std::chrono::seconds(1));
+                           std::chrono::milliseconds delay = std::chrono::seconds(1),
+                           TOpenCall open = &TClientConnection::Open);

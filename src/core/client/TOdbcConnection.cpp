@@ -9,6 +9,7 @@
 
 #include "core/client/TConnectDeadline.h"
 #include "core/client/TOdbcCursor.h"
+#include "core/client/TOdbcPagedCursor.h"
 #include "core/client/TOdbcText.h"
 
 namespace
@@ -308,6 +309,27 @@ class TOdbcConnection::TRunning
     bool handedOver_ = false;
 };
 
+// Marks the session a paged query opens on as the one Cancel stops, while it opens.
+class TOdbcConnection::TOpening
+{
+  public:
+    TOpening(TOdbcConnection& owner, TClientConnection& session) : owner_(owner)
+    {
+        std::lock_guard lock(owner_.runningMutex_);
+        owner_.opening_ = &session;
+    }
+    ~TOpening()
+    {
+        std::lock_guard lock(owner_.runningMutex_);
+        owner_.opening_ = nullptr;
+    }
+    TOpening(const TOpening&) = delete;
+    TOpening& operator=(const TOpening&) = delete;
+
+  private:
+    TOdbcConnection& owner_;
+};
+
 TOdbcConnection::TOdbcConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
 
 TOdbcConnection::~TOdbcConnection()
@@ -473,6 +495,20 @@ std::unique_ptr<TClientCursor> TOdbcConnection::DoOpen(const AnsiString& sql,
     return cursor;
 }
 
+// Inside the user's transaction only the user's session sees what it changed: the rows are read
+// there, one result at a time, as any other.
+std::unique_ptr<TClientCursor> TOdbcConnection::DoOpenPaged(const AnsiString& sql,
+                                                            const std::vector<TValue>& params)
+{
+    if (DoInTransaction())
+        return DoOpen(sql, params);
+    auto session = std::make_unique<TOdbcConnection>(Params());
+    TOpening opening(*this, *session);
+    auto rows = session->Open(sql, params);
+    SetRowsAffected(session->RowsAffected());
+    return std::make_unique<TOdbcPagedCursor>(std::move(session), std::move(rows), Lifetime());
+}
+
 void TOdbcConnection::DiscardOpenCursor()
 {
     if (!openCursor_)
@@ -492,6 +528,8 @@ void TOdbcConnection::Cancel()
     std::lock_guard lock(runningMutex_);
     if (running_ != SQL_NULL_HANDLE)
         SQLCancel(running_);
+    if (opening_)
+        opening_->Cancel();
 }
 
 AnsiString TOdbcConnection::InfoText(SQLUSMALLINT info) const

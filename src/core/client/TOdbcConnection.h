@@ -11,7 +11,9 @@ class TOdbcCursor;
 // A session through unixODBC with the driver of a data source (Server names it). Options
 // become attributes of the connection string; "LoginTimeout" sets the login timeout in
 // seconds instead of the connect limit. Statements commit on their own (the ODBC default) until
-// StartTransaction switches autocommit off; Commit and Rollback switch it on again.
+// StartTransaction switches autocommit off; Commit and Rollback switch it on again. Drivers allow
+// one open result per session, so a paged query outside a transaction is read on a session of
+// its own, to the same data source as the same user.
 class TOdbcConnection : public TClientConnection
 {
   public:
@@ -38,12 +40,15 @@ class TOdbcConnection : public TClientConnection
     std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) override;
     std::unique_ptr<TClientCursor> DoOpen(const AnsiString& sql,
                                           const std::vector<TValue>& params) override;
+    std::unique_ptr<TClientCursor> DoOpenPaged(const AnsiString& sql,
+                                               const std::vector<TValue>& params) override;
     TServerVersion DoServerVersion() override;
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 
   private:
     class TRunning;
+    class TOpening;
 
     TOdbcHandle NewStatement();
     void Run(const TOdbcHandle& statement, const AnsiString& sql,
@@ -60,4 +65,5 @@ class TOdbcConnection : public TClientConnection
     TOdbcCursor* openCursor_ = nullptr;
     std::mutex runningMutex_; // Cancel may come from another thread
     SQLHSTMT running_ = SQL_NULL_HANDLE;
+    TClientConnection* opening_ = nullptr; // the session a paged query is being opened on
 };

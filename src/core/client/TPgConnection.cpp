@@ -1,5 +1,6 @@
 #include "core/client/TPgConnection.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -251,7 +252,15 @@ std::unique_ptr<TClientCursor> TPgConnection::DoOpenPaged(const AnsiString& sql,
 {
     const AnsiString name = "qdb_page_" + std::to_string(++pagedCursors_);
     const char* hold = DoInTransaction() ? "" : "WITH HOLD ";
-    Run("DECLARE " + name + " NO SCROLL CURSOR " + hold + "FOR " + sql, params);
+    const AnsiString declare = "DECLARE " + name + " NO SCROLL CURSOR " + hold + "FOR ";
+    try {
+        Run(declare + sql, params);
+    } catch (EDatabaseError& e) {
+        // The position the server names counts from the start of the query, not the DECLARE.
+        if (e.Line == 1)
+            e.Column = std::max(e.Column - int(declare.size()), 1);
+        throw;
+    }
     const std::uint64_t session = session_;
     try {
         return std::make_unique<TPgPagedCursor>(*this, Lifetime(), name, session,

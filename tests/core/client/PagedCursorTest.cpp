@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <string>
 
 #include "core/EDatabaseError.h"
@@ -18,7 +19,27 @@ constexpr int TotalRows = 20000;
 struct TServerCase {
     const char* Name;
     TClientKind Kind;
+    // The server behind it: the client library's own, or the one an ODBC source reaches.
+    TClientKind Server;
+    const char* Dsn = nullptr;
 };
+
+void PrintTo(const TServerCase& server, std::ostream* out)
+{
+    *out << server.Name;
+}
+
+// The parameters of an ODBC source over a running server, or nothing.
+std::optional<TConnectParams> OdbcSource(const char* dsn, std::optional<TConnectParams> server)
+{
+    if (!server || !TestServers::OdbcDataSource(dsn))
+        return std::nullopt;
+    TConnectParams params;
+    params.Server = dsn;
+    params.User = server->User;
+    params.Password = server->Password;
+    return params;
+}
 
 // A paged result on one real server, with other statements run on its connection between
 // the pages.
@@ -27,6 +48,10 @@ class PagedCursorTest : public ::testing::TestWithParam<TServerCase>
   protected:
     std::optional<TConnectParams> Server() const
     {
+        if (GetParam().Dsn)
+            return OdbcSource(GetParam().Dsn, GetParam().Server == TClientKind::PostgreSQL
+                                                  ? TestServers::PostgreSQL()
+                                                  : TestServers::MariaDB());
         switch (GetParam().Kind) {
         case TClientKind::PostgreSQL:
             return TestServers::PostgreSQL();
@@ -80,7 +105,7 @@ class PagedCursorTest : public ::testing::TestWithParam<TServerCase>
     AnsiString FillStatement() const
     {
         const AnsiString total = std::to_string(TotalRows);
-        switch (GetParam().Kind) {
+        switch (GetParam().Server) {
         case TClientKind::PostgreSQL:
             return "INSERT INTO " + table + " SELECT generate_series(1, " + total + ")";
         case TClientKind::MySQL:
@@ -151,6 +176,8 @@ TEST_P(PagedCursorTest, PagingGoesOnWhileOtherStatementsRunOnTheConnection)
 
 TEST_P(PagedCursorTest, InsideTheUsersTransactionItsChangesShowAndItStaysOpen)
 {
+    if (GetParam().Dsn)
+        GTEST_SKIP() << "an ODBC session keeps one result: see the next test";
     conn->StartTransaction();
     conn->Execute("DELETE FROM " + table + " WHERE id = 1");
     conn->Execute("INSERT INTO " + table + " VALUES (0)");
@@ -186,6 +213,22 @@ TEST_P(PagedCursorTest, InsideTheUsersTransactionItsChangesShowAndItStaysOpen)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table + " WHERE id = -5"), "1");
 }
 
+// Only the user's session sees what the open transaction changed, so over ODBC the rows are
+// read there; outside it they come from a session of its own.
+TEST_P(PagedCursorTest, OverOdbcTheUsersTransactionIsReadInTheUsersSession)
+{
+    if (!GetParam().Dsn)
+        GTEST_SKIP() << "the client library pages inside the transaction itself";
+    conn->StartTransaction();
+    conn->Execute("INSERT INTO " + table + " VALUES (0)");
+    lastId = -1;
+    const auto cursor = conn->OpenPaged("SELECT id FROM " + table + " ORDER BY id");
+    EXPECT_EQ(Read(*cursor, 1001), 1001);
+    EXPECT_TRUE(conn->InTransaction());
+    conn->Rollback();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table + " WHERE id = 0"), "0");
+}
+
 TEST_P(PagedCursorTest, AnAbandonedResultIsClosedAndTheConnectionGoesOn)
 {
     auto cursor = conn->OpenPaged("SELECT id FROM " + table + " ORDER BY id");
@@ -194,6 +237,13 @@ TEST_P(PagedCursorTest, AnAbandonedResultIsClosedAndTheConnectionGoesOn)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table), std::to_string(TotalRows));
     if (GetParam().Kind == TClientKind::PostgreSQL) {
         EXPECT_EQ(Scalar("SELECT COUNT(*) FROM pg_catalog.pg_cursors WHERE name <> ''"), "0");
+    }
+    if (GetParam().Dsn && GetParam().Server == TClientKind::PostgreSQL) {
+        EXPECT_EQ(Scalar("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE pid <> "
+                         "pg_backend_pid() AND query LIKE '%FROM " +
+                         table + " ORDER BY%'"),
+                  "0")
+            << "the session of its own ends with it";
     }
 
     // A cursor that outlives its connection raises on its next page and goes quietly.
@@ -212,8 +262,12 @@ TEST_P(PagedCursorTest, AnAbandonedResultIsClosedAndTheConnectionGoesOn)
     cursor.reset();
 }
 
-INSTANTIATE_TEST_SUITE_P(Servers, PagedCursorTest,
-                         ::testing::Values(TServerCase{"PostgreSQL", TClientKind::PostgreSQL},
-                                           TServerCase{"MariaDB", TClientKind::MySQL},
-                                           TServerCase{"Firebird", TClientKind::Firebird}),
-                         [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(
+    Servers, PagedCursorTest,
+    ::testing::Values(TServerCase{"PostgreSQL", TClientKind::PostgreSQL, TClientKind::PostgreSQL},
+                      TServerCase{"MariaDB", TClientKind::MySQL, TClientKind::MySQL},
+                      TServerCase{"Firebird", TClientKind::Firebird, TClientKind::Firebird},
+                      TServerCase{"OdbcPostgreSQL", TClientKind::ODBC, TClientKind::PostgreSQL,
+                                  "qdb_pg"},
+                      TServerCase{"OdbcMariaDB", TClientKind::ODBC, TClientKind::MySQL, "qdb_my"}),
+    [](const auto& info) { return std::string(info.param.Name); });

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <functional>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
 #include <optional>
@@ -232,14 +233,20 @@ TEST(TPgConnection, BadInputGivesTheServersMessageAndPosition)
         {"SELECT 1 +", "42601", "at end of input", 1, 11},
         {"SELECT 1/0", "22012", "division by zero", -1, -1},
     };
-    for (const Case& c : cases) {
-        const EDatabaseError error = ErrorOf([&] { conn.Execute(c.sql); });
-        EXPECT_EQ(error.SqlState, c.sqlState) << c.sql;
-        EXPECT_NE(error.Message().find(c.messagePart), std::string::npos) << error.Message();
-        EXPECT_EQ(error.Line, c.line) << c.sql;
-        EXPECT_EQ(error.Column, c.column) << c.sql;
-        EXPECT_FALSE(error.ConnectionLost);
-    }
+    // A paged query names the place in the query, not in the cursor declared around it.
+    const std::vector<std::function<void(const char*)>> runs = {
+        [&](const char* sql) { conn.Execute(sql); },
+        [&](const char* sql) { conn.OpenPaged(sql); },
+    };
+    for (const auto& run : runs)
+        for (const Case& c : cases) {
+            const EDatabaseError error = ErrorOf([&] { run(c.sql); });
+            EXPECT_EQ(error.SqlState, c.sqlState) << c.sql;
+            EXPECT_NE(error.Message().find(c.messagePart), std::string::npos) << error.Message();
+            EXPECT_EQ(error.Line, c.line) << c.sql;
+            EXPECT_EQ(error.Column, c.column) << c.sql;
+            EXPECT_FALSE(error.ConnectionLost);
+        }
     // The hint line comes along with the message.
     const EDatabaseError hinted = ErrorOf([&] { conn.Execute("SELECT pg_catalog.lower(1, 2)"); });
     EXPECT_NE(hinted.Message().find("\nHINT: "), std::string::npos) << hinted.Message();

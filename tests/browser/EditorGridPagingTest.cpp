@@ -1,0 +1,149 @@
+// The SQL editor's result grid and the tables window's data grid open on one connection: each
+// pages its rows in while the other, and catalog reads, run statements in between.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "TablesServerFixture.h"
+#include "browser/T_ChildTables.h"
+#include "core/settings/TPreferences.h"
+#include "editor/TDataSetTableModel.h"
+#include "editor/TScriptedPrompt.h"
+#include "editor/TSynEdit.h"
+#include "editor/T_ChildSQL.h"
+#include "ui_T_ChildTables.h"
+
+namespace
+{
+
+constexpr int TotalRows = 20000;
+
+class EditorGridPagingTest : public TablesServerFixture
+{
+  protected:
+    void SetUp() override
+    {
+        TablesServerFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        TPreferences::Instance()->UserFolder = files.path().toStdString() + "/";
+        Exec("CREATE TABLE t_big (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL)");
+        FillNumbered("t_big", TotalRows, 20);
+        tables.reset(OpenWindow());
+        tables->Prompt = std::make_shared<TScriptedPrompt>();
+        prompt = std::make_shared<TScriptedPrompt>();
+        editor.reset(T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBarField, prompt));
+    }
+    void TearDown() override
+    {
+        editor.reset();
+        tables.reset();
+        TPreferences::Instance()->UserFolder = TPreferences::DefaultUserFolder();
+        TablesServerFixture::TearDown();
+    }
+
+    // Runs the text from the editor as Ctrl+E does with the text selected.
+    void Run(const AnsiString& text)
+    {
+        editor->Editor->setText(QString::fromStdString(text));
+        editor->Editor->selectAll();
+        editor->actExecute->trigger();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+    }
+    QAbstractItemModel& EditorGrid() { return *editor->GridModel; }
+    QAbstractItemModel& TablesGrid() { return *tables->ui->DBGrid->model(); }
+    static void ScrollOn(QAbstractItemModel& grid)
+    {
+        const int before = grid.rowCount();
+        ASSERT_TRUE(grid.canFetchMore({}));
+        grid.fetchMore({});
+        EXPECT_GT(grid.rowCount(), before);
+        EXPECT_LT(grid.rowCount(), TotalRows) << "the rows come in pages";
+    }
+    // The ids of the grid, read to its end: each of the table's once, in order.
+    void ExpectEveryId(QAbstractItemModel& grid)
+    {
+        while (grid.canFetchMore({}))
+            grid.fetchMore({});
+        ASSERT_EQ(grid.rowCount(), TotalRows);
+        for (int row = 0; row < grid.rowCount(); ++row)
+            if (grid.index(row, 0).data().toInt() != row + 1)
+                FAIL() << "row " << row << " shows "
+                       << grid.index(row, 0).data().toString().toStdString();
+    }
+
+    QTemporaryDir files;
+    std::unique_ptr<T_ChildTables> tables;
+    std::unique_ptr<T_ChildSQL> editor;
+    std::shared_ptr<TScriptedPrompt> prompt;
+};
+
+} // namespace
+
+TEST_P(EditorGridPagingTest, TheEditorsResultKeepsPagingWhileTheTablesWindowReadsAndPages)
+{
+    Run("-- every row\nselect id, name from " + N("t_big") + " order by id");
+    ASSERT_GT(EditorGrid().rowCount(), 0);
+    ASSERT_LT(EditorGrid().rowCount(), TotalRows);
+    tables->actRefreshTables->trigger();
+    ASSERT_TRUE(Select(*tables, "t_big"));
+    ScrollOn(TablesGrid());
+    ScrollOn(EditorGrid());
+    tables->actRefreshTables->trigger();
+    ScrollOn(TablesGrid());
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + N("t_child")), (std::vector<AnsiString>{"3"}));
+    ScrollOn(EditorGrid());
+    ExpectEveryId(EditorGrid());
+    ExpectEveryId(TablesGrid());
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(prompt->Asked.empty());
+}
+
+// A query that changes data streams as before: it runs once, and the grid shows its rows.
+TEST_P(EditorGridPagingTest, AQueryThatChangesDataRunsOnce)
+{
+    if (Server() != stype::PostgreSQL)
+        GTEST_SKIP() << "its queries cannot change data";
+    Run("with added as (insert into t_big (id, name) values (-1, 'added') returning id) "
+        "select id from added");
+    ASSERT_EQ(EditorGrid().rowCount(), 1);
+    EXPECT_EQ(EditorGrid().index(0, 0).data().toInt(), -1);
+    prompt->Answers = {true};
+    Run("insert into t_big (id, name) values (-2, 'returned') returning id");
+    EXPECT_EQ(OtherRows("SELECT id FROM " + N("t_big") + " WHERE id < 0 ORDER BY id"),
+              (std::vector<AnsiString>{"-2", "-1"}));
+}
+
+// A result left half read for the next statement is closed on the server, not read on.
+TEST_P(EditorGridPagingTest, AnAbandonedResultIsClosed)
+{
+    if (Server() == stype::Firebird)
+        GTEST_SKIP() << "its cursors are tested with the client library";
+    const auto closedStatements = [&] {
+        return Rows("SHOW SESSION STATUS LIKE 'Com_stmt_close'").at(0);
+    };
+    const AnsiString closedBefore = Server() == stype::MySQL ? closedStatements() : "";
+    Run("select id as first_run from " + N("t_big") + " order by id");
+    ASSERT_TRUE(EditorGrid().canFetchMore({}));
+    Run("select id as second_run from " + N("t_big") + " order by id");
+    ASSERT_TRUE(EditorGrid().canFetchMore({}));
+    if (Server() == stype::PostgreSQL) {
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM pg_catalog.pg_cursors WHERE statement LIKE "
+                       "'%first_run%' AND statement NOT LIKE '%pg_cursors%'"),
+                  (std::vector<AnsiString>{"0"}));
+        EXPECT_EQ(Rows("SELECT COUNT(*) FROM pg_catalog.pg_cursors WHERE statement LIKE "
+                       "'%second_run%' AND statement NOT LIKE '%pg_cursors%'"),
+                  (std::vector<AnsiString>{"1"}));
+    } else {
+        EXPECT_NE(closedStatements(), closedBefore);
+    }
+    ExpectEveryId(EditorGrid());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, EditorGridPagingTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);
