@@ -30,6 +30,46 @@ const char* const ViewsSQL = R"sql(show full tables where Table_type = 'VIEW')sq
 const char* const SchemasSQL = R"sql(show databases)sql";
 const char* const ColumnsSQL = R"sql(show columns from {table})sql";
 const char* const IndexesSQL = R"sql(show index from {table})sql";
+// The constraints of one table, one row per key column (checks one row each), the rows of a
+// constraint together and its columns in key order. Each catalog view is filtered on the
+// schema and table itself: the server then reads only that table's entry instead of every
+// database's. The letter is the constraint grid's kind letter.
+const char* const ConstraintsSQL = R"sql(SELECT tc.CONSTRAINT_NAME AS name,
+  LEFT(tc.CONSTRAINT_TYPE, 1) AS letter, k.ORDINAL_POSITION AS position,
+  k.COLUMN_NAME AS column_name, NULL AS referenced_table, NULL AS referenced_column,
+  NULL AS referenced_constraint, NULL AS delete_rule, NULL AS update_rule,
+  NULL AS check_clause
+FROM information_schema.TABLE_CONSTRAINTS tc
+JOIN information_schema.KEY_COLUMN_USAGE k ON k.CONSTRAINT_NAME = tc.CONSTRAINT_NAME
+WHERE tc.TABLE_SCHEMA = :database AND tc.TABLE_NAME = :table
+  AND CAST(tc.TABLE_NAME AS BINARY) = CAST(:table AS BINARY)
+  AND k.TABLE_SCHEMA = :database AND k.TABLE_NAME = :table
+  AND CAST(k.TABLE_NAME AS BINARY) = CAST(:table AS BINARY)
+  AND tc.CONSTRAINT_TYPE IN ('PRIMARY KEY', 'UNIQUE')
+UNION ALL
+SELECT tc.CONSTRAINT_NAME, 'R', k.ORDINAL_POSITION, k.COLUMN_NAME,
+  CASE WHEN CAST(k.REFERENCED_TABLE_SCHEMA AS BINARY) = CAST(tc.TABLE_SCHEMA AS BINARY)
+    THEN k.REFERENCED_TABLE_NAME
+    ELSE CONCAT(k.REFERENCED_TABLE_SCHEMA, '.', k.REFERENCED_TABLE_NAME) END,
+  k.REFERENCED_COLUMN_NAME, rc.UNIQUE_CONSTRAINT_NAME, rc.DELETE_RULE, rc.UPDATE_RULE, NULL
+FROM information_schema.TABLE_CONSTRAINTS tc
+JOIN information_schema.KEY_COLUMN_USAGE k ON k.CONSTRAINT_NAME = tc.CONSTRAINT_NAME
+JOIN information_schema.REFERENTIAL_CONSTRAINTS rc ON rc.CONSTRAINT_NAME = tc.CONSTRAINT_NAME
+WHERE tc.TABLE_SCHEMA = :database AND tc.TABLE_NAME = :table
+  AND CAST(tc.TABLE_NAME AS BINARY) = CAST(:table AS BINARY)
+  AND k.TABLE_SCHEMA = :database AND k.TABLE_NAME = :table
+  AND CAST(k.TABLE_NAME AS BINARY) = CAST(:table AS BINARY)
+  AND rc.CONSTRAINT_SCHEMA = :database AND rc.TABLE_NAME = :table
+  AND CAST(rc.TABLE_NAME AS BINARY) = CAST(:table AS BINARY)
+  AND tc.CONSTRAINT_TYPE = 'FOREIGN KEY'
+{checks}
+ORDER BY letter <> 'P', name, letter, position)sql";
+// MariaDB keeps check constraints from 10.2 on, per table.
+const char* const ConstraintChecksSQL_MariaDB_10_2 = R"sql(UNION ALL
+SELECT cc.CONSTRAINT_NAME, 'C', 0, NULL, NULL, NULL, NULL, NULL, NULL, cc.CHECK_CLAUSE
+FROM information_schema.CHECK_CONSTRAINTS cc
+WHERE cc.CONSTRAINT_SCHEMA = :database AND cc.TABLE_NAME = :table
+  AND CAST(cc.TABLE_NAME AS BINARY) = CAST(:table AS BINARY))sql";
 const char* const UsersSQL = R"sql(select * from mysql.user)sql";
 const char* const ProceduresSQL =
     R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST({database} AS BINARY))sql";
@@ -283,21 +323,83 @@ void TMySQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
 void TMySQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        OpenIndexes(*Query, table);
-        int row = -1;
-        ForEachIndex(
-            *Query,
-            [&](const AnsiString& key) {
-                ++row;
-                grid->SetCells(0, row, key);
-                grid->SetCells(8, row, NameText(*Query, "Column_name"));
-                // The primary key and the unique keys are the constraints an index listing
-                // shows; a plain index gets no constraint letter.
-                const bool unique = Query->FieldByName("Non_unique")->AsInteger() == 0;
-                grid->SetCells(9, row, key == "PRIMARY" ? "P" : unique ? "U" : "");
-            },
-            [&](const AnsiString& column) { DialectRows::AppendItem(grid, 8, row, column); });
+        if (HasConstraintCatalog())
+            FillCatalogConstraints(grid, table);
+        else
+            FillIndexConstraints(grid, table);
     });
+}
+
+bool TMySQL::HasConstraintCatalog()
+{
+    return Connection->GetConnection()->ServerVersionAtLeast(5, 1);
+}
+
+bool TMySQL::HasCheckCatalog()
+{
+    return IsMariaDB() && Connection->GetConnection()->ServerVersionAtLeast(10, 2);
+}
+
+bool TMySQL::IsMariaDB() const
+{
+    return Version.find("MariaDB") != AnsiString::npos;
+}
+
+void TMySQL::FillCatalogConstraints(TVirtualGridModel* grid, const AnsiString& table)
+{
+    DialectRows::Bind(*Query, {{"database", CurrentUser}, {"table", table}},
+                      DialectRows::EmptyValue::Text);
+    Query->Open(Statement(ConstraintsSQL,
+                          {{"checks", HasCheckCatalog() ? ConstraintChecksSQL_MariaDB_10_2 : ""}}));
+    int row = -1;
+    AnsiString previous;
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString name = NameText(*Query, "name");
+        const AnsiString letter = FieldText(*Query, "letter");
+        // A key's name may also name a check of the same table: the kind keeps them apart.
+        const AnsiString constraint = letter + name;
+        if (row >= 0 && constraint == previous) {
+            DialectRows::AppendItem(grid, 8, row, NameText(*Query, "column_name"));
+            if (letter == "R")
+                DialectRows::AppendItem(grid, 6, row, NameText(*Query, "referenced_column"));
+            continue;
+        }
+        previous = constraint;
+        ++row;
+        grid->SetCells(0, row, name);
+        grid->SetCells(2, row, FieldText(*Query, "delete_rule"));
+        grid->SetCells(3, row, FieldText(*Query, "update_rule"));
+        grid->SetCells(4, row, FieldText(*Query, "check_clause"));
+        grid->SetCells(5, row, NameText(*Query, "referenced_table"));
+        grid->SetCells(6, row, NameText(*Query, "referenced_column"));
+        grid->SetCells(7, row, NameText(*Query, "referenced_constraint"));
+        grid->SetCells(8, row, NameText(*Query, "column_name"));
+        grid->SetCells(9, row, letter);
+    }
+}
+
+void TMySQL::FillIndexConstraints(TVirtualGridModel* grid, const AnsiString& table)
+{
+    // Without a constraint catalog the index listing tells the primary and unique keys; a
+    // plain index is no constraint.
+    OpenIndexes(*Query, table);
+    int row = -1;
+    bool unique = false;
+    ForEachIndex(
+        *Query,
+        [&](const AnsiString& key) {
+            unique = Query->FieldByName("Non_unique")->AsInteger() == 0;
+            if (!unique)
+                return;
+            ++row;
+            grid->SetCells(0, row, key);
+            grid->SetCells(8, row, NameText(*Query, "Column_name"));
+            grid->SetCells(9, row, key == "PRIMARY" ? "P" : "U");
+        },
+        [&](const AnsiString& column) {
+            if (unique)
+                DialectRows::AppendItem(grid, 8, row, column);
+        });
 }
 
 void TMySQL::OpenUsers(std::shared_ptr<IBaseQuery> query)
@@ -494,8 +596,7 @@ void TMySQL::Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrin
 
 bool TMySQL::CanReplacePrograms()
 {
-    return Version.find("MariaDB") != AnsiString::npos &&
-           Connection->GetConnection()->ServerVersionAtLeast(10, 2);
+    return IsMariaDB() && Connection->GetConnection()->ServerVersionAtLeast(10, 2);
 }
 
 void TMySQL::ReadCurrentUser()

@@ -5,9 +5,10 @@
 
 #include "dialects/ISQL.h"
 
-// The dialect of MySQL and MariaDB. The catalog comes from the server's SHOW statements;
-// the connection's current database plays the part of the current user. Views and stored
-// programs exist from server release 5.0 on.
+// The dialect of MySQL and MariaDB. The catalog comes from the server's SHOW statements, the
+// constraints from information_schema where the server has it; the connection's current
+// database plays the part of the current user. Views and stored programs exist from server
+// release 5.0 on.
 class TMySQL : public ISQL
 {
   public:
@@ -49,6 +50,14 @@ class TMySQL : public ISQL
     bool HasViewsAndPrograms();
     // Whether the server has CREATE OR REPLACE for stored programs and triggers.
     bool CanReplacePrograms();
+    // Whether information_schema lists constraints with their key columns and rules.
+    bool HasConstraintCatalog();
+    // Whether information_schema lists check constraints per table.
+    bool HasCheckCatalog();
+    bool IsMariaDB() const;
+    void FillCatalogConstraints(TVirtualGridModel* grid, const AnsiString& table);
+    // Older servers: the primary and unique keys from the index listing.
+    void FillIndexConstraints(TVirtualGridModel* grid, const AnsiString& table);
     // Opens the index rows of one table on the given query.
     void OpenIndexes(IBaseQuery& query, const AnsiString& table);
     // Calls add with the name and kind of every listed procedure, then every function.

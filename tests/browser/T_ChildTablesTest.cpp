@@ -31,6 +31,7 @@ namespace
 using T_ChildTablesTest = TablesServerFixture;
 // Only PostgreSQL resolves a bare table name along a search path.
 using T_ChildTablesSearchPathTest = TablesServerFixture;
+using T_ChildTablesMariaDBTest = TablesServerFixture;
 
 std::vector<AnsiString> GridRows(TVirtualGrid& grid, std::initializer_list<int> columns,
                                  bool withImage)
@@ -107,19 +108,14 @@ TEST_P(T_ChildTablesTest, ListsObjectsAndFillsTheDetailsOfATable)
     ASSERT_TRUE(Select(*window, "t_child"));
     EXPECT_EQ(window->CurrentTable, N("t_child"));
     // Key images: id in the primary key, pid in the primary and the foreign key.
-    // MySQL's constraint list names no foreign keys.
-    const AnsiString pidImage = Server() == stype::MySQL ? "1" : "3";
-    EXPECT_EQ(
-        GridRows(*window->ui->ColumnsGrid, {0}, true),
-        (std::vector<AnsiString>{N("id") + "|1", N("name") + "|0", N("pid") + "|" + pidImage}));
+    EXPECT_EQ(GridRows(*window->ui->ColumnsGrid, {0}, true),
+              (std::vector<AnsiString>{N("id") + "|1", N("name") + "|0", N("pid") + "|3"}));
     EXPECT_EQ(TabShown(*window, window->ui->TabConstraints), Server() != stype::MySQL);
     EXPECT_EQ(TabShown(*window, window->ui->TabStatistics), Server() == stype::PostgreSQL);
     std::vector<AnsiString> constraints = GridRows(*window->ui->ConstraintsGrid, {1}, true);
     const AnsiString reference = "(" + N("pid") + ") -> " + N("t_parent") + "(" + N("id") + ")|2";
-    if (Server() != stype::MySQL) {
-        EXPECT_NE(std::find(constraints.begin(), constraints.end(), reference), constraints.end())
-            << ::testing::PrintToString(constraints);
-    }
+    EXPECT_NE(std::find(constraints.begin(), constraints.end(), reference), constraints.end())
+        << ::testing::PrintToString(constraints);
     const auto primary = std::find_if(constraints.begin(), constraints.end(),
                                       [](const AnsiString& row) { return row.ends_with("|1"); });
     EXPECT_NE(primary, constraints.end()) << ::testing::PrintToString(constraints);
@@ -354,6 +350,28 @@ TEST_P(T_ChildTablesFillTest, AFailedFillShowsOneErrorBoxAndTheOtherFillsGoOn)
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesFillTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
                                            TTestServer::Firebird),
+                         ServerName);
+
+// The constraints grid of a table whose name holds a quote, a backtick and a blank: a
+// composite named foreign key to a table named as awkwardly, checks and keys, each with its
+// kind image and its columns or condition as the window shows them.
+TEST_P(T_ChildTablesMariaDBTest, ConstraintsShowForeignKeysAndChecksOfAwkwardNames)
+{
+    Exec("CREATE TABLE `it's p` (k1 INT NOT NULL, k2 INT NOT NULL, PRIMARY KEY (k2, k1))");
+    Exec("CREATE TABLE `b``q c` (id INT PRIMARY KEY, a1 INT, a2 INT, u INT UNIQUE, "
+         "CONSTRAINT `f'k 1` FOREIGN KEY (a2, a1) REFERENCES `it's p` (k2, k1), "
+         "CONSTRAINT `c k` CHECK (u <> 0))");
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "b`q c"));
+    EXPECT_EQ(GridRows(*window->ui->ConstraintsGrid, {0, 1}, true),
+              (std::vector<AnsiString>{"PRIMARY|id|1", "c k|`u` <> 0|4",
+                                       "f'k 1|(a2,a1) -> it's p(k2,k1)|2", "u|u|5"}));
+    EXPECT_EQ(GridRows(*window->ui->ColumnsGrid, {0}, true),
+              (std::vector<AnsiString>{"a1|2", "a2|2", "id|1", "u|0"}));
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesMariaDBTest, ::testing::Values(TTestServer::MariaDB),
                          ServerName);
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesSearchPathTest,

@@ -231,13 +231,12 @@ TEST_F(TMySQLTest, IndexesAndConstraintsJoinKeyColumnsInKeyOrder)
     EXPECT_EQ(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Unique");
     EXPECT_EQ(grid.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Comment");
 
+    // The primary key first; a plain index is no constraint.
+    grid.SetColCount(10);
     sql->FillConstraints(&grid, N("parent"));
-    ASSERT_EQ(grid.GetRowCount(), 3);
-    const std::vector<AnsiString> constraints = {"PRIMARY|b,a|P", N("uq") + "|c,a|U",
-                                                 N("ix") + "|d,c,b|"};
-    for (int row = 0; row < 3; ++row)
-        EXPECT_EQ(grid.GetCells(0, row) + "|" + grid.GetCells(8, row) + "|" + grid.GetCells(9, row),
-                  constraints[row]);
+    EXPECT_EQ(Rows(grid, 10),
+              (std::vector<AnsiString>{"PRIMARY||||||||b,a|P", N("ck") + "||||`d` > 0|||||C",
+                                       N("uq") + "||||||||c,a|U"}));
 
     sql->FillIndexes(&grid, N("hist"));
     EXPECT_EQ(grid.GetRowCount(), 0);
@@ -391,6 +390,56 @@ TEST_F(TMySQLTest, CompiledRoutinesKeepTheirGrants)
     Exec("DROP USER " + grantee);
 }
 
+// Foreign keys (composite, named, across databases) and checks (a column's check sharing its
+// name with a unique key), on tables whose names need quoting and on two tables whose names
+// differ only in case: each lists its own constraints with the kind letter, rules,
+// referenced table and columns in key order.
+TEST_F(TMySQLTest, ConstraintsListForeignKeysAndChecksOfTheExactTable)
+{
+    CreateFixture();
+    const AnsiString other = database + "-other";
+    Exec("DROP DATABASE IF EXISTS `" + other + "`");
+    Exec("CREATE DATABASE `" + other + "`");
+    Exec("CREATE TABLE `" + other + "`.far (z INT PRIMARY KEY)");
+    Exec("CREATE TABLE `" + N("it's p") +
+         "` (k2 INT NOT NULL, k1 INT NOT NULL, "
+         "PRIMARY KEY (k1, k2), UNIQUE KEY `u'q` (k2, k1))");
+    Exec("CREATE TABLE `" + N("b``q c") +
+         "` (id INT PRIMARY KEY, a1 INT, a2 INT, "
+         "z INT, w INT CHECK (w <> 0), CONSTRAINT `f'k 1` FOREIGN KEY (a2, a1) REFERENCES `" +
+         N("it's p") +
+         "` (k2, k1) ON UPDATE SET NULL, CONSTRAINT far_fk FOREIGN KEY (z) "
+         "REFERENCES `" +
+         other +
+         "`.far (z) ON DELETE CASCADE, CONSTRAINT `c k` CHECK "
+         "(id < 1000), UNIQUE KEY w (a2, id))");
+    Exec("CREATE TABLE " + N("Twin") + " (t INT, CONSTRAINT tc CHECK (t > 1))");
+    Exec("CREATE TABLE " + N("twin") + " (t INT, CONSTRAINT tc CHECK (t > 2))");
+
+    TVirtualGridModel grid;
+    grid.SetColCount(10);
+    const std::pair<AnsiString, std::vector<AnsiString>> cases[] = {
+        {N("child"),
+         {"PRIMARY||||||||id|P",
+          N("fk") + "||CASCADE|RESTRICT||" + N("parent") + "|b,a|PRIMARY|pb,pa|R"}},
+        {N("b`q c"),
+         {"PRIMARY||||||||id|P", "c k||||`id` < 1000|||||C",
+          "f'k 1||RESTRICT|SET NULL||" + N("it's p") + "|k2,k1|u'q|a2,a1|R",
+          "far_fk||CASCADE|RESTRICT||" + other + ".far|z|PRIMARY|z|R", "w||||`w` <> 0|||||C",
+          "w||||||||a2,id|U"}},
+        {N("Twin"), {"tc||||`t` > 1|||||C"}},
+        {N("twin"), {"tc||||`t` > 2|||||C"}},
+        {N("hist"), {}},
+    };
+    for (const auto& [table, expected] : cases) {
+        sql->FillConstraints(&grid, table);
+        EXPECT_EQ(Rows(grid, 10), expected) << table;
+    }
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    Exec("DROP TABLE `" + N("b``q c") + "`");
+    Exec("DROP DATABASE `" + other + "`");
+}
+
 // Every filler, list and builder once over the fixture: none of their statements fails.
 TEST_F(TMySQLTest, NoStatementFailsOnTheServer)
 {
@@ -482,6 +531,24 @@ TEST_F(TMySQLOldServerTest, ListsOnlyTablesAndLeavesTheProgramsGridAlone)
     for (const AnsiString& item : items)
         EXPECT_FALSE(item.starts_with("\\image{1}")) << item;
     EXPECT_EQ(driver->statements, (std::vector<AnsiString>{"show tables ", "show tables "}));
+    EXPECT_TRUE(errors.empty());
+}
+
+// Without a constraint catalog the keys come from the index listing: the primary and unique
+// keys with their columns in key order, no plain index.
+TEST_F(TMySQLOldServerTest, ConstraintsAreTheUniqueKeysOfTheIndexListing)
+{
+    CreateFixture();
+    driver->statements.clear();
+    TVirtualGridModel grid;
+    grid.SetColCount(10);
+    sql->FillConstraints(&grid, N("parent"));
+    EXPECT_EQ(Rows(grid, 10),
+              (std::vector<AnsiString>{"PRIMARY||||||||b,a|P", N("uq") + "||||||||c,a|U"}));
+    sql->FillConstraints(&grid, N("b`q"));
+    EXPECT_EQ(grid.GetRowCount(), 0);
+    EXPECT_EQ(driver->statements, (std::vector<AnsiString>{"show index from " + N("parent"),
+                                                           "show index from " + Tick()}));
     EXPECT_TRUE(errors.empty());
 }
 
