@@ -4,6 +4,8 @@
 #include <cctype>
 #include <set>
 
+#include "core/text/TextRoutines.h"
+
 namespace
 {
 
@@ -21,13 +23,6 @@ const std::set<AnsiString>& ReservedWords()
         "UNION",   "UNIQUE",     "UPDATE", "USER",     "USING",      "VALUES", "VIEW",   "WHEN",
         "WHERE",   "WITH"};
     return words;
-}
-
-AnsiString Upper(AnsiString text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
 }
 
 bool IsNameChar(unsigned char c)
@@ -61,7 +56,7 @@ bool IsPlainIdentifier(const AnsiString& name, IdentifierCase folding)
         if (folding == IdentifierCase::FoldsUpper && std::islower(c))
             return false;
     }
-    return !ReservedWords().count(Upper(name));
+    return !ReservedWords().count(UpperCase(name));
 }
 
 AnsiString QuoteIdentifier(const AnsiString& name, IdentifierCase folding, char open, char close)

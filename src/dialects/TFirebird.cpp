@@ -12,6 +12,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
 #include "dialects/DialectRows.h"
 #include "dialects/IdentifierQuoting.h"
@@ -250,25 +251,6 @@ const AnsiString DataTypes =
     "BIGINT\nBLOB\nBOOLEAN\nCHAR\nDATE\nDECIMAL\nDOUBLE PRECISION\nFLOAT\nINTEGER\nNUMERIC\n"
     "SMALLINT\nTIME\nTIMESTAMP\nVARCHAR\n";
 
-AnsiString Upper(AnsiString text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
-bool Contains(const AnsiString& text, const AnsiString& part)
-{
-    return text.find(part) != AnsiString::npos;
-}
-
-AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
-{
-    for (size_t at = text.find(from); at != AnsiString::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 // The statement with each %WORD% replaced by its text.
 AnsiString Filled(AnsiString sql, std::initializer_list<std::pair<AnsiString, AnsiString>> parts)
 {
@@ -309,7 +291,7 @@ int Integer(IBaseQuery& query, const AnsiString& field)
 AnsiString DefaultValueText(const AnsiString& source)
 {
     const AnsiString keyword = "DEFAULT";
-    if (Upper(source.substr(0, keyword.size())) == keyword && source.size() > keyword.size() &&
+    if (UpperCase(source.substr(0, keyword.size())) == keyword && source.size() > keyword.size() &&
         std::isspace(static_cast<unsigned char>(source[keyword.size()])))
         return Trimmed(source.substr(keyword.size()));
     return source;
@@ -511,7 +493,7 @@ AnsiString TFirebird::ArrayBoundsText(const AnsiString& domain)
 AnsiString TFirebird::ColumnTypeText()
 {
     IBaseQuery& row = *Query;
-    const AnsiString base = Upper(Text(row, "FIELDTYPE"));
+    const AnsiString base = UpperCase(Text(row, "FIELDTYPE"));
     const int scale = Integer(row, "SCALE");
     const int subType = Integer(row, "DATASUBTYPE");
     const bool characters = base == "TEXT" || base == "VARYING" || base == "CSTRING";
@@ -527,7 +509,7 @@ AnsiString TFirebird::ColumnTypeText()
         const AnsiString word = base == "TEXT" ? "CHAR" : base == "VARYING" ? "VARCHAR" : base;
         type = word + " (" + length + ")";
     } else if (base == "BLOB") {
-        const AnsiString subTypeName = Upper(Text(row, "SUBTYPENAME"));
+        const AnsiString subTypeName = UpperCase(Text(row, "SUBTYPENAME"));
         if (subType != 0)
             type = "BLOB SUB_TYPE " + (subTypeName.empty() ? std::to_string(subType) : subTypeName);
         else

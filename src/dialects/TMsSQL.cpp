@@ -8,6 +8,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
 #include "dialects/DialectRows.h"
 #include "dialects/IdentifierQuoting.h"
@@ -20,24 +21,6 @@ namespace
 void Bind(IBaseQuery& query, DialectRows::TBindings values)
 {
     DialectRows::Bind(query, values, DialectRows::EmptyValue::Null);
-}
-
-AnsiString Upper(AnsiString text)
-{
-    std::transform(text.begin(), text.end(), text.begin(), ::toupper);
-    return text;
-}
-
-bool Contains(const AnsiString& text, const char* part)
-{
-    return text.find(part) != AnsiString::npos;
-}
-
-AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
-{
-    for (size_t at = text.find(from); at != AnsiString::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 // A value as a Unicode string literal of the server.
@@ -198,7 +181,7 @@ void TMsSQL::OpenColumns(const AnsiString& table)
 AnsiString TMsSQL::ColumnTypeText()
 {
     const AnsiString type = FieldText(*Query, "data_type");
-    const AnsiString upper = Upper(type);
+    const AnsiString upper = UpperCase(type);
     const bool sized = Contains(upper, "NUMERIC") || Contains(upper, "DECIMAL") ||
                        Contains(upper, "CHAR") || Contains(upper, "VARBINARY");
     return sized ? type + " (" + SizeText(*Query) + ")" : type;
@@ -212,7 +195,7 @@ void TMsSQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiStrin
     for (Query->First(); !Query->Eof(); Query->Next()) {
         const AnsiString name = NameText(*Query, "column_name");
         const AnsiString type = FieldText(*Query, "data_type");
-        const AnsiString upper = Upper(type);
+        const AnsiString upper = UpperCase(type);
         const char* colour =
             Contains(upper, "CHAR") || Contains(upper, "SYSNAME") ? "{clGreen}" : "{clNavy}";
         itemList->Add(name + "\\column{}\\color" + colour + type + " (" + SizeText(*Query) + ")");

@@ -12,6 +12,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
 #include "dialects/DialectRows.h"
 #include "dialects/IdentifierQuoting.h"
@@ -132,13 +133,6 @@ AnsiString StringLiteral(const AnsiString& text)
 AnsiString ListedName(IBaseQuery& query)
 {
     return query.GetFields()->Fields(0).AsString();
-}
-
-AnsiString Upper(AnsiString text)
-{
-    for (char& c : text)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return text;
 }
 
 // Walks an index listing (one row per index column, the columns of an index in key order):
@@ -273,7 +267,7 @@ void TMySQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiStrin
         const AnsiString name = NameText(*Query, "Field");
         const AnsiString type = FieldText(*Query, "Type");
         const char* colour =
-            Upper(type).find("CHAR") != AnsiString::npos ? "{clGreen}" : "{clNavy}";
+            UpperCase(type).find("CHAR") != AnsiString::npos ? "{clGreen}" : "{clNavy}";
         itemList->Add(name + "\\column{}\\color" + colour + type);
         insertList->Add(name);
     }
@@ -289,7 +283,7 @@ void TMySQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
             grid->SetCells(0, row, NameText(*Query, "Field"));
             grid->SetCells(1, row, FieldText(*Query, "Type"));
             grid->SetCells(2, row, nullable);
-            grid->SetChecked(row, Upper(nullable) == "NO");
+            grid->SetChecked(row, UpperCase(nullable) == "NO");
             grid->SetCells(3, row, FieldText(*Query, "Default"));
         }
     });

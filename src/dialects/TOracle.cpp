@@ -12,6 +12,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
 #include "dialects/DialectRows.h"
 #include "dialects/IdentifierQuoting.h"
@@ -21,25 +22,6 @@ namespace
 {
 
 using TBindings = DialectRows::TBindings;
-
-AnsiString Upper(AnsiString text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
-bool Contains(const AnsiString& text, const AnsiString& part)
-{
-    return text.find(part) != AnsiString::npos;
-}
-
-AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
-{
-    for (size_t at = text.find(from); at != AnsiString::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
 
 // A value between single quotes, for the statements handed out as text.
 AnsiString Literal(const AnsiString& value)
@@ -67,7 +49,7 @@ int IntField(IBaseQuery& query, const AnsiString& field)
 // "Y" when the upper-cased field is the word.
 AnsiString Flag(IBaseQuery& query, const AnsiString& field, const AnsiString& word)
 {
-    return Upper(FieldText(query, field)) == word ? "Y" : "N";
+    return UpperCase(FieldText(query, field)) == word ? "Y" : "N";
 }
 
 // The words Oracle refuses as bare names.
@@ -132,7 +114,7 @@ AnsiString CompletionTypeText(IBaseQuery& query)
 AnsiString ColumnTypeText(IBaseQuery& query)
 {
     const AnsiString type = FieldText(query, "DATA_TYPE");
-    const AnsiString upper = Upper(type);
+    const AnsiString upper = UpperCase(type);
     int size = IntField(query, "DATA_PRECISION");
     if (!size && upper != "NUMBER")
         size = IntField(query, "DATA_LENGTH");
@@ -257,7 +239,7 @@ void TOracle::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiStri
     itemList->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {
         const AnsiString name = FieldText(*Query, "COLUMN_NAME");
-        const bool character = Contains(Upper(FieldText(*Query, "DATA_TYPE")), "CHAR");
+        const bool character = Contains(UpperCase(FieldText(*Query, "DATA_TYPE")), "CHAR");
         itemList->Add(name + "\\column{}\\color" + (character ? "{clGreen}" : "{clNavy}") +
                       CompletionTypeText(*Query));
         insertList->Add(name);
@@ -677,12 +659,12 @@ void TOracle::ShowJoinedProperties(TVirtualGridModel* grid, const char* sql, Ans
         std::set<AnsiString> shown;
         for (int i = 0; i < Query->GetFieldCount(); ++i) {
             const AnsiString field = Query->GetFields()->Fields(i).FieldName();
-            if (!shown.insert(Upper(field)).second)
+            if (!shown.insert(UpperCase(field)).second)
                 continue;
             const int row = grid->GetRowCount();
             grid->SetCells(0, row, field);
             grid->SetCells(1, row, FieldText(*Query, field));
-            if (std::find(listed.begin(), listed.end(), Upper(field)) != listed.end())
+            if (std::find(listed.begin(), listed.end(), UpperCase(field)) != listed.end())
                 listedRows.emplace_back(field, row);
         }
         for (Query->Next(); !Query->Eof(); Query->Next())
@@ -699,7 +681,7 @@ namespace
 
 AnsiString TypeWord(ObjectKind kind)
 {
-    return Upper(ObjectKindName(kind));
+    return UpperCase(ObjectKindName(kind));
 }
 
 AnsiString WithoutCarriageReturns(AnsiString text)

@@ -12,6 +12,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
 #include "dialects/DialectRows.h"
 #include "dialects/IdentifierQuoting.h"
@@ -57,13 +58,6 @@ bool OpenBound(IBaseQuery& query, const AnsiString& sql, TBindings values)
     return query.Open(sql);
 }
 
-AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
-{
-    for (size_t at = text.find(from); at != AnsiString::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
 bool IsOidText(const AnsiString& text)
 {
     return !text.empty() && text.size() <= 10 &&
@@ -102,10 +96,10 @@ void AddPropertyRow(TVirtualGridModel* grid, const AnsiString& name, const AnsiS
 }
 
 // The ConstraintType letter of pg_constraint.contype: "f" (foreign key) becomes "R".
-AnsiString ConstraintLetter(AnsiString contype)
+AnsiString ConstraintLetter(const AnsiString& contype)
 {
-    std::transform(contype.begin(), contype.end(), contype.begin(), ::toupper);
-    return contype == "F" ? "R" : contype;
+    const AnsiString letter = UpperCase(contype);
+    return letter == "F" ? "R" : letter;
 }
 
 // A statement the server wrote, as lines ended by ";".
@@ -139,8 +133,7 @@ AnsiString FormatPgType(AnsiString typeName, bool isArray, int typmod)
 {
     AnsiString modifier;
     if (typmod != -1) {
-        AnsiString upper = typeName;
-        std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+        const AnsiString upper = UpperCase(typeName);
         if (upper == "NUMERIC") {
             const int value = typmod - 4;
             const int scale = value & 65535;
@@ -383,11 +376,10 @@ AnsiString ColumnTypeText(IBaseQuery& query)
                         query.FieldByName("ATTTYPMOD")->AsInteger());
 }
 
-bool IsCharacterType(AnsiString typeText)
+bool IsCharacterType(const AnsiString& typeText)
 {
-    std::transform(typeText.begin(), typeText.end(), typeText.begin(), ::toupper);
-    return typeText.find("CHAR") != AnsiString::npos || typeText.find("NAME") != AnsiString::npos ||
-           typeText.find("TEXT") != AnsiString::npos;
+    const AnsiString upper = UpperCase(typeText);
+    return Contains(upper, "CHAR") || Contains(upper, "NAME") || Contains(upper, "TEXT");
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/text/TextRoutines.h"
+
 namespace
 {
 
@@ -68,9 +70,7 @@ AnsiString TStatementText::Trim(const AnsiString& text)
 
 AnsiString TStatementText::LowerCase(AnsiString text)
 {
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
+    return ::LowerCase(std::move(text));
 }
 
 bool TStatementText::IsBlank(const AnsiString& line)

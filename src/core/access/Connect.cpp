@@ -24,13 +24,6 @@ AnsiString RememberedServersKey(ConnectionType type)
     return "\\Software\\Quendralith\\DB\\" + ConnectionTypeName(type);
 }
 
-AnsiString Lower(AnsiString text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
-    return text;
-}
-
 AnsiString Trimmed(const AnsiString& text)
 {
     const auto first = text.find_first_not_of(' ');
@@ -45,7 +38,7 @@ AnsiString DriverText(const AnsiString& dataSource)
     for (bool user : {true, false}) {
         for (const auto& [name, description] : TOdbcConnection::DataSources(user)) {
             if (name == dataSource) {
-                const AnsiString text = Lower(Trimmed(description));
+                const AnsiString text = LowerCase(Trimmed(description));
                 if (!text.empty())
                     return text;
             }

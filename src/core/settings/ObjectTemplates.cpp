@@ -6,6 +6,7 @@
 #include <QLocale>
 
 #include "core/settings/TPreferences.h"
+#include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
 
 namespace
@@ -18,13 +19,6 @@ bool FolderFound(const AnsiString& folder)
         return true;
     ErrorBox::Show("Directory '" + folder + "' cannot be found");
     return false;
-}
-
-void ReplaceAll(AnsiString& text, const AnsiString& placeholder, const AnsiString& value)
-{
-    for (size_t at = text.find(placeholder); at != AnsiString::npos;
-         at = text.find(placeholder, at + value.size()))
-        text.replace(at, placeholder.size(), value);
 }
 
 // The lines of a text as an editor takes them: "\r\n" or "\n" ends a line, and a break at
@@ -80,10 +74,9 @@ AnsiString TemplateKindFileName(ObjectKind kind)
 AnsiString FillTemplate(AnsiString text, const AnsiString& name, const AnsiString& owner,
                         const AnsiString& date)
 {
-    ReplaceAll(text, "#name#", name);
-    ReplaceAll(text, "#owner#", owner);
-    ReplaceAll(text, "#date#", date);
-    return text;
+    text = ReplaceAll(text, "#name#", name);
+    text = ReplaceAll(text, "#owner#", owner);
+    return ReplaceAll(text, "#date#", date);
 }
 
 std::optional<AnsiString> LoadObjectTemplateText(ServerType serverType, ObjectKind kind,

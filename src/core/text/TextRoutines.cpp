@@ -92,11 +92,35 @@ bool IsDelimiter(char c)
     return c != '\0' && delimiters.find(c) != AnsiString::npos;
 }
 
+AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
+{
+    for (size_t at = text.find(from); at != AnsiString::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+bool Contains(const AnsiString& text, const AnsiString& part)
+{
+    return text.find(part) != AnsiString::npos;
+}
+
+AnsiString UpperCase(AnsiString text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::toupper(c)); });
+    return text;
+}
+
+AnsiString LowerCase(AnsiString text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return char(std::tolower(c)); });
+    return text;
+}
+
 bool IsProgramUnitDDL(const AnsiString& text)
 {
-    AnsiString lower = text;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const AnsiString lower = LowerCase(text);
     const boost::char_separator<char> separator(" \n\t\f\r\b");
     const boost::tokenizer<boost::char_separator<char>> tokens(lower, separator);
     const std::vector<AnsiString> words(tokens.begin(), tokens.end());
@@ -122,9 +146,7 @@ bool StartsAnonymousBlock(const AnsiString& text)
     size_t end = start;
     while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
         ++end;
-    AnsiString word = text.substr(start, end - start);
-    std::transform(word.begin(), word.end(), word.begin(),
-                   [](unsigned char c) { return char(std::tolower(c)); });
+    const AnsiString word = LowerCase(text.substr(start, end - start));
     return word == "begin" || word == "declare";
 }
 

@@ -30,6 +30,12 @@ AnsiString TableKindName(int kind);
 AnsiString LoadFileText(const AnsiString& path);
 
 AnsiString ReplaceChar(AnsiString text, char from, char to);
+// Every occurrence of from replaced by to, left to right (a replacement is not searched again).
+AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to);
+bool Contains(const AnsiString& text, const AnsiString& part);
+// ASCII letters only: for keywords, type names and catalog codes, not for users' names.
+AnsiString UpperCase(AnsiString text);
+AnsiString LowerCase(AnsiString text);
 // Trims characters up to blank from both ends and folds every run of blanks into one.
 AnsiString CollapseSpaces(const AnsiString& text);
 // Removes line breaks from the start, then from the end. "\r\n" and "\n" both count.
