@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
+#include "BenchSession.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
@@ -36,11 +37,6 @@ constexpr const char* Schema = "bench_grid_paging";
 constexpr int TableRows = 1000000;
 constexpr int Rounds = 20;
 constexpr int PagesPerRound = 5;
-
-void Exec(TManagedConnection* connection, const AnsiString& sql)
-{
-    NewQuery(connection, false)->ExecSQL(sql);
-}
 
 double PeakRssMb()
 {
@@ -77,23 +73,8 @@ int main(int argc, char** argv)
     try {
         const TConnectParams& params = *server;
         InstallDialectFactory();
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        auto* component =
-            manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
-        component->Open();
-        manager->AddConnection(component, Attributes(ctype::PostgreSQL, stype::PostgreSQL,
-                                                     params.Server, params.User, params.Database));
-        TManagedConnection* connection = manager->GetCurrent();
-        Exec(connection, "SET client_min_messages = warning");
-        Exec(connection, std::string("DROP SCHEMA IF EXISTS ") + Schema + " CASCADE");
-        Exec(connection, std::string("CREATE SCHEMA ") + Schema);
-        Exec(connection, std::string("SET search_path TO ") + Schema);
-        Exec(connection, "CREATE TABLE big (id int PRIMARY KEY, name varchar(40), amount "
-                         "numeric(12,2), created timestamp)");
-        Exec(connection, "INSERT INTO big SELECT i, 'row number ' || i, i * 1.25, "
-                         "timestamp '2020-01-01' + i * interval '1 minute' "
-                         "FROM generate_series(1, " +
-                             std::to_string(TableRows) + ") AS g(i)");
+        TManagedConnection* connection = ConnectCurrent(params);
+        MakeBigTable(connection, Schema, TableRows);
         Exec(connection, "CREATE TABLE side (n int)");
         Exec(connection, "INSERT INTO side VALUES (0)");
         connection->SQL->SetCurrentSchema(Schema);

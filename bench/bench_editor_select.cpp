@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
+#include "BenchSession.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/data/TDataSet.h"
@@ -64,22 +65,10 @@ int main(int argc, char** argv)
     TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
     TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/";
 
-    const TConnectParams& params = *server;
-    TDatabaseManager* manager = TDatabaseManager::Instance();
-    TCustomConnection* component =
-        manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
-    component->Open();
-    manager->AddConnection(component, {ctype::PostgreSQL, stype::PostgreSQL, params.Server,
-                                       params.User, params.Database});
+    ConnectCurrent(*server);
 
     auto* statusBar = new TStatusBar();
-    T_ChildSQL* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBar);
-    window->resize(1000, 700);
-    window->show();
-    QApplication::setActiveWindow(window);
-    window->Editor->setText(Statement);
-    window->Editor->setCursorPosition(0, 0);
-    window->Editor->setFocus();
+    T_ChildSQL* window = OpenEditorWindow(&statusBar, Statement);
     QApplication::processEvents();
     auto* grid = window->findChild<QTableView*>("DBGrid");
 

@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
+#include "BenchSession.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
@@ -31,11 +32,6 @@ namespace
 
 constexpr const char* Schema = "bench_tables_grid";
 constexpr int Rounds = 5;
-
-void Exec(TManagedConnection* connection, const AnsiString& sql)
-{
-    NewQuery(connection, false)->ExecSQL(sql);
-}
 
 // Milliseconds from the selection of the big table to its first rows painted in the grid.
 double OpenOnce(TStatusBar* statusBar)
@@ -72,22 +68,8 @@ int main(int argc, char** argv)
     try {
         const TConnectParams& params = *server;
         InstallDialectFactory();
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        auto* component =
-            manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
-        component->Open();
-        manager->AddConnection(component, Attributes(ctype::PostgreSQL, stype::PostgreSQL,
-                                                     params.Server, params.User, params.Database));
-        TManagedConnection* connection = manager->GetCurrent();
-        Exec(connection, "SET client_min_messages = warning");
-        Exec(connection, std::string("DROP SCHEMA IF EXISTS ") + Schema + " CASCADE");
-        Exec(connection, std::string("CREATE SCHEMA ") + Schema);
-        Exec(connection, std::string("SET search_path TO ") + Schema);
-        Exec(connection, "CREATE TABLE big (id int PRIMARY KEY, name varchar(40), amount "
-                         "numeric(12,2), created timestamp)");
-        Exec(connection, "INSERT INTO big SELECT i, 'row number ' || i, i * 1.25, "
-                         "timestamp '2020-01-01' + i * interval '1 minute' "
-                         "FROM generate_series(1, 100000) AS g(i)");
+        TManagedConnection* connection = ConnectCurrent(params);
+        MakeBigTable(connection, Schema, 100000);
         connection->SQL->SetCurrentSchema(Schema);
 
         TStatusBar statusBar;

@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include "BenchServer.h"
+#include "BenchSession.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TPreferences.h"
@@ -30,21 +31,10 @@ int main(int argc, char** argv)
     TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
     TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/";
 
-    const TConnectParams& params = *server;
-    TDatabaseManager* manager = TDatabaseManager::Instance();
-    TCustomConnection* component =
-        manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
-    component->Open();
-    manager->AddConnection(component, {ctype::PostgreSQL, stype::PostgreSQL, params.Server,
-                                       params.User, params.Database});
+    ConnectCurrent(*server);
 
     auto* statusBar = new TStatusBar();
-    T_ChildSQL* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBar);
-    window->resize(1000, 700);
-    window->show();
-    QApplication::setActiveWindow(window);
-    window->Editor->setText("select pg_sleep(3)");
-    window->Editor->setFocus();
+    T_ChildSQL* window = OpenEditorWindow(&statusBar, "select pg_sleep(3)");
     QApplication::processEvents();
 
     QElapsedTimer sinceTick;
