@@ -190,8 +190,18 @@ TRowSegments DotRows(const std::string& plain)
     return rows;
 }
 
-// dot can run for many minutes on a graph this size; the bench stops waiting after this.
-constexpr int DotLimitMs = 120000;
+// dot's options: with its defaults it does not finish this graph in 20 CPU-minutes, nearly all
+// of it in the network simplex that places the boxes sideways on its 300-odd rows of some 90,000
+// placeholders. nslimit=0.01 bounds those exchanges, nslimit1=2 bounds the ones of its ranking to
+// twice its box count, mclimit=0.1 cuts its crossing passes to a tenth (our ordering also
+// stops once it settles). Its lines are still routed through its placeholders (polyline), so its
+// crossings are counted through the same points as ours; straight lines from end to end would count
+// far more crossings against it. The routing is most of what remains of its time.
+const QStringList DotOptions = {"-Tplain", "-Gnslimit=0.01", "-Gnslimit1=2", "-Gmclimit=0.1",
+                                "-Gsplines=polyline"};
+
+// Even so dot runs for minutes on a graph this size; the bench stops waiting after this.
+constexpr int DotLimitMs = 300000;
 
 TResult DotLayout(const TSchemaPanel& schema, bool& finished)
 {
@@ -200,7 +210,7 @@ TResult DotLayout(const TSchemaPanel& schema, bool& finished)
     std::ofstream(input.toStdString()) << DotSource(schema);
     QProcess dot;
     const auto start = std::chrono::steady_clock::now();
-    dot.start("dot", {"-Tplain", input});
+    dot.start("dot", DotOptions + QStringList{input});
     finished = dot.waitForFinished(DotLimitMs);
     if (!finished) {
         dot.kill();
@@ -246,7 +256,7 @@ int main()
     }
     std::printf("layout_dot_1000_ms: %.1f\n", dot.Ms);
     std::printf("layout_dot_1000_crossings: %lld\n", dot.Crossings);
-    std::printf("layout_time_ratio: %.3f\n", oursMs / dot.Ms);
+    std::printf("layout_time_ratio: %.5f\n", oursMs / dot.Ms);
     std::printf("layout_crossings_ratio: %.3f\n",
                 dot.Crossings ? static_cast<double>(ours.Crossings) / dot.Crossings : 0.0);
     return 0;

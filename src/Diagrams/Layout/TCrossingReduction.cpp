@@ -59,7 +59,7 @@ class TEndCounter
 } // namespace
 
 TCrossingReduction::TCrossingReduction(TLayerList& layers, const TLayoutOptions& options)
-    : layers_(layers), options_(options), best_(LLONG_MAX)
+    : layers_(layers), options_(options), best_(LLONG_MAX), progress_(LLONG_MAX)
 {
 }
 
@@ -67,9 +67,9 @@ void TCrossingReduction::Run()
 {
     for (TNodeList& layer : layers_)
         Renumber(layer);
-    for (int step = 1; step <= options_.OrderingSteps + 1; ++step) {
+    for (int step = 1; step <= options_.OrderingSteps + 1 && !Settled(); ++step) {
         Sweep(TDirection::Down);
-        if (Evaluate() == 0)
+        if (Evaluate() == 0 || Settled())
             break;
         Sweep(TDirection::Up);
         if (Evaluate() == 0)
@@ -151,7 +151,20 @@ long long TCrossingReduction::Evaluate()
         best_ = crossings;
         saved_ = layers_;
     }
+    // Gains below a hundredth are the sweeps trading crossings back and forth.
+    if (crossings < progress_ - progress_ / 100) {
+        progress_ = crossings;
+        sinceProgress_ = 0;
+    } else {
+        ++sinceProgress_;
+    }
     return best_;
+}
+
+// The sweeps settle within a few steps; after that more steps cost time and win nothing.
+bool TCrossingReduction::Settled() const
+{
+    return sinceProgress_ >= options_.OrderingPatience;
 }
 
 void TCrossingReduction::Renumber(TNodeList& layer)

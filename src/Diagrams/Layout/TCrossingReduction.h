@@ -25,10 +25,13 @@ class TCrossingReduction
     void SortByBarycentre(TNodeList& layer, TDirection direction);
     void Transpose(std::size_t layer);
     long long Evaluate();
+    bool Settled() const;
     static void Renumber(TNodeList& layer);
 
     TLayerList& layers_;
     const TLayoutOptions& options_;
     long long best_;
+    long long progress_;
+    int sinceProgress_ = 0;
     std::vector<std::vector<TNode*>> saved_;
 };

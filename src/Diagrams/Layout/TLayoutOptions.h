@@ -2,14 +2,15 @@
 
 // The measures and bounds of the layered layout; the defaults are those of the diagram.
 struct TLayoutOptions {
-    int TopMargin = 40;     // top of the first row
-    int RowGap = 40;        // between a row's tallest box and the next row
-    int LeftMargin = 20;    // no box left of it
-    int ColumnGap = 20;     // least gap between neighbours in a row
-    int DummyWidth = 200;   // width a long line reserves in a row it passes
-    int FreeRowLimit = 16;  // unconnected boxes join a row only while it holds fewer
-    int OrderingSteps = 20; // down-and-up sweeps after the first (so at most one more)
+    int TopMargin = 40;       // top of the first row
+    int RowGap = 40;          // between a row's tallest box and the next row
+    int LeftMargin = 20;      // no box left of it
+    int ColumnGap = 20;       // least gap between neighbours in a row
+    int DummyWidth = 200;     // width a long line reserves in a row it passes
+    int FreeRowLimit = 16;    // unconnected boxes join a row only while it holds fewer
+    int OrderingSteps = 20;   // down-and-up sweeps after the first (so at most one more)
+    int OrderingPatience = 4; // sweeps in a row that win under 1% of the crossings end it
     int BalancingRounds = 20;
-    int TransposeRounds = 4; // neighbour exchanges per row after each sweep, 0 for none
-    int RankingRounds = 8;   // passes that shorten lines by moving boxes between rows
+    int TransposeRounds = 4;     // neighbour exchanges per row after each sweep, 0 for none
+    int RankingPivots = 1000000; // tree exchanges that shorten lines by moving boxes between rows
 };

@@ -1,11 +1,11 @@
 #include "Diagrams/Layout/TSugiyamaLayout.h"
 
 #include <algorithm>
-#include <climits>
 #include <cmath>
 
 #include "Diagrams/Layout/TCrossingReduction.h"
 #include "Diagrams/Layout/TFeedbackArcSet.h"
+#include "Diagrams/Layout/TNetworkSimplex.h"
 #include "Diagrams/Layout/TRowPlacement.h"
 #include "core/Exception.h"
 
@@ -136,39 +136,20 @@ void TSugiyamaLayout::TopoSort()
 }
 
 // Longest-path rows stack every source on the top row, which stretches their lines over many
-// rows. A box with more lines below than above moves down next to its nearest successor, one
-// with more above than below up next to its lowest predecessor; each move shortens the lines
-// in total, and shorter lines mean fewer placeholders and fewer crossings.
+// rows. The rows are then moved to make the lines as short as they can be in total: shorter
+// lines mean fewer placeholders, less work for the ordering and fewer crossings.
 void TSugiyamaLayout::ShortenEdges()
 {
-    for (int round = 0; round < options_.RankingRounds; ++round) {
-        bool moved = false;
-        for (auto it = nodes_.rbegin(); it != nodes_.rend(); ++it) {
-            TNode* node = it->get();
-            const std::size_t in = node->InEdges.size();
-            const std::size_t out = node->OutEdges.size();
-            int rank = node->Rank;
-            if (out > in) {
-                rank = INT_MAX;
-                for (const TEdge& edge : node->OutEdges)
-                    rank = std::min(rank, edge.Target->Rank - 1);
-            } else if (in > out) {
-                rank = 0;
-                for (const TEdge& edge : node->InEdges)
-                    rank = std::max(rank, edge.Source->Rank + 1);
-            }
-            moved = moved || rank != node->Rank;
-            node->Rank = rank;
-        }
-        if (!moved)
-            break;
+    std::vector<int> ranks;
+    std::vector<std::pair<int, int>> arcs;
+    for (const auto& node : nodes_) {
+        ranks.push_back(node->Rank);
+        for (const TEdge& edge : node->OutEdges)
+            arcs.emplace_back(node->Id, edge.Target->Id);
     }
-    int top = INT_MAX;
+    ranks = TNetworkSimplex(std::move(ranks), std::move(arcs)).Run(options_.RankingPivots);
     for (const auto& node : nodes_)
-        if (node->Degree() > 0)
-            top = std::min(top, node->Rank);
-    for (const auto& node : nodes_)
-        node->Rank = node->Degree() > 0 ? node->Rank - top : 0;
+        node->Rank = ranks[node->Id];
 }
 
 void TSugiyamaLayout::MakeProper()

@@ -36,6 +36,12 @@ class TSugiyamaLayout : public TKelLayout
     const AnsiString& FallbackMessage() const { return fallback_; }
     int CalcCrossings() const;
 
+  protected:
+    // The phases between extracting the nodes and applying them; anything they throw sends
+    // the boxes to the grid.
+    virtual void DoPhases();
+    void LayeringPhase();
+
   private:
     struct TLine {
         TNode* Source;
@@ -44,8 +50,6 @@ class TSugiyamaLayout : public TKelLayout
     };
 
     void ExtractNodes();
-    void DoPhases();
-    void LayeringPhase();
     void MakeAcyclic();
     void InitialRanking();
     void TopoSort();

@@ -47,6 +47,26 @@ struct Case {
     std::vector<int> hidden;
 };
 
+// Every visible box inside the margins and clear of every other; hidden boxes left alone.
+void ExpectPlaced(const TBoxPanel& panel, const char* what)
+{
+    const std::size_t count = panel.Boxes.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const TLayoutBox& box = panel.Boxes[i];
+        if (!box.Visible) {
+            EXPECT_EQ(box.Left, Unplaced) << what << ": hidden box " << i << " moved";
+            continue;
+        }
+        EXPECT_GE(box.Left, 20) << what << ": box " << i;
+        EXPECT_GE(box.Top, 40) << what << ": box " << i;
+        for (std::size_t j = i + 1; j < count; ++j) {
+            if (panel.Boxes[j].Visible) {
+                EXPECT_FALSE(Overlap(box, panel.Boxes[j])) << what << ": " << i << ", " << j;
+            }
+        }
+    }
+}
+
 void ExpectLaidOut(const Case& c)
 {
     TBoxPanel panel(c.boxes, c.connections);
@@ -55,18 +75,7 @@ void ExpectLaidOut(const Case& c)
     TSugiyamaLayout layout(&panel);
     layout.Execute();
     EXPECT_EQ(layout.FallbackMessage(), "") << c.what;
-    for (int i = 0; i < c.boxes; ++i) {
-        const TLayoutBox& box = panel.Boxes[i];
-        if (!box.Visible) {
-            EXPECT_EQ(box.Left, Unplaced) << c.what << ": hidden box " << i << " moved";
-            continue;
-        }
-        EXPECT_GE(box.Left, 20) << c.what << ": box " << i;
-        EXPECT_GE(box.Top, 40) << c.what << ": box " << i;
-        for (int j = i + 1; j < c.boxes; ++j)
-            if (panel.Boxes[j].Visible)
-                EXPECT_FALSE(Overlap(box, panel.Boxes[j])) << c.what << ": " << i << ", " << j;
-    }
+    ExpectPlaced(panel, c.what);
     for (std::size_t k = 0; k < c.connections.size(); ++k) {
         const TLayoutBox& referring = panel.Boxes[c.connections[k].From];
         const TLayoutBox& referred = panel.Boxes[c.connections[k].To];
@@ -184,6 +193,35 @@ TEST(TSugiyamaLayoutTest, OrderingRemovesTheCrossingsOfATwistedPair)
     layout.Execute();
     EXPECT_EQ(layout.CalcCrossings(), 0);
     EXPECT_EQ(panel.Boxes[0].Left < panel.Boxes[1].Left, panel.Boxes[3].Left < panel.Boxes[2].Left);
+}
+
+// Fails after the rows are built, when placeholders already stand among the boxes.
+class TFailingLayout : public TSugiyamaLayout
+{
+  public:
+    using TSugiyamaLayout::TSugiyamaLayout;
+
+  protected:
+    void DoPhases() override
+    {
+        LayeringPhase();
+        throw Exception("row index out of range");
+    }
+};
+
+TEST(TSugiyamaLayoutTest, AnInternalFailurePlacesEveryBoxOnTheGridAndKeepsTheMessage)
+{
+    // Cycles, lines over several rows, a self-reference, a hidden box and loose boxes.
+    TBoxPanel panel(12, {{1, 0}, {2, 1}, {3, 2}, {3, 0}, {0, 3}, {5, 4}, {6, 6}, {7, 4}, {7, 1}});
+    panel.Boxes[8].Visible = false;
+    TFailingLayout layout(&panel);
+    layout.Execute();
+    EXPECT_EQ(layout.FallbackMessage(), "row index out of range");
+    ASSERT_TRUE(std::any_of(layout.Nodes().begin(), layout.Nodes().end(),
+                            [](const auto& node) { return node->IsDummy; }));
+    for (const TLayoutBox& box : panel.Boxes)
+        EXPECT_EQ(box.Left == Unplaced, !box.Visible);
+    ExpectPlaced(panel, "grid");
 }
 
 } // namespace
