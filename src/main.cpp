@@ -1,3 +1,6 @@
+#include "browser/T_ChildConstraints.h"
+#include "browser/T_ChildDomains.h"
+#include "browser/T_ChildIndexes.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
@@ -35,6 +38,9 @@ void RegisterChildWindows()
 {
     TChildFactories::Register(ChildKind::SQL, NewChildSQL);
     TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+    TChildFactories::RegisterWindow<T_ChildIndexes>(ChildKind::Indexes);
+    TChildFactories::RegisterWindow<T_ChildConstraints>(ChildKind::Constraints);
+    TChildFactories::RegisterWindow<T_ChildDomains>(ChildKind::Domains);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.

@@ -1,0 +1,15 @@
+#include "browser/TDimmedRowDelegate.h"
+
+bool TDimmedRowDelegate::IsDimmed(const QModelIndex& index)
+{
+    return index.column() == 0 && index.model()->columnCount(index.parent()) >= 2 &&
+           index.siblingAtColumn(1).data().toString() == "N";
+}
+
+void TDimmedRowDelegate::initStyleOption(QStyleOptionViewItem* option,
+                                         const QModelIndex& index) const
+{
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (IsDimmed(index))
+        option->palette.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Draws the first cell of a list row in silver when the row's second cell reads "N": the
+// catalog lists keep a Y/N state there (an index that is not valid, a broken job). Lists of
+// one column are drawn as they are.
+class TDimmedRowDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    static bool IsDimmed(const QModelIndex& index);
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
+};

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include <QTimer>
+
+#include "browser/TObjectListStatements.h"
+#include "core/AnsiString.h"
+#include "editor/T_ChildWin.h"
+
+class ISQL;
+class IUserPrompt;
+class QAction;
+class TVirtualGrid;
+namespace Ui
+{
+class T_ChildBasic;
+}
+
+// The window of one kind of catalog object: the objects on the left, the selected one's
+// properties as name/value rows on the right, and create, rename, drop and refresh on a small
+// bar and the list's menu. A descendant supplies its list and details reads, the word naming
+// its kind and, where it has one, its create dialog; the connection's dialect does the reading.
+// Create shows only where a descendant has a dialog, rename only where the server can rename
+// the kind, and neither drop nor rename acts without a selected row.
+class T_ChildBasic : public T_ChildWin
+{
+    Q_OBJECT
+
+  public:
+    T_ChildBasic(QWidget* owner, TStatusBar* const* statusBar, const char* caption,
+                 TListedKind kind);
+    ~T_ChildBasic() override;
+
+    void LoadLayout() override;
+    void SaveLayout() override;
+
+    // Refills the list through the dialect; a failing read is shown in the error box.
+    virtual void RefreshList() {}
+    virtual AnsiString KindKeyword() const { return ""; }
+    // The selected row's details into Grid.
+    virtual void ShowProperties(const AnsiString&) {}
+    // The list row as the drop and rename statements need it.
+    virtual TListedObject ListedObject(int row);
+
+    void MainListChange();
+    void actRefreshExecute();
+    virtual void actDropExecute();
+    virtual void actCreateExecute() {}
+    virtual void actRenameExecute();
+
+    // Column 0 of the selected row; empty when none is selected.
+    AnsiString SelectedName() const;
+    int LeftPanelWidth() const { return leftWidth_; }
+
+    // Where the window's questions go; a dialog over the window unless a test puts its own.
+    std::shared_ptr<IUserPrompt> Prompt;
+    std::unique_ptr<Ui::T_ChildBasic> ui;
+    QAction* actCreate = nullptr;
+    QAction* actRename = nullptr;
+    QAction* actDrop = nullptr;
+    QAction* actRefresh = nullptr;
+    // The list's selection reaches MainListChange once it has settled for 200 ms.
+    QTimer ListChangeTimer;
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+    ISQL& Dialect() const;
+    bool HasDialect() const;
+    // Runs a dialect's fill, showing its failure in the error box; the rows read stay.
+    static void Reporting(const std::function<void()>& fill);
+    // The list's columns: visible captions (the header shows only with two or more), and the
+    // cells each row carries.
+    void SetListColumns(std::initializer_list<const char*> captions, int cells);
+    // Create is offered (its handler being the descendant's actCreateExecute).
+    void OfferCreate();
+    // Enables drop and rename from the selection; descendants add their own rules.
+    virtual void UpdateActions();
+
+    const TListedKind Kind;
+
+  private:
+    QAction* NewAction(const char* name, const QString& caption, const QString& hint);
+    void CreateActions();
+    void ApplyPanelSizes();
+
+    int leftWidth_ = 209;
+};

@@ -1,0 +1,27 @@
+#pragma once
+
+#include "browser/T_ChildBasic.h"
+
+// The constraints of the browsed schema, each with the picture of its type, and the selected
+// one's properties. On Firebird a check's condition shows whole as the hint of its value.
+class T_ChildConstraints : public T_ChildBasic
+{
+    Q_OBJECT
+
+  public:
+    T_ChildConstraints(QWidget* owner, TStatusBar* const* statusBar);
+
+    void RefreshList() override;
+    AnsiString KindKeyword() const override { return "constraint"; }
+    void ShowProperties(const AnsiString& name) override;
+    // The constraint with the table it belongs to, which the server names it through.
+    TListedObject ListedObject(int row) override;
+    // The hint of a cell of Grid; empty where none shows.
+    AnsiString GridGetHint(int row, int column);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    AnsiString OwningTable(const AnsiString& constraint);
+};

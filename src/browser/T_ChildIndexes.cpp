@@ -1,0 +1,30 @@
+#include "browser/T_ChildIndexes.h"
+
+#include "core/access/TManagedConnection.h"
+#include "core/grid/VirtualGrid.h"
+#include "dialects/ISQL.h"
+#include "ui_T_ChildBasic.h"
+
+T_ChildIndexes::T_ChildIndexes(QWidget* owner, TStatusBar* const* statusBar)
+    : T_ChildBasic(owner, statusBar, "Indexes", TListedKind::Index)
+{
+    SetListColumns({"Indeks"}, 2);
+    actRefreshExecute();
+}
+
+void T_ChildIndexes::RefreshList()
+{
+    Dialect().FillAllIndexes(ui->MainList->Model());
+}
+
+void T_ChildIndexes::ShowProperties(const AnsiString& name)
+{
+    Dialect().ShowIndexProperties(ui->Grid->Model(), name);
+}
+
+TListedObject T_ChildIndexes::ListedObject(int row)
+{
+    return TObjectListStatements::ListedIndex(Connection->GetServerType(),
+                                              ui->MainList->GetCells(0, row),
+                                              ui->MainList->GetCells(1, row));
+}

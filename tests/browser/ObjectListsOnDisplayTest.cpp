@@ -1,0 +1,90 @@
+// The object-list windows shown and painted, offscreen and on a real X server: the list with
+// its dimmed rows and pictures, the properties grid, and the left panel's saved width.
+#include <gtest/gtest.h>
+
+#include <QTest>
+
+#include "TablesServerFixture.h"
+#include "browser/TDimmedRowDelegate.h"
+#include "browser/T_ChildConstraints.h"
+#include "browser/T_ChildDomains.h"
+#include "browser/T_ChildIndexes.h"
+#include "core/grid/TVirtualGridModel.h"
+#include "core/grid/VirtualGrid.h"
+#include "core/settings/TConfig.h"
+#include "editor/TScriptedPrompt.h"
+#include "ui_T_ChildBasic.h"
+
+namespace
+{
+
+using ObjectListsOnDisplayTest = TablesServerFixture;
+
+// Shows the window, selects its first row as a click would and paints it.
+void ShowAndSelectFirst(T_ChildBasic& window)
+{
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    TVirtualGrid* list = window.ui->MainList;
+    ASSERT_GT(list->GetRowCount(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(0, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window.ui->Grid->GetRowCount() > 0; }));
+    EXPECT_FALSE(window.grab().isNull());
+}
+
+} // namespace
+
+TEST_P(ObjectListsOnDisplayTest, EachWindowShowsItsListAndTheSelectedProperties)
+{
+    Exec("CREATE DOMAIN d_amount AS INTEGER");
+    std::unique_ptr<T_ChildBasic> windows[] = {
+        std::unique_ptr<T_ChildBasic>(T_ChildWin::Create<T_ChildIndexes>(nullptr, &statusBarField)),
+        std::unique_ptr<T_ChildBasic>(
+            T_ChildWin::Create<T_ChildConstraints>(nullptr, &statusBarField)),
+        std::unique_ptr<T_ChildBasic>(
+            T_ChildWin::Create<T_ChildDomains>(nullptr, &statusBarField))};
+    for (auto& window : windows) {
+        SCOPED_TRACE(window->windowTitle().toStdString());
+        ShowAndSelectFirst(*window);
+        EXPECT_FALSE(window->ui->MainList->header()->isVisible());
+        EXPECT_EQ(window->ui->rmTBXPageControl->tabText(0), "General");
+        EXPECT_FALSE(window->actCreate->isVisible());
+    }
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_P(ObjectListsOnDisplayTest, ASecondCellOfNDimsTheRowsName)
+{
+    TVirtualGridModel model;
+    model.SetColumnCount(2);
+    model.SetCells(0, 0, "IX_OK");
+    model.SetCells(1, 0, "Y");
+    model.SetCells(0, 1, "IX_BROKEN");
+    model.SetCells(1, 1, "N");
+    EXPECT_FALSE(TDimmedRowDelegate::IsDimmed(model.index(0, 0)));
+    EXPECT_TRUE(TDimmedRowDelegate::IsDimmed(model.index(1, 0)));
+    EXPECT_FALSE(TDimmedRowDelegate::IsDimmed(model.index(1, 1)));
+    model.SetColumnCount(1);
+    EXPECT_FALSE(TDimmedRowDelegate::IsDimmed(model.index(1, 0)));
+}
+
+TEST_P(ObjectListsOnDisplayTest, TheLeftPanelKeepsItsSavedWidthOfAtLeastTwenty)
+{
+    {
+        std::unique_ptr<T_ChildIndexes> window(
+            T_ChildWin::Create<T_ChildIndexes>(nullptr, &statusBarField));
+        EXPECT_EQ(window->LeftPanelWidth(), 209);
+    }
+    // Closing the window wrote its width; a narrower one is raised to 20.
+    TConfig::Instance()->OpenSection("WindowsData\\T_ChildIndexes")->WriteInteger("LeftBar", 5);
+    std::unique_ptr<T_ChildIndexes> window(
+        T_ChildWin::Create<T_ChildIndexes>(nullptr, &statusBarField));
+    EXPECT_EQ(window->LeftPanelWidth(), 20);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    EXPECT_EQ(window->ui->PanelLeft->width(), 20);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ObjectListsOnDisplayTest,
+                         ::testing::Values(TTestServer::PostgreSQL), ServerName);
