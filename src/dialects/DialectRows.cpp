@@ -1,8 +1,12 @@
 #include "dialects/DialectRows.h"
 
 #include "core/access/IBaseQuery.h"
+#include "core/data/TFields.h"
+#include "core/data/TSQLParamParser.h"
 #include "core/grid/TVirtualGridModel.h"
+#include "core/text/TStrings.h"
 #include "dialects/CatalogText.h"
+#include "dialects/IdentifierQuoting.h"
 
 void DialectRows::Bind(IBaseQuery& query, TBindings values, EmptyValue empty)
 {
@@ -12,6 +16,30 @@ void DialectRows::Bind(IBaseQuery& query, TBindings values, EmptyValue empty)
         if (!value.empty() || empty == EmptyValue::Text)
             param.SetAsString(value);
     }
+}
+
+AnsiString DialectRows::Inlined(AnsiString sql, TBindings values)
+{
+    // From the last marker back, so that a written value moves no marker still to come and
+    // no value is read as a marker.
+    const std::vector<TParamMark> marks = TSQLParamParser::Find(sql);
+    for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark)
+        for (const auto& [name, value] : values)
+            if (SameFieldName(name, mark->Name)) {
+                sql.replace(mark->Start, mark->Length, "'" + DoubleQuotes(value, '\'') + "'");
+                break;
+            }
+    return sql;
+}
+
+void DialectRows::AddLines(TStrings* lines, AnsiString text, const AnsiString& separator)
+{
+    for (size_t at; (at = text.find(separator)) != AnsiString::npos;) {
+        lines->Add(text.substr(0, at));
+        text.erase(0, at + separator.size());
+    }
+    if (!text.empty())
+        lines->Add(text);
 }
 
 void DialectRows::AppendItem(TVirtualGridModel* grid, int column, int row, const AnsiString& item)

@@ -7,6 +7,7 @@
 #include "core/AnsiString.h"
 
 class IBaseQuery;
+class TStrings;
 class TVirtualGridModel;
 
 // Routines every dialect's catalog readers share: binding a statement's parameters, adding
@@ -21,6 +22,12 @@ class DialectRows
 
     // Sets the values of the query's next statement, which names them ":name".
     static void Bind(IBaseQuery& query, TBindings values, EmptyValue empty);
+    // The statement with each ":name" of values written as a quoted literal (quotes doubled),
+    // for a statement that is handed out as text instead of being run here.
+    static AnsiString Inlined(AnsiString sql, TBindings values);
+    // Adds the text as lines cut at every separator; a rest after the last one counts only
+    // when it is not empty.
+    static void AddLines(TStrings* lines, AnsiString text, const AnsiString& separator);
     // Appends "," + item to the cell.
     static void AppendItem(TVirtualGridModel* grid, int column, int row, const AnsiString& item);
     // Walks a listing with one row per index column (names as stored), the columns of an index in

@@ -127,3 +127,8 @@ void TClientConnection::CallProcedure(const AnsiString& name, std::vector<TClien
 {
     Guarded([&] { DoCallProcedure(name, params); });
 }
+
+std::vector<std::pair<AnsiString, AnsiString>> TClientConnection::TableNames(bool includeSystem)
+{
+    return Guarded([&] { return DoTableNames(includeSystem); });
+}

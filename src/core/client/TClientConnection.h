@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/client/TClientCursor.h"
@@ -72,6 +73,11 @@ class TClientConnection
     // Calls it with the input values of params and writes the outputs back into params.
     void CallProcedure(const AnsiString& name, std::vector<TClientParam>& params);
 
+    // The tables the library's own catalog call lists, as (schema, name) with an empty
+    // schema where the source has none; the system's tables too when asked. A library
+    // without such a call lists none.
+    std::vector<std::pair<AnsiString, AnsiString>> TableNames(bool includeSystem);
+
   protected:
     virtual void DoConnect() = 0;
     virtual void DoDisconnect() = 0;
@@ -92,6 +98,7 @@ class TClientConnection
     virtual TServerVersion DoServerVersion() = 0;
     virtual std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) = 0;
     virtual void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) = 0;
+    virtual std::vector<std::pair<AnsiString, AnsiString>> DoTableNames(bool) { return {}; }
 
     void SetRowsAffected(std::int64_t rows) { rowsAffected_ = rows; }
     // Expires with the connection: a cursor that outlives it then knows not to call it.

@@ -601,6 +601,21 @@ std::vector<TClientParam> TOdbcConnection::DoDescribeProcedure(const AnsiString&
     return params;
 }
 
+std::vector<std::pair<AnsiString, AnsiString>> TOdbcConnection::DoTableNames(bool includeSystem)
+{
+    TOdbcHandle statement = NewStatement();
+    TRunning running(*this, statement.Get());
+    TOdbcWide types = OdbcWide(includeSystem ? "'TABLE','SYSTEM TABLE'" : "'TABLE'");
+    statement.Check(
+        SQLTablesW(statement.Get(), nullptr, 0, nullptr, 0, nullptr, 0, types.data(), SQL_NTS));
+    std::vector<std::pair<AnsiString, AnsiString>> names;
+    TOdbcCursor cursor(std::move(statement), false, nullptr);
+    std::vector<TCellRef> row;
+    while (cursor.Fetch(row))
+        names.emplace_back(CellText(row[1]), CellText(row[2]));
+    return names;
+}
+
 void TOdbcConnection::DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params)
 {
     CheckProcedureName(name);

@@ -45,6 +45,7 @@ class TOdbcConnection : public TClientConnection
     TServerVersion DoServerVersion() override;
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
+    std::vector<std::pair<AnsiString, AnsiString>> DoTableNames(bool includeSystem) override;
 
   private:
     class TRunning;

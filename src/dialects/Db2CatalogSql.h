@@ -1,0 +1,224 @@
+#pragma once
+
+// The catalog statements of the DB2 dialect, read from the SYSCAT views. Values are ":NAME"
+// parameters; a statement handed out as text, or shown as a property grid, gets them written
+// in as quoted literals instead. Catalog schema names are padded on the right, so they are
+// compared through RTRIM.
+namespace Db2CatalogSql
+{
+
+inline constexpr const char* ReadCurrentUser =
+    R"sql(select current sqlid as name from sysibm.sysdummy1)sql";
+
+// Leaves out the objects of the system schemas and of the system definers.
+inline constexpr const char* UserObjects =
+    R"sql( AND ((TABSCHEMA NOT IN ('SYSIBM', 'SYSCAT', 'SYSFUN', 'SYSSTAT', 'OBJCAT'))
+  AND (DEFINER NOT IN ('SYSIBM', 'SYSCAT', 'SYSFUN', 'SYSSTAT', 'OBJCAT'))))sql";
+
+inline constexpr const char* GetTables =
+    R"sql(SELECT RTRIM(TABSCHEMA) as sSchema, RTRIM(TABNAME) as sName, TYPE,
+  CASE WHEN TYPE='T' THEN 'Table' WHEN TYPE='S' THEN 'Summary Table'
+    WHEN TYPE='H' THEN 'Hierarchical Table' WHEN TYPE='U' THEN 'Typed Table' END AS STYPE,
+  CARD AS Rows, definer
+FROM SYSCAT.TABLES
+WHERE TYPE IN ('T','S','H','U'))sql";
+
+inline constexpr const char* GetViews =
+    R"sql(SELECT RTRIM(TABSCHEMA) as sSchema, RTRIM(TABNAME) as sName,
+  CASE STATUS WHEN 'X' THEN 'Invalid' ELSE 'Valid' END AS Status
+FROM SYSCAT.TABLES
+WHERE (TYPE='V' OR TYPE='W'))sql";
+
+inline constexpr const char* OrderByTable = R"sql( ORDER BY TABSCHEMA, TABNAME)sql";
+
+inline constexpr const char* GetSequences =
+    R"sql(SELECT RTRIM(SEQSCHEMA) as sSchema, RTRIM(SEQNAME) as sName
+FROM SYSCAT.SEQUENCES
+WHERE ORIGIN = 'U')sql";
+
+inline constexpr const char* UserSequences =
+    R"sql( AND (DEFINER NOT IN ('SYSIBM', 'SYSCAT', 'SYSFUN', 'SYSSTAT', 'OBJCAT')))sql";
+
+inline constexpr const char* OrderBySequence = R"sql( ORDER BY SEQSCHEMA, SEQNAME)sql";
+
+// A distinct type takes its length and scale from its source type.
+inline constexpr const char* GetColumns =
+    R"sql(SELECT C.COLNAME, C.COLNO, C.TYPESCHEMA, C.TYPENAME,
+  CASE WHEN D.METATYPE = 'T' THEN D.LENGTH ELSE C.LENGTH END LENGTH,
+  CASE WHEN D.METATYPE = 'T' THEN D.SCALE ELSE C.SCALE END SCALE,
+  C.DEFAULT, C.NULLS, C.REMARKS, C.KEYSEQ, C.LOGGED, C.COMPACT, C.PARTKEYSEQ, C.CODEPAGE,
+  INTEGER(C.COLCARD), C.HIGH2KEY, C.LOW2KEY, C.AVGCOLLEN, C.NQUANTILES, C.NMOSTFREQ,
+  C.NUMNULLS, C.TARGET_TYPESCHEMA, C.TARGET_TYPENAME, C.SCOPE_TABSCHEMA, C.SCOPE_TABNAME,
+  C.SOURCE_TABSCHEMA, C.SOURCE_TABNAME, C.DL_FEATURES, C.SPECIAL_PROPS, C.HIDDEN,
+  C.INLINE_LENGTH, C.IDENTITY, C.GENERATED, C.TEXT
+FROM SYSCAT.COLUMNS C, SYSCAT.DATATYPES D
+WHERE C.TABNAME=:NAME%SCHEMA% AND D.TYPENAME = C.TYPENAME AND D.TYPESCHEMA = C.TYPESCHEMA
+ORDER BY C.COLNO)sql";
+
+// Only for a table named with its schema: a bare name matches it in every schema.
+inline constexpr const char* ColumnsOfSchema = R"sql( AND RTRIM(C.TABSCHEMA)=:SCHEMA)sql";
+
+inline constexpr const char* OpenUsers =
+    R"sql(SELECT RTRIM(SCHEMANAME) USER FROM SYSCAT.SCHEMATA
+UNION SELECT RTRIM(GRANTEE) USER FROM SYSCAT.DBAUTH WHERE GRANTEETYPE='U'
+ORDER BY 1)sql";
+
+// One row per parameter of a routine, one for a routine without parameters.
+inline constexpr const char* Routines =
+    R"sql(select A.ORIGIN, RTRIM(A.ROUTINESCHEMA) ROUTINESCHEMA, A.ROUTINENAME, A.ROUTINETYPE,
+  A.DEFINER, A.RETURN_TYPENAME, A.LANGUAGE, A.PARAMETER_STYLE, B.TYPENAME, B.TYPESCHEMA,
+  B.ORDINAL, B.LENGTH, B.SCALE, B.PARMNAME
+from SYSCAT.ROUTINES A
+  left outer join SYSCAT.ROUTINEPARMS B
+    on A.SPECIFICNAME=B.SPECIFICNAME and A.ROUTINESCHEMA=B.ROUTINESCHEMA
+where A.DEFINER not in ('SYSIBM', 'SYSCAT', 'SYSFUN', 'SYSSTAT', 'OBJCAT', 'SYSPROC')
+  and %KINDS%
+order by A.ROUTINENAME)sql";
+
+inline constexpr const char* BothKinds = R"sql(A.ROUTINETYPE in ('P', 'F'))sql";
+inline constexpr const char* ProceduresOnly = R"sql(A.ROUTINETYPE = 'P')sql";
+inline constexpr const char* FunctionsOnly = R"sql(A.ROUTINETYPE = 'F')sql";
+
+// One row per table a trigger depends on.
+inline constexpr const char* Triggers = R"sql(select TRIGNAME, RTRIM(TRIGSCHEMA) TRIGSCHEMA
+from SYSCAT.TRIGDEP
+where BTYPE = 'T' and TRIGSCHEMA not in ('SYSIBM', 'SYSCAT', 'SYSFUN', 'SYSSTAT', 'OBJCAT'))sql";
+
+inline constexpr const char* GetSource = R"sql(SELECT P.TEXT_BODY_OFFSET, P.TEXT
+FROM SYSCAT.PROCEDURES P, SYSCAT.ROUTINES R
+WHERE P.PROCNAME = :NAME AND P.SPECIFICNAME = R.SPECIFICNAME
+  AND RTRIM(R.ROUTINESCHEMA) = :SCHEMA)sql";
+
+inline constexpr const char* FillTablespaces =
+    R"sql(select distinct TBSPACE from SYSCAT.TABLESPACES ORDER BY TBSPACE)sql";
+
+inline constexpr const char* FillSynonyms =
+    R"sql(SELECT RTRIM(TABSCHEMA) || '.' || TABNAME NAME
+FROM SYSCAT.TABLES
+WHERE TYPE='A' AND ((TABSCHEMA NOT IN ('SYSIBM', 'SYSCAT', 'SYSFUN', 'SYSSTAT', 'OBJCAT'))
+  AND (DEFINER NOT IN ('SYSIBM', 'SYSCAT', 'SYSFUN', 'SYSSTAT', 'OBJCAT')))
+ORDER BY TABSCHEMA, TABNAME)sql";
+
+inline constexpr const char* FillIndexes =
+    R"sql(SELECT DISTINCT I.INDNAME name, I.UNIQUERULE, I.INDEXTYPE, I.COLNAMES, I.IENAME, I.REMARKS
+FROM SYSCAT.INDEXES I, SYSCAT.TABLES B
+WHERE I.TABNAME=B.TABNAME AND I.TABSCHEMA=B.TABSCHEMA AND B.TYPE IN ('T','S')
+  AND B.TABNAME=:NAME AND RTRIM(B.TABSCHEMA)=:SCHEMA
+ORDER BY 1)sql";
+
+inline constexpr const char* FillAllIndexes =
+    R"sql(SELECT DISTINCT CAST(RTRIM(TABSCHEMA) AS VARCHAR(126)) ||'.'||RTRIM(TABNAME)||'.'||INDNAME name
+FROM SYSCAT.INDEXES
+WHERE TABSCHEMA not in ('SYSIBM', 'SYSCAT', 'SYSFUN', 'SYSSTAT', 'OBJCAT')
+ORDER BY 1)sql";
+
+inline constexpr const char* ShowIndexProperties = R"sql(SELECT * FROM SYSCAT.INDEXES
+WHERE RTRIM(TABSCHEMA)=:SCHEMA AND TABNAME=:TABLE AND INDNAME=:NAME)sql";
+
+// Checks, foreign keys, unique constraints and the primary key (named after its index).
+// OWN_COLNAMES are the constrained columns, REF_COLNAMES the referenced key's.
+inline constexpr const char* FillConstraints =
+    R"sql(SELECT 'C' TYPE, RTRIM(C.CONSTNAME) NAME, T.REMARKS, cast (C.TEXT as VARCHAR(512)) TEXT,
+  '' DELETERULE, '' UPDATERULE, '' REFTABNAME, '' REFKEYNAME, '' OWN_COLNAMES, '' REF_COLNAMES
+FROM SYSCAT.CHECKS C, SYSCAT.TABCONST T
+WHERE C.TABNAME=:NAME AND C.TABSCHEMA=:SCHEMA AND C.CONSTNAME=T.CONSTNAME
+  AND C.TABSCHEMA=T.TABSCHEMA AND C.TABNAME=T.TABNAME
+UNION
+SELECT 'R' TYPE, RTRIM(R.CONSTNAME) NAME, T.REMARKS, '' TEXT, R.DELETERULE, R.UPDATERULE,
+  RTRIM(R.REFTABSCHEMA) || '.' || R.REFTABNAME REFTABNAME, R.REFKEYNAME,
+  R.FK_COLNAMES OWN_COLNAMES, R.PK_COLNAMES REF_COLNAMES
+FROM SYSCAT.REFERENCES R, SYSCAT.TABCONST T
+WHERE R.TABNAME=:NAME AND R.TABSCHEMA=:SCHEMA AND R.CONSTNAME=T.CONSTNAME
+  AND R.TABSCHEMA=T.TABSCHEMA AND R.TABNAME=T.TABNAME
+UNION
+SELECT TYPE, RTRIM(CONSTNAME) NAME, REMARKS, '' TEXT, '' DELETERULE, '' UPDATERULE,
+  '' REFTABNAME, '' REFKEYNAME, '' OWN_COLNAMES, '' REF_COLNAMES
+FROM SYSCAT.TABCONST
+WHERE TABNAME=:NAME AND TABSCHEMA=:SCHEMA AND TYPE='U'
+UNION
+SELECT UNIQUERULE TYPE, RTRIM(INDNAME) NAME, '' REMARKS, '' TEXT, '' DELETERULE, '' UPDATERULE,
+  '' REFTABNAME, '' REFKEYNAME, COLNAMES OWN_COLNAMES, '' REF_COLNAMES
+FROM SYSCAT.INDEXES
+WHERE RTRIM(TABSCHEMA)=:SCHEMA AND TABNAME=:NAME AND UNIQUERULE = 'P'
+ORDER BY 2)sql";
+
+inline constexpr const char* FillAllConstraints =
+    R"sql(SELECT 'C' TYPE, RTRIM(C.TABSCHEMA) || '.' || C.TABNAME || '.' || C.CONSTNAME NAME
+FROM SYSCAT.CHECKS C, SYSCAT.TABCONST T
+WHERE C.CONSTNAME=T.CONSTNAME AND C.TABSCHEMA=T.TABSCHEMA AND C.TABNAME=T.TABNAME
+UNION
+SELECT 'R' TYPE, RTRIM(R.TABSCHEMA) || '.' || R.TABNAME || '.' || R.CONSTNAME NAME
+FROM SYSCAT.REFERENCES R, SYSCAT.TABCONST T
+WHERE R.CONSTNAME=T.CONSTNAME AND R.TABSCHEMA=T.TABSCHEMA AND R.TABNAME=T.TABNAME
+UNION
+SELECT TYPE, RTRIM(TABSCHEMA) ||'.'|| TABNAME ||'.'|| RTRIM(CONSTNAME) NAME
+FROM SYSCAT.TABCONST
+WHERE (TYPE='P' OR TYPE='U')
+ORDER BY 2)sql";
+
+// Tried in this order: a check, a foreign key, any other constraint.
+inline constexpr const char* CheckProperties = R"sql(SELECT *
+FROM SYSCAT.CHECKS C, SYSCAT.TABCONST T
+WHERE C.CONSTNAME=T.CONSTNAME AND C.TABSCHEMA=T.TABSCHEMA AND C.TABNAME=T.TABNAME
+  AND C.CONSTNAME=:NAME AND RTRIM(T.TABSCHEMA)=:SCHEMA)sql";
+
+inline constexpr const char* ReferenceProperties = R"sql(SELECT *
+FROM SYSCAT.REFERENCES R, SYSCAT.TABCONST T
+WHERE R.CONSTNAME=T.CONSTNAME AND R.TABSCHEMA=T.TABSCHEMA AND R.TABNAME=T.TABNAME
+  AND R.CONSTNAME=:NAME AND RTRIM(T.TABSCHEMA)=:SCHEMA)sql";
+
+inline constexpr const char* ConstraintProperties =
+    R"sql(SELECT * FROM SYSCAT.TABCONST WHERE CONSTNAME=:NAME AND RTRIM(TABSCHEMA)=:SCHEMA)sql";
+
+// The tables the table's foreign keys reference, those that reference it, the summary tables,
+// views and triggers that depend on it, and the routines a view of that name depends on.
+inline constexpr const char* FillReferences = R"sql(WITH T (TABNAME, TABSCHEMA) AS (
+  SELECT REFTABNAME, REFTABSCHEMA FROM SYSCAT.REFERENCES
+  WHERE TABNAME=:NAME AND TABSCHEMA=:SCHEMA
+  UNION ALL
+  SELECT TABNAME, TABSCHEMA FROM SYSCAT.REFERENCES
+  WHERE REFTABNAME=:NAME AND REFTABSCHEMA=:SCHEMA
+  UNION ALL
+  SELECT TABNAME, TABSCHEMA FROM SYSCAT.TABDEP
+  WHERE BNAME=:NAME AND BSCHEMA=:SCHEMA )
+SELECT DISTINCT 'TABLE' TYPE, A.TABSCHEMA SCHEMA, A.TABNAME NAME
+FROM SYSCAT.TABLES A, T
+WHERE A.TYPE IN ('T','S') AND A.TABNAME=T.TABNAME AND A.TABSCHEMA=T.TABSCHEMA
+UNION ALL
+SELECT DISTINCT 'VIEW' TYPE, A.TABSCHEMA SCHEMA, A.TABNAME NAME
+FROM SYSCAT.TABLES A, SYSCAT.VIEWDEP B
+WHERE (B.BTYPE='T' OR B.BTYPE='S') AND B.BNAME=:NAME AND B.BSCHEMA=:SCHEMA AND A.TYPE='V'
+  AND A.TABNAME=B.VIEWNAME AND A.TABSCHEMA=B.VIEWSCHEMA
+UNION ALL
+SELECT DISTINCT 'TRIGGER' TYPE, A.TRIGSCHEMA SCHEMA, A.TRIGNAME NAME
+FROM SYSCAT.TRIGGERS A, SYSCAT.TRIGDEP B
+WHERE B.BNAME=:NAME AND B.BSCHEMA=:SCHEMA AND B.BTYPE='T' AND A.TRIGNAME=B.TRIGNAME
+  AND A.TRIGSCHEMA=B.TRIGSCHEMA
+UNION ALL
+SELECT DISTINCT 'FUNC/PROC' TYPE, A.ROUTINESCHEMA SCHEMA, A.ROUTINENAME NAME
+FROM SYSCAT.ROUTINES A, SYSCAT.VIEWDEP C
+WHERE A.ORIGIN IN ('B','E','U') AND C.VIEWNAME=:NAME AND C.VIEWSCHEMA=:SCHEMA AND C.BTYPE='F'
+  AND A.SPECIFICNAME=C.BNAME AND A.ROUTINESCHEMA=C.BSCHEMA)sql";
+
+// The table by its name alone: the tables window hands the name without its schema.
+inline constexpr const char* ShowTableProperties =
+    R"sql(SELECT t.*, CASE WHEN TYPE='T' THEN 'Table' WHEN TYPE='S' THEN 'Summary Table'
+  WHEN TYPE='H' THEN 'Hierarchical Table' WHEN TYPE='U' THEN 'Typed Table' END AS TYPE
+FROM SYSCAT.TABLES t
+WHERE RTRIM(TABNAME) = :NAME AND TYPE IN ('T','S','H','U'))sql";
+
+inline constexpr const char* ShowViewProperties =
+    R"sql(SELECT t.*, CASE STATUS WHEN 'X' THEN 'Invalid' ELSE 'Valid' END AS Status
+FROM SYSCAT.TABLES t
+WHERE RTRIM(TABNAME) = :NAME AND (TYPE='V' OR TYPE='W'))sql";
+
+inline constexpr const char* ShowSequenceProperties = R"sql(SELECT * FROM SYSCAT.SEQUENCES
+WHERE RTRIM(SEQNAME) = :NAME AND RTRIM(SEQSCHEMA) = :SCHEMA AND ORIGIN = 'U')sql";
+
+inline constexpr const char* ShowTablespaceProperties =
+    R"sql(select * from SYSCAT.TABLESPACES WHERE TBSPACE=:NAME)sql";
+
+inline constexpr const char* ShowSynonymProperties = R"sql(SELECT * FROM SYSCAT.TABLES
+WHERE TYPE='A' AND TABNAME=:NAME AND RTRIM(TABSCHEMA)=:SCHEMA)sql";
+
+} // namespace Db2CatalogSql
