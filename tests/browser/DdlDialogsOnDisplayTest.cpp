@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -10,7 +11,9 @@
 #include "browser/TModalRunner.h"
 #include "browser/T_dlgAddConstraint.h"
 #include "browser/T_dlgAddIndex.h"
+#include "browser/T_dlgRename.h"
 #include "browser/T_dlgSQLPreview.h"
+#include "browser/T_dlgTruncation.h"
 #include "ui_T_dlgAddConstraint.h"
 #include "ui_T_dlgAddIndex.h"
 
@@ -69,6 +72,17 @@ TEST_P(DdlDialogsOnDisplayTest, IndexAndConstraintDialogs)
                              })
                   .find("CHECK (id < 100)"),
               AnsiString::npos);
+}
+
+TEST_P(DdlDialogsOnDisplayTest, RenameAndTruncateDialogs)
+{
+    T_dlgRename rename(nullptr, TRenameMode::Column, N("name"), N("t_child"), connection);
+    EXPECT_NE(ShowAndPreview(rename,
+                             [&] { rename.findChild<QLineEdit*>("edtNewName")->setText("title"); })
+                  .find(N("title")),
+              AnsiString::npos);
+    T_dlgTruncation truncation(nullptr, N("t_child"), connection);
+    EXPECT_NE(ShowAndPreview(truncation, [] {}).find(N("t_child")), AnsiString::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DdlDialogsOnDisplayTest,
