@@ -35,6 +35,10 @@ void SetUpColumnsGrid(TVirtualGrid* grid)
     grid->SetImages(icons);
     grid->setRootIsDecorated(false);
     grid->OnGetImageIndex = [grid](const QModelIndex& node) { return grid->GetImageAtNode(node); };
+    // The name stays readable beside its check box and key picture.
+    grid->OnGetText = [grid](const QModelIndex& node, int) {
+        return grid->GetStringAtNode(node, 0);
+    };
 }
 
 AnsiString ChosenItem(const QComboBox* box)
@@ -51,6 +55,7 @@ T_dlgAddConstraint::T_dlgAddConstraint(QWidget* owner, const AnsiString& table,
     ui->setupUi(NewContent());
     setWindowTitle("Constraint properties");
     resize(402, 388);
+    FullHeight = height();
     WorkGrid = new TVirtualGrid(this);
     WorkGrid->hide();
     SetUpColumnsGrid(ui->ColumnsGrid);
@@ -139,6 +144,7 @@ void T_dlgAddConstraint::cbTypeChange()
     ui->pnlCheck->setVisible(kind == TConstraintKind::Check);
     ui->lblDelete->setVisible(kind == TConstraintKind::ForeignKey);
     ui->cbDelete->setVisible(kind == TConstraintKind::ForeignKey);
+    resize(width(), kind == TConstraintKind::Check ? 235 : FullHeight);
 }
 
 void T_dlgAddConstraint::btnSuggestClick()

@@ -34,4 +34,6 @@ class T_dlgAddConstraint : public T_BaseDialogForm
     std::unique_ptr<Ui::T_dlgAddConstraint> ui;
     // The dialect's fills land here, never shown.
     TVirtualGrid* WorkGrid = nullptr;
+    // The height of the column grids' layout, given back when a check is left.
+    int FullHeight = 0;
 };

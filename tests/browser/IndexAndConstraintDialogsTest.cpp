@@ -184,6 +184,9 @@ TEST_P(IndexAndConstraintDialogsTest, EachConstraintTypeIsAddedAndHolds)
     EXPECT_TRUE(fk.ui->cbDelete->isVisible());
     fk.ui->cbRefTable->setCurrentText(QString::fromStdString(N("t_child")));
     ASSERT_EQ(fk.ui->RefColumnsGrid->GetRowCount(), 3);
+    // The names show beside the check boxes and key pictures.
+    EXPECT_EQ(fk.ui->RefColumnsGrid->model()->index(1, 0).data().toString().toStdString(),
+              N("pid"));
     // id is in the primary key, pid in it and in a foreign key.
     EXPECT_EQ(fk.ui->RefColumnsGrid->GetImage(0), 1);
     if (Server() != stype::MySQL) // the MariaDB listing of foreign keys is not ours here
@@ -229,6 +232,7 @@ TEST_P(IndexAndConstraintDialogsTest, EachConstraintTypeIsAddedAndHolds)
         dialog.ui->cbType->setCurrentIndex(kind.type);
         EXPECT_FALSE(dialog.ui->cbDelete->isVisible());
         EXPECT_EQ(dialog.ui->pnlCheck->isVisible(), kind.type == 2);
+        EXPECT_EQ(dialog.height(), kind.type == 2 ? 235 : dialog.FullHeight);
         if (*kind.column)
             Tick(dialog.ui->ColumnsGrid, N(kind.column));
         dialog.ui->edtCheck->setText(kind.check);
