@@ -13,7 +13,10 @@
 #include "browser/T_dlgAddIndex.h"
 #include "browser/T_dlgRename.h"
 #include "browser/T_dlgSQLPreview.h"
+#include "browser/T_dlgSequence.h"
 #include "browser/T_dlgTruncation.h"
+#include "browser/T_dlgVacuum.h"
+#include "browser/T_dlgView.h"
 #include "ui_T_dlgAddConstraint.h"
 #include "ui_T_dlgAddIndex.h"
 
@@ -83,6 +86,24 @@ TEST_P(DdlDialogsOnDisplayTest, RenameAndTruncateDialogs)
               AnsiString::npos);
     T_dlgTruncation truncation(nullptr, N("t_child"), connection);
     EXPECT_NE(ShowAndPreview(truncation, [] {}).find(N("t_child")), AnsiString::npos);
+}
+
+TEST_P(DdlDialogsOnDisplayTest, SequenceViewAndVacuumDialogs)
+{
+    T_dlgSequence sequence(nullptr, connection);
+    EXPECT_NE(ShowAndPreview(sequence,
+                             [&] {
+                                 sequence.findChild<QLineEdit*>("edtName")->setText("s9");
+                                 sequence.findChild<QLineEdit*>("edtStart")->setText("5");
+                             })
+                  .find("CREATE SEQUENCE s9"),
+              AnsiString::npos);
+    T_dlgView view(nullptr, connection);
+    EXPECT_NE(ShowAndPreview(view, [&] { view.findChild<QLineEdit*>("edtName")->setText("v9"); })
+                  .find("CREATE VIEW v9 AS\nSELECT *"),
+              AnsiString::npos);
+    T_dlgVacuum vacuum(nullptr, N("t_child"), connection);
+    EXPECT_NE(ShowAndPreview(vacuum, [] {}).find("VACUUM ANALYZE"), AnsiString::npos);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DdlDialogsOnDisplayTest,
