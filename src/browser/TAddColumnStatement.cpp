@@ -1,10 +1,8 @@
 #include "browser/TAddColumnStatement.h"
 
-#include <algorithm>
-#include <cctype>
-
 #include <QString>
 
+#include "browser/TTypedName.h"
 #include "dialects/ISQL.h"
 #include "dialects/IdentifierQuoting.h"
 
@@ -49,37 +47,6 @@ AnsiString CheckClause(const TColumnEntries& entries, ServerType server)
     return head + entries.ConstraintName + " CHECK(" + entries.Condition + ")";
 }
 
-// The text between a pair of identifier quotes the user typed around a name, its doubled
-// closing quotes made single; "" when the text is not quoted so.
-AnsiString Unquoted(const AnsiString& typed)
-{
-    static const char pairs[][2] = {{'"', '"'}, {'`', '`'}, {'[', ']'}};
-    if (typed.size() < 2)
-        return "";
-    for (const auto& pair : pairs) {
-        if (typed.front() != pair[0] || typed.back() != pair[1])
-            continue;
-        AnsiString name;
-        const AnsiString inner = typed.substr(1, typed.size() - 2);
-        for (size_t i = 0; i < inner.size(); ++i) {
-            name += inner[i];
-            if (inner[i] == pair[1] && i + 1 < inner.size() && inner[i + 1] == pair[1])
-                ++i;
-        }
-        return name;
-    }
-    return "";
-}
-
-// Letters, digits, "_" and "$", not starting with a digit: a name the server folds.
-bool IsBareWord(const AnsiString& typed)
-{
-    if (typed.empty() || std::isdigit(static_cast<unsigned char>(typed[0])))
-        return false;
-    return std::all_of(typed.begin(), typed.end(),
-                       [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '$'; });
-}
-
 } // namespace
 
 TCommentForm TAddColumnStatement::CommentForm(ServerType server)
@@ -106,11 +73,7 @@ AnsiString TAddColumnStatement::Build(ISQL& sql, ServerType server, const TColum
         CommentForm(server) == TCommentForm::Inline && !entries.Comment.empty()
             ? " COMMENT " + StringLiteral(entries.Comment)
             : "";
-    // A plain word goes in as typed, for the server to fold; anything else names exactly
-    // the stored name, quoted once.
-    const AnsiString column = IsPlainIdentifier(entries.Column, IdentifierCase::AsTyped)
-                                  ? entries.Column
-                                  : sql.QuoteSimpleName(StoredColumnName(server, entries.Column));
+    const AnsiString column = TTypedName::InStatement(sql, server, entries.Column);
     return "ALTER TABLE " + sql.SchemaObjectName(entries.Table) + "\n ADD " + column + "\n " +
            entries.DataType + SizeClause(entries) + " " + DefaultClause(entries) + notNull +
            comment + CheckClause(entries, server) + ";";
@@ -127,21 +90,7 @@ AnsiString TAddColumnStatement::CommentStatement(ISQL& sql, ServerType server,
 
 AnsiString TAddColumnStatement::StoredColumnName(ServerType server, const AnsiString& typed)
 {
-    if (const AnsiString unquoted = Unquoted(typed); !unquoted.empty())
-        return unquoted;
-    if (!IsBareWord(typed))
-        return typed;
-    const QString name = QString::fromStdString(typed);
-    switch (server) {
-    case stype::Oracle:
-    case stype::DB2:
-    case stype::Firebird:
-        return name.toUpper().toStdString();
-    case stype::PostgreSQL:
-        return name.toLower().toStdString();
-    default:
-        return typed;
-    }
+    return TTypedName::Stored(server, typed);
 }
 
 AnsiString TAddColumnStatement::SuggestConstraintName(const AnsiString& table,

@@ -1,6 +1,9 @@
 #include "browser/TPreviewRun.h"
 
+#include <QString>
+
 #include "core/EDatabaseError.h"
+#include "core/Exception.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/ui/TStatementWait.h"
@@ -49,4 +52,10 @@ void TPreviewRun::RunStatement(IBaseConnection& connection, IBaseQuery& query,
             connection.Rollback();
         throw;
     }
+}
+
+void TPreviewRun::RefuseEmpty(const AnsiString& text)
+{
+    if (QString::fromStdString(text).trimmed().isEmpty())
+        throw Exception("There is no statement to run: the dialog's entries make none.");
 }

@@ -27,4 +27,7 @@ class TPreviewRun
     // Runs the text on the query; ownTransaction decides whether a failure rolls back.
     static void RunStatement(IBaseConnection& connection, IBaseQuery& query, const AnsiString& text,
                              bool ownTransaction, const TErrorAt& errorAt);
+    // A text of nothing but blanks is no statement: it is refused with a message, so that
+    // nothing is run and nothing reported as done.
+    static void RefuseEmpty(const AnsiString& text);
 };

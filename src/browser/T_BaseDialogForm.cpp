@@ -1,11 +1,15 @@
 #include "browser/T_BaseDialogForm.h"
 
+#include <QVBoxLayout>
+
 #include "browser/TModalRunner.h"
+#include "browser/TPreviewRun.h"
 #include "browser/T_dlgSQLPreview.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TStatementWait.h"
 #include "ui_T_BaseDialogForm.h"
 
 namespace
@@ -46,6 +50,15 @@ QWidget* T_BaseDialogForm::Panel() const
     return base->Panel;
 }
 
+QWidget* T_BaseDialogForm::NewContent()
+{
+    auto* content = new QWidget(Panel());
+    auto* layout = new QVBoxLayout(Panel());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return content;
+}
+
 void T_BaseDialogForm::btnPreviewClick()
 {
     BuildSQL();
@@ -56,8 +69,9 @@ void T_BaseDialogForm::btnPreviewClick()
 void T_BaseDialogForm::ExecuteStatement()
 {
     BuildSQL();
+    TPreviewRun::RefuseEmpty(SQLText);
     const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
-    query->ExecSQL(SQLText);
+    TStatementWait::ExecSQL(*query, SQLText);
 }
 
 // The dialog closes only after a good run: any failure leaves it open with its entries.

@@ -1,7 +1,6 @@
 #include "browser/T_dlgAddColumn.h"
 
 #include <QStringList>
-#include <QVBoxLayout>
 
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
@@ -25,11 +24,7 @@ T_dlgAddColumn::T_dlgAddColumn(QWidget* owner, const AnsiString& table,
                                TManagedConnection* connection)
     : T_BaseDialogForm(owner, connection), ui(std::make_unique<Ui::T_dlgAddColumn>())
 {
-    auto* content = new QWidget(Panel());
-    ui->setupUi(content);
-    auto* layout = new QVBoxLayout(Panel());
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(content);
+    ui->setupUi(NewContent());
     setWindowTitle("Column properties");
     resize(349, 393);
 

@@ -72,10 +72,9 @@ void T_dlgSQLPreview::btnExecuteClick()
     editor->MarkErrorLineUnseen();
     const AnsiString text =
         (editor->hasSelectedText() ? editor->selectedText() : editor->text()).toStdString();
-    if (!text.empty()) {
-        const bool inTransaction = Connection->GetConnection()->InTransaction();
-        RunStatement(text, !inTransaction);
-    }
+    TPreviewRun::RefuseEmpty(text);
+    const bool inTransaction = Connection->GetConnection()->InTransaction();
+    RunStatement(text, !inTransaction);
     accept();
 }
 

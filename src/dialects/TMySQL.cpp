@@ -626,3 +626,21 @@ AnsiString TMySQL::QuoteName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::AsTyped, '`', '`');
 }
+
+// Renames name the objects and the new names as they are to be stored, each quoted.
+AnsiString TMySQL::RenameTableSQL(AnsiString oldName, AnsiString newName)
+{
+    return "RENAME TABLE " + QuoteName(oldName) + " TO " + QuoteName(newName);
+}
+
+AnsiString TMySQL::RenameColumnSQL(AnsiString table, AnsiString oldColumn, AnsiString newColumn)
+{
+    return "ALTER TABLE " + QuoteName(table) + " RENAME COLUMN " + QuoteName(oldColumn) + " TO " +
+           QuoteName(newColumn);
+}
+
+AnsiString TMySQL::RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex)
+{
+    return "ALTER TABLE " + QuoteName(table) + " RENAME INDEX " + QuoteName(oldIndex) + " TO " +
+           QuoteName(newIndex);
+}

@@ -45,6 +45,10 @@ class TMySQL : public ISQL
     void ReadVersion() override;
     void FillCompletionObjects(TStrings* insertList, TStrings* itemList) override;
     AnsiString QuoteName(AnsiString name) override;
+    AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
+    AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
+                               AnsiString newColumn) override;
+    AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex) override;
 
   private:
     bool HasViewsAndPrograms();

@@ -315,24 +315,24 @@ AnsiString TPostgreSQL::GetDataTypes()
     return DataTypes;
 }
 
-// DDL texts: the objects by their stored names in the browsed schema, the new names as the
-// user typed them in the rename dialogs.
+// DDL texts: the objects by their stored names in the browsed schema; a new name is the name
+// to be stored, quoted where it needs it.
 
 AnsiString TPostgreSQL::RenameTableSQL(AnsiString oldName, AnsiString newName)
 {
-    return "ALTER TABLE " + SchemaObjectName(oldName) + "\nRENAME TO " + newName;
+    return "ALTER TABLE " + SchemaObjectName(oldName) + "\nRENAME TO " + QuoteSimpleName(newName);
 }
 
 AnsiString TPostgreSQL::RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                         AnsiString newColumn)
 {
     return "ALTER TABLE " + SchemaObjectName(table) + "\nRENAME COLUMN " +
-           QuoteSimpleName(oldColumn) + " TO " + newColumn;
+           QuoteSimpleName(oldColumn) + " TO " + QuoteSimpleName(newColumn);
 }
 
 AnsiString TPostgreSQL::RenameIndexSQL(AnsiString, AnsiString oldIndex, AnsiString newIndex)
 {
-    return "ALTER INDEX " + SchemaObjectName(oldIndex) + "\nRENAME TO " + newIndex;
+    return "ALTER INDEX " + SchemaObjectName(oldIndex) + "\nRENAME TO " + QuoteSimpleName(newIndex);
 }
 
 void TPostgreSQL::DropProgram(AnsiString name, ObjectKind kind)

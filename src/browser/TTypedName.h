@@ -1,0 +1,18 @@
+#pragma once
+
+#include "core/AnsiString.h"
+#include "core/access/ConnectionKinds.h"
+
+class ISQL;
+
+// A name the user typed into a dialog, written into a statement for its server: a plain word
+// goes in as typed, for the server to fold as it folds every bare name; text between identifier
+// quotes names exactly what is between them; anything else (a blank, a quote) names exactly
+// the text, quoted once for the server.
+class TTypedName
+{
+  public:
+    static AnsiString InStatement(ISQL& sql, ServerType server, const AnsiString& typed);
+    // The name the server stores for the typed one.
+    static AnsiString Stored(ServerType server, const AnsiString& typed);
+};

@@ -1,0 +1,61 @@
+#include "browser/T_dlgView.h"
+
+#include "browser/TTypedName.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
+#include "dialects/IdentifierQuoting.h"
+#include "editor/SynEditInitialize.h"
+#include "editor/TSynEdit.h"
+#include "ui_T_dlgView.h"
+
+T_dlgView::T_dlgView(QWidget* owner, TManagedConnection* connection)
+    : T_BaseDialogForm(owner, connection), ui(std::make_unique<Ui::T_dlgView>())
+{
+    ui->setupUi(NewContent());
+    setWindowTitle("View properties");
+    resize(355, 306);
+    SynEditInitialize(ui->SynEdit);
+    ui->SynEdit->setText("SELECT *\nFROM\n");
+    const bool keepsComment = !CommentStatement(connection->GetServerType(), "v", "c").empty();
+    ui->edtComment->setEnabled(keepsComment);
+    ui->lblComment->setEnabled(keepsComment);
+}
+
+T_dlgView::~T_dlgView() = default;
+
+AnsiString T_dlgView::Statement(const AnsiString& name, const AnsiString& definition)
+{
+    return name.empty() ? "" : "CREATE VIEW " + name + " AS\n" + definition;
+}
+
+AnsiString T_dlgView::CommentStatement(ServerType server, const AnsiString& name,
+                                       const AnsiString& comment)
+{
+    if (comment.empty() || server == stype::MySQL || server == stype::MSSQL)
+        return "";
+    return "COMMENT ON VIEW " + name + " IS '" + DoubleQuotes(comment, '\'') + "'";
+}
+
+AnsiString T_dlgView::Name() const
+{
+    const AnsiString typed = ui->edtName->text().toStdString();
+    return typed.empty()
+               ? ""
+               : TTypedName::InStatement(*Connection->SQL, Connection->GetServerType(), typed);
+}
+
+void T_dlgView::BuildSQL()
+{
+    SQLText = Statement(Name(), ui->SynEdit->text().toStdString());
+}
+
+void T_dlgView::btnExecuteClick()
+{
+    ExecuteStatement();
+    accept();
+    const AnsiString comment =
+        CommentStatement(Connection->GetServerType(), Name(), ui->edtComment->text().toStdString());
+    if (!comment.empty())
+        NewQuery(Connection, false)->ExecSQL(comment);
+}

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <memory>
+
+#include "browser/T_BaseDialogForm.h"
+#include "core/access/ConnectionKinds.h"
+
+namespace Ui
+{
+class T_dlgView;
+}
+
+// Creates a view from the definition in its editor, then sets the view's comment where the
+// server keeps one.
+class T_dlgView : public T_BaseDialogForm
+{
+    Q_OBJECT
+
+  public:
+    T_dlgView(QWidget* owner, TManagedConnection* connection);
+    ~T_dlgView() override;
+
+    void BuildSQL() override;
+    // The view first; the dialog closes once it exists, whatever its comment does.
+    void btnExecuteClick() override;
+    // Empty without a name. The name comes already written for the server.
+    static AnsiString Statement(const AnsiString& name, const AnsiString& definition);
+    // Empty for an empty comment or a server that keeps none (MySQL, SQL Server).
+    static AnsiString CommentStatement(ServerType server, const AnsiString& name,
+                                       const AnsiString& comment);
+
+    std::unique_ptr<Ui::T_dlgView> ui;
+
+  private:
+    AnsiString Name() const;
+};

@@ -1,0 +1,112 @@
+// The DDL dialogs shown, filled and previewed with each step painted. The test command runs
+// these cases offscreen and again on a real X server, where a paint fault shows.
+
+#include <gtest/gtest.h>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "TablesServerFixture.h"
+#include "browser/TModalRunner.h"
+#include "browser/T_dlgAddConstraint.h"
+#include "browser/T_dlgAddIndex.h"
+#include "browser/T_dlgRename.h"
+#include "browser/T_dlgSQLPreview.h"
+#include "browser/T_dlgSequence.h"
+#include "browser/T_dlgTruncation.h"
+#include "browser/T_dlgVacuum.h"
+#include "browser/T_dlgView.h"
+#include "ui_T_dlgAddConstraint.h"
+#include "ui_T_dlgAddIndex.h"
+
+namespace
+{
+
+class DdlDialogsOnDisplayTest : public TablesServerFixture
+{
+  protected:
+    void TearDown() override
+    {
+        TModalRunner::SetRunner({});
+        TablesServerFixture::TearDown();
+    }
+
+    static void Paint(QWidget* window)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->update();
+        QTest::qWait(60);
+    }
+
+    // Shows the dialog, lets the test fill it, and previews its statement on the screen.
+    AnsiString ShowAndPreview(T_BaseDialogForm& dialog, const std::function<void()>& fill)
+    {
+        dialog.show();
+        Paint(&dialog);
+        fill();
+        Paint(&dialog);
+        AnsiString text;
+        TModalRunner::SetRunner([&](QDialog& shown) {
+            auto& preview = static_cast<T_dlgSQLPreview&>(shown);
+            preview.show();
+            Paint(&preview);
+            text = preview.EditorText();
+            return int(QDialog::Rejected);
+        });
+        dialog.findChild<QPushButton*>("btnPreview")->click();
+        dialog.reject();
+        return text;
+    }
+};
+
+} // namespace
+
+TEST_P(DdlDialogsOnDisplayTest, IndexAndConstraintDialogs)
+{
+    T_dlgAddIndex index(nullptr, N("t_child"), connection);
+    EXPECT_NE(ShowAndPreview(index, [&] { index.ui->IncAllBtn->click(); }).find("CREATE INDEX"),
+              AnsiString::npos);
+    T_dlgAddConstraint constraint(nullptr, N("t_child"), connection);
+    EXPECT_NE(ShowAndPreview(constraint,
+                             [&] {
+                                 constraint.ui->cbType->setCurrentIndex(2);
+                                 constraint.ui->edtCheck->setText("id < 100");
+                             })
+                  .find("CHECK (id < 100)"),
+              AnsiString::npos);
+}
+
+TEST_P(DdlDialogsOnDisplayTest, RenameAndTruncateDialogs)
+{
+    T_dlgRename rename(nullptr, TRenameMode::Column, N("name"), N("t_child"), connection);
+    EXPECT_NE(ShowAndPreview(rename,
+                             [&] { rename.findChild<QLineEdit*>("edtNewName")->setText("title"); })
+                  .find(N("title")),
+              AnsiString::npos);
+    T_dlgTruncation truncation(nullptr, N("t_child"), connection);
+    EXPECT_NE(ShowAndPreview(truncation, [] {}).find(N("t_child")), AnsiString::npos);
+}
+
+TEST_P(DdlDialogsOnDisplayTest, SequenceViewAndVacuumDialogs)
+{
+    T_dlgSequence sequence(nullptr, connection);
+    EXPECT_NE(ShowAndPreview(sequence,
+                             [&] {
+                                 sequence.findChild<QLineEdit*>("edtName")->setText("s9");
+                                 sequence.findChild<QLineEdit*>("edtStart")->setText("5");
+                             })
+                  .find("CREATE SEQUENCE s9"),
+              AnsiString::npos);
+    T_dlgView view(nullptr, connection);
+    EXPECT_NE(ShowAndPreview(view, [&] { view.findChild<QLineEdit*>("edtName")->setText("v9"); })
+                  .find("CREATE VIEW v9 AS\nSELECT *"),
+              AnsiString::npos);
+    T_dlgVacuum vacuum(nullptr, N("t_child"), connection);
+    EXPECT_NE(ShowAndPreview(vacuum, [] {}).find("VACUUM ANALYZE"), AnsiString::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, DdlDialogsOnDisplayTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);
