@@ -9,6 +9,7 @@
 #include "core/data/TFields.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
 #include "dialects/Db2CatalogSql.h"
 #include "dialects/DialectRows.h"
@@ -20,18 +21,6 @@ namespace
 void Bind(IBaseQuery& query, DialectRows::TBindings values)
 {
     DialectRows::Bind(query, values, DialectRows::EmptyValue::Text);
-}
-
-AnsiString Upper(AnsiString text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
-
-bool Contains(const AnsiString& text, const char* part)
-{
-    return text.find(part) != AnsiString::npos;
 }
 
 AnsiString Replaced(AnsiString text, const AnsiString& from, const AnsiString& to)
@@ -211,7 +200,7 @@ void TDB2::OpenColumns(AnsiString table)
 AnsiString TDB2::ColumnTypeText()
 {
     const AnsiString type = FieldText(*Query, "TYPENAME");
-    const AnsiString upper = Upper(type);
+    const AnsiString upper = UpperCase(type);
     for (const char* word : {"DATE", "DECIMAL", "INTEGER", "TIMESTAMP", "SMALLINT", "BIGINT"})
         if (Contains(upper, word))
             return type;
@@ -227,7 +216,7 @@ void TDB2::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString 
         const AnsiString type = FieldText(*Query, "TYPENAME");
         const AnsiString name = FieldText(*Query, "COLNAME");
         itemList->Add(name + "\\column{}\\color" +
-                      (Contains(Upper(type), "CHAR") ? "{clGreen}" : "{clNavy}") + type +
+                      (Contains(UpperCase(type), "CHAR") ? "{clGreen}" : "{clNavy}") + type +
                       SizeText(*Query));
         insertList->Add(name);
     }

@@ -10,6 +10,7 @@
 #include "core/data/TFieldDefs.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
 #include "dialects/IdentifierQuoting.h"
 
@@ -30,13 +31,6 @@ constexpr TTypeName TypeNames[] = {
     {ftBoolean, "Boolean", 2},   {ftFloat, "Float", 8},     {ftBCD, "BCD", 34},
     {ftDate, "Date", 4},         {ftTime, "Time", 4},       {ftDateTime, "DateTime", 8},
     {ftBlob, "Blob", 0}};
-
-AnsiString Upper(AnsiString text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
-}
 
 } // namespace
 
@@ -144,7 +138,7 @@ void TStandard::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiSt
     const TFieldDefs& defs = *Query->GetFieldDefs();
     for (int i = 0; i < defs.Count(); ++i) {
         const AnsiString type = FieldTypeText(defs.Items(i).DataType, defs.Items(i).Size);
-        const AnsiString upper = Upper(type);
+        const AnsiString upper = UpperCase(type);
         const bool text =
             upper.find("CHAR") != AnsiString::npos || upper.find("TEXT") != AnsiString::npos;
         const AnsiString name = Trimmed(defs.Items(i).Name);

@@ -6,6 +6,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
 #include "dialects/DialectRows.h"
 #include "dialects/IdentifierQuoting.h"
@@ -17,13 +18,6 @@ namespace
 void Bind(IBaseQuery& query, DialectRows::TBindings values)
 {
     DialectRows::Bind(query, values, DialectRows::EmptyValue::Text);
-}
-
-AnsiString Upper(AnsiString text)
-{
-    std::transform(text.begin(), text.end(), text.begin(),
-                   [](unsigned char c) { return char(std::toupper(c)); });
-    return text;
 }
 
 AnsiString RawText(IBaseQuery& query, const AnsiString& field)
@@ -137,7 +131,7 @@ void TSybase::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiStri
     insertList->Clear();
     itemList->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {
-        const AnsiString domain = Upper(FieldText(*Query, "DOMAIN_NAME"));
+        const AnsiString domain = UpperCase(FieldText(*Query, "DOMAIN_NAME"));
         const bool text =
             domain.find("CHAR") != AnsiString::npos || domain.find("TEXT") != AnsiString::npos;
         const AnsiString name = FieldText(*Query, "COLUMN_NAME");
