@@ -1,5 +1,6 @@
 #include "browser/T_ChildTables.h"
 
+#include <atomic>
 #include <functional>
 
 #include <QAction>
@@ -7,7 +8,6 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QMenu>
-#include <QProgressDialog>
 #include <QSortFilterProxyModel>
 #include <QTableView>
 #include <QToolBar>
@@ -28,6 +28,7 @@
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/EFillError.h"
@@ -114,8 +115,13 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
     TablesChangeTimer.setInterval(TConfig::Instance()
                                       ->OpenSection("Environment\\Editor")
                                       ->ReadInteger("TablesChangeDelay", 0));
-    connect(&TablesChangeTimer, &QTimer::timeout, this,
-            Guarded([this] { TablesListChange(ui->TablesList->currentIndex()); }));
+    connect(&TablesChangeTimer, &QTimer::timeout, this, Guarded([this] {
+        // Timers tick while a statement runs: the connection is not free before its end.
+        if (TStatementWait::Running())
+            TablesChangeTimer.start();
+        else
+            TablesListChange(ui->TablesList->currentIndex());
+    }));
     connect(ui->TablesList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& node, const QModelIndex& previous) {
                 if (revertingSelection_)
@@ -308,6 +314,9 @@ void T_ChildTables::SetUpDataGrid()
     DataModel = new TDataSetEditModel(this);
     DataView = new TDataGridProxy(DataModel, this);
     DataView->WholeResult = [this] { return ReadWholeResult(); };
+    DataModel->FetchWait = [this](const std::function<void()>& fetch) {
+        TStatementWait::Hold(*DataQuery, fetch);
+    };
     QTableView* grid = ui->DBGrid;
     grid->setModel(DataView);
     grid->setSortingEnabled(true);
@@ -409,20 +418,65 @@ void T_ChildTables::FillTablesList()
     if (Connection->GetServerType() == stype::None || !Connection->SQL)
         return;
     const bool system = actShowSystemTables->isChecked();
-    list->Lock();
+    const bool tables = actShowTables->isChecked();
+    const bool views = actShowViews->isChecked();
+    const bool sequences = actShowSequences->isVisible() && actShowSequences->isChecked();
+    const AnsiString database = Connection->GetConnection()->GetDatabaseName();
+    FillWaiting(list, [&](TVirtualGridModel* model) {
+        if (tables)
+            Dialect().FillTables(model, system, database);
+        if (views)
+            Dialect().FillViews(model, system, "0");
+        if (sequences)
+            Dialect().FillSequences(model, system, "0");
+    });
+}
+
+void T_ChildTables::FillWaiting(TVirtualGrid* grid,
+                                const std::function<void(TVirtualGridModel*)>& fill)
+{
+    TVirtualGridModel* shown = grid->Model();
+    TVirtualGridModel away;
+    away.TakeContents(*shown);
+    // The column wishes of the fill reach the grid with its rows, on this thread.
+    std::vector<std::function<void()>> wishes;
+    connect(
+        &away, &TVirtualGridModel::ColumnWidthWanted, &away,
+        [&](int column, int width) {
+            wishes.push_back([=] { shown->SetColumnWidth(column, width); });
+        },
+        Qt::DirectConnection);
+    connect(
+        &away, &TVirtualGridModel::ColumnStretchWanted, &away,
+        [&](int column) { wishes.push_back([=] { shown->StretchColumn(column); }); },
+        Qt::DirectConnection);
+    connect(
+        &away, &TVirtualGridModel::ColumnDigitsWanted, &away,
+        [&](const QList<int>& digits) {
+            wishes.push_back([=] { emit shown->ColumnDigitsWanted(digits); });
+        },
+        Qt::DirectConnection);
+    const auto handBack = [&] {
+        shown->TakeContents(away);
+        for (const std::function<void()>& wish : wishes)
+            wish();
+    };
     try {
-        if (actShowTables->isChecked())
-            Dialect().FillTables(list->Model(), system,
-                                 Connection->GetConnection()->GetDatabaseName());
-        if (actShowViews->isChecked())
-            Dialect().FillViews(list->Model(), system, "0");
-        if (actShowSequences->isVisible() && actShowSequences->isChecked())
-            Dialect().FillSequences(list->Model(), system, "0");
+        CatalogWaiting([&] { fill(&away); });
     } catch (...) {
-        list->Unlock();
+        handBack();
         throw;
     }
-    list->Unlock();
+    handBack();
+}
+
+void T_ChildTables::CatalogWaiting(const std::function<void()>& work)
+{
+    // Cancel stops what runs on the connection, whichever query of the dialect runs it.
+    TStatementWait::Run(work, [this] {
+        fillCancelled_ = true;
+        CommandQuery->BreakExec();
+    });
 }
 
 void T_ChildTables::ApplyTabs(ServerType server, bool sequence)
@@ -452,8 +506,11 @@ void T_ChildTables::TablesListChange(const QModelIndex& node)
     if (TTablesRules::IsSequenceRow(server, image)) {
         ++fillSerial_;
         ApplyTabs(server, true);
-        ReportingFillErrors(
-            [&] { Dialect().ShowSequenceProperties(ui->InfoGrid->Model(), CurrentTable); });
+        ReportingFillErrors([&] {
+            FillWaiting(ui->InfoGrid, [&](TVirtualGridModel* model) {
+                Dialect().ShowSequenceProperties(model, CurrentTable);
+            });
+        });
         return;
     }
     ApplyTabs(server, false);
@@ -476,40 +533,62 @@ void T_ChildTables::ShowDetails()
     const AnsiString infoName = list->GetCells(TTablesRules::InfoNameColumn(server), row);
     const int serial = ++fillSerial_;
     ++fillsRunning_;
+    fillCancelled_ = false;
     TBusyCursor busy;
     // A failed fill's error box may let the user pick another row or close the window; what
     // this fill would write after that is stale.
-    const auto stale = [&] { return closing_ || serial != fillSerial_; };
+    const auto stale = [&] { return closing_ || serial != fillSerial_ || fillCancelled_; };
+    const auto fillGrid = [this](TVirtualGrid* grid, auto fill) {
+        FillWaiting(grid, [&](TVirtualGridModel* model) { fill(Dialect(), model); });
+    };
     const auto steps = {
         std::function<void()>([&] {
             // A hidden grid keeps what it showed, its result still paging.
             if (bottomHeight_ > 0)
                 DataQuery->Dataset->Close();
         }),
-        std::function<void()>([&] { Dialect().FillColumns(ui->ColumnsGrid->Model(), table); }),
-        std::function<void()>([&] { Dialect().FillIndexes(ui->IndexesGrid->Model(), table); }),
         std::function<void()>([&] {
-            ReportingFillErrors(
-                [&] { Dialect().FillConstraints(ui->ConstraintsGrid->Model(), table); });
+            fillGrid(ui->ColumnsGrid,
+                     [&](ISQL& sql, auto* model) { sql.FillColumns(model, table); });
+        }),
+        std::function<void()>([&] {
+            fillGrid(ui->IndexesGrid,
+                     [&](ISQL& sql, auto* model) { sql.FillIndexes(model, table); });
+        }),
+        std::function<void()>([&] {
+            ReportingFillErrors([&] {
+                fillGrid(ui->ConstraintsGrid,
+                         [&](ISQL& sql, auto* model) { sql.FillConstraints(model, table); });
+            });
             SetKeyImages();
         }),
-        std::function<void()>(
-            [&] { Dialect().FillReferences(ui->ReferencesGrid->Model(), table); }),
-        std::function<void()>([&] { Dialect().FillDependencies(ui->OthersGrid->Model(), table); }),
         std::function<void()>([&] {
-            if (kind != tkView)
-                Dialect().FillStatistics(ui->StatisticsGrid->Model(), table, kind == tkSequence);
+            fillGrid(ui->ReferencesGrid,
+                     [&](ISQL& sql, auto* model) { sql.FillReferences(model, table); });
         }),
         std::function<void()>([&] {
-            if (kind == tkView)
-                Dialect().ShowViewProperties(ui->InfoGrid->Model(), infoName);
-            else
-                Dialect().ShowTableProperties(ui->InfoGrid->Model(), infoName);
+            fillGrid(ui->OthersGrid,
+                     [&](ISQL& sql, auto* model) { sql.FillDependencies(model, table); });
+        }),
+        std::function<void()>([&] {
+            if (kind != tkView)
+                fillGrid(ui->StatisticsGrid, [&](ISQL& sql, auto* model) {
+                    sql.FillStatistics(model, table, kind == tkSequence);
+                });
+        }),
+        std::function<void()>([&] {
+            fillGrid(ui->InfoGrid, [&](ISQL& sql, auto* model) {
+                if (kind == tkView)
+                    sql.ShowViewProperties(model, infoName);
+                else
+                    sql.ShowTableProperties(model, infoName);
+            });
         }),
         std::function<void()>([&] {
             // Without an estimate the panel is blanked: a count left there would be read as
             // this table's.
-            const int rows = Dialect().GetRowCount(table);
+            int rows = -1;
+            CatalogWaiting([&] { rows = Dialect().GetRowCount(table); });
             SetStatusRows(rows >= 0 ? "Estim. Rows: " + std::to_string(rows) : AnsiString(" "));
         }),
         std::function<void()>([&] {
@@ -559,7 +638,8 @@ void T_ChildTables::OpenDataGrid(int kind)
     // server keeps the rest while other statements run on the connection.
     DataQuery->Dataset->FetchOnOpen = false;
     DataQuery->Dataset->PagedOnServer = true;
-    DataQuery->Open(TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),
+    TStatementWait::Open(
+        *DataQuery, TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),
                                                  CurrentTable, qualified, columns, hidden));
     if (TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("AutoStretch", false))
         actStretchGridExecute();
@@ -613,15 +693,17 @@ bool T_ChildTables::ReadWholeResult()
     TDataSet* data = DataQuery ? DataQuery->Dataset : nullptr;
     if (!data || !data->Active() || data->AllFetched())
         return true;
-    QProgressDialog progress("Reading all rows...", "Cancel", 0, 0, this);
-    progress.setWindowModality(Qt::ApplicationModal);
-    progress.setMinimumDuration(500);
+    // Cancel may come between two fetches, when no statement runs for the server to stop.
+    std::atomic<bool> stopped = false;
     constexpr int Step = 5000;
     try {
-        while (data->Active() && !data->AllFetched() && !progress.wasCanceled()) {
-            data->FetchMore(Step);
-            QCoreApplication::processEvents();
-        }
+        TStatementWait::Hold(
+            *DataQuery,
+            [&] {
+                while (!stopped && data->FetchMore(Step)) {
+                }
+            },
+            [&] { stopped = true; });
     } catch (const std::exception& e) {
         ErrorBox::Show(e.what());
         return false;
@@ -711,7 +793,7 @@ void T_ChildTables::actRefreshDataExecute()
     // Re-read as the grid's own statement, with the update statements it was given.
     TDataSet* data = DataQuery->Dataset;
     data->Close();
-    data->Open();
+    TStatementWait::Hold(*DataQuery, [data] { data->Open(); });
 }
 
 void T_ChildTables::actInsertExecute()
@@ -758,13 +840,15 @@ void T_ChildTables::actRowsCountExecute()
 void T_ChildTables::actApplyUpdatesExecute()
 {
     IBaseConnection& connection = *Connection->GetConnection();
+    const ServerType server = Connection->GetServerType();
     try {
-        if (connection.InTransaction())
-            TSavepointRun(connection, Connection->GetServerType()).Run([this] {
-                DataQuery->ApplyUpdates();
-            });
-        else
-            ApplyInOwnTransaction(connection);
+        // The edits stay in the data set while the wait holds what its views are told.
+        TStatementWait::Hold(*DataQuery, [&] {
+            if (connection.InTransaction())
+                TSavepointRun(connection, server).Run([this] { DataQuery->ApplyUpdates(); });
+            else
+                ApplyInOwnTransaction(connection);
+        });
     } catch (const std::exception& e) {
         DataQuery->RestoreUpdates();
         throw Exception(AnsiString(e.what()) + NothingAppliedNote);

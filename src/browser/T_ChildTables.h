@@ -18,6 +18,7 @@ class QToolBar;
 class TDataGridProxy;
 class TDataSetEditModel;
 class TVirtualGrid;
+class TVirtualGridModel;
 namespace Ui
 {
 class T_ChildTables;
@@ -27,9 +28,11 @@ class T_ChildTables;
 // object's details in tabs on the right, and its rows in an editable data grid below, whose
 // changes are cached until applied. Catalog reads go through the connection's dialect.
 //
-// A fill of the details never lets pending events run; a box a dialect shows mid-fill can,
-// and a selection made or a close asked for in it makes the rest of the running fill stale:
-// it stops, and the window goes away only once the fill has unwound.
+// Catalog fills, the data grid's open, fetches and Apply run in the shared statement wait: the
+// window repaints and the user can cancel, but no command runs meanwhile. A box a dialect
+// shows mid-fill lets commands run, and a selection made or a close asked for in it makes the
+// rest of the running fill stale: it stops, and the window goes away only once the fill has
+// unwound. A fill the user cancels ends the fills of that selection.
 class T_ChildTables : public T_ChildWin
 {
     Q_OBJECT
@@ -114,8 +117,13 @@ class T_ChildTables : public T_ChildWin
     void ApplyTabs(ServerType server, bool sequence);
     void OpenDataGrid(int kind);
     void ApplyInOwnTransaction(IBaseConnection& connection);
-    // The rest of the data grid's result read in steps under a progress box the user can
-    // stop; false when stopped, failed or replaced meanwhile.
+    // Runs a dialect's fill of a grid in the statement wait: the fill writes a model of its
+    // own on the worker thread, and the grid takes its rows when it has ended, failed or not.
+    void FillWaiting(TVirtualGrid* grid, const std::function<void(TVirtualGridModel*)>& fill);
+    // Other catalog work of the dialect in the statement wait.
+    void CatalogWaiting(const std::function<void()>& work);
+    // The rest of the data grid's result read in steps in the statement wait, which the user
+    // can stop; false when stopped, failed or replaced meanwhile.
     bool ReadWholeResult();
     // Changes made in the data grid and not yet applied.
     bool EditsPending() const;
@@ -134,6 +142,7 @@ class T_ChildTables : public T_ChildWin
     bool revertingSelection_ = false;
     int fillSerial_ = 0;
     int fillsRunning_ = 0;
+    bool fillCancelled_ = false;
     bool closing_ = false;
     bool deleteWhenIdle_ = false;
     int bottomHeight_ = 139;

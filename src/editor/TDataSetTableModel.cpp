@@ -50,8 +50,10 @@ int TDataSetTableModel::columnCount(const QModelIndex& parent) const
 
 QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
 {
+    // Disabled controls may mean a statement fills or writes the data set on a worker thread
+    // now: its cells are not read until it has ended.
     if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_ ||
-        index.column() >= columns_)
+        index.column() >= columns_ || dataSet_->ControlsDisabled())
         return {};
     return CellText(index.row(), index.column());
 }
@@ -94,7 +96,11 @@ void TDataSetTableModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent))
         return;
     try {
-        dataSet_->FetchMore(FetchBatch);
+        const auto fetch = [this] { dataSet_->FetchMore(FetchBatch); };
+        if (FetchWait)
+            FetchWait(fetch);
+        else
+            fetch();
     } catch (const std::exception& e) {
         // The view asks from inside Qt's own code, which no exception may cross; the data
         // set keeps the rows read before the failure and the user learns why.

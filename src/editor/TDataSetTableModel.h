@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include <QAbstractTableModel>
 
 #include "core/data/IDataSetObserver.h"
@@ -28,6 +30,10 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+
+    // Runs a fetch the grid asks for; without it the fetch runs at once. A window that waits
+    // for its statements in one place runs it there.
+    std::function<void(const std::function<void()>& fetch)> FetchWait;
 
   protected:
     void Reset();

@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QPointer>
 #include <QTableView>
+#include <QThread>
 
 #include "TablesServerFixture.h"
 #include "browser/TDataSetEditModel.h"
@@ -241,15 +242,30 @@ namespace
 {
 
 // The connection's dialect with a moment between the columns and the indexes of a fill, where
-// a box the columns filler shows would let the user act.
+// a box the columns filler shows would let the user act. The fill runs on the statement
+// wait's worker thread; the user acts on the user-interface thread, while the fill waits.
 template <class Dialect> class THookedDialect : public Dialect
 {
   public:
     using Dialect::Dialect;
     void FillIndexes(TVirtualGridModel* grid, AnsiString table) override
     {
-        if (std::function<void()> hook = std::exchange(Hook, nullptr))
-            hook();
+        if (std::function<void()> hook = std::exchange(Hook, nullptr)) {
+            std::exception_ptr failure;
+            const auto run = [&] {
+                try {
+                    hook();
+                } catch (...) {
+                    failure = std::current_exception();
+                }
+            };
+            if (QThread::currentThread() == qApp->thread())
+                run();
+            else
+                QMetaObject::invokeMethod(qApp, run, Qt::BlockingQueuedConnection);
+            if (failure)
+                std::rethrow_exception(failure);
+        }
         Dialect::FillIndexes(grid, table);
     }
     std::function<void()> Hook;

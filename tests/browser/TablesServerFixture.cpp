@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <QGuiApplication>
+
 #include "browser/T_ChildTables.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
@@ -27,7 +29,9 @@ AnsiString TestName()
     AnsiString name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return std::isalnum(c) ? char(std::tolower(c)) : '_'; });
-    return "tbw_" + name.substr(0, 40);
+    // A suite run on the real X server too runs beside its offscreen run: each has its own.
+    const AnsiString display = QGuiApplication::platformName() == "xcb" ? "_xcb" : "";
+    return "tbw_" + name.substr(0, 40) + display;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <utility>
 
 #include "core/EDatabaseError.h"
 
@@ -107,8 +108,15 @@ bool TDataSet::FetchMore(int count)
 
 void TDataSet::NotifyAppended(int first)
 {
-    if (RecordCount() > first)
-        Notify(&IDataSetObserver::RowsAppended, first, RecordCount() - first);
+    if (RecordCount() <= first)
+        return;
+    if (disabled_ && held_ != THeld::Changed) {
+        if (held_ == THeld::None)
+            heldFirst_ = first;
+        held_ = THeld::Appended;
+        return;
+    }
+    Notify(&IDataSetObserver::RowsAppended, first, RecordCount() - first);
 }
 
 void TDataSet::FetchAll()
@@ -402,10 +410,13 @@ void TDataSet::GotoBookmark(const AnsiString& bookmark)
 
 void TDataSet::EnableControls()
 {
-    if (disabled_ > 0 && --disabled_ == 0 && held_) {
-        held_ = false;
+    if (disabled_ == 0 || --disabled_ > 0)
+        return;
+    const THeld held = std::exchange(held_, THeld::None);
+    if (held == THeld::Appended && RecordCount() > heldFirst_)
+        Notify(&IDataSetObserver::RowsAppended, heldFirst_, RecordCount() - heldFirst_);
+    else if (held != THeld::None)
         Notify(&IDataSetObserver::DataChanged);
-    }
 }
 
 void TDataSet::AddObserver(IDataSetObserver* observer)
@@ -422,7 +433,7 @@ void TDataSet::RemoveObserver(IDataSetObserver* observer)
 void TDataSet::Notify(void (IDataSetObserver::*event)())
 {
     if (disabled_) {
-        held_ = true;
+        held_ = THeld::Changed;
         return;
     }
     for (IDataSetObserver* observer : std::vector(observers_))
@@ -433,7 +444,7 @@ template <class... Args>
 void TDataSet::Notify(void (IDataSetObserver::*event)(Args...), Args... args)
 {
     if (disabled_) {
-        held_ = true;
+        held_ = THeld::Changed;
         return;
     }
     for (IDataSetObserver* observer : std::vector(observers_))

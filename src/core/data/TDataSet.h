@@ -78,6 +78,8 @@ class TDataSet
     // Raises EDatabaseError "Record not found" for a bookmark of no record.
     void GotoBookmark(const AnsiString& bookmark);
 
+    // While controls are disabled the observers are told nothing; enabling them tells what
+    // happened meanwhile: rows appended alone as those rows, anything else as one change.
     void DisableControls() { ++disabled_; }
     void EnableControls();
     bool ControlsDisabled() const { return disabled_ > 0; }
@@ -148,6 +150,10 @@ class TDataSet
     bool bof_ = true;
     bool eof_ = true;
     int disabled_ = 0;
-    bool held_ = false;
+    // What happened while controls were disabled: nothing, only rows appended from
+    // heldFirst_ on, or anything else.
+    enum class THeld { None, Appended, Changed };
+    THeld held_ = THeld::None;
+    int heldFirst_ = 0;
     std::vector<IDataSetObserver*> observers_;
 };

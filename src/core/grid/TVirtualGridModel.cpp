@@ -272,6 +272,32 @@ void TVirtualGridModel::GetFromDataSet(TDataSet* data)
             SetCells(i, row, data->Fields().Fields(i).AsString());
 }
 
+void TVirtualGridModel::TakeContents(TVirtualGridModel& source)
+{
+    const std::vector<int> wasHidden = m_hiddenColumns;
+    beginResetModel();
+    source.beginResetModel();
+    m_rows = std::move(source.m_rows);
+    source.m_rows.clear();
+    source.m_shownRows = 0;
+    source.m_changedFirst = source.m_changedLast = -1;
+    m_shownRows = TopRowCount();
+    m_changedFirst = m_changedLast = -1;
+    m_captions = source.m_captions;
+    m_hiddenColumns = source.m_hiddenColumns;
+    m_totalColCount = source.m_totalColCount;
+    m_checkSupport = source.m_checkSupport;
+    m_mainColumn = source.m_mainColumn;
+    source.endResetModel();
+    endResetModel();
+    // The grid widget hides its columns as it is told.
+    for (int column : wasHidden)
+        if (!ColumnHidden(column))
+            emit ColumnHiddenChanged(column, false);
+    for (int column : m_hiddenColumns)
+        emit ColumnHiddenChanged(column, true);
+}
+
 void TVirtualGridModel::SetCaption(int column, const AnsiString& caption)
 {
     setHeaderData(column, Qt::Horizontal, QString::fromStdString(caption), Qt::DisplayRole);

@@ -87,6 +87,9 @@ class TVirtualGridModel : public QAbstractItemModel
     // Bulk changes: the views learn of them once, at Unlock.
     void Lock() { BeginUpdate(); }
     void Unlock() { EndUpdate(); }
+    // Takes the other model's rows (it is left with none) and a copy of its column layout: a
+    // grid filled away from its views, on another thread, hands its rows over whole.
+    void TakeContents(TVirtualGridModel& source);
     // Replaces columns and rows by a data set's fields and records; leaves it at its end.
     void GetFromDataSet(TDataSet* data);
 

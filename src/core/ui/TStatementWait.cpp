@@ -29,6 +29,27 @@ class TWaitCursor
     TWaitCursor& operator=(const TWaitCursor&) = delete;
 };
 
+// Keeps a data set's views told nothing for one wait (no data set: nothing to hold).
+class TControlsHeld
+{
+  public:
+    explicit TControlsHeld(TDataSet* data) : data_(data)
+    {
+        if (data_)
+            data_->DisableControls();
+    }
+    ~TControlsHeld()
+    {
+        if (data_)
+            data_->EnableControls();
+    }
+    TControlsHeld(const TControlsHeld&) = delete;
+    TControlsHeld& operator=(const TControlsHeld&) = delete;
+
+  private:
+    TDataSet* data_;
+};
+
 } // namespace
 
 bool& TStatementWait::Active()
@@ -81,33 +102,33 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         std::rethrow_exception(failure);
 }
 
-void TStatementWait::RunOnQuery(IBaseQuery& query, const std::function<void()>& work)
+void TStatementWait::Hold(IBaseQuery& query, const std::function<void()>& work,
+                          const std::function<void()>& stop)
 {
-    TDataSet* data = query.Dataset;
-    if (!data) {
-        Run(work, [&] { query.BreakExec(); });
-        return;
-    }
+    TControlsHeld held(query.Dataset);
+    Run(work, [&] {
+        if (stop)
+            stop();
+        query.BreakExec();
+    });
+}
+
+void TStatementWait::CloseAndHold(IBaseQuery& query, const std::function<void()>& work)
+{
     // The views read the data set while they repaint: they see it closed until the end.
-    data->Close();
-    data->DisableControls();
-    try {
-        Run(work, [&] { query.BreakExec(); });
-    } catch (...) {
-        data->EnableControls();
-        throw;
-    }
-    data->EnableControls();
+    if (query.Dataset)
+        query.Dataset->Close();
+    Hold(query, work);
 }
 
 void TStatementWait::Open(IBaseQuery& query, const AnsiString& text)
 {
-    RunOnQuery(query, [&] { query.Open(text); });
+    CloseAndHold(query, [&] { query.Open(text); });
 }
 
 int TStatementWait::ExecSQL(IBaseQuery& query, const AnsiString& text)
 {
     int rows = 0;
-    RunOnQuery(query, [&] { rows = query.ExecSQL(text); });
+    CloseAndHold(query, [&] { rows = query.ExecSQL(text); });
     return rows;
 }

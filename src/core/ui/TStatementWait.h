@@ -23,10 +23,15 @@ class TStatementWait
     // statement has ended, and they see it closed meanwhile.
     static void Open(IBaseQuery& query, const AnsiString& text);
     static int ExecSQL(IBaseQuery& query, const AnsiString& text);
+    // Other work on the query's open data set (its fetches, the writing of its pending
+    // changes): the data set stays open and its views are told nothing until the end. Cancel
+    // also calls stop, for work that goes on between statements.
+    static void Hold(IBaseQuery& query, const std::function<void()>& work,
+                     const std::function<void()>& stop = {});
     // Whether a statement is running now: background work of the program waits for its end.
     static bool Running();
 
   private:
-    static void RunOnQuery(IBaseQuery& query, const std::function<void()>& work);
+    static void CloseAndHold(IBaseQuery& query, const std::function<void()>& work);
     static bool& Active();
 };

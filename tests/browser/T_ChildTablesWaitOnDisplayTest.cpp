@@ -1,0 +1,259 @@
+// The tables window waits for slow statements without freezing: its data grid's open, the
+// grid's fetches and Apply show the "Running..." box, timers tick meanwhile, Cancel (or Esc)
+// stops the statement on the server, and the user's pending edits survive a cancelled Apply.
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+
+#include "TablesServerFixture.h"
+#include "browser/T_ChildTables.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
+#include "core/data/TDataSet.h"
+#include "core/ui/TStatementWait.h"
+#include "editor/TScriptedPrompt.h"
+#include "ui_T_ChildTables.h"
+
+namespace
+{
+
+QWidget* RunningBox()
+{
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->objectName() == "RunningBox" && widget->isVisible())
+            return widget;
+    return nullptr;
+}
+
+// How the user stops the statement in the box.
+enum class TStopBy { CancelButton, EscKey };
+
+// Watches one wait: counts the ticks of a 50 ms timer, and a second into it stops the
+// statement from the box as the user would (or lets it run when nothing is to be stopped).
+class TWaitWatch
+{
+  public:
+    explicit TWaitWatch(std::optional<TStopBy> stop)
+    {
+        ticker_.setInterval(50);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { ++Ticks; });
+        ticker_.start();
+        QTimer::singleShot(1000, [this, stop] {
+            QWidget* box = RunningBox();
+            BoxSeen = box != nullptr;
+            if (!box || !stop)
+                return;
+            sinceStop_.start();
+            if (*stop == TStopBy::CancelButton)
+                QTest::mouseClick(box->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+            else
+                QTest::keyClick(box, Qt::Key_Escape);
+        });
+    }
+    // Ends the watch once the waited-for command has returned.
+    void End()
+    {
+        ticker_.stop();
+        AfterStop = sinceStop_.isValid() ? sinceStop_.elapsed() : -1;
+    }
+
+    int Ticks = 0;
+    bool BoxSeen = false;
+    qint64 AfterStop = -1;
+
+  private:
+    QTimer ticker_;
+    QElapsedTimer sinceStop_;
+};
+
+class T_ChildTablesWaitOnDisplay : public TablesServerFixture
+{
+  protected:
+    void SetUp() override
+    {
+        TablesServerFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        window.reset(OpenWindow());
+        window->Prompt = std::make_shared<TScriptedPrompt>();
+        window->show();
+    }
+    void TearDown() override
+    {
+        window.reset();
+        TablesServerFixture::TearDown();
+    }
+
+    // A view whose rows come slowly: the first one after about a minute.
+    void CreateSlowView()
+    {
+        switch (GetParam()) {
+        case TTestServer::PostgreSQL:
+            Exec("CREATE VIEW v_slow AS SELECT p.id FROM t_parent p CROSS JOIN pg_sleep(60)");
+            break;
+        case TTestServer::MariaDB:
+            Exec("CREATE VIEW v_slow AS SELECT id FROM t_parent WHERE SLEEP(60) = 0");
+            break;
+        case TTestServer::Firebird:
+            Exec("CREATE PROCEDURE p_slow RETURNS (id INTEGER) AS DECLARE n BIGINT = 0; BEGIN "
+                 "WHILE (n < 100000000000) DO n = n + 1; id = 1; SUSPEND; END");
+            Exec("CREATE VIEW v_slow AS SELECT id FROM p_slow");
+            break;
+        }
+        window->actShowViews->setChecked(true);
+        window->actRefreshTables->trigger();
+    }
+    const char* CancelMessage() const
+    {
+        switch (GetParam()) {
+        case TTestServer::PostgreSQL:
+            return "canceling statement due to user request";
+        case TTestServer::MariaDB:
+            return "interrupted";
+        default:
+            return "cancelled";
+        }
+    }
+    void ExpectCancelled(const TWaitWatch& watch)
+    {
+        EXPECT_TRUE(watch.BoxSeen) << "the box is up after half a second";
+        EXPECT_GE(watch.AfterStop, 0);
+        EXPECT_LT(watch.AfterStop, 2000) << "the statement ends soon after the user stops it";
+        EXPECT_GE(watch.Ticks, 15) << "the timer ticked through the wait";
+        EXPECT_FALSE(RunningBox());
+        EXPECT_FALSE(TStatementWait::Running());
+        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_NE(
+            QString::fromStdString(errors[0]).indexOf(CancelMessage(), 0, Qt::CaseInsensitive), -1)
+            << errors[0];
+    }
+    // The window and its connection serve the next table as usual.
+    void ExpectTheNextTableShows()
+    {
+        errors.clear();
+        ASSERT_TRUE(Select(*window, "t_child"));
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
+    }
+    void EditFirstName(const QString& name)
+    {
+        QAbstractItemModel* grid = window->ui->DBGrid->model();
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (grid->headerData(column, Qt::Horizontal)
+                    .toString()
+                    .compare("name", Qt::CaseInsensitive) == 0)
+                ASSERT_TRUE(grid->setData(grid->index(0, column), name, Qt::EditRole));
+    }
+    QString FirstName()
+    {
+        QAbstractItemModel* grid = window->ui->DBGrid->model();
+        for (int column = 0; column < grid->columnCount(); ++column)
+            if (grid->headerData(column, Qt::Horizontal)
+                    .toString()
+                    .compare("name", Qt::CaseInsensitive) == 0)
+                return grid->index(0, column).data().toString();
+        return {};
+    }
+
+    std::unique_ptr<T_ChildTables> window;
+};
+
+} // namespace
+
+TEST_P(T_ChildTablesWaitOnDisplay, ASlowGridOpenShowsTheBoxAndCancelOrEscEndsIt)
+{
+    CreateSlowView();
+    for (TStopBy stop : {TStopBy::CancelButton, TStopBy::EscKey}) {
+        SCOPED_TRACE(stop == TStopBy::CancelButton ? "Cancel" : "Esc");
+        ASSERT_TRUE(Select(*window, "t_parent"));
+        errors.clear();
+        TWaitWatch watch(stop);
+        ASSERT_TRUE(Select(*window, "v_slow"));
+        watch.End();
+        ExpectCancelled(watch);
+        EXPECT_EQ(window->CurrentTable, N("v_slow"));
+        EXPECT_EQ(window->ui->ColumnsGrid->GetRowCount(), 1) << "the catalog fills went before";
+        EXPECT_FALSE(window->DataQuery->GetActive());
+    }
+    ExpectTheNextTableShows();
+}
+
+TEST_P(T_ChildTablesWaitOnDisplay, ApplyWaitingForTheServerKeepsThePendingEditsWhenCancelled)
+{
+    if (GetParam() != TTestServer::PostgreSQL)
+        GTEST_SKIP() << "a slow write is made with a PostgreSQL trigger";
+    Exec("CREATE FUNCTION slow_write() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(60); "
+         "RETURN NEW; END $$ LANGUAGE plpgsql");
+    Exec("CREATE TRIGGER tg_slow BEFORE UPDATE ON t_child FOR EACH ROW EXECUTE FUNCTION "
+         "slow_write()");
+    ASSERT_TRUE(Select(*window, "t_child"));
+    const QString before = FirstName();
+    EditFirstName("edited");
+
+    TWaitWatch watch(TStopBy::CancelButton);
+    window->actApplyUpdates->trigger();
+    watch.End();
+
+    ExpectCancelled(watch);
+    EXPECT_NE(errors[0].find("None of the pending changes were written"), AnsiString::npos);
+    EXPECT_TRUE(window->DataQuery->UpdatesPending());
+    EXPECT_EQ(FirstName(), "edited");
+    EXPECT_TRUE(window->actApplyUpdates->isEnabled());
+    EXPECT_EQ(OtherRows("SELECT count(*) FROM t_child WHERE name = 'edited'"),
+              (std::vector<AnsiString>{"0"}));
+
+    // Without the slow trigger the same edits go in.
+    Exec("DROP TRIGGER tg_slow ON t_child");
+    errors.clear();
+    window->actApplyUpdates->trigger();
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_FALSE(window->DataQuery->UpdatesPending());
+    EXPECT_EQ(OtherRows("SELECT count(*) FROM t_child WHERE name = 'edited'"),
+              (std::vector<AnsiString>{"1"}));
+    EXPECT_NE(before, "edited");
+}
+
+TEST_P(T_ChildTablesWaitOnDisplay, AFetchWhileScrollingWaitsAndCancelKeepsTheRowsRead)
+{
+    if (GetParam() != TTestServer::PostgreSQL)
+        GTEST_SKIP() << "rows that come slowly page by page are made with pg_sleep";
+    Exec("CREATE TABLE t_big (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL)");
+    FillNumbered("t_big", 5000, 10);
+    // Slow only past the first page the grid reads on open.
+    Exec("CREATE FUNCTION slow_id(i integer) RETURNS integer AS $$ BEGIN IF i > 1000 THEN "
+         "PERFORM pg_sleep(0.05); END IF; RETURN i; END $$ LANGUAGE plpgsql");
+    Exec("CREATE VIEW v_big AS SELECT slow_id(id) AS id, name FROM t_big");
+    window->actShowViews->setChecked(true);
+    window->actRefreshTables->trigger();
+    // Outside a transaction the server reads the whole result when the grid opens it; inside
+    // the user's, each page is read as the grid asks for it.
+    connection->GetConnection()->StartTransaction();
+    ASSERT_TRUE(Select(*window, "v_big"));
+    QAbstractItemModel& grid = *window->ui->DBGrid->model();
+    const int shown = grid.rowCount();
+    ASSERT_GT(shown, 0);
+    ASSERT_TRUE(grid.canFetchMore({}));
+    errors.clear();
+
+    TWaitWatch watch(TStopBy::CancelButton);
+    grid.fetchMore({});
+    watch.End();
+
+    ExpectCancelled(watch);
+    EXPECT_EQ(grid.rowCount(), shown) << "the rows read before stay";
+    EXPECT_FALSE(grid.index(shown - 1, 0).data().isNull());
+    connection->GetConnection()->Rollback();
+    ExpectTheNextTableShows();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesWaitOnDisplay,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);
