@@ -11,6 +11,8 @@
 #include "shell/TDemoDatabase.h"
 #include "shell/TMainForm.h"
 #include "shell/TQuitSignals.h"
+#include "shell/TToolDialogs.h"
+#include "shell/T_EnvirForm.h"
 
 namespace
 {
@@ -30,11 +32,13 @@ void SetWindowIcon()
     QApplication::setWindowIcon(pictures.Icon(pictures.IndexOf("Sql editor")));
 }
 
-// The child windows built so far; the main window's commands for the others open nothing.
+// The child windows and tools built so far; the main window's commands for the others open
+// nothing.
 void RegisterChildWindows()
 {
     TChildFactories::Register(ChildKind::SQL, NewChildSQL);
     TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+    TToolDialogs::Register(ToolDialog::EnvironmentOptions, ShowEnvironmentOptions);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.
