@@ -11,6 +11,7 @@
 #include "shell/TDemoDatabase.h"
 #include "shell/TMainForm.h"
 #include "shell/TQuitSignals.h"
+#include "shell/TStartProbe.h"
 #include "shell/TToolDialogs.h"
 #include "shell/T_EnvirForm.h"
 
@@ -56,6 +57,7 @@ int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
     TQuitSignals quitSignals;
+    TStartProbe* probe = TStartProbe::FromEnvironment(&application);
     InstallDialectFactory();
     RegisterChildWindows();
     TDM::Instance();
@@ -68,6 +70,8 @@ int main(int argc, char* argv[])
         TMainForm mainForm;
         new TAboutBox(&mainForm);
         quitSignals.Watch(&mainForm);
+        if (probe)
+            probe->Watch(&mainForm);
         mainForm.show();
         application.exec();
     }

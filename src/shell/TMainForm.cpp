@@ -376,6 +376,7 @@ void TMainForm::showEvent(QShowEvent* event)
     shown_ = true;
     if (SavesDesktop())
         RestoreDesktop();
+    emit Shown();
 }
 
 // Set-up
