@@ -14,6 +14,9 @@
 #include "shell/TDemoDatabase.h"
 #include "shell/TMainForm.h"
 #include "shell/TQuitSignals.h"
+#include "shell/TStartProbe.h"
+#include "shell/TToolDialogs.h"
+#include "shell/T_EnvirForm.h"
 
 namespace
 {
@@ -33,7 +36,8 @@ void SetWindowIcon()
     QApplication::setWindowIcon(pictures.Icon(pictures.IndexOf("Sql editor")));
 }
 
-// The child windows built so far; the main window's commands for the others open nothing.
+// The child windows and tools built so far; the main window's commands for the others open
+// nothing.
 void RegisterChildWindows()
 {
     TChildFactories::Register(ChildKind::SQL, NewChildSQL);
@@ -41,6 +45,7 @@ void RegisterChildWindows()
     TChildFactories::RegisterWindow<T_ChildIndexes>(ChildKind::Indexes);
     TChildFactories::RegisterWindow<T_ChildConstraints>(ChildKind::Constraints);
     TChildFactories::RegisterWindow<T_ChildDomains>(ChildKind::Domains);
+    TToolDialogs::Register(ToolDialog::EnvironmentOptions, ShowEnvironmentOptions);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.
@@ -58,6 +63,7 @@ int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
     TQuitSignals quitSignals;
+    TStartProbe* probe = TStartProbe::FromEnvironment(&application);
     InstallDialectFactory();
     RegisterChildWindows();
     TDM::Instance();
@@ -70,8 +76,13 @@ int main(int argc, char* argv[])
         TMainForm mainForm;
         new TAboutBox(&mainForm);
         quitSignals.Watch(&mainForm);
-        mainForm.show();
-        application.exec();
+        if (probe)
+            probe->Watch(&mainForm);
+        // A quit signal during the start-up connect dialog ends the program there.
+        if (!quitSignals.Requested()) {
+            mainForm.show();
+            application.exec();
+        }
     }
     // Everything the connections hold goes after the windows that use them.
     TDatabaseManager::ReleaseInstance();

@@ -209,6 +209,12 @@ SqlLexer* NewSqlLexer(TSQLDialect dialect, QObject* parent)
 SqlLexer* SynEditInitialize(QsciScintilla* editor)
 {
     SqlLexer* lexer = ChooseHighlighter(editor);
+    SynEditApplySettings(editor, lexer);
+    return lexer;
+}
+
+void SynEditApplySettings(QsciScintilla* editor, SqlLexer* lexer)
+{
     lexer->setDefaultColor(QPalette().color(QPalette::Text));
     ApplyEditorSettings(editor, lexer);
     SetPlainStyles(lexer);
@@ -216,5 +222,4 @@ SqlLexer* SynEditInitialize(QsciScintilla* editor)
     lexer->setColor(editorColors->defaultColor(), QsciLexerSQL::Default);
     for (const SyntaxAttribute& attribute : SyntaxAttributes)
         ApplySyntaxColor(lexer, attribute);
-    return lexer;
 }

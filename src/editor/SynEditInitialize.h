@@ -20,3 +20,7 @@ SqlLexer* NewSqlLexer(TSQLDialect dialect, QObject* parent);
 // The editor owns its highlighter: one of another dialect replaces the attached one, and an
 // editor without one gets the standard dialect. Returns the highlighter now attached.
 SqlLexer* SynEditInitialize(QsciScintilla* editor);
+
+// Gives the editor and its highlighter the look "Environment\Editor" now stores, keeping the
+// highlighter's dialect: for an editor already set up whose settings changed.
+void SynEditApplySettings(QsciScintilla* editor, SqlLexer* lexer);

@@ -510,6 +510,13 @@ void T_ChildSQL::LoadEditorSettings()
     T_ChildSynEdit::LoadEditorSettings();
 }
 
+void T_ChildSQL::EnvironmentChanged()
+{
+    T_ChildSynEdit::EnvironmentChanged();
+    for (const TTab& tab : tabs_)
+        CopyEditorSettings(SynEdit, tab.Editor);
+}
+
 void T_ChildSQL::FormDestroy()
 {
     if (!tabs_.empty()) {

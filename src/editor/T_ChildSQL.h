@@ -39,6 +39,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void LoadLayout() override;
     void SaveLayout() override;
     void LoadEditorSettings() override;
+    void EnvironmentChanged() override;
     void FormDestroy() override;
 
     // A chosen path that no tab holds yet; a path already open is refused with a message.

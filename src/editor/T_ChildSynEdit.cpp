@@ -11,6 +11,7 @@
 
 #include "core/access/TManagedConnection.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TEnvironmentChanges.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
@@ -267,6 +268,15 @@ void T_ChildSynEdit::init()
     SynEditInitialize(SynEdit);
     LoadEditorSettings();
     UpdateActions();
+    connect(TEnvironmentChanges::Instance(), &TEnvironmentChanges::Changed, this,
+            [this] { EnvironmentChanged(); });
+}
+
+void T_ChildSynEdit::EnvironmentChanged()
+{
+    if (auto* lexer = qobject_cast<SqlLexer*>(SynEdit->lexer()))
+        SynEditApplySettings(SynEdit, lexer);
+    LoadEditorSettings();
 }
 
 void T_ChildSynEdit::FillCompletionLists()

@@ -26,6 +26,8 @@ class T_ChildSynEdit : public T_ChildWin
     void init();
 
     virtual void LoadEditorSettings();
+    // The environment options changed: the editor takes the stored look and settings again.
+    virtual void EnvironmentChanged();
     void UpdateEditorStatus();
     static char MatchingBracket(char bracket);
 

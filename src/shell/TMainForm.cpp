@@ -376,6 +376,7 @@ void TMainForm::showEvent(QShowEvent* event)
     shown_ = true;
     if (SavesDesktop())
         RestoreDesktop();
+    emit Shown();
 }
 
 // Set-up
@@ -892,6 +893,15 @@ void TMainForm::RestoreDesktop()
         }
         manager->MakeCurrent(startup);
     }
+    // The main window may be activated only now, and it then gives the keys back to the widget
+    // that had them last in it, which can lie in a window opened earlier (one whose statements
+    // showed the running box, or whose activation focused a field): the window opened last
+    // takes them now, so that it stays the active one.
+    const QList<QMdiSubWindow*> windows = ui->MDIArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    ui->MDIArea->setActiveSubWindow(windows.last());
+    windows.last()->setFocus();
 }
 
 void TMainForm::RestoreWindow(const TWindow& saved, TSavedConnections& connections)

@@ -145,6 +145,10 @@ class TMainForm : public QMainWindow
     // The visual theme in force.
     AnsiString Theme;
 
+  signals:
+    // The first showing is over, the saved desktop reopened.
+    void Shown();
+
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;

@@ -6,7 +6,10 @@
 #include <unistd.h>
 
 #include <QApplication>
+#include <QDialog>
+#include <QEvent>
 #include <QSocketNotifier>
+#include <QTimer>
 #include <QWidget>
 
 namespace
@@ -42,6 +45,20 @@ TQuitSignals::~TQuitSignals()
     Pipe[0] = Pipe[1] = -1;
 }
 
+void TQuitSignals::Watch(QWidget* window)
+{
+    window_ = window;
+    qApp->removeEventFilter(this);
+}
+
+bool TQuitSignals::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Show)
+        if (auto* dialog = qobject_cast<QDialog*>(watched))
+            QTimer::singleShot(0, dialog, &QDialog::reject);
+    return QObject::eventFilter(watched, event);
+}
+
 void TQuitSignals::Handler(int)
 {
     const int saved = errno;
@@ -54,8 +71,17 @@ void TQuitSignals::CloseWindow()
 {
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(Pipe[1], &byte, 1);
-    if (window_)
+    requested_ = true;
+    // An open question runs a loop of its own that would keep the program waiting for an
+    // answer: it is answered as its close button would.
+    for (QWidget* modal = QApplication::activeModalWidget(); modal;
+         modal = QApplication::activeModalWidget())
+        if (!modal->close())
+            break;
+    if (window_) {
         window_->close();
-    else
-        QApplication::closeAllWindows();
+        return;
+    }
+    qApp->installEventFilter(this);
+    QApplication::closeAllWindows();
 }

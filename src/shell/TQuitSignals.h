@@ -23,18 +23,26 @@ class TQuitSignals : public QObject
     explicit TQuitSignals(QWidget* window = nullptr);
     ~TQuitSignals() override;
 
-    void Watch(QWidget* window) { window_ = window; }
+    void Watch(QWidget* window);
+    // A quit signal came: the program ends once the window it was waiting for would show.
+    bool Requested() const { return requested_; }
 
     TQuitSignals(const TQuitSignals&) = delete;
     TQuitSignals& operator=(const TQuitSignals&) = delete;
 
     static constexpr int Signals[] = {SIGTERM, SIGINT};
 
+  protected:
+    // Before a window is watched (the start-up dialogs), a quit also closes every dialog that
+    // shows after it.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   private:
     static void Handler(int signal);
     void CloseWindow();
 
     QPointer<QWidget> window_;
+    bool requested_ = false;
     QSocketNotifier* notifier_ = nullptr;
     struct sigaction previous_[std::size(Signals)] = {};
 };

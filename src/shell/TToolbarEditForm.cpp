@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QListWidget>
+#include <QRegularExpression>
 #include <QToolBar>
 
 #include "core/settings/TConfig.h"
@@ -14,10 +15,20 @@ namespace
 {
 constexpr const char* ToolbarsSection = "Environment\\Toolbars";
 
-QListWidgetItem* NewEntry(const QString& caption, const QIcon& icon)
+// The list shows a button's caption as its menu entry reads, without the "&" of its access
+// key; the entry keeps the caption itself, by which the bar and the settings know the button.
+QListWidgetItem* NewEntry(const QString& caption, const QIcon& icon = {})
 {
-    auto* entry = new QListWidgetItem(icon, caption);
+    QString shown = caption;
+    shown.replace(QRegularExpression("&(.)"), "\\1");
+    auto* entry = new QListWidgetItem(icon, shown);
+    entry->setData(Qt::UserRole, caption);
     return entry;
+}
+
+QString CaptionOf(const QListWidgetItem* entry)
+{
+    return entry->data(Qt::UserRole).toString();
 }
 } // namespace
 
@@ -81,7 +92,7 @@ void TToolbarEditForm::FillLists(const QStringList& shown, int mode)
 {
     ui->lstAvailable->clear();
     ui->lstSelected->clear();
-    ui->lstAvailable->addItem(TToolbarLayout::Separator);
+    ui->lstAvailable->addItem(NewEntry(TToolbarLayout::Separator));
     for (QAction* button : TToolbarLayout::Buttons(Bar()))
         if (!shown.contains(button->text()))
             ui->lstAvailable->addItem(NewEntry(button->text(), button->icon()));
@@ -103,7 +114,7 @@ void TToolbarEditForm::btnInsertClick()
     if (!entry)
         return;
     // The available list always keeps its separator.
-    QListWidgetItem* moved = entry->text() == TToolbarLayout::Separator
+    QListWidgetItem* moved = CaptionOf(entry) == TToolbarLayout::Separator
                                  ? entry->clone()
                                  : ui->lstAvailable->takeItem(ui->lstAvailable->row(entry));
     ui->lstSelected->addItem(moved);
@@ -117,7 +128,7 @@ void TToolbarEditForm::btnRemoveClick()
     if (!entry)
         return;
     QListWidgetItem* moved = ui->lstSelected->takeItem(ui->lstSelected->row(entry));
-    if (moved->text() == TToolbarLayout::Separator)
+    if (CaptionOf(moved) == TToolbarLayout::Separator)
         delete moved;
     else
         ui->lstAvailable->addItem(moved);
@@ -155,7 +166,7 @@ void TToolbarEditForm::ApplyToBar()
 {
     QStringList captions;
     for (int row = 0; row < ui->lstSelected->count(); ++row)
-        captions.append(ui->lstSelected->item(row)->text());
+        captions.append(CaptionOf(ui->lstSelected->item(row)));
     TToolbarLayout::Show(Bar(), captions, ui->ComboBox1->currentIndex());
 }
 
@@ -182,10 +193,16 @@ void TToolbarEditForm::btnOKClick()
 
 void TToolbarEditForm::btnCancelClick()
 {
+    reject();
+}
+
+void TToolbarEditForm::reject()
+{
+    // Cancel, Esc and the window's close button all put back what was there at the opening.
     for (QToolBar* bar : bars_)
         TToolbarLayout::Show(bar, backups_[bar].Captions, backups_[bar].Mode);
     TThemes::Apply(savedTheme_);
-    reject();
+    QDialog::reject();
 }
 
 void TToolbarEditForm::CheckButtonsState()

@@ -15,8 +15,8 @@ class TToolbarEditForm;
 class QToolBar;
 
 // "Customize Toolbar": the buttons each bar shows and their order, how they show their text,
-// and the visual theme. Apply shows the choice, OK also stores it, Cancel puts back what the
-// bars and the theme were when the dialog opened.
+// and the visual theme. Apply shows the choice, OK also stores it, Cancel (or Esc) puts back what
+// the bars and the theme were when the dialog opened.
 class TToolbarEditForm : public QDialog
 {
     Q_OBJECT
@@ -34,6 +34,7 @@ class TToolbarEditForm : public QDialog
     void btnOKClick();
     void btnCancelClick();
     void rgThemesClick();
+    void reject() override;
 
   private:
     struct Backup {

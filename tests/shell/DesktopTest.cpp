@@ -167,6 +167,10 @@ TEST_F(DesktopTest, WindowsOnTwoConnectionsComeBackOnTheirConnectionsInTheirOrde
 
     EXPECT_EQ(OpenWindows(), before);
     EXPECT_TRUE(boxes.empty()) << boxes.front();
+    QApplication::processEvents();
+    ASSERT_TRUE(form->MDIArea()->activeSubWindow());
+    EXPECT_EQ(form->MDIArea()->activeSubWindow()->objectName(), "_ChildSQL_1")
+        << "the window opened last is the active one";
     auto* restoredTables = form->findChild<T_ChildWin*>("_ChildTables");
     ASSERT_TRUE(restoredTables);
     EXPECT_EQ(restoredTables->geometry(), QRect(20, 30, 400, 250));

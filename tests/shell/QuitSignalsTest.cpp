@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QMdiArea>
 #include <QTest>
+#include <QTimer>
 
 #include "MainFormFixture.h"
 #include "core/access/Connect.h"
@@ -70,6 +72,40 @@ TEST(QuitSignals, BeforeTheMainWindowStandsEveryWindowIsClosed)
     TQuitSignals quit;
     std::raise(SIGTERM);
     EXPECT_TRUE(WaitUntilHidden(startUpDialog));
+}
+
+// The start-up connect dialog is a modal question with a loop of its own: the signal answers
+// it as its close button would, and the program knows not to go on to its main window.
+TEST(QuitSignals, AnOpenQuestionIsClosedAndTheQuitIsRemembered)
+{
+    QWidget mainWindow;
+    mainWindow.show();
+    TQuitSignals quit;
+    quit.Watch(&mainWindow);
+    EXPECT_FALSE(quit.Requested());
+    QDialog question;
+    int answer = -1;
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer::singleShot(3000, &question, [&] { question.done(42); });
+    answer = question.exec();
+    EXPECT_EQ(answer, QDialog::Rejected) << "closed by the signal, not by the 3 s guard";
+    EXPECT_TRUE(WaitUntilHidden(mainWindow));
+    EXPECT_TRUE(quit.Requested());
+}
+
+// Start-up runs its dialogs one after another before the main window is watched: after a
+// quit, each later one closes as it shows.
+TEST(QuitSignals, AfterAQuitAtStartUpEveryLaterDialogClosesAsItShows)
+{
+    TQuitSignals quit;
+    QDialog connectDialog;
+    QTimer::singleShot(0, [] { std::raise(SIGTERM); });
+    QTimer::singleShot(3000, &connectDialog, [&] { connectDialog.done(42); });
+    EXPECT_EQ(connectDialog.exec(), QDialog::Rejected);
+    QDialog tipDialog;
+    QTimer::singleShot(3000, &tipDialog, [&] { tipDialog.done(42); });
+    EXPECT_EQ(tipDialog.exec(), QDialog::Rejected) << "closed as it showed";
+    EXPECT_TRUE(quit.Requested());
 }
 
 TEST_F(QuitSignalsTest, TermClosesTheMainWindowAfterTheEmbeddedEngineIsLoaded)

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QToolBar>
 
@@ -31,11 +32,20 @@ class ToolbarCustomizingOnDisplayTest : public MainFormFixture
     }
     QToolBar* Bar(const char* name) const { return form->findChild<QToolBar*>(name); }
     static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    // The entry of a button, by the caption the bar knows it by.
     static void Pick(QListWidget* list, const QString& caption)
     {
-        const QList<QListWidgetItem*> found = list->findItems(caption, Qt::MatchExactly);
-        ASSERT_FALSE(found.isEmpty()) << caption.toStdString();
-        list->setCurrentItem(found.first());
+        for (int row = 0; row < list->count(); ++row)
+            if (list->item(row)->data(Qt::UserRole).toString() == caption)
+                return list->setCurrentRow(row);
+        ADD_FAILURE() << "no entry " << caption.toStdString();
+    }
+    static QStringList Shown(const QListWidget* list)
+    {
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->item(row)->text();
+        return shown;
     }
 };
 } // namespace
@@ -136,4 +146,34 @@ TEST_F(ToolbarCustomizingOnDisplayTest, ADarkThemeChangesThePaletteAndComesBackA
     EXPECT_EQ(TThemes::Current(), "Roma");
     Click(editor.findChild<QPushButton*>("btnCancel"));
     EXPECT_EQ(TThemes::Current(), "Xito");
+}
+
+TEST_F(ToolbarCustomizingOnDisplayTest, ListsShowCaptionsWithoutAccessKeysAndEscUndoesLikeCancel)
+{
+    Start();
+    form->show();
+    const QStringList designed = TToolbarLayout::ShownCaptions(Bar("StandardToolBar"));
+    ASSERT_TRUE(designed.join("").contains('&')) << "the bar has captions with access keys";
+    TToolbarEditForm editor(form.get(), form->CustomizableBars());
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    auto* selected = editor.findChild<QListWidget*>("lstSelected");
+    QStringList expected = designed;
+    expected.replaceInStrings(QRegularExpression("&(.)"), "\\1");
+    EXPECT_EQ(Shown(selected), expected);
+    EXPECT_FALSE(Shown(editor.findChild<QListWidget*>("lstAvailable")).join("").contains('&'));
+
+    Pick(selected, designed[0]);
+    Click(editor.findChild<QPushButton*>("btnRemove"));
+    Click(editor.findChild<QPushButton*>("btnApply"));
+    auto* themes = editor.findChild<QComboBox*>("rgThemes");
+    themes->setCurrentIndex(themes->findText("Xito"));
+    emit themes->activated(themes->currentIndex());
+    ASSERT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed.mid(1));
+
+    QTest::keyClick(selected, Qt::Key_Escape);
+    EXPECT_EQ(editor.result(), QDialog::Rejected);
+    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed);
+    EXPECT_NE(TThemes::Current(), "Xito");
 }

@@ -1,0 +1,107 @@
+// Start-up of the real program, offscreen, from process start to the main window shown:
+// on a fresh profile (nothing saved; the connect dialog answered with Cancel at once), and
+// with ten windows saved on the demo database (the connect dialog's OK on the demo login).
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "core/settings/TConfig.h"
+#include "core/settings/TSettingsStore.h"
+#include "shell/TStartProbe.h"
+#include "shell/TWorkspaceManager.h"
+
+namespace
+{
+constexpr int Runs = 5;
+
+struct Profile {
+    QTemporaryDir Folder;
+    QString Config() const { return Folder.path() + "/config"; }
+    QString Data() const { return Folder.path() + "/data"; }
+};
+
+// Milliseconds from starting the program to its "shown" line; negative when it never came or
+// when it names another number of windows than expected.
+double TimedStart(const QString& program, const Profile& profile, const char* answer,
+                  int windows = 0)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    environment.insert("QUENDRALITH_CONFIG_DIR", profile.Config());
+    environment.insert("XDG_DATA_HOME", profile.Data());
+    environment.insert(TStartProbe::Switch, answer);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    const auto start = std::chrono::steady_clock::now();
+    process.start(program, {});
+    double spent = -1;
+    while (process.waitForReadyRead(30000)) {
+        const QByteArray line = process.readAllStandardOutput();
+        if (line.startsWith("shown")) {
+            const double ms =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count();
+            if (line.trimmed() == "shown " + QByteArray::number(windows))
+                spent = ms;
+            break;
+        }
+    }
+    process.waitForFinished(30000);
+    return spent;
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Ten windows of the two kinds built so far, on the connection the start opens.
+void SaveTenWindows(const Profile& profile)
+{
+    TSettingsStore::SetFolder(profile.Config().toStdString());
+    TConfig::Instance()->Close();
+    TWorkspaceManager workspace;
+    workspace.Clear();
+    for (int i = 0; i < 10; ++i) {
+        const AnsiString kind = i % 2 == 0 ? "_ChildSQL" : "_ChildTables";
+        const AnsiString suffix = i < 2 ? "" : "_" + std::to_string(i / 2);
+        workspace.SaveWindow({kind + suffix, 20 * i, 20 * i, 500, 350, {}});
+    }
+    TConfig::Instance()->Close();
+    TSettingsStore::SetFolder("");
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../quendralith");
+
+    std::vector<double> fresh;
+    for (int run = 0; run < Runs; ++run) {
+        Profile profile;
+        fresh.push_back(TimedStart(program, profile, "cancel"));
+    }
+    std::vector<double> again;
+    std::vector<double> restored;
+    Profile profile;
+    TimedStart(program, profile, "cancel"); // makes the demo database and its login
+    for (int run = 0; run < Runs; ++run)
+        again.push_back(TimedStart(program, profile, "cancel"));
+    for (int run = 0; run < Runs; ++run) {
+        SaveTenWindows(profile);
+        restored.push_back(TimedStart(program, profile, "connect", 10));
+    }
+    std::printf("start_to_main_window_ms: %.1f\n", Median(fresh));
+    std::printf("start_to_main_window_seeded_ms: %.1f\n", Median(again));
+    std::printf("start_restore_10_windows_ms: %.1f\n", Median(restored));
+    return 0;
+}

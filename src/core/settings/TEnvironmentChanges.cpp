@@ -1,0 +1,7 @@
+#include "core/settings/TEnvironmentChanges.h"
+
+TEnvironmentChanges* TEnvironmentChanges::Instance()
+{
+    static TEnvironmentChanges changes;
+    return &changes;
+}
