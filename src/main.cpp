@@ -1,3 +1,4 @@
+#include "Diagrams/T_ChildERDiagrams.h"
 #include "browser/T_ChildConstraints.h"
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildIndexes.h"
@@ -46,6 +47,7 @@ void RegisterChildWindows()
     TChildFactories::RegisterWindow<T_ChildConstraints>(ChildKind::Constraints);
     TChildFactories::RegisterWindow<T_ChildDomains>(ChildKind::Domains);
     TToolDialogs::Register(ToolDialog::EnvironmentOptions, ShowEnvironmentOptions);
+    TChildFactories::Register(ChildKind::ERDiagrams, CreateChildERDiagrams);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.

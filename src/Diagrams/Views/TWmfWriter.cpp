@@ -1,0 +1,60 @@
+#include "Diagrams/Views/TWmfWriter.h"
+
+#include <QFile>
+
+#include "Diagrams/Views/TWmfPaintEngine.h"
+#include "core/Exception.h"
+
+TWmfWriter::TWmfWriter(int width, int height)
+    : width_(width), height_(height), engine_(std::make_unique<TWmfPaintEngine>(width, height))
+{
+}
+
+TWmfWriter::~TWmfWriter() = default;
+
+QPaintEngine* TWmfWriter::paintEngine() const
+{
+    return engine_.get();
+}
+
+QByteArray TWmfWriter::Bytes() const
+{
+    return engine_->File();
+}
+
+void TWmfWriter::Save(const AnsiString& fileName) const
+{
+    QFile file(QString::fromStdString(fileName));
+    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes()) < 0)
+        throw Exception("Cannot create file \"" + fileName + "\". " +
+                        file.errorString().toStdString());
+}
+
+int TWmfWriter::metric(PaintDeviceMetric metric) const
+{
+    switch (metric) {
+    case PdmWidth:
+        return width_;
+    case PdmHeight:
+        return height_;
+    case PdmWidthMM:
+        return width_ * 254 / 960;
+    case PdmHeightMM:
+        return height_ * 254 / 960;
+    case PdmDpiX:
+    case PdmDpiY:
+    case PdmPhysicalDpiX:
+    case PdmPhysicalDpiY:
+        return 96;
+    case PdmDepth:
+        return 32;
+    case PdmNumColors:
+        return 0x7FFFFFFF;
+    case PdmDevicePixelRatio:
+        return 1;
+    case PdmDevicePixelRatioScaled:
+        return int(devicePixelRatioFScale());
+    default:
+        return 0;
+    }
+}

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QDataStream>
+#include <QFile>
+#include <QImage>
+#include <QImageReader>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrinter>
+#include <QTemporaryDir>
+
+#include "Diagrams/Components/TDiagramConnections.h"
+#include "Diagrams/Components/TERBox.h"
+#include "Diagrams/Model/TERTable.h"
+#include "Diagrams/Model/TLogicPackage.h"
+#include "Diagrams/Model/TObjectModel.h"
+#include "Diagrams/Model/TTableColumn.h"
+#include "Diagrams/Model/TUnitPackage.h"
+#include "Diagrams/Views/TERDiagram.h"
+#include "Diagrams/Views/TZoomFrame.h"
+
+namespace
+{
+
+// A diagram view on a shown parent, with the model built as the window builds it.
+class ERDiagramTest : public ::testing::Test
+{
+  protected:
+    ERDiagramTest() : diagram(&model, &parent) { parent.resize(600, 400); }
+
+    void Build(const std::function<void(TUnitPackage&)>& fill)
+    {
+        model.Lock();
+        model.Clear();
+        fill(*model.RootPackage()->AddUnit(""));
+        model.Unlock();
+        parent.show();
+    }
+
+    static TERTable* Table(TUnitPackage& unit, const char* name, int columns)
+    {
+        TERTable* table = unit.AddClass(name);
+        for (int i = 0; i < columns; ++i) {
+            TTableColumn* column = table->AddColumn("c" + std::to_string(i));
+            column->TypeText = i ? "INTEGER" : "VARCHAR(20)";
+            column->SetVisibility(i ? TVisibility::keyNone : TVisibility::keyPrimary);
+        }
+        return table;
+    }
+
+    QWidget parent;
+    TObjectModel model;
+    TERDiagram diagram;
+    QTemporaryDir folder;
+};
+
+TEST_F(ERDiagramTest, NamesDifferingInCaseAreTwoBoxesAndSelfReferencesAreDrawn)
+{
+    Build([](TUnitPackage& unit) {
+        TERTable* orders = Table(unit, "ORDERS", 2);
+        TERTable* lower = Table(unit, "Orders", 1);
+        TERTable* staff = Table(unit, "staff", 2);
+        lower->AddRefersTo(orders);
+        staff->AddRefersTo(staff);
+    });
+    EXPECT_EQ(diagram.BoxesInOrder().size(), 3u);
+    ASSERT_TRUE(diagram.GetBox("ORDERS"));
+    ASSERT_TRUE(diagram.GetBox("Orders"));
+    EXPECT_NE(diagram.GetBox("ORDERS"), diagram.GetBox("Orders"));
+    ASSERT_EQ(diagram.Panel->Connections().size(), 2u);
+    EXPECT_EQ(diagram.Panel->Connections()[1].FromControl,
+              diagram.Panel->Connections()[1].ToControl);
+    for (TERBox* box : diagram.BoxesInOrder())
+        EXPECT_GE(box->Bounds().top(), 40) << "laid out in rows";
+}
+
+TEST_F(ERDiagramTest, EmptyDiagramAndZeroSizeOverviewDivideByNothing)
+{
+    Build([](TUnitPackage&) {});
+    EXPECT_EQ(diagram.GetDiagramSize(), QSize(300, 150));
+    QImage none(1, 1, QImage::Format_RGB32);
+    QPainter painter(&none);
+    diagram.DrawZoom(painter, 0, 0);
+    diagram.SetZoomedScroll(5, 5, 0, 0);
+    TZoomFrame zoom(nullptr, &diagram);
+    zoom.resize(0, 0);
+    zoom.SyncScroll(1, 1);
+    QImage overview(185, 129, QImage::Format_RGB32);
+    QPainter overviewPainter(&overview);
+    diagram.DrawZoom(overviewPainter, 185, 129);
+    overviewPainter.end();
+    EXPECT_EQ(overview.pixelColor(10, 10), QColor(Qt::white)) << "the white diagram rectangle";
+}
+
+// The records of a metafile after its placeable header: each says its size in 16-bit words.
+struct TWmfRecords {
+    quint32 Key = 0;
+    quint16 Width = 0;
+    quint16 Height = 0;
+    quint32 TotalWords = 0;
+    std::vector<quint16> Functions;
+    bool SizesAddUp = false;
+};
+
+TWmfRecords ParseWmf(const QByteArray& bytes)
+{
+    TWmfRecords file;
+    QDataStream in(bytes);
+    in.setByteOrder(QDataStream::LittleEndian);
+    quint16 handle, left, top, inch, checksum;
+    quint32 reserved;
+    in >> file.Key >> handle >> left >> top >> file.Width >> file.Height >> inch >> reserved >>
+        checksum;
+    quint16 type, headerWords, version, objects, members;
+    quint32 maxRecord;
+    in >> type >> headerWords >> version >> file.TotalWords >> objects >> maxRecord >> members;
+    qint64 words = headerWords;
+    while (!in.atEnd()) {
+        quint32 size;
+        quint16 function;
+        in >> size >> function;
+        if (size < 3 || in.status() != QDataStream::Ok)
+            break;
+        file.Functions.push_back(function);
+        in.skipRawData(int((size - 3) * 2));
+        words += size;
+        if (function == 0)
+            break;
+    }
+    file.SizesAddUp = words == file.TotalWords && in.atEnd() && 22 + words * 2 == bytes.size();
+    return file;
+}
+
+TEST_F(ERDiagramTest, PicturesFollowTheExtensionAndAreReadable)
+{
+    Build([](TUnitPackage& unit) {
+        TERTable* parentTable = Table(unit, "parent", 3);
+        Table(unit, "child", 2)->AddRefersTo(parentTable);
+    });
+    const QSize size = diagram.GetDiagramSize();
+    const QString base = folder.path() + "/diagram";
+    diagram.SaveAsPicture((base + ".png").toStdString());
+    diagram.SaveAsPicture((base + ".BMP").toStdString());
+    diagram.SaveAsPicture((base + ".gif").toStdString());
+    diagram.SaveAsPicture((base + ".wmf").toStdString());
+    EXPECT_EQ(QImageReader(base + ".png").format(), "png");
+    EXPECT_EQ(QImage(base + ".png").size(), size);
+    EXPECT_EQ(QImageReader(base + ".BMP").format(), "bmp");
+    const QImage bmp(base + ".BMP");
+    EXPECT_EQ(bmp.size(), size);
+    EXPECT_EQ(bmp.depth(), 8);
+    EXPECT_EQ(QImageReader(base + ".gif").format(), "png") << "an unknown extension gives a PNG";
+    QFile wmf(base + ".wmf");
+    ASSERT_TRUE(wmf.open(QIODevice::ReadOnly));
+    const TWmfRecords records = ParseWmf(wmf.readAll());
+    EXPECT_EQ(records.Key, 0x9AC6CDD7u);
+    EXPECT_EQ(QSize(records.Width, records.Height), size);
+    EXPECT_TRUE(records.SizesAddUp);
+    const auto has = [&](quint16 function) {
+        return std::count(records.Functions.begin(), records.Functions.end(), function) > 0;
+    };
+    EXPECT_TRUE(has(0x041B)) << "rectangles";
+    EXPECT_TRUE(has(0x0213)) << "lines";
+    EXPECT_TRUE(has(0x0521)) << "text";
+    EXPECT_TRUE(has(0x02FA) && has(0x02FC)) << "pens and brushes";
+    EXPECT_EQ(records.Functions.back(), 0) << "the end record";
+}
+
+TEST_F(ERDiagramTest, PrintScalesTheDiagramOntoOnePage)
+{
+    Build([](TUnitPackage& unit) {
+        for (int i = 0; i < 40; ++i)
+            Table(unit, ("t" + std::to_string(i)).c_str(), 3);
+    });
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(folder.path() + "/diagram.pdf");
+    diagram.Print(&printer);
+    QFile pdf(folder.path() + "/diagram.pdf");
+    ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
+    const QByteArray bytes = pdf.readAll();
+    EXPECT_TRUE(bytes.startsWith("%PDF"));
+    EXPECT_EQ(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r"), 1);
+}
+
+TEST_F(ERDiagramTest, HiddenBoxesComeBackAndTheirLinesGoWithThem)
+{
+    Build([](TUnitPackage& unit) {
+        TERTable* parentTable = Table(unit, "parent", 1);
+        Table(unit, "child", 1)->AddRefersTo(parentTable);
+    });
+    TERBox* child = diagram.GetBox("child");
+    diagram.Panel->SetSelected(*diagram.Panel->FindManagedControl(child), true);
+    diagram.HideSelectedDiagramElements();
+    EXPECT_FALSE(child->Visible());
+    EXPECT_TRUE(diagram.HasHiddenElements());
+    diagram.UnHideAllElements();
+    EXPECT_TRUE(child->Visible());
+    EXPECT_FALSE(diagram.HasHiddenElements());
+}
+
+} // namespace

@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QTemporaryDir>
+
+#include "Diagrams/Components/TDiagramConnections.h"
+#include "Diagrams/Components/TERBox.h"
+#include "Diagrams/Model/TModelEntity.h"
+#include "Diagrams/T_ChildERDiagrams.h"
+#include "Diagrams/Views/TERDiagram.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/grid/VirtualGrid.h"
+#include "core/settings/TConfig.h"
+#include "core/settings/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
+#include "dialects/DialectFactory.h"
+#include "dialects/ISQL.h"
+#include "support/TestServers.h"
+
+namespace
+{
+
+enum class TServer { PostgreSQL, MariaDB, Firebird };
+
+// The window on a real server, over a schema with a composite key referenced by a composite
+// foreign key, a self-reference, names that differ only in letter case and, on PostgreSQL, a
+// reference into another schema.
+class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
+{
+  protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(settings.isValid());
+        TConfig::Instance()->Close();
+        TSettingsStore::SetFolder(settings.path().toStdString());
+        TDatabaseManager::ReleaseInstance();
+        InstallDialectFactory();
+        TDatabaseManager* manager = TDatabaseManager::Instance();
+        switch (GetParam()) {
+        case TServer::PostgreSQL: {
+            QDB_NEED(params, TestServers::PostgreSQL());
+            Open(manager, TClientKind::PostgreSQL, params,
+                 Attributes(ctype::PostgreSQL, stype::PostgreSQL, params.Server, params.User,
+                            params.Database));
+            break;
+        }
+        case TServer::MariaDB: {
+            QDB_NEED(params, TestServers::MariaDB());
+            Open(manager, TClientKind::MySQL, params,
+                 Attributes(ctype::MySQL, stype::MySQL, params.Server, params.User,
+                            params.Database));
+            break;
+        }
+        case TServer::Firebird: {
+            QDB_NEED(params, TestServers::NewFirebirdDatabase("erd_window"));
+            Open(manager, TClientKind::Firebird, params,
+                 Attributes(ctype::Firebird, stype::Firebird, params.Server, params.User, ""));
+            break;
+        }
+        }
+        connection = manager->GetCurrent();
+        previous = ErrorBox::SetHandler(
+            [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
+        CreateSchema();
+    }
+
+    void TearDown() override
+    {
+        ErrorBox::SetHandler(previous);
+        try {
+            if (connection && GetParam() == TServer::PostgreSQL)
+                Exec("DROP SCHEMA IF EXISTS erd_main, erd_other CASCADE");
+            if (connection && GetParam() == TServer::MariaDB)
+                Exec("DROP DATABASE IF EXISTS erd_main");
+        } catch (const std::exception&) {
+        }
+        TDatabaseManager::ReleaseInstance();
+        firebird.reset();
+        TConfig::Instance()->Close();
+        TSettingsStore::SetFolder("");
+    }
+
+    void Open(TDatabaseManager* manager, TClientKind kind, const TConnectParams& params,
+              const Attributes& attributes)
+    {
+        TCustomConnection* component;
+        if (kind == TClientKind::Firebird) {
+            firebird = std::make_unique<TCustomConnection>(kind, params);
+            component = firebird.get();
+        } else {
+            component = manager->Own(std::make_unique<TCustomConnection>(kind, params));
+        }
+        component->Open();
+        manager->AddConnection(component, attributes);
+    }
+
+    void Exec(const AnsiString& sql)
+    {
+        const bool own =
+            GetParam() == TServer::Firebird && !connection->GetConnection()->InTransaction();
+        if (own)
+            connection->GetConnection()->StartTransaction();
+        NewQuery(connection, false)->ExecSQL(sql);
+        if (own)
+            connection->GetConnection()->Commit();
+    }
+
+    void CreateSchema()
+    {
+        if (GetParam() == TServer::PostgreSQL) {
+            Exec("SET client_min_messages = warning");
+            Exec("DROP SCHEMA IF EXISTS erd_main, erd_other CASCADE");
+            Exec("CREATE SCHEMA erd_other");
+            Exec("CREATE TABLE erd_other.region (id INTEGER PRIMARY KEY)");
+            Exec("CREATE SCHEMA erd_main");
+            Exec("SET search_path TO erd_main");
+            connection->SQL->SetCurrentSchema("erd_main");
+        }
+        if (GetParam() == TServer::MariaDB) {
+            Exec("DROP DATABASE IF EXISTS erd_main");
+            Exec("CREATE DATABASE erd_main");
+            Exec("USE erd_main");
+            connection->SQL->ReadCurrentUser();
+        }
+        Exec("CREATE TABLE orders (shop INTEGER NOT NULL, num INTEGER NOT NULL, "
+             "note VARCHAR(20), PRIMARY KEY (shop, num))");
+        Exec("CREATE TABLE order_lines (shop INTEGER NOT NULL, num INTEGER NOT NULL, "
+             "pos INTEGER NOT NULL, PRIMARY KEY (shop, num, pos), "
+             "FOREIGN KEY (shop, num) REFERENCES orders (shop, num))");
+        Exec("CREATE TABLE staff (id INTEGER NOT NULL PRIMARY KEY, boss INTEGER, "
+             "FOREIGN KEY (boss) REFERENCES staff (id))");
+        if (GetParam() == TServer::PostgreSQL) {
+            Exec("CREATE TABLE \"Staff\" (id INTEGER PRIMARY KEY, region INTEGER "
+                 "REFERENCES erd_other.region (id))");
+        }
+    }
+
+    AnsiString N(const AnsiString& name) const
+    {
+        if (GetParam() != TServer::Firebird)
+            return name;
+        return QString::fromStdString(name).toUpper().toStdString();
+    }
+
+    QTemporaryDir settings;
+    QTemporaryDir pictures;
+    TManagedConnection* connection = nullptr;
+    std::unique_ptr<TCustomConnection> firebird;
+    ErrorBox::Handler previous;
+    std::vector<AnsiString> errors;
+};
+
+TEST_P(ERDiagramWindowOnDisplay, EveryTableIsABoxEveryReferenceALineAndPicturesAreReadable)
+{
+    TStatusBar* noStatusBar = nullptr;
+    auto* window = static_cast<T_ChildERDiagrams*>(CreateChildERDiagrams(nullptr, &noStatusBar));
+    window->resize(900, 600);
+    window->show();
+    QApplication::processEvents();
+    TERDiagram& diagram = *window->Diagram;
+
+    std::vector<AnsiString> expected = {N("order_lines"), N("orders"), N("staff")};
+    // On PostgreSQL "Staff" is a box of its own, and the region of the other schema an
+    // empty box outside the table list.
+    if (GetParam() == TServer::PostgreSQL)
+        expected = {"order_lines", "orders", "region", "Staff", "staff"};
+    std::vector<AnsiString> boxes;
+    for (TERBox* box : diagram.BoxesInOrder())
+        boxes.push_back(box->Entity()->Name());
+    EXPECT_EQ(boxes, expected);
+    EXPECT_EQ(window->TableList->GetRowCount(), GetParam() == TServer::PostgreSQL ? 4 : 3);
+    // Two lines for the two columns of the composite key, one loop for the boss.
+    const size_t lines = GetParam() == TServer::PostgreSQL ? 4 : 3;
+    EXPECT_EQ(diagram.Panel->Connections().size(), lines);
+    int loops = 0;
+    for (const TConnection& line : diagram.Panel->Connections())
+        loops += line.FromControl == line.ToControl;
+    EXPECT_EQ(loops, 1);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+
+    const QString base = pictures.path() + "/schema";
+    window->SavePicture((base).toStdString(), 3);
+    window->SavePicture((base).toStdString(), 2);
+    window->SavePicture((base + ".wmf").toStdString(), 1);
+    EXPECT_EQ(QImageReader(base + ".png").format(), "png");
+    EXPECT_EQ(QImageReader(base + ".bmp").format(), "bmp");
+    EXPECT_FALSE(QImage(base + ".png").isNull());
+    EXPECT_GT(QFileInfo(base + ".wmf").size(), 100);
+    if (const char* shot = std::getenv("QDB_ERD_SHOT"))
+        window->grab().save(shot);
+    window->close();
+    QApplication::processEvents();
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ERDiagramWindowOnDisplay,
+                         ::testing::Values(TServer::PostgreSQL, TServer::MariaDB,
+                                           TServer::Firebird),
+                         [](const auto& info) {
+                             switch (info.param) {
+                             case TServer::PostgreSQL:
+                                 return "PostgreSQL";
+                             case TServer::MariaDB:
+                                 return "MariaDB";
+                             default:
+                                 return "Firebird";
+                             }
+                         });
+
+} // namespace
