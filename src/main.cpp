@@ -1,3 +1,4 @@
+#include "browser/T_ChildObjects.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
@@ -35,6 +36,7 @@ void RegisterChildWindows()
 {
     TChildFactories::Register(ChildKind::SQL, NewChildSQL);
     TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+    TChildFactories::Register(ChildKind::Objects, CreateChildObjects);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.
