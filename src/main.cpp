@@ -1,5 +1,6 @@
 #include "browser/T_ChildObjects.h"
 #include "browser/T_ChildTables.h"
+#include "browser/T_ChildUsers.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/ui/TDM.h"
@@ -37,6 +38,7 @@ void RegisterChildWindows()
     TChildFactories::Register(ChildKind::SQL, NewChildSQL);
     TChildFactories::Register(ChildKind::Tables, CreateChildTables);
     TChildFactories::Register(ChildKind::Objects, CreateChildObjects);
+    TChildFactories::Register(ChildKind::Users, CreateChildUsers);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.
