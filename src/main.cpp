@@ -2,7 +2,9 @@
 #include "browser/T_ChildConstraints.h"
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildIndexes.h"
+#include "browser/T_ChildObjects.h"
 #include "browser/T_ChildTables.h"
+#include "browser/T_ChildUsers.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/ui/TDM.h"
@@ -48,6 +50,8 @@ void RegisterChildWindows()
     TChildFactories::RegisterWindow<T_ChildDomains>(ChildKind::Domains);
     TToolDialogs::Register(ToolDialog::EnvironmentOptions, ShowEnvironmentOptions);
     TChildFactories::Register(ChildKind::ERDiagrams, CreateChildERDiagrams);
+    TChildFactories::Register(ChildKind::Objects, CreateChildObjects);
+    TChildFactories::Register(ChildKind::Users, CreateChildUsers);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.

@@ -273,18 +273,24 @@ bool ISQL::IsObjectValid(AnsiString, ObjectKind)
     return true;
 }
 
-void ISQL::Compile(AnsiString, ObjectKind, AnsiString source, TStrings* messages, int*, int*)
+void ISQL::Compile(AnsiString, ObjectKind, AnsiString source, TStrings* messages, int* errorColumn,
+                   int* errorLine)
 {
-    if (RunSource(source, messages))
+    if (RunSource(source, messages, errorColumn, errorLine))
         messages->Add("Compile ok");
 }
 
-bool ISQL::RunSource(const AnsiString& source, TStrings* messages)
+bool ISQL::RunSource(const AnsiString& source, TStrings* messages, int* errorColumn, int* errorLine)
 {
     try {
         Connection->GetConnection()->Execute(source);
         return true;
     } catch (const EDatabaseError& e) {
+        // Where the server tells the place of the fault, the editor's caret goes there.
+        if (e.Line >= 1 && errorLine && errorColumn) {
+            *errorLine = e.Line;
+            *errorColumn = std::max(e.Column, 1);
+        }
         const AnsiString message = e.Message();
         size_t start = 0;
         for (size_t end; (end = message.find('\n', start)) != AnsiString::npos; start = end + 1)

@@ -151,6 +151,8 @@ class ISQL
     // Runs body; any failure leaves it as an EFillError with the same message.
     static void FailingAsFill(const std::function<void()>& body);
     // Runs a statement of a compile; false when the server refused it, its error then in the
-    // messages line by line.
-    bool RunSource(const AnsiString& source, TStrings* messages);
+    // messages line by line and, where the server tells it, its 1-based line and column in
+    // the two places given.
+    bool RunSource(const AnsiString& source, TStrings* messages, int* errorColumn = nullptr,
+                   int* errorLine = nullptr);
 };

@@ -71,11 +71,17 @@ SELECT cc.CONSTRAINT_NAME, 'C', 0, NULL, NULL, NULL, NULL, NULL, NULL, cc.CHECK_
 FROM information_schema.CHECK_CONSTRAINTS cc
 WHERE cc.CONSTRAINT_SCHEMA = :database AND cc.TABLE_NAME = :table
   AND CAST(cc.TABLE_NAME AS BINARY) = CAST(:table AS BINARY))sql";
-const char* const UsersSQL = R"sql(select * from mysql.user)sql";
+// The accounts and their main privileges; the password and authentication columns hold
+// secrets (hashes) and are never read.
+const char* const UsersSQL = R"sql(SELECT Host, User, Select_priv, Insert_priv, Update_priv,
+  Delete_priv, Create_priv, Drop_priv, Grant_priv, Super_priv
+FROM mysql.user ORDER BY User, Host)sql";
 const char* const ProceduresSQL =
     R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST({database} AS BINARY))sql";
 const char* const FunctionsSQL =
     R"sql(SHOW FUNCTION STATUS WHERE Db = CAST({database} AS BINARY))sql";
+const char* const TriggersSQL = R"sql(SELECT TRIGGER_NAME AS Name FROM information_schema.TRIGGERS
+WHERE TRIGGER_SCHEMA = CAST({database} AS BINARY) ORDER BY TRIGGER_NAME)sql";
 // The columns of SHOW TABLE STATUS, read where the server looks up the one table by its
 // schema and name instead of scanning the whole schema; the binary compare keeps the exact
 // name apart from its other-case twins.
@@ -431,18 +437,24 @@ void TMySQL::FillProgramNames(TStrings* insertList, TStrings* itemList)
     });
 }
 
-void TMySQL::FillPrograms(TVirtualGridModel* grid, bool, bool functions, bool procedures, bool,
-                          bool, bool)
+void TMySQL::FillPrograms(TVirtualGridModel* grid, bool, bool functions, bool procedures,
+                          bool triggers, bool, bool)
 {
     if (!HasViewsAndPrograms())
         return;
     FillGuarded(grid, [&] {
         int row = 0;
-        ReadPrograms(functions, procedures, [&](const AnsiString& name, ObjectKind kind) {
+        const auto add = [&](const AnsiString& name, ObjectKind kind) {
             grid->SetCells(0, row, name);
             grid->SetImage(row, kind);
             ++row;
-        });
+        };
+        ReadPrograms(functions, procedures, add);
+        if (!triggers)
+            return;
+        Query->Open(Statement(TriggersSQL, {{"database", StringLiteral(CurrentUser)}}));
+        for (Query->First(); !Query->Eof(); Query->Next())
+            add(Query->FieldByName("Name")->AsString(), okTrigger);
     });
 }
 

@@ -757,7 +757,8 @@ void TPostgreSQL::Compile(AnsiString name, ObjectKind kind, AnsiString source, T
         connection.Execute("SAVEPOINT compile_trigger");
     else
         connection.StartTransaction();
-    const bool compiled = RunSource(drop, messages) && RunSource(source, messages);
+    const bool compiled =
+        RunSource(drop, messages) && RunSource(source, messages, errorColumn, errorLine);
     if (nested)
         connection.Execute(compiled ? "RELEASE SAVEPOINT compile_trigger"
                                     : "ROLLBACK TO SAVEPOINT compile_trigger");

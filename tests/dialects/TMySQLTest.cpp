@@ -288,15 +288,16 @@ TEST_F(TMySQLTest, PropertiesAndRowCountMatchTheExactTable)
     EXPECT_TRUE(errors.empty());
 }
 
-TEST_F(TMySQLTest, ProgramsListProceduresThenFunctions)
+TEST_F(TMySQLTest, ProgramsListProceduresThenFunctionsThenTriggers)
 {
     CreateFixture();
     TVirtualGridModel grid;
     grid.SetColCount(2);
     sql->FillPrograms(&grid, true, false, true, true, false, false);
-    EXPECT_EQ(OwnRows(grid, 1), (std::vector<AnsiString>{N("proc") + "|1", N("proc2") + "|1"}));
+    EXPECT_EQ(OwnRows(grid, 1),
+              (std::vector<AnsiString>{N("proc") + "|1", N("proc2") + "|1", N("trg") + "|4"}));
     sql->FillPrograms(&grid, true, true, false, true, false, false);
-    EXPECT_EQ(OwnRows(grid, 1), (std::vector<AnsiString>{N("func") + "|0"}));
+    EXPECT_EQ(OwnRows(grid, 1), (std::vector<AnsiString>{N("func") + "|0", N("trg") + "|4"}));
     sql->FillPrograms(&grid, false, true, true, false, false, false);
     EXPECT_EQ(OwnRows(grid, 1),
               (std::vector<AnsiString>{N("proc") + "|1", N("proc2") + "|1", N("func") + "|0"}));

@@ -1,0 +1,620 @@
+#include "browser/T_ChildObjects.h"
+
+#include <QHeaderView>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QSplitter>
+#include <QStyledItemDelegate>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "browser/TObjectsPrompt.h"
+#include "browser/TObjectsRules.h"
+#include "core/Exception.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseStoredProc.h"
+#include "core/access/TManagedConnection.h"
+#include "core/grid/TVirtualGridModel.h"
+#include "core/grid/VirtualGrid.h"
+#include "core/text/TStrings.h"
+#include "core/ui/Guarded.h"
+#include "core/ui/T_dlgGlobals.h"
+#include "dialects/ISQL.h"
+#include "dialects/LoadObjectTemplate.h"
+#include "editor/TSynEdit.h"
+#include "ui_T_ChildObjects.h"
+
+namespace
+{
+
+constexpr int ChangeDelayMs = 200;
+constexpr int ParametersWidth = 280;
+
+QList<QIcon> IconsOf(const TImageList& list)
+{
+    QList<QIcon> icons;
+    for (int i = 0; i < list.Count(); ++i)
+        icons << list.Icon(i);
+    return icons;
+}
+
+// Invalid objects are listed in silver; a package's members follow their package.
+class TObjectRowDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        const auto* model = static_cast<const TVirtualGridModel*>(index.model());
+        const QModelIndex row = index.siblingAtColumn(0);
+        if (!row.parent().isValid() && model->Cell(row, 1) == "N")
+            option->palette.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
+    }
+};
+
+QString Text(const AnsiString& text)
+{
+    return QString::fromStdString(text);
+}
+
+} // namespace
+
+T_ChildObjects::T_ChildObjects(QWidget* owner, TStatusBar* const* statusBar)
+    : T_ChildSynEdit(owner, statusBar), Prompt(std::make_shared<TObjectsPrompt>(this)),
+      ui(std::make_unique<Ui::T_ChildObjects>())
+{
+    auto* form = new QWidget(this);
+    ui->setupUi(form);
+    form->hide();
+    setWindowTitle("Objects");
+    resize(680, 480);
+
+    // The list beside the editor's panel, the log and parameters below the editor.
+    SplitterLeft = new QSplitter(Qt::Horizontal, ClientArea());
+    SplitterLeft->setObjectName("SplitterLeft");
+    ClientArea()->layout()->removeWidget(Panel1);
+    SplitterLeft->addWidget(ui->PanelLeft);
+    SplitterLeft->addWidget(Panel1);
+    SplitterLeft->setStretchFactor(1, 1);
+    SplitterLeft->setSizes({209, 471});
+    ClientArea()->layout()->addWidget(SplitterLeft);
+    SplitterBottom = new QSplitter(Qt::Vertical, Panel1);
+    SplitterBottom->setObjectName("SplitterBottom");
+    Panel1Layout->removeWidget(SynEdit);
+    SplitterBottom->addWidget(SynEdit);
+    SplitterBottom->addWidget(ui->PanelBottom);
+    SplitterBottom->setStretchFactor(0, 1);
+    SplitterBottom->setSizes({300, 100});
+    Panel1Layout->addWidget(SplitterBottom, 1);
+    delete form;
+
+    CreateObjectActions();
+    CreateBars();
+    SetUpLists();
+    SetParametersOpen(false);
+
+    ObjectsChangeTimer.setSingleShot(true);
+    ObjectsChangeTimer.setInterval(ChangeDelayMs);
+    connect(&ObjectsChangeTimer, &QTimer::timeout, this,
+            Guarded([this] { ObjectsListChange(ui->ObjectsList->currentIndex()); }));
+    connect(ui->ObjectsList->selectionModel(), &QItemSelectionModel::currentChanged, this,
+            &T_ChildObjects::SelectionChanged);
+    HideForServer();
+}
+
+T_ChildObjects::~T_ChildObjects() = default;
+
+T_ChildWin* CreateChildObjects(QWidget* owner, TStatusBar* const* statusBar)
+{
+    return T_ChildWin::Create<T_ChildObjects>(owner, statusBar);
+}
+
+void T_ChildObjects::init()
+{
+    T_ChildSynEdit::init();
+    if (Connection->GetServerType() == stype::Oracle && Connection->GetConnectionType() == 0) {
+        actDBMSOutput->setChecked(true);
+        Guarded(this, &T_ChildObjects::actDBMSOutputExecute)();
+    }
+    Guarded(this, &T_ChildObjects::RefreshObjects)();
+    StoredProc = NewStoredProc(Connection);
+    UpdateActions();
+}
+
+ISQL& T_ChildObjects::Dialect() const
+{
+    if (!Connection->SQL)
+        throw Exception("Not defined database type");
+    return *Connection->SQL;
+}
+
+void T_ChildObjects::CreateObjectActions()
+{
+    const auto command = [this](QAction* action, void (T_ChildObjects::*handler)()) {
+        connect(action, &QAction::triggered, this, Guarded(this, handler));
+    };
+    NewFunctionAct = NewAction("NewFunctionAct", "&Function", {}, -1, "Add new function");
+    NewProcedureAct = NewAction("NewProcedureAct", "&Procedure", {}, -1, "Add new procedure");
+    NewPackageAct = NewAction("NewPackageAct", "Pac&kage", {}, -1, "Add new package");
+    NewPackageBodyAct =
+        NewAction("NewPackageBodyAct", "Package &body", {}, -1, "Add new package body");
+    NewTriggerAct = NewAction("NewTriggerAct", "&Trigger", {}, -1, "Add new trigger");
+    const std::pair<QAction*, ObjectKind> news[] = {{NewFunctionAct, okFunction},
+                                                    {NewProcedureAct, okProcedure},
+                                                    {NewPackageAct, okPackage},
+                                                    {NewPackageBodyAct, okPackageBody},
+                                                    {NewTriggerAct, okTrigger}};
+    for (const auto& [action, kind] : news)
+        connect(action, &QAction::triggered, this, Guarded([this, kind] { NewObject(kind); }));
+    DropAct = NewAction("DropAct", "&Drop", {}, -1, "Drop current object");
+    command(DropAct, &T_ChildObjects::DropActExecute);
+    CompileAct = NewAction("CompileAct", "&Compile", Qt::Key_F5, -1, "Compile current object");
+    command(CompileAct, &T_ChildObjects::CompileActExecute);
+    actCompileInvalid =
+        NewAction("actCompileInvalid", "Compile &invalid", {}, -1, "Compile all invalid objects");
+    connect(actCompileInvalid, &QAction::triggered, this,
+            Guarded([this] { actCompileInvalidExecute(); }));
+    actRefreshObjects =
+        NewAction("actRefreshObjects", "Re&fresh objects", {}, 4, "Refresh objects");
+    connect(actRefreshObjects, &QAction::triggered, this, Guarded([this] { RefreshObjects(); }));
+    actExecute = NewAction("actExecute", "&Execute", Qt::Key_F8, -1, "Execute current object");
+    command(actExecute, &T_ChildObjects::actExecuteExecute);
+    actShortcutExecute =
+        NewAction("actShortcutExecute", "&Execute", QKeySequence(Qt::CTRL | Qt::Key_E), -1, "");
+    command(actShortcutExecute, &T_ChildObjects::actExecuteExecute);
+    actTriggerEnable = NewAction("actTriggerEnable", "Enable trigger", {}, -1, "");
+    command(actTriggerEnable, &T_ChildObjects::actTriggerEnableExecute);
+    actTriggerDisable = NewAction("actTriggerDisable", "DisableTrigger", {}, -1, "");
+    command(actTriggerDisable, &T_ChildObjects::actTriggerDisableExecute);
+    actShowFunctions = NewAction("actShowFunctions", "Functions", {}, -1, "Show/hide functions");
+    actShowProcedures =
+        NewAction("actShowProcedures", "Procedures", {}, -1, "Show/hide procedures");
+    actShowPackages = NewAction("actShowPackages", "Packages", {}, -1, "Show/hide packages");
+    actShowPackBodies =
+        NewAction("actShowPackBodies", "Bodies", {}, -1, "Show/hide package bodies");
+    actShowTriggers = NewAction("actShowTriggers", "Triggers", {}, -1, "Show/hide triggers");
+    for (QAction* action : {actShowFunctions, actShowProcedures, actShowPackages, actShowPackBodies,
+                            actShowTriggers}) {
+        action->setCheckable(true);
+        action->setChecked(true);
+        connect(action, &QAction::triggered, this,
+                Guarded([this, action] { ShowHideObject(action); }));
+    }
+    actSortObject = NewAction("actSortObject", "Sort", {}, -1, "Sort objects list by name/type");
+    actSortObject->setData(1);
+    command(actSortObject, &T_ChildObjects::actSortObjectExecute);
+    actDBMSOutput = NewAction("actDBMSOutput", "Enable/disable DBMS_OUTPUT", {}, -1,
+                              "Show procedure's DBMS_OUTPUT messages");
+    actDBMSOutput->setCheckable(true);
+    command(actDBMSOutput, &T_ChildObjects::actDBMSOutputExecute);
+    // The editor's own keys give way to F5, F8 and Ctrl+E.
+    ReleaseEditorShortcuts(SynEdit);
+}
+
+void T_ChildObjects::CreateBars()
+{
+    NewMenu = new QMenu("New", this);
+    NewMenu->setToolTip("Create new object");
+    NewMenu->addActions(
+        {NewFunctionAct, NewProcedureAct, NewTriggerAct, NewPackageAct, NewPackageBodyAct});
+    TBXToolbarObjects = new QToolBar(ui->PanelLeft);
+    TBXToolbarObjects->setObjectName("TBXToolbarObjects");
+    auto* newButton = new QToolButton(TBXToolbarObjects);
+    newButton->setText("New");
+    newButton->setToolTip(NewMenu->toolTip());
+    newButton->setMenu(NewMenu);
+    newButton->setPopupMode(QToolButton::InstantPopup);
+    TBXToolbarObjects->addWidget(newButton);
+    TBXToolbarObjects->addActions(
+        {DropAct, actRefreshObjects, CompileAct, actCompileInvalid, actExecute});
+    static_cast<QVBoxLayout*>(ui->PanelLeft->layout())->insertWidget(0, TBXToolbarObjects);
+    TBXToolbarShowHide = new QToolBar(ui->PanelLeft);
+    TBXToolbarShowHide->setObjectName("TBXToolbarShowHide");
+    TBXToolbarShowHide->addActions({actShowFunctions, actShowProcedures, actShowPackages,
+                                    actShowPackBodies, actShowTriggers, actSortObject});
+    ui->PanelLeft->layout()->addWidget(TBXToolbarShowHide);
+    TBXToolbarView->addAction(actDBMSOutput);
+
+    TVirtualGrid* list = ui->ObjectsList;
+    list->setContextMenuPolicy(Qt::ActionsContextMenu);
+    auto* newItem = new QAction("&New", list);
+    newItem->setMenu(NewMenu);
+    list->addActions({newItem, DropAct, actRefreshObjects, CompileAct, actCompileInvalid,
+                      actExecute, actTriggerEnable, actTriggerDisable});
+}
+
+void T_ChildObjects::SetUpLists()
+{
+    TVirtualGrid* list = ui->ObjectsList;
+    list->SetColCount(1);
+    list->SetTotalColCount(3);
+    list->header()->hide();
+    list->setIndentation(14);
+    list->SetIncrementalSearch(true);
+    list->setSelectionBehavior(QAbstractItemView::SelectRows);
+    list->SetImages(IconsOf(T_dlgGlobals::Instance().ImageListObjects));
+    list->OnGetImageIndex = [list](const QModelIndex& node) { return list->GetImageAtNode(node); };
+    list->setItemDelegate(new TObjectRowDelegate(list));
+
+    TVirtualGrid* params = ui->gridParams;
+    params->SetColCount(2);
+    params->SetTotalColCount(2);
+    params->model()->setHeaderData(0, Qt::Horizontal, "Parameter");
+    params->model()->setHeaderData(1, Qt::Horizontal, "Value");
+    params->setColumnWidth(0, 140);
+    params->setColumnWidth(1, 78);
+    params->setRootIsDecorated(false);
+    params->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    params->OnNewText = [this](const QModelIndex& node, int column, const AnsiString& text) {
+        Guarded([&] { gridParamsNewText(node, column, text); })();
+    };
+}
+
+void T_ChildObjects::HideForServer()
+{
+    const ServerType server = Connection->GetServerType();
+    if (server == stype::Oracle) {
+        actDBMSOutput->setVisible(Connection->GetConnectionType() == 0);
+        return;
+    }
+    for (QAction* action : {actCompileInvalid, actShowPackages, actShowPackBodies, actDBMSOutput,
+                            NewPackageAct, NewPackageBodyAct})
+        action->setVisible(false);
+    if (server == stype::PostgreSQL) {
+        actShowProcedures->setVisible(false);
+        NewProcedureAct->setVisible(false);
+    }
+}
+
+void T_ChildObjects::RefreshObjects()
+{
+    SynEdit->setModified(false);
+    CurrentName.clear();
+    CurrentSourceId.clear();
+    if (!Connection->GetConnection())
+        return;
+    ui->ObjectsList->Clear();
+    Dialect().FillPrograms(ui->ObjectsList->Model(), actSortObject->data().toInt() != 0,
+                           actShowFunctions->isChecked(), actShowProcedures->isChecked(),
+                           actShowTriggers->isChecked(), actShowPackages->isChecked(),
+                           actShowPackBodies->isChecked());
+    SynEdit->clear();
+    SynEdit->setModified(false);
+    UpdateActions();
+}
+
+void T_ChildObjects::ShowHideObject(QAction*)
+{
+    // The action has ticked or unticked itself already.
+    RefreshObjects();
+}
+
+void T_ChildObjects::actSortObjectExecute()
+{
+    actSortObject->setData(actSortObject->data().toInt() ? 0 : 1);
+    RefreshObjects();
+}
+
+bool T_ChildObjects::SettleEdits()
+{
+    if (!SynEdit->isModified() || CurrentName.empty())
+        return true;
+    switch (TObjectsRules::ChangeOf(
+        Prompt->Choose(TObjectsRules::ChangeQuestion, TObjectsRules::ChangeCaption))) {
+    case TObjectsRules::TChange::Compile:
+        CompileActExecute();
+        return true;
+    case TObjectsRules::TChange::Discard:
+        SynEdit->setModified(false);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void T_ChildObjects::SelectionChanged(const QModelIndex& node, const QModelIndex& previous)
+{
+    if (revertingSelection_)
+        return;
+    bool settled = false;
+    Guarded([&] { settled = SettleEdits(); })();
+    if (!settled) {
+        // Keep editing: the edits stay, and so does the row they belong to.
+        revertingSelection_ = true;
+        ui->ObjectsList->selectionModel()->setCurrentIndex(
+            previous, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        revertingSelection_ = false;
+        return;
+    }
+    if (ObjectsChangeTimer.interval() > 0)
+        ObjectsChangeTimer.start();
+    else
+        Guarded([&] { ObjectsListChange(node); })();
+}
+
+void T_ChildObjects::ObjectsListChange(const QModelIndex& node)
+{
+    TVirtualGrid* list = ui->ObjectsList;
+    if (!list->currentIndex().isValid()) {
+        CurrentName.clear();
+        CurrentSourceId.clear();
+        CurrentKind = okNone;
+        CurrentValid = false;
+        UpdateActions();
+        return;
+    }
+    if (!node.isValid())
+        return;
+    const QModelIndex focused = list->currentIndex().siblingAtColumn(0);
+    const AnsiString previousName = CurrentName;
+    const ObjectKind previousKind = CurrentKind;
+    if (StoredProc) {
+        StoredProc->Params->Clear();
+        StoredProc->SetStoredProcName("");
+    }
+    SetParametersOpen(false);
+
+    const ServerType server = Connection->GetServerType();
+    const bool member = server == stype::Oracle && list->IsChild(focused);
+    const QModelIndex row = member ? list->GetParent(focused) : focused;
+    CurrentKind = ObjectKind(list->GetImageAtNode(row));
+    CurrentValid = list->GetStringAtNode(row, 1) != "N";
+    CurrentName = list->GetStringAtNode(focused, 0);
+    if (member)
+        CurrentName = list->GetStringAtNode(row, 0) + "." + CurrentName;
+    const AnsiString id = list->GetStringAtNode(focused, TObjectsRules::SourceIdColumn(server));
+    CurrentSourceId = id.empty() ? CurrentName : id;
+    UpdateActions();
+
+    // A new object's template stays until it is compiled or left.
+    if (templateRow_.isValid() && QModelIndex(templateRow_) == focused)
+        return;
+    templateRow_ = QPersistentModelIndex();
+    if (!TObjectsRules::KeepsSource(server, CurrentKind, previousKind, CurrentName, previousName)) {
+        TStrings lines;
+        Dialect().GetSource(&lines, CurrentSourceId, CurrentKind);
+        SynEdit->setText(Text(lines.Text()));
+        SynEdit->setModified(false);
+    }
+    if (member) {
+        const QString wanted = " " + Text(list->GetStringAtNode(focused, 0)).toLower();
+        for (int line = 0; line < SynEdit->lines(); ++line)
+            if (SynEdit->text(line).toLower().contains(wanted)) {
+                SynEdit->setFirstVisibleLine(line);
+                SynEdit->setCursorPosition(line, 1);
+                break;
+            }
+    }
+}
+
+QModelIndex T_ChildObjects::CurrentRow() const
+{
+    const QModelIndex focused = ui->ObjectsList->currentIndex().siblingAtColumn(0);
+    if (focused.isValid() && Connection->GetServerType() == stype::Oracle &&
+        ui->ObjectsList->IsChild(focused))
+        return ui->ObjectsList->GetParent(focused);
+    return focused;
+}
+
+void T_ChildObjects::CompileActExecute()
+{
+    if (CurrentName.empty())
+        return;
+    int line = 0;
+    int column = 0;
+    SynEdit->getCursorPosition(&line, &column);
+    ++line;
+    ++column;
+    ClearLog();
+    AddLog(TObjectsRules::CompileHeader(CurrentName));
+    TStrings messages;
+    const int caretLine = line;
+    Dialect().Compile(CurrentSourceId, CurrentKind, SynEdit->text().toStdString(), &messages,
+                      &column, &line);
+    for (const AnsiString& message : messages)
+        AddLog(message);
+    ui->edtErrorsLog->moveCursor(QTextCursor::Start);
+    const bool compiled = messages.IndexOf("Compile ok") >= 0;
+    if (!compiled && line != caretLine)
+        SynEdit->ShowErrorAt(line, column, 1);
+    else
+        SynEdit->setCursorPosition(line - 1, std::max(column - 1, 0));
+    // Edits the server refused stay marked: moving on must still ask about them.
+    if (compiled) {
+        SynEdit->setModified(false);
+        templateRow_ = QPersistentModelIndex();
+    }
+    SetRowValidity(CurrentRow());
+}
+
+void T_ChildObjects::SetRowValidity(const QModelIndex& row)
+{
+    if (!row.isValid())
+        return;
+    ui->ObjectsList->Model()->SetCell(
+        row, 1, Dialect().IsObjectValid(CurrentSourceId, CurrentKind) ? "Y" : "N");
+}
+
+void T_ChildObjects::DropActExecute()
+{
+    if (Prompt->Confirm(TObjectsRules::DropQuestion(CurrentKind, CurrentName), "Confirmation",
+                        IUserPrompt::TButtons::YesNo))
+        Dialect().DropProgram(CurrentName, CurrentKind);
+    RefreshObjects();
+}
+
+void T_ChildObjects::actCompileInvalidExecute()
+{
+    ClearLog();
+    TStrings log;
+    Dialect().CompileInvalid(&log);
+    for (const AnsiString& line : log)
+        AddLog(line);
+    RefreshObjects();
+}
+
+void T_ChildObjects::NewObject(ObjectKind kind)
+{
+    AnsiString name = CurrentName;
+    if (!Prompt->AskName(name, "New " + ObjectKindName(kind) + " name", "Name"))
+        return;
+    if (Connection->GetServerType() == stype::Oracle)
+        name = UpperCase(name);
+    TVirtualGrid* list = ui->ObjectsList;
+    const int row = list->GetRowCount();
+    list->SetCells(0, row, name);
+    list->SetCells(1, row, "N");
+    list->SetImage(row, kind);
+    const QModelIndex node = list->GetNodeAtIndex(row);
+    templateRow_ = node;
+    list->setCurrentIndex(node);
+    if (list->currentIndex().siblingAtColumn(0) != node) {
+        // The user kept editing the object before: no new one is started.
+        templateRow_ = QPersistentModelIndex();
+        list->RemoveRows(row, 1);
+        return;
+    }
+    TStrings lines;
+    LoadObjectTemplate(&lines, name, kind, Connection);
+    SynEdit->setText(Text(lines.Text()));
+    SynEdit->setModified(true);
+}
+
+void T_ChildObjects::actExecuteExecute()
+{
+    RunStoredProc();
+    if (Connection->GetServerType() == stype::Oracle && Connection->GetConnectionType() == 0)
+        ReadOutputLines();
+}
+
+void T_ChildObjects::RunStoredProc()
+{
+    StoredProc->SetStoredProcName(CurrentName);
+    if (ui->pnlParameters->isVisible() && ui->pnlParameters->width() > 0) {
+        StoredProc->Prepare();
+        StoredProc->ExecProc();
+        StoredProc->GetResult();
+    } else {
+        SetParametersOpen(true);
+        StoredProc->Prepare();
+        bool inputs = false;
+        for (int i = 0; i < StoredProc->Params->Count(); ++i) {
+            const TParamDirection direction = StoredProc->Params->Items(i).ParamType;
+            inputs = inputs || direction == pdInput || direction == pdInputOutput;
+        }
+        if (!inputs)
+            StoredProc->ExecProc();
+    }
+    FillParamsGrid();
+}
+
+void T_ChildObjects::FillParamsGrid()
+{
+    TVirtualGrid* grid = ui->gridParams;
+    grid->Lock();
+    grid->Clear();
+    for (int i = 0; i < StoredProc->Params->Count(); ++i) {
+        const TParam& param = StoredProc->Params->Items(i);
+        grid->SetCells(0, i, param.Name);
+        grid->SetCells(1, i, param.AsString());
+        grid->SetImage(i, int(param.ParamType));
+    }
+    grid->Unlock();
+}
+
+void T_ChildObjects::gridParamsNewText(const QModelIndex& node, int column, const AnsiString& text)
+{
+    if (column != 1 || node.row() >= StoredProc->Params->Count())
+        return;
+    ui->gridParams->SetCells(1, node.row(), text);
+    StoredProc->Params->Items(node.row()).SetAsString(text);
+}
+
+void T_ChildObjects::ReadOutputLines()
+{
+    ClearLog();
+    std::shared_ptr<IBaseStoredProc> output = NewStoredProc(Connection);
+    output->SetStoredProcName("DBMS_OUTPUT.GET_LINE");
+    output->Prepare();
+    int status = 0;
+    do {
+        output->ExecProc();
+        status = std::atoi(output->Params->Items(1).AsString().c_str());
+        AddLog(output->Params->Items(0).AsString());
+    } while (status == 0);
+}
+
+void T_ChildObjects::actTriggerEnableExecute()
+{
+    Dialect().EnableTrigger(CurrentName);
+    SetRowValidity(CurrentRow());
+}
+
+void T_ChildObjects::actTriggerDisableExecute()
+{
+    Dialect().DisableTrigger(CurrentName);
+    SetRowValidity(CurrentRow());
+}
+
+void T_ChildObjects::actDBMSOutputExecute()
+{
+    // The action has ticked or unticked itself already.
+    Connection->GetConnection()->Execute(actDBMSOutput->isChecked() ? "call DBMS_OUTPUT.ENABLE()"
+                                                                    : "call DBMS_OUTPUT.DISABLE()");
+}
+
+void T_ChildObjects::SetParametersOpen(bool open)
+{
+    ui->pnlParameters->setVisible(open);
+    if (open)
+        ui->PanelBottom->setSizes(
+            {std::max(ui->PanelBottom->width() - ParametersWidth, 100), ParametersWidth});
+}
+
+void T_ChildObjects::UpdateActions()
+{
+    T_ChildSynEdit::UpdateActions();
+    if (!DropAct)
+        return;
+    const bool oracle = Connection->GetServerType() == stype::Oracle;
+    const bool pg = Connection->GetServerType() == stype::PostgreSQL;
+    NewPackageAct->setVisible(oracle);
+    NewPackageBodyAct->setVisible(oracle);
+    DropAct->setEnabled(ui->ObjectsList->currentIndex().isValid() && !CurrentName.empty());
+    const bool runs = TObjectsRules::CanExecute(CurrentValid, CurrentKind);
+    actExecute->setEnabled(runs);
+    actShortcutExecute->setEnabled(runs);
+    const bool trigger =
+        CurrentKind == okTrigger && !pg && Connection->SQL && Connection->SQL->CanSwitchTriggers();
+    actTriggerEnable->setVisible(trigger && !CurrentValid);
+    actTriggerDisable->setVisible(trigger && CurrentValid);
+}
+
+void T_ChildObjects::ClearLog()
+{
+    ui->edtErrorsLog->clear();
+}
+
+void T_ChildObjects::AddLog(const AnsiString& line)
+{
+    ui->edtErrorsLog->appendPlainText(Text(line));
+}
+
+void T_ChildObjects::LoadLayout()
+{
+    if (const auto width = ReadLayoutValue("LeftBar"))
+        SplitterLeft->setSizes({*width, std::max(SplitterLeft->width() - *width, 100)});
+    if (const auto height = ReadLayoutValue("BottomPanel"))
+        SplitterBottom->setSizes({std::max(SplitterBottom->height() - *height, 100), *height});
+}
+
+void T_ChildObjects::SaveLayout()
+{
+    WriteLayoutValue("LeftBar", ui->PanelLeft->width());
+    WriteLayoutValue("BottomPanel", ui->PanelBottom->height());
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include <memory>
+
+#include <QPersistentModelIndex>
+#include <QTimer>
+
+#include "core/AnsiString.h"
+#include "core/text/TextRoutines.h"
+#include "editor/T_ChildSynEdit.h"
+
+class IBaseStoredProc;
+class ISQL;
+class IUserPrompt;
+class QSplitter;
+class QToolBar;
+namespace Ui
+{
+class T_ChildObjects;
+}
+
+// The stored objects window: the current user's functions, procedures, packages and triggers
+// on the left, the selected one's source in the editor, the server's compile messages in the
+// log below and, once an object runs, its parameters beside the log. Leaving an object whose
+// edits are not compiled asks first.
+class T_ChildObjects : public T_ChildSynEdit
+{
+    Q_OBJECT
+
+  public:
+    T_ChildObjects(QWidget* owner, TStatusBar* const* statusBar);
+    ~T_ChildObjects() override;
+
+    void init();
+    void LoadLayout() override;
+    void SaveLayout() override;
+
+    virtual void RefreshObjects();
+    void NewObject(ObjectKind kind);
+    virtual void ObjectsListChange(const QModelIndex& node);
+    void CompileActExecute();
+    void DropActExecute();
+    virtual void actCompileInvalidExecute();
+    void actSortObjectExecute();
+    void ShowHideObject(QAction* sender);
+    void actExecuteExecute();
+    void RunStoredProc();
+    void actTriggerEnableExecute();
+    void actTriggerDisableExecute();
+    void actDBMSOutputExecute();
+    void gridParamsNewText(const QModelIndex& node, int column, const AnsiString& text);
+
+    // Where the window's questions go; dialogs over the window unless a test puts its own.
+    std::shared_ptr<IUserPrompt> Prompt;
+    std::shared_ptr<IBaseStoredProc> StoredProc;
+    bool CurrentValid = false;
+    AnsiString CurrentName;
+    ObjectKind CurrentKind = okNone;
+    // What the dialect's source reader and compile know the object by: the name, or the
+    // list's identifier where the server has one (a PostgreSQL oid).
+    AnsiString CurrentSourceId;
+
+    std::unique_ptr<Ui::T_ChildObjects> ui;
+    QTimer ObjectsChangeTimer;
+    QSplitter* SplitterLeft = nullptr;
+    QSplitter* SplitterBottom = nullptr;
+    QToolBar* TBXToolbarObjects = nullptr;
+    QToolBar* TBXToolbarShowHide = nullptr;
+
+    QAction* NewFunctionAct = nullptr;
+    QAction* NewProcedureAct = nullptr;
+    QAction* NewPackageAct = nullptr;
+    QAction* NewPackageBodyAct = nullptr;
+    QAction* NewTriggerAct = nullptr;
+    QAction* DropAct = nullptr;
+    QAction* CompileAct = nullptr;
+    QAction* actCompileInvalid = nullptr;
+    QAction* actRefreshObjects = nullptr;
+    QAction* actExecute = nullptr;
+    QAction* actShortcutExecute = nullptr;
+    QAction* actTriggerEnable = nullptr;
+    QAction* actTriggerDisable = nullptr;
+    QAction* actShowFunctions = nullptr;
+    QAction* actShowProcedures = nullptr;
+    QAction* actShowPackages = nullptr;
+    QAction* actShowPackBodies = nullptr;
+    QAction* actShowTriggers = nullptr;
+    QAction* actSortObject = nullptr;
+    QAction* actDBMSOutput = nullptr;
+    QMenu* NewMenu = nullptr;
+
+  protected:
+    void UpdateActions() override;
+    ISQL& Dialect() const;
+    // The row the current object was read from: the package's row for a member.
+    QModelIndex CurrentRow() const;
+    void SetParametersOpen(bool open);
+
+  private:
+    void CreateObjectActions();
+    void CreateBars();
+    void SetUpLists();
+    void HideForServer();
+    // Asks what becomes of uncompiled edits before the selection leaves them; false keeps
+    // editing (the selection goes back).
+    bool SettleEdits();
+    void SelectionChanged(const QModelIndex& node, const QModelIndex& previous);
+    void SetRowValidity(const QModelIndex& row);
+    void FillParamsGrid();
+    void ReadOutputLines();
+    void ClearLog();
+    void AddLog(const AnsiString& line);
+
+    QPersistentModelIndex templateRow_;
+    bool revertingSelection_ = false;
+};
+
+// The main window's factory of the stored objects window.
+T_ChildWin* CreateChildObjects(QWidget* owner, TStatusBar* const* statusBar);

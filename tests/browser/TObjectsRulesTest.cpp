@@ -1,0 +1,64 @@
+#include "browser/TObjectsRules.h"
+
+#include <gtest/gtest.h>
+
+namespace
+{
+
+TEST(TObjectsRulesTest, ChangeAnswersMeanCompileDiscardOrKeepEditing)
+{
+    using TChange = TObjectsRules::TChange;
+    using TChoice = IUserPrompt::TChoice;
+    EXPECT_EQ(TObjectsRules::ChangeOf(TChoice::Yes), TChange::Compile);
+    EXPECT_EQ(TObjectsRules::ChangeOf(TChoice::No), TChange::Discard);
+    EXPECT_EQ(TObjectsRules::ChangeOf(TChoice::Cancel), TChange::KeepEditing);
+}
+
+TEST(TObjectsRulesTest, ExecuteOnlyValidFunctionsAndProcedures)
+{
+    const struct {
+        bool Valid;
+        ObjectKind Kind;
+        bool Runs;
+    } cases[] = {{true, okFunction, true},     {true, okProcedure, true},
+                 {false, okProcedure, false},  {true, okPackage, false},
+                 {true, okPackageBody, false}, {true, okTrigger, false},
+                 {true, okNone, true}};
+    for (const auto& c : cases)
+        EXPECT_EQ(TObjectsRules::CanExecute(c.Valid, c.Kind), c.Runs) << int(c.Kind);
+}
+
+TEST(TObjectsRulesTest, MembersOfOneOraclePackageShareTheSource)
+{
+    const struct {
+        ServerType Server;
+        ObjectKind Kind, Previous;
+        const char* Name;
+        const char* PreviousName;
+        bool Keeps;
+    } cases[] = {
+        {stype::Oracle, okPackage, okPackage, "PAY.RAISE", "PAY.CUT", true},
+        {stype::Oracle, okPackage, okPackage, "PAY.RAISE", "PAY", true},
+        {stype::Oracle, okPackageBody, okPackage, "PAY.RAISE", "PAY.CUT", false},
+        {stype::Oracle, okPackage, okPackage, "PAY.RAISE", "TAX.CUT", false},
+        {stype::Oracle, okFunction, okFunction, "F", "F", false},
+        {stype::PostgreSQL, okPackage, okPackage, "PAY.RAISE", "PAY.CUT", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TObjectsRules::KeepsSource(c.Server, c.Kind, c.Previous, c.Name, c.PreviousName),
+                  c.Keeps)
+            << c.Name << " after " << c.PreviousName;
+    EXPECT_EQ(TObjectsRules::PackagePart("PAY.RAISE.X"), "PAY");
+    EXPECT_EQ(TObjectsRules::PackagePart("PAY"), "PAY");
+}
+
+TEST(TObjectsRulesTest, QuestionsNameTheKindAndTheObject)
+{
+    EXPECT_EQ(TObjectsRules::DropQuestion(okProcedure, "p_one"),
+              "Are you sure you want to drop the \nprocedure p_one?");
+    EXPECT_EQ(TObjectsRules::SourceIdColumn(stype::PostgreSQL), 2);
+    EXPECT_EQ(TObjectsRules::SourceIdColumn(stype::DB2), 2);
+    EXPECT_EQ(TObjectsRules::SourceIdColumn(stype::MySQL), 0);
+}
+
+} // namespace
