@@ -1,5 +1,6 @@
 #include "editor/TDataSetExportRows.h"
 
+#include "core/Exception.h"
 #include "core/data/TDataSet.h"
 
 TDataSetExportRows::TDataSetExportRows(TDataSet& data) : data_(data)
@@ -16,6 +17,8 @@ TDataSetExportRows::TDataSetExportRows(TDataSet& data) : data_(data)
 
 bool TDataSetExportRows::Next()
 {
+    if (Cancelled)
+        throw Exception("Export cancelled");
     ++row_;
     while (row_ >= data_.RowCount() && !data_.AllFetched())
         data_.FetchMore(FetchStep);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <atomic>
+
 #include "editor/IExportRows.h"
 
 class TDataSet;
@@ -13,6 +15,9 @@ class TDataSetExportRows : public IExportRows
     static constexpr int FetchStep = 1000;
 
     explicit TDataSetExportRows(TDataSet& data);
+
+    // Set from another thread to stop the export: the next row raises Exception.
+    std::atomic<bool> Cancelled{false};
 
     const std::vector<TColumnInfo>& Columns() const override { return columns_; }
     bool Next() override;
