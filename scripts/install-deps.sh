@@ -13,6 +13,7 @@ RUNTIME_PACKAGES=(firebird3.0-server-core unixodbc fonts-dejavu-core)
 TEST_PACKAGES=(
   postgresql-15 postgresql-client-15 mariadb-server mariadb-client
   odbc-postgresql odbc-mariadb libsqliteodbc xauth xvfb clang-format ccache
+  libcsv-dev
 )
 
 # The benchmarks compare the diagram layout with Graphviz dot (scripts/bench.sh installs --test).

@@ -1,0 +1,33 @@
+#include "editor/TInsertWriter.h"
+
+#include "editor/TExportOutput.h"
+#include "editor/TSqlLiteral.h"
+
+TInsertWriter::TInsertWriter(AnsiString table, TQuote quoteColumn, ServerType server)
+    : table_(std::move(table)), quoteColumn_(std::move(quoteColumn)), server_(server)
+{
+}
+
+void TInsertWriter::WriteHead(TExportOutput& out)
+{
+    head_ = "insert into " + table_ + " (";
+    for (int position : Written()) {
+        if (position != Written().front())
+            head_ += ", ";
+        head_ += quoteColumn_(Column(position).Name);
+    }
+    head_ += ")\nvalues (";
+}
+
+void TInsertWriter::WriteRow(const IExportRows& rows, TExportOutput& out)
+{
+    line_ = head_;
+    for (int position : Written()) {
+        if (position != Written().front())
+            line_ += ", ";
+        TSqlLiteral::Append(server_, Column(position).Type, rows.Cell(position),
+                            rows.IsNull(position), line_);
+    }
+    line_ += ");\n";
+    out.Append(line_);
+}

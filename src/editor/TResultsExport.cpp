@@ -1,0 +1,54 @@
+#include "editor/TResultsExport.h"
+
+#include <QSaveFile>
+
+#include "core/Exception.h"
+#include "editor/IExportRows.h"
+#include "editor/TDelimitedWriter.h"
+#include "editor/TExportOutput.h"
+#include "editor/THtmlWriter.h"
+#include "editor/TXmlWriter.h"
+
+std::unique_ptr<TResultsWriter> TResultsExport::MakeWriter(const TExportOptions& options)
+{
+    std::unique_ptr<TResultsWriter> writer;
+    switch (options.Format) {
+    case TExportFormat::Inserts:
+        writer =
+            std::make_unique<TInsertWriter>(options.Table, options.QuoteColumn, options.Server);
+        break;
+    case TExportFormat::Comma:
+        writer = std::make_unique<TDelimitedWriter>(',');
+        break;
+    case TExportFormat::Tab:
+        writer = std::make_unique<TDelimitedWriter>('\t');
+        break;
+    case TExportFormat::OtherChar:
+        writer = std::make_unique<TDelimitedWriter>(options.Delimiter);
+        break;
+    case TExportFormat::Html:
+        writer = std::make_unique<THtmlWriter>(options.PageTemplate);
+        break;
+    case TExportFormat::Xml:
+        writer = std::make_unique<TXmlWriter>();
+        break;
+    }
+    writer->Header = options.Header;
+    writer->HiddenColumn = options.HiddenColumn;
+    return writer;
+}
+
+std::int64_t TResultsExport::ToFile(IExportRows& rows, const TExportOptions& options,
+                                    const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw Exception("Cannot create file \"" + path.toStdString() + "\". " +
+                        file.errorString().toStdString());
+    TExportOutput out(file);
+    const std::int64_t count = MakeWriter(options)->Write(rows, out);
+    if (!file.commit())
+        throw Exception("Cannot write file \"" + path.toStdString() + "\". " +
+                        file.errorString().toStdString());
+    return count;
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include <QString>
+
+#include "editor/TInsertWriter.h"
+
+class IExportRows;
+
+// The formats of the save-results dialog, in the order of its choices.
+enum class TExportFormat { Inserts, Comma, Tab, OtherChar, Html, Xml };
+
+struct TExportOptions {
+    TExportFormat Format = TExportFormat::Inserts;
+    char Delimiter = ';'; // for OtherChar
+    bool Header = false;
+    AnsiString HiddenColumn;
+    // For Inserts: the table as the dialect quotes it, how it quotes a column, the server.
+    AnsiString Table;
+    TInsertWriter::TQuote QuoteColumn;
+    ServerType Server = stype::Other;
+    // For Html: the page template's text.
+    std::string PageTemplate;
+};
+
+// Writes rows to a file in one format as the rows are read. The text goes to a temporary file
+// beside the target, which takes the target's name only when everything was written: a
+// failure leaves no half-written file, and an older file of that name stays as it was.
+class TResultsExport
+{
+  public:
+    static std::unique_ptr<TResultsWriter> MakeWriter(const TExportOptions& options);
+    // Returns the rows written; raises Exception when the file cannot be written.
+    static std::int64_t ToFile(IExportRows& rows, const TExportOptions& options,
+                               const QString& path);
+};

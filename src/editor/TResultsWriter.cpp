@@ -1,0 +1,43 @@
+#include "editor/TResultsWriter.h"
+
+#include "core/data/TCellText.h"
+#include "core/text/TextRoutines.h"
+#include "editor/TExportOutput.h"
+
+std::int64_t TResultsWriter::Write(IExportRows& rows, TExportOutput& out)
+{
+    columns_ = &rows.Columns();
+    written_.clear();
+    const AnsiString hidden = UpperCase(HiddenColumn);
+    for (int i = 0; i < int(columns_->size()); ++i)
+        if (hidden.empty() || UpperCase((*columns_)[i].Name) != hidden)
+            written_.push_back(i);
+    WriteHead(out);
+    std::int64_t count = 0;
+    while (rows.Next()) {
+        WriteRow(rows, out);
+        ++count;
+    }
+    WriteTail(out);
+    out.Flush();
+    return count;
+}
+
+void TResultsWriter::AppendText(TFieldType type, std::string_view cell, std::string& text)
+{
+    if (type == ftBoolean) {
+        text += TCellText::ToDisplay(type, cell);
+        return;
+    }
+    if (type != ftBlob) {
+        text += cell;
+        return;
+    }
+    constexpr char Digits[] = "0123456789abcdef";
+    text += "\\x";
+    for (char c : cell) {
+        const auto byte = static_cast<unsigned char>(c);
+        text += Digits[byte >> 4];
+        text += Digits[byte & 15];
+    }
+}

@@ -1,0 +1,50 @@
+#include "editor/TXmlWriter.h"
+
+#include "editor/TExportOutput.h"
+#include "editor/TMarkupText.h"
+
+void TXmlWriter::WriteHead(TExportOutput& out)
+{
+    out.Append("<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ROWSET>\n");
+    names_.clear();
+    for (int position : Written())
+        names_.push_back(TMarkupText::ElementName(Column(position).Name));
+    if (!Header)
+        return;
+    line_ = "\t<ROW>\n";
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        line_ += "\t\t<" + names_[i] + ">";
+        TMarkupText::AppendEscaped(Column(Written()[i]).Name, line_);
+        line_ += "</" + names_[i] + ">\n";
+    }
+    line_ += "\t</ROW>\n";
+    out.Append(line_);
+}
+
+void TXmlWriter::WriteRow(const IExportRows& rows, TExportOutput& out)
+{
+    line_ = "\t<ROW>\n";
+    for (std::size_t i = 0; i < names_.size(); ++i) {
+        const int position = Written()[i];
+        line_ += "\t\t<";
+        line_ += names_[i];
+        if (rows.IsNull(position)) {
+            line_ += " null=\"true\"/>\n";
+            continue;
+        }
+        line_ += '>';
+        text_.clear();
+        AppendText(Column(position).Type, rows.Cell(position), text_);
+        TMarkupText::AppendEscaped(text_, line_);
+        line_ += "</";
+        line_ += names_[i];
+        line_ += ">\n";
+    }
+    line_ += "\t</ROW>\n";
+    out.Append(line_);
+}
+
+void TXmlWriter::WriteTail(TExportOutput& out)
+{
+    out.Append("</ROWSET>\n");
+}
