@@ -7,13 +7,12 @@ BUILD_PACKAGES=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6svg6-dev libqscintilla2-qt6-dev qtkeychain-qt6-dev
   libboost-dev libpq-dev libmariadb-dev firebird-dev libfbclient2 unixodbc-dev
-  libgtest-dev libgmock-dev
+  libgtest-dev libgmock-dev libcsv-dev
 )
 RUNTIME_PACKAGES=(firebird3.0-server-core unixodbc fonts-dejavu-core)
 TEST_PACKAGES=(
   postgresql-15 postgresql-client-15 mariadb-server mariadb-client
   odbc-postgresql odbc-mariadb libsqliteodbc xauth xvfb clang-format ccache
-  libcsv-dev
 )
 
 # The benchmarks compare the diagram layout with Graphviz dot (scripts/bench.sh installs --test).
