@@ -1,6 +1,10 @@
 #include "browser/T_ChildConstraints.h"
+#include "browser/T_ChildDBLinks.h"
+#include "browser/T_ChildDirectories.h"
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildIndexes.h"
+#include "browser/T_ChildJobs.h"
+#include "browser/T_ChildSynonyms.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
@@ -41,6 +45,10 @@ void RegisterChildWindows()
     TChildFactories::RegisterWindow<T_ChildIndexes>(ChildKind::Indexes);
     TChildFactories::RegisterWindow<T_ChildConstraints>(ChildKind::Constraints);
     TChildFactories::RegisterWindow<T_ChildDomains>(ChildKind::Domains);
+    TChildFactories::RegisterWindow<T_ChildSynonyms>(ChildKind::Synonyms);
+    TChildFactories::RegisterWindow<T_ChildDBLinks>(ChildKind::DBLinks);
+    TChildFactories::RegisterWindow<T_ChildDirectories>(ChildKind::Directories);
+    TChildFactories::RegisterWindow<T_ChildJobs>(ChildKind::Jobs);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.

@@ -1,0 +1,66 @@
+// The Oracle-only object lists shown and painted, offscreen and on a real X server, over the
+// scripted driver: each window with its list, the selected object's properties and its bar.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+
+#include "OracleScriptedFixture.h"
+#include "browser/T_ChildDBLinks.h"
+#include "browser/T_ChildDirectories.h"
+#include "browser/T_ChildJobs.h"
+#include "browser/T_ChildSynonyms.h"
+#include "core/grid/VirtualGrid.h"
+#include "ui_T_ChildBasic.h"
+
+namespace
+{
+
+using OracleObjectListsOnDisplayTest = OracleScriptedFixture;
+
+// A folder named by QDB_SHOTS_DIR receives a picture of each window, to be looked at.
+void SavePicture(QWidget& window, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("QDB_SHOTS_DIR");
+    if (!folder.isEmpty()) {
+        EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + ".png")));
+    }
+}
+
+} // namespace
+
+TEST_F(OracleObjectListsOnDisplayTest, EachWindowShowsItsListAndTheSelectedProperties)
+{
+    driver->OnContaining("OBJECT_TYPE = 'SYNONYM'")
+        .Returns({Text("OBJECT_NAME"), Text("STATUS")}, {{"EMP_S", "VALID"}, {"OLD_S", "INVALID"}});
+    driver->OnContaining("OBJECT_TYPE = 'DIRECTORY'")
+        .Returns({Text("OBJECT_NAME"), Text("STATUS")}, {{"DATA_DIR", "VALID"}});
+    driver->OnContaining("SELECT DB_LINK FROM").Returns({Text("DB_LINK")}, {{"L1.WORLD"}});
+    driver->OnContaining("FROM ALL_JOBS\nWHERE SCHEMA_USER")
+        .Returns({Number("JOBINDEX"), Text("WHAT"), Text("BROKEN")},
+                 {{"21", "stats_job;", "N"}, {"42", "purge_log;", "Y"}});
+    driver->OnMatching("SYS\\.ALL_(SYNONYMS|DIRECTORIES|DB_LINKS)|WHERE JOB = ")
+        .Returns({Text("OWNER"), Text("NAME")}, {{"SCOTT", "X"}});
+    std::unique_ptr<T_ChildBasic> windows[] = {
+        std::unique_ptr<T_ChildBasic>(
+            T_ChildWin::Create<T_ChildSynonyms>(nullptr, &statusBarField)),
+        std::unique_ptr<T_ChildBasic>(T_ChildWin::Create<T_ChildDBLinks>(nullptr, &statusBarField)),
+        std::unique_ptr<T_ChildBasic>(
+            T_ChildWin::Create<T_ChildDirectories>(nullptr, &statusBarField)),
+        std::unique_ptr<T_ChildBasic>(T_ChildWin::Create<T_ChildJobs>(nullptr, &statusBarField))};
+    for (auto& window : windows) {
+        const QString title = window->windowTitle();
+        SCOPED_TRACE(title.toStdString());
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        TVirtualGrid* list = window->ui->MainList;
+        ASSERT_GT(list->GetRowCount(), 0);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                          list->visualRect(list->model()->index(0, 0)).center());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return window->ui->Grid->GetRowCount() > 0; }));
+        EXPECT_TRUE(window->actDrop->isEnabled());
+        EXPECT_FALSE(window->grab().isNull());
+        SavePicture(*window, title);
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
