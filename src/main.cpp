@@ -6,6 +6,7 @@
 #include "browser/T_ChildJobs.h"
 #include "browser/T_ChildSynonyms.h"
 #include "browser/T_ChildTables.h"
+#include "browser/T_ChildTablespaces.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/ui/TDM.h"
@@ -49,6 +50,7 @@ void RegisterChildWindows()
     TChildFactories::RegisterWindow<T_ChildDBLinks>(ChildKind::DBLinks);
     TChildFactories::RegisterWindow<T_ChildDirectories>(ChildKind::Directories);
     TChildFactories::RegisterWindow<T_ChildJobs>(ChildKind::Jobs);
+    TChildFactories::RegisterWindow<T_ChildTablespaces>(ChildKind::Tablespaces);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.

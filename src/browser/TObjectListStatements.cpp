@@ -101,6 +101,8 @@ bool TObjectListStatements::CanRename(ServerType server, TListedKind kind)
         return server == stype::PostgreSQL || server == stype::Oracle;
     case TListedKind::Domain:
         return server == stype::PostgreSQL || server == stype::Firebird;
+    case TListedKind::Tablespace:
+        return server == stype::PostgreSQL || server == stype::Oracle;
     default:
         return false;
     }
@@ -125,6 +127,8 @@ AnsiString TObjectListStatements::RenameSQL(ISQL& sql, ServerType server, TListe
         if (server == stype::Firebird)
             return "ALTER DOMAIN " + sql.QuoteSimpleName(object.Name) + " TO " + target;
         return "ALTER DOMAIN " + sql.SchemaObjectName(object.Name) + " RENAME TO " + target;
+    case TListedKind::Tablespace:
+        return "ALTER TABLESPACE " + sql.QuoteSimpleName(object.Name) + " RENAME TO " + target;
     default:
         return "";
     }

@@ -1,5 +1,7 @@
 #include "browser/T_BaseDialogForm.h"
 
+#include <QVBoxLayout>
+
 #include "browser/TModalRunner.h"
 #include "browser/T_dlgSQLPreview.h"
 #include "core/access/AccessFactories.h"
@@ -44,6 +46,15 @@ T_BaseDialogForm::~T_BaseDialogForm() = default;
 QWidget* T_BaseDialogForm::Panel() const
 {
     return base->Panel;
+}
+
+QWidget* T_BaseDialogForm::NewPanelContent()
+{
+    auto* content = new QWidget(Panel());
+    auto* layout = new QVBoxLayout(Panel());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(content);
+    return content;
 }
 
 void T_BaseDialogForm::btnPreviewClick()

@@ -44,6 +44,8 @@ class T_BaseDialogForm : public QDialog
   protected:
     // Where a descendant puts its controls.
     QWidget* Panel() const;
+    // A widget filling the panel, for a descendant's form to be set up on.
+    QWidget* NewPanelContent();
     // Builds the statement and runs it on a new query of the connection; raises on failure.
     void ExecuteStatement();
 

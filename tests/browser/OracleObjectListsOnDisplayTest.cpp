@@ -2,14 +2,15 @@
 // scripted driver: each window with its list, the selected object's properties and its bar.
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QTest>
 
 #include "OracleScriptedFixture.h"
+#include "SavePicture.h"
 #include "browser/T_ChildDBLinks.h"
 #include "browser/T_ChildDirectories.h"
 #include "browser/T_ChildJobs.h"
 #include "browser/T_ChildSynonyms.h"
+#include "browser/T_ChildTablespaces.h"
 #include "core/grid/VirtualGrid.h"
 #include "ui_T_ChildBasic.h"
 
@@ -17,15 +18,6 @@ namespace
 {
 
 using OracleObjectListsOnDisplayTest = OracleScriptedFixture;
-
-// A folder named by QDB_SHOTS_DIR receives a picture of each window, to be looked at.
-void SavePicture(QWidget& window, const QString& name)
-{
-    const QString folder = qEnvironmentVariable("QDB_SHOTS_DIR");
-    if (!folder.isEmpty()) {
-        EXPECT_TRUE(window.grab().save(QDir(folder).filePath(name + ".png")));
-    }
-}
 
 } // namespace
 
@@ -62,5 +54,43 @@ TEST_F(OracleObjectListsOnDisplayTest, EachWindowShowsItsListAndTheSelectedPrope
         EXPECT_FALSE(window->grab().isNull());
         SavePicture(*window, title);
     }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(OracleObjectListsOnDisplayTest, TablespacesShowTheirUsageTabs)
+{
+    driver->OnContaining("AS \"Name\"")
+        .Returns({Text("Name"), Text("Size total")}, {{"SYSTEM", "500 M"}, {"USERS", "100 M"}});
+    driver->OnContaining("MAX(FILE_NAME)")
+        .Returns({Text("TABLESPACE_NAME"), Text("File name")}, {{"USERS", "/u01/users01.dbf"}});
+    driver->OnContaining("\"SEGMENTS NR\"")
+        .Returns({Text("OWNER"), Text("SEGMENT TYPE"), Number("SEGMENTS NR"), Text("USED")},
+                 {{"SCOTT", "TABLE", "4", "256 K"}});
+    driver->OnContaining("\"EXTENT SIZE\"")
+        .Returns({Text("EXTENT SIZE"), Number("EXTENTS NR"), Text("SPACE"), Text("USAGE"),
+                  Number("BYTES")},
+                 {{"64 K", "6", "384 K", "Used Extents", "65536"}});
+    driver->OnContaining("FREE_EXTENTS")
+        .Returns({Text("SEGMENT_NAME"), Text("SEGMENT_TYPE")}, {{"EMP", "TABLE"}});
+    std::unique_ptr<T_ChildTablespaces> window(
+        T_ChildWin::Create<T_ChildTablespaces>(nullptr, &statusBarField));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TVirtualGrid* list = window->ui->MainList;
+    ASSERT_EQ(list->GetRowCount(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(1, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->SegmentsGrid->GetRowCount() > 0; }));
+    SavePicture(*window, "Tablespaces-General");
+    window->ui->rmTBXPageControl->setCurrentIndex(1);
+    QTest::mouseClick(
+        window->SegmentsGrid->viewport(), Qt::LeftButton, {},
+        window->SegmentsGrid->visualRect(window->SegmentsGrid->model()->index(0, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->SegmentsDBGrid->GetRowCount() > 0; }));
+    EXPECT_FALSE(window->grab().isNull());
+    SavePicture(*window, "Tablespaces-Segments");
+    window->ui->rmTBXPageControl->setCurrentIndex(2);
+    QTest::qWait(50);
+    SavePicture(*window, "Tablespaces-Fragmentation");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
