@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include "browser/TModalRunner.h"
+#include "browser/T_dlgDBLink.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/grid/VirtualGrid.h"
@@ -11,6 +13,7 @@
 T_ChildDBLinks::T_ChildDBLinks(QWidget* owner, TStatusBar* const* statusBar)
     : T_ChildBasic(owner, statusBar, "DBLinks", TListedKind::DBLink)
 {
+    OfferCreate();
     actRefreshExecute();
 }
 
@@ -28,4 +31,11 @@ void T_ChildDBLinks::ShowProperties(const AnsiString& name)
                 .contains("PASSWORD", Qt::CaseInsensitive) &&
             !grid->GetCells(1, row).empty())
             grid->SetCells(1, row, "********");
+}
+
+void T_ChildDBLinks::actCreateExecute()
+{
+    T_dlgDBLink dialog(this, Connection);
+    TModalRunner::Exec(dialog);
+    actRefreshExecute();
 }

@@ -14,4 +14,6 @@ class T_ChildDBLinks : public T_ChildBasic
     void RefreshList() override;
     AnsiString KindKeyword() const override { return "dbLink"; }
     void ShowProperties(const AnsiString& name) override;
+    // The create dialog; the list then shows what the server holds.
+    void actCreateExecute() override;
 };

@@ -1,5 +1,7 @@
 #include "browser/T_ChildDirectories.h"
 
+#include "browser/TModalRunner.h"
+#include "browser/T_dlgDirecotry.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/VirtualGrid.h"
 #include "dialects/ISQL.h"
@@ -9,6 +11,7 @@ T_ChildDirectories::T_ChildDirectories(QWidget* owner, TStatusBar* const* status
     : T_ChildBasic(owner, statusBar, "Directories", TListedKind::Directory)
 {
     SetListColumns({"Indeks"}, 2);
+    OfferCreate();
     actRefreshExecute();
 }
 
@@ -20,4 +23,11 @@ void T_ChildDirectories::RefreshList()
 void T_ChildDirectories::ShowProperties(const AnsiString& name)
 {
     Dialect().ShowDirectoryProperties(ui->Grid->Model(), name);
+}
+
+void T_ChildDirectories::actCreateExecute()
+{
+    T_dlgDirecotry dialog(this, Connection);
+    TModalRunner::Exec(dialog);
+    actRefreshExecute();
 }

@@ -13,4 +13,6 @@ class T_ChildSynonyms : public T_ChildBasic
     void RefreshList() override;
     AnsiString KindKeyword() const override { return "synonym"; }
     void ShowProperties(const AnsiString& name) override;
+    // The create dialog; the list then shows what the server holds.
+    void actCreateExecute() override;
 };

@@ -11,8 +11,12 @@
 #include "browser/T_ChildJobs.h"
 #include "browser/T_ChildSynonyms.h"
 #include "browser/T_ChildTablespaces.h"
+#include "browser/T_dlgDBLink.h"
+#include "browser/T_dlgDirecotry.h"
+#include "browser/T_dlgSynonym.h"
 #include "core/grid/VirtualGrid.h"
 #include "ui_T_ChildBasic.h"
+#include "ui_T_dlgDBLink.h"
 
 namespace
 {
@@ -92,5 +96,28 @@ TEST_F(OracleObjectListsOnDisplayTest, TablespacesShowTheirUsageTabs)
     window->ui->rmTBXPageControl->setCurrentIndex(2);
     QTest::qWait(50);
     SavePicture(*window, "Tablespaces-Fragmentation");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(OracleObjectListsOnDisplayTest, TheLinkSynonymAndDirectoryDialogsShowTheirFields)
+{
+    T_dlgDBLink link(nullptr, connection);
+    link.ui->cbShared->setChecked(true);
+    link.ui->gbConnect->setChecked(true);
+    link.ui->edtPasswd1->setText("secret");
+    T_dlgSynonym synonym(nullptr, connection);
+    T_dlgDirecotry directory(nullptr, connection);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&link, &synonym, &directory}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        EXPECT_TRUE(dialog->findChild<QWidget*>("btnSchedule")->isVisible());
+        if (dialog == &link) {
+            EXPECT_TRUE(link.ui->gbAuthentication->isVisible());
+        }
+        EXPECT_FALSE(dialog->grab().isNull());
+        SavePicture(*dialog, dialog->windowTitle());
+        dialog->hide();
+    }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
