@@ -7,6 +7,7 @@
 #include "browser/T_ChildSynonyms.h"
 #include "browser/T_ChildTables.h"
 #include "browser/T_ChildTablespaces.h"
+#include "browser/T_dlgJob.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/ui/TDM.h"
@@ -38,7 +39,8 @@ void SetWindowIcon()
     QApplication::setWindowIcon(pictures.Icon(pictures.IndexOf("Sql editor")));
 }
 
-// The child windows built so far; the main window's commands for the others open nothing.
+// The child windows built so far (the main window's commands for the others open nothing),
+// and the job dialog behind every DDL dialog's Schedule button.
 void RegisterChildWindows()
 {
     TChildFactories::Register(ChildKind::SQL, NewChildSQL);
@@ -51,6 +53,7 @@ void RegisterChildWindows()
     TChildFactories::RegisterWindow<T_ChildDirectories>(ChildKind::Directories);
     TChildFactories::RegisterWindow<T_ChildJobs>(ChildKind::Jobs);
     TChildFactories::RegisterWindow<T_ChildTablespaces>(ChildKind::Tablespaces);
+    T_dlgJob::InstallAsScheduler();
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.

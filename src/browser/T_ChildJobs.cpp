@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QHeaderView>
 
+#include "browser/TModalRunner.h"
+#include "browser/T_dlgJob.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/VirtualGrid.h"
@@ -25,6 +27,7 @@ T_ChildJobs::T_ChildJobs(QWidget* owner, TStatusBar* const* statusBar)
     list->setColumnWidth(1, 107);
     list->setColumnWidth(2, 167);
     list->header()->setStretchLastSection(true);
+    OfferCreate();
     actRefreshExecute();
 }
 
@@ -42,6 +45,13 @@ void T_ChildJobs::UpdateActions()
 {
     T_ChildBasic::UpdateActions();
     actRename->setVisible(true);
+}
+
+void T_ChildJobs::actCreateExecute()
+{
+    T_dlgJob dialog(this, Connection);
+    TModalRunner::Exec(dialog);
+    actRefreshExecute();
 }
 
 void T_ChildJobs::actDropExecute()

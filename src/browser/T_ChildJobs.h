@@ -15,6 +15,8 @@ class T_ChildJobs : public T_ChildBasic
     void RefreshList() override;
     AnsiString KindKeyword() const override { return "job"; }
     void ShowProperties(const AnsiString& name) override;
+    // Add job: the job dialog, then the list with the new job.
+    void actCreateExecute() override;
     void actDropExecute() override;
     // Run now: no question, and the list stays as it was.
     void actRenameExecute() override;

@@ -13,10 +13,12 @@
 #include "browser/T_ChildSynonyms.h"
 #include "browser/T_dlgDBLink.h"
 #include "browser/T_dlgDirecotry.h"
+#include "browser/T_dlgJob.h"
 #include "browser/T_dlgSQLPreview.h"
 #include "browser/T_dlgSynonym.h"
 #include "ui_T_dlgDBLink.h"
 #include "ui_T_dlgDirecotry.h"
+#include "ui_T_dlgJob.h"
 #include "ui_T_dlgSynonym.h"
 
 namespace
@@ -45,9 +47,14 @@ TEST_F(OracleObjectDialogsTest, ALinksPasswordRunsButIsNeverShownNorScheduled)
 {
     const QString password = "S3cret:pw";
     AnsiString previewed;
-    std::vector<AnsiString> shown;
+    std::vector<AnsiString> jobCodes;
+    T_dlgJob::InstallAsScheduler();
     {
         TRunnerScope runner([&](QDialog& dialog) {
+            if (auto* job = dynamic_cast<T_dlgJob*>(&dialog)) {
+                jobCodes.push_back(job->ui->SynEdit->text().toStdString());
+                return int(QDialog::Rejected);
+            }
             if (auto* link = dynamic_cast<T_dlgDBLink*>(&dialog)) {
                 EXPECT_EQ(link->ui->edtPasswd1->echoMode(), QLineEdit::Password);
                 EXPECT_FALSE(link->ui->gbAuthentication->isVisibleTo(link));
@@ -83,6 +90,8 @@ TEST_F(OracleObjectDialogsTest, ALinksPasswordRunsButIsNeverShownNorScheduled)
     ASSERT_EQ(Sent("CREATE DATABASE LINK").size(), 2u);
     for (const TScriptedStatement& statement : Sent("CREATE DATABASE LINK"))
         EXPECT_EQ(statement.Sql, run);
+    T_BaseDialogForm::SetJobDialog({});
+    EXPECT_TRUE(jobCodes.empty());
     EXPECT_TRUE(Sent("DBMS_JOB").empty());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("cannot be scheduled"), AnsiString::npos);

@@ -13,6 +13,7 @@
 #include "browser/T_ChildTablespaces.h"
 #include "browser/T_dlgDBLink.h"
 #include "browser/T_dlgDirecotry.h"
+#include "browser/T_dlgJob.h"
 #include "browser/T_dlgSynonym.h"
 #include "core/grid/VirtualGrid.h"
 #include "ui_T_ChildBasic.h"
@@ -99,7 +100,7 @@ TEST_F(OracleObjectListsOnDisplayTest, TablespacesShowTheirUsageTabs)
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
-TEST_F(OracleObjectListsOnDisplayTest, TheLinkSynonymAndDirectoryDialogsShowTheirFields)
+TEST_F(OracleObjectListsOnDisplayTest, TheLinkSynonymDirectoryAndJobDialogsShowTheirFields)
 {
     T_dlgDBLink link(nullptr, connection);
     link.ui->cbShared->setChecked(true);
@@ -107,7 +108,9 @@ TEST_F(OracleObjectListsOnDisplayTest, TheLinkSynonymAndDirectoryDialogsShowThei
     link.ui->edtPasswd1->setText("secret");
     T_dlgSynonym synonym(nullptr, connection);
     T_dlgDirecotry directory(nullptr, connection);
-    for (QDialog* dialog : std::initializer_list<QDialog*>{&link, &synonym, &directory}) {
+    T_dlgJob job(nullptr, connection);
+    job.SetJobText("begin\n  stats_pkg.run;\nend;");
+    for (QDialog* dialog : std::initializer_list<QDialog*>{&link, &synonym, &directory, &job}) {
         SCOPED_TRACE(dialog->windowTitle().toStdString());
         dialog->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
