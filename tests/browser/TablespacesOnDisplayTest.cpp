@@ -45,11 +45,18 @@ TEST_P(TablespacesOnDisplayTest, TheWindowAndItsDialogsShowThePostgresFields)
     EXPECT_TRUE(window->actCreate->isVisible());
     EXPECT_TRUE(window->actRename->isVisible());
     SavePicture(*window, "Tablespaces-PostgreSQL");
+    std::vector<QString> shown;
     {
-        TRunnerScope runner(ShowOnce);
+        TRunnerScope runner([&](QDialog& dialog) {
+            shown.push_back(dialog.windowTitle());
+            return ShowOnce(dialog);
+        });
         window->actCreate->trigger();
+        // The list was read again after the dialog: the drop needs its row chosen anew.
+        list->SetIndex(0);
         window->actDrop->trigger();
     }
+    EXPECT_EQ(shown, (std::vector<QString>{"Tablespace properties", "Drop tablespace"}));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
