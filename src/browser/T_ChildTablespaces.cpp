@@ -12,6 +12,8 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/settings/TConfig.h"
+#include "core/text/ColorValues.h"
 #include "core/ui/Guarded.h"
 #include "dialects/DialectRows.h"
 #include "dialects/ISQL.h"
@@ -47,11 +49,18 @@ TVirtualGrid* T_ChildTablespaces::AddUsageTab(const char* name, const char* capt
     splitter->setObjectName(name);
     auto* summary = new TVirtualGrid(splitter);
     detail = new TVirtualGrid(splitter);
+    const QColor zebra = Colors::ToQColor(TConfig::Instance()
+                                              ->OpenSection("Environment\\Preferences")
+                                              ->ReadInteger("GridZebraColor", 15790320));
     for (TVirtualGrid* grid : {summary, detail}) {
         grid->setRootIsDecorated(false);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
-        grid->setAlternatingRowColors(true);
     }
+    // The detail grid's odd rows take the colour the other data grids use.
+    QPalette colors = detail->palette();
+    colors.setColor(QPalette::AlternateBase, zebra);
+    detail->setPalette(colors);
+    detail->setAlternatingRowColors(true);
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({200, 131});
     ui->rmTBXPageControl->addTab(splitter, caption);

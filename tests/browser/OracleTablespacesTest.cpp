@@ -98,6 +98,11 @@ TEST_F(OracleTablespacesTest, TheUsageTabsFollowTheSelectedTablespaceSegmentType
     window->FragGrid->SetIndex(0);
     EXPECT_EQ(BoundTo("NUM_EXTENTS"), (std::vector<AnsiString>{"USERS", "65536"}));
     EXPECT_EQ(window->FragDBGrid->GetCells(3, 0), "6");
+    // Odd rows of the data grids in the preferences' zebra colour (240, 240, 240 unless set).
+    for (TVirtualGrid* grid : {window->SegmentsDBGrid, window->FragDBGrid}) {
+        EXPECT_TRUE(grid->alternatingRowColors());
+        EXPECT_EQ(grid->palette().color(QPalette::AlternateBase), QColor(240, 240, 240));
+    }
     // A free chunk owns nothing.
     window->FragGrid->SetIndex(1);
     EXPECT_EQ(BoundTo("NUM_EXTENTS"), (std::vector<AnsiString>{"USERS", "-1"}));
