@@ -1,10 +1,16 @@
 #include "Diagrams/T_ChildERDiagrams.h"
 #include "browser/T_ChildConstraints.h"
+#include "browser/T_ChildDBLinks.h"
+#include "browser/T_ChildDirectories.h"
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildIndexes.h"
+#include "browser/T_ChildJobs.h"
 #include "browser/T_ChildObjects.h"
+#include "browser/T_ChildSynonyms.h"
 #include "browser/T_ChildTables.h"
+#include "browser/T_ChildTablespaces.h"
 #include "browser/T_ChildUsers.h"
+#include "browser/T_dlgJob.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/ui/TDM.h"
@@ -41,6 +47,8 @@ void SetWindowIcon()
 
 // The child windows and tools built so far; the main window's commands for the others open
 // nothing.
+// The child windows built so far (the main window's commands for the others open nothing),
+// and the job dialog behind every DDL dialog's Schedule button.
 void RegisterChildWindows()
 {
     TChildFactories::Register(ChildKind::SQL, NewChildSQL);
@@ -52,6 +60,12 @@ void RegisterChildWindows()
     TChildFactories::Register(ChildKind::ERDiagrams, CreateChildERDiagrams);
     TChildFactories::Register(ChildKind::Objects, CreateChildObjects);
     TChildFactories::Register(ChildKind::Users, CreateChildUsers);
+    TChildFactories::RegisterWindow<T_ChildSynonyms>(ChildKind::Synonyms);
+    TChildFactories::RegisterWindow<T_ChildDBLinks>(ChildKind::DBLinks);
+    TChildFactories::RegisterWindow<T_ChildDirectories>(ChildKind::Directories);
+    TChildFactories::RegisterWindow<T_ChildJobs>(ChildKind::Jobs);
+    TChildFactories::RegisterWindow<T_ChildTablespaces>(ChildKind::Tablespaces);
+    T_dlgJob::InstallAsScheduler();
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.

@@ -1,5 +1,9 @@
 #include "browser/TObjectListStatements.h"
 
+#include <algorithm>
+#include <cctype>
+
+#include "core/Exception.h"
 #include "dialects/ISQL.h"
 #include "dialects/IdentifierQuoting.h"
 
@@ -16,11 +20,12 @@ FROM RDB$RELATION_CONSTRAINTS WHERE RDB$CONSTRAINT_NAME = :name)sql";
 const char* const OraConstraintTable = R"sql(SELECT TABLE_NAME FROM SYS.ALL_CONSTRAINTS
 WHERE CONSTRAINT_NAME = :name AND OWNER = :owner)sql";
 
-// A name the user typed stands bare where it can, so the server folds it as in any statement
-// typed by hand; anything else is quoted, so no name can add to the statement.
-AnsiString TypedName(ISQL& sql, const AnsiString& name)
+AnsiString JobNumber(const AnsiString& number)
 {
-    return IsPlainIdentifier(name, IdentifierCase::AsTyped) ? name : sql.QuoteSimpleName(name);
+    if (number.empty() ||
+        !std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+        throw Exception("\"" + number + "\" is not a job number");
+    return number;
 }
 
 AnsiString DropIndexSQL(ISQL& sql, ServerType server, const TListedObject& index)
@@ -66,8 +71,25 @@ AnsiString TObjectListStatements::DropSQL(ISQL& sql, ServerType server, TListedK
         return "DROP DIRECTORY " + sql.QuoteSimpleName(object.Name);
     case TListedKind::Domain:
         return DropDomainSQL(sql, server, object.Name);
+    case TListedKind::Job:
+        return "call DBMS_JOB.REMOVE(" + JobNumber(object.Name) + ")";
     }
     return "";
+}
+
+AnsiString TObjectListStatements::RemoveJobQuestion(const AnsiString& number)
+{
+    return "Are you sure you want to remove the \njob " + number + "?";
+}
+
+AnsiString TObjectListStatements::RunJobSQL(const AnsiString& number)
+{
+    return "call DBMS_JOB.RUN(" + JobNumber(number) + ")";
+}
+
+AnsiString TObjectListStatements::TypedName(ISQL& sql, const AnsiString& name)
+{
+    return IsPlainIdentifier(name, IdentifierCase::AsTyped) ? name : sql.QuoteSimpleName(name);
 }
 
 bool TObjectListStatements::CanRename(ServerType server, TListedKind kind)
@@ -79,6 +101,8 @@ bool TObjectListStatements::CanRename(ServerType server, TListedKind kind)
         return server == stype::PostgreSQL || server == stype::Oracle;
     case TListedKind::Domain:
         return server == stype::PostgreSQL || server == stype::Firebird;
+    case TListedKind::Tablespace:
+        return server == stype::PostgreSQL || server == stype::Oracle;
     default:
         return false;
     }
@@ -103,6 +127,8 @@ AnsiString TObjectListStatements::RenameSQL(ISQL& sql, ServerType server, TListe
         if (server == stype::Firebird)
             return "ALTER DOMAIN " + sql.QuoteSimpleName(object.Name) + " TO " + target;
         return "ALTER DOMAIN " + sql.SchemaObjectName(object.Name) + " RENAME TO " + target;
+    case TListedKind::Tablespace:
+        return "ALTER TABLESPACE " + sql.QuoteSimpleName(object.Name) + " RENAME TO " + target;
     default:
         return "";
     }

@@ -6,7 +6,7 @@
 class ISQL;
 
 // The kinds of catalog object the object-list windows show.
-enum class TListedKind { Index, Constraint, Synonym, Tablespace, DBLink, Directory, Domain };
+enum class TListedKind { Index, Constraint, Synonym, Tablespace, DBLink, Directory, Domain, Job };
 
 // One row of an object list: its name as listed and, where the server names the object only
 // through its table, that table.
@@ -30,6 +30,14 @@ class TObjectListStatements
     static AnsiString RenameSQL(ISQL& sql, ServerType server, TListedKind kind,
                                 const TListedObject& object, const AnsiString& newName);
     static bool CanRename(ServerType server, TListedKind kind);
+    // "Are you sure you want to remove the \n" + "job " + number + "?"
+    static AnsiString RemoveJobQuestion(const AnsiString& number);
+    // The job package's run call for a listed job; a number that is not all digits raises,
+    // so nothing but the number reaches the call.
+    static AnsiString RunJobSQL(const AnsiString& number);
+    // A name the user typed: bare where it can stand so, so the server folds it as in any
+    // statement typed by hand; anything else quoted, so no name can add to the statement.
+    static AnsiString TypedName(ISQL& sql, const AnsiString& name);
     // The statement that finds the table a listed constraint belongs to (one row, one field;
     // parameters :name, :schemaoid and :owner); null where the list row carries the table in
     // its second column (SQL Server) or the server lists no constraints.

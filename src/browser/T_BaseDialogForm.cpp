@@ -5,6 +5,7 @@
 #include "browser/TModalRunner.h"
 #include "browser/TPreviewRun.h"
 #include "browser/T_dlgSQLPreview.h"
+#include "core/Exception.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
@@ -63,6 +64,7 @@ void T_BaseDialogForm::btnPreviewClick()
 {
     BuildSQL();
     T_dlgSQLPreview preview(this, SQLText, Connection);
+    preview.Unmask = [this](const AnsiString& text) { return Unmasked(text); };
     TModalRunner::Exec(preview);
 }
 
@@ -71,7 +73,7 @@ void T_BaseDialogForm::ExecuteStatement()
     BuildSQL();
     TPreviewRun::RefuseEmpty(SQLText);
     const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
-    TStatementWait::ExecSQL(*query, SQLText);
+    TStatementWait::ExecSQL(*query, Unmasked(SQLText));
 }
 
 // The dialog closes only after a good run: any failure leaves it open with its entries.
@@ -84,6 +86,9 @@ void T_BaseDialogForm::btnExecuteClick()
 void T_BaseDialogForm::btnScheduleClick()
 {
     BuildSQL();
+    if (Unmasked(SQLText) != SQLText)
+        throw Exception("A statement with a password cannot be scheduled: the job's code would "
+                        "keep the password readable on the server.");
     if (InstalledJobDialog())
         InstalledJobDialog()(this, Connection, SQLText);
 }

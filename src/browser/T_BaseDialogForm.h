@@ -17,7 +17,8 @@ class T_BaseDialogForm;
 // its controls into SQLText in BuildSQL; Preview shows the text in an editable preview that
 // can run it, Schedule (Oracle) hands it to the job dialog, Execute runs it on the dialog's
 // connection and closes the dialog after a good run. A failure, in BuildSQL or in the run,
-// leaves the dialog open with all its entries.
+// leaves the dialog open with all its entries. A statement holding a secret is never handed
+// to the job dialog: a job's code is kept readable on the server.
 class T_BaseDialogForm : public QDialog
 {
     Q_OBJECT
@@ -33,6 +34,9 @@ class T_BaseDialogForm : public QDialog
     ~T_BaseDialogForm() override;
 
     virtual void BuildSQL() {}
+    // The statement as it runs: a dialog whose SQLText shows secrets masked puts them back
+    // here, and only here.
+    virtual AnsiString Unmasked(const AnsiString& shown) const { return shown; }
 
     virtual void btnExecuteClick();
     void btnPreviewClick();

@@ -74,7 +74,7 @@ void T_dlgSQLPreview::btnExecuteClick()
         (editor->hasSelectedText() ? editor->selectedText() : editor->text()).toStdString();
     TPreviewRun::RefuseEmpty(text);
     const bool inTransaction = Connection->GetConnection()->InTransaction();
-    RunStatement(text, !inTransaction);
+    RunStatement(Unmask ? Unmask(text) : text, !inTransaction);
     accept();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QDialog>
@@ -39,6 +40,8 @@ class T_dlgSQLPreview : public QDialog
 
     TManagedConnection* const Connection;
     std::shared_ptr<IBaseQuery> Query;
+    // Puts back what the shown text masks (a password) just before a run; none by default.
+    std::function<AnsiString(const AnsiString&)> Unmask;
 
     std::unique_ptr<Ui::T_dlgSQLPreview> ui;
 

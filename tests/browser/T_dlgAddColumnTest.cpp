@@ -6,6 +6,7 @@
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
+#include "TRunnerScope.h"
 #include "TablesServerFixture.h"
 #include "browser/TModalRunner.h"
 #include "browser/T_dlgSQLPreview.h"
@@ -22,20 +23,6 @@ namespace
 {
 
 using T_dlgAddColumnTest = TablesServerFixture;
-
-// Installs a runner for the modal dialogs of one test and removes it afterwards.
-class TRunnerScope
-{
-  public:
-    explicit TRunnerScope(TModalRunner::TRunner runner)
-        : previous_(TModalRunner::SetRunner(std::move(runner)))
-    {
-    }
-    ~TRunnerScope() { TModalRunner::SetRunner(previous_); }
-
-  private:
-    TModalRunner::TRunner previous_;
-};
 
 void ClickExecute(T_BaseDialogForm& dialog)
 {
