@@ -1,8 +1,10 @@
 #include "editor/T_ChildSQL.h"
 
+#include <QActionGroup>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -23,6 +25,7 @@
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
 #include "editor/TFetchToEndKey.h"
+#include "editor/TFormatCommand.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
@@ -175,9 +178,36 @@ void T_ChildSQL::CreateActions()
     execution->setObjectName("TBXToolbarExecution");
     execution->addActions({actExecute, actExecutionPlan});
     TBXToolbarView->parentWidget()->layout()->addWidget(files);
+    CreateFormatMenu(execution);
     TBXToolbarView->parentWidget()->layout()->addWidget(execution);
     TabSet->setContextMenuPolicy(Qt::ActionsContextMenu);
     TabSet->addActions({actFileOpen, actFileNew, actFileRename, actFileSaveAs, actFileClose});
+}
+
+void T_ChildSQL::CreateFormatMenu(QToolBar* toolbar)
+{
+    actFormat = NewAction("actFormat", "&Format", Qt::ALT | Qt::Key_F, -1,
+                          "Format|Lay out the statement or turn it into program source");
+    connect(actFormat, &QAction::triggered, this, Guarded(this, &T_ChildSQL::actFormatExecute));
+    auto* menu = new QMenu("Format", this);
+    menu->setObjectName("FormatMenu");
+    auto* group = new QActionGroup(menu);
+    const char* const captions[] = {"&SQL", "&Java", "&C++", "&PHP", "&VB"};
+    for (int mode = 0; mode < int(std::size(captions)); ++mode) {
+        QAction* item = menu->addAction(captions[mode]);
+        item->setCheckable(true);
+        item->setChecked(mode == FormatMode);
+        group->addAction(item);
+        FormatModeItems << item;
+        connect(item, &QAction::triggered, this, [this, mode] {
+            FormatMode = std::uint8_t(mode);
+            Guarded(this, &T_ChildSQL::actFormatExecute)();
+        });
+    }
+    actFormat->setMenu(menu);
+    // The button's own mnemonic would make Alt+F ambiguous.
+    actFormat->setIconText("Format");
+    toolbar->addAction(actFormat);
 }
 
 void T_ChildSQL::init()
@@ -640,6 +670,24 @@ void T_ChildSQL::actExecuteExecute()
     }
     if (Settings(PreferencesSection)->ReadBool("SaveHistory", true))
         AddToHistory(text);
+}
+
+void T_ChildSQL::actFormatExecute()
+{
+    if (!Editor->hasSelectedText())
+        UpdateBlockBounds();
+    if (!Editor->hasSelectedText() && BlockEnd >= BlockStart) {
+        const QString last = Editor->text(BlockEnd - 1);
+        const int length = int(last.size()) - (last.endsWith("\r\n") ? 2
+                                               : last.endsWith('\n') ? 1
+                                                                     : 0);
+        Editor->setSelection(BlockStart - 1, 0, BlockEnd - 1, length);
+    }
+    const AnsiString text = Editor->selectedText().toStdString();
+    if (text.empty())
+        return;
+    Editor->replaceSelectedText(QString::fromStdString(
+        TFormatCommand::Apply(text, FormatOutputMode(FormatMode), Connection->GetServerType())));
 }
 
 T_ChildSQL* NewChildSQL(QWidget* owner, TStatusBar* const* statusBar)

@@ -62,6 +62,9 @@ class T_ChildSQL : public T_ChildSynEdit
     void actShowWhitespaceExecute() override;
     void actMultiProcessExecute();
     void actExecuteExecute();
+    // Lays out the selection, or the block around the caret, or turns it into literals of
+    // the chosen language (FormatMode).
+    void actFormatExecute();
 
     AnsiString GetStatementText();
     static int StripLeadingComments(AnsiString& text);
@@ -101,6 +104,9 @@ class T_ChildSQL : public T_ChildSynEdit
     QAction* actExecute = nullptr;
     QAction* actShortcutExecute = nullptr;
     QAction* actExecutionPlan = nullptr;
+    QAction* actFormat = nullptr;
+    // The Format submenu's items, one per FormatOutputMode in its order.
+    QList<QAction*> FormatModeItems;
     QAction* actMultiProcess = nullptr;
     QAction* actFileNew = nullptr;
     QAction* actFileOpen = nullptr;
@@ -125,6 +131,7 @@ class T_ChildSQL : public T_ChildSynEdit
     };
 
     void CreateActions();
+    void CreateFormatMenu(QToolBar* toolbar);
     void OpenSavedTabs();
     void OpenCommandLineFile(bool& chosen);
     void SaveTab(int index);
