@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QHeaderView>
 #include <QMenu>
+#include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -31,6 +32,7 @@
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
+#include "editor/T_ParamsPanel.h"
 #include "ui_T_ChildSQL.h"
 
 namespace
@@ -111,6 +113,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     ui->DBGrid->verticalHeader()->setDefaultSectionSize(ui->DBGrid->fontMetrics().height() + 4);
     new TFetchToEndKey(ui->DBGrid);
     new TRowNumbersRepaint(ui->DBGrid);
+    CreateParamsPanel();
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
@@ -210,6 +213,34 @@ void T_ChildSQL::CreateFormatMenu(QToolBar* toolbar)
     toolbar->addAction(actFormat);
 }
 
+// The parameter panel stands at the right of the results grid, hidden until a statement
+// has parameters.
+void T_ChildSQL::CreateParamsPanel()
+{
+    auto* splitter = new QSplitter(Qt::Horizontal, ui->Default);
+    splitter->setObjectName("SplitterParams");
+    splitter->setHandleWidth(3);
+    ui->defaultLayout->replaceWidget(ui->DBGrid, splitter);
+    splitter->addWidget(ui->DBGrid);
+    ParamsPanel = new T_ParamsPanel(splitter);
+    ParamsPanel->setObjectName("pnlParameters");
+    splitter->addWidget(ParamsPanel);
+    splitter->setStretchFactor(0, 1);
+    ParamsPanel->hide();
+}
+
+void T_ChildSQL::BindParameters(const AnsiString& text)
+{
+    const bool hidden = ParamsPanel->isHidden();
+    ParamsPanel->Bind(text, *Query->Params);
+    if (hidden && !ParamsPanel->isHidden()) {
+        auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
+        const int total = splitter->width();
+        splitter->setSizes(
+            {std::max(total - T_ParamsPanel::ShownWidth, 1), T_ParamsPanel::ShownWidth});
+    }
+}
+
 void T_ChildSQL::init()
 {
     T_ChildSynEdit::init();
@@ -219,7 +250,6 @@ void T_ChildSQL::init()
         Query->Dataset->FetchOnOpen = false;
         GridModel->SetDataSet(Query->Dataset);
     }
-    RememberedParams = std::make_shared<TParams>();
     QDir().mkpath(QString::fromStdString(TPreferences::Instance()->UserFolder + "files"));
 
     OpenSavedTabs();

@@ -13,7 +13,7 @@ class IBaseQuery;
 class IUserPrompt;
 class QTabBar;
 class TDataSetTableModel;
-class TParams;
+class T_ParamsPanel;
 class TStatementRunner;
 
 namespace Ui
@@ -76,7 +76,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void SynEditCommandProcessed() override;
 
     // Seams of the features that come later: parameters, history, grid filters, stretching.
-    void BindParameters(const AnsiString& text) {}
+    void BindParameters(const AnsiString& text);
     void AddToHistory(const AnsiString& text) {}
     void ResetGridFilters() {}
     void actStretchGridExecute() {}
@@ -93,7 +93,7 @@ class T_ChildSQL : public T_ChildSynEdit
     TDataSetTableModel* GridModel = nullptr;
 
     std::shared_ptr<IBaseQuery> Query;
-    std::shared_ptr<TParams> RememberedParams;
+    T_ParamsPanel* ParamsPanel = nullptr;
     int BlockStart = 1;
     int BlockEnd = 0;
     TStrings InsertListCopy;
@@ -132,6 +132,7 @@ class T_ChildSQL : public T_ChildSynEdit
 
     void CreateActions();
     void CreateFormatMenu(QToolBar* toolbar);
+    void CreateParamsPanel();
     void OpenSavedTabs();
     void OpenCommandLineFile(bool& chosen);
     void SaveTab(int index);
