@@ -17,6 +17,7 @@
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
+#include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
@@ -27,12 +28,14 @@
 #include "editor/TDialogPrompt.h"
 #include "editor/TFetchToEndKey.h"
 #include "editor/TFormatCommand.h"
+#include "editor/THistoryFile.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
 #include "editor/T_ParamsPanel.h"
+#include "editor/T_dlgHistory.h"
 #include "ui_T_ChildSQL.h"
 
 namespace
@@ -207,6 +210,9 @@ void T_ChildSQL::CreateFormatMenu(QToolBar* toolbar)
             Guarded(this, &T_ChildSQL::actFormatExecute)();
         });
     }
+    actHistory = NewAction("actHistory", "History", {}, 48, "Show SQL statements history");
+    connect(actHistory, &QAction::triggered, this, Guarded(this, &T_ChildSQL::actHistoryExecute));
+    toolbar->addAction(actHistory);
     actFormat->setMenu(menu);
     // The button's own mnemonic would make Alt+F ambiguous.
     actFormat->setIconText("Format");
@@ -238,6 +244,26 @@ void T_ChildSQL::BindParameters(const AnsiString& text)
         const int total = splitter->width();
         splitter->setSizes(
             {std::max(total - T_ParamsPanel::ShownWidth, 1), T_ParamsPanel::ShownWidth});
+    }
+}
+
+void T_ChildSQL::AddToHistory(const AnsiString& text)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    THistoryFile(THistoryFile::DefaultPath())
+        .Add({DateTimeNumbers::NumberOf(now.date(), now.time()),
+              THistoryFile::ConnectionCaption(Connection->User, Connection->Server,
+                                              Connection->Database),
+              TStatementText::Trim(text)},
+             Settings(EditorSection)->ReadInteger("MaxHistoryLines", 100));
+}
+
+void T_ChildSQL::actHistoryExecute()
+{
+    T_dlgHistory dialog(this);
+    if (dialog.exec() == QDialog::Accepted && !dialog.ChosenStatement.isEmpty()) {
+        Editor->replaceSelectedText(dialog.ChosenStatement);
+        Editor->setFocus();
     }
 }
 

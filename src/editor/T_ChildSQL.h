@@ -77,7 +77,10 @@ class T_ChildSQL : public T_ChildSynEdit
 
     // Seams of the features that come later: parameters, history, grid filters, stretching.
     void BindParameters(const AnsiString& text);
-    void AddToHistory(const AnsiString& text) {}
+    // The statement goes first into the history file, with this window's connection.
+    void AddToHistory(const AnsiString& text);
+    // Shows the history; a statement taken from it replaces the selection.
+    void actHistoryExecute();
     void ResetGridFilters() {}
     void actStretchGridExecute() {}
 
@@ -105,6 +108,7 @@ class T_ChildSQL : public T_ChildSynEdit
     QAction* actShortcutExecute = nullptr;
     QAction* actExecutionPlan = nullptr;
     QAction* actFormat = nullptr;
+    QAction* actHistory = nullptr;
     // The Format submenu's items, one per FormatOutputMode in its order.
     QList<QAction*> FormatModeItems;
     QAction* actMultiProcess = nullptr;

@@ -7,7 +7,9 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/access/TManagedConnection.h"
+#include "core/text/DateTimeNumbers.h"
 #include "editor/TDataSetTableModel.h"
+#include "editor/THistoryFile.h"
 #include "editor/TStatementText.h"
 #include "editor/T_ParamsPanel.h"
 #include "support/TestServers.h"
@@ -347,6 +349,25 @@ TEST_P(SQLEditorRunTest, ParametersBindTypedValuesAndNulls)
     panel->SetCell(0, 2, "2");
     PressExecute();
     EXPECT_TRUE(panel->isHidden());
+}
+
+TEST_P(SQLEditorRunTest, ARunGoesIntoTheHistoryWithTheWindowsConnection)
+{
+    CONNECT("hist");
+    PutText(QString::fromStdString("select id\nfrom " + table), 1);
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::vector<THistoryFile::TEntry> entries =
+        THistoryFile(THistoryFile::DefaultPath()).Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Statement, "select id\nfrom " + table);
+    const TManagedConnection& connection = *window->Connection;
+    EXPECT_EQ(entries[0].Database, THistoryFile::ConnectionCaption(
+                                       connection.User, connection.Server, connection.Database));
+    EXPECT_NE(entries[0].Database.find(connection.User + "@" + connection.Server),
+              AnsiString::npos);
+    EXPECT_NEAR(entries[0].Time,
+                DateTimeNumbers::NumberOf(QDate::currentDate(), QTime::currentTime()), 0.001);
 }
 
 INSTANTIATE_TEST_SUITE_P(
