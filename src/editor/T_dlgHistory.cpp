@@ -110,6 +110,8 @@ void T_dlgHistory::Refresh()
         item->setToolTip(THistoryRows::Hint(statement));
         grid->setItem(row, 2, item);
     }
+    // The locale's date and time are wider than the column's first width.
+    grid->resizeColumnToContents(0);
 }
 
 const THistoryFile::TEntry* T_dlgHistory::FocusedEntry() const
