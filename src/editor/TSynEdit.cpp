@@ -186,6 +186,23 @@ void TSynEdit::HighlightBrackets(bool on, unsigned colour)
     SendScintilla(SCI_BRACEHIGHLIGHT, position, partner);
 }
 
+int TSynEdit::CharOffsetOf(long position) const
+{
+    return int(QString::fromUtf8(text().toUtf8().left(position)).size());
+}
+
+long TSynEdit::PositionOf(int charOffset) const
+{
+    return long(text().left(charOffset).toUtf8().size());
+}
+
+void TSynEdit::SelectChars(int start, int end, int caretAt)
+{
+    const long from = PositionOf(start);
+    const long to = PositionOf(end);
+    SendScintilla(SCI_SETSEL, caretAt == start ? to : from, caretAt == start ? from : to);
+}
+
 int TSynEdit::FirstVisibleLine() const
 {
     return int(SendScintilla(SCI_GETFIRSTVISIBLELINE)) + 1;

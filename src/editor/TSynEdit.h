@@ -41,6 +41,11 @@ class TSynEdit : public QsciScintilla
     void MarkErrorLineUnseen() { errorLinePainted_ = false; }
     // The band in the gutter beside lines start to end (1-based); end < start shows none.
     void SetBlockBand(int start, int end);
+    // The offset in text() of an editor position, and back.
+    int CharOffsetOf(long position) const;
+    long PositionOf(int charOffset) const;
+    // Selects text()'s [start, end) with the caret at caretAt (start or end).
+    void SelectChars(int start, int end, int caretAt);
     // Highlights the bracket at the caret and its partner in colour (0x00BBGGRR) when on.
     void HighlightBrackets(bool on, unsigned colour);
 

@@ -1,8 +1,11 @@
 #include "editor/T_ChildSQL.h"
 
+#include <QActionGroup>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QMenu>
+#include <QSplitter>
 #include <QTabBar>
 #include <QToolBar>
 
@@ -14,6 +17,7 @@
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
+#include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
@@ -23,11 +27,15 @@
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
 #include "editor/TFetchToEndKey.h"
+#include "editor/TFormatCommand.h"
+#include "editor/THistoryFile.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
+#include "editor/T_ParamsPanel.h"
+#include "editor/T_dlgHistory.h"
 #include "ui_T_ChildSQL.h"
 
 namespace
@@ -108,6 +116,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     ui->DBGrid->verticalHeader()->setDefaultSectionSize(ui->DBGrid->fontMetrics().height() + 4);
     new TFetchToEndKey(ui->DBGrid);
     new TRowNumbersRepaint(ui->DBGrid);
+    CreateParamsPanel();
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
@@ -175,9 +184,87 @@ void T_ChildSQL::CreateActions()
     execution->setObjectName("TBXToolbarExecution");
     execution->addActions({actExecute, actExecutionPlan});
     TBXToolbarView->parentWidget()->layout()->addWidget(files);
+    CreateFormatMenu(execution);
     TBXToolbarView->parentWidget()->layout()->addWidget(execution);
     TabSet->setContextMenuPolicy(Qt::ActionsContextMenu);
     TabSet->addActions({actFileOpen, actFileNew, actFileRename, actFileSaveAs, actFileClose});
+}
+
+void T_ChildSQL::CreateFormatMenu(QToolBar* toolbar)
+{
+    actFormat = NewAction("actFormat", "&Format", Qt::ALT | Qt::Key_F, -1,
+                          "Format|Lay out the statement or turn it into program source");
+    connect(actFormat, &QAction::triggered, this, Guarded(this, &T_ChildSQL::actFormatExecute));
+    auto* menu = new QMenu("Format", this);
+    menu->setObjectName("FormatMenu");
+    auto* group = new QActionGroup(menu);
+    const char* const captions[] = {"&SQL", "&Java", "&C++", "&PHP", "&VB"};
+    for (int mode = 0; mode < int(std::size(captions)); ++mode) {
+        QAction* item = menu->addAction(captions[mode]);
+        item->setCheckable(true);
+        item->setChecked(mode == FormatMode);
+        group->addAction(item);
+        FormatModeItems << item;
+        connect(item, &QAction::triggered, this, [this, mode] {
+            FormatMode = std::uint8_t(mode);
+            Guarded(this, &T_ChildSQL::actFormatExecute)();
+        });
+    }
+    actHistory = NewAction("actHistory", "History", {}, 48, "Show SQL statements history");
+    connect(actHistory, &QAction::triggered, this, Guarded(this, &T_ChildSQL::actHistoryExecute));
+    toolbar->addAction(actHistory);
+    actFormat->setMenu(menu);
+    // The button's own mnemonic would make Alt+F ambiguous.
+    actFormat->setIconText("Format");
+    toolbar->addAction(actFormat);
+}
+
+// The parameter panel stands at the right of the results grid, hidden until a statement
+// has parameters.
+void T_ChildSQL::CreateParamsPanel()
+{
+    auto* splitter = new QSplitter(Qt::Horizontal, ui->Default);
+    splitter->setObjectName("SplitterParams");
+    splitter->setHandleWidth(3);
+    ui->defaultLayout->replaceWidget(ui->DBGrid, splitter);
+    splitter->addWidget(ui->DBGrid);
+    ParamsPanel = new T_ParamsPanel(splitter);
+    ParamsPanel->setObjectName("pnlParameters");
+    splitter->addWidget(ParamsPanel);
+    splitter->setStretchFactor(0, 1);
+    ParamsPanel->hide();
+}
+
+void T_ChildSQL::BindParameters(const AnsiString& text)
+{
+    const bool hidden = ParamsPanel->isHidden();
+    ParamsPanel->Bind(text, *Query->Params);
+    if (hidden && !ParamsPanel->isHidden()) {
+        auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
+        const int total = splitter->width();
+        splitter->setSizes(
+            {std::max(total - T_ParamsPanel::ShownWidth, 1), T_ParamsPanel::ShownWidth});
+    }
+}
+
+void T_ChildSQL::AddToHistory(const AnsiString& text)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    THistoryFile(THistoryFile::DefaultPath())
+        .Add({DateTimeNumbers::NumberOf(now.date(), now.time()),
+              THistoryFile::ConnectionCaption(Connection->User, Connection->Server,
+                                              Connection->Database),
+              TStatementText::Trim(text)},
+             Settings(EditorSection)->ReadInteger("MaxHistoryLines", 100));
+}
+
+void T_ChildSQL::actHistoryExecute()
+{
+    T_dlgHistory dialog(this);
+    if (dialog.exec() == QDialog::Accepted && !dialog.ChosenStatement.isEmpty()) {
+        Editor->replaceSelectedText(dialog.ChosenStatement);
+        Editor->setFocus();
+    }
 }
 
 void T_ChildSQL::init()
@@ -189,7 +276,6 @@ void T_ChildSQL::init()
         Query->Dataset->FetchOnOpen = false;
         GridModel->SetDataSet(Query->Dataset);
     }
-    RememberedParams = std::make_shared<TParams>();
     QDir().mkpath(QString::fromStdString(TPreferences::Instance()->UserFolder + "files"));
 
     OpenSavedTabs();
@@ -647,6 +733,24 @@ void T_ChildSQL::actExecuteExecute()
     }
     if (Settings(PreferencesSection)->ReadBool("SaveHistory", true))
         AddToHistory(text);
+}
+
+void T_ChildSQL::actFormatExecute()
+{
+    if (!Editor->hasSelectedText())
+        UpdateBlockBounds();
+    if (!Editor->hasSelectedText() && BlockEnd >= BlockStart) {
+        const QString last = Editor->text(BlockEnd - 1);
+        const int length = int(last.size()) - (last.endsWith("\r\n") ? 2
+                                               : last.endsWith('\n') ? 1
+                                                                     : 0);
+        Editor->setSelection(BlockStart - 1, 0, BlockEnd - 1, length);
+    }
+    const AnsiString text = Editor->selectedText().toStdString();
+    if (text.empty())
+        return;
+    Editor->replaceSelectedText(QString::fromStdString(
+        TFormatCommand::Apply(text, FormatOutputMode(FormatMode), Connection->GetServerType())));
 }
 
 T_ChildSQL* NewChildSQL(QWidget* owner, TStatusBar* const* statusBar)

@@ -13,7 +13,7 @@ class IBaseQuery;
 class IUserPrompt;
 class QTabBar;
 class TDataSetTableModel;
-class TParams;
+class T_ParamsPanel;
 class TStatementRunner;
 
 namespace Ui
@@ -63,6 +63,9 @@ class T_ChildSQL : public T_ChildSynEdit
     void actShowWhitespaceExecute() override;
     void actMultiProcessExecute();
     void actExecuteExecute();
+    // Lays out the selection, or the block around the caret, or turns it into literals of
+    // the chosen language (FormatMode).
+    void actFormatExecute();
 
     AnsiString GetStatementText();
     static int StripLeadingComments(AnsiString& text);
@@ -74,8 +77,11 @@ class T_ChildSQL : public T_ChildSynEdit
     void SynEditCommandProcessed() override;
 
     // Seams of the features that come later: parameters, history, grid filters, stretching.
-    void BindParameters(const AnsiString& text) {}
-    void AddToHistory(const AnsiString& text) {}
+    void BindParameters(const AnsiString& text);
+    // The statement goes first into the history file, with this window's connection.
+    void AddToHistory(const AnsiString& text);
+    // Shows the history; a statement taken from it replaces the selection.
+    void actHistoryExecute();
     void ResetGridFilters() {}
     void actStretchGridExecute() {}
 
@@ -91,7 +97,7 @@ class T_ChildSQL : public T_ChildSynEdit
     TDataSetTableModel* GridModel = nullptr;
 
     std::shared_ptr<IBaseQuery> Query;
-    std::shared_ptr<TParams> RememberedParams;
+    T_ParamsPanel* ParamsPanel = nullptr;
     int BlockStart = 1;
     int BlockEnd = 0;
     TStrings InsertListCopy;
@@ -102,6 +108,10 @@ class T_ChildSQL : public T_ChildSynEdit
     QAction* actExecute = nullptr;
     QAction* actShortcutExecute = nullptr;
     QAction* actExecutionPlan = nullptr;
+    QAction* actFormat = nullptr;
+    QAction* actHistory = nullptr;
+    // The Format submenu's items, one per FormatOutputMode in its order.
+    QList<QAction*> FormatModeItems;
     QAction* actMultiProcess = nullptr;
     QAction* actFileNew = nullptr;
     QAction* actFileOpen = nullptr;
@@ -126,6 +136,8 @@ class T_ChildSQL : public T_ChildSynEdit
     };
 
     void CreateActions();
+    void CreateFormatMenu(QToolBar* toolbar);
+    void CreateParamsPanel();
     void OpenSavedTabs();
     void OpenCommandLineFile(bool& chosen);
     void SaveTab(int index);

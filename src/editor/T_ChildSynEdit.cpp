@@ -12,6 +12,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TEnvironmentChanges.h"
+#include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
@@ -26,7 +27,10 @@
 #include "editor/TSharedEditActions.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
+#include "editor/TTextSearch.h"
+#include "editor/T_ConfirmReplaceDialog.h"
 #include "editor/T_DateTimeDialog.h"
+#include "editor/T_TextReplaceDialog.h"
 
 namespace
 {
@@ -36,6 +40,16 @@ constexpr const char* EditorSection = "Environment\\Editor";
 TConfig* EditorSettings()
 {
     return TConfig::Instance()->OpenSection(EditorSection);
+}
+
+TConfig* SearchSettings()
+{
+    return TConfig::Instance()->OpenSection("Environment\\Search");
+}
+
+QString Q(const AnsiString& text)
+{
+    return QString::fromStdString(text);
 }
 
 // QScintilla keeps its own flag of whether text is selected and misses a selection that typed
@@ -115,15 +129,12 @@ QAction* T_ChildSynEdit::NewAction(const QString& name, const QString& caption,
 
 void T_ChildSynEdit::CreateActions()
 {
-    // Find and replace come with their own dialogs; until then the actions stay disabled.
     actFind =
         NewAction("actFind", "&Find...", Qt::CTRL | Qt::Key_F, 59, "Find|Find the specified text");
     actFindNext =
         NewAction("actFindNext", "Find &Next", Qt::Key_F3, 61, "Find Next|Repeat the last find");
     actReplace = NewAction("actReplace", "&Replace", Qt::CTRL | Qt::Key_R, 60,
                            "Replace|Replace specific text with different text");
-    for (QAction* search : {actFind, actFindNext, actReplace})
-        search->setEnabled(false);
     actUndo =
         NewAction("actUndo", "&Undo", Qt::CTRL | Qt::Key_Z, 46, "Undo|Revert the last action");
     actRedo = NewAction("actRedo", "&Redo", Qt::CTRL | Qt::Key_Y, 47, "Redo");
@@ -177,6 +188,11 @@ void T_ChildSynEdit::CreateActions()
     connect(actShowWhitespace, &QAction::triggered, this,
             Guarded(this, &T_ChildSynEdit::actShowWhitespaceExecute));
     connect(miDateTime, &QAction::triggered, this, Guarded(this, &T_ChildSynEdit::miDateTimeClick));
+    connect(actFind, &QAction::triggered, this, Guarded(this, &T_ChildSynEdit::actFindExecute));
+    connect(actReplace, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actReplaceExecute));
+    connect(actFindNext, &QAction::triggered, this,
+            Guarded(this, &T_ChildSynEdit::actFindNextExecute));
 }
 
 void T_ChildSynEdit::CreateToolbarsAndMenu()
@@ -507,4 +523,207 @@ void T_ChildSynEdit::closeEvent(QCloseEvent* event)
     if (!destroyed_)
         FormDestroy();
     T_ChildWin::closeEvent(event);
+}
+
+void T_ChildSynEdit::actFindExecute()
+{
+    ShowSearchDialog(false);
+}
+
+void T_ChildSynEdit::actReplaceExecute()
+{
+    ShowSearchDialog(true);
+}
+
+void T_ChildSynEdit::ShowSearchDialog(bool replace)
+{
+    TPreferences* preferences = TPreferences::Instance();
+    std::unique_ptr<T_TextSearchDialog> dialog = replace
+                                                     ? std::make_unique<T_TextReplaceDialog>(this)
+                                                     : std::make_unique<T_TextSearchDialog>(this);
+    auto* replaceDialog = dynamic_cast<T_TextReplaceDialog*>(dialog.get());
+    dialog->SetSearchBackwards(SearchSettings()->ReadBool("Backwards", false));
+    dialog->SetSearchCaseSensitive(SearchSettings()->ReadBool("CaseSensitive", false));
+    dialog->SetSearchFromCursor(SearchSettings()->ReadBool("FromCaret", true));
+    int line = 0;
+    int index = 0;
+    Editor->getCursorPosition(&line, &index);
+    QString text =
+        Editor->hasSelectedText() ? Editor->selectedText() : Editor->wordAtLineIndex(line, index);
+    dialog->SetSearchInSelection(Editor->hasSelectedText());
+    if (text.isEmpty())
+        text = Q(preferences->SearchText);
+    dialog->SetSearchHistory(preferences->SearchHistory);
+    dialog->SetSearchText(text);
+    if (replaceDialog) {
+        replaceDialog->SetReplaceHistory(preferences->ReplaceHistory);
+        replaceDialog->SetReplaceText(Q(preferences->ReplaceText));
+    }
+    dialog->SetSearchWholeWords(SearchSettings()->ReadBool("WholeWords", false));
+    dialog->SetSearchRegularExpression(false);
+    const int result = dialog->exec();
+    if (result == QDialog::Rejected)
+        return;
+    SearchSettings()->WriteBool("Backwards", dialog->SearchBackwards());
+    SearchSettings()->WriteBool("CaseSensitive", dialog->SearchCaseSensitive());
+    SearchSettings()->WriteBool("FromCaret", dialog->SearchFromCursor());
+    SearchSettings()->WriteBool("InSelectionOnly", dialog->SearchInSelection());
+    SearchSettings()->WriteBool("WholeWords", dialog->SearchWholeWords());
+    preferences->SearchText = dialog->SearchText().toStdString();
+    preferences->SearchHistory = dialog->SearchHistory();
+    preferences->RegularExpression = dialog->SearchRegularExpression();
+    if (replaceDialog) {
+        preferences->ReplaceText = replaceDialog->ReplaceText().toStdString();
+        preferences->ReplaceHistory = replaceDialog->ReplaceHistory();
+    }
+    SearchFromCaret = SearchSettings()->ReadBool("FromCaret", true);
+    if (preferences->SearchText.empty())
+        return;
+    SearchReplace(replace, result != T_TextSearchDialog::ResultAll,
+                  SearchSettings()->ReadBool("Backwards", false));
+    SearchFromCaret = true;
+}
+
+void T_ChildSynEdit::actFindNextExecute()
+{
+    if (TPreferences::Instance()->SearchText.empty()) {
+        ShowSearchDialog(false);
+        return;
+    }
+    // Continue after the current match, on the caret's line.
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+    Editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    if (lineTo >= 0) {
+        int line = 0;
+        int index = 0;
+        Editor->getCursorPosition(&line, &index);
+        Editor->setCursorPosition(line, indexTo);
+    }
+    SearchSettings()->WriteBool("InSelectionOnly", false);
+    Search(false, false, false, false);
+}
+
+bool T_ChildSynEdit::SearchReplace(bool replace, bool prompt, bool backwards)
+{
+    return Search(replace, prompt, backwards, !SearchFromCaret);
+}
+
+bool T_ChildSynEdit::Search(bool replace, bool prompt, bool backwards, bool entireScope)
+{
+    const long caret = Editor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    const long anchor = Editor->SendScintilla(QsciScintilla::SCI_GETANCHOR);
+    const long topLine = Editor->SendScintilla(QsciScintilla::SCI_GETFIRSTVISIBLELINE);
+    int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0, caretLine = 0, caretIndex = 0;
+    Editor->getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+    Editor->getCursorPosition(&caretLine, &caretIndex);
+    TTextSearch::TOptions options;
+    options.MatchCase = SearchSettings()->ReadBool("CaseSensitive", false);
+    const bool selectedOnly = SearchSettings()->ReadBool("InSelectionOnly", false);
+    options.WholeWord = SearchSettings()->ReadBool("WholeWords", false);
+    TPreferences* preferences = TPreferences::Instance();
+    options.RegularExpression = preferences->RegularExpression;
+    const TTextSearch search(Q(preferences->SearchText), options);
+
+    const QString text = Editor->text();
+    const int selStart = Editor->CharOffsetOf(std::min(caret, anchor));
+    const int selEnd = Editor->CharOffsetOf(std::max(caret, anchor));
+    const bool inSelection = selectedOnly && selStart < selEnd;
+    const int scopeBegin = inSelection ? selStart : 0;
+    const int scopeEnd = inSelection ? selEnd : int(text.size());
+    const int from = entireScope || inSelection ? (backwards ? scopeEnd : scopeBegin)
+                     : backwards                ? selStart
+                                                : Editor->CharOffsetOf(caret);
+    bool found = false;
+    if (replace && !prompt) {
+        int count = 0;
+        const QString replaced =
+            search.ReplaceAll(text, scopeBegin, scopeEnd, Q(preferences->ReplaceText), count);
+        found = count > 0;
+        if (found) {
+            Editor->SelectChars(scopeBegin, scopeEnd, scopeEnd);
+            Editor->replaceSelectedText(
+                replaced.mid(scopeBegin, replaced.size() - text.size() + scopeEnd - scopeBegin));
+        }
+        // Where they were by line and column, as the user sees them.
+        if (lineFrom >= 0)
+            Editor->setSelection(lineFrom, indexFrom, lineTo, indexTo);
+        else
+            Editor->setCursorPosition(caretLine, caretIndex);
+        Editor->SendScintilla(QsciScintilla::SCI_SETFIRSTVISIBLELINE, topLine);
+    } else if (replace) {
+        found = ReplaceWithPrompts(search, from, scopeBegin, scopeEnd, backwards, prompt);
+    } else if (const auto match = search.Find(text, from, scopeBegin, scopeEnd, backwards)) {
+        found = true;
+        Editor->SelectChars(match->Start, match->Start + match->Length,
+                            backwards ? match->Start : match->Start + match->Length);
+        Editor->ensureCursorVisible();
+    }
+    if (!found) {
+        QApplication::beep();
+        const long collapsed = backwards ? std::min(caret, anchor) : std::max(caret, anchor);
+        Editor->SendScintilla(QsciScintilla::SCI_SETSEL, collapsed, collapsed);
+    }
+    return found;
+}
+
+bool T_ChildSynEdit::ReplaceWithPrompts(const TTextSearch& search, int from, int scopeBegin,
+                                        int scopeEnd, bool backwards, bool prompt)
+{
+    const QString searchText = Q(TPreferences::Instance()->SearchText);
+    const QString replaceText = Q(TPreferences::Instance()->ReplaceText);
+    bool found = false;
+    Editor->beginUndoAction();
+    for (;;) {
+        const QString text = Editor->text();
+        const auto match = search.Find(text, from, scopeBegin, scopeEnd, backwards);
+        if (!match)
+            break;
+        found = true;
+        const int end = match->Start + match->Length;
+        Editor->SelectChars(match->Start, end, end);
+        Editor->ensureCursorVisible();
+        int answer = T_ConfirmReplaceDialog::YesToAll;
+        if (prompt) {
+            int line = 0;
+            int index = 0;
+            Editor->lineIndexFromPosition(int(Editor->PositionOf(match->Start)), &line, &index);
+            answer = SynEdit2ReplaceText(searchText, replaceText, line + 1, index + 1);
+        }
+        if (answer == T_ConfirmReplaceDialog::Cancel)
+            break;
+        int next = end;
+        if (answer != T_ConfirmReplaceDialog::No) {
+            const QString replacement = search.Replacement(*match, replaceText);
+            Editor->replaceSelectedText(replacement);
+            next = match->Start + int(replacement.size());
+            scopeEnd += int(replacement.size()) - match->Length;
+            prompt = prompt && answer != T_ConfirmReplaceDialog::YesToAll;
+        }
+        // An empty match moves on by one character, so the run always ends.
+        if (backwards)
+            from = match->Start - (match->Length == 0 ? 1 : 0);
+        else
+            from = next + (match->Length == 0 ? 1 : 0);
+        if (from < scopeBegin || from > scopeEnd)
+            break;
+    }
+    Editor->endUndoAction();
+    return found;
+}
+
+int T_ChildSynEdit::SynEdit2ReplaceText(const QString& search, const QString& replace, int line,
+                                        int column)
+{
+    if (search == replace)
+        return T_ConfirmReplaceDialog::No;
+    const long position = Editor->positionFromLineIndex(line - 1, column - 1);
+    QWidget* view = Editor->viewport();
+    const QPoint at = view->mapToGlobal(
+        QPoint(int(Editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0L, position)),
+               int(Editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, position))));
+    const int height = int(Editor->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0L));
+    const QRect area(view->mapToGlobal(QPoint(0, 0)), view->size());
+    T_ConfirmReplaceDialog dialog(this);
+    dialog.Prepare(area, at.x(), at.y(), at.y() + height, search);
+    return dialog.exec();
 }

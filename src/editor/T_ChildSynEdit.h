@@ -52,6 +52,16 @@ class T_ChildSynEdit : public T_ChildWin
     void miDateTimeClick();
     virtual void FormDestroy();
 
+    void actFindExecute();
+    void actReplaceExecute();
+    void actFindNextExecute();
+    // Shows the search or replace dialog, stores its choices and runs the first search.
+    void ShowSearchDialog(bool replace);
+    // Searches (and replaces) on Editor with the stored options; true when found.
+    bool SearchReplace(bool replace, bool prompt, bool backwards);
+    // Asked before each replacement with a prompt: one of T_ConfirmReplaceDialog's answers.
+    int SynEdit2ReplaceText(const QString& search, const QString& replace, int line, int column);
+
     bool SearchFromCaret = false;
     unsigned MatchBracketColor = 0xF0CAA6;
     TSynEdit* Editor = nullptr;
@@ -105,5 +115,10 @@ class T_ChildSynEdit : public T_ChildWin
     // Replaces the selection with convert(selection) and selects the same range again.
     void ConvertSelection(AnsiString (*convert)(AnsiString));
     void CaseUpdate();
+    bool Search(bool replace, bool prompt, bool backwards, bool entireScope);
+    // Replaces the matches of search in the editor's [scopeBegin, scopeEnd) one by one,
+    // asking first while prompt holds; false when none was found.
+    bool ReplaceWithPrompts(const class TTextSearch& search, int from, int scopeBegin, int scopeEnd,
+                            bool backwards, bool prompt);
     bool destroyed_ = false;
 };

@@ -7,8 +7,11 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/access/TManagedConnection.h"
+#include "core/text/DateTimeNumbers.h"
 #include "editor/TDataSetTableModel.h"
+#include "editor/THistoryFile.h"
 #include "editor/TStatementText.h"
+#include "editor/T_ParamsPanel.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildSQL.h"
 
@@ -292,6 +295,79 @@ TEST_P(SQLEditorRunTest, AnErrorMessageNamesTheEditorsLine)
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(TStatementText::LowerCase(errors[0]).find("line 5"), AnsiString::npos) << errors[0];
     EXPECT_EQ(TStatementText::LowerCase(errors[0]).find("line 3"), AnsiString::npos) << errors[0];
+}
+
+// Typed values from the parameter panel reach the server as what they are.
+TEST_P(SQLEditorRunTest, ParametersBindTypedValuesAndNulls)
+{
+    CONNECT("params");
+    const AnsiString typed = table + "_typed";
+    Check("drop table " + typed, true);
+    Check("create table " + typed + " (id integer, d date, n numeric(10,2), s varchar(20))");
+    PutText(
+        QString::fromStdString("insert into " + typed + " (id, d, n, s) values (:id, :d, :n, :s)"),
+        1);
+    prompt->Answers = {false};
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    T_ParamsPanel* panel = window->ParamsPanel;
+    ASSERT_FALSE(panel->isHidden());
+    ASSERT_EQ(panel->Names(), (std::vector<AnsiString>{"id", "d", "n", "s"}));
+    EXPECT_EQ(panel->Cell(0, 1), "Null") << "a new parameter binds NULL until given a value";
+    const QStringList rows[] = {
+        {"Integer", "2"}, {"Date", "2024-02-29"}, {"Float", "12.5"}, {"String", "it's"}};
+    for (int row = 0; row < 4; ++row) {
+        panel->SetCell(row, 1, rows[row][0]);
+        panel->SetCell(row, 2, rows[row][1]);
+    }
+    prompt->Answers = {true};
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(Count(typed + " where id = 2 and d = '2024-02-29' and n = 12.5 and s = 'it''s'"), 1);
+
+    panel->SetCell(0, 2, "3");
+    panel->SetCell(2, 2, "");
+    panel->SetCell(3, 1, "Null");
+    prompt->Answers = {true};
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(Count(typed + " where id = 3 and n is null and s is null"), 1);
+
+    panel->SetCell(0, 2, "four");
+    PressExecute();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "The value 'four' of parameter :id is not a whole number.");
+    EXPECT_EQ(Count(typed), 2) << "nothing bound as 0";
+    EXPECT_FALSE(WindowConnection().InTransaction());
+
+    // The same names in a later statement start with the values typed before.
+    PutText(QString::fromStdString("select s from " + typed + " where id = :ID and s = :s"), 1);
+    PressExecute();
+    EXPECT_EQ(panel->Cell(0, 2), "four");
+    EXPECT_EQ(panel->Cell(1, 1), "Null");
+    PutText(QString::fromStdString("select id from " + typed), 1);
+    panel->SetCell(0, 2, "2");
+    PressExecute();
+    EXPECT_TRUE(panel->isHidden());
+}
+
+TEST_P(SQLEditorRunTest, ARunGoesIntoTheHistoryWithTheWindowsConnection)
+{
+    CONNECT("hist");
+    PutText(QString::fromStdString("select id\nfrom " + table), 1);
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const std::vector<THistoryFile::TEntry> entries =
+        THistoryFile(THistoryFile::DefaultPath()).Entries();
+    ASSERT_EQ(entries.size(), 1u);
+    EXPECT_EQ(entries[0].Statement, "select id\nfrom " + table);
+    const TManagedConnection& connection = *window->Connection;
+    EXPECT_EQ(entries[0].Database, THistoryFile::ConnectionCaption(
+                                       connection.User, connection.Server, connection.Database));
+    EXPECT_NE(entries[0].Database.find(connection.User + "@" + connection.Server),
+              AnsiString::npos);
+    EXPECT_NEAR(entries[0].Time,
+                DateTimeNumbers::NumberOf(QDate::currentDate(), QTime::currentTime()), 0.001);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -15,6 +15,7 @@
 #include <QtDebug>
 
 #include "core/Exception.h"
+#include "core/settings/AtomicFile.h"
 
 namespace
 {
@@ -56,62 +57,6 @@ AnsiString Quoted(const AnsiString& text, const AnsiString& name)
 [[noreturn]] void RaiseFailedToSet(const AnsiString& name)
 {
     throw Exception("Failed to set data for '" + name + "'");
-}
-
-bool WriteAll(int fd, const QByteArray& data)
-{
-    const char* p = data.constData();
-    qsizetype left = data.size();
-    while (left > 0) {
-        const ssize_t written = ::write(fd, p, size_t(left));
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        p += written;
-        left -= written;
-    }
-    return true;
-}
-
-// The folder itself is made owner-only; the folders above it are the user's own.
-bool MakeFolder(const std::filesystem::path& folder)
-{
-    std::error_code error;
-    if (std::filesystem::is_directory(folder, error))
-        return true;
-    if (folder.has_parent_path())
-        std::filesystem::create_directories(folder.parent_path(), error);
-    return ::mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-void SyncFolder(const std::filesystem::path& folder)
-{
-    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// A reader sees the old file or the new one, never a part: the new content goes to an
-// owner-only file beside it, reaches the disk, and only then replaces the old one.
-bool WriteFileAtomically(const std::filesystem::path& path, const QByteArray& data)
-{
-    if (!MakeFolder(path.parent_path()))
-        return false;
-    AnsiString temporary = path.string() + ".XXXXXX";
-    const int fd = ::mkstemp(temporary.data());
-    if (fd < 0)
-        return false;
-    bool written = ::fchmod(fd, 0600) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-    written = ::close(fd) == 0 && written;
-    if (written && ::rename(temporary.c_str(), path.c_str()) == 0) {
-        SyncFolder(path.parent_path());
-        return true;
-    }
-    ::unlink(temporary.c_str());
-    return false;
 }
 
 // Texts are bytes (a scrambled password is no UTF-8); those that are not valid UTF-8 are
@@ -275,7 +220,7 @@ void TSettingsStore::Load()
 bool TSettingsStore::Save()
 {
     const QByteArray data = QJsonDocument(ToJson(*root_)).toJson(QJsonDocument::Indented);
-    if (!WriteFileAtomically(FilePath(), data))
+    if (!AtomicFile::Write(FilePath(), data))
         return false;
     stamp_ = StampOfFile();
     return true;

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "core/AnsiString.h"
+#include "core/access/ConnectionKinds.h"
+#include "editor/FormatOutputMode.h"
+
+// What the SQL editor's Format command puts in place of a text: the text laid out by the
+// formatter with the settings of "Environment\Editor\Formater", or its source-code literals.
+class TFormatCommand
+{
+  public:
+    static AnsiString Apply(const AnsiString& text, FormatOutputMode mode, ServerType server);
+};

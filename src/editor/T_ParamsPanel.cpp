@@ -1,0 +1,136 @@
+#include "editor/T_ParamsPanel.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSignalBlocker>
+
+#include "core/data/TParams.h"
+#include "core/data/TSQLParamParser.h"
+#include "core/text/TextRoutines.h"
+#include "editor/TParamValue.h"
+#include "ui_T_ParamsPanel.h"
+
+namespace
+{
+
+constexpr int NameColumn = 0;
+constexpr int TypeColumn = 1;
+constexpr int ValueColumn = 2;
+
+} // namespace
+
+T_ParamsPanel::T_ParamsPanel(QWidget* parent)
+    : QWidget(parent), ui(std::make_unique<Ui::T_ParamsPanel>())
+{
+    ui->setupUi(this);
+    ui->gridParams->setColumnWidth(NameColumn, 80);
+    ui->gridParams->setColumnWidth(TypeColumn, 80);
+    ui->gridParams->installEventFilter(this);
+    // A new parameter is NULL until a value is typed for it, which makes it a text.
+    connect(ui->gridParams, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (item->column() == ValueColumn && !item->text().isEmpty() &&
+            TParamValue::TypeNamed(Cell(item->row(), TypeColumn).toStdString()) == ftUnknown)
+            SetCell(item->row(), TypeColumn, TParamValue::NameOf(ftString).c_str());
+    });
+}
+
+T_ParamsPanel::~T_ParamsPanel() = default;
+
+// A typed character starts editing the value of the focused row; Escape does not.
+bool T_ParamsPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != ui->gridParams || event->type() != QEvent::KeyPress)
+        return QWidget::eventFilter(watched, event);
+    const auto* key = static_cast<QKeyEvent*>(event);
+    const int row = ui->gridParams->currentRow();
+    if (key->key() == Qt::Key_Escape || key->text().isEmpty() || !key->text()[0].isPrint() ||
+        row < 0)
+        return QWidget::eventFilter(watched, event);
+    ui->gridParams->setCurrentCell(row, ValueColumn);
+    ui->gridParams->editItem(ui->gridParams->item(row, ValueColumn));
+    if (auto* editor = ui->gridParams->viewport()->findChild<QLineEdit*>())
+        QApplication::sendEvent(editor, event);
+    return true;
+}
+
+void T_ParamsPanel::Bind(const AnsiString& text, TParams& target)
+{
+    Remember();
+    // A program unit's source goes to the server as it is: its colons are no parameters.
+    const std::vector<AnsiString> names =
+        IsProgramUnitDDL(text) ? std::vector<AnsiString>{} : TSQLParamParser::Names(text);
+    target.Clear();
+    if (names.empty()) {
+        hide();
+        return;
+    }
+    show();
+    if (names != Names())
+        Fill(names);
+    for (int row = 0; row < ui->gridParams->rowCount(); ++row) {
+        TParam& param = target.CreateParam(ftUnknown, Cell(row, NameColumn).toStdString(), pdInput);
+        TParamValue::Assign(param, TParamValue::TypeNamed(Cell(row, TypeColumn).toStdString()),
+                            Cell(row, ValueColumn).toStdString());
+    }
+}
+
+std::vector<AnsiString> T_ParamsPanel::Names() const
+{
+    std::vector<AnsiString> names;
+    for (int row = 0; row < ui->gridParams->rowCount(); ++row)
+        names.push_back(Cell(row, NameColumn).toStdString());
+    return names;
+}
+
+QString T_ParamsPanel::Cell(int row, int column) const
+{
+    if (column == TypeColumn)
+        return qobject_cast<QComboBox*>(ui->gridParams->cellWidget(row, column))->currentText();
+    return ui->gridParams->item(row, column)->text();
+}
+
+void T_ParamsPanel::SetCell(int row, int column, const QString& text)
+{
+    if (column == TypeColumn)
+        qobject_cast<QComboBox*>(ui->gridParams->cellWidget(row, column))->setCurrentText(text);
+    else
+        ui->gridParams->item(row, column)->setText(text);
+}
+
+// Every name on the grid keeps its type and its value as typed.
+void T_ParamsPanel::Remember()
+{
+    for (int row = 0; row < ui->gridParams->rowCount(); ++row)
+        remembered_[Cell(row, NameColumn).toLower()] = {Cell(row, TypeColumn),
+                                                        Cell(row, ValueColumn)};
+}
+
+void T_ParamsPanel::Fill(const std::vector<AnsiString>& names)
+{
+    ui->gridParams->setRowCount(0);
+    for (const AnsiString& name : names) {
+        const auto known = remembered_.find(QString::fromStdString(name).toLower());
+        if (known == remembered_.end())
+            AddRow(name, TParamValue::NameOf(ftUnknown).c_str(), {});
+        else
+            AddRow(name, known->second.Type, known->second.Value);
+    }
+}
+
+void T_ParamsPanel::AddRow(const AnsiString& name, const QString& type, const QString& value)
+{
+    const QSignalBlocker quiet(ui->gridParams);
+    const int row = ui->gridParams->rowCount();
+    ui->gridParams->insertRow(row);
+    auto* nameItem = new QTableWidgetItem(QString::fromStdString(name));
+    nameItem->setFlags(nameItem->flags() & ~Qt::ItemIsEditable);
+    ui->gridParams->setItem(row, NameColumn, nameItem);
+    auto* types = new QComboBox(ui->gridParams);
+    for (const TParamValue::TType& known : TParamValue::Types())
+        types->addItem(known.Name);
+    types->setCurrentText(type);
+    ui->gridParams->setCellWidget(row, TypeColumn, types);
+    ui->gridParams->setItem(row, ValueColumn, new QTableWidgetItem(value));
+}

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <QWidget>
+
+#include "core/AnsiString.h"
+
+class TParams;
+
+namespace Ui
+{
+class T_ParamsPanel;
+}
+
+// The SQL editor's parameter panel beside the results: one row per ":name" of the statement
+// with its type and value. Before each run the statement's parameters are bound from it;
+// names, types and values are remembered for later statements of the same window.
+class T_ParamsPanel : public QWidget
+{
+    Q_OBJECT
+
+  public:
+    // The panel's width when a statement first shows it.
+    static constexpr int ShownWidth = 220;
+
+    explicit T_ParamsPanel(QWidget* parent);
+    ~T_ParamsPanel() override;
+
+    // Rows for the parameters of text (the panel hides when it has none), then target :=
+    // those parameters with their converted values. Raises Exception for a value that does
+    // not convert to its type.
+    void Bind(const AnsiString& text, TParams& target);
+
+    std::vector<AnsiString> Names() const;
+    // Column 0 name, 1 type name, 2 value text.
+    QString Cell(int row, int column) const;
+    void SetCell(int row, int column, const QString& text);
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    struct TRemembered {
+        QString Type;
+        QString Value;
+    };
+    void Remember();
+    void Fill(const std::vector<AnsiString>& names);
+    void AddRow(const AnsiString& name, const QString& type, const QString& value);
+
+    std::unique_ptr<Ui::T_ParamsPanel> ui;
+    // Type and value of every name met in this window, by its lower-case name.
+    std::map<QString, TRemembered> remembered_;
+};

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "editor/T_TextSearchDialog.h"
+
+// The search dialog with a replacement text and its history, and "Replace All".
+class T_TextReplaceDialog : public T_TextSearchDialog
+{
+    Q_OBJECT
+
+  public:
+    explicit T_TextReplaceDialog(QWidget* owner);
+
+    QString ReplaceText() const;
+    void SetReplaceText(const QString& text);
+    AnsiString ReplaceHistory() const;
+    void SetReplaceHistory(const AnsiString& history);
+
+    void cbSearchTextChange() override;
+    void FormCloseQuery(int result) override;
+};
