@@ -51,11 +51,13 @@ AnsiString Wrapped(FormatOutputMode mode, const AnsiString& line, bool first)
         const AnsiString body = Escaped(line, '"', '\\');
         return first ? "SQL = \"" + body + "\"" : "\t\"\\n " + body + "\"";
     }
+    // These two join their lines with no line break of their own: a blank before each
+    // following line keeps its first word apart from the last word of the line before.
     case FormatOutputMode::PHP:
-        return (first ? "$SQL  = '" : "$SQL .= '") + Escaped(line, '\'', '\\') + "';";
+        return (first ? "$SQL  = '" : "$SQL .= ' ") + Escaped(line, '\'', '\\') + "';";
     case FormatOutputMode::VB: {
         const AnsiString body = Escaped(line, '"', 0);
-        return (first ? "SQL = \"" : "SQL = SQL & \"") + body + "\"";
+        return (first ? "SQL = \"" : "SQL = SQL & \" ") + body + "\"";
     }
     case FormatOutputMode::SQL:
         break;

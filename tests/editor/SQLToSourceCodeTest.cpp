@@ -17,9 +17,10 @@ TEST(SQLToSourceCodeTest, EachLanguageWrapsAndEscapesLines)
         {M::VB, "select 1", "SQL = \"select 1\"\r\n"},
         {M::Java, "select a\r\nfrom t", "SQL = \"select a\"\r\n\t+ \"\\n from t\"\r\n"},
         {M::Cpp, "select a\nfrom t\n", "SQL = \"select a\"\r\n\t\"\\n from t\";\r\n"},
-        {M::PHP, "select a\rfrom t", "$SQL  = 'select a';\r\n$SQL .= 'from t';\r\n"},
+        // Lines joined without a line break keep their words apart.
+        {M::PHP, "select a\rfrom t", "$SQL  = 'select a';\r\n$SQL .= ' from t';\r\n"},
         {M::VB, "select a\n\nfrom t",
-         "SQL = \"select a\"\r\nSQL = SQL & \"\"\r\nSQL = SQL & \"from t\"\r\n"},
+         "SQL = \"select a\"\r\nSQL = SQL & \" \"\r\nSQL = SQL & \" from t\"\r\n"},
         // Quotes and backslashes as each language's literal needs them.
         {M::Java, "select \"A\" from t where p = 'c:\\x'",
          "SQL = \"select \\\"A\\\" from t where p = 'c:\\\\x'\"\r\n"},
