@@ -3,6 +3,7 @@
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildIndexes.h"
 #include "browser/T_ChildObjects.h"
+#include "browser/T_ChildSessions.h"
 #include "browser/T_ChildTables.h"
 #include "browser/T_ChildUsers.h"
 #include "core/access/TDatabaseManager.h"
@@ -52,6 +53,7 @@ void RegisterChildWindows()
     TChildFactories::Register(ChildKind::ERDiagrams, CreateChildERDiagrams);
     TChildFactories::Register(ChildKind::Objects, CreateChildObjects);
     TChildFactories::Register(ChildKind::Users, CreateChildUsers);
+    TChildFactories::Register(ChildKind::Sessions, CreateChildSessions);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.
