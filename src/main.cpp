@@ -6,6 +6,7 @@
 #include "browser/T_ChildIndexes.h"
 #include "browser/T_ChildJobs.h"
 #include "browser/T_ChildObjects.h"
+#include "browser/T_ChildSessions.h"
 #include "browser/T_ChildSynonyms.h"
 #include "browser/T_ChildTables.h"
 #include "browser/T_ChildTablespaces.h"
@@ -66,6 +67,7 @@ void RegisterChildWindows()
     TChildFactories::RegisterWindow<T_ChildJobs>(ChildKind::Jobs);
     TChildFactories::RegisterWindow<T_ChildTablespaces>(ChildKind::Tablespaces);
     T_dlgJob::InstallAsScheduler();
+    TChildFactories::Register(ChildKind::Sessions, CreateChildSessions);
 }
 
 // A newcomer finds a ready login for a small demo database; the program works without it.
