@@ -43,7 +43,7 @@ TEST_F(SQLEditorFormatTest, ChoosingALanguageTurnsTheSelectionIntoLiteralsAndSta
     window->Editor->selectAll();
     FormatItem("&VB")->trigger();
     EXPECT_EQ(window->Editor->text().toStdString(),
-              "SQL = \"select \"\"A\"\"\"\r\nSQL = SQL & \"from t\"\r\n");
+              "SQL = \"select \"\"A\"\"\"\r\nSQL = SQL & \" from t\"\r\n");
     EXPECT_EQ(window->FormatMode, std::uint8_t(FormatOutputMode::VB));
     EXPECT_TRUE(FormatItem("&VB")->isChecked());
 
