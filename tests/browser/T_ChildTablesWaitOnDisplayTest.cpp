@@ -4,12 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QPushButton>
 #include <QTableView>
-#include <QTest>
-#include <QTimer>
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildTables.h"
@@ -17,61 +12,12 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
-#include "core/ui/TStatementWait.h"
 #include "editor/TScriptedPrompt.h"
+#include "support/TWaitWatch.h"
 #include "ui_T_ChildTables.h"
 
 namespace
 {
-
-QWidget* RunningBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == "RunningBox" && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-// How the user stops the statement in the box.
-enum class TStopBy { CancelButton, EscKey };
-
-// Watches one wait: counts the ticks of a 50 ms timer, and a second into it stops the
-// statement from the box as the user would (or lets it run when nothing is to be stopped).
-class TWaitWatch
-{
-  public:
-    explicit TWaitWatch(std::optional<TStopBy> stop)
-    {
-        ticker_.setInterval(50);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] { ++Ticks; });
-        ticker_.start();
-        QTimer::singleShot(1000, [this, stop] {
-            QWidget* box = RunningBox();
-            BoxSeen = box != nullptr;
-            if (!box || !stop)
-                return;
-            sinceStop_.start();
-            if (*stop == TStopBy::CancelButton)
-                QTest::mouseClick(box->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
-            else
-                QTest::keyClick(box, Qt::Key_Escape);
-        });
-    }
-    // Ends the watch once the waited-for command has returned.
-    void End()
-    {
-        ticker_.stop();
-        AfterStop = sinceStop_.isValid() ? sinceStop_.elapsed() : -1;
-    }
-
-    int Ticks = 0;
-    bool BoxSeen = false;
-    qint64 AfterStop = -1;
-
-  private:
-    QTimer ticker_;
-    QElapsedTimer sinceStop_;
-};
 
 class T_ChildTablesWaitOnDisplay : public TablesServerFixture
 {
@@ -109,30 +55,6 @@ class T_ChildTablesWaitOnDisplay : public TablesServerFixture
         }
         window->actShowViews->setChecked(true);
         window->actRefreshTables->trigger();
-    }
-    const char* CancelMessage() const
-    {
-        switch (GetParam()) {
-        case TTestServer::PostgreSQL:
-            return "canceling statement due to user request";
-        case TTestServer::MariaDB:
-            return "interrupted";
-        default:
-            return "cancelled";
-        }
-    }
-    void ExpectCancelled(const TWaitWatch& watch)
-    {
-        EXPECT_TRUE(watch.BoxSeen) << "the box is up after half a second";
-        EXPECT_GE(watch.AfterStop, 0);
-        EXPECT_LT(watch.AfterStop, 2000) << "the statement ends soon after the user stops it";
-        EXPECT_GE(watch.Ticks, 15) << "the timer ticked through the wait";
-        EXPECT_FALSE(RunningBox());
-        EXPECT_FALSE(TStatementWait::Running());
-        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-        EXPECT_NE(
-            QString::fromStdString(errors[0]).indexOf(CancelMessage(), 0, Qt::CaseInsensitive), -1)
-            << errors[0];
     }
     // The window and its connection serve the next table as usual.
     void ExpectTheNextTableShows()
