@@ -1,7 +1,7 @@
 // Execute in the statement preview of a DDL dialog waits for the server with the program
 // alive: a statement held up by another session's lock shows the "Running..." box, Cancel
 // stops it on the server, and the preview stays open with the user's text, ready to run it
-// again once the lock is gone.
+// again once the lock is gone. A commit that takes long waits the same way.
 #include <gtest/gtest.h>
 
 #include <QPushButton>
@@ -100,6 +100,40 @@ TEST_P(PreviewWaitOnDisplay, CancelStopsAStatementWaitingForALockAndThePreviewSt
     EXPECT_TRUE(dialog.isVisible()) << "the dialog stays for the user after its preview";
     EXPECT_EQ(WhatTheStatementDid(),
               (std::vector<AnsiString>{Server() == stype::Firebird ? "11" : "<null>"}));
+}
+
+TEST_P(PreviewWaitOnDisplay, ASlowCommitWaitsAndCancelLeavesNoTransaction)
+{
+    if (GetParam() != TTestServer::PostgreSQL)
+        GTEST_SKIP() << "work done at commit is made with a deferred PostgreSQL trigger";
+    Exec("CREATE FUNCTION slow_commit() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(60); "
+         "RETURN NULL; END $$ LANGUAGE plpgsql");
+    Exec("CREATE CONSTRAINT TRIGGER tg_slow_commit AFTER INSERT ON t_parent DEFERRABLE "
+         "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION slow_commit()");
+    T_dlgAddColumn dialog(nullptr, N("t_parent"), connection);
+    dialog.ui->edtColumnName->setText("extra");
+    dialog.ui->cbDataType->setCurrentText("integer");
+    dialog.show();
+
+    bool stayedOpen = false;
+    bool transactionLeft = true;
+    TModalRunner::SetRunner([&](QDialog& shown) {
+        auto& preview = static_cast<T_dlgSQLPreview&>(shown);
+        preview.show();
+        preview.ui->SynEdit->setText("INSERT INTO t_parent (id, code) VALUES (3, 30)");
+        TWaitWatch watch(TStopBy::CancelButton);
+        preview.ui->btnExecute->click();
+        watch.End();
+        ExpectCancelled(watch);
+        stayedOpen = preview.isVisible();
+        transactionLeft = connection->GetConnection()->InTransaction();
+        return preview.result();
+    });
+    dialog.findChild<QPushButton*>("btnPreview")->click();
+
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_FALSE(transactionLeft);
+    EXPECT_EQ(Rows("SELECT count(*) FROM t_parent"), (std::vector<AnsiString>{"2"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, PreviewWaitOnDisplay,
