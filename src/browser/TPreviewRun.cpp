@@ -31,7 +31,14 @@ void TPreviewRun::Run(IBaseConnection& connection, IBaseQuery& query, const Ansi
     }
     connection.StartTransaction();
     RunStatement(connection, query, text, true, errorAt);
-    connection.Commit();
+    // The commit can take long (deferred checks, work some servers leave to it): it waits as
+    // the statement did, and one that fails or is stopped leaves no transaction behind.
+    try {
+        TStatementWait::Hold(query, [&] { connection.Commit(); });
+    } catch (...) {
+        connection.RollbackQuietly();
+        throw;
+    }
 }
 
 void TPreviewRun::RunStatement(IBaseConnection& connection, IBaseQuery& query,

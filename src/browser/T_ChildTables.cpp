@@ -821,6 +821,10 @@ void T_ChildTables::actDeleteExecute()
 
 void T_ChildTables::actRowsCountExecute()
 {
+    // The rows the grid has not paged in yet come in the wait; the count then steps through
+    // rows held here.
+    if (!ReadWholeResult())
+        return;
     DataQuery->DisableControls();
     try {
         int count = 0;

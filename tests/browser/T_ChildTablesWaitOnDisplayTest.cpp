@@ -1,15 +1,11 @@
 // The tables window waits for slow statements without freezing: its data grid's open, the
-// grid's fetches and Apply show the "Running..." box, timers tick meanwhile, Cancel (or Esc)
-// stops the statement on the server, and the user's pending edits survive a cancelled Apply.
+// grid's fetches, its real rows count and Apply show the "Running..." box, timers tick meanwhile,
+// Cancel (or Esc) stops the statement on the server, and the user's pending edits survive a
+// cancelled Apply.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QPushButton>
 #include <QTableView>
-#include <QTest>
-#include <QTimer>
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildTables.h"
@@ -17,61 +13,13 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
-#include "core/ui/TStatementWait.h"
 #include "editor/TScriptedPrompt.h"
+#include "editor/TStatusBar.h"
+#include "support/TWaitWatch.h"
 #include "ui_T_ChildTables.h"
 
 namespace
 {
-
-QWidget* RunningBox()
-{
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->objectName() == "RunningBox" && widget->isVisible())
-            return widget;
-    return nullptr;
-}
-
-// How the user stops the statement in the box.
-enum class TStopBy { CancelButton, EscKey };
-
-// Watches one wait: counts the ticks of a 50 ms timer, and a second into it stops the
-// statement from the box as the user would (or lets it run when nothing is to be stopped).
-class TWaitWatch
-{
-  public:
-    explicit TWaitWatch(std::optional<TStopBy> stop)
-    {
-        ticker_.setInterval(50);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] { ++Ticks; });
-        ticker_.start();
-        QTimer::singleShot(1000, [this, stop] {
-            QWidget* box = RunningBox();
-            BoxSeen = box != nullptr;
-            if (!box || !stop)
-                return;
-            sinceStop_.start();
-            if (*stop == TStopBy::CancelButton)
-                QTest::mouseClick(box->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
-            else
-                QTest::keyClick(box, Qt::Key_Escape);
-        });
-    }
-    // Ends the watch once the waited-for command has returned.
-    void End()
-    {
-        ticker_.stop();
-        AfterStop = sinceStop_.isValid() ? sinceStop_.elapsed() : -1;
-    }
-
-    int Ticks = 0;
-    bool BoxSeen = false;
-    qint64 AfterStop = -1;
-
-  private:
-    QTimer ticker_;
-    QElapsedTimer sinceStop_;
-};
 
 class T_ChildTablesWaitOnDisplay : public TablesServerFixture
 {
@@ -110,29 +58,20 @@ class T_ChildTablesWaitOnDisplay : public TablesServerFixture
         window->actShowViews->setChecked(true);
         window->actRefreshTables->trigger();
     }
-    const char* CancelMessage() const
+    // A view of 5000 rows, slow past the first page the grid reads on open, shown in the
+    // grid inside the user's transaction: outside one the server reads the whole result when
+    // the grid opens it; inside, each page is read as the grid asks for it.
+    void OpenSlowlyPagedView()
     {
-        switch (GetParam()) {
-        case TTestServer::PostgreSQL:
-            return "canceling statement due to user request";
-        case TTestServer::MariaDB:
-            return "interrupted";
-        default:
-            return "cancelled";
-        }
-    }
-    void ExpectCancelled(const TWaitWatch& watch)
-    {
-        EXPECT_TRUE(watch.BoxSeen) << "the box is up after half a second";
-        EXPECT_GE(watch.AfterStop, 0);
-        EXPECT_LT(watch.AfterStop, 2000) << "the statement ends soon after the user stops it";
-        EXPECT_GE(watch.Ticks, 15) << "the timer ticked through the wait";
-        EXPECT_FALSE(RunningBox());
-        EXPECT_FALSE(TStatementWait::Running());
-        ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-        EXPECT_NE(
-            QString::fromStdString(errors[0]).indexOf(CancelMessage(), 0, Qt::CaseInsensitive), -1)
-            << errors[0];
+        Exec("CREATE TABLE t_big (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL)");
+        FillNumbered("t_big", 5000, 10);
+        Exec("CREATE FUNCTION slow_id(i integer) RETURNS integer AS $$ BEGIN IF i > 1000 THEN "
+             "PERFORM pg_sleep(0.05); END IF; RETURN i; END $$ LANGUAGE plpgsql");
+        Exec("CREATE VIEW v_big AS SELECT slow_id(id) AS id, name FROM t_big");
+        window->actShowViews->setChecked(true);
+        window->actRefreshTables->trigger();
+        connection->GetConnection()->StartTransaction();
+        ASSERT_TRUE(Select(*window, "v_big"));
     }
     // The window and its connection serve the next table as usual.
     void ExpectTheNextTableShows()
@@ -224,18 +163,7 @@ TEST_P(T_ChildTablesWaitOnDisplay, AFetchWhileScrollingWaitsAndCancelKeepsTheRow
 {
     if (GetParam() != TTestServer::PostgreSQL)
         GTEST_SKIP() << "rows that come slowly page by page are made with pg_sleep";
-    Exec("CREATE TABLE t_big (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL)");
-    FillNumbered("t_big", 5000, 10);
-    // Slow only past the first page the grid reads on open.
-    Exec("CREATE FUNCTION slow_id(i integer) RETURNS integer AS $$ BEGIN IF i > 1000 THEN "
-         "PERFORM pg_sleep(0.05); END IF; RETURN i; END $$ LANGUAGE plpgsql");
-    Exec("CREATE VIEW v_big AS SELECT slow_id(id) AS id, name FROM t_big");
-    window->actShowViews->setChecked(true);
-    window->actRefreshTables->trigger();
-    // Outside a transaction the server reads the whole result when the grid opens it; inside
-    // the user's, each page is read as the grid asks for it.
-    connection->GetConnection()->StartTransaction();
-    ASSERT_TRUE(Select(*window, "v_big"));
+    ASSERT_NO_FATAL_FAILURE(OpenSlowlyPagedView());
     QAbstractItemModel& grid = *window->ui->DBGrid->model();
     const int shown = grid.rowCount();
     ASSERT_GT(shown, 0);
@@ -251,6 +179,40 @@ TEST_P(T_ChildTablesWaitOnDisplay, AFetchWhileScrollingWaitsAndCancelKeepsTheRow
     EXPECT_FALSE(grid.index(shown - 1, 0).data().isNull());
     connection->GetConnection()->Rollback();
     ExpectTheNextTableShows();
+}
+
+TEST_P(T_ChildTablesWaitOnDisplay, RealRowsCountReadsTheRestInTheWaitAndCancelEndsIt)
+{
+    if (GetParam() != TTestServer::PostgreSQL)
+        GTEST_SKIP() << "rows that come slowly page by page are made with pg_sleep";
+    ASSERT_NO_FATAL_FAILURE(OpenSlowlyPagedView());
+    QAbstractItemModel& grid = *window->ui->DBGrid->model();
+    const int shown = grid.rowCount();
+    ASSERT_TRUE(grid.canFetchMore({}));
+    errors.clear();
+
+    TWaitWatch watch(TStopBy::CancelButton);
+    window->actRowsCount->trigger();
+    watch.End();
+
+    ExpectCancelled(watch);
+    EXPECT_FALSE(statusBar->PanelText(3).starts_with("Real. Rows"))
+        << "a stopped count shows no count";
+    EXPECT_EQ(grid.rowCount(), shown) << "the rows read before stay";
+    connection->GetConnection()->Rollback();
+
+    // Quick again, the count reads the rows the grid has not paged in and counts them all.
+    Exec("CREATE OR REPLACE FUNCTION slow_id(i integer) RETURNS integer AS $$ BEGIN RETURN i; "
+         "END $$ LANGUAGE plpgsql");
+    connection->GetConnection()->StartTransaction();
+    ASSERT_TRUE(Select(*window, "t_child"));
+    ASSERT_TRUE(Select(*window, "v_big"));
+    ASSERT_TRUE(grid.canFetchMore({}));
+    errors.clear();
+    window->actRowsCount->trigger();
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(statusBar->PanelText(3), "Real. Rows: 5000");
+    connection->GetConnection()->Rollback();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesWaitOnDisplay,

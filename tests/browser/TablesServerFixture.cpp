@@ -15,9 +15,11 @@
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"
+#include "support/TWaitWatch.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildTables.h"
 
@@ -284,6 +286,32 @@ TCustomConnection& TablesServerFixture::Other()
             other_->Client().Execute("USE " + prefix);
     }
     return *other_;
+}
+
+const char* TablesServerFixture::CancelMessage() const
+{
+    switch (GetParam()) {
+    case TTestServer::PostgreSQL:
+        return "canceling statement due to user request";
+    case TTestServer::MariaDB:
+        return "interrupted";
+    default:
+        return "cancelled";
+    }
+}
+
+void TablesServerFixture::ExpectCancelled(const TWaitWatch& watch)
+{
+    EXPECT_TRUE(watch.BoxSeen) << "the box is up after half a second";
+    EXPECT_GE(watch.AfterStop, 0);
+    EXPECT_LT(watch.AfterStop, 2000) << "the statement ends soon after the user stops it";
+    EXPECT_GE(watch.Ticks, 15) << "the timer ticked through the wait";
+    EXPECT_FALSE(ShownRunningBox());
+    EXPECT_FALSE(TStatementWait::Running());
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(QString::fromStdString(errors[0]).indexOf(CancelMessage(), 0, Qt::CaseInsensitive),
+              -1)
+        << errors[0];
 }
 
 std::vector<AnsiString> TablesServerFixture::OtherRows(const AnsiString& sql)

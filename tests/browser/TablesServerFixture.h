@@ -16,6 +16,7 @@ class T_ChildTables;
 class TCustomConnection;
 class TManagedConnection;
 class TStatusBar;
+class TWaitWatch;
 
 // The server kinds the tables window is shown against.
 enum class TTestServer { PostgreSQL, MariaDB, Firebird };
@@ -59,6 +60,11 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     void FillNumbered(const AnsiString& table, int rows, int width);
     // A session of its own to the fixture's schema, opened on first use.
     TCustomConnection& Other();
+    // The words of the server's error for a statement the user stopped.
+    const char* CancelMessage() const;
+    // The watched wait was stopped by the user: the box was up, the statement ended soon
+    // after, the program stayed alive, and the one error shown is the server's cancel error.
+    void ExpectCancelled(const TWaitWatch& watch);
 
     T_ChildTables* OpenWindow();
     // Selects the list row of the named object as a click would; false when it is missing.

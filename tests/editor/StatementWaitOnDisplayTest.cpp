@@ -11,6 +11,7 @@
 #include "core/access/TDatabaseManager.h"
 #include "core/ui/TStatementWait.h"
 #include "editor/TDataSetTableModel.h"
+#include "support/TWaitWatch.h"
 #include "support/TestServers.h"
 
 namespace
@@ -52,14 +53,6 @@ class StatementWaitOnDisplay : public SQLEditorWindowFixture,
         manager->AddConnection(component, {GetParam().Connection, GetParam().Server, params.Server,
                                            params.User, params.Database});
     }
-
-    static QWidget* RunningBox()
-    {
-        for (QWidget* widget : QApplication::topLevelWidgets())
-            if (widget->objectName() == "RunningBox" && widget->isVisible())
-                return widget;
-        return nullptr;
-    }
 };
 
 } // namespace
@@ -77,11 +70,11 @@ TEST_P(StatementWaitOnDisplay, CancelInTheRunningBoxStopsTheStatementAndTheSessi
     QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
     ticker.start();
     bool boxSeenEarly = true;
-    QTimer::singleShot(250, [&] { boxSeenEarly = RunningBox() != nullptr; });
+    QTimer::singleShot(250, [&] { boxSeenEarly = ShownRunningBox() != nullptr; });
     QString shownElapsed;
     QElapsedTimer sinceCancel;
     QTimer::singleShot(1000, [&] {
-        QWidget* box = RunningBox();
+        QWidget* box = ShownRunningBox();
         ASSERT_TRUE(box) << "the box is up after half a second";
         EXPECT_EQ(box->windowTitle(), "Running...");
         EXPECT_TRUE(box->isModal());
@@ -100,7 +93,7 @@ TEST_P(StatementWaitOnDisplay, CancelInTheRunningBoxStopsTheStatementAndTheSessi
     EXPECT_GE(afterCancel, 0);
     EXPECT_LT(afterCancel, 2000) << "the statement ends soon after Cancel";
     EXPECT_GE(ticks, 15) << "the timer ticked through the run of " << run.elapsed() << " ms";
-    EXPECT_FALSE(RunningBox());
+    EXPECT_FALSE(ShownRunningBox());
     EXPECT_FALSE(TStatementWait::Running());
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(
