@@ -5,12 +5,14 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
 
 #include "TablesServerFixture.h"
 #include "browser/TModalRunner.h"
 #include "browser/T_dlgAddConstraint.h"
 #include "browser/T_dlgAddIndex.h"
+#include "browser/T_dlgAddTable.h"
 #include "browser/T_dlgRename.h"
 #include "browser/T_dlgSQLPreview.h"
 #include "browser/T_dlgSequence.h"
@@ -19,6 +21,7 @@
 #include "browser/T_dlgView.h"
 #include "ui_T_dlgAddConstraint.h"
 #include "ui_T_dlgAddIndex.h"
+#include "ui_T_dlgAddTable.h"
 
 namespace
 {
@@ -104,6 +107,22 @@ TEST_P(DdlDialogsOnDisplayTest, SequenceViewAndVacuumDialogs)
               AnsiString::npos);
     T_dlgVacuum vacuum(nullptr, N("t_child"), connection);
     EXPECT_NE(ShowAndPreview(vacuum, [] {}).find("VACUUM ANALYZE"), AnsiString::npos);
+}
+
+TEST_P(DdlDialogsOnDisplayTest, AddTableDialog)
+{
+    T_dlgAddTable table(nullptr, connection);
+    EXPECT_EQ(ShowAndPreview(table,
+                             [&] {
+                                 table.ui->edtName->setText("t9");
+                                 table.ui->ColumnsTable->item(0, 0)->setText("id");
+                                 table.ui->ColumnsTable->item(0, 1)->setText("INTEGER");
+                                 table.ui->ColumnsTable->item(0, 4)->setCheckState(Qt::Checked);
+                                 table.ui->btnAddColumn->click();
+                                 Paint(&table);
+                                 table.ui->btnDeleteColumn->click();
+                             }),
+              "CREATE TABLE t9 (\n  id INTEGER NOT NULL,\n  PRIMARY KEY (id)\n)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DdlDialogsOnDisplayTest,
