@@ -1,6 +1,10 @@
 #include "browser/TPreviewRun.h"
 
+#include <vector>
+
+#include <QRegularExpression>
 #include <QString>
+#include <QStringList>
 
 #include "core/EDatabaseError.h"
 #include "core/Exception.h"
@@ -20,12 +24,63 @@ TErrorPosition PositionOf(const EDatabaseError& error, IBaseQuery& query)
     return position;
 }
 
+// PostgreSQL's statements that refuse a transaction block, as patterns of the statement's
+// first words: "*" any word, a trailing "?" a word that may be missing.
+const std::vector<QStringList> NoTransactionBlock = {{"VACUUM"},
+                                                     {"CREATE", "UNIQUE?", "INDEX", "CONCURRENTLY"},
+                                                     {"DROP", "INDEX", "CONCURRENTLY"},
+                                                     {"REINDEX", "*", "CONCURRENTLY"},
+                                                     {"REINDEX", "*", "*", "CONCURRENTLY"},
+                                                     {"CREATE", "DATABASE"},
+                                                     {"DROP", "DATABASE"},
+                                                     {"CREATE", "TABLESPACE"},
+                                                     {"DROP", "TABLESPACE"},
+                                                     {"ALTER", "SYSTEM"}};
+
+// The statement's first words, upper-cased, with comments and blanks left out.
+QStringList LeadingWords(const AnsiString& text)
+{
+    QString plain = QString::fromStdString(text);
+    plain.remove(QRegularExpression("/\\*.*?\\*/", QRegularExpression::DotMatchesEverythingOption));
+    plain.remove(QRegularExpression("--[^\\n]*"));
+    return plain.toUpper().split(QRegularExpression("[\\s;]+"), Qt::SkipEmptyParts).mid(0, 5);
+}
+
+bool Matches(const QStringList& pattern, const QStringList& words)
+{
+    qsizetype at = 0;
+    for (const QString& part : pattern) {
+        const QString word = at < words.size() ? words[at] : QString();
+        if (part.endsWith('?')) {
+            if (word == part.chopped(1))
+                ++at;
+            continue;
+        }
+        if ((part == "*" && !word.isEmpty()) || word == part)
+            ++at;
+        else
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
-void TPreviewRun::Run(IBaseConnection& connection, IBaseQuery& query, const AnsiString& text,
-                      const TErrorAt& errorAt)
+bool TPreviewRun::RunsOutsideTransaction(ServerType server, const AnsiString& text)
 {
-    if (connection.InTransaction()) {
+    if (server != stype::PostgreSQL)
+        return false;
+    const QStringList words = LeadingWords(text);
+    for (const QStringList& pattern : NoTransactionBlock)
+        if (Matches(pattern, words))
+            return true;
+    return false;
+}
+
+void TPreviewRun::Run(IBaseConnection& connection, ServerType server, IBaseQuery& query,
+                      const AnsiString& text, const TErrorAt& errorAt)
+{
+    if (connection.InTransaction() || RunsOutsideTransaction(server, text)) {
         RunStatement(connection, query, text, false, errorAt);
         return;
     }

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "core/AnsiString.h"
+#include "core/access/ConnectionKinds.h"
 
 class IBaseConnection;
 class IBaseQuery;
@@ -14,7 +15,9 @@ struct TErrorPosition {
 };
 
 // The preview's run of a statement: inside the transaction already open on the connection
-// (nothing committed), or in one of its own, committed after a good run. A failure rolls the
+// (nothing committed), or in one of its own, committed after a good run; a statement the
+// server refuses inside a transaction block (PostgreSQL's VACUUM, CREATE INDEX CONCURRENTLY,
+// ...) runs on its own, as the dialogs' Execute runs it. A failure rolls the
 // own transaction back, reports the error's position where the server gave one, and is
 // raised again with the same message.
 class TPreviewRun
@@ -22,8 +25,10 @@ class TPreviewRun
   public:
     using TErrorAt = std::function<void(TErrorPosition)>;
 
-    static void Run(IBaseConnection& connection, IBaseQuery& query, const AnsiString& text,
-                    const TErrorAt& errorAt);
+    static void Run(IBaseConnection& connection, ServerType server, IBaseQuery& query,
+                    const AnsiString& text, const TErrorAt& errorAt);
+    // Whether the server refuses the statement inside a transaction block.
+    static bool RunsOutsideTransaction(ServerType server, const AnsiString& text);
     // Runs the text on the query; ownTransaction decides whether a failure rolls back.
     static void RunStatement(IBaseConnection& connection, IBaseQuery& query, const AnsiString& text,
                              bool ownTransaction, const TErrorAt& errorAt);

@@ -15,6 +15,7 @@
 
 #include "browser/TDataGridProxy.h"
 #include "browser/TDataSetEditModel.h"
+#include "browser/TTablesActions.h"
 #include "browser/TTablesRules.h"
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
@@ -155,6 +156,7 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
     ui->Indexes_Constraints->setTabVisible(ui->Indexes_Constraints->indexOf(ui->TabStatistics),
                                            false);
     UpdateDataActions();
+    Actions = new TTablesActions(*this);
 }
 
 T_ChildTables::~T_ChildTables()

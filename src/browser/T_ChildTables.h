@@ -17,6 +17,7 @@ class QAction;
 class QToolBar;
 class TDataGridProxy;
 class TDataSetEditModel;
+class TTablesActions;
 class TVirtualGrid;
 class TVirtualGridModel;
 namespace Ui
@@ -82,6 +83,8 @@ class T_ChildTables : public T_ChildWin
     AnsiString CurrentTable;
 
     std::unique_ptr<Ui::T_ChildTables> ui;
+    // The actions on the selected object and its detail grids.
+    TTablesActions* Actions = nullptr;
     TDataSetEditModel* DataModel = nullptr;
     TDataGridProxy* DataView = nullptr;
     QTimer TablesChangeTimer;

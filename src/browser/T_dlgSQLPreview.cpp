@@ -86,7 +86,7 @@ void T_dlgSQLPreview::RunStatement(const AnsiString& text, bool ownTransaction)
     };
     IBaseConnection& connection = *Connection->GetConnection();
     if (ownTransaction)
-        TPreviewRun::Run(connection, *Query, text, errorAt);
+        TPreviewRun::Run(connection, Connection->GetServerType(), *Query, text, errorAt);
     else
         TPreviewRun::RunStatement(connection, *Query, text, false, errorAt);
 }

@@ -267,6 +267,11 @@ AnsiString ISQL::CommentColumnSQL(AnsiString table, AnsiString column, AnsiStrin
            " IS '" + DoubleQuotes(comment, '\'') + "';";
 }
 
+AnsiString ISQL::ModifyColumnSQL(AnsiString, const TColumnEdit&)
+{
+    return "";
+}
+
 void ISQL::RebuildIndex(AnsiString) {}
 bool ISQL::IsObjectValid(AnsiString, ObjectKind)
 {

@@ -6,6 +6,7 @@
 
 #include "core/AnsiString.h"
 #include "core/text/TextRoutines.h"
+#include "dialects/TColumnEdit.h"
 
 class IBaseQuery;
 class TDataSet;
@@ -99,6 +100,10 @@ class ISQL
     virtual AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex);
     virtual AnsiString RenameObjectSQL(AnsiString parent, AnsiString oldName, AnsiString newName);
     virtual AnsiString CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment);
+    // A column change for a server that restates the whole column (MySQL's MODIFY), read
+    // from the catalog so that nothing else of the column is lost; empty where the server
+    // changes one property at a time.
+    virtual AnsiString ModifyColumnSQL(AnsiString table, const TColumnEdit& edit);
     virtual void RebuildIndex(AnsiString index);
     virtual bool IsObjectValid(AnsiString name, ObjectKind kind);
     virtual void Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "core/EDatabaseError.h"
+#include "core/Exception.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
@@ -71,6 +72,16 @@ SELECT cc.CONSTRAINT_NAME, 'C', 0, NULL, NULL, NULL, NULL, NULL, NULL, cc.CHECK_
 FROM information_schema.CHECK_CONSTRAINTS cc
 WHERE cc.CONSTRAINT_SCHEMA = :database AND cc.TABLE_NAME = :table
   AND CAST(cc.TABLE_NAME AS BINARY) = CAST(:table AS BINARY))sql";
+// One column as MODIFY must restate it; the default is the expression the server keeps
+// (MariaDB 10.2.7 on: literals quoted, NULL for none).
+const char* const ColumnDefinitionSQL = R"sql(SELECT COLUMN_TYPE AS column_type,
+  IS_NULLABLE AS nullable, COLUMN_DEFAULT AS default_value, EXTRA AS extra,
+  COLUMN_COMMENT AS comment_text, COLLATION_NAME AS collation_name,
+  GENERATION_EXPRESSION AS generation
+FROM information_schema.COLUMNS
+WHERE TABLE_SCHEMA = :database AND TABLE_NAME = :table AND COLUMN_NAME = :column
+  AND CAST(TABLE_NAME AS BINARY) = CAST(:table AS BINARY)
+  AND CAST(COLUMN_NAME AS BINARY) = CAST(:column AS BINARY))sql";
 // The accounts and their main privileges; the password and authentication columns hold
 // secrets (hashes) and are never read.
 const char* const UsersSQL = R"sql(SELECT Host, User, Select_priv, Insert_priv, Update_priv,
@@ -649,6 +660,50 @@ AnsiString TMySQL::RenameColumnSQL(AnsiString table, AnsiString oldColumn, AnsiS
 {
     return "ALTER TABLE " + QuoteName(table) + " RENAME COLUMN " + QuoteName(oldColumn) + " TO " +
            QuoteName(newColumn);
+}
+
+// The column restated from the catalog with the one edit applied: type, collation, NOT NULL,
+// default, auto-increment, ON UPDATE and comment stay as they were unless edited; a generated
+// column keeps its expression.
+AnsiString TMySQL::ModifyColumnSQL(AnsiString table, const TColumnEdit& edit)
+{
+    DialectRows::Bind(*Query,
+                      {{"database", CurrentUser}, {"table", table}, {"column", edit.Column}},
+                      DialectRows::EmptyValue::Text);
+    Query->Open(ColumnDefinitionSQL);
+    if (Query->Eof())
+        throw Exception("The column " + edit.Column + " of " + table + " was not found.");
+    const auto value = [&](TColumnProperty property, const AnsiString& field) {
+        return edit.Property == property ? edit.Text : FieldText(*Query, field);
+    };
+    const AnsiString type = value(TColumnProperty::Type, "column_type");
+    const AnsiString comment = value(TColumnProperty::Comment, "comment_text");
+    const AnsiString extra = LowerCase(FieldText(*Query, "extra"));
+    const bool hasDefault = edit.Property == TColumnProperty::Default
+                                ? !edit.Text.empty()
+                                : !Query->FieldByName("default_value")->IsNull();
+    const bool notNull = edit.Property == TColumnProperty::NotNull
+                             ? edit.NotNull
+                             : UpperCase(FieldText(*Query, "nullable")) == "NO";
+    AnsiString definition = QuoteName(edit.Column) + " " + type;
+    if (!Query->FieldByName("collation_name")->IsNull())
+        definition += " COLLATE " + FieldText(*Query, "collation_name");
+    const AnsiString generation = FieldText(*Query, "generation");
+    if (!generation.empty()) {
+        definition += " AS (" + generation + ")" +
+                      (extra.find("stored") != AnsiString::npos ? " PERSISTENT" : " VIRTUAL");
+    } else {
+        definition += notNull ? " NOT NULL" : " NULL";
+        if (hasDefault)
+            definition += " DEFAULT " + value(TColumnProperty::Default, "default_value");
+        if (extra.find("auto_increment") != AnsiString::npos)
+            definition += " AUTO_INCREMENT";
+        if (const size_t update = extra.find("on update "); update != AnsiString::npos)
+            definition += " " + FieldText(*Query, "extra").substr(update);
+    }
+    if (!comment.empty())
+        definition += " COMMENT " + StringLiteral(comment);
+    return "ALTER TABLE " + QuoteName(table) + " MODIFY " + definition;
 }
 
 AnsiString TMySQL::RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex)

@@ -49,6 +49,7 @@ class TMySQL : public ISQL
     AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                AnsiString newColumn) override;
     AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex) override;
+    AnsiString ModifyColumnSQL(AnsiString table, const TColumnEdit& edit) override;
 
   private:
     bool HasViewsAndPrograms();

@@ -4,21 +4,29 @@
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
+#include <QTableWidget>
 #include <QTest>
+#include <QToolBar>
 
 #include "TablesServerFixture.h"
 #include "browser/TModalRunner.h"
+#include "browser/TTablesActions.h"
+#include "browser/T_ChildTables.h"
 #include "browser/T_dlgAddConstraint.h"
 #include "browser/T_dlgAddIndex.h"
+#include "browser/T_dlgAddTable.h"
 #include "browser/T_dlgRename.h"
 #include "browser/T_dlgSQLPreview.h"
 #include "browser/T_dlgSequence.h"
 #include "browser/T_dlgTruncation.h"
 #include "browser/T_dlgVacuum.h"
 #include "browser/T_dlgView.h"
+#include "ui_T_ChildTables.h"
 #include "ui_T_dlgAddConstraint.h"
 #include "ui_T_dlgAddIndex.h"
+#include "ui_T_dlgAddTable.h"
 
 namespace
 {
@@ -104,6 +112,40 @@ TEST_P(DdlDialogsOnDisplayTest, SequenceViewAndVacuumDialogs)
               AnsiString::npos);
     T_dlgVacuum vacuum(nullptr, N("t_child"), connection);
     EXPECT_NE(ShowAndPreview(vacuum, [] {}).find("VACUUM ANALYZE"), AnsiString::npos);
+}
+
+TEST_P(DdlDialogsOnDisplayTest, AddTableDialog)
+{
+    T_dlgAddTable table(nullptr, connection);
+    EXPECT_EQ(ShowAndPreview(table,
+                             [&] {
+                                 table.ui->edtName->setText("t9");
+                                 table.ui->ColumnsTable->item(0, 0)->setText("id");
+                                 table.ui->ColumnsTable->item(0, 1)->setText("INTEGER");
+                                 table.ui->ColumnsTable->item(0, 4)->setCheckState(Qt::Checked);
+                                 table.ui->btnAddColumn->click();
+                                 Paint(&table);
+                                 table.ui->btnDeleteColumn->click();
+                             }),
+              "CREATE TABLE t9 (\n  id INTEGER NOT NULL,\n  PRIMARY KEY (id)\n)");
+}
+
+// The tables window with the object actions' bars and the list's menu, painted.
+TEST_P(DdlDialogsOnDisplayTest, TablesWindowActionBars)
+{
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    window->show();
+    ASSERT_TRUE(Select(*window, "t_child"));
+    Paint(window.get());
+    for (const char* bar : {"ColumnsGridBar", "IndexesGridBar", "ConstraintsGridBar"})
+        EXPECT_TRUE(window->findChild<QToolBar*>(bar)) << bar;
+    EXPECT_TRUE(window->Actions->actAddColumn->isEnabled());
+    EXPECT_TRUE(window->Actions->actDropColumn->isEnabled());
+    QMenu menu;
+    menu.addActions(window->ui->TablesList->actions());
+    menu.popup(window->ui->TablesList->mapToGlobal(QPoint(20, 20)));
+    Paint(&menu);
+    menu.close();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, DdlDialogsOnDisplayTest,

@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include "TablesServerFixture.h"
+#include "browser/TModalRunner.h"
 #include "browser/T_dlgSequence.h"
 #include "browser/T_dlgVacuum.h"
 #include "browser/T_dlgView.h"
@@ -140,6 +141,32 @@ TEST_P(SequenceViewVacuumDialogsTest, VacuumAndAnalyzeRunOnPostgreSQL)
     // The statistics collector reports a little later.
     EXPECT_TRUE(QTest::qWaitFor([&] { return analyzed() == std::vector<AnsiString>{"2"}; }, 3000))
         << analyzed().at(0);
+}
+
+// The preview runs what the server refuses inside a transaction block on its own, as the
+// dialog's Execute does.
+TEST_P(SequenceViewVacuumDialogsTest, VacuumRunsFromThePreview)
+{
+    if (Server() != stype::PostgreSQL)
+        GTEST_SKIP() << "table maintenance is PostgreSQL's";
+    TModalRunner::SetRunner([](QDialog& preview) {
+        preview.findChild<QPushButton*>("btnExecute")->click();
+        return preview.result();
+    });
+    T_dlgVacuum vacuum(nullptr, "t_child", connection);
+    vacuum.show();
+    vacuum.ui->cbAnalyze->setChecked(false);
+    vacuum.findChild<QPushButton*>("btnPreview")->click();
+    TModalRunner::SetRunner({});
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_FALSE(connection->GetConnection()->InTransaction());
+    const AnsiString vacuumed =
+        "SELECT vacuum_count FROM pg_stat_user_tables WHERE schemaname = '" + prefix +
+        "' AND relname = 't_child'";
+    // The statistics collector reports a little later.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return Rows(vacuumed) == std::vector<AnsiString>{"1"}; }, 3000))
+        << Rows(vacuumed).at(0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SequenceViewVacuumDialogsTest,

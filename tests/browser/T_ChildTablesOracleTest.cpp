@@ -3,9 +3,12 @@
 // foreign key points into another schema.
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
 #include <QTemporaryDir>
 
+#include "browser/TTablesActions.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
@@ -15,6 +18,7 @@
 #include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
+#include "editor/TScriptedPrompt.h"
 #include "editor/TStatusBar.h"
 #include "support/TScriptedConnection.h"
 #include "ui_T_ChildTables.h"
@@ -177,4 +181,37 @@ TEST_F(T_ChildTablesOracleTest, TableDetailsShowAForeignKeyIntoAnotherSchema)
     EXPECT_TRUE(errors.empty()) << errors.front();
     window->close();
     QApplication::processEvents();
+}
+
+// Oracle's own actions: the analysis statements, and a constraint switched the way its status
+// says, after a question.
+TEST_F(T_ChildTablesOracleTest, AnalysisAndConstraintSwitchRunOnTheSelectedTable)
+{
+    std::unique_ptr<T_ChildTables> window(CreateChildTables(nullptr, &statusBarField));
+    auto prompt = std::make_shared<TScriptedPrompt>();
+    window->Prompt = prompt;
+    ASSERT_TRUE(Select(*window, "EMP"));
+    EXPECT_TRUE(window->Actions->AnalyzeMenu->menuAction()->isVisible());
+    EXPECT_TRUE(window->Actions->actDisableConstraint->isVisible());
+    EXPECT_FALSE(window->Actions->actVacuum->isVisible());
+    const auto sent = [&](const AnsiString& part) {
+        for (const TScriptedStatement& statement : driver->Statements)
+            if (statement.Sql.find(part) != AnsiString::npos)
+                return statement.Sql;
+        return AnsiString();
+    };
+    window->findChild<QAction*>("actComputeStatistics")->trigger();
+    window->findChild<QAction*>("actChainedRows")->trigger();
+    EXPECT_EQ(sent("COMPUTE"), "ANALYZE TABLE SCOTT.EMP COMPUTE STATISTICS");
+    EXPECT_EQ(sent("CHAINED"), "ANALYZE TABLE SCOTT.EMP LIST CHAINED ROWS");
+
+    window->ui->ConstraintsGrid->SetIndex(0);
+    prompt->Answers = {false, true};
+    window->Actions->actDisableConstraint->trigger();
+    EXPECT_EQ(sent("DISABLE CONSTRAINT"), "");
+    window->Actions->actDisableConstraint->trigger();
+    EXPECT_EQ(prompt->Asked.back().Text,
+              "Are you sure you want to DISABLE the constraint\nPK_EMP?");
+    EXPECT_NE(sent("DISABLE CONSTRAINT PK_EMP"), "");
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }

@@ -1,0 +1,200 @@
+#include "browser/TTableScripts.h"
+
+#include <cctype>
+
+#include <QString>
+#include <QStringList>
+
+#include "browser/TAddColumnStatement.h"
+#include "core/text/TextRoutines.h"
+#include "dialects/ISQL.h"
+#include "dialects/IdentifierQuoting.h"
+
+namespace
+{
+
+std::vector<AnsiString> SplitList(const AnsiString& listed)
+{
+    std::vector<AnsiString> names;
+    for (const QString& name : QString::fromStdString(listed).split(',', Qt::SkipEmptyParts))
+        names.push_back(name.trimmed().toStdString());
+    return names;
+}
+
+template <class Item, class Text>
+AnsiString Joined(const std::vector<Item>& items, const AnsiString& separator, Text&& text)
+{
+    AnsiString joined;
+    for (std::size_t i = 0; i < items.size(); ++i)
+        joined += (i ? separator : AnsiString()) + text(items[i]);
+    return joined;
+}
+
+} // namespace
+
+TTableScripts::TTableScripts(ISQL& sql, ServerType server, const TScriptTable& table)
+    : sql_(sql), server_(server), table_(table)
+{
+}
+
+AnsiString TTableScripts::ParameterName(const AnsiString& column)
+{
+    AnsiString name = column;
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)) && c != '_')
+            c = '_';
+    if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])))
+        name = "p" + name;
+    return name;
+}
+
+AnsiString TTableScripts::Table() const
+{
+    return sql_.SchemaObjectName(table_.Name);
+}
+
+AnsiString TTableScripts::Column(const AnsiString& name) const
+{
+    return sql_.QuoteSimpleName(name);
+}
+
+AnsiString TTableScripts::ColumnList(const AnsiString& listed) const
+{
+    return Joined(SplitList(listed), ", ", [&](const AnsiString& name) { return Column(name); });
+}
+
+AnsiString TTableScripts::Select() const
+{
+    return "select " +
+           Joined(table_.Columns, ", ", [&](const auto& column) { return Column(column.Name); }) +
+           "\nfrom " + Table();
+}
+
+AnsiString TTableScripts::Insert() const
+{
+    return "insert into " + Table() + " (" +
+           Joined(table_.Columns, ", ", [&](const auto& column) { return Column(column.Name); }) +
+           ")\nvalues (" +
+           Joined(table_.Columns, ", ",
+                  [&](const auto& column) { return ":" + ParameterName(column.Name); }) +
+           ");";
+}
+
+AnsiString TTableScripts::Update() const
+{
+    return "update " + Table() + " set\n  " +
+           Joined(table_.Columns, ",\n  ",
+                  [&](const auto& column) {
+                      return Column(column.Name) + " = :" + ParameterName(column.Name);
+                  }) +
+           "\nwhere " + KeyCondition() + ";";
+}
+
+AnsiString TTableScripts::Delete() const
+{
+    return "delete from " + Table() + "\nwhere " + KeyCondition() + ";";
+}
+
+std::vector<AnsiString> TTableScripts::KeyColumns() const
+{
+    for (const char* letter : {"P", "U"})
+        for (const auto& constraint : table_.Constraints)
+            if (constraint.Letter == letter && !constraint.Columns.empty())
+                return SplitList(constraint.Columns);
+    std::vector<AnsiString> all;
+    for (const auto& column : table_.Columns)
+        all.push_back(column.Name);
+    return all;
+}
+
+AnsiString TTableScripts::KeyCondition() const
+{
+    return Joined(KeyColumns(), "\n  and ", [&](const AnsiString& name) {
+        return Column(name) + " = :" + ParameterName(name);
+    });
+}
+
+AnsiString TTableScripts::Create() const
+{
+    AnsiString text = "create table " + Table() + "\n(" +
+                      Joined(table_.Columns, ",",
+                             [&](const auto& column) {
+                                 return "\n " + Column(column.Name) + " " + column.Type +
+                                        DefaultClause(column) + (column.NotNull ? " not null" : "");
+                             }) +
+                      "\n);";
+    for (const auto& constraint : table_.Constraints) {
+        const AnsiString clause = ConstraintClause(constraint);
+        if (!clause.empty())
+            text +=
+                "\nalter table " + Table() + "\n  add" + ConstraintName(constraint) + clause + ";";
+    }
+    for (const auto& index : table_.Indexes)
+        if (!IsKeysOwnIndex(index))
+            text += AnsiString("\ncreate ") + (IsUniqueIndex(index.Type) ? "unique " : "") +
+                    "index " + Column(index.Name) + " on " + Table() + " (" +
+                    ColumnList(index.Columns) + ");";
+    return text;
+}
+
+// MySQL's primary key is always named PRIMARY, a name it refuses to be given.
+AnsiString TTableScripts::ConstraintName(const TScriptTable::TConstraint& constraint) const
+{
+    if (server_ == stype::MySQL && constraint.Letter == "P")
+        return "";
+    return " constraint " + Column(constraint.Name);
+}
+
+// MySQL lists a character column's default as the bare value, the others as an expression.
+AnsiString TTableScripts::DefaultClause(const TScriptTable::TColumn& column) const
+{
+    if (column.Default.empty())
+        return "";
+    if (server_ == stype::MySQL && TAddColumnStatement::IsCharacterType(column.Type))
+        return " default '" + DoubleQuotes(column.Default, '\'') + "'";
+    return " default " + column.Default;
+}
+
+// What follows "add constraint name"; empty for a constraint the script leaves out: a check
+// that only says NOT NULL (the column says it already) or one of a kind it does not know.
+AnsiString TTableScripts::ConstraintClause(const TScriptTable::TConstraint& constraint) const
+{
+    const AnsiString rule = UpperCase(constraint.DeleteRule);
+    const AnsiString onDelete =
+        rule == "CASCADE" || rule == "C" ? "\n  on delete cascade" : AnsiString();
+    if (constraint.Letter == "P")
+        return " primary key (" + ColumnList(constraint.Columns) + ")" +
+               (server_ == stype::Oracle ? "\n  using index" : "");
+    if (constraint.Letter == "U")
+        return " unique (" + ColumnList(constraint.Columns) + ")";
+    if (constraint.Letter == "R")
+        return " foreign key (" + ColumnList(constraint.Columns) + ")\n  references " +
+               sql_.SchemaObjectName(constraint.ReferencedTable) + " (" +
+               ColumnList(constraint.ReferencedColumns) + ")" + onDelete;
+    if (constraint.Letter == "C" &&
+        UpperCase(constraint.Condition).find("NOT NULL") == AnsiString::npos) {
+        const AnsiString condition = constraint.Condition;
+        const bool worded = UpperCase(condition).starts_with("CHECK");
+        return "\n  " + (worded ? condition : "check (" + condition + ")");
+    }
+    return "";
+}
+
+bool TTableScripts::IsKeysOwnIndex(const TScriptTable::TIndex& index) const
+{
+    for (const auto& constraint : table_.Constraints) {
+        if (constraint.Name == index.Name)
+            return true;
+        if ((constraint.Letter == "P" || constraint.Letter == "U") &&
+            SplitList(constraint.Columns) == SplitList(index.Columns))
+            return true;
+    }
+    return false;
+}
+
+// Each dialect words the index type its own way: "unique", "Unique", " UNIQUE", "Y".
+bool TTableScripts::IsUniqueIndex(const AnsiString& type)
+{
+    const AnsiString upper = UpperCase(type);
+    return upper == "Y" || upper.find("UNIQUE") != AnsiString::npos;
+}
