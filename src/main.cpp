@@ -49,16 +49,6 @@ void RegisterChildWindows()
     TToolDialogs::Register(ToolDialog::EnvironmentOptions, ShowEnvironmentOptions);
     TChildFactories::Register(ChildKind::ERDiagrams, CreateChildERDiagrams);
 }
-
-// A newcomer finds a ready login for a small demo database; the program works without it.
-void SeedDemo()
-{
-    try {
-        TDemoDatabase::SeedOnFirstRun();
-    } catch (const std::exception& e) {
-        qWarning("The demo database could not be made: %s", e.what());
-    }
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -71,7 +61,9 @@ int main(int argc, char* argv[])
     TDM::Instance();
     TCommandLine::Keep(ProgramArguments());
     SetWindowIcon();
-    SeedDemo();
+    // A newcomer finds a ready login for a small demo database, made while the program starts.
+    TDemoDatabase demo;
+    demo.SeedOnFirstRun();
     {
         // The main window goes last of the windows: it closes its children first, then
         // writes its own state and closes the settings store.
