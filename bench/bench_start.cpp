@@ -1,6 +1,7 @@
 // Start-up of the real program, offscreen, from process start to the main window shown:
-// on a fresh profile (nothing saved; the connect dialog answered with Cancel at once), and
-// with ten windows saved on the demo database (the connect dialog's OK on the demo login).
+// on a fresh profile (nothing saved; the connect dialog answered with Cancel at once, or with
+// OK on the demo login it offers, whose database is still being made), and with ten windows
+// saved on the demo database (the connect dialog's OK on the demo login).
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -90,6 +91,11 @@ int main(int argc, char* argv[])
         Profile profile;
         fresh.push_back(TimedStart(program, profile, "cancel"));
     }
+    std::vector<double> freshConnected;
+    for (int run = 0; run < Runs; ++run) {
+        Profile profile;
+        freshConnected.push_back(TimedStart(program, profile, "connect"));
+    }
     std::vector<double> again;
     std::vector<double> restored;
     Profile profile;
@@ -101,6 +107,7 @@ int main(int argc, char* argv[])
         restored.push_back(TimedStart(program, profile, "connect", 10));
     }
     std::printf("start_to_main_window_ms: %.1f\n", Median(fresh));
+    std::printf("start_connect_demo_fresh_ms: %.1f\n", Median(freshConnected));
     std::printf("start_to_main_window_seeded_ms: %.1f\n", Median(again));
     std::printf("start_restore_10_windows_ms: %.1f\n", Median(restored));
     return 0;

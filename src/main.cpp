@@ -69,16 +69,6 @@ void RegisterChildWindows()
     T_dlgJob::InstallAsScheduler();
     TChildFactories::Register(ChildKind::Sessions, CreateChildSessions);
 }
-
-// A newcomer finds a ready login for a small demo database; the program works without it.
-void SeedDemo()
-{
-    try {
-        TDemoDatabase::SeedOnFirstRun();
-    } catch (const std::exception& e) {
-        qWarning("The demo database could not be made: %s", e.what());
-    }
-}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -91,7 +81,9 @@ int main(int argc, char* argv[])
     TDM::Instance();
     TCommandLine::Keep(ProgramArguments());
     SetWindowIcon();
-    SeedDemo();
+    // A newcomer finds a ready login for a small demo database, made while the program starts.
+    TDemoDatabase demo;
+    demo.SeedOnFirstRun();
     {
         // The main window goes last of the windows: it closes its children first, then
         // writes its own state and closes the settings store.

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include <QDir>
-
+#include "core/Exception.h"
+#include "core/access/Connect.h"
 #include "core/access/ConnectionKinds.h"
 #include "core/client/TFbConnection.h"
 #include "core/settings/TLoginManager.h"
@@ -56,6 +56,21 @@ END)sql",
 
 } // namespace
 
+TDemoDatabase::TDemoDatabase(AnsiString path) : path_(std::move(path))
+{
+    SetConnectPreparer([this](ConnectionType type, const AnsiString& server) {
+        if (type == ctype::Firebird && server == path_)
+            MakeReady();
+    });
+}
+
+TDemoDatabase::~TDemoDatabase()
+{
+    SetConnectPreparer(nullptr);
+    if (making_.valid())
+        making_.wait();
+}
+
 AnsiString TDemoDatabase::DefaultPath()
 {
     return TPreferences::Instance()->UserFolder + "demo.fdb";
@@ -83,13 +98,24 @@ void TDemoDatabase::Create(const AnsiString& path)
     }
 }
 
-void TDemoDatabase::SeedOnFirstRun(const AnsiString& path)
+void TDemoDatabase::SeedOnFirstRun()
 {
     TLoginManager* logins = TLoginManager::Instance();
     if (logins->Count() > 0)
         return;
-    Create(path);
     // The embedded engine asks for no password: an empty saved one connects at once.
-    logins->Add(DemoUser, path, "", stype::Firebird, ConnectionTypeName(ctype::Firebird), 0, "", 0,
+    logins->Add(DemoUser, path_, "", stype::Firebird, ConnectionTypeName(ctype::Firebird), 0, "", 0,
                 true);
+    making_ = std::async(std::launch::async, Create, path_);
+}
+
+void TDemoDatabase::MakeReady()
+{
+    try {
+        if (making_.valid())
+            std::future<void>(std::move(making_)).get();
+        Create(path_);
+    } catch (const std::exception& error) {
+        throw Exception(AnsiString("The demo database could not be made: ") + error.what());
+    }
 }

@@ -123,12 +123,26 @@ ServerType ServerTypeOf(ConnectionType type, const AnsiString& server)
     }
 }
 
+ConnectPreparer& ThePreparer()
+{
+    static ConnectPreparer preparer;
+    return preparer;
+}
+
 } // namespace
+
+void SetConnectPreparer(ConnectPreparer preparer)
+{
+    ThePreparer() = std::move(preparer);
+}
 
 bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiString& password,
                     const AnsiString& server, ConnectExtra extra, const AnsiString& database,
                     ServerType& serverType, int port)
 {
+    // Before the current connection closes: a database that cannot be readied leaves it open.
+    if (ThePreparer())
+        ThePreparer()(type, server);
     TDatabaseManager* manager = TDatabaseManager::Instance();
     if (auto current = manager->GetConnection())
         current->Close();

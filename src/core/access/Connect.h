@@ -1,11 +1,20 @@
 #pragma once
 
+#include <functional>
+
 #include "core/access/ConnectionKinds.h"
 #include "core/text/TStrings.h"
 
-// Opens a connection of the given type with what the user typed, after closing the current
-// one, and registers it with the connection manager. True when the connection is open;
-// serverType then holds the kind of server found. Connect errors reach the caller.
+// Readies a database before a connect to it (installed by a layer above this one, such as the
+// first run's demo, whose file is made in the background); raises why it cannot be readied.
+using ConnectPreparer = std::function<void(ConnectionType type, const AnsiString& server)>;
+// Replaces the preparer; an empty one readies nothing.
+void SetConnectPreparer(ConnectPreparer preparer);
+
+// Opens a connection of the given type with what the user typed, after readying its database
+// and closing the current one, and registers it with the connection manager. True when the
+// connection is open; serverType then holds the kind of server found. Connect errors reach the
+// caller.
 bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiString& password,
                     const AnsiString& server, ConnectExtra extra, const AnsiString& database,
                     ServerType& serverType, int port);
