@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <map>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -7,7 +8,13 @@
 
 #include "Diagrams/Components/TDiagramConnections.h"
 #include "Diagrams/Components/TERBox.h"
+#include "Diagrams/Model/TERTable.h"
+#include "Diagrams/Model/TLogicPackage.h"
 #include "Diagrams/Model/TModelEntity.h"
+#include "Diagrams/Model/TObjectModel.h"
+#include "Diagrams/Model/TTableColumn.h"
+#include "Diagrams/Model/TUnitPackage.h"
+#include "Diagrams/TERCatalogReader.h"
 #include "Diagrams/T_ChildERDiagrams.h"
 #include "Diagrams/Views/TERDiagram.h"
 #include "core/access/AccessFactories.h"
@@ -196,6 +203,54 @@ TEST_P(ERDiagramWindowOnDisplay, EveryTableIsABoxEveryReferenceALineAndPicturesA
         window->grab().save(shot);
     window->close();
     QApplication::processEvents();
+}
+
+// What the catalog read makes of each table: per column "column [s ]key", s for a string
+// column, the key kind as a number; then "-> table" per reference.
+using TTablesRead = std::map<AnsiString, std::vector<AnsiString>>;
+
+TTablesRead TablesRead(TObjectModel& model)
+{
+    TTablesRead read;
+    TUnitPackage* unit = model.RootPackage()->FindUnitPackage("", true, true);
+    for (const auto& classifier : unit->Classifiers()) {
+        auto* table = dynamic_cast<TERTable*>(classifier.get());
+        std::vector<AnsiString>& lines = read[table->Name()];
+        for (IModelIteratorRef it = table->GetColumns(); it->HasNext();) {
+            auto* column = static_cast<TTableColumn*>(it->Next());
+            lines.push_back(column->Name() + " " +
+                            (column->ColumnType() == TColumnType::otString ? "s " : "") +
+                            std::to_string(int(column->Visibility())));
+        }
+        for (TERTable* target : table->RefersTo())
+            lines.push_back("-> " + target->Name());
+    }
+    return read;
+}
+
+TEST_P(ERDiagramWindowOnDisplay, CatalogReadGivesEachColumnItsKeyKindAndEachReferenceItsTable)
+{
+    TObjectModel model;
+    TERCatalogReader::BuildDiagram(*connection->SQL, connection->GetConnection()->GetDatabaseName(),
+                                   model, [](int, const AnsiString&) {});
+    const auto key = [](TVisibility kind) { return " " + std::to_string(int(kind)); };
+    const AnsiString none = key(TVisibility::keyNone);
+    const AnsiString primary = key(TVisibility::keyPrimary);
+    const AnsiString both = key(TVisibility::keyPrimaryForeign);
+    const AnsiString foreign = key(TVisibility::keyForeign);
+    TTablesRead expected = {
+        {N("order_lines"),
+         {N("shop") + both, N("num") + both, N("pos") + primary, "-> " + N("orders"),
+          "-> " + N("orders")}},
+        {N("orders"), {N("shop") + primary, N("num") + primary, N("note") + " s" + none}},
+        {N("staff"), {N("id") + primary, N("boss") + foreign, "-> " + N("staff")}}};
+    if (GetParam() == TServer::PostgreSQL) {
+        // "Staff" keeps its own columns; the other schema's table is known by name only.
+        expected["Staff"] = {"id" + primary, "region" + foreign, "-> region"};
+        expected["region"] = {};
+    }
+    EXPECT_EQ(TablesRead(model), expected);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ERDiagramWindowOnDisplay,
