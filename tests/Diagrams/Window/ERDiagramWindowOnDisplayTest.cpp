@@ -1,3 +1,4 @@
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -65,7 +66,7 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
             break;
         }
         case TServer::Firebird: {
-            QDB_NEED(params, TestServers::NewFirebirdDatabase("erd_window"));
+            QDB_NEED(params, TestServers::NewFirebirdDatabase("erd_window" + Suffix()));
             Open(manager, TClientKind::Firebird, params,
                  Attributes(ctype::Firebird, stype::Firebird, params.Server, params.User, ""));
             break;
@@ -82,9 +83,10 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
         ErrorBox::SetHandler(previous);
         try {
             if (connection && GetParam() == TServer::PostgreSQL)
-                Exec("DROP SCHEMA IF EXISTS erd_main, erd_other CASCADE");
+                Exec("DROP SCHEMA IF EXISTS erd_main" + Suffix() + ", erd_other" + Suffix() +
+                     " CASCADE");
             if (connection && GetParam() == TServer::MariaDB)
-                Exec("DROP DATABASE IF EXISTS erd_main");
+                Exec("DROP DATABASE IF EXISTS erd_main" + Suffix());
         } catch (const std::exception&) {
         }
         TDatabaseManager::ReleaseInstance();
@@ -122,17 +124,18 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
     {
         if (GetParam() == TServer::PostgreSQL) {
             Exec("SET client_min_messages = warning");
-            Exec("DROP SCHEMA IF EXISTS erd_main, erd_other CASCADE");
-            Exec("CREATE SCHEMA erd_other");
-            Exec("CREATE TABLE erd_other.region (id INTEGER PRIMARY KEY)");
-            Exec("CREATE SCHEMA erd_main");
-            Exec("SET search_path TO erd_main");
-            connection->SQL->SetCurrentSchema("erd_main");
+            Exec("DROP SCHEMA IF EXISTS erd_main" + Suffix() + ", erd_other" + Suffix() +
+                 " CASCADE");
+            Exec("CREATE SCHEMA erd_other" + Suffix());
+            Exec("CREATE TABLE erd_other" + Suffix() + ".region (id INTEGER PRIMARY KEY)");
+            Exec("CREATE SCHEMA erd_main" + Suffix());
+            Exec("SET search_path TO erd_main" + Suffix());
+            connection->SQL->SetCurrentSchema("erd_main" + Suffix());
         }
         if (GetParam() == TServer::MariaDB) {
-            Exec("DROP DATABASE IF EXISTS erd_main");
-            Exec("CREATE DATABASE erd_main");
-            Exec("USE erd_main");
+            Exec("DROP DATABASE IF EXISTS erd_main" + Suffix());
+            Exec("CREATE DATABASE erd_main" + Suffix());
+            Exec("USE erd_main" + Suffix());
             connection->SQL->ReadCurrentUser();
         }
         Exec("CREATE TABLE orders (shop INTEGER NOT NULL, num INTEGER NOT NULL, "
@@ -144,8 +147,18 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
              "FOREIGN KEY (boss) REFERENCES staff (id))");
         if (GetParam() == TServer::PostgreSQL) {
             Exec("CREATE TABLE \"Staff\" (id INTEGER PRIMARY KEY, region INTEGER "
-                 "REFERENCES erd_other.region (id))");
+                 "REFERENCES erd_other" +
+                 Suffix() + ".region (id))");
         }
+    }
+
+    // Each test its own schema and database: the tests run side by side on one server, the
+    // same test also on both displays.
+    static AnsiString Suffix()
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const AnsiString key = test->name() + QGuiApplication::platformName().toStdString();
+        return "_" + std::to_string(std::hash<std::string>()(key) % 100000);
     }
 
     AnsiString N(const AnsiString& name) const
