@@ -1,7 +1,8 @@
 // Opens the ER-diagram window on a PostgreSQL schema of 1,000 tables with 2,000 references
-// (each table refers to the two before it) and prints the time until the window has read the
-// catalog, built the model, laid the boxes out and painted once, then the time of one full
-// repaint of the window's visible diagram at 100%.
+// (each table refers to its parent in a binary tree and to one earlier table picked by a fixed
+// pseudo-random rule) and prints the time until the window has read the catalog, built the
+// model, laid the boxes out and painted once, with the catalog read, a layout and the first
+// paint each on its own; then the time of one full repaint of the visible diagram at 100%.
 #include <iostream>
 #include <string>
 
@@ -14,6 +15,8 @@
 
 #include "BenchServer.h"
 #include "Diagrams/Components/TDiagramConnections.h"
+#include "Diagrams/Model/TObjectModel.h"
+#include "Diagrams/TERCatalogReader.h"
 #include "Diagrams/T_ChildERDiagrams.h"
 #include "Diagrams/Views/TERDiagram.h"
 #include "core/access/AccessFactories.h"
@@ -28,6 +31,23 @@
 namespace
 {
 constexpr int Tables = 1000;
+
+// A fixed scatter over the tables before i: the same schema on every run.
+int EarlierTable(int i)
+{
+    return int((static_cast<unsigned>(i) * 2654435761u) % static_cast<unsigned>(i));
+}
+
+// The catalog read and model build alone, into a model no view listens to.
+double ReadMs(TManagedConnection* connection)
+{
+    TObjectModel model;
+    QElapsedTimer timer;
+    timer.start();
+    TERCatalogReader::BuildDiagram(*connection->SQL, connection->GetConnection()->GetDatabaseName(),
+                                   model, [](int, const AnsiString&) {});
+    return timer.nsecsElapsed() / 1e6;
+}
 
 void CreateSchema(TManagedConnection* connection)
 {
@@ -46,10 +66,10 @@ void CreateSchema(TManagedConnection* connection)
         const std::string name = "t" + std::to_string(i);
         script += "CREATE TABLE " + name +
                   " (id INTEGER PRIMARY KEY, a INTEGER, b INTEGER, label VARCHAR(40)";
-        for (int back : {1, 2})
-            if (i - back >= 0)
-                script += ", FOREIGN KEY (" + std::string(back == 1 ? "a" : "b") +
-                          ") REFERENCES t" + std::to_string(i - back) + " (id)";
+        if (i > 0)
+            script += ", FOREIGN KEY (a) REFERENCES t" + std::to_string((i - 1) / 2) + " (id)";
+        if (i > 1)
+            script += ", FOREIGN KEY (b) REFERENCES t" + std::to_string(EarlierTable(i)) + " (id)";
         exec(script + ")");
     }
     connection->SQL->SetCurrentSchema("bench_erd");
@@ -79,10 +99,18 @@ int main(int argc, char* argv[])
     timer.start();
     auto* window = static_cast<T_ChildERDiagrams*>(CreateChildERDiagrams(nullptr, &noStatusBar));
     window->resize(1200, 800);
+    QElapsedTimer paint;
+    paint.start();
     window->show();
     window->repaint();
     QApplication::processEvents();
+    const double paintMs = paint.nsecsElapsed() / 1e6;
     std::cout << "diagram_open_1000_ms: " << timer.elapsed() << "\n";
+    std::cout << "diagram_open_read_ms: " << ReadMs(connection) << "\n";
+    timer.restart();
+    window->Diagram->DoLayout();
+    std::cout << "diagram_open_layout_ms: " << timer.nsecsElapsed() / 1e6 << "\n";
+    std::cout << "diagram_open_paint_ms: " << paintMs << "\n";
     std::cout << "diagram_boxes: " << window->Diagram->BoxesInOrder().size() << "\n";
     std::cout << "diagram_lines: " << window->Diagram->Panel->Connections().size() << "\n";
 

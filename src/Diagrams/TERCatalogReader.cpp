@@ -1,5 +1,8 @@
 #include "Diagrams/TERCatalogReader.h"
 
+#include <unordered_map>
+#include <vector>
+
 #include <QString>
 #include <QStringList>
 
@@ -34,25 +37,118 @@ template <class Fill> void Filled(Fill fill)
     }
 }
 
+// Adds a column with its type and key kind; a reference adds the line to its table.
+void AddColumn(TERTable& table, const AnsiString& name, const AnsiString& typeText,
+               TVisibility keyKind, TERTable* referenced)
+{
+    const AnsiString type = QString::fromStdString(typeText).toUpper().toStdString();
+    TTableColumn* column = table.AddColumn(name);
+    column->TypeText = type;
+    column->SetColumnType(TERCatalogReader::IsCharacterType(type) ? TColumnType::otString
+                                                                  : TColumnType::otOther);
+    column->SetVisibility(keyKind);
+    if (referenced)
+        table.AddRefersTo(referenced);
+}
+
 void ReadTable(ISQL& dialect, TUnitPackage& unit, TERTable& table, TVirtualGridModel& columns,
                TVirtualGridModel& constraints)
 {
     Filled([&] { dialect.FillColumns(&columns, table.Name()); });
     Filled([&] { dialect.FillConstraints(&constraints, table.Name()); });
     for (int row = 0; row < columns.GetRowCount(); ++row) {
-        const AnsiString type =
-            QString::fromStdString(columns.GetCells(1, row)).toUpper().toStdString();
-        TTableColumn* column = table.AddColumn(columns.GetCells(0, row));
-        column->TypeText = type;
-        column->SetColumnType(TColumnType::otOther);
-        if (TERCatalogReader::IsCharacterType(type))
-            column->SetColumnType(TColumnType::otString);
+        const AnsiString name = columns.GetCells(0, row);
         AnsiString referenced;
-        column->SetVisibility(
-            TERCatalogReader::ColumnKeyKind(constraints, column->Name(), referenced));
-        if (!referenced.empty())
-            table.AddRefersTo(unit.AddClass(referenced));
+        const TVisibility kind = TERCatalogReader::ColumnKeyKind(constraints, name, referenced);
+        AddColumn(table, name, columns.GetCells(1, row), kind,
+                  referenced.empty() ? nullptr : unit.AddClass(referenced));
     }
+}
+
+void ReadEachTable(ISQL& dialect, TUnitPackage& unit, const std::vector<TERTable*>& tables)
+{
+    TVirtualGridModel columns;
+    columns.SetColCount(5);
+    TVirtualGridModel constraints;
+    constraints.SetColCount(10);
+    for (TERTable* table : tables)
+        ReadTable(dialect, unit, *table, columns, constraints);
+}
+
+struct TColumnKey {
+    bool Primary = false;
+    bool Foreign = false;
+    AnsiString Referenced;
+
+    TVisibility Kind() const
+    {
+        if (Primary)
+            return Foreign ? TVisibility::keyPrimaryForeign : TVisibility::keyPrimary;
+        return Foreign ? TVisibility::keyForeign : TVisibility::keyNone;
+    }
+};
+
+using TTablesByName = std::unordered_map<AnsiString, TERTable*>;
+
+// Table and column as one exact key: names differing only in case stay apart.
+AnsiString ColumnKeyName(const AnsiString& table, const AnsiString& column)
+{
+    return table + '\0' + column;
+}
+
+// The key kinds of every key column from a whole-schema keys grid; the last reference of a
+// column names its referenced table.
+std::unordered_map<AnsiString, TColumnKey> KeysByColumn(TVirtualGridModel& keys)
+{
+    std::unordered_map<AnsiString, TColumnKey> found;
+    for (int row = 0; row < keys.GetRowCount(); ++row) {
+        TColumnKey& key = found[ColumnKeyName(keys.GetCells(0, row), keys.GetCells(1, row))];
+        if (keys.GetCells(2, row) == "P") {
+            key.Primary = true;
+        } else {
+            key.Foreign = true;
+            key.Referenced = keys.GetCells(3, row);
+        }
+    }
+    return found;
+}
+
+TERTable* TableNamed(TUnitPackage& unit, TTablesByName& tables, const AnsiString& name)
+{
+    TERTable*& table = tables[name];
+    if (!table)
+        table = unit.AddClass(name);
+    return table;
+}
+
+// Reads the columns and keys of every table in two statements; false when the dialect has no
+// whole-schema read. A failed read is reported and the boxes keep what was read.
+bool ReadSchema(ISQL& dialect, const AnsiString& owner, TUnitPackage& unit, TTablesByName& tables)
+{
+    TVirtualGridModel columns;
+    columns.SetColCount(3);
+    TVirtualGridModel keys;
+    keys.SetColCount(4);
+    bool supported = true;
+    Filled([&] {
+        supported =
+            dialect.FillSchemaColumns(&columns, owner) && dialect.FillSchemaKeys(&keys, owner);
+    });
+    if (!supported)
+        return false;
+    const auto keyed = KeysByColumn(keys);
+    for (int row = 0; row < columns.GetRowCount(); ++row) {
+        const auto table = tables.find(columns.GetCells(0, row));
+        if (table == tables.end())
+            continue;
+        const AnsiString name = columns.GetCells(1, row);
+        const auto key = keyed.find(ColumnKeyName(table->first, name));
+        const TColumnKey columnKey = key == keyed.end() ? TColumnKey() : key->second;
+        AddColumn(*table->second, name, columns.GetCells(2, row), columnKey.Kind(),
+                  columnKey.Referenced.empty() ? nullptr
+                                               : TableNamed(unit, tables, columnKey.Referenced));
+    }
+    return true;
 }
 } // namespace
 
@@ -90,21 +186,21 @@ void TERCatalogReader::BuildDiagram(ISQL& dialect, const AnsiString& owner, TObj
                                     const std::function<void(int, const AnsiString&)>& tableListed)
 {
     model.Lock();
-    TVirtualGridModel tables;
-    tables.SetColCount(2);
-    TVirtualGridModel columns;
-    columns.SetColCount(5);
-    TVirtualGridModel constraints;
-    constraints.SetColCount(10);
     try {
         model.Clear();
         TUnitPackage* unit = model.RootPackage()->AddUnit("");
-        dialect.FillTables(&tables, false, owner);
-        for (int row = 0; row < tables.GetRowCount(); ++row) {
-            const AnsiString name = tables.GetCells(0, row);
+        TVirtualGridModel listed;
+        listed.SetColCount(2);
+        dialect.FillTables(&listed, false, owner);
+        TTablesByName tables;
+        std::vector<TERTable*> inOrder;
+        for (int row = 0; row < listed.GetRowCount(); ++row) {
+            const AnsiString name = listed.GetCells(0, row);
             tableListed(row, name);
-            ReadTable(dialect, *unit, *unit->AddClass(name), columns, constraints);
+            inOrder.push_back(TableNamed(*unit, tables, name));
         }
+        if (!ReadSchema(dialect, owner, *unit, tables))
+            ReadEachTable(dialect, *unit, inOrder);
     } catch (...) {
         model.Unlock();
         throw;

@@ -132,6 +132,14 @@ void ISQL::FillColumns(TVirtualGridModel*, AnsiString) {}
 void ISQL::FillIndexes(TVirtualGridModel*, AnsiString) {}
 void ISQL::FillConstraints(TVirtualGridModel*, AnsiString) {}
 void ISQL::FillReferences(TVirtualGridModel*, AnsiString) {}
+bool ISQL::FillSchemaColumns(TVirtualGridModel*, AnsiString)
+{
+    return false;
+}
+bool ISQL::FillSchemaKeys(TVirtualGridModel*, AnsiString)
+{
+    return false;
+}
 void ISQL::FillDependencies(TVirtualGridModel*, AnsiString) {}
 void ISQL::FillStatistics(TVirtualGridModel*, AnsiString, bool) {}
 void ISQL::OpenUsers(std::shared_ptr<IBaseQuery>) {}

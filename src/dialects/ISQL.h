@@ -50,6 +50,12 @@ class ISQL
     virtual void FillIndexes(TVirtualGridModel* grid, AnsiString table);
     virtual void FillConstraints(TVirtualGridModel* grid, AnsiString table);
     virtual void FillReferences(TVirtualGridModel* grid, AnsiString table);
+    // Whole-schema reads for a reader of every table, one statement instead of one per table.
+    // Columns: rows of table, column, type text, by table then column position. Keys: rows of
+    // table, column, key letter ("P" primary, "R" reference), referenced table, one per key
+    // column, by table then constraint name. False when the server has none: read per table.
+    virtual bool FillSchemaColumns(TVirtualGridModel* grid, AnsiString owner);
+    virtual bool FillSchemaKeys(TVirtualGridModel* grid, AnsiString owner);
     virtual void FillDependencies(TVirtualGridModel* grid, AnsiString table);
     virtual void FillStatistics(TVirtualGridModel* grid, AnsiString name, bool isSequence);
     virtual void OpenUsers(std::shared_ptr<IBaseQuery> query);

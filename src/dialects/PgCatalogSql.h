@@ -147,6 +147,29 @@ inline constexpr const char* AttributeNames = R"sql(SELECT attname, attnum FROM 
 WHERE attrelid = CAST(:oid AS oid) and attnum > 0 ORDER BY attnum)sql";
 
 // The names of the numbered columns of a relation, in the order of the numbers.
+// Every column of every table of the schema, for a reader of the whole schema.
+inline constexpr const char* SchemaColumns = R"sql(SELECT cl.relname AS tabname, a.attname,
+  a.atttypmod, CASE WHEN a.attndims > 0 THEN 1 ELSE 0 END AS isarray,
+  CASE WHEN ty.typname = 'bpchar' THEN 'char' WHEN ty.typname = '_bpchar' THEN '_char'
+       ELSE ty.typname END AS typname
+FROM pg_attribute a
+JOIN pg_type ty ON ty.oid = a.atttypid
+JOIN pg_class cl ON cl.oid = a.attrelid
+WHERE cl.relnamespace = CAST(:schemaoid AS oid) AND cl.relkind IN ('r', 'p')
+  AND a.attnum > 0 AND a.attisdropped IS FALSE
+ORDER BY cl.relname, a.attnum)sql";
+
+// Every primary and foreign key column of the schema's tables, one row per key column.
+inline constexpr const char* SchemaKeys = R"sql(SELECT cl.relname AS tabname, a.attname,
+  CAST(ct.contype AS CHAR) AS contype, cr.relname AS reftable
+FROM pg_constraint ct
+JOIN pg_class cl ON cl.oid = ct.conrelid
+CROSS JOIN LATERAL unnest(ct.conkey) AS k(attnum)
+JOIN pg_attribute a ON a.attrelid = ct.conrelid AND a.attnum = k.attnum
+LEFT OUTER JOIN pg_class cr ON cr.oid = ct.confrelid
+WHERE cl.relnamespace = CAST(:schemaoid AS oid) AND ct.contype IN ('p', 'f')
+ORDER BY cl.relname, ct.conname)sql";
+
 inline constexpr const char* KeyColumnNames = R"sql(SELECT a.attname
 FROM unnest(CAST(:keys AS int2[])) WITH ORDINALITY AS k(attnum, n)
 JOIN pg_attribute a ON a.attrelid = CAST(:reloid AS oid) AND a.attnum = k.attnum

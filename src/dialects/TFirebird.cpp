@@ -55,8 +55,8 @@ const AnsiString UserGeneratorsFilter = " WHERE (RDB$SYSTEM_FLAG IS NULL OR RDB$
 
 // CHARSET names a character set other than the database's default, so that a declaration
 // written from the row makes the same column again.
-const AnsiString ColumnsSQL =
-    R"sql(SELECT RF.RDB$FIELD_NAME AS COLUMN_NAME, T.RDB$TYPE_NAME AS FIELDTYPE,
+const AnsiString ColumnsSelect =
+    R"sql(SELECT RF.RDB$RELATION_NAME AS TABLE_NAME, RF.RDB$FIELD_NAME AS COLUMN_NAME, T.RDB$TYPE_NAME AS FIELDTYPE,
   F.RDB$FIELD_TYPE AS DATATYPE, F.RDB$FIELD_SUB_TYPE AS DATASUBTYPE, ST.RDB$TYPE_NAME AS SUBTYPENAME,
   F.RDB$FIELD_LENGTH AS DATALENGTH, F.RDB$CHARACTER_LENGTH AS CHARLENGTH,
   F.RDB$FIELD_PRECISION AS DATAPRECISION, F.RDB$FIELD_SCALE AS SCALE,
@@ -72,8 +72,30 @@ JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE
 JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = F.RDB$FIELD_TYPE
 LEFT JOIN RDB$TYPES ST ON ST.RDB$FIELD_NAME = 'RDB$FIELD_SUB_TYPE' AND ST.RDB$TYPE = F.RDB$FIELD_SUB_TYPE
 LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID
+)sql";
+
+const AnsiString ColumnsSQL = ColumnsSelect + R"sql(
 WHERE RF.RDB$RELATION_NAME = %TABLE%
 ORDER BY RF.RDB$FIELD_POSITION)sql";
+
+// Every column of the user's tables and views, for a reader of the whole schema.
+const AnsiString SchemaColumnsSQL = ColumnsSelect + R"sql(
+JOIN RDB$RELATIONS R ON R.RDB$RELATION_NAME = RF.RDB$RELATION_NAME
+WHERE R.RDB$OWNER_NAME = :OWNER_NAME
+ORDER BY RF.RDB$RELATION_NAME, RF.RDB$FIELD_POSITION)sql";
+
+// Every primary and foreign key column of the user's tables, one row per key column.
+const AnsiString SchemaKeysSQL =
+    R"sql(SELECT RC.RDB$RELATION_NAME AS TABLE_NAME, SE.RDB$FIELD_NAME AS COLUMN_NAME,
+  RC.RDB$CONSTRAINT_TYPE AS CONSTRAINT_TYPE, RC2.RDB$RELATION_NAME AS REF_TABLE
+FROM RDB$RELATIONS R
+JOIN RDB$RELATION_CONSTRAINTS RC ON RC.RDB$RELATION_NAME = R.RDB$RELATION_NAME
+JOIN RDB$INDEX_SEGMENTS SE ON SE.RDB$INDEX_NAME = RC.RDB$INDEX_NAME
+LEFT JOIN RDB$REF_CONSTRAINTS RF ON RF.RDB$CONSTRAINT_NAME = RC.RDB$CONSTRAINT_NAME
+LEFT JOIN RDB$RELATION_CONSTRAINTS RC2 ON RC2.RDB$CONSTRAINT_NAME = RF.RDB$CONST_NAME_UQ
+WHERE R.RDB$OWNER_NAME = :OWNER_NAME
+  AND RC.RDB$CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY')
+ORDER BY RC.RDB$RELATION_NAME, RC.RDB$CONSTRAINT_NAME, SE.RDB$FIELD_POSITION)sql";
 
 const AnsiString ArrayBoundsSQL = R"sql(SELECT RDB$LOWER_BOUND lower_bound, RDB$UPPER_BOUND bound
 FROM RDB$FIELD_DIMENSIONS
@@ -596,6 +618,37 @@ void TFirebird::FillIndexes(TVirtualGridModel* grid, AnsiString table)
             },
             [&] { DialectRows::AppendItem(grid, 1, row, Name(*Query, "sField")); });
     });
+}
+
+bool TFirebird::FillSchemaColumns(TVirtualGridModel* grid, AnsiString)
+{
+    FillGuarded(grid, [&] {
+        Bind(*Query, {{"OWNER_NAME", CurrentUser}});
+        Query->Open(SchemaColumnsSQL);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, Name(*Query, "TABLE_NAME"));
+            grid->SetCells(1, row, Name(*Query, "COLUMN_NAME"));
+            grid->SetCells(2, row, ColumnTypeText());
+        }
+    });
+    return true;
+}
+
+bool TFirebird::FillSchemaKeys(TVirtualGridModel* grid, AnsiString)
+{
+    FillGuarded(grid, [&] {
+        Bind(*Query, {{"OWNER_NAME", CurrentUser}});
+        Query->Open(SchemaKeysSQL);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, Name(*Query, "TABLE_NAME"));
+            grid->SetCells(1, row, Name(*Query, "COLUMN_NAME"));
+            grid->SetCells(2, row, ConstraintLetter(Text(*Query, "CONSTRAINT_TYPE")));
+            grid->SetCells(3, row, Name(*Query, "REF_TABLE"));
+        }
+    });
+    return true;
 }
 
 AnsiString TFirebird::ConstraintDetailSQL(AnsiString, AnsiString type)

@@ -18,6 +18,8 @@ class TFirebird : public ISQL
     void FillColumns(TVirtualGridModel* grid, AnsiString table) override;
     void FillIndexes(TVirtualGridModel* grid, AnsiString table) override;
     void FillConstraints(TVirtualGridModel* grid, AnsiString table) override;
+    bool FillSchemaColumns(TVirtualGridModel* grid, AnsiString owner) override;
+    bool FillSchemaKeys(TVirtualGridModel* grid, AnsiString owner) override;
     void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
     AnsiString GetProgramsSQL() override;
     void FillProgramNames(TStrings* insertList, TStrings* itemList) override;

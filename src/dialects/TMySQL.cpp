@@ -66,6 +66,27 @@ WHERE tc.TABLE_SCHEMA = :database AND tc.TABLE_NAME = :table
   AND tc.CONSTRAINT_TYPE = 'FOREIGN KEY'
 {checks}
 ORDER BY letter <> 'P', name, letter, position)sql";
+// Every column of the current database's tables and views, for a reader of the whole schema;
+// the type as the per-table listing shows it.
+const char* const SchemaColumnsSQL = R"sql(SELECT TABLE_NAME AS table_name,
+  COLUMN_NAME AS column_name, COLUMN_TYPE AS column_type
+FROM information_schema.COLUMNS
+WHERE TABLE_SCHEMA = :database
+ORDER BY TABLE_NAME, ORDINAL_POSITION)sql";
+// Every primary and foreign key column of the current database, one row per key column.
+const char* const SchemaKeysSQL = R"sql(SELECT k.TABLE_NAME AS table_name,
+  k.COLUMN_NAME AS column_name,
+  CASE tc.CONSTRAINT_TYPE WHEN 'PRIMARY KEY' THEN 'P' ELSE 'R' END AS letter,
+  CASE WHEN CAST(k.REFERENCED_TABLE_SCHEMA AS BINARY) = CAST(k.TABLE_SCHEMA AS BINARY)
+    THEN k.REFERENCED_TABLE_NAME
+    ELSE CONCAT(k.REFERENCED_TABLE_SCHEMA, '.', k.REFERENCED_TABLE_NAME) END AS referenced_table
+FROM information_schema.KEY_COLUMN_USAGE k
+JOIN information_schema.TABLE_CONSTRAINTS tc ON tc.CONSTRAINT_SCHEMA = k.CONSTRAINT_SCHEMA
+  AND tc.CONSTRAINT_NAME = k.CONSTRAINT_NAME
+  AND CAST(tc.TABLE_NAME AS BINARY) = CAST(k.TABLE_NAME AS BINARY)
+WHERE k.TABLE_SCHEMA = :database AND tc.TABLE_SCHEMA = :database
+  AND tc.CONSTRAINT_TYPE IN ('PRIMARY KEY', 'FOREIGN KEY')
+ORDER BY k.TABLE_NAME, k.CONSTRAINT_NAME, k.ORDINAL_POSITION)sql";
 // MariaDB keeps check constraints from 10.2 on, per table.
 const char* const ConstraintChecksSQL_MariaDB_10_2 = R"sql(UNION ALL
 SELECT cc.CONSTRAINT_NAME, 'C', 0, NULL, NULL, NULL, NULL, NULL, NULL, cc.CHECK_CLAUSE
@@ -339,6 +360,41 @@ void TMySQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
         else
             FillIndexConstraints(grid, table);
     });
+}
+
+bool TMySQL::FillSchemaColumns(TVirtualGridModel* grid, AnsiString)
+{
+    if (!HasConstraintCatalog())
+        return false;
+    FillGuarded(grid, [&] {
+        DialectRows::Bind(*Query, {{"database", CurrentUser}}, DialectRows::EmptyValue::Text);
+        Query->Open(SchemaColumnsSQL);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, NameText(*Query, "table_name"));
+            grid->SetCells(1, row, NameText(*Query, "column_name"));
+            grid->SetCells(2, row, FieldText(*Query, "column_type"));
+        }
+    });
+    return true;
+}
+
+bool TMySQL::FillSchemaKeys(TVirtualGridModel* grid, AnsiString)
+{
+    if (!HasConstraintCatalog())
+        return false;
+    FillGuarded(grid, [&] {
+        DialectRows::Bind(*Query, {{"database", CurrentUser}}, DialectRows::EmptyValue::Text);
+        Query->Open(SchemaKeysSQL);
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, NameText(*Query, "table_name"));
+            grid->SetCells(1, row, NameText(*Query, "column_name"));
+            grid->SetCells(2, row, FieldText(*Query, "letter"));
+            grid->SetCells(3, row, NameText(*Query, "referenced_table"));
+        }
+    });
+    return true;
 }
 
 bool TMySQL::HasConstraintCatalog()

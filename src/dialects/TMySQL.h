@@ -26,6 +26,8 @@ class TMySQL : public ISQL
     void FillColumns(TVirtualGridModel* grid, AnsiString table) override;
     void FillIndexes(TVirtualGridModel* grid, AnsiString table) override;
     void FillConstraints(TVirtualGridModel* grid, AnsiString table) override;
+    bool FillSchemaColumns(TVirtualGridModel* grid, AnsiString owner) override;
+    bool FillSchemaKeys(TVirtualGridModel* grid, AnsiString owner) override;
     void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
     void FillProgramNames(TStrings* insertList, TStrings* itemList) override;
     void FillPrograms(TVirtualGridModel* grid, bool sort, bool functions, bool procedures,

@@ -526,6 +526,35 @@ void TPostgreSQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
     });
 }
 
+bool TPostgreSQL::FillSchemaColumns(TVirtualGridModel* grid, AnsiString)
+{
+    FillGuarded(grid, [&] {
+        OpenBound(*Query, PgCatalogSql::SchemaColumns, {{"schemaoid", SchemaOid}});
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, NameText(*Query, "tabname"));
+            grid->SetCells(1, row, NameText(*Query, "attname"));
+            grid->SetCells(2, row, ColumnTypeText(*Query));
+        }
+    });
+    return true;
+}
+
+bool TPostgreSQL::FillSchemaKeys(TVirtualGridModel* grid, AnsiString)
+{
+    FillGuarded(grid, [&] {
+        OpenBound(*Query, PgCatalogSql::SchemaKeys, {{"schemaoid", SchemaOid}});
+        int row = 0;
+        for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
+            grid->SetCells(0, row, NameText(*Query, "tabname"));
+            grid->SetCells(1, row, NameText(*Query, "attname"));
+            grid->SetCells(2, row, ConstraintLetter(FieldText(*Query, "contype")));
+            grid->SetCells(3, row, NameText(*Query, "reftable"));
+        }
+    });
+    return true;
+}
+
 void TPostgreSQL::FillAllConstraints(TVirtualGridModel* grid)
 {
     OpenBound(*Query, GetConstraintBaseSQL() + PgCatalogSql::FillAllConstraintsTail,

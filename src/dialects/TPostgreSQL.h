@@ -23,6 +23,8 @@ class TPostgreSQL : public ISQL
     void FillColumns(TVirtualGridModel* grid, AnsiString table) override;
     void FillIndexes(TVirtualGridModel* grid, AnsiString table) override;
     void FillConstraints(TVirtualGridModel* grid, AnsiString table) override;
+    bool FillSchemaColumns(TVirtualGridModel* grid, AnsiString owner) override;
+    bool FillSchemaKeys(TVirtualGridModel* grid, AnsiString owner) override;
     void FillStatistics(TVirtualGridModel* grid, AnsiString name, bool isSequence) override;
     void OpenUsers(std::shared_ptr<IBaseQuery> query) override;
     AnsiString GetProgramsSQL() override;

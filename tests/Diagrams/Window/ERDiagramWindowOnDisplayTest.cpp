@@ -1,4 +1,6 @@
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 
 #include <QApplication>
 #include <QFileInfo>
@@ -7,7 +9,13 @@
 
 #include "Diagrams/Components/TDiagramConnections.h"
 #include "Diagrams/Components/TERBox.h"
+#include "Diagrams/Model/TERTable.h"
+#include "Diagrams/Model/TLogicPackage.h"
 #include "Diagrams/Model/TModelEntity.h"
+#include "Diagrams/Model/TObjectModel.h"
+#include "Diagrams/Model/TTableColumn.h"
+#include "Diagrams/Model/TUnitPackage.h"
+#include "Diagrams/TERCatalogReader.h"
 #include "Diagrams/T_ChildERDiagrams.h"
 #include "Diagrams/Views/TERDiagram.h"
 #include "core/access/AccessFactories.h"
@@ -58,7 +66,7 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
             break;
         }
         case TServer::Firebird: {
-            QDB_NEED(params, TestServers::NewFirebirdDatabase("erd_window"));
+            QDB_NEED(params, TestServers::NewFirebirdDatabase("erd_window" + Suffix()));
             Open(manager, TClientKind::Firebird, params,
                  Attributes(ctype::Firebird, stype::Firebird, params.Server, params.User, ""));
             break;
@@ -75,9 +83,10 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
         ErrorBox::SetHandler(previous);
         try {
             if (connection && GetParam() == TServer::PostgreSQL)
-                Exec("DROP SCHEMA IF EXISTS erd_main, erd_other CASCADE");
+                Exec("DROP SCHEMA IF EXISTS erd_main" + Suffix() + ", erd_other" + Suffix() +
+                     " CASCADE");
             if (connection && GetParam() == TServer::MariaDB)
-                Exec("DROP DATABASE IF EXISTS erd_main");
+                Exec("DROP DATABASE IF EXISTS erd_main" + Suffix());
         } catch (const std::exception&) {
         }
         TDatabaseManager::ReleaseInstance();
@@ -115,17 +124,18 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
     {
         if (GetParam() == TServer::PostgreSQL) {
             Exec("SET client_min_messages = warning");
-            Exec("DROP SCHEMA IF EXISTS erd_main, erd_other CASCADE");
-            Exec("CREATE SCHEMA erd_other");
-            Exec("CREATE TABLE erd_other.region (id INTEGER PRIMARY KEY)");
-            Exec("CREATE SCHEMA erd_main");
-            Exec("SET search_path TO erd_main");
-            connection->SQL->SetCurrentSchema("erd_main");
+            Exec("DROP SCHEMA IF EXISTS erd_main" + Suffix() + ", erd_other" + Suffix() +
+                 " CASCADE");
+            Exec("CREATE SCHEMA erd_other" + Suffix());
+            Exec("CREATE TABLE erd_other" + Suffix() + ".region (id INTEGER PRIMARY KEY)");
+            Exec("CREATE SCHEMA erd_main" + Suffix());
+            Exec("SET search_path TO erd_main" + Suffix());
+            connection->SQL->SetCurrentSchema("erd_main" + Suffix());
         }
         if (GetParam() == TServer::MariaDB) {
-            Exec("DROP DATABASE IF EXISTS erd_main");
-            Exec("CREATE DATABASE erd_main");
-            Exec("USE erd_main");
+            Exec("DROP DATABASE IF EXISTS erd_main" + Suffix());
+            Exec("CREATE DATABASE erd_main" + Suffix());
+            Exec("USE erd_main" + Suffix());
             connection->SQL->ReadCurrentUser();
         }
         Exec("CREATE TABLE orders (shop INTEGER NOT NULL, num INTEGER NOT NULL, "
@@ -137,8 +147,18 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
              "FOREIGN KEY (boss) REFERENCES staff (id))");
         if (GetParam() == TServer::PostgreSQL) {
             Exec("CREATE TABLE \"Staff\" (id INTEGER PRIMARY KEY, region INTEGER "
-                 "REFERENCES erd_other.region (id))");
+                 "REFERENCES erd_other" +
+                 Suffix() + ".region (id))");
         }
+    }
+
+    // Each test its own schema and database: the tests run side by side on one server, the
+    // same test also on both displays.
+    static AnsiString Suffix()
+    {
+        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+        const AnsiString key = test->name() + QGuiApplication::platformName().toStdString();
+        return "_" + std::to_string(std::hash<std::string>()(key) % 100000);
     }
 
     AnsiString N(const AnsiString& name) const
@@ -196,6 +216,54 @@ TEST_P(ERDiagramWindowOnDisplay, EveryTableIsABoxEveryReferenceALineAndPicturesA
         window->grab().save(shot);
     window->close();
     QApplication::processEvents();
+}
+
+// What the catalog read makes of each table: per column "column [s ]key", s for a string
+// column, the key kind as a number; then "-> table" per reference.
+using TTablesRead = std::map<AnsiString, std::vector<AnsiString>>;
+
+TTablesRead TablesRead(TObjectModel& model)
+{
+    TTablesRead read;
+    TUnitPackage* unit = model.RootPackage()->FindUnitPackage("", true, true);
+    for (const auto& classifier : unit->Classifiers()) {
+        auto* table = dynamic_cast<TERTable*>(classifier.get());
+        std::vector<AnsiString>& lines = read[table->Name()];
+        for (IModelIteratorRef it = table->GetColumns(); it->HasNext();) {
+            auto* column = static_cast<TTableColumn*>(it->Next());
+            lines.push_back(column->Name() + " " +
+                            (column->ColumnType() == TColumnType::otString ? "s " : "") +
+                            std::to_string(int(column->Visibility())));
+        }
+        for (TERTable* target : table->RefersTo())
+            lines.push_back("-> " + target->Name());
+    }
+    return read;
+}
+
+TEST_P(ERDiagramWindowOnDisplay, CatalogReadGivesEachColumnItsKeyKindAndEachReferenceItsTable)
+{
+    TObjectModel model;
+    TERCatalogReader::BuildDiagram(*connection->SQL, connection->GetConnection()->GetDatabaseName(),
+                                   model, [](int, const AnsiString&) {});
+    const auto key = [](TVisibility kind) { return " " + std::to_string(int(kind)); };
+    const AnsiString none = key(TVisibility::keyNone);
+    const AnsiString primary = key(TVisibility::keyPrimary);
+    const AnsiString both = key(TVisibility::keyPrimaryForeign);
+    const AnsiString foreign = key(TVisibility::keyForeign);
+    TTablesRead expected = {
+        {N("order_lines"),
+         {N("shop") + both, N("num") + both, N("pos") + primary, "-> " + N("orders"),
+          "-> " + N("orders")}},
+        {N("orders"), {N("shop") + primary, N("num") + primary, N("note") + " s" + none}},
+        {N("staff"), {N("id") + primary, N("boss") + foreign, "-> " + N("staff")}}};
+    if (GetParam() == TServer::PostgreSQL) {
+        // "Staff" keeps its own columns; the other schema's table is known by name only.
+        expected["Staff"] = {"id" + primary, "region" + foreign, "-> region"};
+        expected["region"] = {};
+    }
+    EXPECT_EQ(TablesRead(model), expected);
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ERDiagramWindowOnDisplay,
