@@ -37,6 +37,7 @@
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TSavepointRun.h"
 #include "editor/TStatusBar.h"
+#include "editor/T_dlgSaveResults.h"
 #include "ui_T_ChildTables.h"
 
 namespace
@@ -223,6 +224,10 @@ void T_ChildTables::CreateActions()
     actRowsCount = NewAction("actRowsCount", "Real rows count", "Get real rows count");
     connect(actRowsCount, &QAction::triggered, this,
             Guarded(this, &T_ChildTables::actRowsCountExecute));
+    actResultsToFile =
+        NewAction("actResultsToFile", "Save results to file", "Save results to file");
+    connect(actResultsToFile, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actResultsToFileExecute));
     actApplyUpdates =
         NewAction("actApplyUpdates", "&Apply changes", "Write a table's changes to a database");
     connect(actApplyUpdates, &QAction::triggered, this,
@@ -253,7 +258,8 @@ void T_ChildTables::CreateBars()
     auto* dataBar = new QToolBar(ui->PanelBottom);
     dataBar->setObjectName("TBXToolbarData");
     dataBar->setOrientation(Qt::Vertical);
-    dataBar->addActions({actStretchGrid, actFilter, actSearch, actRefreshData, actRowsCount});
+    dataBar->addActions(
+        {actResultsToFile, actStretchGrid, actFilter, actSearch, actRefreshData, actRowsCount});
     static_cast<QHBoxLayout*>(ui->PanelBottom->layout())->insertWidget(0, dataBar);
 
     ui->DBGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
@@ -875,10 +881,16 @@ void T_ChildTables::actCancelUpdatesExecute()
     UpdateDataActions();
 }
 
+void T_ChildTables::actResultsToFileExecute()
+{
+    T_dlgSaveResults dialog(this, CurrentTable, DataQuery->Dataset, Connection);
+    dialog.exec();
+}
+
 void T_ChildTables::UpdateDataActions()
 {
     const bool open = DataQuery && DataQuery->GetActive();
-    for (QAction* action : {actRefreshData, actInsert, actDelete})
+    for (QAction* action : {actRefreshData, actInsert, actDelete, actResultsToFile})
         action->setEnabled(open);
     actApplyUpdates->setEnabled(EditsPending());
     actCancelUpdates->setEnabled(EditsPending());

@@ -63,6 +63,7 @@ class T_ChildTables : public T_ChildWin
     void actInsertExecute();
     void actDeleteExecute();
     void actRowsCountExecute();
+    void actResultsToFileExecute();
     void actApplyUpdatesExecute();
     void actCancelUpdatesExecute();
     // Enables the data grid's actions from the data query's state.
@@ -99,6 +100,7 @@ class T_ChildTables : public T_ChildWin
     QAction* actFilter = nullptr;
     QAction* actSearch = nullptr;
     QAction* actRowsCount = nullptr;
+    QAction* actResultsToFile = nullptr;
     QAction* actApplyUpdates = nullptr;
     QAction* actCancelUpdates = nullptr;
 

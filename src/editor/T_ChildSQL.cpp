@@ -28,6 +28,7 @@
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
+#include "editor/T_dlgSaveResults.h"
 #include "ui_T_ChildSQL.h"
 
 namespace
@@ -144,6 +145,8 @@ void T_ChildSQL::CreateActions()
     actFileSave = NewAction("actFileSave", "", Qt::CTRL | Qt::Key_S, -1, "");
     actShortcutNextPage = NewAction("actShortcutNextPage", "", Qt::ALT | Qt::Key_2, -1, "");
     actShortcutPrevPage = NewAction("actShortcutPrevPage", "", Qt::ALT | Qt::Key_1, -1, "");
+    actResultsToFile =
+        NewAction("actResultsToFile", "Save results to file", {}, -1, "Save results to file");
 
     // The actions stay true to the window after a run or file command, failed or not.
     const auto guarded = [this](void (T_ChildSQL::*handler)()) {
@@ -166,6 +169,8 @@ void T_ChildSQL::CreateActions()
             Guarded(this, &T_ChildSQL::actShortcutNextPageExecute));
     connect(actShortcutPrevPage, &QAction::triggered, this,
             Guarded(this, &T_ChildSQL::actShortcutPrevPageExecute));
+    connect(actResultsToFile, &QAction::triggered, this,
+            guarded(&T_ChildSQL::actResultsToFileExecute));
 
     TBXToolbarView->addAction(actMultiProcess);
     auto* files = new QToolBar("Files", Panel1);
@@ -178,6 +183,25 @@ void T_ChildSQL::CreateActions()
     TBXToolbarView->parentWidget()->layout()->addWidget(execution);
     TabSet->setContextMenuPolicy(Qt::ActionsContextMenu);
     TabSet->addActions({actFileOpen, actFileNew, actFileRename, actFileSaveAs, actFileClose});
+    CreateResultsBar();
+}
+
+void T_ChildSQL::CreateResultsBar()
+{
+    auto* bar = new QToolBar("Results", ui->Default);
+    bar->setObjectName("TBXToolbar4");
+    bar->setOrientation(Qt::Vertical);
+    bar->addAction(actResultsToFile);
+    // The bar stands on the grid's left.
+    auto* page = static_cast<QBoxLayout*>(ui->Default->layout());
+    const int at = page->indexOf(ui->DBGrid);
+    page->removeWidget(ui->DBGrid);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(bar);
+    row->addWidget(ui->DBGrid, 1);
+    page->insertLayout(at, row, 1);
 }
 
 void T_ChildSQL::init()
@@ -543,6 +567,13 @@ void T_ChildSQL::UpdateActions()
     actExecute->setEnabled(connected);
     actShortcutExecute->setEnabled(connected);
     actFileClose->setEnabled(TabCount() > 1);
+    actResultsToFile->setEnabled(connected && Query && Query->GetActive());
+}
+
+void T_ChildSQL::actResultsToFileExecute()
+{
+    T_dlgSaveResults dialog(this, "", Query->Dataset, Connection);
+    dialog.exec();
 }
 
 int T_ChildSQL::StripLeadingComments(AnsiString& text)

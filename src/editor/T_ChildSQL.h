@@ -63,6 +63,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void actShowWhitespaceExecute() override;
     void actMultiProcessExecute();
     void actExecuteExecute();
+    void actResultsToFileExecute();
 
     AnsiString GetStatementText();
     static int StripLeadingComments(AnsiString& text);
@@ -111,6 +112,7 @@ class T_ChildSQL : public T_ChildSynEdit
     QAction* actFileSave = nullptr;
     QAction* actShortcutNextPage = nullptr;
     QAction* actShortcutPrevPage = nullptr;
+    QAction* actResultsToFile = nullptr;
 
     std::unique_ptr<Ui::T_ChildSQL> ui;
 
@@ -126,6 +128,7 @@ class T_ChildSQL : public T_ChildSynEdit
     };
 
     void CreateActions();
+    void CreateResultsBar();
     void OpenSavedTabs();
     void OpenCommandLineFile(bool& chosen);
     void SaveTab(int index);
