@@ -17,6 +17,7 @@ class QAction;
 class QToolBar;
 class TDataGridProxy;
 class TDataSetEditModel;
+class TGridClipboard;
 class TVirtualGrid;
 class TVirtualGridModel;
 namespace Ui
@@ -64,6 +65,10 @@ class T_ChildTables : public T_ChildWin
     void actDeleteExecute();
     void actRowsCountExecute();
     void actResultsToFileExecute();
+    void actResultsToClipboardExecute();
+    void actGridCopyExecute();
+    void actGridCopyColumnExecute();
+    void actGridCopyRowExecute();
     void actApplyUpdatesExecute();
     void actCancelUpdatesExecute();
     // Enables the data grid's actions from the data query's state.
@@ -101,6 +106,10 @@ class T_ChildTables : public T_ChildWin
     QAction* actSearch = nullptr;
     QAction* actRowsCount = nullptr;
     QAction* actResultsToFile = nullptr;
+    QAction* actResultsToClipboard = nullptr;
+    QAction* actGridCopy = nullptr;
+    QAction* actGridCopyColumn = nullptr;
+    QAction* actGridCopyRow = nullptr;
     QAction* actApplyUpdates = nullptr;
     QAction* actCancelUpdates = nullptr;
 
@@ -139,6 +148,7 @@ class T_ChildTables : public T_ChildWin
     void SetStatusRows(const AnsiString& text);
     void SearchDataGrid(const QString& text);
     ISQL& Dialect() const;
+    TGridClipboard GridClipboard();
 
     AnsiString dataTable_;
     bool revertingSelection_ = false;

@@ -23,6 +23,7 @@
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
 #include "editor/TFetchToEndKey.h"
+#include "editor/TGridClipboard.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
@@ -147,6 +148,12 @@ void T_ChildSQL::CreateActions()
     actShortcutPrevPage = NewAction("actShortcutPrevPage", "", Qt::ALT | Qt::Key_1, -1, "");
     actResultsToFile =
         NewAction("actResultsToFile", "Save results to file", {}, -1, "Save results to file");
+    actResultsToClipboard = NewAction("actResultsToClipboard", "Resutls to Clipboard", {}, -1,
+                                      "Copy query results to clipboard");
+    actGridCopy = NewAction("actGridCopy", "Copy", {}, -1, "Copy selected cell");
+    actGridColumnCopy =
+        NewAction("actGridColumnCopy", "Copy column", {}, -1, "Copy selected column");
+    actGridRowCopy = NewAction("actGridRowCopy", "Copy rows", {}, -1, "Copy selected rows");
 
     // The actions stay true to the window after a run or file command, failed or not.
     const auto guarded = [this](void (T_ChildSQL::*handler)()) {
@@ -171,6 +178,12 @@ void T_ChildSQL::CreateActions()
             Guarded(this, &T_ChildSQL::actShortcutPrevPageExecute));
     connect(actResultsToFile, &QAction::triggered, this,
             guarded(&T_ChildSQL::actResultsToFileExecute));
+    connect(actResultsToClipboard, &QAction::triggered, this,
+            guarded(&T_ChildSQL::miResultsToClipboardClick));
+    connect(actGridCopy, &QAction::triggered, this, guarded(&T_ChildSQL::actGridCopyExecute));
+    connect(actGridColumnCopy, &QAction::triggered, this,
+            guarded(&T_ChildSQL::actGridColumnCopyExecute));
+    connect(actGridRowCopy, &QAction::triggered, this, guarded(&T_ChildSQL::actGridRowCopyExecute));
 
     TBXToolbarView->addAction(actMultiProcess);
     auto* files = new QToolBar("Files", Panel1);
@@ -191,7 +204,10 @@ void T_ChildSQL::CreateResultsBar()
     auto* bar = new QToolBar("Results", ui->Default);
     bar->setObjectName("TBXToolbar4");
     bar->setOrientation(Qt::Vertical);
-    bar->addAction(actResultsToFile);
+    bar->addActions({actResultsToClipboard, actResultsToFile});
+    bar->addSeparator();
+    ui->DBGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ui->DBGrid->addActions({actGridCopy, actGridColumnCopy, actGridRowCopy});
     // The bar stands on the grid's left.
     auto* page = static_cast<QBoxLayout*>(ui->Default->layout());
     const int at = page->indexOf(ui->DBGrid);
@@ -567,7 +583,33 @@ void T_ChildSQL::UpdateActions()
     actExecute->setEnabled(connected);
     actShortcutExecute->setEnabled(connected);
     actFileClose->setEnabled(TabCount() > 1);
-    actResultsToFile->setEnabled(connected && Query && Query->GetActive());
+    for (QAction* action : {actResultsToFile, actResultsToClipboard})
+        action->setEnabled(connected && Query && Query->GetActive());
+}
+
+TGridClipboard T_ChildSQL::GridClipboard()
+{
+    return TGridClipboard(*ui->DBGrid, Query ? Query->Dataset : nullptr, Connection, *prompt_);
+}
+
+void T_ChildSQL::miResultsToClipboardClick()
+{
+    GridClipboard().CopyAllRows();
+}
+
+void T_ChildSQL::actGridCopyExecute()
+{
+    GridClipboard().CopyCell();
+}
+
+void T_ChildSQL::actGridColumnCopyExecute()
+{
+    GridClipboard().CopyColumn();
+}
+
+void T_ChildSQL::actGridRowCopyExecute()
+{
+    GridClipboard().CopySelectedRows();
 }
 
 void T_ChildSQL::actResultsToFileExecute()

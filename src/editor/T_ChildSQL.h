@@ -13,6 +13,7 @@ class IBaseQuery;
 class IUserPrompt;
 class QTabBar;
 class TDataSetTableModel;
+class TGridClipboard;
 class TParams;
 class TStatementRunner;
 
@@ -64,6 +65,10 @@ class T_ChildSQL : public T_ChildSynEdit
     void actMultiProcessExecute();
     void actExecuteExecute();
     void actResultsToFileExecute();
+    void miResultsToClipboardClick();
+    void actGridCopyExecute();
+    void actGridColumnCopyExecute();
+    void actGridRowCopyExecute();
 
     AnsiString GetStatementText();
     static int StripLeadingComments(AnsiString& text);
@@ -113,6 +118,10 @@ class T_ChildSQL : public T_ChildSynEdit
     QAction* actShortcutNextPage = nullptr;
     QAction* actShortcutPrevPage = nullptr;
     QAction* actResultsToFile = nullptr;
+    QAction* actResultsToClipboard = nullptr;
+    QAction* actGridCopy = nullptr;
+    QAction* actGridColumnCopy = nullptr;
+    QAction* actGridRowCopy = nullptr;
 
     std::unique_ptr<Ui::T_ChildSQL> ui;
 
@@ -129,6 +138,7 @@ class T_ChildSQL : public T_ChildSynEdit
 
     void CreateActions();
     void CreateResultsBar();
+    TGridClipboard GridClipboard();
     void OpenSavedTabs();
     void OpenCommandLineFile(bool& chosen);
     void SaveTab(int index);

@@ -8,11 +8,13 @@
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -25,6 +27,7 @@
 #include "editor/TScriptedPrompt.h"
 #include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
+#include "ui_T_ChildSQL.h"
 #include "ui_T_ChildTables.h"
 
 namespace
@@ -68,6 +71,26 @@ class SaveResultsFromGridsOnDisplayTest : public TablesServerFixture
         TPreferences::Instance()->UserFolder = TPreferences::DefaultUserFolder();
         TablesServerFixture::TearDown();
     }
+
+    // Runs the text in the SQL editor as the user does: all of it selected, then Ctrl+E.
+    void RunInEditor(const QString& text)
+    {
+        editor->Editor->setText(text);
+        editor->Editor->selectAll();
+        QApplication::setActiveWindow(editor.get());
+        editor->Editor->setFocus();
+        QTest::keyClick(editor->Editor, Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+    }
+
+    static void ClickCell(QTableView& grid, int row, int column,
+                          Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        const QRect cell = grid.visualRect(grid.model()->index(row, column));
+        QTest::mouseClick(grid.viewport(), Qt::LeftButton, keys, cell.center());
+    }
+
+    static AnsiString Clipboard() { return QApplication::clipboard()->text().toStdString(); }
 
     // Clicks the button of the action on the named tool bar of the window.
     static void ClickTool(QWidget& window, const char* bar, QAction* action)
@@ -142,12 +165,7 @@ class SaveResultsFromGridsOnDisplayTest : public TablesServerFixture
 TEST_P(SaveResultsFromGridsOnDisplayTest, EachGridWritesItsWholeResult)
 {
     EXPECT_FALSE(editor->actResultsToFile->isEnabled()) << "no result yet";
-    editor->Editor->setText(QString::fromStdString("select id, name from t_big order by id"));
-    editor->Editor->selectAll();
-    QApplication::setActiveWindow(editor.get());
-    editor->Editor->setFocus();
-    QTest::keyClick(editor->Editor, Qt::Key_E, Qt::ControlModifier);
-    ASSERT_TRUE(errors.empty()) << errors.front();
+    RunInEditor("select id, name from t_big order by id");
     ASSERT_GT(editor->GridModel->rowCount(), 0);
     ASSERT_LT(editor->GridModel->rowCount(), TotalRows) << "the grid holds a first part only";
 
@@ -167,6 +185,41 @@ TEST_P(SaveResultsFromGridsOnDisplayTest, EachGridWritesItsWholeResult)
     ASSERT_TRUE(tablesDialog.Shown);
     EXPECT_EQ(tablesDialog.ProposedTable, "t_big") << "the selected table is proposed";
     EXPECT_EQ(ById(FileLines(fromTables)), ExpectedLines());
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+TEST_P(SaveResultsFromGridsOnDisplayTest, EachGridCopiesToTheClipboard)
+{
+    RunInEditor("select id, name from t_big where id < 3 order by id");
+    ClickTool(*editor, "TBXToolbar4", editor->actResultsToClipboard);
+    EXPECT_EQ(Clipboard(), "id\tname\r\n-1\t\r\n0\ta,\"b\"\r\n1\txxxxx\r\n2\txxxxx");
+    QTableView& results = *editor->ui->DBGrid;
+    ClickCell(results, 1, 1);
+    editor->actGridCopy->trigger();
+    EXPECT_EQ(Clipboard(), "a,\"b\"");
+    editor->actGridColumnCopy->trigger();
+    EXPECT_EQ(Clipboard(), "\r\na,\"b\"\r\nxxxxx\r\nxxxxx\r\n");
+    ClickCell(results, 3, 0, Qt::ControlModifier);
+    editor->actGridRowCopy->trigger();
+    EXPECT_EQ(Clipboard(), "0\ta,\"b\"\r\n2\txxxxx");
+
+    // The whole table asks first; No leaves the clipboard as it was.
+    ASSERT_TRUE(Select(*tables, "t_big"));
+    QAbstractItemModel& data = *tables->ui->DBGrid->model();
+    const int held = data.rowCount();
+    ASSERT_LT(held, TotalRows);
+    auto& prompt = static_cast<TScriptedPrompt&>(*tables->Prompt);
+    prompt.Answers = {false, true};
+    ClickTool(*tables, "TBXToolbarData", tables->actResultsToClipboard);
+    ASSERT_EQ(prompt.Asked.size(), 1u);
+    EXPECT_EQ(prompt.Asked[0].Text,
+              "This may take a long time to copy all rows.\nDo you want to proceed?");
+    EXPECT_EQ(Clipboard(), "0\ta,\"b\"\r\n2\txxxxx");
+    ClickTool(*tables, "TBXToolbarData", tables->actResultsToClipboard);
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n");
+    EXPECT_EQ(lines.size(), TotalRows + 3) << "the header and every row";
+    EXPECT_EQ(lines.front(), "id\tname");
+    EXPECT_TRUE(lines.contains("0\ta,\"b\"")) << "a value goes in unquoted";
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
