@@ -10,6 +10,7 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/grid/VirtualGrid.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
@@ -18,7 +19,9 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
+#include "editor/TAnalyzedPlan.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
@@ -110,6 +113,11 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     ui->DBGrid->verticalHeader()->setDefaultSectionSize(ui->DBGrid->fontMetrics().height() + 4);
     new TFetchToEndKey(ui->DBGrid);
     new TRowNumbersRepaint(ui->DBGrid);
+    simpleExecutionPlanList = new TVirtualGrid(ui->ExecutionList);
+    simpleExecutionPlanList->setObjectName("simpleExecutionPlanList");
+    auto* planPage = new QVBoxLayout(ui->ExecutionList);
+    planPage->setContentsMargins(0, 0, 0, 0);
+    planPage->addWidget(simpleExecutionPlanList);
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
@@ -164,6 +172,8 @@ void T_ChildSQL::CreateActions()
     };
     connect(actExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
     connect(actShortcutExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
+    connect(actExecutionPlan, &QAction::triggered, this,
+            guarded(&T_ChildSQL::actExecutionPlanExecute));
     connect(actMultiProcess, &QAction::triggered, this,
             Guarded(this, &T_ChildSQL::actMultiProcessExecute));
     connect(actFileNew, &QAction::triggered, this, guarded(&T_ChildSQL::actFileNewExecute));
@@ -583,6 +593,7 @@ void T_ChildSQL::UpdateActions()
     actExecute->setEnabled(connected);
     actShortcutExecute->setEnabled(connected);
     actFileClose->setEnabled(TabCount() > 1);
+    actExecutionPlan->setEnabled(ShowsPlans());
     for (QAction* action : {actResultsToFile, actResultsToClipboard})
         action->setEnabled(connected && Query && Query->GetActive());
 }
@@ -697,6 +708,13 @@ void T_ChildSQL::actExecuteExecute()
     const AnsiString text = TStatementText::Trim(GetStatementText());
     if (text.empty() || !Query)
         return;
+    RunText(text);
+    if (Settings(PreferencesSection)->ReadBool("SaveHistory", true))
+        AddToHistory(text);
+}
+
+void T_ChildSQL::RunText(const AnsiString& text)
+{
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
 
@@ -718,8 +736,33 @@ void T_ChildSQL::actExecuteExecute()
     } else {
         WriteStatusPanel(0, outcome.Status);
     }
-    if (Settings(PreferencesSection)->ReadBool("SaveHistory", true))
-        AddToHistory(text);
+}
+
+bool T_ChildSQL::ShowsPlans() const
+{
+    const ServerType server = Connection->GetServerType();
+    return Query && (server == stype::MySQL || server == stype::PostgreSQL);
+}
+
+void T_ChildSQL::actExecutionPlanExecute()
+{
+    SaveTab(CurrentTab());
+    const AnsiString text = GetStatementText();
+    if (TStatementText::Trim(text).empty() || !ShowsPlans())
+        return;
+    if (Connection->GetServerType() == stype::MySQL)
+        RunText("explain " + text);
+    else
+        ShowPlanLines(text);
+}
+
+void T_ChildSQL::ShowPlanLines(const AnsiString& text)
+{
+    const std::shared_ptr<IBaseQuery> plan = NewQuery(Connection, false);
+    TStatementWait::Hold(*plan, [&] { TAnalyzedPlan::Open(*Connection->Connection, *plan, text); });
+    simpleExecutionPlanList->GetFromDataSet(plan->Dataset);
+    simpleExecutionPlanList->setColumnWidth(0, simpleExecutionPlanList->viewport()->width());
+    ui->NotebookBottom->setCurrentWidget(ui->ExecutionList);
 }
 
 T_ChildSQL* NewChildSQL(QWidget* owner, TStatusBar* const* statusBar)

@@ -16,6 +16,7 @@ class TDataSetTableModel;
 class TGridClipboard;
 class TParams;
 class TStatementRunner;
+class TVirtualGrid;
 
 namespace Ui
 {
@@ -64,6 +65,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void actShowWhitespaceExecute() override;
     void actMultiProcessExecute();
     void actExecuteExecute();
+    void actExecutionPlanExecute();
     void actResultsToFileExecute();
     void miResultsToClipboardClick();
     void actGridCopyExecute();
@@ -95,6 +97,7 @@ class T_ChildSQL : public T_ChildSynEdit
     const TFile& TabFile(int index) const { return tabs_.at(index).File; }
     QTabBar* TabSet = nullptr;
     TDataSetTableModel* GridModel = nullptr;
+    TVirtualGrid* simpleExecutionPlanList = nullptr;
 
     std::shared_ptr<IBaseQuery> Query;
     std::shared_ptr<TParams> RememberedParams;
@@ -150,6 +153,12 @@ class T_ChildSQL : public T_ChildSynEdit
     // The file list entry of a tab, found by its name: other SQL windows share the list.
     int FileEntryOf(const TFile& file) const;
     void RunStatement();
+    // Runs text as Execute does: the results grid, parameters and error line alike.
+    void RunText(const AnsiString& text);
+    // The plan's lines in the one-column list of its own page.
+    void ShowPlanLines(const AnsiString& text);
+    // Servers whose plan the window shows.
+    bool ShowsPlans() const;
     void WriteStatusPanel(int panel, const AnsiString& text);
     void ApplySavedBottomHeight();
 
