@@ -35,9 +35,11 @@
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
 #include "editor/TDialogPrompt.h"
+#include "editor/TGridClipboard.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TSavepointRun.h"
 #include "editor/TStatusBar.h"
+#include "editor/T_dlgSaveResults.h"
 #include "ui_T_ChildTables.h"
 
 namespace
@@ -225,6 +227,23 @@ void T_ChildTables::CreateActions()
     actRowsCount = NewAction("actRowsCount", "Real rows count", "Get real rows count");
     connect(actRowsCount, &QAction::triggered, this,
             Guarded(this, &T_ChildTables::actRowsCountExecute));
+    actResultsToFile =
+        NewAction("actResultsToFile", "Save results to file", "Save results to file");
+    connect(actResultsToFile, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actResultsToFileExecute));
+    actResultsToClipboard =
+        NewAction("actResultsToClipboard", "Results to Clipboard", "Copy table data to cliboard");
+    connect(actResultsToClipboard, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actResultsToClipboardExecute));
+    actGridCopy = NewAction("actGridCopy", "Copy", "Copy selected cell");
+    connect(actGridCopy, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actGridCopyExecute));
+    actGridCopyColumn = NewAction("actGridCopyColumn", "Copy column", "Copy selected column");
+    connect(actGridCopyColumn, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actGridCopyColumnExecute));
+    actGridCopyRow = NewAction("actGridCopyRow", "Copy rows", "Copy selected rows");
+    connect(actGridCopyRow, &QAction::triggered, this,
+            Guarded(this, &T_ChildTables::actGridCopyRowExecute));
     actApplyUpdates =
         NewAction("actApplyUpdates", "&Apply changes", "Write a table's changes to a database");
     connect(actApplyUpdates, &QAction::triggered, this,
@@ -255,12 +274,13 @@ void T_ChildTables::CreateBars()
     auto* dataBar = new QToolBar(ui->PanelBottom);
     dataBar->setObjectName("TBXToolbarData");
     dataBar->setOrientation(Qt::Vertical);
-    dataBar->addActions({actStretchGrid, actFilter, actSearch, actRefreshData, actRowsCount});
+    dataBar->addActions({actResultsToClipboard, actResultsToFile, actStretchGrid, actFilter,
+                         actSearch, actRefreshData, actRowsCount});
     static_cast<QHBoxLayout*>(ui->PanelBottom->layout())->insertWidget(0, dataBar);
 
     ui->DBGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
-    ui->DBGrid->addActions(
-        {actRefreshData, actInsert, actDelete, actApplyUpdates, actCancelUpdates});
+    ui->DBGrid->addActions({actGridCopy, actGridCopyColumn, actGridCopyRow, actRefreshData,
+                            actInsert, actDelete, actApplyUpdates, actCancelUpdates});
 }
 
 void T_ChildTables::SetUpGrids()
@@ -881,10 +901,43 @@ void T_ChildTables::actCancelUpdatesExecute()
     UpdateDataActions();
 }
 
+void T_ChildTables::actResultsToFileExecute()
+{
+    T_dlgSaveResults dialog(this, CurrentTable, DataQuery->Dataset, Connection);
+    dialog.exec();
+}
+
+TGridClipboard T_ChildTables::GridClipboard()
+{
+    return TGridClipboard(*ui->DBGrid, DataQuery ? DataQuery->Dataset : nullptr, Connection,
+                          *Prompt);
+}
+
+void T_ChildTables::actResultsToClipboardExecute()
+{
+    GridClipboard().CopyAllRows();
+}
+
+void T_ChildTables::actGridCopyExecute()
+{
+    GridClipboard().CopyCell();
+}
+
+void T_ChildTables::actGridCopyColumnExecute()
+{
+    GridClipboard().CopyColumn();
+}
+
+void T_ChildTables::actGridCopyRowExecute()
+{
+    GridClipboard().CopySelectedRows();
+}
+
 void T_ChildTables::UpdateDataActions()
 {
     const bool open = DataQuery && DataQuery->GetActive();
-    for (QAction* action : {actRefreshData, actInsert, actDelete})
+    for (QAction* action :
+         {actRefreshData, actInsert, actDelete, actResultsToFile, actResultsToClipboard})
         action->setEnabled(open);
     actApplyUpdates->setEnabled(EditsPending());
     actCancelUpdates->setEnabled(EditsPending());

@@ -18,6 +18,7 @@ class QToolBar;
 class TDataGridProxy;
 class TDataSetEditModel;
 class TTablesActions;
+class TGridClipboard;
 class TVirtualGrid;
 class TVirtualGridModel;
 namespace Ui
@@ -64,6 +65,11 @@ class T_ChildTables : public T_ChildWin
     void actInsertExecute();
     void actDeleteExecute();
     void actRowsCountExecute();
+    void actResultsToFileExecute();
+    void actResultsToClipboardExecute();
+    void actGridCopyExecute();
+    void actGridCopyColumnExecute();
+    void actGridCopyRowExecute();
     void actApplyUpdatesExecute();
     void actCancelUpdatesExecute();
     // Enables the data grid's actions from the data query's state.
@@ -102,6 +108,11 @@ class T_ChildTables : public T_ChildWin
     QAction* actFilter = nullptr;
     QAction* actSearch = nullptr;
     QAction* actRowsCount = nullptr;
+    QAction* actResultsToFile = nullptr;
+    QAction* actResultsToClipboard = nullptr;
+    QAction* actGridCopy = nullptr;
+    QAction* actGridCopyColumn = nullptr;
+    QAction* actGridCopyRow = nullptr;
     QAction* actApplyUpdates = nullptr;
     QAction* actCancelUpdates = nullptr;
 
@@ -140,6 +151,7 @@ class T_ChildTables : public T_ChildWin
     void SetStatusRows(const AnsiString& text);
     void SearchDataGrid(const QString& text);
     ISQL& Dialect() const;
+    TGridClipboard GridClipboard();
 
     AnsiString dataTable_;
     bool revertingSelection_ = false;

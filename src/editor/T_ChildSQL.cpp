@@ -13,6 +13,7 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/grid/VirtualGrid.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
@@ -22,12 +23,15 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
+#include "editor/TAnalyzedPlan.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
 #include "editor/TFetchToEndKey.h"
 #include "editor/TFormatCommand.h"
+#include "editor/TGridClipboard.h"
 #include "editor/THistoryFile.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TStatementRules.h"
@@ -36,6 +40,7 @@
 #include "editor/TSynEdit.h"
 #include "editor/T_ParamsPanel.h"
 #include "editor/T_dlgHistory.h"
+#include "editor/T_dlgSaveResults.h"
 #include "ui_T_ChildSQL.h"
 
 namespace
@@ -117,6 +122,11 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     new TFetchToEndKey(ui->DBGrid);
     new TRowNumbersRepaint(ui->DBGrid);
     CreateParamsPanel();
+    simpleExecutionPlanList = new TVirtualGrid(ui->ExecutionList);
+    simpleExecutionPlanList->setObjectName("simpleExecutionPlanList");
+    auto* planPage = new QVBoxLayout(ui->ExecutionList);
+    planPage->setContentsMargins(0, 0, 0, 0);
+    planPage->addWidget(simpleExecutionPlanList);
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
@@ -153,6 +163,14 @@ void T_ChildSQL::CreateActions()
     actFileSave = NewAction("actFileSave", "", Qt::CTRL | Qt::Key_S, -1, "");
     actShortcutNextPage = NewAction("actShortcutNextPage", "", Qt::ALT | Qt::Key_2, -1, "");
     actShortcutPrevPage = NewAction("actShortcutPrevPage", "", Qt::ALT | Qt::Key_1, -1, "");
+    actResultsToFile =
+        NewAction("actResultsToFile", "Save results to file", {}, -1, "Save results to file");
+    actResultsToClipboard = NewAction("actResultsToClipboard", "Resutls to Clipboard", {}, -1,
+                                      "Copy query results to clipboard");
+    actGridCopy = NewAction("actGridCopy", "Copy", {}, -1, "Copy selected cell");
+    actGridColumnCopy =
+        NewAction("actGridColumnCopy", "Copy column", {}, -1, "Copy selected column");
+    actGridRowCopy = NewAction("actGridRowCopy", "Copy rows", {}, -1, "Copy selected rows");
 
     // The actions stay true to the window after a run or file command, failed or not.
     const auto guarded = [this](void (T_ChildSQL::*handler)()) {
@@ -163,6 +181,8 @@ void T_ChildSQL::CreateActions()
     };
     connect(actExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
     connect(actShortcutExecute, &QAction::triggered, this, guarded(&T_ChildSQL::actExecuteExecute));
+    connect(actExecutionPlan, &QAction::triggered, this,
+            guarded(&T_ChildSQL::actExecutionPlanExecute));
     connect(actMultiProcess, &QAction::triggered, this,
             Guarded(this, &T_ChildSQL::actMultiProcessExecute));
     connect(actFileNew, &QAction::triggered, this, guarded(&T_ChildSQL::actFileNewExecute));
@@ -175,6 +195,14 @@ void T_ChildSQL::CreateActions()
             Guarded(this, &T_ChildSQL::actShortcutNextPageExecute));
     connect(actShortcutPrevPage, &QAction::triggered, this,
             Guarded(this, &T_ChildSQL::actShortcutPrevPageExecute));
+    connect(actResultsToFile, &QAction::triggered, this,
+            guarded(&T_ChildSQL::actResultsToFileExecute));
+    connect(actResultsToClipboard, &QAction::triggered, this,
+            guarded(&T_ChildSQL::miResultsToClipboardClick));
+    connect(actGridCopy, &QAction::triggered, this, guarded(&T_ChildSQL::actGridCopyExecute));
+    connect(actGridColumnCopy, &QAction::triggered, this,
+            guarded(&T_ChildSQL::actGridColumnCopyExecute));
+    connect(actGridRowCopy, &QAction::triggered, this, guarded(&T_ChildSQL::actGridRowCopyExecute));
 
     TBXToolbarView->addAction(actMultiProcess);
     auto* files = new QToolBar("Files", Panel1);
@@ -188,6 +216,28 @@ void T_ChildSQL::CreateActions()
     TBXToolbarView->parentWidget()->layout()->addWidget(execution);
     TabSet->setContextMenuPolicy(Qt::ActionsContextMenu);
     TabSet->addActions({actFileOpen, actFileNew, actFileRename, actFileSaveAs, actFileClose});
+    CreateResultsBar();
+}
+
+void T_ChildSQL::CreateResultsBar()
+{
+    auto* bar = new QToolBar("Results", ui->Default);
+    bar->setObjectName("TBXToolbar4");
+    bar->setOrientation(Qt::Vertical);
+    bar->addActions({actResultsToClipboard, actResultsToFile});
+    bar->addSeparator();
+    ui->DBGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
+    ui->DBGrid->addActions({actGridCopy, actGridColumnCopy, actGridRowCopy});
+    // The bar stands on the grid's left.
+    auto* page = static_cast<QBoxLayout*>(ui->Default->layout());
+    const int at = page->indexOf(ui->DBGrid);
+    page->removeWidget(ui->DBGrid);
+    auto* row = new QHBoxLayout();
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(bar);
+    row->addWidget(ui->DBGrid, 1);
+    page->insertLayout(at, row, 1);
 }
 
 void T_ChildSQL::CreateFormatMenu(QToolBar* toolbar)
@@ -629,6 +679,40 @@ void T_ChildSQL::UpdateActions()
     actExecute->setEnabled(connected);
     actShortcutExecute->setEnabled(connected);
     actFileClose->setEnabled(TabCount() > 1);
+    actExecutionPlan->setEnabled(ShowsPlans());
+    for (QAction* action : {actResultsToFile, actResultsToClipboard})
+        action->setEnabled(connected && Query && Query->GetActive());
+}
+
+TGridClipboard T_ChildSQL::GridClipboard()
+{
+    return TGridClipboard(*ui->DBGrid, Query ? Query->Dataset : nullptr, Connection, *prompt_);
+}
+
+void T_ChildSQL::miResultsToClipboardClick()
+{
+    GridClipboard().CopyAllRows();
+}
+
+void T_ChildSQL::actGridCopyExecute()
+{
+    GridClipboard().CopyCell();
+}
+
+void T_ChildSQL::actGridColumnCopyExecute()
+{
+    GridClipboard().CopyColumn();
+}
+
+void T_ChildSQL::actGridRowCopyExecute()
+{
+    GridClipboard().CopySelectedRows();
+}
+
+void T_ChildSQL::actResultsToFileExecute()
+{
+    T_dlgSaveResults dialog(this, "", Query->Dataset, Connection);
+    dialog.exec();
 }
 
 int T_ChildSQL::StripLeadingComments(AnsiString& text)
@@ -710,6 +794,13 @@ void T_ChildSQL::actExecuteExecute()
     const AnsiString text = TStatementText::Trim(GetStatementText());
     if (text.empty() || !Query)
         return;
+    RunText(text);
+    if (Settings(PreferencesSection)->ReadBool("SaveHistory", true))
+        AddToHistory(text);
+}
+
+void T_ChildSQL::RunText(const AnsiString& text)
+{
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
 
@@ -731,8 +822,33 @@ void T_ChildSQL::actExecuteExecute()
     } else {
         WriteStatusPanel(0, outcome.Status);
     }
-    if (Settings(PreferencesSection)->ReadBool("SaveHistory", true))
-        AddToHistory(text);
+}
+
+bool T_ChildSQL::ShowsPlans() const
+{
+    const ServerType server = Connection->GetServerType();
+    return Query && (server == stype::MySQL || server == stype::PostgreSQL);
+}
+
+void T_ChildSQL::actExecutionPlanExecute()
+{
+    SaveTab(CurrentTab());
+    const AnsiString text = GetStatementText();
+    if (TStatementText::Trim(text).empty() || !ShowsPlans())
+        return;
+    if (Connection->GetServerType() == stype::MySQL)
+        RunText("explain " + text);
+    else
+        ShowPlanLines(text);
+}
+
+void T_ChildSQL::ShowPlanLines(const AnsiString& text)
+{
+    const std::shared_ptr<IBaseQuery> plan = NewQuery(Connection, false);
+    TStatementWait::Hold(*plan, [&] { TAnalyzedPlan::Open(*Connection->Connection, *plan, text); });
+    simpleExecutionPlanList->GetFromDataSet(plan->Dataset);
+    simpleExecutionPlanList->setColumnWidth(0, simpleExecutionPlanList->viewport()->width());
+    ui->NotebookBottom->setCurrentWidget(ui->ExecutionList);
 }
 
 void T_ChildSQL::actFormatExecute()

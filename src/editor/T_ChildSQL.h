@@ -14,7 +14,10 @@ class IUserPrompt;
 class QTabBar;
 class TDataSetTableModel;
 class T_ParamsPanel;
+class TGridClipboard;
+class TParams;
 class TStatementRunner;
+class TVirtualGrid;
 
 namespace Ui
 {
@@ -66,6 +69,12 @@ class T_ChildSQL : public T_ChildSynEdit
     // Lays out the selection, or the block around the caret, or turns it into literals of
     // the chosen language (FormatMode).
     void actFormatExecute();
+    void actExecutionPlanExecute();
+    void actResultsToFileExecute();
+    void miResultsToClipboardClick();
+    void actGridCopyExecute();
+    void actGridColumnCopyExecute();
+    void actGridRowCopyExecute();
 
     AnsiString GetStatementText();
     static int StripLeadingComments(AnsiString& text);
@@ -95,6 +104,7 @@ class T_ChildSQL : public T_ChildSynEdit
     const TFile& TabFile(int index) const { return tabs_.at(index).File; }
     QTabBar* TabSet = nullptr;
     TDataSetTableModel* GridModel = nullptr;
+    TVirtualGrid* simpleExecutionPlanList = nullptr;
 
     std::shared_ptr<IBaseQuery> Query;
     T_ParamsPanel* ParamsPanel = nullptr;
@@ -121,6 +131,11 @@ class T_ChildSQL : public T_ChildSynEdit
     QAction* actFileSave = nullptr;
     QAction* actShortcutNextPage = nullptr;
     QAction* actShortcutPrevPage = nullptr;
+    QAction* actResultsToFile = nullptr;
+    QAction* actResultsToClipboard = nullptr;
+    QAction* actGridCopy = nullptr;
+    QAction* actGridColumnCopy = nullptr;
+    QAction* actGridRowCopy = nullptr;
 
     std::unique_ptr<Ui::T_ChildSQL> ui;
 
@@ -138,6 +153,8 @@ class T_ChildSQL : public T_ChildSynEdit
     void CreateActions();
     void CreateFormatMenu(QToolBar* toolbar);
     void CreateParamsPanel();
+    void CreateResultsBar();
+    TGridClipboard GridClipboard();
     void OpenSavedTabs();
     void OpenCommandLineFile(bool& chosen);
     void SaveTab(int index);
@@ -149,6 +166,12 @@ class T_ChildSQL : public T_ChildSynEdit
     // The file list entry of a tab, found by its name: other SQL windows share the list.
     int FileEntryOf(const TFile& file) const;
     void RunStatement();
+    // Runs text as Execute does: the results grid, parameters and error line alike.
+    void RunText(const AnsiString& text);
+    // The plan's lines in the one-column list of its own page.
+    void ShowPlanLines(const AnsiString& text);
+    // Servers whose plan the window shows.
+    bool ShowsPlans() const;
     void WriteStatusPanel(int panel, const AnsiString& text);
     void ApplySavedBottomHeight();
 

@@ -1,0 +1,82 @@
+#include "editor/TGridClipboard.h"
+
+#include <set>
+
+#include <QAbstractProxyModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QItemSelectionModel>
+#include <QTableView>
+
+#include "core/access/TManagedConnection.h"
+#include "core/data/TDataSet.h"
+#include "dialects/ISQL.h"
+#include "editor/IUserPrompt.h"
+#include "editor/TGridClipboardText.h"
+
+TGridClipboard::TGridClipboard(QTableView& grid, TDataSet* data, TManagedConnection* connection,
+                               IUserPrompt& prompt)
+    : grid_(grid), data_(data && data->Active() ? data : nullptr), connection_(connection),
+      prompt_(prompt)
+{
+}
+
+void TGridClipboard::Put(const AnsiString& text)
+{
+    QClipboard* clipboard = QApplication::clipboard();
+    clipboard->clear();
+    clipboard->setText(QString::fromStdString(text));
+}
+
+AnsiString TGridClipboard::HiddenColumn() const
+{
+    return connection_ && connection_->SQL ? connection_->SQL->GetHiddenColumnName() : "";
+}
+
+QModelIndex TGridClipboard::SourceIndex(const QModelIndex& index) const
+{
+    QModelIndex source = index;
+    while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model()))
+        source = proxy->mapToSource(source);
+    return source;
+}
+
+bool TGridClipboard::ReadAllAsked()
+{
+    if (TGridClipboardText::HasFiftyRows(*data_) &&
+        !prompt_.Confirm("This may take a long time to copy all rows.\nDo you want to proceed?",
+                         "Confirmation", IUserPrompt::TButtons::YesNo))
+        return false;
+    data_->FetchAll();
+    return true;
+}
+
+void TGridClipboard::CopyAllRows()
+{
+    if (data_ && ReadAllAsked())
+        Put(TGridClipboardText(*data_, HiddenColumn()).AllRows());
+}
+
+void TGridClipboard::CopyCell()
+{
+    const QModelIndex cell = SourceIndex(grid_.currentIndex());
+    if (data_ && cell.isValid())
+        Put(TGridClipboardText(*data_).Cell(cell.row(), cell.column()));
+}
+
+void TGridClipboard::CopyColumn()
+{
+    const QModelIndex cell = SourceIndex(grid_.currentIndex());
+    if (data_ && cell.isValid() && ReadAllAsked())
+        Put(TGridClipboardText(*data_).Column(cell.column()));
+}
+
+void TGridClipboard::CopySelectedRows()
+{
+    if (!data_)
+        return;
+    std::set<int> records;
+    for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes())
+        records.insert(SourceIndex(index).row());
+    Put(TGridClipboardText(*data_, HiddenColumn()).Rows({records.begin(), records.end()}));
+}
