@@ -4,6 +4,7 @@
 #include "browser/T_ChildDirectories.h"
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildIndexes.h"
+#include "browser/T_ChildJavaObjects.h"
 #include "browser/T_ChildJobs.h"
 #include "browser/T_ChildObjects.h"
 #include "browser/T_ChildSessions.h"
@@ -68,6 +69,7 @@ void RegisterChildWindows()
     TChildFactories::RegisterWindow<T_ChildTablespaces>(ChildKind::Tablespaces);
     T_dlgJob::InstallAsScheduler();
     TChildFactories::Register(ChildKind::Sessions, CreateChildSessions);
+    TChildFactories::Register(ChildKind::JavaObjects, CreateChildJavaObjects);
 }
 } // namespace
 

@@ -95,6 +95,8 @@ class T_ChildObjects : public T_ChildSynEdit
     // The row the current object was read from: the package's row for a member.
     QModelIndex CurrentRow() const;
     void SetParametersOpen(bool open);
+    void ClearLog();
+    void AddLog(const AnsiString& line);
 
   private:
     void CreateObjectActions();
@@ -108,8 +110,6 @@ class T_ChildObjects : public T_ChildSynEdit
     void SetRowValidity(const QModelIndex& row);
     void FillParamsGrid();
     void ReadOutputLines();
-    void ClearLog();
-    void AddLog(const AnsiString& line);
 
     QPersistentModelIndex templateRow_;
     bool revertingSelection_ = false;
