@@ -13,7 +13,6 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
-#include "browser/TDataGridProxy.h"
 #include "browser/TDataSetEditModel.h"
 #include "browser/TTablesActions.h"
 #include "browser/TTablesRules.h"
@@ -34,7 +33,9 @@
 #include "dialects/DialectFactory.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
+#include "editor/TDataGridProxy.h"
 #include "editor/TDialogPrompt.h"
+#include "editor/TGridBars.h"
 #include "editor/TGridClipboard.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TSavepointRun.h"
@@ -335,7 +336,7 @@ void T_ChildTables::SetUpDataGrid()
 {
     DataModel = new TDataSetEditModel(this);
     DataView = new TDataGridProxy(DataModel, this);
-    DataView->WholeResult = [this] { return ReadWholeResult(); };
+    DataView->WholeResult = [this] { return TGridBars::ReadWholeResult(DataQuery.get()); };
     DataModel->FetchWait = [this](const std::function<void()>& fetch) {
         TStatementWait::Hold(*DataQuery, fetch);
     };
@@ -357,8 +358,7 @@ void T_ChildTables::SetUpDataGrid()
     colors.setColor(QPalette::AlternateBase,
                     QColor(int(zebra & 0xFF), int((zebra >> 8) & 0xFF), int((zebra >> 16) & 0xFF)));
     grid->setPalette(colors);
-    connect(ui->edtFilterBar, &QLineEdit::textChanged, DataView, &TDataGridProxy::SetFilterText);
-    connect(ui->edtSearchBar, &QLineEdit::textChanged, this, &T_ChildTables::SearchDataGrid);
+    gridBars_ = std::make_unique<TGridBars>(*grid, *DataView, *ui->edtFilterBar, *ui->edtSearchBar);
     connect(DataModel, &QAbstractItemModel::modelReset, this, &T_ChildTables::UpdateDataActions);
     connect(DataModel, &QAbstractItemModel::dataChanged, this, &T_ChildTables::UpdateDataActions);
 }
@@ -710,35 +710,9 @@ bool T_ChildTables::SettlePendingEdits()
     }
 }
 
-bool T_ChildTables::ReadWholeResult()
-{
-    TDataSet* data = DataQuery ? DataQuery->Dataset : nullptr;
-    if (!data || !data->Active() || data->AllFetched())
-        return true;
-    // Cancel may come between two fetches, when no statement runs for the server to stop.
-    std::atomic<bool> stopped = false;
-    constexpr int Step = 5000;
-    try {
-        TStatementWait::Hold(
-            *DataQuery,
-            [&] {
-                while (!stopped && data->FetchMore(Step)) {
-                }
-            },
-            [&] { stopped = true; });
-    } catch (const std::exception& e) {
-        ErrorBox::Show(e.what());
-        return false;
-    }
-    return data->Active() && data->AllFetched();
-}
-
 void T_ChildTables::ResetGridFilters()
 {
-    ui->edtFilterBar->clear();
-    DataView->setFilterFixedString(QString());
-    DataView->sort(-1);
-    ui->DBGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    gridBars_->Reset();
 }
 
 void T_ChildTables::SetStatusRows(const AnsiString& text)
@@ -773,39 +747,17 @@ void T_ChildTables::actShowTableContentsExecute()
 
 void T_ChildTables::actStretchGridExecute()
 {
-    QTableView* grid = ui->DBGrid;
-    const int columns = DataView->columnCount();
-    if (columns == 0)
-        return;
-    const int width = std::max(grid->viewport()->width() / columns, 20);
-    for (int column = 0; column < columns; ++column)
-        grid->setColumnWidth(column, width);
+    gridBars_->Stretch();
 }
 
 void T_ChildTables::actFilterExecute()
 {
-    ui->edtFilterBar->setVisible(actFilter->isChecked());
-    if (!actFilter->isChecked())
-        ui->edtFilterBar->clear();
+    gridBars_->ShowFilterBar(actFilter->isChecked());
 }
 
 void T_ChildTables::actSearchExecute()
 {
-    ui->edtSearchBar->setVisible(actSearch->isChecked());
-}
-
-void T_ChildTables::SearchDataGrid(const QString& text)
-{
-    if (text.isEmpty())
-        return;
-    for (int row = 0; row < DataView->rowCount(); ++row)
-        for (int column = 0; column < DataView->columnCount(); ++column) {
-            const QModelIndex cell = DataView->index(row, column);
-            if (cell.data().toString().startsWith(text, Qt::CaseInsensitive)) {
-                ui->DBGrid->setCurrentIndex(cell);
-                return;
-            }
-        }
+    gridBars_->ShowSearchBar(actSearch->isChecked());
 }
 
 void T_ChildTables::actRefreshDataExecute()
@@ -845,19 +797,9 @@ void T_ChildTables::actRowsCountExecute()
 {
     // The rows the grid has not paged in yet come in the wait; the count then steps through
     // rows held here.
-    if (!ReadWholeResult())
+    if (!TGridBars::ReadWholeResult(DataQuery.get()))
         return;
-    DataQuery->DisableControls();
-    try {
-        int count = 0;
-        for (DataQuery->First(); !DataQuery->Eof(); DataQuery->Next())
-            ++count;
-        SetStatusRows("Real. Rows: " + std::to_string(count));
-    } catch (...) {
-        DataQuery->EnableControls();
-        throw;
-    }
-    DataQuery->EnableControls();
+    SetStatusRows("Real. Rows: " + std::to_string(TGridBars::CountRows(*DataQuery)));
 }
 
 // Inside the user's open transaction the changes join it behind a savepoint and stay for the

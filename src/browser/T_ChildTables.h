@@ -18,6 +18,7 @@ class QToolBar;
 class TDataGridProxy;
 class TDataSetEditModel;
 class TTablesActions;
+class TGridBars;
 class TGridClipboard;
 class TVirtualGrid;
 class TVirtualGridModel;
@@ -136,9 +137,6 @@ class T_ChildTables : public T_ChildWin
     void FillWaiting(TVirtualGrid* grid, const std::function<void(TVirtualGridModel*)>& fill);
     // Other catalog work of the dialect in the statement wait.
     void CatalogWaiting(const std::function<void()>& work);
-    // The rest of the data grid's result read in steps in the statement wait, which the user
-    // can stop; false when stopped, failed or replaced meanwhile.
-    bool ReadWholeResult();
     // Changes made in the data grid and not yet applied.
     bool EditsPending() const;
     // Asks whether the data grid's unapplied changes are applied or discarded before they
@@ -149,10 +147,10 @@ class T_ChildTables : public T_ChildWin
     void SetBottomPanelHeight(int height);
     void ApplyPanelSizes();
     void SetStatusRows(const AnsiString& text);
-    void SearchDataGrid(const QString& text);
     ISQL& Dialect() const;
     TGridClipboard GridClipboard();
 
+    std::unique_ptr<TGridBars> gridBars_;
     AnsiString dataTable_;
     bool revertingSelection_ = false;
     int fillSerial_ = 0;

@@ -1,9 +1,11 @@
 #include "editor/T_ChildSQL.h"
 
 #include <QActionGroup>
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabBar>
@@ -13,6 +15,7 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
@@ -27,10 +30,12 @@
 #include "core/ui/T_dlgGlobals.h"
 #include "editor/TAnalyzedPlan.h"
 #include "editor/TCompletionProposal.h"
+#include "editor/TDataGridProxy.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
 #include "editor/TFetchToEndKey.h"
 #include "editor/TFormatCommand.h"
+#include "editor/TGridBars.h"
 #include "editor/TGridClipboard.h"
 #include "editor/THistoryFile.h"
 #include "editor/TRowNumbersRepaint.h"
@@ -115,7 +120,11 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     TabSet->setExpanding(false);
     qobject_cast<QHBoxLayout*>(ui->Panel2->layout())->insertWidget(0, TabSet, 1);
     GridModel = new TDataSetTableModel(this);
-    ui->DBGrid->setModel(GridModel);
+    GridView = new TDataGridProxy(GridModel, this);
+    GridView->WholeResult = [this] { return TGridBars::ReadWholeResult(Query.get()); };
+    ui->DBGrid->setModel(GridView);
+    ui->DBGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+    ui->DBGrid->setSortingEnabled(true);
     // One line a row: a long value (hex digits above all) is cut, not wrapped into a tall row.
     ui->DBGrid->setWordWrap(false);
     ui->DBGrid->verticalHeader()->setDefaultSectionSize(ui->DBGrid->fontMetrics().height() + 4);
@@ -221,22 +230,65 @@ void T_ChildSQL::CreateActions()
 
 void T_ChildSQL::CreateResultsBar()
 {
+    CreateGridActions();
     auto* bar = new QToolBar("Results", ui->Default);
     bar->setObjectName("TBXToolbar4");
     bar->setOrientation(Qt::Vertical);
     bar->addActions({actResultsToClipboard, actResultsToFile});
     bar->addSeparator();
+    bar->addActions({actStretchGrid, actFilter, actSearch, actRefreshData, actRowsCount});
     ui->DBGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->DBGrid->addActions({actGridCopy, actGridColumnCopy, actGridRowCopy});
-    // The bar stands on the grid's left.
+    auto* separator = new QAction(ui->DBGrid);
+    separator->setSeparator(true);
+    ui->DBGrid->addActions({separator, actRefreshData});
+    PlaceResultsBars(bar);
+}
+
+void T_ChildSQL::CreateGridActions()
+{
+    actStretchGrid = NewAction("actStretchGrid", "Stretch", {}, -1, "Fit all columns in a grid");
+    actFilter = NewAction("actFilter", "Filter bar", {}, -1, "Show/hide filter bar");
+    actFilter->setCheckable(true);
+    actSearch = NewAction("actSearch", "Search bar", {}, -1, "Show/hide incremental search bar");
+    actSearch->setCheckable(true);
+    actRefreshData = NewAction("actRefreshData", "&Refresh", {}, -1, "Refresh data");
+    actRowsCount = NewAction("actRowsCount", "Real rows count", {}, -1, "Get real rows count");
+    connect(actStretchGrid, &QAction::triggered, this,
+            Guarded(this, &T_ChildSQL::actStretchGridExecute));
+    connect(actFilter, &QAction::triggered, this, Guarded(this, &T_ChildSQL::actFilterExecute));
+    connect(actSearch, &QAction::triggered, this, Guarded(this, &T_ChildSQL::actSearchExecute));
+    connect(actRefreshData, &QAction::triggered, this,
+            Guarded(this, &T_ChildSQL::actRefreshDataExecute));
+    connect(actRowsCount, &QAction::triggered, this,
+            Guarded(this, &T_ChildSQL::actRowsCountExecute));
+}
+
+void T_ChildSQL::PlaceResultsBars(QToolBar* bar)
+{
+    edtFilterBar = new QLineEdit(ui->Default);
+    edtFilterBar->setObjectName("edtFilterBar");
+    edtFilterBar->setPlaceholderText("Filter");
+    edtFilterBar->hide();
+    edtSearchBar = new QLineEdit(ui->Default);
+    edtSearchBar->setObjectName("edtSearchBar");
+    edtSearchBar->setPlaceholderText("Search");
+    edtSearchBar->hide();
+    gridBars_ = std::make_unique<TGridBars>(*ui->DBGrid, *GridView, *edtFilterBar, *edtSearchBar);
     auto* page = static_cast<QBoxLayout*>(ui->Default->layout());
     const int at = page->indexOf(ui->DBGrid);
     page->removeWidget(ui->DBGrid);
+    auto* column = new QVBoxLayout();
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(edtFilterBar);
+    column->addWidget(edtSearchBar);
+    column->addWidget(ui->DBGrid, 1);
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(bar);
-    row->addWidget(ui->DBGrid, 1);
+    row->addLayout(column, 1);
     page->insertLayout(at, row, 1);
 }
 
@@ -680,8 +732,52 @@ void T_ChildSQL::UpdateActions()
     actShortcutExecute->setEnabled(connected);
     actFileClose->setEnabled(TabCount() > 1);
     actExecutionPlan->setEnabled(ShowsPlans());
-    for (QAction* action : {actResultsToFile, actResultsToClipboard})
+    for (QAction* action : {actResultsToFile, actResultsToClipboard, actRefreshData})
         action->setEnabled(connected && Query && Query->GetActive());
+    actFilter->setChecked(!edtFilterBar->isHidden());
+    actSearch->setChecked(!edtSearchBar->isHidden());
+}
+
+void T_ChildSQL::ResetGridFilters()
+{
+    gridBars_->Reset();
+}
+
+void T_ChildSQL::actStretchGridExecute()
+{
+    gridBars_->Stretch();
+}
+
+void T_ChildSQL::actFilterExecute()
+{
+    gridBars_->ShowFilterBar(actFilter->isChecked());
+}
+
+void T_ChildSQL::actSearchExecute()
+{
+    gridBars_->ShowSearchBar(actSearch->isChecked());
+}
+
+void T_ChildSQL::actRefreshDataExecute()
+{
+    if (Connection->GetServerType() == stype::None || !Query || !Query->GetActive())
+        return;
+    TDataSet* data = Query->Dataset;
+    data->Close();
+    TStatementWait::Hold(*Query, [data] { data->Open(); });
+}
+
+void T_ChildSQL::actRowsCountExecute()
+{
+    if (!Query || !TGridBars::ReadWholeResult(Query.get()))
+        return;
+    try {
+        WriteStatusPanel(3, "Real. Rows: " + std::to_string(TGridBars::CountRows(*Query)));
+    } catch (...) {
+        QApplication::processEvents();
+        throw;
+    }
+    QApplication::processEvents();
 }
 
 TGridClipboard T_ChildSQL::GridClipboard()

@@ -12,7 +12,10 @@
 class IBaseQuery;
 class IUserPrompt;
 class QTabBar;
+class QLineEdit;
+class TDataGridProxy;
 class TDataSetTableModel;
+class TGridBars;
 class T_ParamsPanel;
 class TGridClipboard;
 class TParams;
@@ -91,8 +94,14 @@ class T_ChildSQL : public T_ChildSynEdit
     void AddToHistory(const AnsiString& text);
     // Shows the history; a statement taken from it replaces the selection.
     void actHistoryExecute();
-    void ResetGridFilters() {}
-    void actStretchGridExecute() {}
+    // Every new result starts unfiltered and unsorted.
+    void ResetGridFilters();
+    void actStretchGridExecute();
+    void actFilterExecute();
+    void actSearchExecute();
+    void actRefreshDataExecute();
+    // Reads the rest of the result and shows how many rows it has.
+    void actRowsCountExecute();
 
     int TabCount() const { return int(tabs_.size()); }
     int CurrentTab() const;
@@ -104,6 +113,10 @@ class T_ChildSQL : public T_ChildSynEdit
     const TFile& TabFile(int index) const { return tabs_.at(index).File; }
     QTabBar* TabSet = nullptr;
     TDataSetTableModel* GridModel = nullptr;
+    // The grid's filtered and sorted view of GridModel.
+    TDataGridProxy* GridView = nullptr;
+    QLineEdit* edtFilterBar = nullptr;
+    QLineEdit* edtSearchBar = nullptr;
     TVirtualGrid* simpleExecutionPlanList = nullptr;
 
     std::shared_ptr<IBaseQuery> Query;
@@ -136,6 +149,11 @@ class T_ChildSQL : public T_ChildSynEdit
     QAction* actGridCopy = nullptr;
     QAction* actGridColumnCopy = nullptr;
     QAction* actGridRowCopy = nullptr;
+    QAction* actStretchGrid = nullptr;
+    QAction* actFilter = nullptr;
+    QAction* actSearch = nullptr;
+    QAction* actRefreshData = nullptr;
+    QAction* actRowsCount = nullptr;
 
     std::unique_ptr<Ui::T_ChildSQL> ui;
 
@@ -154,6 +172,9 @@ class T_ChildSQL : public T_ChildSynEdit
     void CreateFormatMenu(QToolBar* toolbar);
     void CreateParamsPanel();
     void CreateResultsBar();
+    void CreateGridActions();
+    // The filter and search bars over the grid, the bar of results actions on its left.
+    void PlaceResultsBars(QToolBar* bar);
     TGridClipboard GridClipboard();
     void OpenSavedTabs();
     void OpenCommandLineFile(bool& chosen);
@@ -176,6 +197,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void ApplySavedBottomHeight();
 
     std::shared_ptr<IUserPrompt> prompt_;
+    std::unique_ptr<TGridBars> gridBars_;
     std::vector<TTab> tabs_;
     bool TabsReady = true;
     // Line breaks stripped before the statement sent, so server line numbers match the editor.

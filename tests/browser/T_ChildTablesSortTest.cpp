@@ -5,10 +5,10 @@
 #include <QTableView>
 
 #include "TablesServerFixture.h"
-#include "browser/TDataGridProxy.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TDataSet.h"
+#include "editor/TDataGridProxy.h"
 #include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
 

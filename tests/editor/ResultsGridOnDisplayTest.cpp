@@ -2,6 +2,7 @@
 // scroll bar, what the screen shows of the row numbers and the rows is what the grid would
 // paint now. Run offscreen and on a real X server, where stale pixels stay on the screen.
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
@@ -19,16 +20,6 @@ namespace
 class ResultsGridOnDisplayTest : public SQLEditorWindowFixture
 {
   protected:
-    void Connect(const TConnectParams& params)
-    {
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
-        component->Open();
-        manager->AddConnection(component, {ctype::PostgreSQL, stype::PostgreSQL, params.Server,
-                                           params.User, params.Database});
-    }
-
     QTableView* Grid() const { return window->findChild<QTableView*>("DBGrid"); }
 
     static QPoint HandleCentre(QScrollBar* bar)
@@ -79,7 +70,7 @@ class ResultsGridOnDisplayTest : public SQLEditorWindowFixture
 TEST_F(ResultsGridOnDisplayTest, RowNumbersStayOnTheirRowsAfterDraggingThroughRowsReadInOnTheWay)
 {
     QDB_NEED(params, TestServers::PostgreSQL());
-    Connect(params);
+    ConnectPostgreSQL(params);
     OpenWindow();
     PutText("select n, n * 7 as seven from generate_series(1, 200000) n", 1);
     PressExecute();
@@ -115,7 +106,7 @@ TEST_F(ResultsGridOnDisplayTest, RowNumbersStayOnTheirRowsAfterDraggingThroughRo
 TEST_F(ResultsGridOnDisplayTest, RowsStayOneLineHighWithLongValues)
 {
     QDB_NEED(params, TestServers::PostgreSQL());
-    Connect(params);
+    ConnectPostgreSQL(params);
     OpenWindow();
     PutText("select decode(repeat('ab', 60), 'hex') as b, repeat('word ', 40) as t, 1 as n", 1);
     PressExecute();
@@ -126,4 +117,29 @@ TEST_F(ResultsGridOnDisplayTest, RowsStayOneLineHighWithLongValues)
     EXPECT_LT(grid->rowHeight(0), 2 * line);
     grid->resizeRowToContents(0);
     EXPECT_LT(grid->rowHeight(0), 2 * line) << "the row fitted to its contents";
+}
+
+// Stretch fits the columns into the grid, and the filter bar finds a row the grid had not read.
+TEST_F(ResultsGridOnDisplayTest, StretchFitsTheColumnsAndTheFilterFindsARowNotYetRead)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    ConnectPostgreSQL(params);
+    OpenWindow();
+    PutText("select n, n * 7 as seven from generate_series(1, 200000) n", 1);
+    PressExecute();
+    QTableView* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_LT(grid->model()->rowCount(), 200000);
+
+    ClickResultsBar("actStretchGrid");
+    const int width = grid->viewport()->width();
+    EXPECT_NEAR(grid->columnWidth(0) + grid->columnWidth(1), width, 2);
+
+    ClickResultsBar("actFilter");
+    auto* filter = window->findChild<QLineEdit*>("edtFilterBar");
+    ASSERT_TRUE(filter->isVisible());
+    QTest::keyClicks(filter, "1399993");
+    QApplication::processEvents();
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "199999");
 }

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolBar>
 
 #include "TScriptedPrompt.h"
+#include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
@@ -84,6 +86,28 @@ class SQLEditorWindowFixture : public ::testing::Test
     {
         window->Editor->setText(text);
         window->Editor->setCursorPosition(caretLine - 1, 0);
+    }
+
+    // The connection the next window opens on.
+    static void ConnectPostgreSQL(const TConnectParams& params)
+    {
+        TDatabaseManager* manager = TDatabaseManager::Instance();
+        TCustomConnection* component =
+            manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
+        component->Open();
+        manager->AddConnection(component, {ctype::PostgreSQL, stype::PostgreSQL, params.Server,
+                                           params.User, params.Database});
+    }
+
+    // Clicks the button of a results action on the bar beside the grid.
+    void ClickResultsBar(const char* action)
+    {
+        auto* bar = window->findChild<QToolBar*>("TBXToolbar4");
+        ASSERT_NE(bar, nullptr);
+        QWidget* button = bar->widgetForAction(window->findChild<QAction*>(action));
+        ASSERT_NE(button, nullptr) << action;
+        QTest::mouseClick(button, Qt::LeftButton);
+        QApplication::processEvents();
     }
 
     void PressExecute() { QTest::keyClick(window->Editor, Qt::Key_E, Qt::ControlModifier); }

@@ -1,11 +1,11 @@
-#include "browser/TDataGridProxy.h"
+#include "editor/TDataGridProxy.h"
 
 #include <optional>
 #include <string>
 
-#include "browser/TDataSetEditModel.h"
 #include "core/data/TCellOrder.h"
 #include "core/data/TDataSet.h"
+#include "editor/TDataSetTableModel.h"
 
 namespace
 {
@@ -20,7 +20,7 @@ std::optional<std::string> CellOf(const QModelIndex& index)
 
 } // namespace
 
-TDataGridProxy::TDataGridProxy(TDataSetEditModel* source, QObject* parent)
+TDataGridProxy::TDataGridProxy(TDataSetTableModel* source, QObject* parent)
     : QSortFilterProxyModel(parent), source_(source)
 {
     setSourceModel(source);

@@ -4,7 +4,7 @@
 
 #include <QSortFilterProxyModel>
 
-class TDataSetEditModel;
+class TDataSetTableModel;
 
 // The data grid's sorted and filtered view. Rows go by the value their column's type gives
 // them; an order or a filter of only the rows read so far would mislead, so the rest of the
@@ -14,7 +14,7 @@ class TDataGridProxy : public QSortFilterProxyModel
     Q_OBJECT
 
   public:
-    TDataGridProxy(TDataSetEditModel* source, QObject* parent);
+    TDataGridProxy(TDataSetTableModel* source, QObject* parent);
 
     // Reads the rest of the result; false when the user stopped it.
     std::function<bool()> WholeResult;
@@ -29,5 +29,5 @@ class TDataGridProxy : public QSortFilterProxyModel
   private:
     bool ReadWholeResult() const { return !WholeResult || WholeResult(); }
 
-    TDataSetEditModel* source_;
+    TDataSetTableModel* source_;
 };

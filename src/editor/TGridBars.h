@@ -1,0 +1,37 @@
+#pragma once
+
+class IBaseQuery;
+class QLineEdit;
+class QString;
+class QTableView;
+class TDataGridProxy;
+
+// What a data grid's filter and search bars and its stretch and reset do, shared by the
+// windows whose grid reads a query's rows through a TDataGridProxy.
+class TGridBars
+{
+  public:
+    TGridBars(QTableView& grid, TDataGridProxy& view, QLineEdit& filterBar, QLineEdit& searchBar);
+
+    // Fits all columns into the grid's width.
+    void Stretch();
+    // A hidden filter bar filters nothing.
+    void ShowFilterBar(bool shown);
+    void ShowSearchBar(bool shown);
+    // No filter and no order: how every new result starts.
+    void Reset();
+    // Moves to the first cell that starts with the text.
+    void Search(const QString& text);
+
+    // Reads the rest of the query's open result, waiting as statements do; false when the
+    // user stopped it or it failed (the error shown).
+    static bool ReadWholeResult(IBaseQuery* query);
+    // Steps through the query's rows from the first to the end, its controls disabled.
+    static int CountRows(IBaseQuery& query);
+
+  private:
+    QTableView& grid_;
+    TDataGridProxy& view_;
+    QLineEdit& filterBar_;
+    QLineEdit& searchBar_;
+};
