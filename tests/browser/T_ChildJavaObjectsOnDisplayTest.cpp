@@ -6,16 +6,10 @@
 
 #include <QMenu>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
+#include "OracleScriptedFixture.h"
 #include "browser/T_ChildJavaObjects.h"
-#include "core/access/TCustomConnection.h"
-#include "core/access/TDatabaseManager.h"
 #include "core/grid/VirtualGrid.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
-#include "core/ui/ErrorBox.h"
-#include "dialects/DialectFactory.h"
 #include "dialects/OraCatalogSql.h"
 #include "editor/TScriptedPrompt.h"
 #include "editor/TStatusBar.h"
@@ -25,11 +19,6 @@
 
 namespace
 {
-
-TColumnInfo Text(const char* name)
-{
-    return TScriptedConnection::Column(name, ftString, 128);
-}
 
 // A catalog statement as the driver receives it: its named values bound as markers.
 AnsiString Marked(const AnsiString& sql)
@@ -47,20 +36,13 @@ AnsiString ListSql(const AnsiString& kinds)
     return Marked(sql);
 }
 
-class T_ChildJavaObjectsOnDisplayTest : public ::testing::Test
+class T_ChildJavaObjectsOnDisplayTest : public OracleScriptedFixture
 {
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(settings.isValid());
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder(settings.path().toStdString());
-        TDatabaseManager::ReleaseInstance();
-        InstallDialectFactory();
-        auto scripted = std::make_unique<TScriptedConnection>();
-        driver = scripted.get();
-        driver->OnContaining("FROM DUAL").Returns({Text("USER"), Text("UID")}, {{"SCOTT", "5"}});
-        driver->OnContaining("V$VERSION").Returns({Text("BANNER")}, {{"Oracle Database 19c"}});
+        OracleScriptedFixture::SetUp();
+        ASSERT_FALSE(HasFatalFailure());
         driver->On(ListSql("'JAVA SOURCE'"))
             .Returns(Fields(),
                      {{"Hello", "JAVA SOURCE", "VALID"}, {"Broken", "JAVA SOURCE", "INVALID"}});
@@ -70,15 +52,6 @@ class T_ChildJavaObjectsOnDisplayTest : public ::testing::Test
                                 {"app.properties", "JAVA RESOURCE", "VALID"}});
         driver->On(Marked(OraCatalogSql::GetSource))
             .Returns({Text("TEXT")}, {{"public class Hello {\n"}, {"}\n"}});
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
-        component->Open();
-        manager->AddConnection(component, {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
-        previous = ErrorBox::SetHandler(
-            [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
-        statusBar = std::make_unique<TStatusBar>();
-        statusBarField = statusBar.get();
         window.reset(CreateChildJavaObjects(nullptr, &statusBarField));
         java = static_cast<T_ChildJavaObjects*>(window.get());
         java->ObjectsChangeTimer.setInterval(0);
@@ -87,11 +60,7 @@ class T_ChildJavaObjectsOnDisplayTest : public ::testing::Test
     void TearDown() override
     {
         window.reset();
-        ErrorBox::SetHandler(previous);
-        statusBar.reset();
-        TDatabaseManager::ReleaseInstance();
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder("");
+        OracleScriptedFixture::TearDown();
     }
 
     static std::vector<TColumnInfo> Fields()
@@ -112,12 +81,6 @@ class T_ChildJavaObjectsOnDisplayTest : public ::testing::Test
     QString Editor() { return java->SynEdit->text(); }
     AnsiString Log() { return java->ui->edtErrorsLog->toPlainText().toStdString(); }
 
-    QTemporaryDir settings;
-    TScriptedConnection* driver = nullptr;
-    std::unique_ptr<TStatusBar> statusBar;
-    TStatusBar* statusBarField = nullptr;
-    std::vector<AnsiString> errors;
-    ErrorBox::Handler previous;
     std::unique_ptr<T_ChildWin> window;
     T_ChildJavaObjects* java = nullptr;
     std::shared_ptr<TScriptedPrompt> prompt = std::make_shared<TScriptedPrompt>();

@@ -5,17 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <QTabWidget>
-#include <QTemporaryDir>
 
+#include "OracleScriptedFixture.h"
 #include "browser/TSessionStatements.h"
 #include "browser/T_ChildSessions.h"
-#include "core/access/TCustomConnection.h"
-#include "core/access/TDatabaseManager.h"
 #include "core/grid/VirtualGrid.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
-#include "core/ui/ErrorBox.h"
-#include "dialects/DialectFactory.h"
 #include "editor/TScriptedPrompt.h"
 #include "editor/TStatusBar.h"
 #include "support/TScriptedConnection.h"
@@ -24,43 +18,13 @@
 namespace
 {
 
-TColumnInfo Text(const char* name)
-{
-    return TScriptedConnection::Column(name, ftString, 128);
-}
-
-class T_ChildSessionsOracleTest : public ::testing::Test
+class T_ChildSessionsOracleTest : public OracleScriptedFixture
 {
   protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(settings.isValid());
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder(settings.path().toStdString());
-        TDatabaseManager::ReleaseInstance();
-        InstallDialectFactory();
-        auto scripted = std::make_unique<TScriptedConnection>();
-        driver = scripted.get();
-        driver->OnContaining("FROM DUAL").Returns({Text("USER"), Text("UID")}, {{"SYSTEM", "5"}});
-        driver->OnContaining("V$VERSION").Returns({Text("BANNER")}, {{"Oracle Database 19c"}});
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
-        component->Open();
-        manager->AddConnection(component, {ctype::Oracle, stype::Oracle, "orcl", "system", ""});
-        previous = ErrorBox::SetHandler(
-            [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
-        statusBar = std::make_unique<TStatusBar>();
-        statusBarField = statusBar.get();
-    }
     void TearDown() override
     {
         window.reset();
-        ErrorBox::SetHandler(previous);
-        statusBar.reset();
-        TDatabaseManager::ReleaseInstance();
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder("");
+        OracleScriptedFixture::TearDown();
     }
 
     TScriptedAnswer& OnSessions()
@@ -87,12 +51,6 @@ class T_ChildSessionsOracleTest : public ::testing::Test
         return int(std::count(texts.begin(), texts.end(), sql));
     }
 
-    QTemporaryDir settings;
-    TScriptedConnection* driver = nullptr;
-    std::unique_ptr<TStatusBar> statusBar;
-    TStatusBar* statusBarField = nullptr;
-    std::vector<AnsiString> errors;
-    ErrorBox::Handler previous;
     std::unique_ptr<T_ChildWin> window;
     T_ChildSessions* sessions = nullptr;
     std::shared_ptr<TScriptedPrompt> prompt = std::make_shared<TScriptedPrompt>();
