@@ -58,16 +58,21 @@ class TEndCounter
 
 } // namespace
 
-TCrossingReduction::TCrossingReduction(TLayerList& layers, const TLayoutOptions& options)
-    : layers_(layers), options_(options), best_(LLONG_MAX), progress_(LLONG_MAX)
+TCrossingReduction::TCrossingReduction(TLayerList& layers, const TLayoutOptions& options,
+                                       long long budget)
+    : layers_(layers), options_(options), best_(LLONG_MAX), progress_(LLONG_MAX), budget_(budget)
 {
+    for (const TNodeList& layer : layers_)
+        for (const TNode* node : layer)
+            sweepWork_ += 1 + static_cast<long long>(node->OutEdges.size());
 }
 
 void TCrossingReduction::Run()
 {
     for (TNodeList& layer : layers_)
         Renumber(layer);
-    for (int step = 1; step <= options_.OrderingSteps + 1 && !Settled(); ++step) {
+    for (int step = 1; step <= options_.OrderingSteps + 1 && !Settled() && spent_ < budget_;
+         ++step) {
         Sweep(TDirection::Down);
         if (Evaluate() == 0 || Settled())
             break;
@@ -82,6 +87,8 @@ void TCrossingReduction::Run()
 
 void TCrossingReduction::Sweep(TDirection direction)
 {
+    ++sweeps_;
+    spent_ += sweepWork_;
     const std::size_t count = layers_.size();
     for (std::size_t i = 1; i < count; ++i) {
         const std::size_t layer = direction == TDirection::Down ? i : count - 1 - i;
@@ -90,20 +97,30 @@ void TCrossingReduction::Sweep(TDirection direction)
     }
 }
 
-// A node with no line to the fixed row keeps its place; the others move to the mean
-// position of their neighbours there, ties keeping their current order.
+// A node with no line to the fixed rows keeps its place; the others move to the mean
+// position of their neighbours there, ties keeping their current order. The first sweeps look
+// only at the row just placed; later ones at both neighbouring rows, which lets each row
+// settle between the two instead of being pulled back and forth by sweeps in turn.
 void TCrossingReduction::SortByBarycentre(TNodeList& layer, TDirection direction)
 {
+    const bool twoSided = sweeps_ > options_.OneSidedSweeps;
+    const bool above = twoSided || direction == TDirection::Down;
+    const bool below = twoSided || direction == TDirection::Up;
     for (TNode* node : layer) {
-        const TEdgeList& edges = direction == TDirection::Down ? node->InEdges : node->OutEdges;
-        if (edges.empty()) {
-            node->Weight = static_cast<float>(node->Order);
-            continue;
-        }
         long long sum = 0;
-        for (const TEdge& edge : edges)
-            sum += direction == TDirection::Down ? edge.Source->Order : edge.Target->Order;
-        node->Weight = static_cast<float>(sum) / static_cast<float>(edges.size());
+        std::size_t count = 0;
+        if (above) {
+            for (const TEdge& edge : node->InEdges)
+                sum += edge.Source->Order;
+            count += node->InEdges.size();
+        }
+        if (below) {
+            for (const TEdge& edge : node->OutEdges)
+                sum += edge.Target->Order;
+            count += node->OutEdges.size();
+        }
+        node->Weight = count == 0 ? static_cast<float>(node->Order)
+                                  : static_cast<float>(sum) / static_cast<float>(count);
     }
     std::stable_sort(layer.begin(), layer.end(),
                      [](const TNode* a, const TNode* b) { return a->Weight < b->Weight; });

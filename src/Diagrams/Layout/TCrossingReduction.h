@@ -6,12 +6,14 @@
 #include "Diagrams/Layout/TNode.h"
 
 // Orders the rows of a proper layered graph (every edge joins two neighbouring rows) to
-// reduce line crossings: barycentre sweeps down and up, each row followed by neighbour
-// exchanges, keeping the best order met.
+// reduce line crossings: barycentre sweeps down and up, first towards the row just placed and
+// then towards both neighbouring rows, each row followed by neighbour exchanges, keeping the
+// best order met.
 class TCrossingReduction
 {
   public:
-    TCrossingReduction(TLayerList& layers, const TLayoutOptions& options);
+    // budget: the nodes and lines the sweeps may visit in all; a step starts only within it.
+    TCrossingReduction(TLayerList& layers, const TLayoutOptions& options, long long budget);
     void Run();
 
     // Exact crossings between neighbouring rows, by the rows' list positions.
@@ -33,5 +35,9 @@ class TCrossingReduction
     long long best_;
     long long progress_;
     int sinceProgress_ = 0;
+    int sweeps_ = 0;
+    long long budget_;
+    long long sweepWork_ = 0; // nodes and lines of one sweep
+    long long spent_ = 0;
     std::vector<std::vector<TNode*>> saved_;
 };

@@ -10,6 +10,11 @@ struct TLayoutOptions {
     int FreeRowLimit = 16;    // unconnected boxes join a row only while it holds fewer
     int OrderingSteps = 20;   // down-and-up sweeps after the first (so at most one more)
     int OrderingPatience = 4; // sweeps in a row that win under 1% of the crossings end it
+    int OneSidedSweeps = 5;   // sweeps towards one row before sweeps towards both
+    // Nodes and lines the ordering sweeps may visit per box and connection of the diagram:
+    // placeholders grow faster than the diagram, and this keeps the ordering's time in step
+    // with the diagram's size rather than with theirs.
+    int OrderingWork = 100;
     int BalancingRounds = 20;
     int TransposeRounds = 4;     // neighbour exchanges per row after each sweep, 0 for none
     int RankingPivots = 1000000; // tree exchanges that shorten lines by moving boxes between rows

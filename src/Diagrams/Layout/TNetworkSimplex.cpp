@@ -153,14 +153,19 @@ int TNetworkSimplex::CutValue(int node) const
 int TNetworkSimplex::LeavingNode()
 {
     const int count = static_cast<int>(rank_.size());
-    for (int k = 0; k < count; ++k) {
+    int best = -1;
+    int found = 0;
+    for (int k = 0; k < count && found < LeavingSearch; ++k) {
         const int node = (search_ + k) % count;
         if (parentArc_[node] >= 0 && CutValue(node) < 0) {
-            search_ = (node + 1) % count;
-            return node;
+            ++found;
+            if (best < 0 || CutValue(node) < CutValue(best))
+                best = node;
         }
     }
-    return -1;
+    if (best >= 0)
+        search_ = (best + 1) % count;
+    return best;
 }
 
 // The arc of least slack from the part holding the leaving arc's target to the part holding

@@ -17,6 +17,10 @@ class TNetworkSimplex
     std::vector<int> Run(int pivots);
 
   private:
+    // Tree arcs of negative cut value looked at before the most negative leaves: fewer
+    // exchanges than taking the first.
+    static constexpr int LeavingSearch = 30;
+
     int Slack(int arc) const;
     int Other(int arc, int node) const;
     void FeasibleTree();

@@ -226,7 +226,11 @@ void TSugiyamaLayout::BuildLayers()
 
 void TSugiyamaLayout::OrderingPhase()
 {
-    TCrossingReduction(layers_, options_).Run();
+    const auto boxes = std::count_if(nodes_.begin(), nodes_.end(),
+                                     [](const auto& node) { return !node->IsDummy; });
+    const long long budget = static_cast<long long>(options_.OrderingWork) *
+                             (boxes + static_cast<long long>(lines_.size()));
+    TCrossingReduction(layers_, options_, budget).Run();
 }
 
 int TSugiyamaLayout::CalcCrossings() const
