@@ -25,13 +25,7 @@ void TRowPlacement::SetYPositions()
 
 void TRowPlacement::SetXPositions()
 {
-    for (TNodeList& layer : layers_) {
-        int x = options_.LeftMargin;
-        for (TNode* node : layer) {
-            node->X = x;
-            x += node->Width + options_.ColumnGap;
-        }
-    }
+    Flatten();
     long long best = LLONG_MAX;
     for (int round = 1; round <= options_.BalancingRounds; ++round) {
         const long long total = BalanceRound();
@@ -39,78 +33,105 @@ void TRowPlacement::SetXPositions()
             break;
         best = total;
     }
+    std::size_t i = 0;
+    for (TNodeList& layer : layers_)
+        for (TNode* node : layer)
+            node->X = x_[i++];
+}
+
+// Rows packed from the left, and every node's neighbours in both rows by flat index.
+void TRowPlacement::Flatten()
+{
+    std::vector<std::size_t> indexOfId;
+    std::size_t count = 0;
+    for (const TNodeList& layer : layers_) {
+        layerStart_.push_back(count);
+        int x = options_.LeftMargin;
+        for (const TNode* node : layer) {
+            if (indexOfId.size() <= static_cast<std::size_t>(node->Id))
+                indexOfId.resize(node->Id + 1);
+            indexOfId[node->Id] = count++;
+            x_.push_back(x);
+            width_.push_back(node->Width);
+            x += node->Width + options_.ColumnGap;
+        }
+    }
+    layerStart_.push_back(count);
+    for (const TNodeList& layer : layers_)
+        for (const TNode* node : layer) {
+            firstNeighbour_.push_back(neighbours_.size());
+            for (const TEdge& edge : node->InEdges)
+                neighbours_.push_back(indexOfId[edge.Source->Id]);
+            for (const TEdge& edge : node->OutEdges)
+                neighbours_.push_back(indexOfId[edge.Target->Id]);
+        }
+    firstNeighbour_.push_back(neighbours_.size());
+    force_.resize(count);
 }
 
 long long TRowPlacement::BalanceRound()
 {
     long long total = 0;
-    for (TNodeList& layer : layers_)
-        total += BalanceLayer(layer);
+    for (std::size_t layer = 0; layer + 1 < layerStart_.size(); ++layer)
+        total += BalanceLayer(layerStart_[layer], layerStart_[layer + 1]);
     return total;
 }
 
 // Blocks: a run of neighbours with falling pull and no more than the least gap between them
 // moves by its mean pull, as far as the room beside it allows.
-long long TRowPlacement::BalanceLayer(TNodeList& layer)
+long long TRowPlacement::BalanceLayer(std::size_t begin, std::size_t end)
 {
     long long total = 0;
-    std::vector<float> force(layer.size());
-    for (std::size_t i = 0; i < layer.size(); ++i)
-        force[i] = Force(layer[i], total);
-    std::size_t i = 0;
-    while (i < layer.size()) {
-        float sum = force[i];
-        float last = force[i];
+    for (std::size_t i = begin; i < end; ++i)
+        force_[i] = Force(i, total);
+    std::size_t i = begin;
+    while (i < end) {
+        float sum = force_[i];
+        float last = force_[i];
         std::size_t k = 1;
-        while (i + k < layer.size() && last >= force[i + k] &&
-               layer[i + k]->X - (layer[i + k - 1]->X + layer[i + k - 1]->Width) <=
-                   options_.ColumnGap) {
-            sum += force[i + k];
-            last = force[i + k];
+        while (i + k < end && last >= force_[i + k] &&
+               x_[i + k] - (x_[i + k - 1] + width_[i + k - 1]) <= options_.ColumnGap) {
+            sum += force_[i + k];
+            last = force_[i + k];
             ++k;
         }
-        const int shift = Shift(layer, i, k, sum / static_cast<float>(k));
-        if (shift != 0)
-            for (std::size_t j = i; j < i + k; ++j)
-                layer[j]->X += shift;
+        const int shift = Shift(begin, end, i, k, sum / static_cast<float>(k));
+        for (std::size_t j = i; j < i + k; ++j)
+            x_[j] += shift;
         i += k;
     }
     return total;
 }
 
-float TRowPlacement::Force(const TNode* node, long long& pull) const
+float TRowPlacement::Force(std::size_t node, long long& pull) const
 {
-    const int degree = node->Degree();
+    const std::size_t first = firstNeighbour_[node];
+    const std::size_t degree = firstNeighbour_[node + 1] - first;
     if (degree == 0)
         return 0;
     long long sum = 0;
-    for (const TEdge& edge : node->InEdges)
-        sum += edge.Source->Centre() - node->Centre();
-    for (const TEdge& edge : node->OutEdges)
-        sum += edge.Target->Centre() - node->Centre();
+    for (std::size_t n = first; n < first + degree; ++n)
+        sum += Centre(neighbours_[n]) - Centre(node);
     pull += std::llabs(sum);
     return static_cast<float>(sum) / static_cast<float>(degree);
 }
 
-int TRowPlacement::Shift(const TNodeList& layer, std::size_t first, std::size_t count,
+int TRowPlacement::Shift(std::size_t begin, std::size_t end, std::size_t first, std::size_t count,
                          float move) const
 {
     // Halves go to the even neighbour.
     const long rounded = std::lrint(move);
     if (move > 0) {
-        const TNode* end = layer[first + count - 1];
-        const long room =
-            first + count == layer.size()
-                ? LONG_MAX
-                : layer[first + count]->X - (end->X + end->Width + options_.ColumnGap);
+        const std::size_t last = first + count - 1;
+        const long room = first + count == end
+                              ? LONG_MAX
+                              : x_[last + 1] - (x_[last] + width_[last] + options_.ColumnGap);
         return static_cast<int>(std::min(room, rounded));
     }
     if (move < 0) {
-        const TNode* start = layer[first];
         const long room =
-            first == 0
-                ? start->X - options_.LeftMargin
-                : start->X - (layer[first - 1]->X + layer[first - 1]->Width + options_.ColumnGap);
+            first == begin ? x_[first] - options_.LeftMargin
+                           : x_[first] - (x_[first - 1] + width_[first - 1] + options_.ColumnGap);
         return -static_cast<int>(std::min(room, std::labs(rounded)));
     }
     return 0;

@@ -16,11 +16,22 @@ class TRowPlacement
     void SetXPositions();
 
   private:
+    void Flatten();
     long long BalanceRound();
-    long long BalanceLayer(TNodeList& layer);
-    float Force(const TNode* node, long long& pull) const;
-    int Shift(const TNodeList& layer, std::size_t first, std::size_t count, float move) const;
+    long long BalanceLayer(std::size_t begin, std::size_t end);
+    float Force(std::size_t node, long long& pull) const;
+    int Shift(std::size_t begin, std::size_t end, std::size_t first, std::size_t count,
+              float move) const;
+    int Centre(std::size_t node) const { return x_[node] + width_[node] / 2; }
 
     TLayerList& layers_;
     const TLayoutOptions& options_;
+    // The rows' nodes one after the other, as plain arrays: the balancing rounds walk every
+    // node and its neighbours many times, and compact arrays keep that walk in the cache.
+    std::vector<std::size_t> layerStart_; // first node of each row, then the node count
+    std::vector<int> x_;
+    std::vector<int> width_;
+    std::vector<std::size_t> firstNeighbour_; // neighbours of node i: from [i] to [i + 1]
+    std::vector<std::size_t> neighbours_;
+    std::vector<float> force_;
 };
