@@ -2,24 +2,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <span>
 
 namespace
 {
 
-// Neighbour positions of a node on one side, sorted.
-std::vector<int> SortedOrders(const TEdgeList& edges, bool sources)
-{
-    std::vector<int> orders;
-    orders.reserve(edges.size());
-    for (const TEdge& edge : edges)
-        orders.push_back(sources ? edge.Source->Order : edge.Target->Order);
-    std::sort(orders.begin(), orders.end());
-    return orders;
-}
-
-// Crossings between the lines of a left node (a) and of its right neighbour (b) to one row:
-// the pairs where a's neighbour stands right of b's.
-long long PairCrossings(const std::vector<int>& a, const std::vector<int>& b)
+// Crossings between the lines of a left node (a) and of its right neighbour (b) to one row,
+// both given as sorted neighbour positions: the pairs where a's neighbour stands right of b's.
+long long PairCrossings(std::span<const int> a, std::span<const int> b)
 {
     long long crossings = 0;
     std::size_t below = 0;
@@ -131,26 +121,22 @@ void TCrossingReduction::SortByBarycentre(TNodeList& layer, TDirection direction
 void TCrossingReduction::Transpose(std::size_t index)
 {
     TNodeList& layer = layers_[index];
-    std::vector<std::vector<int>> above(layer.size());
-    std::vector<std::vector<int>> below(layer.size());
-    for (TNode* node : layer) {
-        above[node->Order] = SortedOrders(node->InEdges, true);
-        below[node->Order] = SortedOrders(node->OutEdges, false);
-    }
-    std::vector<int> slot(layer.size());
+    above_.Fill(layer, true);
+    below_.Fill(layer, false);
+    slot_.resize(layer.size());
     for (std::size_t i = 0; i < layer.size(); ++i)
-        slot[i] = static_cast<int>(i);
+        slot_[i] = static_cast<int>(i);
     for (int round = 0; round < options_.TransposeRounds; ++round) {
         bool improved = false;
         for (std::size_t i = 0; i + 1 < layer.size(); ++i) {
-            const int a = slot[i];
-            const int b = slot[i + 1];
-            const long long kept =
-                PairCrossings(above[a], above[b]) + PairCrossings(below[a], below[b]);
-            const long long swapped =
-                PairCrossings(above[b], above[a]) + PairCrossings(below[b], below[a]);
+            const int a = slot_[i];
+            const int b = slot_[i + 1];
+            const long long kept = PairCrossings(above_.Of(a), above_.Of(b)) +
+                                   PairCrossings(below_.Of(a), below_.Of(b));
+            const long long swapped = PairCrossings(above_.Of(b), above_.Of(a)) +
+                                      PairCrossings(below_.Of(b), below_.Of(a));
             if (swapped < kept) {
-                std::swap(slot[i], slot[i + 1]);
+                std::swap(slot_[i], slot_[i + 1]);
                 std::swap(layer[i], layer[i + 1]);
                 improved = true;
             }
@@ -159,6 +145,24 @@ void TCrossingReduction::Transpose(std::size_t index)
             break;
     }
     Renumber(layer);
+}
+
+void TCrossingReduction::TNeighbourOrders::Fill(const TNodeList& layer, bool sources)
+{
+    first_.assign(1, 0);
+    orders_.clear();
+    for (const TNode* node : layer) {
+        const TEdgeList& edges = sources ? node->InEdges : node->OutEdges;
+        for (const TEdge& edge : edges)
+            orders_.push_back(sources ? edge.Source->Order : edge.Target->Order);
+        std::sort(orders_.begin() + static_cast<std::ptrdiff_t>(first_.back()), orders_.end());
+        first_.push_back(orders_.size());
+    }
+}
+
+std::span<const int> TCrossingReduction::TNeighbourOrders::Of(int slot) const
+{
+    return {orders_.data() + first_[slot], first_[slot + 1] - first_[slot]};
 }
 
 long long TCrossingReduction::Evaluate()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <span>
 #include <vector>
 
 #include "Diagrams/Layout/TLayoutOptions.h"
@@ -23,6 +24,19 @@ class TCrossingReduction
   private:
     enum class TDirection { Down, Up };
 
+    // Sorted neighbour positions on one side of every node of a row, by the node's starting
+    // position, in one buffer that serves row after row.
+    class TNeighbourOrders
+    {
+      public:
+        void Fill(const TNodeList& layer, bool sources);
+        std::span<const int> Of(int slot) const;
+
+      private:
+        std::vector<std::size_t> first_;
+        std::vector<int> orders_;
+    };
+
     void Sweep(TDirection direction);
     void SortByBarycentre(TNodeList& layer, TDirection direction);
     void Transpose(std::size_t layer);
@@ -40,4 +54,7 @@ class TCrossingReduction
     long long sweepWork_ = 0; // nodes and lines of one sweep
     long long spent_ = 0;
     std::vector<std::vector<TNode*>> saved_;
+    TNeighbourOrders above_;
+    TNeighbourOrders below_;
+    std::vector<int> slot_;
 };
