@@ -61,7 +61,9 @@ void TCrossingReduction::Run()
 {
     for (TNodeList& layer : layers_)
         Renumber(layer);
-    for (int step = 1; step <= options_.OrderingSteps + 1 && !Settled() && spent_ < budget_;
+    // The first step always runs: it gives the order that is kept.
+    for (int step = 1;
+         step <= options_.OrderingSteps + 1 && !Settled() && (step == 1 || spent_ < budget_);
          ++step) {
         Sweep(TDirection::Down);
         if (Evaluate() == 0 || Settled())

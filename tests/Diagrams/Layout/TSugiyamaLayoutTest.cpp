@@ -195,6 +195,26 @@ TEST(TSugiyamaLayoutTest, OrderingRemovesTheCrossingsOfATwistedPair)
     EXPECT_EQ(panel.Boxes[0].Left < panel.Boxes[1].Left, panel.Boxes[3].Left < panel.Boxes[2].Left);
 }
 
+TEST(TSugiyamaLayoutTest, OrderingWithoutWorkBudgetStillOrdersAndPlacesEveryBox)
+{
+    std::mt19937 random(28);
+    std::uniform_int_distribution<int> box(0, 39);
+    std::vector<TLayoutConnection> connections;
+    for (int i = 0; i < 80; ++i)
+        connections.push_back({box(random), box(random)});
+    TBoxPanel panel(40, connections);
+    TLayoutOptions options;
+    options.OrderingWork = 0;
+    TSugiyamaLayout layout(&panel, options);
+    layout.Execute();
+    EXPECT_EQ(layout.FallbackMessage(), "");
+    ExpectPlaced(panel, "no ordering budget");
+    std::size_t placed = 0;
+    for (const TNodeList& layer : layout.Layers())
+        placed += layer.size();
+    EXPECT_EQ(placed, layout.Nodes().size());
+}
+
 // Fails after the rows are built, when placeholders already stand among the boxes.
 class TFailingLayout : public TSugiyamaLayout
 {
