@@ -37,6 +37,7 @@
 #include "editor/TDialogPrompt.h"
 #include "editor/TGridBars.h"
 #include "editor/TGridClipboard.h"
+#include "editor/TResultsGrid.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TSavepointRun.h"
 #include "editor/TStatusBar.h"
@@ -359,6 +360,7 @@ void T_ChildTables::SetUpDataGrid()
                     QColor(int(zebra & 0xFF), int((zebra >> 8) & 0xFF), int((zebra >> 16) & 0xFF)));
     grid->setPalette(colors);
     gridBars_ = std::make_unique<TGridBars>(*grid, *DataView, *ui->edtFilterBar, *ui->edtSearchBar);
+    ui->DBGrid->CopySelection = Guarded([this] { GridClipboard().CopySelectedCells(); });
     connect(DataModel, &QAbstractItemModel::modelReset, this, &T_ChildTables::UpdateDataActions);
     connect(DataModel, &QAbstractItemModel::dataChanged, this, &T_ChildTables::UpdateDataActions);
 }
@@ -797,9 +799,8 @@ void T_ChildTables::actRowsCountExecute()
 {
     // The rows the grid has not paged in yet come in the wait; the count then steps through
     // rows held here.
-    if (!TGridBars::ReadWholeResult(DataQuery.get()))
-        return;
-    SetStatusRows("Real. Rows: " + std::to_string(TGridBars::CountRows(*DataQuery)));
+    if (const std::optional<int> count = gridBars_->RealRowsCount(*DataQuery))
+        SetStatusRows("Real. Rows: " + std::to_string(*count));
 }
 
 // Inside the user's open transaction the changes join it behind a savepoint and stay for the

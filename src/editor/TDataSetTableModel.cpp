@@ -68,6 +68,12 @@ QVariant TDataSetTableModel::StoredText(int record, int column) const
     return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
 }
 
+Qt::ItemFlags TDataSetTableModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return CellsOpenForReading && index.isValid() ? flags | Qt::ItemIsEditable : flags;
+}
+
 QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
     // A caption wider than its column keeps its start in view; centred, it lost both ends.

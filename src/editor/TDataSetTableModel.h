@@ -28,12 +28,17 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     int columnCount(const QModelIndex& parent = {}) const override;
     QVariant data(const QModelIndex& index, int role) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
 
     // Runs a fetch the grid asks for; without it the fetch runs at once. A window that waits
     // for its statements in one place runs it there.
     std::function<void(const std::function<void()>& fetch)> FetchWait;
+
+    // Cells a grid may open in an editor of its own that only reads them (the model never
+    // takes a value back): the user selects part of a value there to copy it.
+    bool CellsOpenForReading = false;
 
   protected:
     void Reset();

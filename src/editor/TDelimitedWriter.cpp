@@ -30,7 +30,7 @@ void TDelimitedWriter::WriteHead(TExportOutput& out)
             line_ += delimiter_;
         AppendField(Column(position).Name, delimiter_, line_);
     }
-    line_ += '\n';
+    line_ += LineEnd;
     out.Append(line_);
 }
 
@@ -46,6 +46,6 @@ void TDelimitedWriter::WriteRow(const IExportRows& rows, TExportOutput& out)
         AppendText(Column(position).Type, rows.Cell(position), text_);
         AppendField(text_, delimiter_, line_);
     }
-    line_ += '\n';
+    line_ += LineEnd;
     out.Append(line_);
 }

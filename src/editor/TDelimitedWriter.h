@@ -5,7 +5,7 @@
 // Delimited text after RFC 4180 with any one-character separator: a value holding the
 // separator, a double quote or a line break is enclosed in double quotes with its quotes
 // doubled. NULL is an empty field and the empty string a quoted empty field, so the two stay
-// apart. Lines end in "\n".
+// apart. Records end in CR LF.
 class TDelimitedWriter : public TResultsWriter
 {
   public:

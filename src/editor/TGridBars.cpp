@@ -89,6 +89,25 @@ bool TGridBars::ReadWholeResult(IBaseQuery* query)
     return data->Active() && data->AllFetched();
 }
 
+std::optional<int> TGridBars::RealRowsCount(IBaseQuery& query)
+{
+    if (!ReadWholeResult(&query))
+        return std::nullopt;
+    const int count = CountRows(query);
+    GoToLastRow();
+    return count;
+}
+
+void TGridBars::GoToLastRow()
+{
+    const int rows = view_.rowCount();
+    if (rows == 0)
+        return;
+    const QModelIndex last = view_.index(rows - 1, std::max(grid_.currentIndex().column(), 0));
+    grid_.setCurrentIndex(last);
+    grid_.scrollTo(last);
+}
+
 int TGridBars::CountRows(IBaseQuery& query)
 {
     query.DisableControls();

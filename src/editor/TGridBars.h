@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 class IBaseQuery;
 class QLineEdit;
 class QString;
@@ -26,10 +28,15 @@ class TGridBars
     // Reads the rest of the query's open result, waiting as statements do; false when the
     // user stopped it or it failed (the error shown).
     static bool ReadWholeResult(IBaseQuery* query);
-    // Steps through the query's rows from the first to the end, its controls disabled.
-    static int CountRows(IBaseQuery& query);
+    // The real number of the query's rows: the rest of its result read, then its rows stepped
+    // through from the first to the end with its controls disabled; the grid is left on its
+    // last row. Nothing when the user stopped the read. A closed result raises its error.
+    std::optional<int> RealRowsCount(IBaseQuery& query);
 
   private:
+    static int CountRows(IBaseQuery& query);
+    void GoToLastRow();
+
     QTableView& grid_;
     TDataGridProxy& view_;
     QLineEdit& filterBar_;

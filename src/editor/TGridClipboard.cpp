@@ -1,15 +1,18 @@
 #include "editor/TGridClipboard.h"
 
+#include <map>
 #include <set>
 
 #include <QAbstractProxyModel>
 #include <QApplication>
 #include <QClipboard>
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/ISQL.h"
 #include "editor/IUserPrompt.h"
 #include "editor/TGridClipboardText.h"
@@ -79,4 +82,38 @@ void TGridClipboard::CopySelectedRows()
     for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes())
         records.insert(SourceIndex(index).row());
     Put(TGridClipboardText(*data_, HiddenColumn()).Rows({records.begin(), records.end()}));
+}
+
+void TGridClipboard::CopySelectedCells()
+{
+    if (!data_)
+        return;
+    QModelIndexList indexes = grid_.selectionModel()->selectedIndexes();
+    if (indexes.isEmpty() && grid_.currentIndex().isValid())
+        indexes << grid_.currentIndex();
+    const AnsiString hidden = UpperCase(HiddenColumn());
+    std::map<int, int> records; // by grid row
+    std::map<int, int> columns; // by place on screen
+    std::set<std::pair<int, int>> cells;
+    for (const QModelIndex& index : indexes) {
+        const QModelIndex cell = SourceIndex(index);
+        if (grid_.isColumnHidden(index.column()) || !cell.isValid() ||
+            cell.row() >= data_->RowCount() ||
+            (!hidden.empty() && UpperCase(data_->Fields()[cell.column()].FieldName()) == hidden))
+            continue;
+        records[index.row()] = cell.row();
+        columns[grid_.horizontalHeader()->visualIndex(index.column())] = cell.column();
+        cells.insert({cell.row(), cell.column()});
+    }
+    if (cells.empty())
+        return;
+    std::vector<int> recordOrder;
+    for (const auto& [row, record] : records)
+        recordOrder.push_back(record);
+    std::vector<int> columnOrder;
+    for (const auto& [place, column] : columns)
+        columnOrder.push_back(column);
+    Put(TGridClipboardText(*data_).Block(recordOrder, columnOrder, [&](int record, int column) {
+        return cells.count({record, column}) > 0;
+    }));
 }

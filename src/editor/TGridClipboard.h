@@ -22,6 +22,9 @@ class TGridClipboard
     void CopyCell();
     void CopyColumn();
     void CopySelectedRows();
+    // The selected cells (the current one when none is) as a block in the grid's order of
+    // rows and columns; columns the grid hides and the hidden column are left out.
+    void CopySelectedCells();
 
   private:
     // False when the user declines to copy a long result; else the whole result is read.

@@ -85,3 +85,21 @@ AnsiString TGridClipboardText::Rows(const std::vector<int>& records) const
         text += (index > 0 ? LineBreak : "") + Record(records[index]);
     return text;
 }
+
+AnsiString TGridClipboardText::Block(const std::vector<int>& records,
+                                     const std::vector<int>& columns,
+                                     const std::function<bool(int, int)>& selected) const
+{
+    AnsiString text;
+    for (std::size_t line = 0; line < records.size(); ++line) {
+        if (line > 0)
+            text += LineBreak;
+        for (std::size_t place = 0; place < columns.size(); ++place) {
+            if (place > 0)
+                text += Separator;
+            if (selected(records[line], columns[place]))
+                text += Cell(records[line], columns[place]);
+        }
+    }
+    return text;
+}

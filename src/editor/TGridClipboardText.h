@@ -29,6 +29,11 @@ class TGridClipboardText
     AnsiString Column(int column) const;
     // The records in the order given, separated by CR LF.
     AnsiString Rows(const std::vector<int>& records) const;
+    // The cells of the records and columns given, in their order: a record a line, a column a
+    // TAB-separated place. A cell the selection leaves out stays empty, so the block keeps its
+    // shape when pasted.
+    AnsiString Block(const std::vector<int>& records, const std::vector<int>& columns,
+                     const std::function<bool(int record, int column)>& selected) const;
 
   private:
     AnsiString Record(int record) const;

@@ -1,22 +1,34 @@
 #include "editor/THtmlWriter.h"
 
+#include <QByteArray>
+#include <QList>
+
 #include "editor/TExportOutput.h"
 #include "editor/TMarkupText.h"
 
 THtmlWriter::THtmlWriter(const std::string& pageTemplate)
 {
-    const std::size_t tag = pageTemplate.find(TemplateTag);
-    if (tag == std::string::npos) {
-        head_ = pageTemplate;
-        if (!head_.empty() && head_.back() != '\n')
-            head_ += '\n';
-        return;
+    QList<QByteArray> lines = QByteArray::fromStdString(pageTemplate).split('\n');
+    if (!lines.isEmpty() && lines.back().isEmpty())
+        lines.pop_back();
+    const QByteArrayView tag(TemplateTag.data(), qsizetype(TemplateTag.size()));
+    bool tagFound = false;
+    for (QByteArray& line : lines) {
+        if (line.endsWith('\r'))
+            line.chop(1);
+        if (!tagFound && line.contains(tag)) {
+            tagFound = true;
+        } else if (tagFound) {
+            // Each tail line follows a line break: an empty line parts the rows from the tail.
+            tail_ += LineEnd;
+            tail_ += line.toStdString();
+        } else {
+            head_ += line.toStdString();
+            head_ += LineEnd;
+        }
     }
-    const std::size_t lineStart = pageTemplate.rfind('\n', tag);
-    head_ = pageTemplate.substr(0, lineStart == std::string::npos ? 0 : lineStart + 1);
-    const std::size_t lineEnd = pageTemplate.find('\n', tag);
-    if (lineEnd != std::string::npos)
-        tail_ = pageTemplate.substr(lineEnd + 1);
+    if (tagFound)
+        tail_ += LineEnd;
 }
 
 void THtmlWriter::WriteHead(TExportOutput& out)
@@ -30,7 +42,8 @@ void THtmlWriter::WriteHead(TExportOutput& out)
         TMarkupText::AppendEscaped(Column(position).Name, line_);
         line_ += "</td>";
     }
-    line_ += "</tr>\n";
+    line_ += "</tr>";
+    line_ += LineEnd;
     out.Append(line_);
 }
 
@@ -48,7 +61,8 @@ void THtmlWriter::WriteRow(const IExportRows& rows, TExportOutput& out)
         TMarkupText::AppendEscaped(text_, line_);
         line_ += "</td>";
     }
-    line_ += "</tr>\n";
+    line_ += "</tr>";
+    line_ += LineEnd;
     out.Append(line_);
 }
 

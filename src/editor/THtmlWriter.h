@@ -3,9 +3,10 @@
 #include "editor/TResultsWriter.h"
 
 // Table rows poured into a page template at its first line holding TemplateTag: the lines
-// before it are written first, the rows, then the lines after it. A template without the tag
-// is written whole before the rows. Values and names are escaped; NULL is a cell of class
-// "null" showing a no-break space, the empty string an empty cell.
+// before it are written first, the rows, then an empty line and the lines after it. A
+// template without the tag is written whole before the rows. Values and names are escaped;
+// NULL is a cell of class "null" showing a no-break space, the empty string an empty cell.
+// The template's lines, like all others, end in CR LF.
 class THtmlWriter : public TResultsWriter
 {
   public:

@@ -16,7 +16,9 @@ void TInsertWriter::WriteHead(TExportOutput& out)
             head_ += ", ";
         head_ += quoteColumn_(Column(position).Name);
     }
-    head_ += ")\nvalues (";
+    head_ += ")";
+    head_ += LineEnd;
+    head_ += "values (";
 }
 
 void TInsertWriter::WriteRow(const IExportRows& rows, TExportOutput& out)
@@ -28,6 +30,7 @@ void TInsertWriter::WriteRow(const IExportRows& rows, TExportOutput& out)
         TSqlLiteral::Append(server_, Column(position).Type, rows.Cell(position),
                             rows.IsNull(position), line_);
     }
-    line_ += ");\n";
+    line_ += ");";
+    line_ += LineEnd;
     out.Append(line_);
 }

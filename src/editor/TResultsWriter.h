@@ -12,10 +12,12 @@ class TExportOutput;
 
 // One export format: a head, one entry per row as the row is read, and a tail. The column
 // the connection's dialect hides (compared in upper case) is never written; the values of
-// the written columns are separated exactly once.
+// the written columns are separated exactly once. Lines end in CR LF.
 class TResultsWriter
 {
   public:
+    static constexpr const char* LineEnd = "\r\n";
+
     virtual ~TResultsWriter() = default;
 
     AnsiString HiddenColumn;

@@ -38,6 +38,7 @@
 #include "editor/TGridBars.h"
 #include "editor/TGridClipboard.h"
 #include "editor/THistoryFile.h"
+#include "editor/TResultsGrid.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
@@ -130,6 +131,9 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     ui->DBGrid->verticalHeader()->setDefaultSectionSize(ui->DBGrid->fontMetrics().height() + 4);
     new TFetchToEndKey(ui->DBGrid);
     new TRowNumbersRepaint(ui->DBGrid);
+    GridModel->CellsOpenForReading = true;
+    ui->DBGrid->OpenCellsReadOnly();
+    ui->DBGrid->CopySelection = Guarded([this] { GridClipboard().CopySelectedCells(); });
     CreateParamsPanel();
     simpleExecutionPlanList = new TVirtualGrid(ui->ExecutionList);
     simpleExecutionPlanList->setObjectName("simpleExecutionPlanList");
@@ -225,6 +229,9 @@ void T_ChildSQL::CreateActions()
     TBXToolbarView->parentWidget()->layout()->addWidget(execution);
     TabSet->setContextMenuPolicy(Qt::ActionsContextMenu);
     TabSet->addActions({actFileOpen, actFileNew, actFileRename, actFileSaveAs, actFileClose});
+    actSelectBlock->setEnabled(true);
+    connect(actSelectBlock, &QAction::triggered, this,
+            Guarded(this, &T_ChildSQL::actSelectBlockExecute));
     CreateResultsBar();
 }
 
@@ -294,8 +301,8 @@ void T_ChildSQL::PlaceResultsBars(QToolBar* bar)
 
 void T_ChildSQL::CreateFormatMenu(QToolBar* toolbar)
 {
-    actFormat = NewAction("actFormat", "&Format", Qt::ALT | Qt::Key_F, -1,
-                          "Format|Lay out the statement or turn it into program source");
+    actFormat =
+        NewAction("actFormat", "&Format", Qt::ALT | Qt::Key_F, -1, "Simple format selected text");
     connect(actFormat, &QAction::triggered, this, Guarded(this, &T_ChildSQL::actFormatExecute));
     auto* menu = new QMenu("Format", this);
     menu->setObjectName("FormatMenu");
@@ -304,6 +311,8 @@ void T_ChildSQL::CreateFormatMenu(QToolBar* toolbar)
     for (int mode = 0; mode < int(std::size(captions)); ++mode) {
         QAction* item = menu->addAction(captions[mode]);
         item->setCheckable(true);
+        if (mode == int(FormatOutputMode::SQL))
+            item->setStatusTip("Simple format selected text");
         item->setChecked(mode == FormatMode);
         group->addAction(item);
         FormatModeItems << item;
@@ -769,10 +778,11 @@ void T_ChildSQL::actRefreshDataExecute()
 
 void T_ChildSQL::actRowsCountExecute()
 {
-    if (!Query || !TGridBars::ReadWholeResult(Query.get()))
+    if (!Query)
         return;
     try {
-        WriteStatusPanel(3, "Real. Rows: " + std::to_string(TGridBars::CountRows(*Query)));
+        if (const std::optional<int> count = gridBars_->RealRowsCount(*Query))
+            WriteStatusPanel(3, "Real. Rows: " + std::to_string(*count));
     } catch (...) {
         QApplication::processEvents();
         throw;
@@ -947,22 +957,30 @@ void T_ChildSQL::ShowPlanLines(const AnsiString& text)
     ui->NotebookBottom->setCurrentWidget(ui->ExecutionList);
 }
 
+void T_ChildSQL::actSelectBlockExecute()
+{
+    if (BlockEnd < BlockStart)
+        return;
+    const QString last = Editor->text(BlockEnd - 1);
+    const int length = int(last.size()) - (last.endsWith("\r\n") ? 2 : last.endsWith('\n') ? 1 : 0);
+    Editor->setSelection(BlockStart - 1, 0, BlockEnd - 1, length);
+}
+
 void T_ChildSQL::actFormatExecute()
 {
-    if (!Editor->hasSelectedText())
+    if (!Editor->hasSelectedText()) {
         UpdateBlockBounds();
-    if (!Editor->hasSelectedText() && BlockEnd >= BlockStart) {
-        const QString last = Editor->text(BlockEnd - 1);
-        const int length = int(last.size()) - (last.endsWith("\r\n") ? 2
-                                               : last.endsWith('\n') ? 1
-                                                                     : 0);
-        Editor->setSelection(BlockStart - 1, 0, BlockEnd - 1, length);
+        actSelectBlockExecute();
     }
     const AnsiString text = Editor->selectedText().toStdString();
     if (text.empty())
         return;
     Editor->replaceSelectedText(QString::fromStdString(
         TFormatCommand::Apply(text, FormatOutputMode(FormatMode), Connection->GetServerType())));
+    // The caret goes to the start of the formatted block's last line.
+    UpdateBlockBounds();
+    if (BlockEnd >= 1)
+        Editor->setCursorPosition(BlockEnd - 1, 0);
 }
 
 T_ChildSQL* NewChildSQL(QWidget* owner, TStatusBar* const* statusBar)

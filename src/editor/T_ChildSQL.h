@@ -72,6 +72,8 @@ class T_ChildSQL : public T_ChildSynEdit
     // Lays out the selection, or the block around the caret, or turns it into literals of
     // the chosen language (FormatMode).
     void actFormatExecute();
+    // Selects the whole block around the caret.
+    void actSelectBlockExecute();
     void actExecutionPlanExecute();
     void actResultsToFileExecute();
     void miResultsToClipboardClick();

@@ -5,6 +5,7 @@
 
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
+#include "core/settings/TConfig.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/TStrings.h"
 #include "core/ui/ErrorBox.h"
@@ -76,23 +77,27 @@ void T_dlgSaveResults::rgDataFormatClick()
 
 void T_dlgSaveResults::btnPathClick()
 {
+    // INSERT statements keep the extension and filter chosen last (text files at first).
+    const TExportFormat format = Format();
+    if (format == TExportFormat::Html) {
+        saveSuffix_ = "html";
+        saveFilter_ = 1;
+    } else if (format == TExportFormat::Xml) {
+        saveSuffix_ = "xml";
+        saveFilter_ = 2;
+    } else if (format != TExportFormat::Inserts) {
+        saveSuffix_ = "txt";
+        saveFilter_ = 0;
+    }
     QFileDialog dialog(this, "Save As");
+    dialog.setObjectName("SaveDialog");
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     QStringList filters;
     for (const char* filter : SaveFilters)
         filters << filter;
     dialog.setNameFilters(filters);
-    const TExportFormat format = Format();
-    if (format == TExportFormat::Html) {
-        dialog.setDefaultSuffix("html");
-        dialog.selectNameFilter(filters[1]);
-    } else if (format == TExportFormat::Xml) {
-        dialog.setDefaultSuffix("xml");
-        dialog.selectNameFilter(filters[2]);
-    } else if (format != TExportFormat::Inserts) {
-        dialog.setDefaultSuffix("txt");
-        dialog.selectNameFilter(filters[0]);
-    }
+    dialog.setDefaultSuffix(saveSuffix_);
+    dialog.selectNameFilter(filters[saveFilter_]);
     if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty())
         ui->edtFilename->setText(dialog.selectedFiles().front());
 }
@@ -104,16 +109,16 @@ void T_dlgSaveResults::OKBtnClick()
         return;
     }
     if (ui->edtFilename->text().isEmpty()) {
-        ErrorBox::Show("Filename must be specified.", "");
+        ErrorBox::Show("Filename must be specified.", TConfig::ApplicationTitle);
         return;
     }
     if (Format() == TExportFormat::OtherChar && ui->edtDelimiter->text().isEmpty()) {
-        ErrorBox::Show("The 'delimited char' edit field can't be empty", "");
+        ErrorBox::Show("The 'delimited char' edit field can't be empty", TConfig::ApplicationTitle);
         reject();
         return;
     }
     if (Format() == TExportFormat::Inserts && ui->cmbTables->currentText().isEmpty()) {
-        ErrorBox::Show("Table name must be specified.", "");
+        ErrorBox::Show("Table name must be specified.", TConfig::ApplicationTitle);
         return;
     }
     try {

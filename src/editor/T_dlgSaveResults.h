@@ -41,4 +41,8 @@ class T_dlgSaveResults : public QDialog
   private:
     TExportOptions Options() const;
     void Write();
+
+    // The save dialog's default extension and chosen filter, kept from one use to the next.
+    QString saveSuffix_ = "txt";
+    int saveFilter_ = 0;
 };

@@ -12,6 +12,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -39,6 +40,13 @@ constexpr int TotalRows = 3000;
 struct TDialogSeen {
     bool Shown = false;
     QString ProposedTable;
+};
+
+// What the user chooses in the save dialog.
+struct TSaveChoice {
+    const char* Format = "rbComma";
+    bool Header = true;
+    const char* Delimiter = "";
 };
 
 class SaveResultsFromGridsOnDisplayTest : public TablesServerFixture
@@ -103,19 +111,21 @@ class SaveResultsFromGridsOnDisplayTest : public TablesServerFixture
         QTest::mouseClick(button, Qt::LeftButton);
     }
 
-    // Clicks the grid's save button and, in the dialog it opens, writes CSV with a header to
+    // Clicks the grid's save button and, in the dialog it opens, writes the chosen format to
     // the file name; returns what the dialog showed.
-    TDialogSeen SaveAsCsv(QWidget& window, const char* bar, QAction* action, const QString& path)
+    TDialogSeen SaveAs(QWidget& window, const char* bar, QAction* action, const QString& path,
+                       const TSaveChoice& choice = {})
     {
         TDialogSeen seen;
-        QTimer::singleShot(0, [&seen, path] {
+        QTimer::singleShot(0, [&seen, &choice, path] {
             QWidget* dialog = QApplication::activeModalWidget();
             if (!dialog)
                 return;
             seen.Shown = true;
             seen.ProposedTable = dialog->findChild<QComboBox*>("cmbTables")->currentText();
-            dialog->findChild<QRadioButton*>("rbComma")->click();
-            dialog->findChild<QCheckBox*>("cbHeader")->setChecked(true);
+            dialog->findChild<QRadioButton*>(choice.Format)->click();
+            dialog->findChild<QCheckBox*>("cbHeader")->setChecked(choice.Header);
+            QTest::keyClicks(dialog->findChild<QLineEdit*>("edtDelimiter"), choice.Delimiter);
             auto* name = dialog->findChild<QLineEdit*>("edtFilename");
             name->clear();
             QTest::keyClicks(name, path);
@@ -123,6 +133,17 @@ class SaveResultsFromGridsOnDisplayTest : public TablesServerFixture
         });
         ClickTool(window, bar, action);
         return seen;
+    }
+
+    TDialogSeen SaveAsCsv(QWidget& window, const char* bar, QAction* action, const QString& path)
+    {
+        return SaveAs(window, bar, action, path);
+    }
+
+    // A column alias as the server quotes it.
+    AnsiString Alias(const AnsiString& name) const
+    {
+        return Server() == stype::MySQL ? "`" + name + "`" : "\"" + name + "\"";
     }
 
     // The lines the table's rows give, header first, in the order of their ids.
@@ -139,10 +160,15 @@ class SaveResultsFromGridsOnDisplayTest : public TablesServerFixture
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             return {};
-        QList<QByteArray> lines = file.readAll().split('\n');
-        if (!lines.isEmpty() && lines.back().isEmpty())
-            lines.pop_back();
-        return {lines.begin(), lines.end()};
+        // Every line ends in CR LF, the last one too.
+        const QByteArray text = file.readAll();
+        std::vector<QByteArray> lines;
+        qsizetype start = 0;
+        for (qsizetype end = 0; (end = text.indexOf("\r\n", start)) >= 0; start = end + 2)
+            lines.push_back(text.mid(start, end - start));
+        if (start != text.size())
+            lines.push_back("(no CR LF) " + text.mid(start));
+        return lines;
     }
 
     // Data rows ordered by their id, the header kept first.
@@ -220,6 +246,104 @@ TEST_P(SaveResultsFromGridsOnDisplayTest, EachGridCopiesToTheClipboard)
     EXPECT_EQ(lines.size(), TotalRows + 3) << "the header and every row";
     EXPECT_EQ(lines.front(), "id\tname");
     EXPECT_TRUE(lines.contains("0\ta,\"b\"")) << "a value goes in unquoted";
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+TEST_P(SaveResultsFromGridsOnDisplayTest, EveryFormatWritesAwkwardValuesWithAPointUnderACommaLocale)
+{
+    // The locale and the program folder go back as they were however the test ends.
+    struct TRestore {
+        QLocale locale;
+        AnsiString program = TPreferences::Instance()->ProgramFolder;
+        ~TRestore()
+        {
+            QLocale::setDefault(locale);
+            TPreferences::Instance()->ProgramFolder = program;
+        }
+    } restore;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    TPreferences::Instance()->ProgramFolder = files.path().toStdString() + "/";
+    {
+        QFile page(files.filePath("prototype.html"));
+        ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+        page.write("<html>\n<table>\n<!---DATA--->\n</table>\n</html>\n");
+    }
+    RunInEditor(QString::fromStdString("select 1.25 as " + Alias("A b") +
+                                       ", 'it''s <a:b>' as s, null as n, '' as e, "
+                                       "'x;y' as d union all select 2.75, 'z', 'w', 'v', 'u'"));
+    ASSERT_EQ(editor->GridModel->rowCount(), 2);
+    const struct {
+        TSaveChoice choice;
+        const char* written;
+    } cases[] = {
+        {{"rbComma", true}, "A b,s,n,e,d\r\n1.25,it's <a:b>,,\"\",x;y\r\n2.75,z,w,v,u\r\n"},
+        {{"rbTab", false}, "1.25\tit's <a:b>\t\t\"\"\tx;y\r\n2.75\tz\tw\tv\tu\r\n"},
+        {{"rbOther", true, ";"},
+         "A b;s;n;e;d\r\n1.25;it's <a:b>;;\"\";\"x;y\"\r\n2.75;z;w;v;u\r\n"},
+        {{"rbHtml", true},
+         "<html>\r\n<table>\r\n<tr bgcolor=\"#e0e0e0\"><td>A b</td><td>s</td><td>n</td><td>e</td>"
+         "<td>d</td></tr>\r\n<tr><td>1.25</td><td>it&#39;s &lt;a:b&gt;</td><td "
+         "class=\"null\">&#160;"
+         "</td><td></td><td>x;y</td></tr>\r\n<tr><td>2.75</td><td>z</td><td>w</td><td>v</td>"
+         "<td>u</td></tr>\r\n\r\n</table>\r\n</html>\r\n"},
+        {{"rbXml", false},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<ROWSET>\r\n\t<ROW>\r\n\t\t<A_b>1.25</A_b>"
+         "\r\n\t\t<s>it&#39;s &lt;a:b&gt;</s>\r\n\t\t<n "
+         "null=\"true\"/>\r\n\t\t<e></e>\r\n\t\t<d>x;y"
+         "</d>\r\n\t</ROW>\r\n\t<ROW>\r\n\t\t<A_b>2.75</A_b>\r\n\t\t<s>z</s>\r\n\t\t<n>w</"
+         "n>\r\n\t\t"
+         "<e>v</e>\r\n\t\t<d>u</d>\r\n\t</ROW>\r\n</ROWSET>\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.choice.Format);
+        const QString path = files.filePath(QString("out_") + c.choice.Format);
+        ASSERT_TRUE(SaveAs(*editor, "TBXToolbar4", editor->actResultsToFile, path, c.choice).Shown);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll().toStdString(), c.written);
+    }
+    EXPECT_EQ(QLocale().decimalPoint(), ",") << "the locale is left as it was";
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+TEST_P(SaveResultsFromGridsOnDisplayTest, CtrlCCopiesTheSelectedCellsOfEitherGrid)
+{
+    RunInEditor("select id, name from t_big where id < 3 order by id");
+    QTableView& results = *editor->ui->DBGrid;
+    ClickCell(results, 0, 0);
+    ClickCell(results, 1, 1, Qt::ShiftModifier);
+    QTest::keyClick(&results, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(Clipboard(), "-1\t\r\n0\ta,\"b\"");
+
+    // The tables window on the same connection: its grid's rows come in the server's order.
+    ASSERT_TRUE(Select(*tables, "t_big"));
+    QTableView& data = *tables->ui->DBGrid;
+    QApplication::setActiveWindow(tables.get());
+    const auto shown = [&data](int row, int column) {
+        return data.model()->index(row, column).data().toString();
+    };
+    ClickCell(data, 1, 0);
+    ClickCell(data, 2, 1, Qt::ShiftModifier);
+    QTest::keyClick(&data, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              shown(1, 0) + "\t" + shown(1, 1) + "\r\n" + shown(2, 0) + "\t" + shown(2, 1));
+
+    // A cell open for editing copies the part selected in it, and changes nothing.
+    ClickCell(data, 2, 1);
+    QTest::keyClick(&data, Qt::Key_F2);
+    auto* cell = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(cell, nullptr);
+    cell->setSelection(1, 2);
+    QTest::keyClick(cell, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), shown(2, 1).mid(1, 2));
+    QTest::keyClick(cell, Qt::Key_Escape);
+    EXPECT_FALSE(tables->actApplyUpdates->isEnabled()) << "no edit is pending";
+
+    // The real rows count leaves the grid on the last row, all rows read.
+    tables->actRowsCount->trigger();
+    EXPECT_EQ(data.model()->rowCount(), TotalRows + 2);
+    EXPECT_EQ(data.currentIndex().row(), TotalRows + 1);
+    EXPECT_EQ(data.currentIndex().column(), 1);
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 

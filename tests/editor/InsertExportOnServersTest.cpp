@@ -108,13 +108,14 @@ TEST_P(InsertExportOnServersTest, ExportedStatementsRecreateEveryValue)
     const std::string script = file.readAll().toStdString();
     const std::string head = "insert into " + copy + " (";
     ASSERT_EQ(script.rfind(head, 0), 0u);
-    // Each statement ends its second line with ");" and the next one starts with the head.
+    // Each statement ends its second line with ");" and CR LF, and the next one starts with
+    // the head.
     std::size_t start = 0;
     while (start < script.size()) {
-        std::size_t end = script.find(");\n" + head, start);
-        end = end == std::string::npos ? script.size() - 3 : end;
+        std::size_t end = script.find(");\r\n" + head, start);
+        end = end == std::string::npos ? script.size() - 4 : end;
         connection->Execute(script.substr(start, end + 1 - start));
-        start = end + 3;
+        start = end + 4;
     }
     EXPECT_EQ(Rows(*connection, copy), Rows(*connection, source));
     EXPECT_EQ(Rows(*connection, copy).size(), Texts.size());

@@ -167,8 +167,9 @@ TEST_F(ResultsExportTest, XmlAndHtmlReadBackWithEscapedValuesAndValidNames)
 
     options.Format = TExportFormat::Html;
     const std::string html = Export(options);
-    EXPECT_EQ(html.rfind("<html>\n<body>\n<table>\n<tr>", 0), 0u);
-    EXPECT_NE(html.find("</tr>\n</table>\n</body>\n</html>\n"), std::string::npos);
+    EXPECT_EQ(html.rfind("<html>\r\n<body>\r\n<table>\r\n<tr>", 0), 0u);
+    EXPECT_NE(html.find("</tr>\r\n\r\n</table>\r\n</body>\r\n</html>\r\n"), std::string::npos)
+        << "an empty line before the template's tail";
     EXPECT_EQ(ParseMarkup(html, "tr",
                           [](const QXmlStreamAttributes& a) {
                               return a.value("class") == QLatin1String("null");
@@ -272,11 +273,11 @@ TEST(ResultsExportEmptyTest, AResultWithoutRowsGivesOnlyTheFixedParts)
         std::string text;
     } cases[] = {
         {TExportFormat::Inserts, ""},
-        {TExportFormat::Comma, "a\n"},
+        {TExportFormat::Comma, "a\r\n"},
         {TExportFormat::Xml,
-         "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\n<ROWSET>\n\t<ROW>\n\t\t<a>a</a>\n\t</ROW>\n"
-         "</ROWSET>\n"},
-        {TExportFormat::Html, "<p>\n<tr bgcolor=\"#e0e0e0\"><td>a</td></tr>\n</p>\n"},
+         "<?xml version=\"1.0\" encoding=\"UTF-8\" ?>\r\n<ROWSET>\r\n\t<ROW>\r\n"
+         "\t\t<a>a</a>\r\n\t</ROW>\r\n</ROWSET>\r\n"},
+        {TExportFormat::Html, "<p>\r\n<tr bgcolor=\"#e0e0e0\"><td>a</td></tr>\r\n\r\n</p>\r\n"},
     };
     for (const auto& c : cases) {
         TExportOptions options;

@@ -37,17 +37,39 @@ TEST_F(ResultsGridActionsTest, ActionsCarryTheirCaptionsAndHints)
         const char* name;
         const char* caption;
         const char* hint;
-    } cases[] = {{"actStretchGrid", "Stretch", "Fit all columns in a grid"},
-                 {"actFilter", "Filter bar", "Show/hide filter bar"},
-                 {"actSearch", "Search bar", "Show/hide incremental search bar"},
-                 {"actRefreshData", "&Refresh", "Refresh data"},
-                 {"actRowsCount", "Real rows count", "Get real rows count"}};
+    } cases[] = {
+        {"actStretchGrid", "Stretch", "Fit all columns in a grid"},
+        {"actFilter", "Filter bar", "Show/hide filter bar"},
+        {"actSearch", "Search bar", "Show/hide incremental search bar"},
+        {"actRefreshData", "&Refresh", "Refresh data"},
+        {"actRowsCount", "Real rows count", "Get real rows count"},
+        {"actResultsToFile", "Save results to file", "Save results to file"},
+        {"actResultsToClipboard", "Resutls to Clipboard", "Copy query results to clipboard"},
+        {"actGridCopy", "Copy", "Copy selected cell"},
+        {"actGridColumnCopy", "Copy column", "Copy selected column"},
+        {"actGridRowCopy", "Copy rows", "Copy selected rows"},
+        {"actFormat", "&Format", "Simple format selected text"},
+        {"actHistory", "History", "Show SQL statements history"}};
     for (const auto& c : cases) {
         QAction* action = Action(c.name);
         ASSERT_NE(action, nullptr) << c.name;
         EXPECT_EQ(action->text(), c.caption) << c.name;
         EXPECT_EQ(action->statusTip(), c.hint) << c.name;
     }
+    EXPECT_EQ(Action("actSelectBlock")->shortcut(), QKeySequence("Ctrl+Shift+A"));
+    EXPECT_EQ(Action("actFormat")->shortcut(), QKeySequence("Alt+F"));
+    EXPECT_EQ(Action("actEditCopy")->shortcut(), QKeySequence("Ctrl+C"));
+    // The grid's popup: the three copies, a separator, then Refresh.
+    QStringList popup;
+    for (const QAction* action : Grid()->actions())
+        popup << (action->isSeparator() ? "-" : action->objectName());
+    EXPECT_EQ(popup, (QStringList{"actGridCopy", "actGridColumnCopy", "actGridRowCopy", "-",
+                                  "actRefreshData"}));
+    QStringList bar;
+    for (const QAction* action : window->findChild<QToolBar*>("TBXToolbar4")->actions())
+        bar << (action->isSeparator() ? "-" : action->objectName());
+    EXPECT_EQ(bar, (QStringList{"actResultsToClipboard", "actResultsToFile", "-", "actStretchGrid",
+                                "actFilter", "actSearch", "actRefreshData", "actRowsCount"}));
 }
 
 TEST_F(ResultsGridActionsTest, FilterFindsARowNotYetReadAndTheNextResultStartsUnfiltered)
@@ -122,5 +144,53 @@ TEST_F(ResultsGridActionsTest, RealRowsCountReadsTheWholeResult)
     ClickResultsBar("actRowsCount");
     EXPECT_EQ(Panel(3), "Real. Rows: 200000");
     EXPECT_EQ(Grid()->model()->rowCount(), Rows);
+    EXPECT_EQ(Grid()->currentIndex().row(), Rows - 1) << "the grid is left on the last row";
+    EXPECT_EQ(Grid()->currentIndex().data().toString(), "200000");
     EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(ResultsGridActionsTest, RealRowsCountOfAClosedResultShowsTheAccessError)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    ConnectPostgreSQL(params);
+    OpenWindow();
+    ASSERT_TRUE(Action("actRowsCount")->isEnabled()) << "always enabled";
+    ClickResultsBar("actRowsCount");
+    EXPECT_EQ(errors,
+              std::vector<AnsiString>{"Cannot perform this operation on a closed dataset."});
+
+    // A statement without rows closes the last result.
+    Run("select 1");
+    Run("set search_path to public");
+    errors.clear();
+    ClickResultsBar("actRowsCount");
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_NE(Panel(3), "Real. Rows: 1");
+}
+
+TEST_F(ResultsGridActionsTest, ResultActionsAreEnabledWhileAResultIsOpen)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    ConnectPostgreSQL(params);
+    OpenWindow();
+    const char* const open[] = {"actResultsToFile", "actResultsToClipboard", "actRefreshData"};
+    const char* const always[] = {"actStretchGrid", "actFilter",     "actSearch",
+                                  "actRowsCount",   "actGridCopy",   "actGridColumnCopy",
+                                  "actGridRowCopy", "actSelectBlock"};
+    const struct {
+        const char* statement;
+        bool resultOpen;
+    } steps[] = {{nullptr, false},
+                 {"select 1 as one", true},
+                 {"set search_path to public", false},
+                 {"select 2 as two", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.statement ? step.statement : "no statement yet");
+        if (step.statement)
+            Run(step.statement);
+        for (const char* name : open)
+            EXPECT_EQ(Action(name)->isEnabled(), step.resultOpen) << name;
+        for (const char* name : always)
+            EXPECT_TRUE(Action(name)->isEnabled()) << name;
+    }
 }

@@ -2,8 +2,11 @@
 // and read the file it wrote.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
@@ -59,7 +62,7 @@ TEST_F(SaveResultsDialogOnDisplayTest, OkWritesTheChosenFormatOrSaysWhatIsMissin
     EXPECT_EQ(dialog.result(), QDialog::Accepted);
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    EXPECT_EQ(file.readAll(), "a,b\n\"x,y\",\n");
+    EXPECT_EQ(file.readAll(), "a,b\r\n\"x,y\",\r\n");
 }
 
 TEST_F(SaveResultsDialogOnDisplayTest, OtherDelimiterNeedsItsCharacter)
@@ -69,6 +72,41 @@ TEST_F(SaveResultsDialogOnDisplayTest, OtherDelimiterNeedsItsCharacter)
     dialog.ui->OKBtn->click();
     EXPECT_EQ(shown, std::vector<AnsiString>{"The 'delimited char' edit field can't be empty"});
     EXPECT_FALSE(QFile::exists(dir.filePath("out.txt")));
+}
+
+TEST_F(SaveResultsDialogOnDisplayTest, BrowseProposesTheExtensionAndFilterOfTheFormat)
+{
+    const struct {
+        QRadioButton* format;
+        const char* suffix;
+        const char* filter;
+    } steps[] = {
+        {dialog.ui->rbInserts, "txt", "Text files (*.txt)"},
+        {dialog.ui->rbHtml, "html", "Web page (*.htm *.html)"},
+        {dialog.ui->rbInserts, "html", "Web page (*.htm *.html)"}, // kept from the last choice
+        {dialog.ui->rbTab, "txt", "Text files (*.txt)"},
+        {dialog.ui->rbXml, "xml", "XML files (*.xml)"},
+        {dialog.ui->rbOther, "txt", "Text files (*.txt)"},
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.format->text().toStdString() + " then " + step.suffix);
+        step.format->click();
+        QString suffix;
+        QString filter;
+        QTimer::singleShot(0, [&] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!files)
+                return;
+            suffix = files->defaultSuffix();
+            filter = files->selectedNameFilter();
+            files->selectFile(dir.filePath("chosen." + suffix));
+            static_cast<QDialog*>(files)->accept();
+        });
+        dialog.ui->btnPath->click();
+        EXPECT_EQ(suffix, step.suffix);
+        EXPECT_EQ(filter, step.filter);
+        EXPECT_EQ(dialog.ui->edtFilename->text(), dir.filePath("chosen." + suffix));
+    }
 }
 
 } // namespace

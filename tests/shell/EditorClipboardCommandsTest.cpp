@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QMdiArea>
 #include <QMenu>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -103,4 +104,33 @@ TEST_F(EditorClipboardCommandsTest, TheToolbarButtonsCutAndPasteTheEditorsText)
     QTest::mouseClick(button(5), Qt::LeftButton);
     EXPECT_EQ(editor->text(), "select from people name ");
     EXPECT_TRUE(editor->hasFocus()) << "the buttons leave the focus in the editor";
+}
+
+TEST_F(EditorClipboardCommandsTest, CtrlCAndTheEditMenusCopyTakeTheResultsGridsSelectedCells)
+{
+    QDB_NEED(server, TestServers::NewFirebirdDatabase("clipboard_grid"));
+    T_ChildSQL* window = OpenEditor(server);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    window->Editor->setText("select 'a b' as x, cast(null as varchar(5)) as y, 7 as z "
+                            "from rdb$database");
+    window->Editor->setFocus();
+    QTest::keyClick(window->Editor, Qt::Key_E, Qt::ControlModifier);
+    auto* grid = window->findChild<QTableView*>("DBGrid");
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const auto click = [grid](int column, Qt::KeyboardModifiers keys) {
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, keys,
+                          grid->visualRect(grid->model()->index(0, column)).center());
+    };
+    click(0, Qt::NoModifier);
+    click(2, Qt::ShiftModifier);
+    ASSERT_TRUE(grid->hasFocus());
+
+    QApplication::clipboard()->setText("before");
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "a b\t\t7");
+
+    click(2, Qt::NoModifier);
+    form->findChild<QAction*>("EditCopyAct")->trigger();
+    EXPECT_EQ(QApplication::clipboard()->text(), "7");
 }

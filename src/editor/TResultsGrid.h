@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+#include <QTableView>
+
+// A data grid of query results. Copy (Ctrl+C, or the Edit menu's Copy, which calls the copy
+// slot of the focused control) puts the selected cells on the clipboard through
+// CopySelection, which the window supplies; a cell open in its editor copies the editor's
+// selected text instead, as any line edit does.
+class TResultsGrid : public QTableView
+{
+    Q_OBJECT
+
+  public:
+    explicit TResultsGrid(QWidget* parent = nullptr);
+
+    std::function<void()> CopySelection;
+
+    // Cells open (double click, F2) in a read-only editor, to select and copy part of a value.
+    void OpenCellsReadOnly();
+
+  public slots:
+    void copy();
+
+  protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
