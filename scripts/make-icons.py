@@ -320,6 +320,20 @@ CONSTRAINTS = [  # 8 x 13
 ]
 
 
+PLAN = [  # 13 x 11, by the operation of a plan step
+    ("sort", line(3.5, 1, 3.5, 9.5) + path("M1,7.5 L3.5,10 L6,7.5")
+     + rect(7.5, 1.5, 2, 1, BLUE, BLUE, 0, 0.5) + rect(7.5, 4.5, 3.5, 1, BLUE, BLUE, 0, 0.5)
+     + rect(7.5, 7.5, 5, 1, BLUE, BLUE, 0, 0.5)),
+    ("table", grid(0.5, 0.5, 12, 10, 2, 2)),
+    ("index", circle(3.5, 5.5, 2.5, LGREEN, GREEN, 1.2) + line(6, 5.5, 12.5, 5.5, GREEN, 1.2)
+     + line(10.5, 5.5, 10.5, 8.5, GREEN, 1.2) + line(12, 5.5, 12, 7.5, GREEN)),
+    ("nested", rect(0.5, 0.5, 12, 10, WHITE, PURPLE) + rect(3.5, 3.5, 6, 4.5, LGREY, PURPLE)),
+    ("union", path("M2.5,1 V6 A4,4 0 0 0 10.5,6 V1", stroke=ORANGE, sw=1.6)),
+    ("filter", path("M0.5,0.5 H12.5 L8,5.5 V10 L5,8.5 V5.5 z", YELLOW)),
+    ("join", circle(4.5, 5.5, 3.7, LBLUE, BLUE) + circle(8.5, 5.5, 3.7, "none", BLUE)),
+]
+
+
 def server(letters, band):
     # A generic database drum with the server's colour band and a short mark on it.
     size = {2: 6, 3: 5, 4: 4}[len(letters)]
@@ -364,6 +378,8 @@ def main():
         write("objects", f"{i:02d}-{slug(name)}", 12, 12, body, files)
     for i, (name, body) in enumerate(CONSTRAINTS):
         write("constraints", f"{i:02d}-{slug(name)}", 8, 13, body, files)
+    for i, (name, body) in enumerate(PLAN):
+        write("plan", f"{i:02d}-{slug(name)}", 13, 11, body, files)
     for name, body in SERVERS:
         write("servers", name, 16, 16, body, files)
     entries = "\n".join(f"    <file>{f}</file>" for f in files)
@@ -371,6 +387,7 @@ def main():
         out.write(f'<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/">\n{entries}\n'
                   "  </qresource>\n</RCC>\n")
     assert len(LIST) == 79 and len(OBJECTS) == 11 and len(CONSTRAINTS) == 6
+    assert len(PLAN) == 7
 
 
 if __name__ == "__main__":

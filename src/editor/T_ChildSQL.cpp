@@ -21,6 +21,7 @@
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
+#include "core/text/ColorValues.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
@@ -38,6 +39,9 @@
 #include "editor/TGridBars.h"
 #include "editor/TGridClipboard.h"
 #include "editor/THistoryFile.h"
+#include "editor/TPlanKind.h"
+#include "editor/TPlanTreeRun.h"
+#include "editor/TPlanTreeView.h"
 #include "editor/TResultsGrid.h"
 #include "editor/TRowNumbersRepaint.h"
 #include "editor/TStatementRules.h"
@@ -73,11 +77,6 @@ void WriteFileText(const AnsiString& path, const QString& text)
 
 constexpr const char* FileAlreadyOpen =
     "There is a file with the given name already opened.\nPlease type a different one.";
-
-QColor FromBGR(int value)
-{
-    return QColor(value & 0xFF, (value >> 8) & 0xFF, (value >> 16) & 0xFF);
-}
 
 // A tab editor looks and behaves like the window's template editor.
 void CopyEditorSettings(TSynEdit* from, TSynEdit* to)
@@ -140,6 +139,11 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     auto* planPage = new QVBoxLayout(ui->ExecutionList);
     planPage->setContentsMargins(0, 0, 0, 0);
     planPage->addWidget(simpleExecutionPlanList);
+    VST = new TPlanTreeView(Connection->GetServerType(), ui->ExecutionPlan);
+    VST->setObjectName("VST");
+    auto* treePage = new QVBoxLayout(ui->ExecutionPlan);
+    treePage->setContentsMargins(0, 0, 0, 0);
+    treePage->addWidget(VST);
 
     CreateActions();
     connect(TabSet, &QTabBar::currentChanged, this, &T_ChildSQL::TabSetChange);
@@ -702,7 +706,7 @@ void T_ChildSQL::LoadEditorSettings()
     QPalette colours = ui->DBGrid->palette();
     colours.setColor(
         QPalette::AlternateBase,
-        FromBGR(Settings(PreferencesSection)->ReadInteger("GridZebraColor", 15790320)));
+        Colors::ToQColor(Settings(PreferencesSection)->ReadInteger("GridZebraColor", 15790320)));
     ui->DBGrid->setPalette(colours);
     T_ChildSynEdit::LoadEditorSettings();
 }
@@ -932,8 +936,8 @@ void T_ChildSQL::RunText(const AnsiString& text)
 
 bool T_ChildSQL::ShowsPlans() const
 {
-    const ServerType server = Connection->GetServerType();
-    return Query && (server == stype::MySQL || server == stype::PostgreSQL);
+    return Query && TPlanKind::Of(Connection->GetServerType(), Connection->GetConnectionType()) !=
+                        TPlanKind::None;
 }
 
 void T_ChildSQL::actExecutionPlanExecute()
@@ -942,10 +946,19 @@ void T_ChildSQL::actExecutionPlanExecute()
     const AnsiString text = GetStatementText();
     if (TStatementText::Trim(text).empty() || !ShowsPlans())
         return;
-    if (Connection->GetServerType() == stype::MySQL)
+    switch (TPlanKind::Of(Connection->GetServerType(), Connection->GetConnectionType())) {
+    case TPlanKind::ResultsGrid:
         RunText("explain " + text);
-    else
+        break;
+    case TPlanKind::PlanLines:
         ShowPlanLines(text);
+        break;
+    case TPlanKind::Tree:
+        ShowPlanTree(text);
+        break;
+    case TPlanKind::None:
+        break;
+    }
 }
 
 void T_ChildSQL::ShowPlanLines(const AnsiString& text)
@@ -964,6 +977,14 @@ void T_ChildSQL::actSelectBlockExecute()
     const QString last = Editor->text(BlockEnd - 1);
     const int length = int(last.size()) - (last.endsWith("\r\n") ? 2 : last.endsWith('\n') ? 1 : 0);
     Editor->setSelection(BlockStart - 1, 0, BlockEnd - 1, length);
+}
+
+void T_ChildSQL::ShowPlanTree(const AnsiString& text)
+{
+    TPlanTreeRun run(*Connection, *prompt_);
+    VST->Fill([&](TPlanTree& tree) {
+        run.Show(text, tree, [this] { ui->NotebookBottom->setCurrentWidget(ui->ExecutionPlan); });
+    });
 }
 
 void T_ChildSQL::actFormatExecute()

@@ -19,6 +19,7 @@ class TGridBars;
 class T_ParamsPanel;
 class TGridClipboard;
 class TParams;
+class TPlanTreeView;
 class TStatementRunner;
 class TVirtualGrid;
 
@@ -120,6 +121,8 @@ class T_ChildSQL : public T_ChildSynEdit
     QLineEdit* edtFilterBar = nullptr;
     QLineEdit* edtSearchBar = nullptr;
     TVirtualGrid* simpleExecutionPlanList = nullptr;
+    // The plan of Oracle, SQL Server and DB2, columns by the connection's server.
+    TPlanTreeView* VST = nullptr;
 
     std::shared_ptr<IBaseQuery> Query;
     T_ParamsPanel* ParamsPanel = nullptr;
@@ -193,6 +196,8 @@ class T_ChildSQL : public T_ChildSynEdit
     void RunText(const AnsiString& text);
     // The plan's lines in the one-column list of its own page.
     void ShowPlanLines(const AnsiString& text);
+    // The plan's steps in the tree of its own page.
+    void ShowPlanTree(const AnsiString& text);
     // Servers whose plan the window shows.
     bool ShowsPlans() const;
     void WriteStatusPanel(int panel, const AnsiString& text);

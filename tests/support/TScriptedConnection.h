@@ -64,6 +64,8 @@ class TScriptedConnection : public TClientConnection
     static TColumnInfo Column(const AnsiString& name, TFieldType type, int size = 0);
 
     bool Strict = false;
+    // The release the server reports; set before the first statement.
+    TServerVersion Version{1, 0, "scripted 1.0"};
     std::vector<TScriptedStatement> Statements;
     // "start", "commit", "rollback", "connect", "disconnect", "cancel" as they happened.
     std::vector<AnsiString> Events;
@@ -84,7 +86,7 @@ class TScriptedConnection : public TClientConnection
     std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) override;
     std::unique_ptr<TClientCursor> DoOpen(const AnsiString& sql,
                                           const std::vector<TValue>& params) override;
-    TServerVersion DoServerVersion() override { return {1, 0, "scripted 1.0"}; }
+    TServerVersion DoServerVersion() override { return Version; }
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 

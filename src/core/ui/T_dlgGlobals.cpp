@@ -41,6 +41,8 @@ const QStringList ObjectNames{"function",      "procedure",   "package",    "pac
                               "trigger",       "java source", "java class", "java data",
                               "java resource", "type",        "none"};
 
+const QStringList PlanNames{"sort", "table", "index", "nested", "union", "filter", "join"};
+
 const QStringList PngNames{"Accept",
                            "Document",
                            "Create",
@@ -135,6 +137,7 @@ T_dlgGlobals::T_dlgGlobals()
     : ImageListTables(QSize(15, 12), Entries("tables", TableNames)),
       ImageListObjects(QSize(12, 12), Entries("objects", ObjectNames)),
       ImageListConstraints(QSize(8, 13), Entries("constraints", ConstraintNames)),
+      ImageListExecutionPlan(QSize(13, 11), Entries("plan", PlanNames)),
       PngImageList(QSize(16, 16), PngEntries())
 {
 }

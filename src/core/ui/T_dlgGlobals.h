@@ -15,6 +15,9 @@ class T_dlgGlobals
     const TImageList ImageListObjects;
     // 0 no key, 1 primary key, 2 foreign key, 3 in two or more keys, 4 check, 5 unique.
     const TImageList ImageListConstraints;
+    // The steps of an execution plan: 0 sort, 1 table, 2 index, 3 nested loop or fetch,
+    // 4 union, 5 filter, 6 hash or join.
+    const TImageList ImageListExecutionPlan;
     // The named toolbar and menu pictures.
     const TImageList PngImageList;
 

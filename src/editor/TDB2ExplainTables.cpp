@@ -1,0 +1,189 @@
+#include "editor/TDB2ExplainTables.h"
+
+namespace
+{
+
+// The parts that differ between the two layouts.
+struct TLayout {
+    bool Release81;
+
+    AnsiString InstanceColumns() const
+    {
+        return "EXPLAIN_REQUESTER VARCHAR(128) NOT NULL, EXPLAIN_TIME TIMESTAMP NOT NULL, "
+               "SOURCE_NAME VARCHAR(128) NOT NULL, SOURCE_SCHEMA VARCHAR(128) NOT NULL, " +
+               SourceVersion("");
+    }
+    AnsiString StatementColumns() const
+    {
+        return InstanceColumns() +
+               "EXPLAIN_LEVEL CHAR(1) NOT NULL, STMTNO INTEGER NOT NULL, SECTNO INTEGER NOT NULL, ";
+    }
+    AnsiString SourceVersion(const AnsiString& options) const
+    {
+        return Release81 ? "SOURCE_VERSION VARCHAR(64) NOT NULL" + options + ", " : "";
+    }
+    AnsiString InstanceKey() const
+    {
+        return AnsiString("EXPLAIN_REQUESTER, EXPLAIN_TIME, SOURCE_NAME, SOURCE_SCHEMA") +
+               (Release81 ? ", SOURCE_VERSION" : "");
+    }
+    AnsiString StatementKey() const { return InstanceKey() + ", EXPLAIN_LEVEL, STMTNO, SECTNO"; }
+    AnsiString Clob(const char* older = "1M") const
+    {
+        return AnsiString("CLOB(") + (Release81 ? "2M" : older) + ")";
+    }
+    // A table whose rows belong to one explained statement.
+    AnsiString OfStatement(const AnsiString& name, const AnsiString& columns) const
+    {
+        return "CREATE TABLE " + name + " (" + StatementColumns() + columns + ", FOREIGN KEY (" +
+               StatementKey() + ") REFERENCES EXPLAIN_STATEMENT ON DELETE CASCADE)";
+    }
+};
+
+AnsiString Instance(const TLayout& layout)
+{
+    return "CREATE TABLE EXPLAIN_INSTANCE (" + layout.InstanceColumns() +
+           "EXPLAIN_OPTION CHAR(1) NOT NULL, SNAPSHOT_TAKEN CHAR(1) NOT NULL, "
+           "DB2_VERSION CHAR(7) NOT NULL, SQL_TYPE CHAR(1) NOT NULL, QUERYOPT INTEGER NOT NULL, "
+           "BLOCK CHAR(1) NOT NULL, ISOLATION CHAR(2) NOT NULL, BUFFPAGE INTEGER NOT NULL, "
+           "AVG_APPLS INTEGER NOT NULL, SORTHEAP INTEGER NOT NULL, LOCKLIST INTEGER NOT NULL, "
+           "MAXLOCKS SMALLINT NOT NULL, LOCKS_AVAIL INTEGER NOT NULL, CPU_SPEED DOUBLE NOT NULL, "
+           "REMARKS VARCHAR(254), DBHEAP INTEGER NOT NULL, COMM_SPEED DOUBLE NOT NULL, "
+           "PARALLELISM CHAR(2) NOT NULL, DATAJOINER CHAR(1) NOT NULL, PRIMARY KEY (" +
+           layout.InstanceKey() + "))";
+}
+
+AnsiString Statement(const TLayout& layout)
+{
+    return "CREATE TABLE EXPLAIN_STATEMENT (" + layout.StatementColumns() +
+           "QUERYNO INTEGER NOT NULL, QUERYTAG CHAR(20) NOT NULL, STATEMENT_TYPE CHAR(2) NOT NULL, "
+           "UPDATABLE CHAR(1) NOT NULL, DELETABLE CHAR(1) NOT NULL, TOTAL_COST DOUBLE NOT NULL, "
+           "STATEMENT_TEXT " +
+           layout.Clob() +
+           " NOT NULL NOT LOGGED, SNAPSHOT BLOB(10M) NOT LOGGED, QUERY_DEGREE INTEGER NOT NULL, "
+           "PRIMARY KEY (" +
+           layout.StatementKey() + "), FOREIGN KEY (" + layout.InstanceKey() +
+           ") REFERENCES EXPLAIN_INSTANCE ON DELETE CASCADE)";
+}
+
+AnsiString Argument(const TLayout& layout)
+{
+    return layout.OfStatement("EXPLAIN_ARGUMENT",
+                              "OPERATOR_ID INTEGER NOT NULL, ARGUMENT_TYPE CHAR(8) NOT NULL, "
+                              "ARGUMENT_VALUE VARCHAR(1024), LONG_ARGUMENT_VALUE " +
+                                  layout.Clob() + " NOT LOGGED");
+}
+
+AnsiString Object(const TLayout& layout)
+{
+    const AnsiString release81 =
+        layout.Release81
+            ? ", STATS_SRC CHAR(1) NOT NULL, AVERAGE_SEQUENCE_GAP DOUBLE NOT NULL, "
+              "AVERAGE_SEQUENCE_FETCH_GAP DOUBLE NOT NULL, AVERAGE_SEQUENCE_PAGES DOUBLE NOT NULL, "
+              "AVERAGE_SEQUENCE_FETCH_PAGES DOUBLE NOT NULL, AVERAGE_RANDOM_PAGES DOUBLE NOT NULL, "
+              "AVERAGE_RANDOM_FETCH_PAGES DOUBLE NOT NULL, NUMRIDS BIGINT NOT NULL, "
+              "NUMRIDS_DELETED BIGINT NOT NULL, NUM_EMPTY_LEAFS BIGINT NOT NULL, "
+              "ACTIVE_BLOCKS BIGINT NOT NULL"
+            : "";
+    return layout.OfStatement(
+        "EXPLAIN_OBJECT",
+        "OBJECT_SCHEMA VARCHAR(128) NOT NULL, OBJECT_NAME VARCHAR(128) NOT NULL, "
+        "OBJECT_TYPE CHAR(2) NOT NULL, CREATE_TIME TIMESTAMP, STATISTICS_TIME TIMESTAMP, "
+        "COLUMN_COUNT SMALLINT NOT NULL, ROW_COUNT INTEGER NOT NULL, WIDTH INTEGER NOT NULL, "
+        "PAGES INTEGER NOT NULL, DISTINCT CHAR(1) NOT NULL, TABLESPACE_NAME VARCHAR(128), "
+        "OVERHEAD DOUBLE NOT NULL, TRANSFER_RATE DOUBLE NOT NULL, PREFETCHSIZE INTEGER NOT NULL, "
+        "EXTENTSIZE INTEGER NOT NULL, CLUSTER DOUBLE NOT NULL, NLEAF INTEGER NOT NULL, "
+        "NLEVELS INTEGER NOT NULL, FULLKEYCARD BIGINT NOT NULL, OVERFLOW INTEGER NOT NULL, "
+        "FIRSTKEYCARD BIGINT NOT NULL, FIRST2KEYCARD BIGINT NOT NULL, "
+        "FIRST3KEYCARD BIGINT NOT NULL, FIRST4KEYCARD BIGINT NOT NULL, "
+        "SEQUENTIAL_PAGES INTEGER NOT NULL, DENSITY INTEGER NOT NULL" +
+            release81);
+}
+
+AnsiString Operator(const TLayout& layout)
+{
+    return layout.OfStatement(
+        "EXPLAIN_OPERATOR",
+        "OPERATOR_ID INTEGER NOT NULL, OPERATOR_TYPE CHAR(6) NOT NULL, "
+        "TOTAL_COST DOUBLE NOT NULL, IO_COST DOUBLE NOT NULL, CPU_COST DOUBLE NOT NULL, "
+        "FIRST_ROW_COST DOUBLE NOT NULL, RE_TOTAL_COST DOUBLE NOT NULL, "
+        "RE_IO_COST DOUBLE NOT NULL, RE_CPU_COST DOUBLE NOT NULL, COMM_COST DOUBLE NOT NULL, "
+        "FIRST_COMM_COST DOUBLE NOT NULL, BUFFERS DOUBLE NOT NULL, "
+        "REMOTE_TOTAL_COST DOUBLE NOT NULL, REMOTE_COMM_COST DOUBLE NOT NULL");
+}
+
+AnsiString Predicate(const TLayout& layout)
+{
+    return layout.OfStatement(
+        "EXPLAIN_PREDICATE",
+        "OPERATOR_ID INTEGER NOT NULL, PREDICATE_ID INTEGER NOT NULL, "
+        "HOW_APPLIED CHAR(5) NOT NULL, WHEN_EVALUATED CHAR(3) NOT NULL, "
+        "RELOP_TYPE CHAR(2) NOT NULL, SUBQUERY CHAR(1) NOT NULL, FILTER_FACTOR DOUBLE NOT NULL, "
+        "PREDICATE_TEXT " +
+            layout.Clob() + " NOT LOGGED");
+}
+
+AnsiString Stream(const TLayout& layout)
+{
+    return layout.OfStatement(
+        "EXPLAIN_STREAM",
+        "STREAM_ID INTEGER NOT NULL, SOURCE_TYPE CHAR(1) NOT NULL, SOURCE_ID SMALLINT NOT NULL, "
+        "TARGET_TYPE CHAR(1) NOT NULL, TARGET_ID SMALLINT NOT NULL, "
+        "OBJECT_SCHEMA VARCHAR(128), OBJECT_NAME VARCHAR(128), STREAM_COUNT DOUBLE NOT NULL, "
+        "COLUMN_COUNT SMALLINT NOT NULL, PREDICATE_ID INTEGER NOT NULL, COLUMN_NAMES " +
+            layout.Clob() +
+            " NOT LOGGED, PMID SMALLINT NOT NULL, SINGLE_NODE CHAR(5), PARTITION_COLUMNS " +
+            layout.Clob() + " NOT LOGGED");
+}
+
+AnsiString AdviseIndex(const TLayout& layout)
+{
+    return "CREATE TABLE ADVISE_INDEX (EXPLAIN_REQUESTER VARCHAR(128) NOT NULL, "
+           "EXPLAIN_TIME TIMESTAMP NOT NULL, SOURCE_NAME VARCHAR(128) NOT NULL, "
+           "SOURCE_SCHEMA VARCHAR(128) NOT NULL, " +
+           layout.SourceVersion(" WITH DEFAULT ''") +
+           "EXPLAIN_LEVEL CHAR(1) NOT NULL, STMTNO INTEGER NOT NULL, SECTNO INTEGER NOT NULL, "
+           "QUERYNO INTEGER NOT NULL, QUERYTAG CHAR(20) NOT NULL, NAME VARCHAR(128) NOT NULL, "
+           "CREATOR VARCHAR(128) NOT NULL, TBNAME VARCHAR(128) NOT NULL, "
+           "TBCREATOR VARCHAR(128) NOT NULL, COLNAMES " +
+           layout.Clob("64K") +
+           " NOT NULL NOT LOGGED, UNIQUERULE CHAR(1) NOT NULL, COLCOUNT SMALLINT NOT NULL, "
+           "IID SMALLINT NOT NULL, NLEAF INTEGER NOT NULL, NLEVELS SMALLINT NOT NULL, "
+           "FIRSTKEYCARD BIGINT NOT NULL, FULLKEYCARD BIGINT NOT NULL, "
+           "CLUSTERRATIO SMALLINT NOT NULL, CLUSTERFACTOR DOUBLE NOT NULL, "
+           "USERDEFINED SMALLINT NOT NULL, SYSTEM_REQUIRED SMALLINT NOT NULL, "
+           "CREATE_TIME TIMESTAMP NOT NULL WITH DEFAULT, STATS_TIME TIMESTAMP, "
+           "PAGE_FETCH_PAIRS VARCHAR(254) NOT NULL WITH DEFAULT '', REMARKS VARCHAR(254), "
+           "DEFINER VARCHAR(128) NOT NULL WITH DEFAULT USER, "
+           "CONVERTED CHAR(1) NOT NULL WITH DEFAULT ' ', SEQUENTIAL_PAGES INTEGER NOT NULL, "
+           "DENSITY INTEGER NOT NULL, FIRST2KEYCARD BIGINT NOT NULL, "
+           "FIRST3KEYCARD BIGINT NOT NULL, FIRST4KEYCARD BIGINT NOT NULL, "
+           "PCTFREE SMALLINT NOT NULL WITH DEFAULT -1, "
+           "UNIQUE_COLCOUNT SMALLINT NOT NULL WITH DEFAULT -1, "
+           "MINPCTUSED SMALLINT NOT NULL WITH DEFAULT 0, "
+           "REVERSE_SCANS CHAR(1) NOT NULL WITH DEFAULT 'N', USE_INDEX CHAR(1), CREATION_TEXT " +
+           layout.Clob() + " NOT NULL NOT LOGGED, PACKED_DESC BLOB(20M) NOT LOGGED)";
+}
+
+AnsiString AdviseWorkload(const TLayout& layout)
+{
+    return "CREATE TABLE ADVISE_WORKLOAD (WORKLOAD_NAME CHAR(128) NOT NULL WITH DEFAULT 'WK0', "
+           "STATEMENT_NO INTEGER NOT NULL WITH DEFAULT 1, STATEMENT_TEXT " +
+           layout.Clob() +
+           " NOT NULL NOT LOGGED, STATEMENT_TAG VARCHAR(256) NOT NULL WITH DEFAULT '', "
+           "FREQUENCY INTEGER NOT NULL WITH DEFAULT 1, IMPORTANCE DOUBLE NOT NULL WITH DEFAULT 1, "
+           "WEIGHT DOUBLE NOT NULL WITH DEFAULT 1, COST_BEFORE DOUBLE, COST_AFTER DOUBLE" +
+           (layout.Release81 ? ", COMPILABLE CHAR(17)" : "") + ")";
+}
+
+} // namespace
+
+std::vector<TDB2ExplainTables::TTable> TDB2ExplainTables::Tables(bool release81)
+{
+    const TLayout layout{release81};
+    return {{"EXPLAIN_INSTANCE", Instance(layout)},     {"EXPLAIN_STATEMENT", Statement(layout)},
+            {"EXPLAIN_ARGUMENT", Argument(layout)},     {"EXPLAIN_OBJECT", Object(layout)},
+            {"EXPLAIN_OPERATOR", Operator(layout)},     {"EXPLAIN_PREDICATE", Predicate(layout)},
+            {"EXPLAIN_STREAM", Stream(layout)},         {"ADVISE_INDEX", AdviseIndex(layout)},
+            {"ADVISE_WORKLOAD", AdviseWorkload(layout)}};
+}
