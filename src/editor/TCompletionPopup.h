@@ -25,8 +25,12 @@ class TCompletionPopup : public QListView
     // Moves the current row by delta rows, kept inside the list.
     void MoveCurrent(int delta);
     void ShowAt(const QPoint& globalTopLeft);
+    // Takes effect at the next showing.
+    void SetWidth(int width) { width_ = width; }
+    void SetColumnSample(int column, const QString& sample);
 
   private:
     QStandardItemModel* model_;
+    TCompletionDelegate* delegate_;
     int width_;
 };
