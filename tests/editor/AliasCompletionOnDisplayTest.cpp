@@ -191,6 +191,13 @@ class AliasCompletionOnDisplay : public SQLEditorWindowFixture,
 
     TCompletionProposal* List() const { return window->SynCompletionProposal1; }
 
+    void OpenWindow()
+    {
+        SQLEditorWindowFixture::OpenWindow();
+        // The programs list opens on "." after its own delay; kept out of the way here.
+        window->SynCompletionProposal2->SetTriggerChars("");
+    }
+
     void Open(const AnsiString& typed)
     {
         window->Editor->setText("");
