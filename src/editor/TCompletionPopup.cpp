@@ -30,14 +30,18 @@ TCompletionPopup::TCompletionPopup(const TImageList* images, const QStringList& 
 
 void TCompletionPopup::SetItems(const QList<QPair<QString, QString>>& items)
 {
+    const QString current = CurrentInsertText();
+    int currentRow = 0;
     model_->clear();
     for (const auto& [insertText, displayText] : items) {
         auto* item = new QStandardItem(displayText);
         item->setData(insertText, InsertTextRole);
+        if (insertText == current)
+            currentRow = model_->rowCount();
         model_->appendRow(item);
     }
     if (!items.isEmpty())
-        setCurrentIndex(model_->index(0, 0));
+        setCurrentIndex(model_->index(currentRow, 0));
 }
 
 int TCompletionPopup::Count() const

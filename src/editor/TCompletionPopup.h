@@ -16,7 +16,8 @@ class TCompletionPopup : public QListView
   public:
     TCompletionPopup(const TImageList* images, const QStringList& columnSamples, int width);
 
-    // Rows of (text inserted, text displayed).
+    // Rows of (text inserted, text displayed); the current item stays current when it is
+    // among them, else the first is.
     void SetItems(const QList<QPair<QString, QString>>& items);
     int Count() const;
     // The insert text of the current row; empty when there is none.

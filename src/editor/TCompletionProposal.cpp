@@ -130,6 +130,7 @@ void TCompletionProposal::Execute()
         return;
     if (OnExecute && !OnExecute(PreviousToken(), WordBeforeCaret()))
         return;
+    popup_->SetItems({}); // a list that opens starts at its first item
     Refilter();
     if (popup_->Count() == 0)
         return;

@@ -146,6 +146,9 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     ui->PngBitBtn1->setToolTip(actExecute->toolTip());
     connect(ui->PngBitBtn2, &QPushButton::clicked, actExecutionPlan, &QAction::trigger);
     SynCompletionProposal1->SetEndOfTokenChars("()[]. ");
+    // Only the table list opens by itself after a "."; the programs list waits for its
+    // shortcut, or both would open at the caret and the hidden one would take the keys.
+    SynCompletionProposal2->SetTriggerChars("");
     SynCompletionProposal1->OnExecute = [this](const QString& previous, const QString& input) {
         try {
             return SynCompletionProposal1Execute(previous, input);

@@ -191,13 +191,6 @@ class AliasCompletionOnDisplay : public SQLEditorWindowFixture,
 
     TCompletionProposal* List() const { return window->SynCompletionProposal1; }
 
-    void OpenWindow()
-    {
-        SQLEditorWindowFixture::OpenWindow();
-        // The programs list opens on "." after its own delay; kept out of the way here.
-        window->SynCompletionProposal2->SetTriggerChars("");
-    }
-
     void Open(const AnsiString& typed)
     {
         window->Editor->setText("");
@@ -205,7 +198,7 @@ class AliasCompletionOnDisplay : public SQLEditorWindowFixture,
         UserInput::KeyClicks(window->Editor, QString::fromStdString(typed));
         if (typed.back() != '.')
             QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
-        QTest::qWait(80);
+        QTest::qWait(150);
     }
 
     std::vector<AnsiString> Shown() const
@@ -254,10 +247,13 @@ TEST_P(AliasCompletionOnDisplay, TheAliasBeforeTheDotOffersItsTablesColumns)
             continue;
         }
         ASSERT_TRUE(List()->IsOpen());
+        EXPECT_FALSE(window->SynCompletionProposal2->IsOpen()) << "the programs list stays shut";
         EXPECT_EQ(Shown(), std::vector<AnsiString>(c.Shown.begin(), c.Shown.end()));
         EXPECT_EQ(List()->Popup()->width(), 280);
-        for (int i = 0; i < c.Down; ++i)
+        for (int i = 0; i < c.Down; ++i) {
             QTest::keyClick(window->Editor, Qt::Key_Down);
+            QApplication::processEvents(); // the list follows the word after every key
+        }
         QTest::keyClick(window->Editor, Qt::Key_Return);
         EXPECT_FALSE(List()->IsOpen());
         EXPECT_EQ(window->Editor->text().toStdString(), ForServer(c.Text));

@@ -107,8 +107,6 @@ TEST_F(OracleCompletionTest, SchemaObjectsAndProgramsAreOffered)
 TEST_F(OracleCompletionTest, AliasesOfTheStatementOfferTheirTablesColumns)
 {
     OpenWindow();
-    // The programs list opens on "." after its own delay; kept out of the way here.
-    window->SynCompletionProposal2->SetTriggerChars("");
     TCompletionProposal* list = window->SynCompletionProposal1;
     TypeStatement("select * from scott.emp e where e.");
     ASSERT_TRUE(list->IsOpen());
