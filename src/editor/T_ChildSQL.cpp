@@ -881,6 +881,7 @@ bool T_ChildSQL::ShowColumnsOf(const TTableReference& table)
     if (!found)
         return false;
     TCompletionProposal& list = *SynCompletionProposal1;
+    LastTable = "?"; // a failing catalog query leaves the lists holding no known table
     sql.FillOwnedColumnNames(&list.InsertList, &list.ItemList, found->Owner, found->Name);
     // A picked column goes in as the server must read it.
     for (int i = 0; i < list.InsertList.Count(); ++i)

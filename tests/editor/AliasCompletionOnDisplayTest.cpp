@@ -26,6 +26,11 @@ struct TCompletionServer {
     bool HasSchemas;
 };
 
+void PrintTo(const TCompletionServer& server, std::ostream* out)
+{
+    *out << server.Name;
+}
+
 const TCompletionServer Servers[] = {
     {"PostgreSQL", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL, '"', true},
     {"MariaDB", TClientKind::MySQL, ctype::MySQL, stype::MySQL, '`', true},
