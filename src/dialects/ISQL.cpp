@@ -128,6 +128,11 @@ AnsiString ISQL::GetColumnsSQL(AnsiString)
     return "";
 }
 void ISQL::FillColumnNames(TStrings*, TStrings*, AnsiString) {}
+void ISQL::FillOwnedColumnNames(TStrings* insertList, TStrings* itemList, AnsiString owner,
+                                AnsiString table)
+{
+    FillColumnNames(insertList, itemList, owner.empty() ? table : owner + "." + table);
+}
 void ISQL::FillColumns(TVirtualGridModel*, AnsiString) {}
 void ISQL::FillIndexes(TVirtualGridModel*, AnsiString) {}
 void ISQL::FillConstraints(TVirtualGridModel*, AnsiString) {}

@@ -46,6 +46,10 @@ class ISQL
     virtual void FillSchemas(TStrings* list);
     virtual AnsiString GetColumnsSQL(AnsiString table);
     virtual void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table);
+    // The same for a table of the given owner, both names as the server stores them (an
+    // empty owner is the browsed schema); by default owner "." table goes to FillColumnNames.
+    virtual void FillOwnedColumnNames(TStrings* insertList, TStrings* itemList, AnsiString owner,
+                                      AnsiString table);
     virtual void FillColumns(TVirtualGridModel* grid, AnsiString table);
     virtual void FillIndexes(TVirtualGridModel* grid, AnsiString table);
     virtual void FillConstraints(TVirtualGridModel* grid, AnsiString table);

@@ -298,7 +298,14 @@ AnsiString TMySQL::GetColumnsSQL(AnsiString table)
 
 void TMySQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table)
 {
-    Query->Open(GetColumnsSQL(table));
+    FillOwnedColumnNames(insertList, itemList, "", table);
+}
+
+void TMySQL::FillOwnedColumnNames(TStrings* insertList, TStrings* itemList, AnsiString owner,
+                                  AnsiString table)
+{
+    const AnsiString qualifier = owner.empty() ? "" : QuoteName(owner) + ".";
+    Query->Open(Statement(ColumnsSQL, {{"table", qualifier + QuoteName(table)}}));
     insertList->Clear();
     itemList->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {

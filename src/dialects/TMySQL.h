@@ -23,6 +23,8 @@ class TMySQL : public ISQL
     void FillSchemas(TStrings* list) override;
     AnsiString GetColumnsSQL(AnsiString table) override;
     void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table) override;
+    void FillOwnedColumnNames(TStrings* insertList, TStrings* itemList, AnsiString owner,
+                              AnsiString table) override;
     void FillColumns(TVirtualGridModel* grid, AnsiString table) override;
     void FillIndexes(TVirtualGridModel* grid, AnsiString table) override;
     void FillConstraints(TVirtualGridModel* grid, AnsiString table) override;

@@ -387,6 +387,23 @@ bool IsCharacterType(const AnsiString& typeText)
 void TPostgreSQL::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table)
 {
     OpenColumns(table);
+    WriteColumnNames(insertList, itemList);
+}
+
+void TPostgreSQL::FillOwnedColumnNames(TStrings* insertList, TStrings* itemList, AnsiString owner,
+                                       AnsiString table)
+{
+    if (owner.empty())
+        return FillColumnNames(insertList, itemList, table);
+    OpenBound(*Query, PgCatalogSql::SetCurrentSchema, {{"name", owner}});
+    const AnsiString oid = FirstRowText(*Query, "OID");
+    OpenBound(*Query, GetColumnsSQL(table),
+              {{"schemaoid", oid.empty() ? "0" : oid}, {"name", table}});
+    WriteColumnNames(insertList, itemList);
+}
+
+void TPostgreSQL::WriteColumnNames(TStrings* insertList, TStrings* itemList)
+{
     insertList->Clear();
     itemList->Clear();
     for (Query->First(); !Query->Eof(); Query->Next()) {

@@ -20,6 +20,8 @@ class TPostgreSQL : public ISQL
     void FillSchemas(TStrings* list) override;
     AnsiString GetColumnsSQL(AnsiString table) override;
     void FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiString table) override;
+    void FillOwnedColumnNames(TStrings* insertList, TStrings* itemList, AnsiString owner,
+                              AnsiString table) override;
     void FillColumns(TVirtualGridModel* grid, AnsiString table) override;
     void FillIndexes(TVirtualGridModel* grid, AnsiString table) override;
     void FillConstraints(TVirtualGridModel* grid, AnsiString table) override;
@@ -89,6 +91,8 @@ class TPostgreSQL : public ISQL
   private:
     // Opens the columns of the current namespace's relation of that name, bound as values.
     void OpenColumns(const AnsiString& table);
+    // The completion items of the columns the catalog query stands on.
+    void WriteColumnNames(TStrings* insertList, TStrings* itemList);
     AnsiString CurrentSchemaName();
     AnsiString QualifiedName(const AnsiString& schema, const AnsiString& name);
     void AddIndexColumnsRow(TVirtualGridModel* grid, const AnsiString& indexOid);

@@ -24,6 +24,13 @@ TCompletionDelegate::TCompletionDelegate(const TImageList* images, QStringList c
 {
 }
 
+void TCompletionDelegate::SetColumnSample(int column, const QString& sample)
+{
+    while (columnSamples_.size() <= column)
+        columnSamples_.append(QString());
+    columnSamples_[column] = sample;
+}
+
 int TCompletionDelegate::ColumnWidth(const QFontMetrics& metrics, int column) const
 {
     if (column < columnSamples_.size())

@@ -17,6 +17,8 @@ class TCompletionDelegate : public QStyledItemDelegate
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // The widest word a column is measured by; columns past the samples' end are grown to it.
+    void SetColumnSample(int column, const QString& sample);
 
   private:
     int ColumnWidth(const QFontMetrics& metrics, int column) const;

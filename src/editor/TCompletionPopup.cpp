@@ -14,7 +14,8 @@ constexpr int VisibleRows = 10;
 
 TCompletionPopup::TCompletionPopup(const TImageList* images, const QStringList& columnSamples,
                                    int width)
-    : QListView(nullptr), model_(new QStandardItemModel(this)), width_(width)
+    : QListView(nullptr), model_(new QStandardItemModel(this)),
+      delegate_(new TCompletionDelegate(images, columnSamples, this)), width_(width)
 {
     setWindowFlags(Qt::ToolTip | Qt::FramelessWindowHint);
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -24,19 +25,23 @@ TCompletionPopup::TCompletionPopup(const TImageList* images, const QStringList& 
     setUniformItemSizes(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setModel(model_);
-    setItemDelegate(new TCompletionDelegate(images, columnSamples, this));
+    setItemDelegate(delegate_);
 }
 
 void TCompletionPopup::SetItems(const QList<QPair<QString, QString>>& items)
 {
+    const QString current = CurrentInsertText();
+    int currentRow = 0;
     model_->clear();
     for (const auto& [insertText, displayText] : items) {
         auto* item = new QStandardItem(displayText);
         item->setData(insertText, InsertTextRole);
+        if (insertText == current)
+            currentRow = model_->rowCount();
         model_->appendRow(item);
     }
     if (!items.isEmpty())
-        setCurrentIndex(model_->index(0, 0));
+        setCurrentIndex(model_->index(currentRow, 0));
 }
 
 int TCompletionPopup::Count() const
@@ -61,6 +66,12 @@ void TCompletionPopup::MoveCurrent(int delta)
     const int row = std::clamp(currentIndex().row() + delta, 0, Count() - 1);
     setCurrentIndex(model_->index(row, 0));
     scrollTo(currentIndex());
+}
+
+void TCompletionPopup::SetColumnSample(int column, const QString& sample)
+{
+    delegate_->SetColumnSample(column, sample);
+    doItemsLayout();
 }
 
 void TCompletionPopup::ShowAt(const QPoint& globalTopLeft)

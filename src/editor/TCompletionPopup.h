@@ -16,7 +16,8 @@ class TCompletionPopup : public QListView
   public:
     TCompletionPopup(const TImageList* images, const QStringList& columnSamples, int width);
 
-    // Rows of (text inserted, text displayed).
+    // Rows of (text inserted, text displayed); the current item stays current when it is
+    // among them, else the first is.
     void SetItems(const QList<QPair<QString, QString>>& items);
     int Count() const;
     // The insert text of the current row; empty when there is none.
@@ -25,8 +26,12 @@ class TCompletionPopup : public QListView
     // Moves the current row by delta rows, kept inside the list.
     void MoveCurrent(int delta);
     void ShowAt(const QPoint& globalTopLeft);
+    // Takes effect at the next showing.
+    void SetWidth(int width) { width_ = width; }
+    void SetColumnSample(int column, const QString& sample);
 
   private:
     QStandardItemModel* model_;
+    TCompletionDelegate* delegate_;
     int width_;
 };

@@ -13,6 +13,38 @@ bool IsWordChar(QChar c)
     return c.isLetterOrNumber() || c == '_' || c == '$' || c == '#';
 }
 
+QChar OpeningQuote(QChar close)
+{
+    return close == ']' ? QChar('[') : close;
+}
+
+bool IsQuote(QChar c)
+{
+    return c == '"' || c == '`' || c == '[';
+}
+
+// Where the quoted name that ends at end (its closing quote) opens; -1 when it does not.
+int QuotedNameStart(const QString& text, int end)
+{
+    const QChar open = OpeningQuote(text[end]);
+    for (int i = end - 1; i >= 0; --i) {
+        if (text[i] != open)
+            continue;
+        if (open != text[end] || i == 0 || text[i - 1] != open)
+            return i;
+        --i; // a doubled quote inside the name
+    }
+    return -1;
+}
+
+// Items whose insert text is quoted match the word typed after the opening quote or without it.
+bool Matches(const QString& insertText, const QString& word)
+{
+    return insertText.startsWith(word, Qt::CaseInsensitive) ||
+           (!insertText.isEmpty() && IsQuote(insertText[0]) &&
+            insertText.mid(1).startsWith(word, Qt::CaseInsensitive));
+}
+
 } // namespace
 
 TCompletionProposal::TCompletionProposal(const TImageList* images, TSettings settings,
@@ -60,10 +92,45 @@ QString TCompletionProposal::WordBeforeCaret() const
     return text.mid(start);
 }
 
+QString TCompletionProposal::PreviousToken() const
+{
+    int line = 0;
+    int index = 0;
+    editor_->getCursorPosition(&line, &index);
+    const QString text = editor_->text(line).left(index);
+    int end = int(text.size() - WordBeforeCaret().size()) - 1;
+    if (end < 1 || text[end] != '.')
+        return {};
+    --end;
+    int start = end + 1;
+    if (text[end] == '"' || text[end] == '`' || text[end] == ']') {
+        start = QuotedNameStart(text, end);
+        if (start < 0)
+            return {};
+    } else {
+        while (start > 0 && IsWordChar(text[start - 1]))
+            --start;
+    }
+    return text.mid(start, end + 1 - start);
+}
+
+void TCompletionProposal::SetWidth(int width)
+{
+    popup_->SetWidth(width);
+}
+
+void TCompletionProposal::SetColumnSample(int column, const QString& sample)
+{
+    popup_->SetColumnSample(column, sample);
+}
+
 void TCompletionProposal::Execute()
 {
     if (!editor_)
         return;
+    if (OnExecute && !OnExecute(PreviousToken(), WordBeforeCaret()))
+        return;
+    popup_->SetItems({}); // a list that opens starts at its first item
     Refilter();
     if (popup_->Count() == 0)
         return;
@@ -90,7 +157,7 @@ void TCompletionProposal::Refilter()
     QList<QPair<QString, QString>> items;
     for (int i = 0; i < InsertList.Count() && i < ItemList.Count(); ++i) {
         const QString insertText = QString::fromStdString(InsertList[i]);
-        if (insertText.startsWith(word, Qt::CaseInsensitive))
+        if (Matches(insertText, word))
             items.append({insertText, QString::fromStdString(ItemList[i])});
     }
     popup_->SetItems(items);
@@ -99,11 +166,16 @@ void TCompletionProposal::Refilter()
 void TCompletionProposal::Complete()
 {
     const QString insertText = popup_->CurrentInsertText();
-    const int wordLength = int(WordBeforeCaret().size());
+    int wordLength = int(WordBeforeCaret().size());
     Close();
     int line = 0;
     int index = 0;
     editor_->getCursorPosition(&line, &index);
+    // A quote the user opened is the insert text's own.
+    const int before = index - wordLength - 1;
+    if (!insertText.isEmpty() && IsQuote(insertText[0]) && before >= 0 &&
+        editor_->text(line)[before] == insertText[0])
+        ++wordLength;
     editor_->setSelection(line, index - wordLength, line, index);
     editor_->replaceSelectedText(insertText);
 }
@@ -134,9 +206,18 @@ bool TCompletionProposal::HandleOpenKey(QKeyEvent* key)
     default:
         break;
     }
-    if (!key->text().isEmpty() && settings_.EndOfTokenChars.contains(key->text()))
+    if (!key->text().isEmpty() && settings_.EndOfTokenChars.contains(key->text())) {
         Complete();
+        StartTriggerDelay(key->text());
+    }
     return false;
+}
+
+void TCompletionProposal::StartTriggerDelay(const QString& typed)
+{
+    if (!typed.isEmpty() && !settings_.TriggerChars.isEmpty() &&
+        settings_.TriggerChars.contains(typed))
+        timer_.start();
 }
 
 bool TCompletionProposal::eventFilter(QObject* watched, QEvent* event)
@@ -163,8 +244,6 @@ bool TCompletionProposal::eventFilter(QObject* watched, QEvent* event)
         });
         return HandleOpenKey(key);
     }
-    if (!key->text().isEmpty() && !settings_.TriggerChars.isEmpty() &&
-        settings_.TriggerChars.contains(key->text()))
-        timer_.start();
+    StartTriggerDelay(key->text());
     return false;
 }

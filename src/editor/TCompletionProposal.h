@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include <QKeySequence>
@@ -35,6 +36,10 @@ class TCompletionProposal : public QObject
     // Text inserted and text displayed (with formatting codes), index for index.
     TStrings InsertList;
     TStrings ItemList;
+    // Asked each time the list is to open, with the name written before the "." that precedes
+    // the word at the caret (empty when there is none) and that word; it may refill the lists,
+    // and false keeps the list closed.
+    std::function<bool(const QString& previousToken, const QString& currentInput)> OnExecute;
 
     // Attaches to the editor (null detaches); the list follows one editor at a time.
     void SetEditor(QsciScintilla* editor);
@@ -43,6 +48,10 @@ class TCompletionProposal : public QObject
     QString TriggerChars() const { return settings_.TriggerChars; }
     void SetTimerInterval(int milliseconds) { timer_.setInterval(milliseconds); }
     int TimerInterval() const { return timer_.interval(); }
+    void SetEndOfTokenChars(const QString& chars) { settings_.EndOfTokenChars = chars; }
+    // Take effect at the next opening.
+    void SetWidth(int width);
+    void SetColumnSample(int column, const QString& sample);
 
     // Opens the list at the caret; nothing opens when no item matches.
     void Execute();
@@ -60,6 +69,9 @@ class TCompletionProposal : public QObject
     // Refilters; closes when nothing matches any more.
     void Narrow();
     QString WordBeforeCaret() const;
+    QString PreviousToken() const;
+    // Starts the delay when the typed text is a trigger character.
+    void StartTriggerDelay(const QString& typed);
 
     TSettings settings_;
     QsciScintilla* editor_ = nullptr;

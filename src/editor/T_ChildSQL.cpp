@@ -29,6 +29,7 @@
 #include "core/ui/ShortcutTips.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
+#include "dialects/ISQL.h"
 #include "editor/TAnalyzedPlan.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataGridProxy.h"
@@ -48,6 +49,7 @@
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
+#include "editor/TTableLookup.h"
 #include "editor/T_ParamsPanel.h"
 #include "editor/T_dlgHistory.h"
 #include "editor/T_dlgSaveResults.h"
@@ -151,6 +153,18 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     connect(ui->PngBitBtn1, &QPushButton::clicked, actExecute, &QAction::trigger);
     ui->PngBitBtn1->setToolTip(actExecute->toolTip());
     connect(ui->PngBitBtn2, &QPushButton::clicked, actExecutionPlan, &QAction::trigger);
+    SynCompletionProposal1->SetEndOfTokenChars("()[]. ");
+    // Only the table list opens by itself after a "."; the programs list waits for its
+    // shortcut, or both would open at the caret and the hidden one would take the keys.
+    SynCompletionProposal2->SetTriggerChars("");
+    SynCompletionProposal1->OnExecute = [this](const QString& previous, const QString& input) {
+        try {
+            return SynCompletionProposal1Execute(previous, input);
+        } catch (...) {
+            ErrorBox::ShowCurrentException();
+            return false;
+        }
+    };
 }
 
 T_ChildSQL::~T_ChildSQL()
@@ -843,6 +857,64 @@ AnsiString T_ChildSQL::GetStatementText()
     }
     strippedLines_ = StripLeadingComments(text);
     return text;
+}
+
+void T_ChildSQL::BuildAliases()
+{
+    TAliasBuilder(&Aliases, TStatementText::Trim(GetStatementText()),
+                  Connection->GetServerType() == stype::MySQL);
+}
+
+bool T_ChildSQL::SynCompletionProposal1Execute(const QString& previousToken,
+                                               const QString& currentInput)
+{
+    const std::optional<TTableReference> written =
+        TTableReference::Parse(previousToken.toStdString());
+    const AnsiString word = written ? written->Name.Key() : "";
+    BuildAliases();
+    if (word == LastTable)
+        return true;
+    const auto alias = Aliases.find(word);
+    if (alias != Aliases.end() && ShowColumnsOf(alias->second))
+        return true;
+    if (word.empty() || !currentInput.isEmpty()) {
+        ShowSavedObjects();
+        return true;
+    }
+    return false;
+}
+
+bool T_ChildSQL::ShowColumnsOf(const TTableReference& table)
+{
+    if (!Connection->SQL)
+        return false;
+    ISQL& sql = *Connection->SQL;
+    const TTableLookup lookup(InsertListCopy,
+                              [&sql](const AnsiString& name) { return sql.QuoteSimpleName(name); });
+    const std::optional<TTableLookup::TFound> found = lookup.Find(table);
+    if (!found)
+        return false;
+    TCompletionProposal& list = *SynCompletionProposal1;
+    LastTable = "?"; // a failing catalog query leaves the lists holding no known table
+    sql.FillOwnedColumnNames(&list.InsertList, &list.ItemList, found->Owner, found->Name);
+    // A picked column goes in as the server must read it.
+    for (int i = 0; i < list.InsertList.Count(); ++i)
+        list.InsertList[i] = sql.QuoteSimpleName(list.InsertList[i]);
+    LastTable =
+        table.Owner.Text.empty() ? table.Name.Key() : table.Owner.Key() + "." + table.Name.Key();
+    list.SetColumnSample(0, "CONSTRUCTOR_ABCDEFGHIJ");
+    list.SetWidth(280);
+    return true;
+}
+
+void T_ChildSQL::ShowSavedObjects()
+{
+    TCompletionProposal& list = *SynCompletionProposal1;
+    list.SetWidth(200);
+    list.SetColumnSample(0, "Ca");
+    list.ItemList = ItemListCopy;
+    list.InsertList = InsertListCopy;
+    LastTable = "?";
 }
 
 void T_ChildSQL::UpdateBlockBounds()

@@ -6,6 +6,7 @@
 
 #include "core/settings/TFile.h"
 #include "core/text/TStrings.h"
+#include "editor/TAliasBuilder.h"
 #include "editor/TStatementText.h"
 #include "editor/T_ChildSynEdit.h"
 
@@ -86,7 +87,11 @@ class T_ChildSQL : public T_ChildSynEdit
     static int StripLeadingComments(AnsiString& text);
     void UpdateBlockBounds();
     void ShowElapsedTime();
-    void BuildAliases() {}
+    // Aliases of the statement at the caret (GetStatementText).
+    void BuildAliases();
+    // The table list is about to open: the columns of the table the name before the caret's
+    // "." stands for, else the saved object lists; false keeps the list closed.
+    bool SynCompletionProposal1Execute(const QString& previousToken, const QString& currentInput);
 
     void SynEditClick() override;
     void SynEditCommandProcessed() override;
@@ -130,6 +135,8 @@ class T_ChildSQL : public T_ChildSynEdit
     int BlockEnd = 0;
     TStrings InsertListCopy;
     TStrings ItemListCopy;
+    TMapAlias Aliases;
+    // The table whose columns the table list holds; "?" when it holds the saved objects.
     AnsiString LastTable = "?";
     std::uint8_t FormatMode = 0;
 
@@ -202,6 +209,10 @@ class T_ChildSQL : public T_ChildSynEdit
     bool ShowsPlans() const;
     void WriteStatusPanel(int panel, const AnsiString& text);
     void ApplySavedBottomHeight();
+    // Loads the table's columns into the table list; false when the table is not among the
+    // saved object names.
+    bool ShowColumnsOf(const TTableReference& table);
+    void ShowSavedObjects();
 
     std::shared_ptr<IUserPrompt> prompt_;
     std::unique_ptr<TGridBars> gridBars_;

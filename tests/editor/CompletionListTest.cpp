@@ -19,6 +19,9 @@ class CompletionListTest : public SQLEditorWindowFixture
         list->InsertList = {"ORDERS", "ORDER_LINES", "CUSTOMERS"};
         list->ItemList = {"\\image{0}\\column{}ORDERS", "\\image{1}\\column{}ORDER_LINES",
                           "\\image{2}\\column{}\\color{clRed}CUSTOMERS"};
+        // The lists the window restores whenever no table's columns are wanted.
+        window->InsertListCopy = list->InsertList;
+        window->ItemListCopy = list->ItemList;
         return list;
     }
 };
@@ -56,7 +59,8 @@ TEST_F(CompletionListTest, TriggerCharacterOpensAfterTheDelayUnlessSwitchedOff)
     OpenWindow();
     TCompletionProposal* list = Tables();
     EXPECT_EQ(list->TimerInterval(), 30);
-    Type("select s.");
+    // No name before the ".": the saved objects (a name would ask for its table's columns).
+    Type("select .");
     EXPECT_FALSE(list->IsOpen()) << "not before the delay";
     QTest::qWait(100);
     EXPECT_TRUE(list->IsOpen());
@@ -69,7 +73,7 @@ TEST_F(CompletionListTest, TriggerCharacterOpensAfterTheDelayUnlessSwitchedOff)
     OpenWindow();
     list = Tables();
     window->Editor->setText("");
-    Type("select s.");
+    Type("select .");
     QTest::qWait(100);
     EXPECT_FALSE(list->IsOpen()) << "\".\" opens nothing";
     QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
