@@ -27,6 +27,8 @@ int TDataSetEditModel::GridRowOf(int record) const
 int TDataSetEditModel::RecordOf(int gridRow) const
 {
     const int insertRow = InsertRow();
+    if (insertRow >= 0 && gridRow == insertRow)
+        return -1;
     return insertRow >= 0 && gridRow > insertRow ? gridRow - 1 : gridRow;
 }
 

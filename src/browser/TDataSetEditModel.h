@@ -21,6 +21,7 @@ class TDataSetEditModel : public TDataSetTableModel
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
+    int RecordOf(int gridRow) const override;
 
   protected:
     int ExtraRows() const override;
@@ -28,7 +29,5 @@ class TDataSetEditModel : public TDataSetTableModel
     QVariant CellText(int gridRow, int column) const override;
 
   private:
-    // The data set's row shown in a grid row (the insert row has none).
-    int RecordOf(int gridRow) const;
     void WriteCell(int gridRow, int column, const QVariant& value);
 };

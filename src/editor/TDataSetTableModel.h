@@ -40,6 +40,9 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     // takes a value back): the user selects part of a value there to copy it.
     bool CellsOpenForReading = false;
 
+    // The data set's stored row a grid row shows; -1 for a row the data set does not store yet.
+    virtual int RecordOf(int gridRow) const { return gridRow; }
+
   protected:
     void Reset();
     // Grid rows shown beyond the data set's stored rows.

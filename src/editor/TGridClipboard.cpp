@@ -15,6 +15,7 @@
 #include "core/text/TextRoutines.h"
 #include "dialects/ISQL.h"
 #include "editor/IUserPrompt.h"
+#include "editor/TDataSetTableModel.h"
 #include "editor/TGridClipboardText.h"
 
 TGridClipboard::TGridClipboard(QTableView& grid, TDataSet* data, TManagedConnection* connection,
@@ -41,7 +42,12 @@ QModelIndex TGridClipboard::SourceIndex(const QModelIndex& index) const
     QModelIndex source = index;
     while (const auto* proxy = qobject_cast<const QAbstractProxyModel*>(source.model()))
         source = proxy->mapToSource(source);
-    return source;
+    // A record being inserted is not stored yet, and the rows below it show stored rows one up.
+    const auto* model = qobject_cast<const TDataSetTableModel*>(source.model());
+    if (!model || !source.isValid())
+        return source;
+    const int record = model->RecordOf(source.row());
+    return record < 0 ? QModelIndex() : model->index(record, source.column());
 }
 
 bool TGridClipboard::ReadAllAsked()
@@ -80,7 +86,8 @@ void TGridClipboard::CopySelectedRows()
         return;
     std::set<int> records;
     for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes())
-        records.insert(SourceIndex(index).row());
+        if (const QModelIndex cell = SourceIndex(index); cell.isValid())
+            records.insert(cell.row());
     Put(TGridClipboardText(*data_, HiddenColumn()).Rows({records.begin(), records.end()}));
 }
 

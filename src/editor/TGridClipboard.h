@@ -29,7 +29,8 @@ class TGridClipboard
   private:
     // False when the user declines to copy a long result; else the whole result is read.
     bool ReadAllAsked();
-    // The data set's record and column of a grid index, through any sorting in between.
+    // The data set's record and column of a grid index, through any sorting in between;
+    // invalid for a record not stored yet.
     QModelIndex SourceIndex(const QModelIndex& index) const;
     AnsiString HiddenColumn() const;
     static void Put(const AnsiString& text);

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QApplication>
+#include <QClipboard>
 #include <QCoreApplication>
+#include <QItemSelectionModel>
 #include <QPointer>
 #include <QTableView>
 #include <QThread>
@@ -196,6 +199,33 @@ TEST_P(T_ChildTablesTest, DataGridEditsAreWrittenOnApplyAndDroppedOnCancel)
               "two");
     EXPECT_FALSE(window->DataQuery->UpdatesPending());
     EXPECT_EQ(Rows("SELECT name FROM t_child WHERE id = 2"), (std::vector<AnsiString>{"two"}));
+}
+
+// A record being inserted shows as a grid row of its own: copying the rows around it must
+// copy what those rows show, and the new row's unsaved cells copy nothing.
+TEST_P(T_ChildTablesTest, CopiedCellsAroundARecordBeingInsertedAreTheOnesShown)
+{
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    ASSERT_TRUE(Select(*window, "t_child"));
+    TResultsGrid* grid = window->ui->DBGrid;
+    window->DataQuery->First();
+    window->actInsert->trigger();
+    const int inserted = window->DataModel->InsertRow();
+    ASSERT_EQ(inserted, 0) << "the new record goes where the first one was";
+    ASSERT_EQ(grid->model()->rowCount(), 4);
+
+    QApplication::clipboard()->setText("before");
+    grid->selectionModel()->select(grid->model()->index(inserted, 2),
+                                   QItemSelectionModel::ClearAndSelect);
+    grid->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), "before") << "the unsaved record copies nothing";
+
+    for (int row = 1; row < 4; ++row) {
+        const QModelIndex name = grid->model()->index(row, 2);
+        grid->selectionModel()->select(name, QItemSelectionModel::ClearAndSelect);
+        grid->copy();
+        EXPECT_EQ(QApplication::clipboard()->text(), name.data().toString()) << "row " << row;
+    }
 }
 
 // The grid reads schema.table on PostgreSQL; its changes must name that same table, not
