@@ -68,21 +68,25 @@ AnsiString TStructureExport::Script(const std::set<TStructureKind>& kinds)
     const auto wanted = [&](TStructureKind kind) {
         return kinds.contains(kind) && Writes(kind, server);
     };
-    std::vector<AnsiString> tables, constraints, indexes, sequences;
+    std::vector<AnsiString> tables, keys, references, indexes, sequences;
     if (wanted(TStructureKind::Tables) || wanted(TStructureKind::Constraints) ||
         wanted(TStructureKind::Indexes))
         for (const AnsiString& name : Tables()) {
             CheckCancelled();
-            TVirtualGridModel columns, keys, keyIndexes;
+            TVirtualGridModel columns, constraints, tableIndexes;
+            // The columns grid's check box says NOT NULL.
+            columns.SetCheckSupport(true);
             sql.FillColumns(&columns, name);
-            sql.FillConstraints(&keys, name);
-            sql.FillIndexes(&keyIndexes, name);
+            sql.FillConstraints(&constraints, name);
+            sql.FillIndexes(&tableIndexes, name);
             const TScriptTable table =
-                TScriptTable::FromGrids(name, columns, keys, keyIndexes, server);
+                TScriptTable::FromGrids(name, columns, constraints, tableIndexes, server);
             const TTableScripts scripts(sql, server, table);
             tables.push_back(scripts.CreateTable());
-            for (const AnsiString& statement : scripts.ConstraintStatements())
-                constraints.push_back(statement);
+            for (const AnsiString& statement : scripts.ConstraintStatements(false))
+                keys.push_back(statement);
+            for (const AnsiString& statement : scripts.ConstraintStatements(true))
+                references.push_back(statement);
             for (const AnsiString& statement : scripts.IndexStatements())
                 indexes.push_back(statement);
         }
@@ -93,8 +97,10 @@ AnsiString TStructureExport::Script(const std::set<TStructureKind>& kinds)
     AnsiString script;
     if (wanted(TStructureKind::Tables))
         AppendPart(script, tables);
-    if (wanted(TStructureKind::Constraints))
-        AppendPart(script, constraints);
+    if (wanted(TStructureKind::Constraints)) {
+        AppendPart(script, keys);
+        AppendPart(script, references);
+    }
     if (wanted(TStructureKind::Indexes))
         AppendPart(script, indexes);
     AppendPart(script, sequences);

@@ -28,8 +28,9 @@ enum class TStructureKind {
 };
 
 // The DDL script of the browsed schema, read through the connection's dialect: every table,
-// then the tables' constraints, then their indexes (so a reference finds the table it names
-// whatever the order of the tables), then the sequences. Names are quoted for the server as
+// then the keys and checks of every table, then the references, then the indexes (so a
+// reference finds the table and the key it names whatever the order of the tables), then the
+// sequences. Names are quoted for the server as
 // the tables window's scripts quote them.
 class TStructureExport
 {

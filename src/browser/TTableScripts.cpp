@@ -140,8 +140,9 @@ AnsiString TTableScripts::KeyCondition() const
 AnsiString TTableScripts::Create() const
 {
     AnsiString text = CreateTable();
-    for (const AnsiString& statement : ConstraintStatements())
-        text += "\n" + statement;
+    for (const bool references : {false, true})
+        for (const AnsiString& statement : ConstraintStatements(references))
+            text += "\n" + statement;
     for (const AnsiString& statement : IndexStatements())
         text += "\n" + statement;
     return text;
@@ -158,10 +159,12 @@ AnsiString TTableScripts::CreateTable() const
            "\n);";
 }
 
-std::vector<AnsiString> TTableScripts::ConstraintStatements() const
+std::vector<AnsiString> TTableScripts::ConstraintStatements(bool references) const
 {
     std::vector<AnsiString> statements;
     for (const auto& constraint : table_.Constraints) {
+        if ((constraint.Letter == "R") != references)
+            continue;
         const AnsiString clause = ConstraintClause(constraint);
         if (!clause.empty())
             statements.push_back("alter table " + Table() + "\n  add" + ConstraintName(constraint) +

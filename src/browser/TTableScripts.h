@@ -58,11 +58,12 @@ class TTableScripts
     AnsiString Insert() const;
     AnsiString Update() const;
     AnsiString Delete() const;
-    // CREATE TABLE, then its constraints and its indexes.
+    // CREATE TABLE, then its keys and checks, its references and its indexes.
     AnsiString Create() const;
-    // The three parts of Create apart, for scripts that put every table before any key.
+    // The parts of Create apart, for scripts that put every table before any key and every
+    // key before any reference. references: the foreign keys, else the other constraints.
     AnsiString CreateTable() const;
-    std::vector<AnsiString> ConstraintStatements() const;
+    std::vector<AnsiString> ConstraintStatements(bool references) const;
     std::vector<AnsiString> IndexStatements() const;
 
     static AnsiString ParameterName(const AnsiString& column);
