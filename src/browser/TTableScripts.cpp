@@ -229,6 +229,9 @@ AnsiString TTableScripts::ConstraintClause(const TScriptTable::TConstraint& cons
 
 bool TTableScripts::IsKeysOwnIndex(const TScriptTable::TIndex& index) const
 {
+    // Firebird names the indexes of unnamed keys itself, and only there "RDB$" begins a name.
+    if (server_ == stype::Firebird && index.Name.starts_with("RDB$"))
+        return true;
     for (const auto& constraint : table_.Constraints) {
         if (constraint.Name == index.Name)
             return true;
