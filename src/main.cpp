@@ -3,6 +3,7 @@
 #include "browser/T_ChildDBLinks.h"
 #include "browser/T_ChildDirectories.h"
 #include "browser/T_ChildDomains.h"
+#include "browser/T_ChildExport.h"
 #include "browser/T_ChildIndexes.h"
 #include "browser/T_ChildJavaObjects.h"
 #include "browser/T_ChildJobs.h"
@@ -70,6 +71,7 @@ void RegisterChildWindows()
     T_dlgJob::InstallAsScheduler();
     TChildFactories::Register(ChildKind::Sessions, CreateChildSessions);
     TChildFactories::Register(ChildKind::JavaObjects, CreateChildJavaObjects);
+    TChildFactories::RegisterWindow<T_ChildExport>(ChildKind::Export);
 }
 } // namespace
 

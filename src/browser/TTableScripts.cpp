@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "browser/TAddColumnStatement.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "core/text/TextRoutines.h"
 #include "dialects/ISQL.h"
 #include "dialects/IdentifierQuoting.h"
@@ -31,6 +32,28 @@ AnsiString Joined(const std::vector<Item>& items, const AnsiString& separator, T
 }
 
 } // namespace
+
+TScriptTable TScriptTable::FromGrids(const AnsiString& name, TVirtualGridModel& columns,
+                                     TVirtualGridModel& constraints, TVirtualGridModel& indexes,
+                                     ServerType server)
+{
+    TScriptTable table;
+    table.Name = name;
+    for (int row = 0; row < columns.GetRowCount(); ++row)
+        table.Columns.push_back({columns.GetCells(0, row), columns.GetCells(1, row),
+                                 columns.GetCells(3, row), columns.GetChecked(row)});
+    // Firebird lists the update rule where the others list the delete rule.
+    const int deleteRule = server == stype::Firebird ? 3 : 2;
+    for (int row = 0; row < constraints.GetRowCount(); ++row)
+        table.Constraints.push_back({constraints.GetCells(0, row), constraints.GetCells(9, row),
+                                     constraints.GetCells(8, row), constraints.GetCells(4, row),
+                                     constraints.GetCells(5, row), constraints.GetCells(6, row),
+                                     constraints.GetCells(deleteRule, row)});
+    for (int row = 0; row < indexes.GetRowCount(); ++row)
+        table.Indexes.push_back(
+            {indexes.GetCells(0, row), indexes.GetCells(1, row), indexes.GetCells(2, row)});
+    return table;
+}
 
 TTableScripts::TTableScripts(ISQL& sql, ServerType server, const TScriptTable& table)
     : sql_(sql), server_(server), table_(table)
@@ -116,25 +139,49 @@ AnsiString TTableScripts::KeyCondition() const
 
 AnsiString TTableScripts::Create() const
 {
-    AnsiString text = "create table " + Table() + "\n(" +
-                      Joined(table_.Columns, ",",
-                             [&](const auto& column) {
-                                 return "\n " + Column(column.Name) + " " + column.Type +
-                                        DefaultClause(column) + (column.NotNull ? " not null" : "");
-                             }) +
-                      "\n);";
+    AnsiString text = CreateTable();
+    for (const bool references : {false, true})
+        for (const AnsiString& statement : ConstraintStatements(references))
+            text += "\n" + statement;
+    for (const AnsiString& statement : IndexStatements())
+        text += "\n" + statement;
+    return text;
+}
+
+AnsiString TTableScripts::CreateTable() const
+{
+    return "create table " + Table() + "\n(" +
+           Joined(table_.Columns, ",",
+                  [&](const auto& column) {
+                      return "\n " + Column(column.Name) + " " + column.Type +
+                             DefaultClause(column) + (column.NotNull ? " not null" : "");
+                  }) +
+           "\n);";
+}
+
+std::vector<AnsiString> TTableScripts::ConstraintStatements(bool references) const
+{
+    std::vector<AnsiString> statements;
     for (const auto& constraint : table_.Constraints) {
+        if ((constraint.Letter == "R") != references)
+            continue;
         const AnsiString clause = ConstraintClause(constraint);
         if (!clause.empty())
-            text +=
-                "\nalter table " + Table() + "\n  add" + ConstraintName(constraint) + clause + ";";
+            statements.push_back("alter table " + Table() + "\n  add" + ConstraintName(constraint) +
+                                 clause + ";");
     }
+    return statements;
+}
+
+std::vector<AnsiString> TTableScripts::IndexStatements() const
+{
+    std::vector<AnsiString> statements;
     for (const auto& index : table_.Indexes)
         if (!IsKeysOwnIndex(index))
-            text += AnsiString("\ncreate ") + (IsUniqueIndex(index.Type) ? "unique " : "") +
-                    "index " + Column(index.Name) + " on " + Table() + " (" +
-                    ColumnList(index.Columns) + ");";
-    return text;
+            statements.push_back(
+                AnsiString("create ") + (IsUniqueIndex(index.Type) ? "unique " : "") + "index " +
+                Column(index.Name) + " on " + Table() + " (" + ColumnList(index.Columns) + ");");
+    return statements;
 }
 
 // MySQL's primary key is always named PRIMARY, a name it refuses to be given.
@@ -182,6 +229,9 @@ AnsiString TTableScripts::ConstraintClause(const TScriptTable::TConstraint& cons
 
 bool TTableScripts::IsKeysOwnIndex(const TScriptTable::TIndex& index) const
 {
+    // Firebird names the indexes of unnamed keys itself, and only there "RDB$" begins a name.
+    if (server_ == stype::Firebird && index.Name.starts_with("RDB$"))
+        return true;
     for (const auto& constraint : table_.Constraints) {
         if (constraint.Name == index.Name)
             return true;

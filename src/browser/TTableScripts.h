@@ -6,6 +6,7 @@
 #include "core/access/ConnectionKinds.h"
 
 class ISQL;
+class TVirtualGridModel;
 
 // A table as the tables window's grids show it, for the scripts made from it.
 struct TScriptTable {
@@ -31,6 +32,11 @@ struct TScriptTable {
         AnsiString Columns;
         AnsiString Type;
     };
+    // The table from the dialect's columns, constraints and indexes grids.
+    static TScriptTable FromGrids(const AnsiString& name, TVirtualGridModel& columns,
+                                  TVirtualGridModel& constraints, TVirtualGridModel& indexes,
+                                  ServerType server);
+
     // The name as the window lists it.
     AnsiString Name;
     std::vector<TColumn> Columns;
@@ -52,7 +58,13 @@ class TTableScripts
     AnsiString Insert() const;
     AnsiString Update() const;
     AnsiString Delete() const;
+    // CREATE TABLE, then its keys and checks, its references and its indexes.
     AnsiString Create() const;
+    // The parts of Create apart, for scripts that put every table before any key and every
+    // key before any reference. references: the foreign keys, else the other constraints.
+    AnsiString CreateTable() const;
+    std::vector<AnsiString> ConstraintStatements(bool references) const;
+    std::vector<AnsiString> IndexStatements() const;
 
     static AnsiString ParameterName(const AnsiString& column);
 

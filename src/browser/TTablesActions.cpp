@@ -461,25 +461,10 @@ void TTablesActions::actRebuildTableExecute()
 
 TScriptTable TTablesActions::ScriptTable() const
 {
-    TScriptTable table;
-    table.Name = window_.CurrentTable;
-    TVirtualGrid* columns = window_.ui->ColumnsGrid;
-    for (int row = 0; row < columns->GetRowCount(); ++row)
-        table.Columns.push_back({columns->GetCells(0, row), columns->GetCells(1, row),
-                                 columns->GetCells(3, row), columns->GetChecked(row)});
-    // Firebird lists the update rule where the others list the delete rule.
-    const int deleteRule = window_.Connection->GetServerType() == stype::Firebird ? 3 : 2;
-    TVirtualGrid* constraints = window_.ui->ConstraintsGrid;
-    for (int row = 0; row < constraints->GetRowCount(); ++row)
-        table.Constraints.push_back({constraints->GetCells(0, row), constraints->GetCells(9, row),
-                                     constraints->GetCells(8, row), constraints->GetCells(4, row),
-                                     constraints->GetCells(5, row), constraints->GetCells(6, row),
-                                     constraints->GetCells(deleteRule, row)});
-    TVirtualGrid* indexes = window_.ui->IndexesGrid;
-    for (int row = 0; row < indexes->GetRowCount(); ++row)
-        table.Indexes.push_back(
-            {indexes->GetCells(0, row), indexes->GetCells(1, row), indexes->GetCells(2, row)});
-    return table;
+    return TScriptTable::FromGrids(window_.CurrentTable, *window_.ui->ColumnsGrid->Model(),
+                                   *window_.ui->ConstraintsGrid->Model(),
+                                   *window_.ui->IndexesGrid->Model(),
+                                   window_.Connection->GetServerType());
 }
 
 void TTablesActions::ToClipboard(const AnsiString& text)

@@ -3,6 +3,7 @@
 #include <QSaveFile>
 
 #include "core/Exception.h"
+#include "dialects/ISQL.h"
 #include "editor/IExportRows.h"
 #include "editor/TDelimitedWriter.h"
 #include "editor/TExportOutput.h"
@@ -38,17 +39,37 @@ std::unique_ptr<TResultsWriter> TResultsExport::MakeWriter(const TExportOptions&
     return writer;
 }
 
+TExportOptions TResultsExport::InsertOptions(ISQL& dialect, ServerType server,
+                                             const AnsiString& table)
+{
+    TExportOptions options;
+    options.Format = TExportFormat::Inserts;
+    options.HiddenColumn = dialect.GetHiddenColumnName();
+    options.Table = table;
+    options.QuoteColumn = [&dialect](const AnsiString& name) {
+        return dialect.QuoteSimpleName(name);
+    };
+    options.Server = server;
+    return options;
+}
+
 std::int64_t TResultsExport::ToFile(IExportRows& rows, const TExportOptions& options,
                                     const QString& path)
+{
+    std::int64_t count = 0;
+    ToFile(path, [&](TExportOutput& out) { count = MakeWriter(options)->Write(rows, out); });
+    return count;
+}
+
+void TResultsExport::ToFile(const QString& path, const std::function<void(TExportOutput&)>& write)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         throw Exception("Cannot create file \"" + path.toStdString() + "\". " +
                         file.errorString().toStdString());
     TExportOutput out(file);
-    const std::int64_t count = MakeWriter(options)->Write(rows, out);
+    write(out);
     if (!file.commit())
         throw Exception("Cannot write file \"" + path.toStdString() + "\". " +
                         file.errorString().toStdString());
-    return count;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include <QString>
@@ -8,6 +9,8 @@
 #include "editor/TInsertWriter.h"
 
 class IExportRows;
+class ISQL;
+class TExportOutput;
 
 // The formats of the save-results dialog, in the order of its choices.
 enum class TExportFormat { Inserts, Comma, Tab, OtherChar, Html, Xml };
@@ -32,7 +35,13 @@ class TResultsExport
 {
   public:
     static std::unique_ptr<TResultsWriter> MakeWriter(const TExportOptions& options);
+    // INSERT statements into table (quoted by the caller) as the connection's dialect writes
+    // them: its quoting of columns, its hidden column left out, its server's literals.
+    static TExportOptions InsertOptions(ISQL& dialect, ServerType server, const AnsiString& table);
     // Returns the rows written; raises Exception when the file cannot be written.
     static std::int64_t ToFile(IExportRows& rows, const TExportOptions& options,
                                const QString& path);
+    // What write puts out becomes the file at path, all of it or nothing; raises Exception
+    // when the file cannot be written, and passes on what write raises.
+    static void ToFile(const QString& path, const std::function<void(TExportOutput&)>& write);
 };

@@ -133,20 +133,15 @@ void T_dlgSaveResults::OKBtnClick()
 TExportOptions T_dlgSaveResults::Options() const
 {
     TExportOptions options;
+    if (Connection && Connection->SQL)
+        options = TResultsExport::InsertOptions(
+            *Connection->SQL, Connection->GetServerType(),
+            Connection->SQL->QuoteName(ui->cmbTables->currentText().toStdString()));
     options.Format = Format();
     options.Header = ui->cbHeader->isChecked();
     const QByteArray delimiter = ui->edtDelimiter->text().toUtf8();
     if (!delimiter.isEmpty())
         options.Delimiter = delimiter[0];
-    if (Connection && Connection->SQL) {
-        ISQL& dialect = *Connection->SQL;
-        options.HiddenColumn = dialect.GetHiddenColumnName();
-        options.Table = dialect.QuoteName(ui->cmbTables->currentText().toStdString());
-        options.QuoteColumn = [&dialect](const AnsiString& name) {
-            return dialect.QuoteSimpleName(name);
-        };
-        options.Server = Connection->GetServerType();
-    }
     return options;
 }
 

@@ -26,15 +26,6 @@ namespace
 class AwkwardTableNamesTest : public TablesServerFixture
 {
   protected:
-    AnsiString Quoted(const AnsiString& name) const
-    {
-        const char q = Server() == stype::MySQL ? '`' : '"';
-        AnsiString text(1, q);
-        for (char c : name)
-            text += c == q ? AnsiString(2, c) : AnsiString(1, c);
-        return text + q;
-    }
-
     // A table of that name with one column "v" holding one row: the name itself.
     void CreateNamed(const AnsiString& name)
     {

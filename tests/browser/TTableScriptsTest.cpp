@@ -67,6 +67,21 @@ TEST(TTableScripts, MySQLsCharacterDefaultsBecomeLiterals)
     EXPECT_TRUE(create.ends_with(");\nalter table t\n  add primary key (b);")) << create;
 }
 
+TEST(TTableScripts, FirebirdsOwnIndexesOfUnnamedKeysAreLeftOut)
+{
+    TPlainDialect sql;
+    TScriptTable table;
+    table.Name = "T";
+    table.Columns = {{"ID", "INTEGER", "", true}, {"P", "INTEGER", "", false}};
+    table.Constraints = {{"INTEG_2", "P", "ID", "", "", "", ""},
+                         {"INTEG_7", "R", "P", "", "U", "ID", ""}};
+    table.Indexes = {
+        {"RDB$PRIMARY1", "ID", "UNIQUE"}, {"RDB$FOREIGN3", "P", ""}, {"T_P_IX", "P", ""}};
+    const AnsiString create = TTableScripts(sql, stype::Firebird, table).Create();
+    EXPECT_EQ(create.find("RDB$"), AnsiString::npos) << create;
+    EXPECT_TRUE(create.ends_with("\ncreate index T_P_IX on T (P);")) << create;
+}
+
 TEST(TTableScripts, WithoutAKeyTheRowIsFoundByEveryColumn)
 {
     TPlainDialect sql;

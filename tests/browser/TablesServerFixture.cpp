@@ -188,6 +188,15 @@ AnsiString TablesServerFixture::N(const AnsiString& name) const
     return upper;
 }
 
+AnsiString TablesServerFixture::Quoted(const AnsiString& name) const
+{
+    const char q = Server() == stype::MySQL ? '`' : '"';
+    AnsiString text(1, q);
+    for (char c : name)
+        text += c == q ? AnsiString(2, c) : AnsiString(1, c);
+    return text + q;
+}
+
 void TablesServerFixture::Exec(const AnsiString& sql)
 {
     // Firebird runs DDL in the connection's transaction: each statement is committed.

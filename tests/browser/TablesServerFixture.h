@@ -40,6 +40,8 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
 
     // A name as the server stores it (Firebird folds to upper case).
     AnsiString N(const AnsiString& name) const;
+    // A name quoted for the server exactly as it is written, its quotes doubled.
+    AnsiString Quoted(const AnsiString& name) const;
     void Exec(const AnsiString& sql);
     // The rows of a statement, cells joined by "|", NULL as "<null>".
     std::vector<AnsiString> Rows(const AnsiString& sql);
