@@ -33,11 +33,6 @@ std::vector<int> TNetworkSimplex::Run(int pivots)
     return rank_;
 }
 
-int TNetworkSimplex::Slack(int arc) const
-{
-    return rank_[arcs_[arc].second] - rank_[arcs_[arc].first] - 1;
-}
-
 void TNetworkSimplex::FeasibleTree()
 {
     const std::size_t count = rank_.size();
@@ -133,13 +128,6 @@ void TNetworkSimplex::SumSubtrees(int root)
     }
 }
 
-// The cut value of the tree arc above the node: arcs from the part holding that arc's source
-// to the part holding its target, minus the arcs the other way.
-int TNetworkSimplex::CutValue(int node) const
-{
-    return arcs_[parentArc_[node]].first == node ? flow_[node] : -flow_[node];
-}
-
 int TNetworkSimplex::LeavingNode()
 {
     const int count = static_cast<int>(rank_.size());
@@ -184,27 +172,19 @@ void TNetworkSimplex::CollectSmallerSide(int node)
     }
 }
 
-// Whether the node lies in the subtree below the leaving arc, or in the part holding its source.
-bool TNetworkSimplex::InSubtree(int node) const
-{
-    return (mark_[node] == exchange_) == sideIsSubtree_;
-}
-
-bool TNetworkSimplex::InTail(int node) const
-{
-    return InSubtree(node) == subtreeIsTail_;
-}
-
 // The arc of least slack from the part holding the leaving arc's target to the part holding
-// its source, found from the smaller part.
+// its source, found from the smaller part; the first tight one will do, none has less.
 int TNetworkSimplex::EnteringArc() const
 {
     int best = -1;
     for (int node : side_)
         for (int arc : incident_[node]) {
             const auto [source, target] = arcs_[arc];
-            if (InTail(target) && !InTail(source) && (best < 0 || Slack(arc) < Slack(best)))
+            if (InTail(target) && !InTail(source) && (best < 0 || Slack(arc) < Slack(best))) {
                 best = arc;
+                if (Slack(best) == 0)
+                    return best;
+            }
         }
     return best;
 }

@@ -21,17 +21,24 @@ class TNetworkSimplex
     // exchanges than taking the first.
     static constexpr int LeavingSearch = 30;
 
-    int Slack(int arc) const;
+    int Slack(int arc) const { return rank_[arcs_[arc].second] - rank_[arcs_[arc].first] - 1; }
     int Other(int arc, int node) const { return arcs_[arc].first ^ arcs_[arc].second ^ node; }
     int Parent(int node) const { return Other(parentArc_[node], node); }
     void FeasibleTree();
     void GrowTree(int root);
     void SumSubtrees(int root);
-    int CutValue(int node) const;
+    // The cut value of the tree arc above the node: arcs from the part holding that arc's
+    // source to the part holding its target, minus the arcs the other way.
+    int CutValue(int node) const
+    {
+        return arcs_[parentArc_[node]].first == node ? flow_[node] : -flow_[node];
+    }
     int LeavingNode();
     void CollectSmallerSide(int node);
-    bool InSubtree(int node) const;
-    bool InTail(int node) const;
+    // Whether the node lies in the subtree below the leaving arc, or in the part holding the
+    // leaving arc's source.
+    bool InSubtree(int node) const { return (mark_[node] == exchange_) == sideIsSubtree_; }
+    bool InTail(int node) const { return InSubtree(node) == subtreeIsTail_; }
     int EnteringArc() const;
     void Exchange(int node, int arc);
     void AddToPath(int from, int flow, int size);
