@@ -105,8 +105,11 @@ TResult OurLayout(const TSchemaPanel& schema)
     return result;
 }
 
+// Best of several runs after one unmeasured run, the same for every size: the first run of a
+// size also pays for the heap growing to it, and the others for whatever else the machine does.
 double OurBestMs(const TSchemaPanel& schema, int runs)
 {
+    OurLayout(schema);
     double best = 1e300;
     for (int i = 0; i < runs; ++i)
         best = std::min(best, OurLayout(schema).Ms);
@@ -233,14 +236,15 @@ int main()
     // Lines go out as they are measured: dot may take minutes on the whole graph.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     constexpr unsigned Seed = 28;
+    constexpr int Runs = 5;
     const TSchemaPanel schema = RandomSchema(1000, 2000, Seed);
     const TResult ours = OurLayout(schema);
-    const double oursMs = OurBestMs(schema, 3);
+    const double oursMs = OurBestMs(schema, Runs);
     std::printf("layout_1000_ms: %.1f\n", oursMs);
     std::printf("layout_1000_crossings: %lld\n", ours.Crossings);
 
-    const double half = OurBestMs(RandomSchema(500, 1000, Seed), 3);
-    const double twice = OurBestMs(RandomSchema(2000, 4000, Seed), 3);
+    const double half = OurBestMs(RandomSchema(500, 1000, Seed), Runs);
+    const double twice = OurBestMs(RandomSchema(2000, 4000, Seed), Runs);
     std::printf("layout_500_ms: %.1f\n", half);
     std::printf("layout_2000_ms: %.1f\n", twice);
     std::printf("layout_doubling_ratio: %.2f\n", std::max(oursMs / half, twice / oursMs));
