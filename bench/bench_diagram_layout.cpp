@@ -105,11 +105,18 @@ TResult OurLayout(const TSchemaPanel& schema)
     return result;
 }
 
-double OurBestMs(const TSchemaPanel& schema, int runs)
+// Best of several runs of each schema after one unmeasured run, the same for every size: the
+// first run of a size also pays for the heap growing to it. The sizes take turns, so a spell
+// of other work on the machine falls on all of them alike.
+std::vector<double> OurBestMs(const std::vector<TSchemaPanel>& schemas, int runs)
 {
-    double best = 1e300;
-    for (int i = 0; i < runs; ++i)
-        best = std::min(best, OurLayout(schema).Ms);
+    std::vector<double> best(schemas.size(), 1e300);
+    for (int run = 0; run <= runs; ++run)
+        for (std::size_t i = 0; i < schemas.size(); ++i) {
+            const double ms = OurLayout(schemas[i]).Ms;
+            if (run > 0)
+                best[i] = std::min(best[i], ms);
+        }
     return best;
 }
 
@@ -233,14 +240,16 @@ int main()
     // Lines go out as they are measured: dot may take minutes on the whole graph.
     std::setvbuf(stdout, nullptr, _IOLBF, 0);
     constexpr unsigned Seed = 28;
+    constexpr int Runs = 5;
     const TSchemaPanel schema = RandomSchema(1000, 2000, Seed);
     const TResult ours = OurLayout(schema);
-    const double oursMs = OurBestMs(schema, 3);
+    const std::vector<double> ms =
+        OurBestMs({RandomSchema(500, 1000, Seed), schema, RandomSchema(2000, 4000, Seed)}, Runs);
+    const double half = ms[0];
+    const double oursMs = ms[1];
+    const double twice = ms[2];
     std::printf("layout_1000_ms: %.1f\n", oursMs);
     std::printf("layout_1000_crossings: %lld\n", ours.Crossings);
-
-    const double half = OurBestMs(RandomSchema(500, 1000, Seed), 3);
-    const double twice = OurBestMs(RandomSchema(2000, 4000, Seed), 3);
     std::printf("layout_500_ms: %.1f\n", half);
     std::printf("layout_2000_ms: %.1f\n", twice);
     std::printf("layout_doubling_ratio: %.2f\n", std::max(oursMs / half, twice / oursMs));

@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "Diagrams/Layout/TLayerGraph.h"
 #include "Diagrams/Layout/TLayoutOptions.h"
 #include "Diagrams/Layout/TNode.h"
 
@@ -19,7 +20,6 @@ class TCrossingReduction
 
     // Exact crossings between neighbouring rows, by the rows' list positions.
     static long long CalcCrossings(const TLayerList& layers);
-    static long long CalcCrossingsTwoLayers(const TNodeList& upper, const TNodeList& lower);
 
   private:
     enum class TDirection { Down, Up };
@@ -29,7 +29,7 @@ class TCrossingReduction
     class TNeighbourOrders
     {
       public:
-        void Fill(const TNodeList& layer, bool sources);
+        void Fill(const TLayerGraph& graph, std::span<const int> layer, bool above);
         std::span<const int> Of(int slot) const;
 
       private:
@@ -38,13 +38,14 @@ class TCrossingReduction
     };
 
     void Sweep(TDirection direction);
-    void SortByBarycentre(TNodeList& layer, TDirection direction);
+    void SortByBarycentre(std::size_t layer, TDirection direction);
+    float Barycentre(int slot, bool above, bool below) const;
     void Transpose(std::size_t layer);
     long long Evaluate();
     bool Settled() const;
-    static void Renumber(TNodeList& layer);
 
     TLayerList& layers_;
+    TLayerGraph graph_;
     const TLayoutOptions& options_;
     long long best_;
     long long progress_;
@@ -53,7 +54,8 @@ class TCrossingReduction
     long long budget_;
     long long sweepWork_ = 0; // nodes and lines of one sweep
     long long spent_ = 0;
-    std::vector<std::vector<TNode*>> saved_;
+    std::vector<int> saved_;
+    std::vector<float> weight_;
     TNeighbourOrders above_;
     TNeighbourOrders below_;
     std::vector<int> slot_;

@@ -26,20 +26,11 @@ std::vector<int> TNetworkSimplex::Run(int pivots)
         const int node = LeavingNode();
         if (node < 0)
             break;
-        Exchange(node, EnteringArc(node));
+        CollectSmallerSide(node);
+        Exchange(node, EnteringArc());
     }
     Normalize();
     return rank_;
-}
-
-int TNetworkSimplex::Slack(int arc) const
-{
-    return rank_[arcs_[arc].second] - rank_[arcs_[arc].first] - 1;
-}
-
-int TNetworkSimplex::Other(int arc, int node) const
-{
-    return arcs_[arc].first == node ? arcs_[arc].second : arcs_[arc].first;
 }
 
 void TNetworkSimplex::FeasibleTree()
@@ -48,16 +39,13 @@ void TNetworkSimplex::FeasibleTree()
     root_.assign(count, -1);
     treeArcs_.assign(count, {});
     parentArc_.assign(count, -1);
-    low_.assign(count, 0);
-    lim_.assign(count, 0);
-    postorder_.assign(count, 0);
     flow_.assign(count, 0);
-    int first = 0;
+    size_.assign(count, 0);
+    mark_.assign(count, 0);
     for (std::size_t node = 0; node < count; ++node)
         if (root_[node] < 0) {
             GrowTree(static_cast<int>(node));
-            Label(static_cast<int>(node), first);
-            first = lim_[node] + 1;
+            SumSubtrees(static_cast<int>(node));
         }
 }
 
@@ -112,14 +100,12 @@ void TNetworkSimplex::GrowTree(int root)
         rank_[node] += shift;
 }
 
-// Postorder numbers from `first` in the subtree of `top`, and the flow out of every subtree
-// there, which gives the cut values of the tree arcs.
-void TNetworkSimplex::Label(int top, int first)
+// Parent arcs below the root, and the flow and node count of every subtree.
+void TNetworkSimplex::SumSubtrees(int root)
 {
-    int next = first;
-    low_[top] = next;
-    flow_[top] = netOut_[top];
-    std::vector<std::pair<int, std::size_t>> stack{{top, 0}};
+    std::vector<std::pair<int, std::size_t>> stack{{root, 0}};
+    flow_[root] = netOut_[root];
+    size_[root] = 1;
     while (!stack.empty()) {
         const int node = stack.back().first;
         std::size_t& index = stack.back().second;
@@ -129,25 +115,17 @@ void TNetworkSimplex::Label(int top, int first)
                 continue;
             const int child = Other(arc, node);
             parentArc_[child] = arc;
-            low_[child] = next;
             flow_[child] = netOut_[child];
+            size_[child] = 1;
             stack.emplace_back(child, 0);
             continue;
         }
-        lim_[node] = next;
-        postorder_[next] = node;
-        ++next;
         stack.pop_back();
-        if (!stack.empty())
+        if (!stack.empty()) {
             flow_[stack.back().first] += flow_[node];
+            size_[stack.back().first] += size_[node];
+        }
     }
-}
-
-// The cut value of the tree arc above the node: arcs from the part holding that arc's source
-// to the part holding its target, minus the arcs the other way.
-int TNetworkSimplex::CutValue(int node) const
-{
-    return arcs_[parentArc_[node]].first == node ? flow_[node] : -flow_[node];
 }
 
 int TNetworkSimplex::LeavingNode()
@@ -168,57 +146,58 @@ int TNetworkSimplex::LeavingNode()
     return best;
 }
 
-// The arc of least slack from the part holding the leaving arc's target to the part holding
-// its source, found from whichever part is smaller.
-int TNetworkSimplex::EnteringArc(int node) const
+// Gathers the smaller of the two parts the tree falls into without the node's parent arc,
+// walking the tree from the node or from its root without crossing that arc.
+void TNetworkSimplex::CollectSmallerSide(int node)
 {
-    const bool subtreeIsTail = arcs_[parentArc_[node]].first == node;
-    const auto inTail = [&](int v) {
-        return (low_[node] <= lim_[v] && lim_[v] <= lim_[node]) == subtreeIsTail;
-    };
     const int root = root_[node];
-    int best = -1;
-    const auto scan = [&](int from, int to) {
-        for (int number = from; number <= to; ++number)
-            for (int arc : incident_[postorder_[number]]) {
-                const auto [source, target] = arcs_[arc];
-                if (inTail(target) && !inTail(source) && (best < 0 || Slack(arc) < Slack(best)))
-                    best = arc;
+    const int leaving = parentArc_[node];
+    sideIsSubtree_ = 2 * size_[node] <= size_[root];
+    subtreeIsTail_ = arcs_[leaving].first == node;
+    ++exchange_;
+    side_.clear();
+    stack_.assign(1, sideIsSubtree_ ? node : root);
+    mark_[stack_.back()] = exchange_;
+    while (!stack_.empty()) {
+        const int at = stack_.back();
+        stack_.pop_back();
+        side_.push_back(at);
+        for (int arc : treeArcs_[at]) {
+            const int next = Other(arc, at);
+            if (arc != leaving && mark_[next] != exchange_) {
+                mark_[next] = exchange_;
+                stack_.push_back(next);
             }
-    };
-    const int subtree = lim_[node] - low_[node] + 1;
-    const int tree = lim_[root] - low_[root] + 1;
-    if (2 * subtree <= tree) {
-        scan(low_[node], lim_[node]);
-    } else {
-        scan(low_[root], low_[node] - 1);
-        scan(lim_[node] + 1, lim_[root]);
+        }
     }
+}
+
+// The arc of least slack from the part holding the leaving arc's target to the part holding
+// its source, found from the smaller part; the first tight one will do, none has less.
+int TNetworkSimplex::EnteringArc() const
+{
+    int best = -1;
+    for (int node : side_)
+        for (int arc : incident_[node]) {
+            const auto [source, target] = arcs_[arc];
+            if (InTail(target) && !InTail(source) && (best < 0 || Slack(arc) < Slack(best))) {
+                best = arc;
+                if (Slack(best) == 0)
+                    return best;
+            }
+        }
     return best;
 }
 
-// The entering arc becomes tight by moving one side (the smaller) against the other, then
-// replaces the leaving arc. Only the subtree of the lowest common ancestor of the entering
-// arc's ends changes shape, so only it is numbered again.
+// The entering arc becomes tight by moving the smaller part against the other, then replaces
+// the leaving arc: the subtree below the leaving arc hangs from the entering arc's end in it.
+// Only the sums on the paths from the old and the new parent up to the root and on the path
+// turned round inside the subtree change, so nothing else of the tree is visited.
 void TNetworkSimplex::Exchange(int node, int arc)
 {
-    const bool subtreeIsTail = arcs_[parentArc_[node]].first == node;
-    const int delta = subtreeIsTail ? -Slack(arc) : Slack(arc);
-    const int root = root_[node];
-    const auto shift = [this](int from, int to, int by) {
-        for (int number = from; number <= to; ++number)
-            rank_[postorder_[number]] += by;
-    };
-    if (2 * (lim_[node] - low_[node] + 1) <= lim_[root] - low_[root] + 1) {
-        shift(low_[node], lim_[node], delta);
-    } else {
-        shift(low_[root], low_[node] - 1, -delta);
-        shift(lim_[node] + 1, lim_[root], -delta);
-    }
-    int top = arcs_[arc].first;
-    const int other = arcs_[arc].second;
-    while (lim_[other] < low_[top] || lim_[top] < lim_[other])
-        top = Other(parentArc_[top], top);
+    const int delta = subtreeIsTail_ ? -Slack(arc) : Slack(arc);
+    for (int member : side_)
+        rank_[member] += sideIsSubtree_ ? delta : -delta;
     const int leaving = parentArc_[node];
     for (int end : {arcs_[leaving].first, arcs_[leaving].second}) {
         auto& arcs = treeArcs_[end];
@@ -226,7 +205,49 @@ void TNetworkSimplex::Exchange(int node, int arc)
     }
     treeArcs_[arcs_[arc].first].push_back(arc);
     treeArcs_[arcs_[arc].second].push_back(arc);
-    Label(top, low_[top]);
+    const int flow = flow_[node];
+    const int size = size_[node];
+    AddToPath(Parent(node), -flow, -size);
+    const int inside = InSubtree(arcs_[arc].first) ? arcs_[arc].first : arcs_[arc].second;
+    Rehang(node, inside, arc);
+    AddToPath(Other(arc, inside), flow, size);
+}
+
+void TNetworkSimplex::AddToPath(int from, int flow, int size)
+{
+    for (int node = from;; node = Parent(node)) {
+        flow_[node] += flow;
+        size_[node] += size;
+        if (parentArc_[node] < 0)
+            return;
+    }
+}
+
+// Turns the path from `inside` up to `top` round so that the subtree of `top` hangs from
+// `inside` by the arc: each node on the path takes its child's old parent arc, and its
+// subtree becomes the whole of the old one of `top` but for that child's old subtree.
+void TNetworkSimplex::Rehang(int top, int inside, int arc)
+{
+    const int flow = flow_[top];
+    const int size = size_[top];
+    int node = inside;
+    int newArc = arc;
+    int childFlow = 0;
+    int childSize = 0;
+    for (;;) {
+        const int oldArc = parentArc_[node];
+        const int oldFlow = flow_[node];
+        const int oldSize = size_[node];
+        parentArc_[node] = newArc;
+        flow_[node] = flow - childFlow;
+        size_[node] = size - childSize;
+        if (node == top)
+            return;
+        newArc = oldArc;
+        childFlow = oldFlow;
+        childSize = oldSize;
+        node = Other(oldArc, node);
+    }
 }
 
 void TNetworkSimplex::Normalize()

@@ -21,15 +21,28 @@ class TNetworkSimplex
     // exchanges than taking the first.
     static constexpr int LeavingSearch = 30;
 
-    int Slack(int arc) const;
-    int Other(int arc, int node) const;
+    int Slack(int arc) const { return rank_[arcs_[arc].second] - rank_[arcs_[arc].first] - 1; }
+    int Other(int arc, int node) const { return arcs_[arc].first ^ arcs_[arc].second ^ node; }
+    int Parent(int node) const { return Other(parentArc_[node], node); }
     void FeasibleTree();
     void GrowTree(int root);
-    void Label(int root, int first);
-    int CutValue(int node) const;
+    void SumSubtrees(int root);
+    // The cut value of the tree arc above the node: arcs from the part holding that arc's
+    // source to the part holding its target, minus the arcs the other way.
+    int CutValue(int node) const
+    {
+        return arcs_[parentArc_[node]].first == node ? flow_[node] : -flow_[node];
+    }
     int LeavingNode();
-    int EnteringArc(int node) const;
+    void CollectSmallerSide(int node);
+    // Whether the node lies in the subtree below the leaving arc, or in the part holding the
+    // leaving arc's source.
+    bool InSubtree(int node) const { return (mark_[node] == exchange_) == sideIsSubtree_; }
+    bool InTail(int node) const { return InSubtree(node) == subtreeIsTail_; }
+    int EnteringArc() const;
     void Exchange(int node, int arc);
+    void AddToPath(int from, int flow, int size);
+    void Rehang(int top, int inside, int arc);
     void Normalize();
 
     std::vector<int> rank_;
@@ -39,9 +52,19 @@ class TNetworkSimplex
     std::vector<std::vector<int>> treeArcs_; // tree arcs at each node
     std::vector<int> root_;                  // root of each node's tree
     std::vector<int> parentArc_;             // -1 at a root
-    std::vector<int> low_;                   // least postorder number in the node's subtree
-    std::vector<int> lim_;                   // the node's postorder number
-    std::vector<int> postorder_;             // node of each postorder number
-    std::vector<int> flow_;                  // arcs leaving the node's subtree minus entering
+    // Sums over each node's subtree, kept up to date along the two paths an exchange changes
+    // instead of over the whole tree: the flow (arcs leaving the subtree minus entering), which
+    // gives the cut values, and the node count, which tells the smaller side of an exchange.
+    std::vector<int> flow_;
+    std::vector<int> size_;
+    // The smaller of the two parts an exchange separates and which nodes it holds (marked with
+    // the exchange's number); whether it is the subtree below the leaving arc, and whether that
+    // subtree holds the leaving arc's source.
+    std::vector<int> side_;
+    bool sideIsSubtree_ = true;
+    bool subtreeIsTail_ = true;
+    std::vector<int> mark_;
+    int exchange_ = 0;
+    std::vector<int> stack_;
     int search_ = 0;
 };

@@ -42,7 +42,7 @@ void TRowPlacement::SetXPositions()
 // Rows packed from the left, and every node's neighbours in both rows by flat index.
 void TRowPlacement::Flatten()
 {
-    std::vector<std::size_t> indexOfId;
+    std::vector<int> indexOfId;
     std::size_t count = 0;
     for (const TNodeList& layer : layers_) {
         layerStart_.push_back(count);
@@ -50,7 +50,7 @@ void TRowPlacement::Flatten()
         for (const TNode* node : layer) {
             if (indexOfId.size() <= static_cast<std::size_t>(node->Id))
                 indexOfId.resize(node->Id + 1);
-            indexOfId[node->Id] = count++;
+            indexOfId[node->Id] = static_cast<int>(count++);
             x_.push_back(x);
             width_.push_back(node->Width);
             x += node->Width + options_.ColumnGap;
@@ -59,13 +59,13 @@ void TRowPlacement::Flatten()
     layerStart_.push_back(count);
     for (const TNodeList& layer : layers_)
         for (const TNode* node : layer) {
-            firstNeighbour_.push_back(neighbours_.size());
+            firstNeighbour_.push_back(static_cast<int>(neighbours_.size()));
             for (const TEdge& edge : node->InEdges)
                 neighbours_.push_back(indexOfId[edge.Source->Id]);
             for (const TEdge& edge : node->OutEdges)
                 neighbours_.push_back(indexOfId[edge.Target->Id]);
         }
-    firstNeighbour_.push_back(neighbours_.size());
+    firstNeighbour_.push_back(static_cast<int>(neighbours_.size()));
     force_.resize(count);
 }
 
@@ -105,12 +105,12 @@ long long TRowPlacement::BalanceLayer(std::size_t begin, std::size_t end)
 
 float TRowPlacement::Force(std::size_t node, long long& pull) const
 {
-    const std::size_t first = firstNeighbour_[node];
-    const std::size_t degree = firstNeighbour_[node + 1] - first;
+    const int first = firstNeighbour_[node];
+    const int degree = firstNeighbour_[node + 1] - first;
     if (degree == 0)
         return 0;
     long long sum = 0;
-    for (std::size_t n = first; n < first + degree; ++n)
+    for (int n = first; n < first + degree; ++n)
         sum += Centre(neighbours_[n]) - Centre(node);
     pull += std::llabs(sum);
     return static_cast<float>(sum) / static_cast<float>(degree);

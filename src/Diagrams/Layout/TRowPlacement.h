@@ -31,7 +31,7 @@ class TRowPlacement
     std::vector<std::size_t> layerStart_; // first node of each row, then the node count
     std::vector<int> x_;
     std::vector<int> width_;
-    std::vector<std::size_t> firstNeighbour_; // neighbours of node i: from [i] to [i + 1]
-    std::vector<std::size_t> neighbours_;
+    std::vector<int> firstNeighbour_; // neighbours of node i: from [i] to [i + 1]
+    std::vector<int> neighbours_;
     std::vector<float> force_;
 };
