@@ -31,6 +31,8 @@ class TLayerGraph
 
     // Exact crossings between neighbouring rows, by the positions in the rows.
     long long Crossings();
+    // Exact crossings between row k and row k + 1.
+    long long CrossingsBelow(std::size_t k);
     // Puts the rows' nodes in the current order and sets their Order.
     void WriteBack(TLayerList& layers) const;
 
@@ -40,7 +42,6 @@ class TLayerGraph
     {
         return {all.data() + first[slot], all.data() + first[slot + 1]};
     }
-    long long CrossingsBelow(std::size_t k);
 
     std::vector<int> layerStart_; // first place of each row in slots_, then the node count
     std::vector<int> slots_;      // the rows' slots one row after the other

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <stdexcept>
 
 #include "Diagrams/Layout/TCrossingReduction.h"
 #include "Diagrams/Layout/TFeedbackArcSet.h"
+#include "Diagrams/Layout/TLayerGraph.h"
 #include "Diagrams/Layout/TNetworkSimplex.h"
 #include "Diagrams/Layout/TRowPlacement.h"
 #include "core/Exception.h"
@@ -236,6 +238,13 @@ void TSugiyamaLayout::OrderingPhase()
 int TSugiyamaLayout::CalcCrossings() const
 {
     return TCrossingReduction::CalcCrossings(layers_);
+}
+
+int TSugiyamaLayout::CalcCrossingsTwoLayers(std::size_t upper, std::size_t lower) const
+{
+    if (lower != upper + 1 || lower >= layers_.size())
+        throw std::invalid_argument("CalcCrossingsTwoLayers: rows must be neighbours");
+    return static_cast<int>(TLayerGraph(layers_).CrossingsBelow(upper));
 }
 
 void TSugiyamaLayout::PositioningPhase()

@@ -35,6 +35,8 @@ class TSugiyamaLayout : public TKelLayout
     const std::vector<TConnectionState>& ConnectionStates() const { return states_; }
     const AnsiString& FallbackMessage() const { return fallback_; }
     int CalcCrossings() const;
+    // Crossings between two neighbouring rows (lower = upper + 1) of the laid-out rows.
+    int CalcCrossingsTwoLayers(std::size_t upper, std::size_t lower) const;
 
   protected:
     // The phases between extracting the nodes and applying them; anything they throw sends

@@ -195,6 +195,19 @@ TEST(TSugiyamaLayoutTest, OrderingRemovesTheCrossingsOfATwistedPair)
     EXPECT_EQ(panel.Boxes[0].Left < panel.Boxes[1].Left, panel.Boxes[3].Left < panel.Boxes[2].Left);
 }
 
+TEST(TSugiyamaLayoutTest, CrossingsAreCountedPerPairOfRows)
+{
+    // Three boxes each referring to the same three: any order of the two rows crosses
+    // 3 x 3 pairs of lines.
+    TBoxPanel panel(6, {{3, 0}, {3, 1}, {3, 2}, {4, 0}, {4, 1}, {4, 2}, {5, 0}, {5, 1}, {5, 2}});
+    TSugiyamaLayout layout(&panel);
+    layout.Execute();
+    ASSERT_EQ(layout.Layers().size(), 2u);
+    EXPECT_EQ(layout.CalcCrossingsTwoLayers(0, 1), 9);
+    EXPECT_EQ(layout.CalcCrossings(), 9);
+    EXPECT_THROW(layout.CalcCrossingsTwoLayers(0, 2), std::invalid_argument);
+}
+
 TEST(TSugiyamaLayoutTest, OrderingWithoutWorkBudgetStillOrdersAndPlacesEveryBox)
 {
     std::mt19937 random(28);
