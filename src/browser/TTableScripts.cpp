@@ -184,10 +184,15 @@ std::vector<AnsiString> TTableScripts::IndexStatements() const
     return statements;
 }
 
-// MySQL's primary key is always named PRIMARY, a name it refuses to be given.
+// MySQL's primary key is always named PRIMARY, a name it refuses to be given. Names Firebird
+// (INTEG_n) and Oracle (SYS_Cn) gave unnamed constraints are left for the server to give
+// again: in another database the same number may already name a NOT NULL constraint.
 AnsiString TTableScripts::ConstraintName(const TScriptTable::TConstraint& constraint) const
 {
     if (server_ == stype::MySQL && constraint.Letter == "P")
+        return "";
+    if ((server_ == stype::Firebird && constraint.Name.starts_with("INTEG_")) ||
+        (server_ == stype::Oracle && constraint.Name.starts_with("SYS_C")))
         return "";
     return " constraint " + Column(constraint.Name);
 }

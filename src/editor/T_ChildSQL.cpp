@@ -153,6 +153,14 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     connect(ui->PngBitBtn1, &QPushButton::clicked, actExecute, &QAction::trigger);
     ui->PngBitBtn1->setToolTip(actExecute->toolTip());
     connect(ui->PngBitBtn2, &QPushButton::clicked, actExecutionPlan, &QAction::trigger);
+    // The image button shows the plan action: its picture, its tip, and whether it is on.
+    ui->PngBitBtn2->setIcon(actExecutionPlan->icon());
+    ui->PngBitBtn2->setToolTip(actExecutionPlan->toolTip());
+    const auto followPlanAction = [this] {
+        ui->PngBitBtn2->setEnabled(actExecutionPlan->isEnabled());
+    };
+    connect(actExecutionPlan, &QAction::changed, this, followPlanAction);
+    followPlanAction();
     SynCompletionProposal1->SetEndOfTokenChars("()[]. ");
     // Only the table list opens by itself after a "."; the programs list waits for its
     // shortcut, or both would open at the caret and the hidden one would take the keys.
@@ -180,7 +188,7 @@ void T_ChildSQL::CreateActions()
     // Both keys run the one command, so its tip names both.
     actExecute->setToolTip(ShortcutTips::WithKeys(
         actExecute->statusTip(), {actExecute->shortcut(), actShortcutExecute->shortcut()}));
-    actExecutionPlan = NewAction("actExecutionPlan", "", Qt::CTRL | Qt::SHIFT | Qt::Key_E, -1,
+    actExecutionPlan = NewAction("actExecutionPlan", "", Qt::CTRL | Qt::SHIFT | Qt::Key_E, 66,
                                  "Execution plan for a query");
     actExecutionPlan->setEnabled(false);
     actMultiProcess = NewAction("actMultiProcess", "Process multilines", {}, -1,

@@ -67,19 +67,34 @@ TEST(TTableScripts, MySQLsCharacterDefaultsBecomeLiterals)
     EXPECT_TRUE(create.ends_with(");\nalter table t\n  add primary key (b);")) << create;
 }
 
-TEST(TTableScripts, FirebirdsOwnIndexesOfUnnamedKeysAreLeftOut)
+TEST(TTableScripts, FirebirdsOwnNamesOfUnnamedKeysAndTheirIndexesAreLeftOut)
 {
     TPlainDialect sql;
     TScriptTable table;
     table.Name = "T";
     table.Columns = {{"ID", "INTEGER", "", true}, {"P", "INTEGER", "", false}};
     table.Constraints = {{"INTEG_2", "P", "ID", "", "", "", ""},
-                         {"INTEG_7", "R", "P", "", "U", "ID", ""}};
+                         {"INTEG_7", "R", "P", "", "U", "ID", ""},
+                         {"T_UQ", "U", "ID,P", "", "", "", ""}};
     table.Indexes = {
         {"RDB$PRIMARY1", "ID", "UNIQUE"}, {"RDB$FOREIGN3", "P", ""}, {"T_P_IX", "P", ""}};
     const AnsiString create = TTableScripts(sql, stype::Firebird, table).Create();
     EXPECT_EQ(create.find("RDB$"), AnsiString::npos) << create;
+    EXPECT_EQ(create.find("INTEG_"), AnsiString::npos) << create;
+    EXPECT_NE(create.find("\n  add primary key (ID);"), AnsiString::npos) << create;
+    EXPECT_NE(create.find("\n  add constraint T_UQ unique (ID, P);"), AnsiString::npos) << create;
     EXPECT_TRUE(create.ends_with("\ncreate index T_P_IX on T (P);")) << create;
+}
+
+TEST(TTableScripts, OraclesOwnNamesOfUnnamedConstraintsAreLeftOut)
+{
+    TPlainDialect sql;
+    TScriptTable table;
+    table.Name = "T";
+    table.Columns = {{"ID", "NUMBER", "", true}};
+    table.Constraints = {{"SYS_C0012", "P", "ID", "", "", "", ""}};
+    const AnsiString create = TTableScripts(sql, stype::Oracle, table).Create();
+    EXPECT_TRUE(create.ends_with("\n  add primary key (ID)\n  using index;")) << create;
 }
 
 TEST(TTableScripts, WithoutAKeyTheRowIsFoundByEveryColumn)

@@ -406,6 +406,10 @@ TEST_F(ExecutionPlanTreeTest, OnlySqlServersOwnConnectionTypeGivesItsPlan)
         SCOPED_TRACE(ConnectionTypeName(c.Connection) + " / " + std::to_string(c.Server));
         Connect(c.Connection, c.Server);
         EXPECT_EQ(window->actExecutionPlan->isEnabled(), c.Enabled);
+        const auto* button = window->findChild<QPushButton*>("PngBitBtn2");
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->isEnabled(), c.Enabled) << "the image button beside Execute";
+        EXPECT_FALSE(button->icon().isNull());
         const std::vector<AnsiString> sent = PressPlan("select 1 from t");
         if (!c.Enabled) {
             EXPECT_TRUE(sent.empty()) << sent.front();
