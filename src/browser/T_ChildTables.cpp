@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -246,6 +247,16 @@ void T_ChildTables::CreateActions()
     actGridCopyRow = NewAction("actGridCopyRow", "Copy rows", "Copy selected rows");
     connect(actGridCopyRow, &QAction::triggered, this,
             Guarded(this, &T_ChildTables::actGridCopyRowExecute));
+    // Ctrl+C and Ctrl+V of this window, without menu items: they go to the focused control.
+    actCopy = NewAction("actCopy", "actCopy", "");
+    actPaste = NewAction("actPaste", "actPaste", "");
+    for (auto [action, keys] :
+         {std::pair{actCopy, QKeySequence::Copy}, {actPaste, QKeySequence::Paste}}) {
+        action->setShortcut(keys);
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    }
+    connect(actCopy, &QAction::triggered, this, Guarded(this, &T_ChildTables::actCopyExecute));
+    connect(actPaste, &QAction::triggered, this, Guarded(this, &T_ChildTables::actPasteExecute));
     actApplyUpdates =
         NewAction("actApplyUpdates", "&Apply changes", "Write a table's changes to a database");
     connect(actApplyUpdates, &QAction::triggered, this,
@@ -874,6 +885,26 @@ void T_ChildTables::actGridCopyColumnExecute()
 void T_ChildTables::actGridCopyRowExecute()
 {
     GridClipboard().CopySelectedRows();
+}
+
+// A cell open for editing copies only what is selected in it; any other control copies as it
+// does, the data grid its selected cells.
+void T_ChildTables::actCopyExecute()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || !isAncestorOf(focused))
+        return;
+    const auto* cell = qobject_cast<QLineEdit*>(focused);
+    if (cell && ui->DBGrid->isAncestorOf(cell) && !cell->hasSelectedText())
+        return;
+    QMetaObject::invokeMethod(focused, "copy");
+}
+
+void T_ChildTables::actPasteExecute()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        QMetaObject::invokeMethod(focused, "paste");
 }
 
 void T_ChildTables::UpdateDataActions()

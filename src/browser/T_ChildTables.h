@@ -71,6 +71,8 @@ class T_ChildTables : public T_ChildWin
     void actGridCopyExecute();
     void actGridCopyColumnExecute();
     void actGridCopyRowExecute();
+    void actCopyExecute();
+    void actPasteExecute();
     void actApplyUpdatesExecute();
     void actCancelUpdatesExecute();
     // Enables the data grid's actions from the data query's state.
@@ -114,6 +116,8 @@ class T_ChildTables : public T_ChildWin
     QAction* actGridCopy = nullptr;
     QAction* actGridCopyColumn = nullptr;
     QAction* actGridCopyRow = nullptr;
+    QAction* actCopy = nullptr;
+    QAction* actPaste = nullptr;
     QAction* actApplyUpdates = nullptr;
     QAction* actCancelUpdates = nullptr;
 

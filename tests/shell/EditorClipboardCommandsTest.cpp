@@ -2,6 +2,7 @@
 // menu, between Copy and its neighbours, and those entries move text through the clipboard.
 #include <QAction>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QTableView>
@@ -10,10 +11,14 @@
 #include <QToolButton>
 
 #include "MainFormFixture.h"
+#include "browser/T_ChildTables.h"
 #include "core/access/Connect.h"
+#include "core/access/IBaseConnection.h"
+#include "core/grid/VirtualGrid.h"
 #include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "support/TestServers.h"
+#include "ui_T_ChildTables.h"
 
 namespace
 {
@@ -133,4 +138,60 @@ TEST_F(EditorClipboardCommandsTest, CtrlCAndTheEditMenusCopyTakeTheResultsGridsS
     click(2, Qt::NoModifier);
     form->findChild<QAction*>("EditCopyAct")->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "7");
+}
+
+// The tables window's own Ctrl+C and Ctrl+V inside the main window: the grid copies its
+// selected cells, a cell open for editing copies and takes text, and nothing is ambiguous
+// with the main window's Edit commands.
+TEST_F(EditorClipboardCommandsTest, TheTablesWindowsCtrlCAndCtrlVReachTheGridAndItsOpenCell)
+{
+    QDB_NEED(server, TestServers::NewFirebirdDatabase("clipboard_tables"));
+    TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+    ASSERT_TRUE(OpenEditor(server));
+    auto connection = TDatabaseManager::Instance()->GetConnection();
+    connection->Execute("CREATE TABLE T (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(20))");
+    connection->Execute("INSERT INTO T VALUES (1, 'one')");
+    connection->Execute("INSERT INTO T VALUES (2, 'two')");
+    if (connection->InTransaction())
+        connection->Commit();
+    form->findChild<QAction*>("actTables")->trigger();
+    auto* tables = qobject_cast<T_ChildTables*>(
+        form->MDIArea()->subWindowList(QMdiArea::CreationOrder).last());
+    ASSERT_TRUE(tables);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TVirtualGrid* list = tables->ui->TablesList;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (list->GetCells(0, row) == "T")
+            list->SetIndex(row);
+    QTableView* grid = tables->ui->DBGrid;
+    ASSERT_EQ(grid->model()->rowCount(), 2);
+    const auto cell = [grid](int row, int column) {
+        return grid->visualRect(grid->model()->index(row, column)).center();
+    };
+    const int nameRow = grid->model()->index(0, 1).data().toString() == "one" ? 0 : 1;
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell(nameRow, 0));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, Qt::ShiftModifier, cell(nameRow, 1));
+    QApplication::clipboard()->setText("before");
+    QTest::keyClick(grid, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "1\tone");
+
+    // F2 is the main window's Connect: a double click opens the cell.
+    QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, cell(nameRow, 1));
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    ASSERT_NE(editor, nullptr) << "the cell opens for editing";
+    editor->deselect();
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "1\tone") << "nothing selected copies nothing";
+    editor->setSelection(0, 2);
+    QTest::keyClick(editor, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), "on");
+
+    QApplication::clipboard()->setText("pasted");
+    editor->selectAll();
+    QTest::keyClick(editor, Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(editor->text(), "pasted");
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->model()->index(nameRow, 1).data().toString(), "pasted");
+    tables->actCancelUpdates->trigger();
 }
