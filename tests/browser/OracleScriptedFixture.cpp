@@ -1,11 +1,11 @@
 #include "OracleScriptedFixture.h"
 
-#include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
 #include "dialects/DialectFactory.h"
 #include "editor/TStatusBar.h"
+#include "support/RegisterConnection.h"
 
 void OracleScriptedFixture::SetUp()
 {
@@ -18,12 +18,8 @@ void OracleScriptedFixture::SetUp()
     driver = scripted.get();
     driver->OnContaining("FROM DUAL").Returns({Text("USER"), Number("UID")}, {{"SCOTT", "5"}});
     driver->OnContaining("V$VERSION").Returns({Text("BANNER")}, {{"Oracle Database 19c"}});
-    TDatabaseManager* manager = TDatabaseManager::Instance();
-    TCustomConnection* component =
-        manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
-    component->Open();
-    manager->AddConnection(component, {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
-    connection = manager->GetCurrent();
+    RegisterConnection(std::move(scripted), {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
+    connection = TDatabaseManager::Instance()->GetCurrent();
     previous_ = ErrorBox::SetHandler(
         [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
     statusBar = std::make_unique<TStatusBar>();

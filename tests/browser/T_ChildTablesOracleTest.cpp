@@ -10,7 +10,6 @@
 
 #include "browser/TTablesActions.h"
 #include "browser/T_ChildTables.h"
-#include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
@@ -20,6 +19,7 @@
 #include "dialects/ISQL.h"
 #include "editor/TScriptedPrompt.h"
 #include "editor/TStatusBar.h"
+#include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
 #include "ui_T_ChildTables.h"
 
@@ -62,11 +62,8 @@ class T_ChildTablesOracleTest : public ::testing::Test
         auto scripted = std::make_unique<TScriptedConnection>();
         driver = scripted.get();
         Script();
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
-        component->Open();
-        manager->AddConnection(component, {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
+        RegisterConnection(std::move(scripted),
+                           {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
         previous = ErrorBox::SetHandler(
             [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
         statusBar = std::make_unique<TStatusBar>();

@@ -19,6 +19,7 @@
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "editor/TStatusBar.h"
+#include "support/RegisterConnection.h"
 #include "support/TWaitWatch.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildTables.h"
@@ -83,23 +84,19 @@ void TablesServerFixture::SetUp()
     case TTestServer::PostgreSQL: {
         QDB_NEED(params, TestServers::PostgreSQL());
         params_ = params;
-        auto* component =
-            manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
+        RegisterConnection(
+            TClientKind::PostgreSQL, params,
+            {ctype::PostgreSQL, stype::PostgreSQL, params.Server, params.User, params.Database});
         elsewhere_ = {TClientKind::PostgreSQL, params};
-        component->Open();
-        manager->AddConnection(component, Attributes(ctype::PostgreSQL, stype::PostgreSQL,
-                                                     params.Server, params.User, params.Database));
         break;
     }
     case TTestServer::MariaDB: {
         QDB_NEED(params, TestServers::MariaDB());
         params_ = params;
-        auto* component =
-            manager->Own(std::make_unique<TCustomConnection>(TClientKind::MySQL, params));
+        RegisterConnection(
+            TClientKind::MySQL, params,
+            {ctype::MySQL, stype::MySQL, params.Server, params.User, params.Database});
         elsewhere_ = {TClientKind::MySQL, params};
-        component->Open();
-        manager->AddConnection(component, Attributes(ctype::MySQL, stype::MySQL, params.Server,
-                                                     params.User, params.Database));
         break;
     }
     case TTestServer::Firebird: {

@@ -11,7 +11,6 @@
 #include "core/EDatabaseError.h"
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
-#include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/access/TQueryMSSQL.h"
 #include "core/access/TQueryOracle.h"
@@ -27,6 +26,7 @@
 #include "dialects/TPostgreSQL.h"
 #include "dialects/TStandard.h"
 #include "dialects/TSybase.h"
+#include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
 #include "support/TestServers.h"
 
@@ -59,13 +59,9 @@ class DialectFactoryTest : public ::testing::Test
     TManagedConnection* AddServerEntry(TClientKind kind, const TConnectParams& params,
                                        ConnectionType type, ServerType server)
     {
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(kind, params));
-        component->Open();
-        manager->AddConnection(component,
-                               {type, server, params.Server, params.User, params.Database});
-        return manager->GetCurrent();
+        RegisterConnection(kind, params,
+                           {type, server, params.Server, params.User, params.Database});
+        return TDatabaseManager::Instance()->GetCurrent();
     }
 
     // Makes the dialect and checks its class, its catalog query's class, and that the

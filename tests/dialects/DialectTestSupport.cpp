@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "dialects/EFillError.h"
+#include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
 
 namespace DialectTest
@@ -24,12 +24,8 @@ TManagedConnection* AddScriptedEntry(ConnectionType type, ServerType server,
 {
     auto scripted = std::make_unique<TScriptedConnection>();
     *driver = scripted.get();
-    TDatabaseManager* manager = TDatabaseManager::Instance();
-    TCustomConnection* component =
-        manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
-    component->Open();
-    manager->AddConnection(component, {type, server, name, "u", ""});
-    return manager->GetCurrent();
+    RegisterConnection(std::move(scripted), {type, server, name, "u", ""});
+    return TDatabaseManager::Instance()->GetCurrent();
 }
 
 std::vector<AnsiString> Rows(TVirtualGridModel& grid, int columns)

@@ -13,6 +13,7 @@
 #include "dialects/DialectFactory.h"
 #include "dialects/TMsSQL.h"
 #include "dialects/TStandard.h"
+#include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
 #include "support/TestServers.h"
 
@@ -134,13 +135,10 @@ TEST_F(DmlBuildersTest, SetUpdateSQLWritesEditsOfARealTable)
 {
     QDB_NEED(params, TestServers::PostgreSQL());
     InstallDialectFactory();
-    TDatabaseManager* manager = TDatabaseManager::Instance();
-    TCustomConnection* component =
-        manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
-    component->Open();
-    manager->AddConnection(component, {ctype::PostgreSQL, stype::PostgreSQL, params.Server,
-                                       params.User, params.Database});
-    TManagedConnection* entry = manager->GetCurrent();
+    TCustomConnection* component = RegisterConnection(
+        TClientKind::PostgreSQL, params,
+        {ctype::PostgreSQL, stype::PostgreSQL, params.Server, params.User, params.Database});
+    TManagedConnection* entry = TDatabaseManager::Instance()->GetCurrent();
     ASSERT_TRUE(entry->SQL);
 
     const AnsiString table = "Dml " + DialectTest::TestPrefix(30);

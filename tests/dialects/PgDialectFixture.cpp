@@ -7,6 +7,7 @@
 #include "core/grid/TVirtualGridModel.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/TPostgreSQL.h"
+#include "support/RegisterConnection.h"
 #include "support/TestServers.h"
 
 namespace
@@ -94,11 +95,9 @@ void PgDialectFixture::SetUp()
     for (const char* statement : FixtureStatements)
         Exec(statement);
 
-    auto* component =
-        manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
-    component->Open();
-    manager->AddConnection(component, Attributes{ctype::PostgreSQL, stype::PostgreSQL,
-                                                 params.Server, params.User, params.Database});
+    RegisterConnection(
+        TClientKind::PostgreSQL, params,
+        {ctype::PostgreSQL, stype::PostgreSQL, params.Server, params.User, params.Database});
     sql_ = std::dynamic_pointer_cast<TPostgreSQL>(manager->GetSQL());
     ASSERT_TRUE(sql_);
     sql_->SetCurrentSchema(SchemaA);

@@ -12,6 +12,7 @@
 #include "core/grid/TVirtualGridModel.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
+#include "support/RegisterConnection.h"
 #include "support/TestServers.h"
 
 namespace
@@ -47,10 +48,8 @@ class QuotingOnServersTest : public ::testing::TestWithParam<Server>
 
         TDatabaseManager::ReleaseInstance();
         InstallDialectFactory();
+        component = RegisterConnection(s.kind, p, {s.type, s.server, p.Server, p.User, p.Database});
         TDatabaseManager* manager = TDatabaseManager::Instance();
-        component = manager->Own(std::make_unique<TCustomConnection>(s.kind, p));
-        component->Open();
-        manager->AddConnection(component, {s.type, s.server, p.Server, p.User, p.Database});
         entry = manager->GetCurrent();
         sql = manager->GetSQL();
         ASSERT_TRUE(sql);

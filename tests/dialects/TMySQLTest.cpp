@@ -16,6 +16,7 @@
 #include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/MyOldServerDriver.h"
+#include "support/RegisterConnection.h"
 #include "support/TestServers.h"
 
 namespace
@@ -31,12 +32,10 @@ class TMySQLTest : public ::testing::Test
         QDB_NEED(params, TestServers::MariaDB());
         TDatabaseManager::ReleaseInstance();
         InstallDialectFactory();
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        component = manager->Own(std::make_unique<TCustomConnection>(MakeDriver(params)));
-        component->Open();
-        manager->AddConnection(component, Attributes(ctype::MySQL, stype::MySQL, params.Server,
-                                                     params.User, params.Database));
-        sql = manager->GetSQL();
+        component =
+            RegisterConnection(MakeDriver(params), {ctype::MySQL, stype::MySQL, params.Server,
+                                                    params.User, params.Database});
+        sql = TDatabaseManager::Instance()->GetSQL();
         ASSERT_TRUE(sql);
         connectedDatabase = sql->CurrentUser;
         // A database of the test's own (its name needs quoting), picked as the main window

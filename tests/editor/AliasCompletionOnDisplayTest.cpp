@@ -11,6 +11,7 @@
 #include "editor/TCompletionFormat.h"
 #include "editor/TCompletionPopup.h"
 #include "editor/TCompletionProposal.h"
+#include "support/RegisterConnection.h"
 #include "support/TestServers.h"
 #include "support/UserInput.h"
 
@@ -181,14 +182,11 @@ class AliasCompletionOnDisplay : public SQLEditorWindowFixture,
     // Connects the next window's connection, its table list opening 10 ms after a ".".
     void Connect(const TConnectParams& params)
     {
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(GetParam().Kind, params));
-        component->Open();
-        manager->AddConnection(component, {GetParam().Connection, GetParam().Server, params.Server,
-                                           params.User, params.Database});
+        RegisterConnection(GetParam().Kind, params,
+                           {GetParam().Connection, GetParam().Server, params.Server, params.User,
+                            params.Database});
         if (GetParam().Kind == TClientKind::PostgreSQL)
-            manager->GetCurrent()->SQL->SetCurrentSchema(MainSchema());
+            TDatabaseManager::Instance()->GetCurrent()->SQL->SetCurrentSchema(MainSchema());
         TConfig::Instance()
             ->OpenSection("Environment\\Editor")
             ->WriteInteger("CompletionTimeInterval", 10);

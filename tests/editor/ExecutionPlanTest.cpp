@@ -9,6 +9,7 @@
 #include "core/client/TClientConnection.h"
 #include "core/grid/VirtualGrid.h"
 #include "editor/TDataSetTableModel.h"
+#include "support/RegisterConnection.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildSQL.h"
 
@@ -48,11 +49,9 @@ class ExecutionPlanTest : public SQLEditorWindowFixture,
                 FAIL() << "test server missing";
             GTEST_SKIP() << "test server not running";
         }
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        component = manager->Own(std::make_unique<TCustomConnection>(GetParam().Kind, *params));
-        component->Open();
-        manager->AddConnection(component, {GetParam().Connection, GetParam().Server, params->Server,
-                                           params->User, params->Database});
+        component = RegisterConnection(GetParam().Kind, *params,
+                                       {GetParam().Connection, GetParam().Server, params->Server,
+                                        params->User, params->Database});
         table = "plan_rows_" + std::to_string(QCoreApplication::applicationPid());
         component->Client().Execute("DROP TABLE IF EXISTS " + table);
         component->Client().Execute("CREATE TABLE " + table + " (id INTEGER)");

@@ -6,12 +6,12 @@
 
 #include "SQLEditorWindowFixture.h"
 #include "core/access/IBaseConnection.h"
-#include "core/access/TCustomConnection.h"
 #include "dialects/DialectFactory.h"
 #include "editor/TPlanKind.h"
 #include "editor/TPlanRows.h"
 #include "editor/TPlanTreeModel.h"
 #include "editor/TPlanTreeView.h"
+#include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
 #include "ui_T_ChildSQL.h"
 
@@ -70,11 +70,7 @@ class ExecutionPlanTreeTest : public SQLEditorWindowFixture
             InstallDialectFactory();
             driver->OnContaining("FROM DUAL").Returns({Text("USER")}, {{oracleUser}});
         }
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
-        component->Open();
-        manager->AddConnection(component, {connectionType, serverType, "srv", "user", ""});
+        RegisterConnection(std::move(scripted), {connectionType, serverType, "srv", "user", ""});
         OpenWindow();
     }
 

@@ -1,10 +1,10 @@
 // The SQL editor's completion lists on an Oracle connection made as a connect makes it,
 // over the scripted driver: the schema's tables, views, sequences and programs.
 #include "SQLEditorWindowFixture.h"
-#include "core/access/TCustomConnection.h"
 #include "dialects/DialectFactory.h"
 #include "editor/TCompletionPopup.h"
 #include "editor/TCompletionProposal.h"
+#include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
 
 namespace
@@ -50,11 +50,8 @@ class OracleCompletionTest : public SQLEditorWindowFixture
         driver->OnContaining("'JAVA SOURCE')")
             .Returns({Text("OBJECT_NAME"), Text("OBJECT_TYPE"), Text("STATUS")},
                      {{"RAISE_SAL", "PROCEDURE", "VALID"}, {"PAYROLL", "PACKAGE", "VALID"}});
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
-        component->Open();
-        manager->AddConnection(component, {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
+        RegisterConnection(std::move(scripted),
+                           {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
     }
     void TearDown() override
     {

@@ -5,13 +5,13 @@
 #include "SQLEditorWindowFixture.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
-#include "core/access/TDatabaseManager.h"
 #include "core/access/TManagedConnection.h"
 #include "core/text/DateTimeNumbers.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/THistoryFile.h"
 #include "editor/TStatementText.h"
 #include "editor/T_ParamsPanel.h"
+#include "support/RegisterConnection.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildSQL.h"
 
@@ -43,12 +43,9 @@ class SQLEditorRunTest : public SQLEditorWindowFixture, public ::testing::WithPa
     // Connects the window's connection and a second one that checks what the server holds.
     void Connect(const TConnectParams& params)
     {
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(GetParam().kind, params));
-        component->Open();
-        manager->AddConnection(component, {GetParam().connectionType, GetParam().serverType,
-                                           params.Server, params.User, params.Database});
+        RegisterConnection(GetParam().kind, params,
+                           {GetParam().connectionType, GetParam().serverType, params.Server,
+                            params.User, params.Database});
         checker = std::make_unique<TCustomConnection>(GetParam().kind, params);
         checker->Open();
     }

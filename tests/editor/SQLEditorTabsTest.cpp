@@ -6,9 +6,9 @@
 #include <QTabBar>
 
 #include "SQLEditorWindowFixture.h"
-#include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/text/TextRoutines.h"
+#include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
 
 namespace
@@ -140,10 +140,7 @@ TEST_F(SQLEditorErrorLineOnDisplayTest, OracleErrorPositionMovesTheCaretAndPaint
 {
     auto scripted = std::make_unique<TScriptedConnection>();
     TScriptedConnection* driver = scripted.get();
-    TDatabaseManager* manager = TDatabaseManager::Instance();
-    TCustomConnection* component =
-        manager->Own(std::make_unique<TCustomConnection>(std::move(scripted)));
-    manager->AddConnection(component, {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
+    RegisterConnection(std::move(scripted), {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
     driver->OnContaining("bad").Fails("ORA-00904: invalid identifier", "", 2, 5);
     OpenWindow();
 

@@ -8,7 +8,6 @@
 #include <QToolBar>
 
 #include "TScriptedPrompt.h"
-#include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
@@ -18,6 +17,7 @@
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
+#include "support/RegisterConnection.h"
 
 // A SQL editor window as a user meets it: its own settings file and program folder, a
 // status bar to read, the questions answered by a script and the error boxes captured.
@@ -91,12 +91,9 @@ class SQLEditorWindowFixture : public ::testing::Test
     // The connection the next window opens on.
     static void ConnectPostgreSQL(const TConnectParams& params)
     {
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
-        component->Open();
-        manager->AddConnection(component, {ctype::PostgreSQL, stype::PostgreSQL, params.Server,
-                                           params.User, params.Database});
+        RegisterConnection(
+            TClientKind::PostgreSQL, params,
+            {ctype::PostgreSQL, stype::PostgreSQL, params.Server, params.User, params.Database});
     }
 
     // Clicks the button of a results action on the bar beside the grid.

@@ -7,10 +7,9 @@
 #include <QTimer>
 
 #include "SQLEditorWindowFixture.h"
-#include "core/access/TCustomConnection.h"
-#include "core/access/TDatabaseManager.h"
 #include "core/ui/TStatementWait.h"
 #include "editor/TDataSetTableModel.h"
+#include "support/RegisterConnection.h"
 #include "support/TWaitWatch.h"
 #include "support/TestServers.h"
 
@@ -46,12 +45,9 @@ class StatementWaitOnDisplay : public SQLEditorWindowFixture,
 
     void Connect(const TConnectParams& params)
     {
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(GetParam().Kind, params));
-        component->Open();
-        manager->AddConnection(component, {GetParam().Connection, GetParam().Server, params.Server,
-                                           params.User, params.Database});
+        RegisterConnection(GetParam().Kind, params,
+                           {GetParam().Connection, GetParam().Server, params.Server, params.User,
+                            params.Database});
     }
 };
 

@@ -7,12 +7,12 @@
 #include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
 
-#include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
 #include "core/text/ColorValues.h"
 #include "editor/SqlLexerMySQL.h"
+#include "support/RegisterConnection.h"
 #include "support/TStubDriver.h"
 
 namespace
@@ -68,11 +68,8 @@ class SynEditInitializeTest : public ::testing::Test
     }
     static void Connect(ServerType serverType)
     {
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        auto* component =
-            manager->Own(std::make_unique<TCustomConnection>(std::make_unique<TStubDriver>()));
-        component->Open();
-        manager->AddConnection(component, {ctype::ODBC, serverType, "host", "user", "db"});
+        RegisterConnection(std::make_unique<TStubDriver>(),
+                           {ctype::ODBC, serverType, "host", "user", "db"});
     }
 
     QTemporaryDir folder;

@@ -10,12 +10,12 @@
 #include <QTemporaryDir>
 #include <QVBoxLayout>
 
-#include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
 #include "dialects/TStandard.h"
 #include "editor/TStatusBar.h"
+#include "support/RegisterConnection.h"
 #include "support/TStubDriver.h"
 
 // A child window with a left panel whose width it keeps as "LeftBar", as the list windows do.
@@ -80,13 +80,9 @@ class T_ChildWinTest : public ::testing::Test
     static TManagedConnection* Connect(const AnsiString& user, const AnsiString& server,
                                        const AnsiString& database)
     {
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        auto* component =
-            manager->Own(std::make_unique<TCustomConnection>(std::make_unique<TStubDriver>()));
-        component->Open();
-        manager->AddConnection(component,
-                               {ctype::PostgreSQL, stype::PostgreSQL, server, user, database});
-        return manager->GetCurrent();
+        RegisterConnection(std::make_unique<TStubDriver>(),
+                           {ctype::PostgreSQL, stype::PostgreSQL, server, user, database});
+        return TDatabaseManager::Instance()->GetCurrent();
     }
     static std::optional<int> Stored(const AnsiString& section, const AnsiString& name)
     {
