@@ -1,41 +1,51 @@
 #include "browser/TDmlExport.h"
 
-#include <memory>
-
 #include "core/Exception.h"
-#include "core/access/AccessFactories.h"
-#include "core/access/IBaseQuery.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "dialects/ISQL.h"
-#include "editor/TDataSetExportRows.h"
+#include "editor/TCursorExportRows.h"
 #include "editor/TResultsExport.h"
+#include "editor/TSavepointRun.h"
 
-TDmlExport::TDmlExport(TManagedConnection& connection) : connection_(connection) {}
+TDmlExport::TDmlExport(TManagedConnection& connection)
+    : connection_(connection), client_(connection.GetConnection()->GetComponent()->Client())
+{
+}
 
 std::int64_t TDmlExport::ToFile(const std::vector<AnsiString>& tables, const QString& path)
 {
-    ISQL& sql = *connection_.SQL;
-    const std::shared_ptr<IBaseQuery> query = NewQuery(&connection_, false);
     {
         const std::lock_guard<std::mutex> lock(mutex_);
-        query_ = query.get();
+        running_ = true;
     }
     struct TForget {
         TDmlExport& self;
         ~TForget()
         {
             const std::lock_guard<std::mutex> lock(self.mutex_);
-            self.query_ = nullptr;
+            self.running_ = false;
         }
     } forget{*this};
+    IBaseConnection& session = *connection_.GetConnection();
+    if (!session.InTransaction())
+        return Write(tables, path);
+    std::int64_t count = 0;
+    TSavepointRun(session, connection_.GetServerType()).Run([&] { count = Write(tables, path); });
+    return count;
+}
+
+std::int64_t TDmlExport::Write(const std::vector<AnsiString>& tables, const QString& path)
+{
+    ISQL& sql = *connection_.SQL;
     std::int64_t count = 0;
     TResultsExport::ToFile(path, [&](TExportOutput& out) {
         for (const AnsiString& table : tables) {
             if (cancelled_)
                 throw Exception("Cancelled.");
             const AnsiString name = sql.SchemaObjectName(table);
-            query->Open("select * from " + name);
-            TDataSetExportRows rows(*query->Dataset);
+            TCursorExportRows rows(client_.Open("select * from " + name));
             Reading(&rows);
             try {
                 const TExportOptions options =
@@ -51,7 +61,7 @@ std::int64_t TDmlExport::ToFile(const std::vector<AnsiString>& tables, const QSt
     return count;
 }
 
-void TDmlExport::Reading(TDataSetExportRows* rows)
+void TDmlExport::Reading(TCursorExportRows* rows)
 {
     const std::lock_guard<std::mutex> lock(mutex_);
     rows_ = rows;
@@ -65,6 +75,6 @@ void TDmlExport::Cancel()
     cancelled_ = true;
     if (rows_)
         rows_->Cancelled = true;
-    if (query_)
-        query_->BreakExec();
+    if (running_)
+        client_.Cancel();
 }

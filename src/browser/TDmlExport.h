@@ -9,13 +9,15 @@
 
 #include "core/AnsiString.h"
 
-class IBaseQuery;
-class TDataSetExportRows;
+class TClientConnection;
+class TCursorExportRows;
 class TManagedConnection;
 
 // The rows of whole tables as INSERT statements in one file, table after table in the order
-// given. Each table is read with its own SELECT on a query of the connection and its rows
-// written as they arrive; the file appears under its name only when every table was written.
+// given. Each table is read with its own SELECT straight from the connection's driver and
+// its rows written as they arrive, none kept; the file appears under its name only when
+// every table was written. Inside the user's open transaction the reads run behind a
+// savepoint, so a failed or cancelled export leaves that transaction usable.
 class TDmlExport
 {
   public:
@@ -29,11 +31,13 @@ class TDmlExport
     void Cancel();
 
   private:
-    void Reading(TDataSetExportRows* rows);
+    std::int64_t Write(const std::vector<AnsiString>& tables, const QString& path);
+    void Reading(TCursorExportRows* rows);
 
     TManagedConnection& connection_;
+    TClientConnection& client_;
     std::atomic<bool> cancelled_{false};
     std::mutex mutex_;
-    TDataSetExportRows* rows_ = nullptr;
-    IBaseQuery* query_ = nullptr;
+    TCursorExportRows* rows_ = nullptr;
+    bool running_ = false;
 };

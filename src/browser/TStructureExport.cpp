@@ -95,6 +95,7 @@ AnsiString TStructureExport::Script(const std::set<TStructureKind>& kinds)
             sequences.push_back("create sequence " + sql.SchemaObjectName(name) + ";");
     CheckCancelled();
     AnsiString script;
+    AppendPart(script, sequences);
     if (wanted(TStructureKind::Tables))
         AppendPart(script, tables);
     if (wanted(TStructureKind::Constraints)) {
@@ -103,7 +104,6 @@ AnsiString TStructureExport::Script(const std::set<TStructureKind>& kinds)
     }
     if (wanted(TStructureKind::Indexes))
         AppendPart(script, indexes);
-    AppendPart(script, sequences);
     return script;
 }
 

@@ -27,11 +27,11 @@ enum class TStructureKind {
     Clusters
 };
 
-// The DDL script of the browsed schema, read through the connection's dialect: every table,
-// then the keys and checks of every table, then the references, then the indexes (so a
-// reference finds the table and the key it names whatever the order of the tables), then the
-// sequences. Names are quoted for the server as
-// the tables window's scripts quote them.
+// The DDL script of the browsed schema, read through the connection's dialect: the sequences
+// (a column's default may draw on one), every table, then the keys and checks of every table,
+// then the references, then the indexes (so a reference finds the table and the key it names
+// whatever the order of the tables). Names are quoted for the server as the tables window's
+// scripts quote them.
 class TStructureExport
 {
   public:

@@ -153,7 +153,7 @@ AnsiString TTableScripts::CreateTable() const
     return "create table " + Table() + "\n(" +
            Joined(table_.Columns, ",",
                   [&](const auto& column) {
-                      return "\n " + Column(column.Name) + " " + column.Type +
+                      return "\n " + Column(column.Name) + " " + ColumnType(column.Type) +
                              DefaultClause(column) + (column.NotNull ? " not null" : "");
                   }) +
            "\n);";
@@ -195,6 +195,17 @@ AnsiString TTableScripts::ConstraintName(const TScriptTable::TConstraint& constr
         (server_ == stype::Oracle && constraint.Name.starts_with("SYS_C")))
         return "";
     return " constraint " + Column(constraint.Name);
+}
+
+// PostgreSQL lists an array column by its array type's own name with the brackets after it
+// and the modifier last ("_int4[]", "_varchar[](20)"); a table is created with the element
+// type: "int4[]", "varchar(20)[]".
+AnsiString TTableScripts::ColumnType(const AnsiString& listed) const
+{
+    const std::size_t brackets = listed.find("[]");
+    if (server_ != stype::PostgreSQL || !listed.starts_with("_") || brackets == AnsiString::npos)
+        return listed;
+    return listed.substr(1, brackets - 1) + listed.substr(brackets + 2) + "[]";
 }
 
 // MySQL lists a character column's default as the bare value, the others as an expression.

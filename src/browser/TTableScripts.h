@@ -75,6 +75,7 @@ class TTableScripts
     AnsiString ColumnList(const AnsiString& listed) const;
     AnsiString KeyCondition() const;
     AnsiString ConstraintName(const TScriptTable::TConstraint& constraint) const;
+    AnsiString ColumnType(const AnsiString& listed) const;
     AnsiString DefaultClause(const TScriptTable::TColumn& column) const;
     std::vector<AnsiString> KeyColumns() const;
     AnsiString ConstraintClause(const TScriptTable::TConstraint& constraint) const;

@@ -1,8 +1,17 @@
 #include "editor/TCursorExportRows.h"
 
+#include "core/Exception.h"
+
 TCursorExportRows::TCursorExportRows(std::unique_ptr<TClientCursor> cursor)
     : cursor_(std::move(cursor))
 {
+}
+
+bool TCursorExportRows::Next()
+{
+    if (Cancelled)
+        throw Exception("Export cancelled");
+    return cursor_->Fetch(row_);
 }
 
 std::string_view TCursorExportRows::Cell(int column) const

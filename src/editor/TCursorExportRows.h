@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 
 #include "editor/IExportRows.h"
@@ -11,8 +12,11 @@ class TCursorExportRows : public IExportRows
   public:
     explicit TCursorExportRows(std::unique_ptr<TClientCursor> cursor);
 
+    // Set from another thread to stop the export: the next row raises Exception.
+    std::atomic<bool> Cancelled{false};
+
     const std::vector<TColumnInfo>& Columns() const override { return cursor_->Columns(); }
-    bool Next() override { return cursor_->Fetch(row_); }
+    bool Next() override;
     std::string_view Cell(int column) const override;
     bool IsNull(int column) const override { return row_[column].IsNull; }
 

@@ -20,7 +20,9 @@
 #include "browser/T_dlgExportDML.h"
 #include "core/access/TCustomConnection.h"
 #include "core/client/TClientConnection.h"
+#include "core/ui/TStatementWait.h"
 #include "editor/TSynEdit.h"
+#include "support/TWaitWatch.h"
 #include "support/UserInput.h"
 #include "ui_T_ChildExport.h"
 #include "ui_T_dlgExportDML.h"
@@ -282,6 +284,76 @@ TEST_P(StructureExportOnDisplayTest, AFailedDataExportLeavesNoFileBehind)
         EXPECT_EQ(FileText(older), "older");
         EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"older.sql"});
     }
+}
+
+// Cancel in the running box while the export waits on a table another session holds, the
+// tables before it written: the server stops, the dialog says nothing was written, and the
+// older file of that name stays as it was with nothing beside it.
+TEST_P(StructureExportOnDisplayTest, CancelHalfWayKeepsTheOlderFile)
+{
+    if (Server() == stype::Firebird)
+        GTEST_SKIP() << "Firebird's readers never wait on a lock";
+    Exec("DROP VIEW v_child");
+    Exec("CREATE TABLE t_big (id INTEGER, name VARCHAR(1000))");
+    FillNumbered("t_big", 3000, 1000);
+    TClientConnection& other = Other().Client();
+    if (Server() == stype::PostgreSQL) {
+        other.StartTransaction();
+        other.Execute("LOCK TABLE t_parent IN ACCESS EXCLUSIVE MODE");
+    } else {
+        other.Execute("LOCK TABLES t_parent WRITE");
+    }
+    QTemporaryDir dir;
+    const QString older = dir.filePath("older.sql");
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("older");
+    }
+    T_dlgExportDML dialog(nullptr, connection);
+    dialog.show();
+    Tick(dialog.ui->cbAll);
+    ASSERT_EQ(dialog.TickedTables(), (std::vector<AnsiString>{"t_big", "t_child", "t_parent"}));
+    QTest::keyClicks(dialog.ui->edtFilename, older);
+    TWaitWatch watch(TStopBy::CancelButton);
+    UserInput::MouseClick(dialog.ui->OKBtn);
+    watch.End();
+    other.Execute(Server() == stype::PostgreSQL ? "ROLLBACK" : "UNLOCK TABLES");
+    ExpectCancelled(watch);
+    EXPECT_EQ(dialog.ui->lblResult->text(), "Nothing was written.");
+    EXPECT_EQ(FileText(older), "older");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"older.sql"});
+    // The session goes on: the same export runs to its end once nothing holds it up.
+    errors.clear();
+    UserInput::MouseClick(dialog.ui->OKBtn);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(dialog.ui->lblResult->text(), "3005 row(s) of 3 table(s) written.");
+}
+
+// The window's session ended by the server: Generate reports it in the error box and leaves
+// the user's text, the data export reports it and writes nothing, and the next Generate
+// connects again.
+TEST_P(StructureExportOnDisplayTest, ALostSessionIsReported)
+{
+    T_ChildExport* export_ = OpenExport();
+    QTest::keyClicks(export_->SynEdit, "my notes");
+    Tick(export_->Box(TStructureKind::Tables));
+    KillSession(SessionId());
+    UserInput::MouseClick(export_->ui->btnGenerate);
+    EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(export_->SynEdit->text(), "my notes");
+
+    errors.clear();
+    KillSession(SessionId());
+    QString shown;
+    QTemporaryDir dir;
+    ExportAllData(dir.filePath("data.sql"), shown);
+    EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+
+    errors.clear();
+    UserInput::MouseClick(export_->ui->btnGenerate);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StructureExportOnDisplayTest,
