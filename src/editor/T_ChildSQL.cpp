@@ -372,10 +372,10 @@ void T_ChildSQL::CreateParamsPanel()
     ParamsPanel->hide();
 }
 
-void T_ChildSQL::BindParameters(const AnsiString& text)
+void T_ChildSQL::BindParameters(const AnsiString& text, TParams& target)
 {
     const bool hidden = ParamsPanel->isHidden();
-    ParamsPanel->Bind(text, *Query->Params);
+    ParamsPanel->Bind(text, target);
     if (hidden && !ParamsPanel->isHidden()) {
         auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
         const int total = splitter->width();
@@ -996,7 +996,7 @@ void T_ChildSQL::RunText(const AnsiString& text)
 
     TStatementRunner runner(
         *Connection, *Query, *prompt_,
-        {[this](const AnsiString& statement) { BindParameters(statement); },
+        {[this](const AnsiString& statement) { BindParameters(statement, *Query->Params); },
          [this] { ResetGridFilters(); }, [this] { StartTime = QDateTime::currentDateTime(); },
          [this] { ShowElapsedTime(); },
          [this](int line, int column) {
@@ -1044,6 +1044,8 @@ void T_ChildSQL::actExecutionPlanExecute()
 void T_ChildSQL::ShowPlanLines(const AnsiString& text)
 {
     const std::shared_ptr<IBaseQuery> plan = NewQuery(Connection, false);
+    // The plan is of the statement with the values the user gave its parameters.
+    BindParameters(text, *plan->Params);
     TStatementWait::Hold(*plan, [&] { TAnalyzedPlan::Open(*Connection->Connection, *plan, text); });
     simpleExecutionPlanList->GetFromDataSet(plan->Dataset);
     simpleExecutionPlanList->setColumnWidth(0, simpleExecutionPlanList->viewport()->width());
