@@ -902,12 +902,19 @@ bool T_ChildSQL::ShowColumnsOf(const TTableReference& table)
     const std::optional<TTableLookup::TFound> found = lookup.Find(table);
     if (!found)
         return false;
+    // A catalog that is slow to answer, or a server gone silent, shows the running box with
+    // its Cancel; a failing read leaves the lists as they were.
+    TStrings insertList;
+    TStrings itemList;
+    TStatementWait::Run(
+        [&] { sql.FillOwnedColumnNames(&insertList, &itemList, found->Owner, found->Name); },
+        [&] { sql.Query->BreakExec(); });
     TCompletionProposal& list = *SynCompletionProposal1;
-    LastTable = "?"; // a failing catalog query leaves the lists holding no known table
-    sql.FillOwnedColumnNames(&list.InsertList, &list.ItemList, found->Owner, found->Name);
     // A picked column goes in as the server must read it.
-    for (int i = 0; i < list.InsertList.Count(); ++i)
-        list.InsertList[i] = sql.QuoteSimpleName(list.InsertList[i]);
+    for (int i = 0; i < insertList.Count(); ++i)
+        insertList[i] = sql.QuoteSimpleName(insertList[i]);
+    list.InsertList = insertList;
+    list.ItemList = itemList;
     LastTable =
         table.Owner.Text.empty() ? table.Name.Key() : table.Owner.Key() + "." + table.Name.Key();
     list.SetColumnSample(0, "CONSTRUCTOR_ABCDEFGHIJ");

@@ -1,5 +1,9 @@
 // The table completion list beside the user's other work on the real servers: a "." typed in
 // a comment or a string, and a list whose delay ends while a statement of the window runs.
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
 #include <QCoreApplication>
 
 #include "SQLEditorWindowFixture.h"
@@ -8,6 +12,7 @@
 #include "editor/TCompletionPopup.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataSetTableModel.h"
+#include "support/TWaitWatch.h"
 #include "support/TestServers.h"
 #include "support/UserInput.h"
 
@@ -137,6 +142,61 @@ TEST_P(AliasCompletionRunTest, AListDueWhileAStatementRunsStaysShut)
     QTest::qWait(150);
     EXPECT_FALSE(List()->IsOpen()) << "the list's time passed while the statement ran";
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+// A catalog that does not answer: the column read waits in the running box, whose Cancel
+// stops it, and the program stays alive. The catalog of a database of the test's own is locked
+// from another session (let go after a few seconds whatever happens).
+TEST_P(AliasCompletionRunTest, AColumnReadThatHangsCanBeCancelled)
+{
+    if (GetParam().Server != stype::PostgreSQL)
+        GTEST_SKIP() << "its catalog is locked only on PostgreSQL";
+    TConnectParams params = *GetParam().Params();
+    params.Database = "acr_catalog_" + std::to_string(QCoreApplication::applicationPid());
+    Run("DROP DATABASE IF EXISTS " + params.Database + " WITH (FORCE)");
+    Run("CREATE DATABASE " + params.Database);
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TCustomConnection* own =
+        manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
+    own->Open();
+    own->Client().Execute("CREATE TABLE locked_rows (id INTEGER)");
+    own->Client().Commit();
+    manager->AddConnection(
+        own, {ctype::PostgreSQL, stype::PostgreSQL, params.Server, params.User, params.Database});
+    manager->GetCurrent()->SQL->SetCurrentSchema("public");
+    Open(10);
+
+    TCustomConnection locker(TClientKind::PostgreSQL, params);
+    locker.Open();
+    locker.Client().StartTransaction();
+    locker.Client().Execute("LOCK TABLE pg_catalog.pg_attribute IN ACCESS EXCLUSIVE MODE");
+    std::mutex mutex;
+    std::condition_variable finished;
+    bool done = false;
+    std::thread release([&] {
+        std::unique_lock lock(mutex);
+        finished.wait_for(lock, std::chrono::seconds(4), [&] { return done; });
+        locker.Client().Rollback();
+    });
+    {
+        TWaitWatch watch(TStopBy::CancelButton);
+        UserInput::KeyClicks(window->Editor, "select * from locked_rows l where l.");
+        QTest::qWait(100);
+        watch.End();
+        {
+            std::lock_guard lock(mutex);
+            done = true;
+        }
+        finished.notify_one();
+        release.join();
+        EXPECT_TRUE(watch.BoxSeen) << "the read waits in the running box";
+        EXPECT_GE(watch.Ticks, 15) << "the window stayed alive";
+    }
+    EXPECT_FALSE(List()->IsOpen());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("canceling statement"), AnsiString::npos) << errors[0];
+    CloseWindow();
+    Run("DROP DATABASE " + params.Database + " WITH (FORCE)");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, AliasCompletionRunTest, ::testing::ValuesIn(RunServers),
