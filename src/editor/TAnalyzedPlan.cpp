@@ -21,9 +21,17 @@ void TAnalyzedPlan::InUsersTransaction(IBaseConnection& connection, IBaseQuery& 
     try {
         plan.Open(sql);
     } catch (...) {
-        connection.Execute("ROLLBACK TO SAVEPOINT " + savepoint);
+        TakeBack(connection);
         throw;
     }
+    TakeBack(connection);
+}
+
+// Rolled back to and released, failed or not: no savepoint of the plan's stays behind in
+// the user's transaction.
+void TAnalyzedPlan::TakeBack(IBaseConnection& connection)
+{
+    const AnsiString savepoint = Savepoint;
     connection.Execute("ROLLBACK TO SAVEPOINT " + savepoint);
     connection.Execute("RELEASE SAVEPOINT " + savepoint);
 }

@@ -20,6 +20,7 @@ class TAnalyzedPlan
   private:
     static void InUsersTransaction(IBaseConnection& connection, IBaseQuery& plan,
                                    const AnsiString& sql);
+    static void TakeBack(IBaseConnection& connection);
     static void InOwnTransaction(IBaseConnection& connection, IBaseQuery& plan,
                                  const AnsiString& sql);
 };

@@ -1,8 +1,10 @@
 #include "editor/TCompletionProposal.h"
 
 #include <QKeyEvent>
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
+#include "core/ui/TStatementWait.h"
 #include "editor/TCompletionPopup.h"
 
 namespace
@@ -45,6 +47,25 @@ bool Matches(const QString& insertText, const QString& word)
             insertText.mid(1).startsWith(word, Qt::CaseInsensitive));
 }
 
+// The lexer's styles of text that names nothing: comments, strings, quoted names.
+bool IsTextStyle(int style)
+{
+    switch (style) {
+    case QsciLexerSQL::Comment:
+    case QsciLexerSQL::CommentLine:
+    case QsciLexerSQL::CommentDoc:
+    case QsciLexerSQL::CommentLineHash:
+    case QsciLexerSQL::CommentDocKeyword:
+    case QsciLexerSQL::CommentDocKeywordError:
+    case QsciLexerSQL::DoubleQuotedString:
+    case QsciLexerSQL::SingleQuotedString:
+    case QsciLexerSQL::QuotedIdentifier:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 TCompletionProposal::TCompletionProposal(const TImageList* images, TSettings settings,
@@ -53,7 +74,14 @@ TCompletionProposal::TCompletionProposal(const TImageList* images, TSettings set
       popup_(std::make_unique<TCompletionPopup>(images, settings_.ColumnSamples, settings_.Width))
 {
     timer_.setSingleShot(true);
-    connect(&timer_, &QTimer::timeout, this, &TCompletionProposal::Execute);
+    // The delay runs on while a statement started meanwhile holds the connection: the list
+    // would read the catalog on it from this thread, so it stays shut.
+    // A "." typed in a comment or a string opens nothing either: the list would take the
+    // Enter meant for a new line.
+    connect(&timer_, &QTimer::timeout, this, [this] {
+        if (!TStatementWait::Running() && !CaretInText())
+            Execute();
+    });
 }
 
 TCompletionProposal::~TCompletionProposal() = default;
@@ -112,6 +140,18 @@ QString TCompletionProposal::PreviousToken() const
             --start;
     }
     return text.mid(start, end + 1 - start);
+}
+
+bool TCompletionProposal::CaretInText() const
+{
+    if (!editor_ || !qobject_cast<QsciLexerSQL*>(editor_->lexer()))
+        return false;
+    const long caret = editor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+    if (caret == 0)
+        return false;
+    // The lexer colours lazily, while painting: the text up to the caret is coloured now.
+    editor_->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, caret);
+    return IsTextStyle(int(editor_->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, caret - 1)));
 }
 
 void TCompletionProposal::SetWidth(int width)

@@ -70,6 +70,8 @@ class TCompletionProposal : public QObject
     void Narrow();
     QString WordBeforeCaret() const;
     QString PreviousToken() const;
+    // Whether the character before the caret lies in a comment, a string or a quoted name.
+    bool CaretInText() const;
     // Starts the delay when the typed text is a trigger character.
     void StartTriggerDelay(const QString& typed);
 

@@ -23,6 +23,9 @@ void TSavepointRun::Run(const std::function<void()>& work)
         if (!(savepoint && Quietly(sql_.RollbackTo))) {
             connection_.RollbackQuietly();
             message += TStatementRules::NoSavepointNote;
+        } else if (!sql_.Release.empty()) {
+            // Each failed run would otherwise leave one more savepoint in the transaction.
+            Quietly(sql_.Release);
         }
         throw Exception(message);
     }

@@ -372,10 +372,10 @@ void T_ChildSQL::CreateParamsPanel()
     ParamsPanel->hide();
 }
 
-void T_ChildSQL::BindParameters(const AnsiString& text)
+void T_ChildSQL::BindParameters(const AnsiString& text, TParams& target)
 {
     const bool hidden = ParamsPanel->isHidden();
-    ParamsPanel->Bind(text, *Query->Params);
+    ParamsPanel->Bind(text, target);
     if (hidden && !ParamsPanel->isHidden()) {
         auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
         const int total = splitter->width();
@@ -902,12 +902,19 @@ bool T_ChildSQL::ShowColumnsOf(const TTableReference& table)
     const std::optional<TTableLookup::TFound> found = lookup.Find(table);
     if (!found)
         return false;
+    // A catalog that is slow to answer, or a server gone silent, shows the running box with
+    // its Cancel; a failing read leaves the lists as they were.
+    TStrings insertList;
+    TStrings itemList;
+    TStatementWait::Run(
+        [&] { sql.FillOwnedColumnNames(&insertList, &itemList, found->Owner, found->Name); },
+        [&] { sql.Query->BreakExec(); });
     TCompletionProposal& list = *SynCompletionProposal1;
-    LastTable = "?"; // a failing catalog query leaves the lists holding no known table
-    sql.FillOwnedColumnNames(&list.InsertList, &list.ItemList, found->Owner, found->Name);
     // A picked column goes in as the server must read it.
-    for (int i = 0; i < list.InsertList.Count(); ++i)
-        list.InsertList[i] = sql.QuoteSimpleName(list.InsertList[i]);
+    for (int i = 0; i < insertList.Count(); ++i)
+        insertList[i] = sql.QuoteSimpleName(insertList[i]);
+    list.InsertList = insertList;
+    list.ItemList = itemList;
     LastTable =
         table.Owner.Text.empty() ? table.Name.Key() : table.Owner.Key() + "." + table.Name.Key();
     list.SetColumnSample(0, "CONSTRUCTOR_ABCDEFGHIJ");
@@ -996,7 +1003,7 @@ void T_ChildSQL::RunText(const AnsiString& text)
 
     TStatementRunner runner(
         *Connection, *Query, *prompt_,
-        {[this](const AnsiString& statement) { BindParameters(statement); },
+        {[this](const AnsiString& statement) { BindParameters(statement, *Query->Params); },
          [this] { ResetGridFilters(); }, [this] { StartTime = QDateTime::currentDateTime(); },
          [this] { ShowElapsedTime(); },
          [this](int line, int column) {
@@ -1044,6 +1051,8 @@ void T_ChildSQL::actExecutionPlanExecute()
 void T_ChildSQL::ShowPlanLines(const AnsiString& text)
 {
     const std::shared_ptr<IBaseQuery> plan = NewQuery(Connection, false);
+    // The plan is of the statement with the values the user gave its parameters.
+    BindParameters(text, *plan->Params);
     TStatementWait::Hold(*plan, [&] { TAnalyzedPlan::Open(*Connection->Connection, *plan, text); });
     simpleExecutionPlanList->GetFromDataSet(plan->Dataset);
     simpleExecutionPlanList->setColumnWidth(0, simpleExecutionPlanList->viewport()->width());

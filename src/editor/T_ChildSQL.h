@@ -97,7 +97,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void SynEditCommandProcessed() override;
 
     // Seams of the features that come later: parameters, history, grid filters, stretching.
-    void BindParameters(const AnsiString& text);
+    void BindParameters(const AnsiString& text, TParams& target);
     // The statement goes first into the history file, with this window's connection.
     void AddToHistory(const AnsiString& text);
     // Shows the history; a statement taken from it replaces the selection.

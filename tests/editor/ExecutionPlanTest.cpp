@@ -5,10 +5,12 @@
 #include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/client/TClientConnection.h"
 #include "core/grid/VirtualGrid.h"
 #include "editor/TDataSetTableModel.h"
+#include "editor/T_ParamsPanel.h"
 #include "support/RegisterConnection.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildSQL.h"
@@ -131,6 +133,45 @@ TEST_P(ExecutionPlanTest, APlanInsideTheUsersTransactionKeepsTheUsersWork)
     EXPECT_TRUE(component->Client().InTransaction());
     EXPECT_EQ(RowsLeft(), "4");
     component->Client().Rollback();
+}
+
+// A failing plan takes back only itself: the user's row stays and no savepoint of the plan's
+// is left in the transaction.
+TEST_P(ExecutionPlanTest, AFailedPlanInsideTheUsersTransactionLeavesItAsItWas)
+{
+    if (GetParam().Server != stype::PostgreSQL)
+        GTEST_SKIP() << "its plans run nothing";
+    IBaseConnection& session = *window->Connection->Connection;
+    session.StartTransaction();
+    session.Execute("INSERT INTO " + table + " VALUES (4)");
+    PutText("select * from no_such_table_here", 1);
+    PressPlan();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("no_such_table_here"), AnsiString::npos) << errors[0];
+    ASSERT_TRUE(session.InTransaction());
+    EXPECT_EQ(RowsLeft(), "4");
+    EXPECT_THROW(session.Execute("RELEASE SAVEPOINT quendralith_plan"), std::exception)
+        << "the plan's savepoint was let go";
+    session.Rollback();
+}
+
+// The plan is measured with the values typed in the parameter panel, as a run would use them.
+TEST_P(ExecutionPlanTest, APlanUsesTheParameterValuesTheUserGave)
+{
+    if (GetParam().Server != stype::PostgreSQL)
+        GTEST_SKIP() << "its plan runs as a statement of the window";
+    PutText(QString::fromStdString("select id from " + table + " where id = :wanted"), 1);
+    PressPlan();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    T_ParamsPanel* panel = window->ParamsPanel;
+    ASSERT_FALSE(panel->isHidden()) << "the plan shows the statement's parameters";
+    ASSERT_EQ(panel->Names(), std::vector<AnsiString>{"wanted"});
+    panel->SetCell(0, 1, "Integer");
+    panel->SetCell(0, 2, "2");
+    PressPlan();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(PlanSays("Seq Scan on " + QString::fromStdString(table)));
+    EXPECT_TRUE(PlanSays("rows=1 loops=1")) << "one row has id 2";
 }
 
 TEST_P(ExecutionPlanTest, APlanOfAQueryShowsHowItIsRead)

@@ -89,12 +89,16 @@ TEST_F(StatementRunnerScriptedTest, MultiStatementRunKeepsTheUsersWorkThroughASa
         ServerType serverType;
         const char* set;
         const char* rollbackTo;
+        // What follows the rollback: the savepoint let go where the server can.
+        const char* release;
     };
     const Case cases[] = {
         {ctype::Oracle, stype::Oracle, "SAVEPOINT quendralith_run",
-         "ROLLBACK TO SAVEPOINT quendralith_run"},
+         "ROLLBACK TO SAVEPOINT quendralith_run", nullptr},
         {ctype::MSSQL, stype::MSSQL, "SAVE TRANSACTION quendralith_run",
-         "ROLLBACK TRANSACTION quendralith_run"},
+         "ROLLBACK TRANSACTION quendralith_run", nullptr},
+        {ctype::DB2, stype::DB2, "SAVEPOINT quendralith_run ON ROLLBACK RETAIN CURSORS",
+         "ROLLBACK TO SAVEPOINT quendralith_run", "RELEASE SAVEPOINT quendralith_run"},
     };
     for (const Case& c : cases) {
         Bind(c.connectionType, c.serverType);
@@ -105,7 +109,12 @@ TEST_F(StatementRunnerScriptedTest, MultiStatementRunKeepsTheUsersWorkThroughASa
         const std::vector<AnsiString> sent = driver->Texts();
         ASSERT_GE(sent.size(), 4u);
         EXPECT_EQ(sent[0], c.set);
-        EXPECT_EQ(sent.back(), c.rollbackTo);
+        if (c.release) {
+            EXPECT_EQ(sent[sent.size() - 2], c.rollbackTo);
+            EXPECT_EQ(sent.back(), c.release);
+        } else {
+            EXPECT_EQ(sent.back(), c.rollbackTo);
+        }
         EXPECT_EQ(std::count(driver->Events.begin(), driver->Events.end(), "rollback"), 0);
         EXPECT_TRUE(managed.Connection->InTransaction()) << "the user's transaction stays open";
         EXPECT_EQ(prompt.Asked.back().Text, "3 queries will be proceeded.\nDo you accept?");
