@@ -12,6 +12,7 @@
 #include "editor/TCompletionPopup.h"
 #include "editor/TCompletionProposal.h"
 #include "editor/TDataSetTableModel.h"
+#include "support/RegisterConnection.h"
 #include "support/TWaitWatch.h"
 #include "support/TestServers.h"
 #include "support/UserInput.h"
@@ -56,13 +57,11 @@ class AliasCompletionRunTest : public SQLEditorWindowFixture,
                 FAIL() << "test server missing";
             GTEST_SKIP() << "test server not running";
         }
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        component = manager->Own(std::make_unique<TCustomConnection>(GetParam().Kind, *params));
-        component->Open();
-        manager->AddConnection(component, {GetParam().Connection, GetParam().Server, params->Server,
-                                           params->User, params->Database});
+        component = RegisterConnection(GetParam().Kind, *params,
+                                       {GetParam().Connection, GetParam().Server, params->Server,
+                                        params->User, params->Database});
         if (GetParam().Server == stype::PostgreSQL)
-            manager->GetCurrent()->SQL->SetCurrentSchema("public");
+            TDatabaseManager::Instance()->GetCurrent()->SQL->SetCurrentSchema("public");
         table = "acr_rows_" + std::to_string(QCoreApplication::applicationPid());
         Run("DROP TABLE IF EXISTS " + table);
         Run("CREATE TABLE " + table + " (id INTEGER, name VARCHAR(20))");
