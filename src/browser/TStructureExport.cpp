@@ -91,8 +91,11 @@ AnsiString TStructureExport::Script(const std::set<TStructureKind>& kinds)
                 indexes.push_back(statement);
         }
     if (wanted(TStructureKind::Sequences))
-        for (const AnsiString& name : Sequences())
-            sequences.push_back("create sequence " + sql.SchemaObjectName(name) + ";");
+        for (const AnsiString& name : Sequences()) {
+            CheckCancelled();
+            if (const AnsiString statement = sql.CreateSequenceSQL(name); !statement.empty())
+                sequences.push_back(statement);
+        }
     CheckCancelled();
     AnsiString script;
     AppendPart(script, sequences);

@@ -28,10 +28,11 @@ enum class TStructureKind {
 };
 
 // The DDL script of the browsed schema, read through the connection's dialect: the sequences
-// (a column's default may draw on one), every table, then the keys and checks of every table,
-// then the references, then the indexes (so a reference finds the table and the key it names
-// whatever the order of the tables). Names are quoted for the server as the tables window's
-// scripts quote them.
+// (a column's default may draw on one; each starts where the original stands, so rows loaded
+// after the script keep their keys and new rows get fresh ones), every table, then the keys and
+// checks of every table, then the references, then the indexes (so a reference finds the table and
+// the key it names whatever the order of the tables). Names are quoted for the server as the tables
+// window's scripts quote them.
 class TStructureExport
 {
   public:

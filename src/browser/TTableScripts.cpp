@@ -41,7 +41,8 @@ TScriptTable TScriptTable::FromGrids(const AnsiString& name, TVirtualGridModel& 
     table.Name = name;
     for (int row = 0; row < columns.GetRowCount(); ++row)
         table.Columns.push_back({columns.GetCells(0, row), columns.GetCells(1, row),
-                                 columns.GetCells(3, row), columns.GetChecked(row)});
+                                 columns.GetCells(3, row), columns.GetChecked(row),
+                                 columns.GetCells(6, row)});
     // Firebird lists the update rule where the others list the delete rule.
     const int deleteRule = server == stype::Firebird ? 3 : 2;
     for (int row = 0; row < constraints.GetRowCount(); ++row)
@@ -153,10 +154,29 @@ AnsiString TTableScripts::CreateTable() const
     return "create table " + Table() + "\n(" +
            Joined(table_.Columns, ",",
                   [&](const auto& column) {
-                      return "\n " + Column(column.Name) + " " + ColumnType(column.Type) +
-                             DefaultClause(column) + (column.NotNull ? " not null" : "");
+                      return "\n " + ColumnDefinition(column, server_ != stype::MySQL);
                   }) +
            "\n);";
+}
+
+AnsiString TTableScripts::ColumnDefinition(const TScriptTable::TColumn& column, bool identity) const
+{
+    return Column(column.Name) + " " + ColumnType(column.Type) + DefaultClause(column) +
+           (identity && !column.Identity.empty() ? " " + column.Identity : "") +
+           (column.NotNull ? " not null" : "");
+}
+
+// MySQL refuses an auto-increment column that is not the first column of a key, so the
+// column gets its numbering once the keys are there.
+std::vector<AnsiString> TTableScripts::AutoIncrementStatements() const
+{
+    std::vector<AnsiString> statements;
+    if (server_ == stype::MySQL)
+        for (const auto& column : table_.Columns)
+            if (!column.Identity.empty())
+                statements.push_back("alter table " + Table() + "\n  modify " +
+                                     ColumnDefinition(column, true) + ";");
+    return statements;
 }
 
 std::vector<AnsiString> TTableScripts::ConstraintStatements(bool references) const
@@ -170,6 +190,9 @@ std::vector<AnsiString> TTableScripts::ConstraintStatements(bool references) con
             statements.push_back("alter table " + Table() + "\n  add" + ConstraintName(constraint) +
                                  clause + ";");
     }
+    if (!references)
+        for (const AnsiString& statement : AutoIncrementStatements())
+            statements.push_back(statement);
     return statements;
 }
 

@@ -265,6 +265,11 @@ AnsiString ISQL::RenameColumnSQL(AnsiString, AnsiString, AnsiString)
 {
     return "";
 }
+AnsiString ISQL::CreateSequenceSQL(AnsiString sequence)
+{
+    return "create sequence " + SchemaObjectName(sequence) + ";";
+}
+
 AnsiString ISQL::RenameIndexSQL(AnsiString, AnsiString, AnsiString)
 {
     return "";

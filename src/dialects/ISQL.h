@@ -50,6 +50,9 @@ class ISQL
     // empty owner is the browsed schema); by default owner "." table goes to FillColumnNames.
     virtual void FillOwnedColumnNames(TStrings* insertList, TStrings* itemList, AnsiString owner,
                                       AnsiString table);
+    // Cells: name, type, nullable text, default, then the dialect's own; cell 6 holds the
+    // clause that makes an identity or auto-increment column number itself, as the server
+    // words it after the type (empty for a plain column).
     virtual void FillColumns(TVirtualGridModel* grid, AnsiString table);
     virtual void FillIndexes(TVirtualGridModel* grid, AnsiString table);
     virtual void FillConstraints(TVirtualGridModel* grid, AnsiString table);
@@ -108,6 +111,10 @@ class ISQL
     virtual AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                        AnsiString newColumn);
     virtual AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex);
+    // The sequence made again for a script whose data follows it: where the server says where
+    // the sequence stands, its first number is the one it would give next. Empty for a
+    // sequence an identity column makes itself.
+    virtual AnsiString CreateSequenceSQL(AnsiString sequence);
     virtual AnsiString RenameObjectSQL(AnsiString parent, AnsiString oldName, AnsiString newName);
     virtual AnsiString CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment);
     // A column change for a server that restates the whole column (MySQL's MODIFY), read

@@ -124,7 +124,8 @@ inline constexpr const char* GetColumns = R"sql(SELECT A.ATTNUM, A.ATTNAME, A.AT
   CASE WHEN attndims > 0 THEN 1 ELSE 0 END AS isarray,
   CASE WHEN ty.typname = 'bpchar' THEN 'char' WHEN ty.typname = '_bpchar' THEN '_char'
        ELSE ty.typname END AS typname,
-  tn.nspname as typnspname, et.typname as elemtypname, na.nspname, description
+  tn.nspname as typnspname, et.typname as elemtypname, na.nspname, description,
+  #identity#
 FROM pg_attribute a
 JOIN pg_type ty ON ty.oid=atttypid
 JOIN pg_namespace tn ON tn.oid=ty.typnamespace
@@ -142,6 +143,33 @@ WHERE cl.oid = COALESCE(
      ORDER BY r.relname LIMIT 1))
   AND attnum > 0 AND attisdropped IS FALSE
 ORDER BY attnum)sql";
+
+// "#identity#" in GetColumns: the identity kind ('a' always, 'd' by default, '' none) and
+// the options that make its sequence again, from 10 on; before 10 there are none.
+inline constexpr const char* IdentityColumns = R"sql(a.attidentity AS identitykind,
+  (SELECT #startoptions# FROM pg_depend d
+   JOIN pg_class sc ON sc.oid = d.objid
+   JOIN pg_namespace sn ON sn.oid = sc.relnamespace
+   JOIN pg_sequences s ON s.schemaname = sn.nspname AND s.sequencename = sc.relname
+   WHERE d.classid = CAST('pg_class' AS regclass) AND d.refobjid = a.attrelid
+     AND d.refobjsubid = a.attnum AND d.deptype = 'i') AS identityoptions)sql";
+inline constexpr const char* NoIdentityColumns =
+    R"sql('' AS identitykind, CAST(NULL AS text) AS identityoptions)sql";
+
+// "#startoptions#": a sequence's options from pg_sequences "s" that number on from where it
+// stands. last_value is NULL until the first number is taken.
+inline constexpr const char* SequenceStartOptions =
+    R"sql('start with ' || COALESCE(s.last_value + s.increment_by, s.start_value)
+  || CASE WHEN s.increment_by <> 1 THEN ' increment by ' || s.increment_by ELSE '' END)sql";
+
+// A sequence of the schema and whether an identity column made it, from 10 on.
+inline constexpr const char* SequenceScript = R"sql(SELECT #startoptions# AS options,
+  EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = CAST('pg_class' AS regclass)
+    AND d.objid = c.oid AND d.deptype = 'i') AS identity
+FROM pg_class c
+JOIN pg_namespace n ON n.oid = c.relnamespace
+JOIN pg_sequences s ON s.schemaname = n.nspname AND s.sequencename = c.relname
+WHERE c.relnamespace = CAST(:schemaoid AS oid) AND c.relname = CAST(:name AS name))sql";
 
 inline constexpr const char* AttributeNames = R"sql(SELECT attname, attnum FROM pg_attribute
 WHERE attrelid = CAST(:oid AS oid) and attnum > 0 ORDER BY attnum)sql";

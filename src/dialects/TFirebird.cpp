@@ -51,6 +51,9 @@ const AnsiString SequencesSQLBefore3 =
 FROM RDB$GENERATORS%SYSTEM%
 ORDER BY RDB$GENERATOR_NAME)sql";
 
+const AnsiString GeneratorIncrementSQL =
+    "SELECT RDB$GENERATOR_INCREMENT AS STEP FROM RDB$GENERATORS WHERE RDB$GENERATOR_NAME = :NAME";
+
 const AnsiString UserGeneratorsFilter = " WHERE (RDB$SYSTEM_FLAG IS NULL OR RDB$SYSTEM_FLAG = 0)";
 
 // CHARSET names a character set other than the database's default, so that a declaration
@@ -65,7 +68,7 @@ const AnsiString ColumnsSelect =
     THEN CS.RDB$CHARACTER_SET_NAME END AS CHARSET,
   RF.RDB$NULL_FLAG AS ISNULL, RF.RDB$DEFAULT_SOURCE AS DATA_DEFAULT,
   F.RDB$COMPUTED_SOURCE AS COMPUTEDBY, F.RDB$FIELD_NAME AS fname, RF.RDB$FIELD_SOURCE AS DATADOMAIN,
-  RF.RDB$DESCRIPTION AS COMMENT,
+  RF.RDB$DESCRIPTION AS COMMENT, %IDENTITY%,
   (SELECT COUNT(*) FROM RDB$FIELD_DIMENSIONS FD WHERE FD.RDB$FIELD_NAME = F.RDB$FIELD_NAME) AS ARRCNT
 FROM RDB$RELATION_FIELDS RF
 JOIN RDB$FIELDS F ON F.RDB$FIELD_NAME = RF.RDB$FIELD_SOURCE
@@ -73,6 +76,13 @@ JOIN RDB$TYPES T ON T.RDB$FIELD_NAME = 'RDB$FIELD_TYPE' AND T.RDB$TYPE = F.RDB$F
 LEFT JOIN RDB$TYPES ST ON ST.RDB$FIELD_NAME = 'RDB$FIELD_SUB_TYPE' AND ST.RDB$TYPE = F.RDB$FIELD_SUB_TYPE
 LEFT JOIN RDB$CHARACTER_SETS CS ON CS.RDB$CHARACTER_SET_ID = F.RDB$CHARACTER_SET_ID
 )sql";
+
+// %IDENTITY% in ColumnsSelect: an identity column's generator and type (0 always, 1 by
+// default), which columns have from 3.0 on.
+const AnsiString IdentityColumns =
+    "RF.RDB$GENERATOR_NAME AS IDENTITY_GENERATOR, RF.RDB$IDENTITY_TYPE AS IDENTITY_TYPE";
+const AnsiString NoIdentityColumns =
+    "CAST(NULL AS CHAR(31)) AS IDENTITY_GENERATOR, CAST(NULL AS SMALLINT) AS IDENTITY_TYPE";
 
 const AnsiString ColumnsSQL = ColumnsSelect + R"sql(
 WHERE RF.RDB$RELATION_NAME = %TABLE%
@@ -494,7 +504,50 @@ AnsiString TFirebird::GetSequencesSQL(bool includeSystem, AnsiString)
 
 AnsiString TFirebird::GetColumnsSQL(AnsiString table)
 {
-    return Filled(ColumnsSQL, {{"TABLE", Literal(table)}});
+    return Filled(ColumnsSQL, {{"TABLE", Literal(table)}, {"IDENTITY", IdentitySelect()}});
+}
+
+AnsiString TFirebird::IdentitySelect()
+{
+    return AtLeastVersion3() ? IdentityColumns : NoIdentityColumns;
+}
+
+AnsiString TFirebird::IdentityClause()
+{
+    const AnsiString generator = Text(*Query, "IDENTITY_GENERATOR");
+    if (generator.empty())
+        return "";
+    const bool always =
+        !Query->FieldByName("IDENTITY_TYPE")->IsNull() && Integer(*Query, "IDENTITY_TYPE") == 0;
+    return AnsiString("GENERATED ") + (always ? "ALWAYS" : "BY DEFAULT") +
+           " AS IDENTITY (START WITH " + StartValue(generator, 1) + ")";
+}
+
+// Before 4.0 a generator's first number is its start value plus its increment, from 4.0 on
+// the start value itself.
+AnsiString TFirebird::StartValue(const AnsiString& generator, std::int64_t increment)
+{
+    const std::shared_ptr<IBaseQuery> value = NewQuery(Connection, false);
+    value->Open("SELECT GEN_ID(\"" + DoubleQuotes(generator, '"') +
+                "\", 0) AS CURRENT_VALUE FROM RDB$DATABASE");
+    std::int64_t current = value->FieldByName("CURRENT_VALUE")->AsLargeInt();
+    if (Connection->GetConnection()->ServerVersionAtLeast(4, 0))
+        current += increment;
+    return std::to_string(current);
+}
+
+AnsiString TFirebird::CreateSequenceSQL(AnsiString sequence)
+{
+    std::int64_t increment = 1;
+    if (AtLeastVersion3()) {
+        Bind(*Query, {{"NAME", sequence}});
+        Query->Open(GeneratorIncrementSQL);
+        if (!Query->Eof())
+            increment = Query->FieldByName("STEP")->AsLargeInt();
+    }
+    return "CREATE SEQUENCE " + SchemaObjectName(sequence) + " START WITH " +
+           StartValue(sequence, increment) +
+           (increment != 1 ? " INCREMENT BY " + std::to_string(increment) : "") + ";";
 }
 
 AnsiString TFirebird::ArrayBoundsText(const AnsiString& domain)
@@ -595,6 +648,7 @@ void TFirebird::FillColumns(TVirtualGridModel* grid, AnsiString table)
             if (domain.rfind("RDB$", 0) != 0)
                 grid->SetCells(4, row, domain);
             grid->SetCells(5, row, Text(*Query, "COMMENT"));
+            grid->SetCells(6, row, IdentityClause());
         }
     });
 }
@@ -624,7 +678,7 @@ bool TFirebird::FillSchemaColumns(TVirtualGridModel* grid, AnsiString)
 {
     FillGuarded(grid, [&] {
         Bind(*Query, {{"OWNER_NAME", CurrentUser}});
-        Query->Open(SchemaColumnsSQL);
+        Query->Open(Filled(SchemaColumnsSQL, {{"IDENTITY", IdentitySelect()}}));
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
             grid->SetCells(0, row, Name(*Query, "TABLE_NAME"));

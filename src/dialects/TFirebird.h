@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+
 #include "dialects/ISQL.h"
 
 // The dialect of Firebird and InterBase: everything it knows it reads from the system
@@ -40,6 +42,7 @@ class TFirebird : public ISQL
     AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                AnsiString newColumn) override;
     AnsiString CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment) override;
+    AnsiString CreateSequenceSQL(AnsiString sequence) override;
     bool IsObjectValid(AnsiString name, ObjectKind kind) override;
     void EnableTrigger(AnsiString trigger) override;
     void DisableTrigger(AnsiString trigger) override;
@@ -55,6 +58,13 @@ class TFirebird : public ISQL
     AnsiString ColumnTypeText();
     // "[2:5,3]" for an array domain, read on a query of its own.
     AnsiString ArrayBoundsText(const AnsiString& domain);
+    // The select-list part of the column statements that names an identity's generator.
+    AnsiString IdentitySelect();
+    // The identity clause of the column on which the catalog query stands; "" for a plain one.
+    AnsiString IdentityClause();
+    // The START WITH value that makes a generator made again give next the number the
+    // generator would give now; read on a query of its own.
+    AnsiString StartValue(const AnsiString& generator, std::int64_t increment);
     // The declaration of the procedure parameter on which the catalog query stands.
     AnsiString ParameterText();
     // Adds the parameter lines of one direction; returns how many there were.

@@ -330,6 +330,8 @@ void TMySQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
             grid->SetCells(2, row, nullable);
             grid->SetChecked(row, UpperCase(nullable) == "NO");
             grid->SetCells(3, row, FieldText(*Query, "Default"));
+            if (Contains(LowerCase(FieldText(*Query, "Extra")), "auto_increment"))
+                grid->SetCells(6, row, "auto_increment");
         }
     });
 }

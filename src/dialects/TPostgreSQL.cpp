@@ -359,7 +359,11 @@ void TPostgreSQL::RebuildIndex(AnsiString index)
 
 AnsiString TPostgreSQL::GetColumnsSQL(AnsiString)
 {
-    return PgCatalogSql::GetColumns;
+    const bool identities = Connection->GetConnection()->ServerVersionAtLeast(10, 0);
+    return ReplaceAll(
+        ReplaceAll(PgCatalogSql::GetColumns, "#identity#",
+                   identities ? PgCatalogSql::IdentityColumns : PgCatalogSql::NoIdentityColumns),
+        "#startoptions#", PgCatalogSql::SequenceStartOptions);
 }
 
 void TPostgreSQL::OpenColumns(const AnsiString& table)
@@ -374,6 +378,15 @@ AnsiString ColumnTypeText(IBaseQuery& query)
 {
     return FormatPgType(FieldText(query, "TYPNAME"), query.FieldByName("ISARRAY")->AsInteger() != 0,
                         query.FieldByName("ATTTYPMOD")->AsInteger());
+}
+
+AnsiString IdentityClause(IBaseQuery& query)
+{
+    const AnsiString kind = RawText(query, "identitykind");
+    if (kind != "a" && kind != "d")
+        return "";
+    return AnsiString("generated ") + (kind == "a" ? "always" : "by default") + " as identity (" +
+           RawText(query, "identityoptions") + ")";
 }
 
 bool IsCharacterType(const AnsiString& typeText)
@@ -428,6 +441,7 @@ void TPostgreSQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
             grid->SetCells(2, row, notNull ? "Y" : "");
             grid->SetCells(3, row, FieldText(*Query, "ADSRC"));
             grid->SetCells(5, row, FieldText(*Query, "DESCRIPTION"));
+            grid->SetCells(6, row, IdentityClause(*Query));
         }
     });
 }
@@ -612,6 +626,19 @@ void TPostgreSQL::ShowViewProperties(TVirtualGridModel* grid, AnsiString view)
 {
     Bind(*Query, {{"name", view}, {"schemaoid", SchemaOid}});
     ShowQueryAsProperties(grid, PgCatalogSql::ShowViewProperties, true);
+}
+
+AnsiString TPostgreSQL::CreateSequenceSQL(AnsiString sequence)
+{
+    if (!Connection->GetConnection()->ServerVersionAtLeast(10, 0))
+        return ISQL::CreateSequenceSQL(sequence);
+    const AnsiString sql = ReplaceAll(PgCatalogSql::SequenceScript, "#startoptions#",
+                                      PgCatalogSql::SequenceStartOptions);
+    if (!OpenBound(*Query, sql, {{"schemaoid", SchemaOid}, {"name", sequence}}) || Query->Eof())
+        return ISQL::CreateSequenceSQL(sequence);
+    if (FieldIsTrue(*Query, "identity"))
+        return "";
+    return "create sequence " + SchemaObjectName(sequence) + " " + RawText(*Query, "options") + ";";
 }
 
 void TPostgreSQL::ShowSequenceProperties(TVirtualGridModel* grid, AnsiString sequence)

@@ -55,6 +55,7 @@ class TPostgreSQL : public ISQL
     AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                AnsiString newColumn) override;
     AnsiString RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex) override;
+    AnsiString CreateSequenceSQL(AnsiString sequence) override;
     void RebuildIndex(AnsiString index) override;
     // The trigger is named by its OID, as the programs list keeps it.
     void EnableTrigger(AnsiString trigger) override;
