@@ -157,10 +157,11 @@ inline constexpr const char* NoIdentityColumns =
     R"sql('' AS identitykind, CAST(NULL AS text) AS identityoptions)sql";
 
 // "#startoptions#": a sequence's options from pg_sequences "s" that number on from where it
-// stands. last_value is NULL until the first number is taken.
+// stands, within its own bounds. last_value is NULL until the first number is taken.
 inline constexpr const char* SequenceStartOptions =
     R"sql('start with ' || COALESCE(s.last_value + s.increment_by, s.start_value)
-  || CASE WHEN s.increment_by <> 1 THEN ' increment by ' || s.increment_by ELSE '' END)sql";
+  || ' increment by ' || s.increment_by || ' minvalue ' || s.min_value
+  || ' maxvalue ' || s.max_value || CASE WHEN s.cycle THEN ' cycle' ELSE '' END)sql";
 
 // A sequence of the schema and whether an identity column made it, from 10 on.
 inline constexpr const char* SequenceScript = R"sql(SELECT #startoptions# AS options,

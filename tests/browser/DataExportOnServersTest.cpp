@@ -202,6 +202,8 @@ TEST_P(DataExportOnServersTest, RebuiltSchemaNumbersNewRowsPastTheLoadedOnes)
     const QString path = dir.filePath("keys.sql");
     EXPECT_EQ(TDmlExport(*connection).ToFile({N("t_keys")}, path), 3);
 
+    // The sequence of an identity column comes with the column, not as one of its own.
+    EXPECT_EQ(script.find("t_keys_id_seq"), AnsiString::npos) << script;
     Rebuild(script, path, "t_keys");
     Exec("insert into t_keys (v) values (9)");
     const AnsiString next = Server() == stype::PostgreSQL ? "4|4" : "4";
