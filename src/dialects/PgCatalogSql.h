@@ -148,28 +148,29 @@ ORDER BY attnum)sql";
 // the options that make its sequence again, from 10 on; before 10 there are none.
 inline constexpr const char* IdentityColumns = R"sql(a.attidentity AS identitykind,
   (SELECT #startoptions# FROM pg_depend d
-   JOIN pg_class sc ON sc.oid = d.objid
-   JOIN pg_namespace sn ON sn.oid = sc.relnamespace
-   JOIN pg_sequences s ON s.schemaname = sn.nspname AND s.sequencename = sc.relname
+   JOIN pg_sequence s ON s.seqrelid = d.objid
    WHERE d.classid = CAST('pg_class' AS regclass) AND d.refobjid = a.attrelid
      AND d.refobjsubid = a.attnum AND d.deptype = 'i') AS identityoptions)sql";
 inline constexpr const char* NoIdentityColumns =
     R"sql('' AS identitykind, CAST(NULL AS text) AS identityoptions)sql";
 
-// "#startoptions#": a sequence's options from pg_sequences "s" that number on from where it
-// stands, within its own bounds. last_value is NULL until the first number is taken.
-inline constexpr const char* SequenceStartOptions =
-    R"sql('start with ' || COALESCE(s.last_value + s.increment_by, s.start_value)
-  || ' increment by ' || s.increment_by || ' minvalue ' || s.min_value
-  || ' maxvalue ' || s.max_value || CASE WHEN s.cycle THEN ' cycle' ELSE '' END)sql";
+// "#startoptions#": the options of the sequence of pg_sequence "s" that number on from where
+// it stands, within its own bounds. The last value is read of that one sequence only (the
+// pg_sequences view reads every sequence of the database, ones being dropped too), and is
+// NULL until the first number is taken or without the right to read it.
+inline constexpr const char* SequenceStartOptions = R"sql('start with ' || COALESCE(
+    CASE WHEN has_sequence_privilege(s.seqrelid, 'SELECT,USAGE')
+      THEN pg_sequence_last_value(CAST(s.seqrelid AS regclass)) END + s.seqincrement,
+    s.seqstart)
+  || ' increment by ' || s.seqincrement || ' minvalue ' || s.seqmin
+  || ' maxvalue ' || s.seqmax || CASE WHEN s.seqcycle THEN ' cycle' ELSE '' END)sql";
 
 // A sequence of the schema and whether an identity column made it, from 10 on.
 inline constexpr const char* SequenceScript = R"sql(SELECT #startoptions# AS options,
   EXISTS (SELECT 1 FROM pg_depend d WHERE d.classid = CAST('pg_class' AS regclass)
     AND d.objid = c.oid AND d.deptype = 'i') AS identity
 FROM pg_class c
-JOIN pg_namespace n ON n.oid = c.relnamespace
-JOIN pg_sequences s ON s.schemaname = n.nspname AND s.sequencename = c.relname
+JOIN pg_sequence s ON s.seqrelid = c.oid
 WHERE c.relnamespace = CAST(:schemaoid AS oid) AND c.relname = CAST(:name AS name))sql";
 
 inline constexpr const char* AttributeNames = R"sql(SELECT attname, attnum FROM pg_attribute
