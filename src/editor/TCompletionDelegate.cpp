@@ -4,17 +4,13 @@
 #include <QPainter>
 
 #include "core/grid/TImageList.h"
+#include "core/text/ColorValues.h"
 #include "editor/TCompletionFormat.h"
 
 namespace
 {
 
 constexpr int Padding = 3;
-
-QColor FromBGR(std::uint32_t value)
-{
-    return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int((value >> 16) & 0xFF));
-}
 
 } // namespace
 
@@ -68,7 +64,7 @@ void TCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
             const QString text = QString::fromStdString(run.Text);
             const QColor color =
                 run.Color && !selected
-                    ? FromBGR(*run.Color)
+                    ? Colors::ToQColor(TColor(*run.Color))
                     : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
             painter->setPen(color);
             painter->drawText(

@@ -8,6 +8,7 @@
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 
+#include "core/text/ColorValues.h"
 #include "editor/TEditorText.h"
 
 namespace
@@ -23,11 +24,6 @@ constexpr int ErrorIndicator = 8;
 constexpr int GutterMargin = 1;
 constexpr int GutterWidth = 14;
 
-long ToBGR(const QColor& colour)
-{
-    return colour.red() | (colour.green() << 8) | (colour.blue() << 16);
-}
-
 } // namespace
 
 TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
@@ -37,7 +33,7 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
     markerDefine(QsciScintilla::Background, ErrorMarker);
     setMarkerBackgroundColor(QColor(0x80, 0x00, 0x80), ErrorMarker);
     SendScintilla(SCI_INDICSETSTYLE, ErrorIndicator, INDIC_TEXTFORE);
-    SendScintilla(SCI_INDICSETFORE, ErrorIndicator, ToBGR(Qt::white));
+    SendScintilla(SCI_INDICSETFORE, ErrorIndicator, long(Colors::FromQColor(Qt::white)));
     setMarginType(GutterMargin, SymbolMargin);
     setMarginWidth(GutterMargin, GutterWidth);
     setMarginMarkerMask(GutterMargin, BandMask);
