@@ -766,7 +766,7 @@ void T_ChildSQL::UpdateActions()
     actExecute->setEnabled(connected);
     actShortcutExecute->setEnabled(connected);
     actFileClose->setEnabled(TabCount() > 1);
-    actExecutionPlan->setEnabled(ShowsPlans());
+    actExecutionPlan->setEnabled(PlanKind() != TPlanKind::None);
     for (QAction* action : {actResultsToFile, actResultsToClipboard, actRefreshData})
         action->setEnabled(connected && Query && Query->GetActive());
     actFilter->setChecked(!edtFilterBar->isHidden());
@@ -1021,19 +1021,20 @@ void T_ChildSQL::RunText(const AnsiString& text)
     }
 }
 
-bool T_ChildSQL::ShowsPlans() const
+TPlanKind::TKind T_ChildSQL::PlanKind() const
 {
-    return Query && TPlanKind::Of(Connection->GetServerType(), Connection->GetConnectionType()) !=
-                        TPlanKind::None;
+    if (!Query)
+        return TPlanKind::None;
+    return TPlanKind::Of(Connection->GetServerType(), Connection->GetConnectionType());
 }
 
 void T_ChildSQL::actExecutionPlanExecute()
 {
     SaveTab(CurrentTab());
     const AnsiString text = GetStatementText();
-    if (TStatementText::Trim(text).empty() || !ShowsPlans())
+    if (TStatementText::Trim(text).empty())
         return;
-    switch (TPlanKind::Of(Connection->GetServerType(), Connection->GetConnectionType())) {
+    switch (PlanKind()) {
     case TPlanKind::ResultsGrid:
         RunText("explain " + text);
         break;

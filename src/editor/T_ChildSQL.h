@@ -7,6 +7,7 @@
 #include "core/settings/TFile.h"
 #include "core/text/TStrings.h"
 #include "editor/TAliasBuilder.h"
+#include "editor/TPlanKind.h"
 #include "editor/TStatementText.h"
 #include "editor/T_ChildSynEdit.h"
 
@@ -205,8 +206,8 @@ class T_ChildSQL : public T_ChildSynEdit
     void ShowPlanLines(const AnsiString& text);
     // The plan's steps in the tree of its own page.
     void ShowPlanTree(const AnsiString& text);
-    // Servers whose plan the window shows.
-    bool ShowsPlans() const;
+    // How the window shows the plan on its connection; None without a query to run it.
+    TPlanKind::TKind PlanKind() const;
     void WriteStatusPanel(int panel, const AnsiString& text);
     void ApplySavedBottomHeight();
     // Loads the table's columns into the table list; false when the table is not among the
