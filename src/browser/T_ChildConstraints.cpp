@@ -3,7 +3,9 @@
 #include <QHelpEvent>
 #include <QToolTip>
 
+#include "browser/TModalRunner.h"
 #include "browser/TTablesRules.h"
+#include "browser/T_dlgAddConstraint.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
@@ -28,6 +30,7 @@ T_ChildConstraints::T_ChildConstraints(QWidget* owner, TStatusBar* const* status
         return TTablesRules::ConstraintImage(list->GetStringAtNode(node, 2));
     };
     ui->Grid->viewport()->installEventFilter(this);
+    OfferCreate();
     actRefreshExecute();
 }
 
@@ -39,6 +42,13 @@ void T_ChildConstraints::RefreshList()
 void T_ChildConstraints::ShowProperties(const AnsiString& name)
 {
     Dialect().ShowConstraintProperties(ui->Grid->Model(), name);
+}
+
+void T_ChildConstraints::actCreateExecute()
+{
+    T_dlgAddConstraint dialog(this, "", Connection);
+    TModalRunner::Exec(dialog);
+    actRefreshExecute();
 }
 
 TListedObject T_ChildConstraints::ListedObject(int row)

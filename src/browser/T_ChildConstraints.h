@@ -4,6 +4,7 @@
 
 // The constraints of the browsed schema, each with the picture of its type, and the selected
 // one's properties. On Firebird a check's condition shows whole as the hint of its value.
+// Create opens the constraint dialog with no table, for the user to choose one.
 class T_ChildConstraints : public T_ChildBasic
 {
     Q_OBJECT
@@ -14,6 +15,7 @@ class T_ChildConstraints : public T_ChildBasic
     void RefreshList() override;
     AnsiString KindKeyword() const override { return "constraint"; }
     void ShowProperties(const AnsiString& name) override;
+    void actCreateExecute() override;
     // The constraint with the table it belongs to, which the server names it through.
     TListedObject ListedObject(int row) override;
     // The hint of a cell of Grid; empty where none shows.

@@ -49,7 +49,9 @@ TEST_P(ObjectListsOnDisplayTest, EachWindowShowsItsListAndTheSelectedProperties)
         ShowAndSelectFirst(*window);
         EXPECT_FALSE(window->ui->MainList->header()->isVisible());
         EXPECT_EQ(window->ui->rmTBXPageControl->tabText(0), "General");
-        EXPECT_FALSE(window->actCreate->isVisible());
+        // Of these, only the constraints window has a create dialog.
+        EXPECT_EQ(window->actCreate->isVisible(),
+                  dynamic_cast<T_ChildConstraints*>(window.get()) != nullptr);
     }
     EXPECT_TRUE(errors.empty());
 }

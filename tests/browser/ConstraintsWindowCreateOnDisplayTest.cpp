@@ -1,0 +1,133 @@
+// The constraints window's Create on the real servers, clicked as a user clicks it: the
+// constraint dialog opens with no table, the user chooses one, sees its key columns, ticks a
+// column, names the constraint and executes; the list then shows the new constraint. The main
+// window offers this window on PostgreSQL and Firebird only; on MariaDB, where the server has no
+// schema-wide list of constraints here, the window is opened directly to work the dialog there.
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolBar>
+
+#include "TablesServerFixture.h"
+#include "browser/TModalRunner.h"
+#include "browser/T_ChildConstraints.h"
+#include "browser/T_dlgAddConstraint.h"
+#include "core/grid/TVirtualGridModel.h"
+#include "core/grid/VirtualGrid.h"
+#include "support/ScreenClick.h"
+#include "ui_T_ChildBasic.h"
+#include "ui_T_dlgAddConstraint.h"
+
+namespace
+{
+
+class ConstraintsWindowCreateOnDisplayTest : public TablesServerFixture
+{
+  protected:
+    void TearDown() override
+    {
+        TModalRunner::SetRunner({});
+        TablesServerFixture::TearDown();
+    }
+
+    static int RowOf(TVirtualGrid* grid, const AnsiString& name)
+    {
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            if (grid->GetCells(0, row) == name)
+                return row;
+        return -1;
+    }
+
+    // The shown text of a grid's cell.
+    static QString Shown(TVirtualGrid* grid, int row, int column = 0)
+    {
+        return grid->model()->index(row, column).data(Qt::DisplayRole).toString();
+    }
+
+    // The user's work in the dialog; what it saw is kept for the checks after.
+    void WorkDialog(T_dlgAddConstraint& dialog)
+    {
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        tableBoxEnabled = dialog.ui->cbTable->isEnabled();
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(dialog.ui->cbTable, Text(N("t_child"))));
+        TVirtualGrid* columns = dialog.ui->ColumnsGrid;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return columns->GetRowCount() == 3; }));
+        for (const char* column : {"id", "pid", "name"}) {
+            const int row = RowOf(columns, N(column));
+            ASSERT_GE(row, 0) << column;
+            shownColumns << Shown(columns, row);
+            keyImages.push_back(columns->GetImage(row));
+        }
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(dialog.ui->cbType, "Unique"));
+        foreignPanelShown = dialog.ui->pnlForeign->isVisible();
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(
+            columns, columns->model()->index(RowOf(columns, N("name")), 0)));
+        ASSERT_TRUE(columns->GetChecked(RowOf(columns, N("name"))));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(dialog.ui->edtName));
+        QTest::keyClicks(QApplication::focusWidget(), "uq_child_name");
+        ASSERT_EQ(dialog.ui->edtName->text(), "uq_child_name");
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(dialog.findChild<QPushButton*>("btnExecute")));
+    }
+
+    static QString Text(const AnsiString& text) { return QString::fromStdString(text); }
+
+    bool tableBoxEnabled = false;
+    bool foreignPanelShown = true;
+    QStringList shownColumns;
+    std::vector<int> keyImages;
+};
+
+TEST_P(ConstraintsWindowCreateOnDisplayTest, CreateChoosesATableAndAddsTheTickedConstraint)
+{
+    std::unique_ptr<T_ChildConstraints> window(
+        T_ChildWin::Create<T_ChildConstraints>(nullptr, &statusBarField));
+    window->resize(760, 480);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TVirtualGrid* list = window->ui->MainList;
+    ASSERT_LT(RowOf(list, N("uq_child_name")), 0);
+
+    bool dialogShown = false;
+    TModalRunner::SetRunner([&](QDialog& shown) {
+        dialogShown = true;
+        auto& dialog = dynamic_cast<T_dlgAddConstraint&>(shown);
+        WorkDialog(dialog);
+        return dialog.result();
+    });
+    ScreenClick::ClickButtonOf(window->findChild<QToolBar*>("TBXToolbar2"), window->actCreate);
+    ASSERT_TRUE(dialogShown);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    EXPECT_TRUE(tableBoxEnabled);
+    EXPECT_EQ(shownColumns, (QStringList{Text(N("id")), Text(N("pid")), Text(N("name"))}));
+    // id is in the primary key, pid in the primary and the foreign key, name in neither.
+    EXPECT_EQ(keyImages, (std::vector<int>{1, 3, 0}));
+    EXPECT_FALSE(foreignPanelShown);
+
+    // The list was read again: the new constraint shows with the picture of a unique key.
+    if (GetParam() == TTestServer::MariaDB) {
+        EXPECT_EQ(list->GetRowCount(), 0);
+    } else {
+        const int row = RowOf(list, N("uq_child_name"));
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(Shown(list, row), Text(N("uq_child_name")));
+        EXPECT_EQ(list->GetCells(2, row), "U");
+        EXPECT_FALSE(list->model()->index(row, 0).data(Qt::DecorationRole).isNull());
+    }
+    ExecElsewhere("INSERT INTO " + N("t_child") + " (id, pid, name) VALUES (4, 2, 'four')");
+    EXPECT_THROW(
+        ExecElsewhere("INSERT INTO " + N("t_child") + " (id, pid, name) VALUES (5, 2, 'four')"),
+        std::exception)
+        << "the server holds the unique constraint";
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ConstraintsWindowCreateOnDisplayTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);
+
+} // namespace
