@@ -265,15 +265,19 @@ AnsiString TTablesActions::Selected(TVirtualGrid* grid, int column) const
     return row >= 0 ? grid->GetCells(column, row) : AnsiString();
 }
 
+// The data grid reads the table again: its columns changed.
 void TTablesActions::RefillColumns()
 {
     window_.Connection->SQL->FillColumns(window_.ui->ColumnsGrid->Model(), window_.CurrentTable);
     window_.SetKeyImages();
+    window_.ReloadDataGrid();
 }
 
+// The columns are read with the keys: a new primary key also makes its columns NOT NULL.
 void TTablesActions::RefillKeys()
 {
     ISQL& sql = *window_.Connection->SQL;
+    sql.FillColumns(window_.ui->ColumnsGrid->Model(), window_.CurrentTable);
     sql.FillIndexes(window_.ui->IndexesGrid->Model(), window_.CurrentTable);
     sql.FillConstraints(window_.ui->ConstraintsGrid->Model(), window_.CurrentTable);
     window_.SetKeyImages();
@@ -320,6 +324,7 @@ void TTablesActions::actRenameTableExecute()
 void TTablesActions::actTruncateTableExecute()
 {
     ShowDialog<T_dlgTruncation>(window_.CurrentTable);
+    window_.ReloadDataGrid();
 }
 
 void TTablesActions::actAddColumnExecute()
@@ -357,7 +362,7 @@ void TTablesActions::ColumnsGridNewText(const QModelIndex& node, int column, con
     const auto property = properties.find(column);
     if (property == properties.end())
         return;
-    window_.ui->ColumnsGrid->SetCells(column, node.row(), text);
+    window_.ui->ColumnsGrid->SetCells(TTablesRules::ColumnCell(column), node.row(), text);
     BuildColumnChange(property->second, node.row(), text);
 }
 

@@ -141,8 +141,17 @@ int TTablesRules::ConstraintImage(const AnsiString& letter)
     return -1;
 }
 
+int TTablesRules::ColumnCell(int shownColumn)
+{
+    constexpr int CommentColumn = 4;
+    constexpr int CommentCell = 5;
+    return shownColumn == CommentColumn ? CommentCell : shownColumn;
+}
+
 void TTablesRules::SetKeyImages(TVirtualGrid& constraints, TVirtualGrid& columns)
 {
+    for (int column = 0; column < columns.GetRowCount(); ++column)
+        columns.SetImage(column, 0);
     for (int row = 0; row < constraints.GetRowCount(); ++row) {
         const AnsiString type = constraints.GetCells(9, row);
         if (type != "P" && type != "R")

@@ -61,7 +61,11 @@ class TTablesRules
     static AnsiString ConstraintColumnText(TVirtualGrid& constraints, int row);
     // The picture of a constraint type letter; -1 for a letter without one.
     static int ConstraintImage(const AnsiString& letter);
-    // Raises the images of the columns named by primary and foreign keys: 1 primary, 2
-    // foreign, 3 named by more than one. The columns grid must be freshly filled.
+    // The cell of a columns grid row that a shown column reads and edits: the comment lives in
+    // cell 5 behind the fifth column ("Comment"); the others show their own cell.
+    static int ColumnCell(int shownColumn);
+    // The images of the columns named by primary and foreign keys: 1 primary, 2 foreign, 3
+    // named by more than one, 0 none. Every column's image is set afresh, so keys read again
+    // after a change give the right pictures whatever the grid showed before.
     static void SetKeyImages(TVirtualGrid& constraints, TVirtualGrid& columns);
 };

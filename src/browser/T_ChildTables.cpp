@@ -317,13 +317,14 @@ void T_ChildTables::SetUpGrids()
     };
     // The name stays readable beside its NOT NULL box and key picture. The NN column
     // shows that box's state, since each server words its own nullable text differently
-    // (MariaDB even says "NO" for a NOT NULL column).
+    // (MariaDB even says "NO" for a NOT NULL column). The Comment column shows the cell the
+    // dialects write the comment to.
     ui->ColumnsGrid->OnGetText = [this](const QModelIndex& node, int column) {
         if (column == 0)
             return ui->ColumnsGrid->GetStringAtNode(node, 0);
         if (column == 2)
             return AnsiString(ui->ColumnsGrid->Model()->Checked(node) ? "Y" : "");
-        return ui->ColumnsGrid->TextUpdater(node, column);
+        return ui->ColumnsGrid->TextUpdater(node, TTablesRules::ColumnCell(column));
     };
     SetColumns(ui->IndexesGrid, {{"Name", 200}, {"Columns", 150}, {"Type", 70}, {"Status", 76}}, 4);
     SetColumns(ui->ConstraintsGrid,
@@ -684,6 +685,15 @@ void T_ChildTables::OpenDataGrid(int kind)
     dataTable_ = CurrentTable;
     if (kind == tkTable)
         SetUpdateSQL(Connection, CurrentTable, DataQuery);
+}
+
+void T_ChildTables::ReloadDataGrid()
+{
+    const QModelIndex node = ui->TablesList->currentIndex();
+    if (!ReplacesDataGrid(node) || !SettlePendingEdits())
+        return;
+    DataQuery->Dataset->Close();
+    OpenDataGrid(ui->TablesList->GetImage(node.row()));
 }
 
 bool T_ChildTables::ReplacesDataGrid(const QModelIndex& node)

@@ -54,6 +54,9 @@ class T_ChildTables : public T_ChildWin
     // Runs a dialect's grid fill, showing a failure of the fill in the error box.
     static void ReportingFillErrors(const std::function<void()>& fill);
     void ResetGridFilters();
+    // Reads the shown data grid's rows again for the selected table or view, with the columns
+    // it has now, after an action changed them; unapplied edits are settled first.
+    void ReloadDataGrid();
 
     void actShowDataExecute(QAction* sender);
     void actShowSystemTablesExecute();

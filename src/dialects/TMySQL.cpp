@@ -31,6 +31,8 @@ const char* const TablesSQL =
 const char* const ViewsSQL = R"sql(show full tables where Table_type = 'VIEW')sql";
 const char* const SchemasSQL = R"sql(show databases)sql";
 const char* const ColumnsSQL = R"sql(show columns from {table})sql";
+// The columns grid shows each column's comment as well.
+const char* const FullColumnsSQL = R"sql(show full columns from {table})sql";
 const char* const IndexesSQL = R"sql(show index from {table})sql";
 // The constraints of one table, one row per key column (checks one row each), the rows of a
 // constraint together and its columns in key order. Each catalog view is filtered on the
@@ -321,7 +323,7 @@ void TMySQL::FillOwnedColumnNames(TStrings* insertList, TStrings* itemList, Ansi
 void TMySQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        Query->Open(GetColumnsSQL(table));
+        Query->Open(Statement(FullColumnsSQL, {{"table", QuoteName(table)}}));
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
             const AnsiString nullable = FieldText(*Query, "Null");
@@ -330,6 +332,7 @@ void TMySQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
             grid->SetCells(2, row, nullable);
             grid->SetChecked(row, UpperCase(nullable) == "NO");
             grid->SetCells(3, row, FieldText(*Query, "Default"));
+            grid->SetCells(5, row, FieldText(*Query, "Comment"));
             if (Contains(LowerCase(FieldText(*Query, "Extra")), "auto_increment"))
                 grid->SetCells(6, row, "auto_increment");
         }

@@ -92,4 +92,14 @@ TEST(TTablesRules, ConstraintTextsImagesAndKeyImages)
     EXPECT_EQ(columns.GetImage(1), 3);
     EXPECT_EQ(columns.GetImage(2), 3);
     EXPECT_EQ(columns.GetImage(3), 0);
+
+    // Keys read again after a change give each column its picture afresh: the same keys keep
+    // the pictures, a key gone takes its share away.
+    TTablesRules::SetKeyImages(constraints, columns);
+    EXPECT_EQ(columns.GetImage(0), 1);
+    EXPECT_EQ(columns.GetImage(1), 3);
+    constraints.SetCells(9, 1, "U");
+    TTablesRules::SetKeyImages(constraints, columns);
+    EXPECT_EQ(columns.GetImage(1), 1);
+    EXPECT_EQ(columns.GetImage(2), 3);
 }

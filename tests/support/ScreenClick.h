@@ -1,12 +1,18 @@
 #pragma once
 
+#include <functional>
 #include <gtest/gtest.h>
+#include <memory>
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
 #include <QStyledItemDelegate>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QWidget>
 #include <QWindow>
@@ -67,6 +73,20 @@ inline void DoubleClickAt(QWidget* widget, QPoint at)
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, point);
 }
 
+// Clicks a text control (an edit, an editable combo box, an editor) and types the text over
+// what it held: into what took the focus with the click, or, where the window is not the
+// active one, into the control the click focuses.
+inline void TypeInto(QWidget* control, const QString& text)
+{
+    ASSERT_NO_FATAL_FAILURE(Click(control));
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || (focused != control && !control->isAncestorOf(focused)))
+        focused = control->focusWidget() ? control->focusWidget() : control;
+    // What the control held is replaced, as selecting all and typing over it does.
+    QTest::keyClick(focused, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(focused, text);
+}
+
 // The button a toolbar shows for an action: nullptr when the action sits in the bar's
 // overflow menu or is not on the bar.
 inline QWidget* ButtonOf(QToolBar* bar, QAction* action)
@@ -91,8 +111,9 @@ inline void ClickItem(QAbstractItemView* view, const QModelIndex& index)
     ClickAt(view->viewport(), view->visualRect(index).center());
 }
 
-// The centre of an item's check box as the view's delegate lays it out.
-inline QPoint CheckBoxCentre(QAbstractItemView* view, const QModelIndex& index)
+// Where a part of an item (its check box, its picture) lies in the view's viewport, as the
+// view's delegate lays the item out.
+inline QRect ItemPart(QAbstractItemView* view, const QModelIndex& index, QStyle::SubElement part)
 {
     struct TProbe : QStyledItemDelegate {
         using QStyledItemDelegate::initStyleOption;
@@ -103,16 +124,97 @@ inline QPoint CheckBoxCentre(QAbstractItemView* view, const QModelIndex& index)
     option.decorationSize = view->iconSize().isValid() ? view->iconSize() : QSize(16, 16);
     probe.initStyleOption(&option, index);
     const QWidget* widget = view;
-    return view->style()
-        ->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, widget)
-        .center();
+    return view->style()->subElementRect(part, &option, widget);
 }
 
 inline void ClickCheckBox(QAbstractItemView* view, const QModelIndex& index)
 {
     ASSERT_TRUE(index.isValid()) << "no such row in " << view->objectName().toStdString();
     view->scrollTo(index);
-    ClickAt(view->viewport(), CheckBoxCentre(view, index));
+    ClickAt(view->viewport(),
+            ItemPart(view, index, QStyle::SE_ItemViewItemCheckIndicator).center());
+}
+
+// The picture an item shows, as painted on the screen.
+inline QImage ShownPicture(QAbstractItemView* view, const QModelIndex& index)
+{
+    return view->viewport()
+        ->grab(ItemPart(view, index, QStyle::SE_ItemViewItemDecoration))
+        .toImage();
+}
+
+inline void ClickTab(QTabWidget* tabs, QWidget* page)
+{
+    const int index = tabs->indexOf(page);
+    ASSERT_GE(index, 0) << "no such page";
+    ASSERT_TRUE(tabs->isTabVisible(index)) << tabs->tabText(index).toStdString() << " is hidden";
+    ClickAt(tabs->tabBar(), tabs->tabBar()->tabRect(index).center());
+    ASSERT_EQ(tabs->currentWidget(), page);
+}
+
+// Presses a mouse button on a point of a widget that opens a menu there (the right button for
+// a context menu, the left one for a button with a menu), releases it, and clicks the menu's
+// entry with the caption ("&" aside), as a user does. Fails when no menu opens or the entry is
+// missing, hidden or disabled.
+inline void ChooseFromMenu(QWidget* widget, QPoint at, Qt::MouseButton button,
+                           const QString& caption)
+{
+    const QString unreachable = Unreachable(widget, at);
+    ASSERT_TRUE(unreachable.isEmpty()) << unreachable.toStdString();
+    struct TState {
+        QString Problem = "no menu opened";
+        bool Done = false;
+        std::function<void(int)> Pick;
+    };
+    auto state = std::make_shared<TState>();
+    std::weak_ptr<TState> weak = state;
+    const QPoint global = widget->mapToGlobal(at);
+    // The menu opens at the pointer while the button is down; the button comes up just off
+    // the menu's corner, and the entry is then clicked.
+    state->Pick = [weak, caption, button, global](int tries) {
+        const auto state = weak.lock();
+        if (!state)
+            return;
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (tries > 0)
+                QTimer::singleShot(10, [weak, tries] {
+                    if (const auto state = weak.lock())
+                        state->Pick(tries - 1);
+                });
+            else
+                state->Done = true;
+            return;
+        }
+        state->Done = true;
+        QTest::mouseRelease(menu->windowHandle(), button, {},
+                            menu->mapFromGlobal(global) - QPoint(1, 1));
+        for (QAction* action : menu->actions()) {
+            if (QString(action->text()).remove('&') != QString(caption).remove('&'))
+                continue;
+            if (!action->isVisible() || !action->isEnabled()) {
+                state->Problem = caption + " is hidden or disabled";
+                menu->close();
+                return;
+            }
+            state->Problem.clear();
+            QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                              menu->actionGeometry(action).center());
+            return;
+        }
+        state->Problem = "the menu has no entry " + caption;
+        menu->close();
+    };
+    QTimer::singleShot(0, [weak] {
+        if (const auto state = weak.lock())
+            state->Pick(300);
+    });
+    QWidget* window = widget->window();
+    QTest::mousePress(window->windowHandle(), button, {}, widget->mapTo(window, at));
+    ASSERT_TRUE(QTest::qWaitFor([state] { return state->Done; }));
+    if (state->Problem == "no menu opened")
+        QTest::mouseRelease(window->windowHandle(), button, {}, widget->mapTo(window, at));
+    ASSERT_TRUE(state->Problem.isEmpty()) << state->Problem.toStdString();
 }
 
 // Opens the drop-down list of a combo box with a click and clicks the entry with the text.

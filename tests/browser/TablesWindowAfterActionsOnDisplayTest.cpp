@@ -1,0 +1,264 @@
+// The tables window after its own actions, on the real servers, clicked as a user clicks:
+// the key pictures of the columns stay right while indexes and constraints come and go, and
+// the data grid, the columns and the list show what truncating, adding a column and creating
+// a view changed, at once.
+#include <gtest/gtest.h>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "TablesServerFixture.h"
+#include "browser/TModalRunner.h"
+#include "browser/TTablesActions.h"
+#include "browser/T_ChildTables.h"
+#include "browser/T_dlgAddColumn.h"
+#include "browser/T_dlgAddConstraint.h"
+#include "browser/T_dlgAddIndex.h"
+#include "browser/T_dlgView.h"
+#include "core/grid/VirtualGrid.h"
+#include "editor/TDataGridProxy.h"
+#include "editor/TScriptedPrompt.h"
+#include "editor/TSynEdit.h"
+#include "support/ScreenClick.h"
+#include "ui_T_ChildTables.h"
+#include "ui_T_dlgAddColumn.h"
+#include "ui_T_dlgAddConstraint.h"
+#include "ui_T_dlgAddIndex.h"
+#include "ui_T_dlgView.h"
+
+namespace
+{
+
+class TablesWindowAfterActionsOnDisplayTest : public TablesServerFixture
+{
+  protected:
+    void SetUp() override
+    {
+        TablesServerFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        window.reset(OpenWindow());
+        window->Prompt = prompt;
+        window->resize(1100, 760);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_NO_FATAL_FAILURE(ClickRow(window->ui->TablesList, N("t_child")));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Columns()->GetRowCount() == 3; }));
+    }
+    void TearDown() override
+    {
+        TModalRunner::SetRunner({});
+        window.reset();
+        TablesServerFixture::TearDown();
+    }
+
+    TVirtualGrid* Columns() const { return window->ui->ColumnsGrid; }
+    TTablesActions& Actions() const { return *window->Actions; }
+
+    static int RowOf(TVirtualGrid* grid, const AnsiString& name)
+    {
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            if (grid->GetCells(0, row) == name)
+                return row;
+        return -1;
+    }
+    static QModelIndex NodeOf(TVirtualGrid* grid, const AnsiString& name, int column = 0)
+    {
+        return grid->model()->index(RowOf(grid, name), column);
+    }
+    static void ClickRow(TVirtualGrid* grid, const AnsiString& name)
+    {
+        ScreenClick::ClickItem(grid, NodeOf(grid, name));
+    }
+    static QString Text(const AnsiString& text) { return QString::fromStdString(text); }
+
+    // The key pictures of id, pid and name as the columns tab paints them.
+    std::vector<QImage> KeyPictures()
+    {
+        EXPECT_NO_FATAL_FAILURE(
+            ScreenClick::ClickTab(window->ui->Indexes_Constraints, window->ui->TabColumns));
+        std::vector<QImage> pictures;
+        for (const char* column : {"id", "pid", "name"})
+            pictures.push_back(ScreenClick::ShownPicture(Columns(), NodeOf(Columns(), N(column))));
+        return pictures;
+    }
+    std::vector<int> KeyImages()
+    {
+        std::vector<int> images;
+        for (const char* column : {"id", "pid", "name"})
+            images.push_back(Columns()->GetImage(RowOf(Columns(), N(column))));
+        return images;
+    }
+
+    // The next dialog is worked by work, then executed.
+    template <class Dialog> void WorkNextDialog(std::function<void(Dialog&)> work)
+    {
+        TModalRunner::SetRunner([this, work](QDialog& shown) {
+            auto& dialog = dynamic_cast<Dialog&>(shown);
+            dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            work(dialog);
+            if (!HasFatalFailure())
+                ScreenClick::Click(dialog.template findChild<QPushButton*>("btnExecute"));
+            return dialog.result();
+        });
+    }
+
+    void ClickButton(const char* bar, QAction* action)
+    {
+        ScreenClick::ClickButtonOf(window->findChild<QToolBar*>(bar), action);
+        ASSERT_TRUE(errors.empty()) << errors.front();
+    }
+
+    void CreateIndexOnName(int kind, const QString& name)
+    {
+        WorkNextDialog<T_dlgAddIndex>([kind, name](T_dlgAddIndex& dialog) {
+            ASSERT_NO_FATAL_FAILURE(
+                ScreenClick::Choose(dialog.ui->cbCreate, dialog.ui->cbCreate->itemText(kind)));
+            QListWidget* columns = dialog.ui->SrcList;
+            const QList<QListWidgetItem*> found = columns->findItems("name", Qt::MatchFixedString);
+            ASSERT_EQ(found.size(), 1);
+            ASSERT_NO_FATAL_FAILURE(
+                ScreenClick::ClickItem(columns, columns->indexFromItem(found.front())));
+            ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(dialog.ui->IncludeBtn));
+            ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, name));
+        });
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::ClickTab(window->ui->Indexes_Constraints, window->ui->TabIndexes));
+        ASSERT_NO_FATAL_FAILURE(ClickButton("IndexesGridBar", Actions().actCreateIndex));
+    }
+
+    void DropFrom(TVirtualGrid* grid, QWidget* tab, const char* bar, QAction* drop,
+                  const AnsiString& name)
+    {
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickTab(window->ui->Indexes_Constraints, tab));
+        ASSERT_GE(RowOf(grid, name), 0) << name;
+        ASSERT_NO_FATAL_FAILURE(ClickRow(grid, name));
+        prompt->Answers = {true};
+        ASSERT_NO_FATAL_FAILURE(ClickButton(bar, drop));
+        ASSERT_LT(RowOf(grid, name), 0) << name;
+    }
+
+    std::unique_ptr<T_ChildTables> window;
+    std::shared_ptr<TScriptedPrompt> prompt = std::make_shared<TScriptedPrompt>();
+};
+
+TEST_P(TablesWindowAfterActionsOnDisplayTest, KeyPicturesStayRightWhileIndexesAndKeysChange)
+{
+    const std::vector<QImage> pictures = KeyPictures();
+    // id: primary key; pid: primary and foreign key; name: neither.
+    ASSERT_EQ(KeyImages(), (std::vector<int>{1, 3, 0}));
+    ASSERT_NE(pictures[0], pictures[1]);
+
+    ASSERT_NO_FATAL_FAILURE(CreateIndexOnName(0, "ix_child_name"));
+    TVirtualGrid* indexes = window->ui->IndexesGrid;
+    ASSERT_GE(RowOf(indexes, N("ix_child_name")), 0);
+    EXPECT_EQ(KeyImages(), (std::vector<int>{1, 3, 0}));
+    EXPECT_EQ(KeyPictures(), pictures);
+    ASSERT_NO_FATAL_FAILURE(DropFrom(indexes, window->ui->TabIndexes, "IndexesGridBar",
+                                     Actions().actDropIndex, N("ix_child_name")));
+    EXPECT_EQ(KeyPictures(), pictures);
+
+    if (GetParam() == TTestServer::MariaDB)
+        return; // no Constraints tab on MySQL
+    TVirtualGrid* constraints = window->ui->ConstraintsGrid;
+    WorkNextDialog<T_dlgAddConstraint>([this](T_dlgAddConstraint& dialog) {
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(dialog.ui->cbType, "Unique"));
+        TVirtualGrid* columns = dialog.ui->ColumnsGrid;
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(columns, NodeOf(columns, N("name"))));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, "uq_child_name"));
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickTab(window->ui->Indexes_Constraints, window->ui->TabConstraints));
+    ASSERT_NO_FATAL_FAILURE(ClickButton("ConstraintsGridBar", Actions().actCreateConstraint));
+    ASSERT_GE(RowOf(constraints, N("uq_child_name")), 0);
+    EXPECT_EQ(KeyImages(), (std::vector<int>{1, 3, 0}));
+    EXPECT_EQ(KeyPictures(), pictures);
+    ASSERT_NO_FATAL_FAILURE(DropFrom(constraints, window->ui->TabConstraints, "ConstraintsGridBar",
+                                     Actions().actDropConstraint, N("uq_child_name")));
+    EXPECT_EQ(KeyPictures(), pictures);
+
+    // Without its foreign key pid is a primary key column only, pictured as id is.
+    ASSERT_NO_FATAL_FAILURE(DropFrom(constraints, window->ui->TabConstraints, "ConstraintsGridBar",
+                                     Actions().actDropConstraint, N("fk_child_parent")));
+    EXPECT_EQ(KeyImages(), (std::vector<int>{1, 1, 0}));
+    const std::vector<QImage> after = KeyPictures();
+    EXPECT_EQ(after[0], pictures[0]);
+    EXPECT_EQ(after[1], pictures[0]);
+    EXPECT_EQ(after[2], pictures[2]);
+}
+
+TEST_P(TablesWindowAfterActionsOnDisplayTest, GridsAndListShowWhatTheActionsChanged)
+{
+    TDataGridProxy* rows = window->DataView;
+    ASSERT_TRUE(QTest::qWaitFor([rows] { return rows->rowCount() == 3; }));
+
+    // Truncate, from the list's menu: the data grid shows the table empty.
+    WorkNextDialog<T_BaseDialogForm>([](T_BaseDialogForm&) {});
+    TVirtualGrid* list = window->ui->TablesList;
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(
+        list->viewport(), list->visualRect(NodeOf(list, N("t_child"))).center(), Qt::RightButton,
+        "&Truncate table"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + N("t_child")), std::vector<AnsiString>{"0"});
+    EXPECT_EQ(rows->rowCount(), 0);
+
+    // Add column with a comment: the columns show it with its comment, the data grid has it.
+    WorkNextDialog<T_dlgAddColumn>([](T_dlgAddColumn& dialog) {
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtColumnName, "note"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->cbDataType, "varchar"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->cbLength, "30"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtComment, "the user's note"));
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickTab(window->ui->Indexes_Constraints, window->ui->TabColumns));
+    ASSERT_NO_FATAL_FAILURE(ClickButton("ColumnsGridBar", Actions().actAddColumn));
+    const QModelIndex comment = NodeOf(Columns(), N("note"), 4);
+    ASSERT_TRUE(comment.isValid());
+    EXPECT_EQ(Columns()->model()->headerData(4, Qt::Horizontal).toString(), "Comment");
+    EXPECT_EQ(comment.data(Qt::DisplayRole).toString(), "the user's note");
+    QStringList headers;
+    for (int column = 0; column < rows->columnCount(); ++column)
+        headers << rows->headerData(column, Qt::Horizontal).toString();
+    EXPECT_TRUE(headers.contains(Text(N("note")))) << headers.join(", ").toStdString();
+
+    // A new view shows as soon as the user ticks Views.
+    ASSERT_FALSE(window->actShowViews->isChecked());
+    WorkNextDialog<T_dlgView>([](T_dlgView& dialog) {
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, "v_new"));
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::TypeInto(dialog.ui->SynEdit, "SELECT id, code FROM t_parent"));
+    });
+    auto* tablesBar = window->findChild<QToolBar*>("TBXToolbarTables");
+    QAction* createMenu = nullptr;
+    for (QAction* action : tablesBar->actions())
+        if (action->menu() && action->text() == "Create")
+            createMenu = action;
+    auto* create = qobject_cast<QToolButton*>(ScreenClick::ButtonOf(tablesBar, createMenu));
+    ASSERT_TRUE(create);
+    const QPoint opens = create->popupMode() == QToolButton::MenuButtonPopup
+                             ? QPoint(create->width() - 4, create->height() / 2)
+                             : create->rect().center();
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ChooseFromMenu(create, opens, Qt::LeftButton, "Create &View"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_LT(RowOf(list, N("v_new")), 0);
+    ExecElsewhere("CREATE VIEW v_elsewhere AS SELECT id FROM t_parent");
+    ASSERT_NO_FATAL_FAILURE(ClickButton("TBXToolbarFilters", window->actShowViews));
+    EXPECT_TRUE(window->actShowViews->isChecked());
+    for (const char* view : {"v_new", "v_child", "v_elsewhere"})
+        EXPECT_GE(RowOf(list, N(view)), 0) << view;
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TablesWindowAfterActionsOnDisplayTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);
+
+} // namespace
