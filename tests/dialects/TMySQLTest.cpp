@@ -196,9 +196,10 @@ TEST_F(TMySQLTest, ColumnsFollowTheServersNullabilityAndTypes)
     grid.SetColCount(6);
     grid.SetCheckSupport(true);
     sql->FillColumns(&grid, N("parent"));
+    // The comment is read too, for the columns grid's Comment column.
     ASSERT_EQ(Rows(grid, 6),
               (std::vector<AnsiString>{"b|int(11)|NO|||", "a|int(11)|NO|||",
-                                       "c|varchar(20)|YES|x||", "d|int(11)|YES|||"}));
+                                       "c|varchar(20)|YES|x||column note", "d|int(11)|YES|||"}));
     EXPECT_TRUE(grid.GetChecked(0));
     EXPECT_TRUE(grid.GetChecked(1));
     EXPECT_FALSE(grid.GetChecked(2));
