@@ -36,6 +36,8 @@ namespace
 {
 
 constexpr const char* EditorSection = "Environment\\Editor";
+// The character after which the table list opens by itself.
+constexpr const char* CompletionTrigger = ".";
 
 TConfig* EditorSettings()
 {
@@ -85,10 +87,13 @@ T_ChildSynEdit::T_ChildSynEdit(QWidget* owner, TStatusBar* const* statusBar)
     Editor = SynEdit;
 
     const T_dlgGlobals& globals = T_dlgGlobals::Instance();
-    SynCompletionProposal1 = new TCompletionProposal(
-        &globals.ImageListTables,
-        {200, "()[] ", ".", QKeySequence(Qt::CTRL | Qt::Key_Space), {"Ca", "CONSTRUCTOR_ABCDEFGH"}},
-        this);
+    SynCompletionProposal1 = new TCompletionProposal(&globals.ImageListTables,
+                                                     {200,
+                                                      "()[] ",
+                                                      CompletionTrigger,
+                                                      QKeySequence(Qt::CTRL | Qt::Key_Space),
+                                                      {"Ca", "CONSTRUCTOR_ABCDEFGH"}},
+                                                     this);
     SynCompletionProposal2 =
         new TCompletionProposal(&globals.ImageListObjects,
                                 {350,
@@ -326,8 +331,9 @@ void T_ChildSynEdit::LoadEditorSettings()
     actShowWhitespace->setChecked(whitespace);
     SynEdit->setWhitespaceVisibility(whitespace ? QsciScintilla::WsVisible
                                                 : QsciScintilla::WsInvisible);
-    if (!EditorSettings()->ReadBool("CompletionProposal", true))
-        SynCompletionProposal1->SetTriggerChars("");
+    // Switched off and on again in the options, a "." opens the list again.
+    SynCompletionProposal1->SetTriggerChars(
+        EditorSettings()->ReadBool("CompletionProposal", true) ? CompletionTrigger : "");
     SynCompletionProposal1->SetTimerInterval(
         EditorSettings()->ReadInteger("CompletionTimeInterval", 100));
 }

@@ -1,23 +1,31 @@
 // Editor colours and font chosen in the environment options reach the editors that are open,
 // as painted, through the main window's Options command.
 #include <QAction>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFontDatabase>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMenu>
 #include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <Qsci/qscilexersql.h>
 
 #include "MainFormFixture.h"
 #include "core/access/Connect.h"
+#include "core/access/TCustomConnection.h"
+#include "core/client/TClientConnection.h"
+#include "editor/TCompletionPopup.h"
+#include "editor/TCompletionProposal.h"
 #include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "shell/TColorButton.h"
 #include "shell/TToolDialogs.h"
 #include "shell/T_EnvirForm.h"
+#include "support/ClickAsUser.h"
 #include "support/TestServers.h"
 
 namespace
@@ -84,6 +92,17 @@ class EnvironmentOptionsOnDisplayTest : public MainFormFixture
                 return candidate;
         return {};
     }
+    // Shows the options' page of the given title by clicking its tab.
+    static void ShowPage(T_EnvirForm* options, const QString& title)
+    {
+        QTabBar* tabs = options->findChild<QTabWidget*>("Pages")->tabBar();
+        for (int index = 0; index < tabs->count(); ++index)
+            if (tabs->tabText(index).remove('&') == title) {
+                EXPECT_TRUE(ClickAsUser::Click(tabs, tabs->tabRect(index).center()));
+                return;
+            }
+        ADD_FAILURE() << "no page " << title.toStdString();
+    }
     static long Style(TSynEdit* editor, int message, int style)
     {
         return editor->SendScintilla(message, style);
@@ -130,4 +149,51 @@ TEST_F(EnvironmentOptionsOnDisplayTest, ANewBackgroundKeyColourAndFontShowInEver
         const QImage shown = editor->viewport()->grab().toImage();
         EXPECT_EQ(shown.pixelColor(shown.width() - 5, shown.height() - 5), QColor(Qt::yellow));
     }
+}
+
+TEST_F(EnvironmentOptionsOnDisplayTest, CompletionSwitchedOffAndOnAgainOpensTheListInOpenEditors)
+{
+    QDB_NEED(server, TestServers::NewFirebirdDatabase(
+                         "completion_switch_" + QGuiApplication::platformName().toStdString()));
+    {
+        TCustomConnection maker(TClientKind::Firebird, server);
+        maker.Open();
+        maker.Client().Execute("create table customers (id integer, \"Full Name\" varchar(40))");
+        maker.Client().Commit();
+    }
+    TConfig::Instance()
+        ->OpenSection("Environment\\Editor")
+        ->WriteInteger("CompletionTimeInterval", 20);
+    const QList<TSynEdit*> editors = OpenEditors(server, 1);
+    ASSERT_EQ(editors.size(), 1);
+    TSynEdit* editor = editors[0];
+    auto* window = qobject_cast<T_ChildSQL*>(form->MDIArea()->activeSubWindow());
+    ASSERT_TRUE(window);
+    TCompletionProposal* list = window->SynCompletionProposal1;
+    const auto switchCompletion = [&] {
+        WithOptions([&](T_EnvirForm* options) {
+            ShowPage(options, "Editor");
+            EXPECT_TRUE(ClickAsUser::Click(options->findChild<QCheckBox*>("cbCompletion")));
+            EXPECT_TRUE(ClickAsUser::Click(options->findChild<QPushButton*>("OKBtn")));
+            EXPECT_EQ(options->result(), QDialog::Accepted);
+        });
+        editor->setFocus();
+    };
+    const auto typeAliasDot = [&] {
+        editor->setText("");
+        QTest::keyClicks(editor, "select * from customers c where c.");
+    };
+
+    switchCompletion();
+    EXPECT_FALSE(TConfig::Instance()
+                     ->OpenSection("Environment\\Editor")
+                     ->ReadBool("CompletionProposal", true));
+    typeAliasDot();
+    EXPECT_FALSE(QTest::qWaitFor([&] { return list->IsOpen(); }, 300)) << "switched off";
+
+    switchCompletion();
+    typeAliasDot();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->IsOpen(); })) << "switched on again";
+    EXPECT_EQ(list->Popup()->Count(), 2) << "the columns of CUSTOMERS";
+    EXPECT_TRUE(boxes.empty()) << (boxes.empty() ? "" : boxes.front());
 }
