@@ -991,12 +991,12 @@ void T_ChildSQL::actExecuteExecute()
     const AnsiString text = TStatementText::Trim(GetStatementText());
     if (text.empty() || !Query)
         return;
-    RunText(text);
-    if (Settings(PreferencesSection)->ReadBool("SaveHistory", true))
+    // A statement the user declined to run is no part of what was run.
+    if (RunText(text) && Settings(PreferencesSection)->ReadBool("SaveHistory", true))
         AddToHistory(text);
 }
 
-void T_ChildSQL::RunText(const AnsiString& text)
+bool T_ChildSQL::RunText(const AnsiString& text)
 {
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
@@ -1012,13 +1012,14 @@ void T_ChildSQL::RunText(const AnsiString& text)
          [this](int line) { return Editor->EditorLineOf(line + strippedLines_, BlockStart); }});
     const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
-        return;
+        return false;
     if (outcome.Kind == TStatementRunner::TOutcome::ResultSet) {
         if (Settings(PreferencesSection)->ReadBool("AutoStretch", false))
             actStretchGridExecute();
     } else {
         WriteStatusPanel(0, outcome.Status);
     }
+    return true;
 }
 
 TPlanKind::TKind T_ChildSQL::PlanKind() const

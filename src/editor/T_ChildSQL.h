@@ -200,8 +200,9 @@ class T_ChildSQL : public T_ChildSynEdit
     // The file list entry of a tab, found by its name: other SQL windows share the list.
     int FileEntryOf(const TFile& file) const;
     void RunStatement();
-    // Runs text as Execute does: the results grid, parameters and error line alike.
-    void RunText(const AnsiString& text);
+    // Runs text as Execute does: the results grid, parameters and error line alike; false when
+    // the user declined to run it.
+    bool RunText(const AnsiString& text);
     // The plan's lines in the one-column list of its own page.
     void ShowPlanLines(const AnsiString& text);
     // The plan's steps in the tree of its own page.

@@ -367,6 +367,49 @@ TEST_P(SQLEditorRunTest, ARunGoesIntoTheHistoryWithTheWindowsConnection)
                 DateTimeNumbers::NumberOf(QDate::currentDate(), QTime::currentTime()), 0.001);
 }
 
+// Only what ran is recorded: a statement refused at its first question never ran; one whose
+// rows the user then rolled back did.
+TEST_P(SQLEditorRunTest, AStatementTheUserDeclinedStaysOutOfTheHistory)
+{
+    CONNECT("declined");
+    const auto history = [] {
+        std::vector<AnsiString> statements;
+        for (const THistoryFile::TEntry& entry :
+             THistoryFile(THistoryFile::DefaultPath()).Entries())
+            statements.push_back(entry.Statement);
+        return statements;
+    };
+    const AnsiString drop = "drop table " + table;
+    PutText(QString::fromStdString(drop), 1);
+    prompt->Answers = {false};
+    PressExecute();
+    EXPECT_EQ(Count(table), 1);
+    EXPECT_EQ(history(), std::vector<AnsiString>{}) << "No to the DDL question";
+
+    const AnsiString script = "insert into " + table + " values (2, 'two');\ninsert into " + table +
+                              " values (3, 'three');";
+    PutText(QString::fromStdString(script), 1);
+    window->Editor->selectAll();
+    prompt->Answers = {false};
+    PressExecute();
+    ASSERT_EQ(prompt->Asked.size(), 2u);
+    EXPECT_EQ(prompt->Asked[1].Text, "2 queries will be proceeded.\nDo you accept?");
+    EXPECT_EQ(history(), std::vector<AnsiString>{}) << "Cancel to the count of queries";
+
+    const AnsiString insert = "insert into " + table + " values (4, 'four')";
+    PutText(QString::fromStdString(insert), 1);
+    prompt->Answers = {false};
+    PressExecute();
+    EXPECT_EQ(Panel(0), "No rows were affected. Transaction cancelled.");
+    EXPECT_EQ(history(), std::vector<AnsiString>{insert}) << "ran, then rolled back";
+
+    PutText(QString::fromStdString(drop), 1);
+    prompt->Answers = {true};
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(history(), (std::vector<AnsiString>{drop, insert}));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Servers, SQLEditorRunTest,
     ::testing::Values(Server{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL},
