@@ -641,14 +641,18 @@ bool T_ChildSynEdit::Search(bool replace, bool prompt, bool backwards, bool enti
                                                 : Editor->CharOffsetOf(caret);
     bool found = false;
     if (replace && !prompt) {
+        // From the caret, Replace All goes to the end of the text (backwards: to its start).
+        const bool fromCaret = !entireScope && !inSelection;
+        const int allBegin = fromCaret && !backwards ? from : scopeBegin;
+        const int allEnd = fromCaret && backwards ? from : scopeEnd;
         int count = 0;
         const QString replaced =
-            search.ReplaceAll(text, scopeBegin, scopeEnd, Q(preferences->ReplaceText), count);
+            search.ReplaceAll(text, allBegin, allEnd, Q(preferences->ReplaceText), count);
         found = count > 0;
         if (found) {
-            Editor->SelectChars(scopeBegin, scopeEnd, scopeEnd);
+            Editor->SelectChars(allBegin, allEnd, allEnd);
             Editor->replaceSelectedText(
-                replaced.mid(scopeBegin, replaced.size() - text.size() + scopeEnd - scopeBegin));
+                replaced.mid(allBegin, replaced.size() - text.size() + allEnd - allBegin));
         }
         // Where they were by line and column, as the user sees them.
         if (lineFrom >= 0)

@@ -3,12 +3,15 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTimer>
 
 #include "SQLEditorWindowFixture.h"
 #include "editor/T_ConfirmReplaceDialog.h"
 #include "editor/T_TextReplaceDialog.h"
+#include "support/ClickAsUser.h"
 #include "support/UserInput.h"
 
 namespace
@@ -170,6 +173,42 @@ TEST_F(SearchReplaceOnDisplay, ReplaceAllKeepsTheCaretAndEndsOnEmptyMatches)
     window->actReplace->trigger();
     EXPECT_FALSE(shownRegex) << "the regular-expression box starts unticked";
     EXPECT_TRUE(TPreferences::Instance()->RegularExpression);
+}
+
+// "Search from caret" ticked: Replace All leaves the text before the caret (after it, searching
+// backwards) as it was.
+TEST_F(SearchReplaceOnDisplay, ReplaceAllFromTheCaretLeavesTheOtherSideAlone)
+{
+    OpenWindow();
+    const struct {
+        bool Backward;
+        const char* Replaced;
+    } cases[] = {{false, "a x;\nb x;\nc y;\nd y;"}, {true, "a y;\nb y;\nc x;\nd x;"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Backward ? "backward" : "forward");
+        PutText("a x;\nb x;\nc x;\nd x;", 3);
+        Then([&](QWidget* dialog) {
+            auto* search = dialog->findChild<QComboBox*>("cbSearchText");
+            search->lineEdit()->selectAll();
+            QTest::keyClicks(search, "x");
+            auto* replacement = dialog->findChild<QComboBox*>("cbReplaceText");
+            replacement->lineEdit()->selectAll();
+            QTest::keyClicks(replacement, "y");
+            auto* fromCaret = dialog->findChild<QCheckBox*>("cbSearchFromCursor");
+            if (!fromCaret->isChecked())
+                EXPECT_TRUE(ClickAsUser::Click(fromCaret));
+            EXPECT_TRUE(fromCaret->isChecked());
+            EXPECT_TRUE(ClickAsUser::Click(
+                dialog->findChild<QRadioButton*>(c.Backward ? "rbBackward" : "rbForward")));
+            EXPECT_TRUE(ClickAsUser::Click(dialog->findChild<QPushButton*>("btnAll")));
+        });
+        window->actReplace->trigger();
+        EXPECT_EQ(Text().toStdString(), c.Replaced);
+        int line = 0, index = 0;
+        window->Editor->getCursorPosition(&line, &index);
+        EXPECT_EQ(line, 2) << "the caret stays";
+        EXPECT_EQ(index, 0);
+    }
 }
 
 TEST_F(SearchReplaceOnDisplay, FindNextGoesOnAfterTheCaretAndBeyondTheSelection)
