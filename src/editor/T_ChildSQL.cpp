@@ -308,20 +308,27 @@ void T_ChildSQL::PlaceResultsBars(QToolBar* bar)
     edtSearchBar->setPlaceholderText("Search");
     edtSearchBar->hide();
     gridBars_ = std::make_unique<TGridBars>(*ui->DBGrid, *GridView, *edtFilterBar, *edtSearchBar);
-    auto* page = static_cast<QBoxLayout*>(ui->Default->layout());
-    const int at = page->indexOf(ui->DBGrid);
-    page->removeWidget(ui->DBGrid);
-    auto* column = new QVBoxLayout();
+    // The grid with its bars stays at the left of the parameter panel, sharing its splitter.
+    auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
+    auto* gridArea = new QWidget(splitter);
+    gridArea->setObjectName("GridArea");
+    auto* column = new QVBoxLayout(gridArea);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(edtFilterBar);
     column->addWidget(edtSearchBar);
     column->addWidget(ui->DBGrid, 1);
+    splitter->insertWidget(0, gridArea);
+    splitter->setStretchFactor(0, 1);
+    splitter->setStretchFactor(1, 0);
+    auto* page = static_cast<QBoxLayout*>(ui->Default->layout());
+    const int at = page->indexOf(splitter);
+    page->removeWidget(splitter);
     auto* row = new QHBoxLayout();
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
     row->addWidget(bar);
-    row->addLayout(column, 1);
+    row->addWidget(splitter, 1);
     page->insertLayout(at, row, 1);
 }
 
@@ -364,11 +371,9 @@ void T_ChildSQL::CreateParamsPanel()
     splitter->setObjectName("SplitterParams");
     splitter->setHandleWidth(3);
     ui->defaultLayout->replaceWidget(ui->DBGrid, splitter);
-    splitter->addWidget(ui->DBGrid);
     ParamsPanel = new T_ParamsPanel(splitter);
     ParamsPanel->setObjectName("pnlParameters");
     splitter->addWidget(ParamsPanel);
-    splitter->setStretchFactor(0, 1);
     ParamsPanel->hide();
 }
 
