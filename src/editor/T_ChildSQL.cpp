@@ -45,6 +45,7 @@
 #include "editor/TPlanTreeView.h"
 #include "editor/TResultsGrid.h"
 #include "editor/TRowNumbersRepaint.h"
+#include "editor/TStatementPlacement.h"
 #include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
@@ -403,10 +404,26 @@ void T_ChildSQL::AddToHistory(const AnsiString& text)
 void T_ChildSQL::actHistoryExecute()
 {
     T_dlgHistory dialog(this);
-    if (dialog.exec() == QDialog::Accepted && !dialog.ChosenStatement.isEmpty()) {
+    if (dialog.exec() != QDialog::Accepted || dialog.ChosenStatement.isEmpty())
+        return;
+    if (Editor->hasSelectedText()) {
         Editor->replaceSelectedText(dialog.ChosenStatement);
-        Editor->setFocus();
+    } else {
+        QStringList lines = Editor->text().split('\n');
+        for (QString& line : lines)
+            if (line.endsWith('\r'))
+                line.chop(1);
+        int line = 0;
+        int index = 0;
+        Editor->getCursorPosition(&line, &index);
+        UpdateBlockBounds();
+        const TStatementPlacement::TEdit edit =
+            TStatementPlacement::Place(lines, line, BlockEnd - 1, dialog.ChosenStatement);
+        Editor->setSelection(edit.FromLine, edit.FromIndex, edit.FromLine, edit.ToIndex);
+        Editor->replaceSelectedText(edit.Text);
+        Editor->setCursorPosition(edit.CaretLine, 0);
     }
+    Editor->setFocus();
 }
 
 void T_ChildSQL::init()

@@ -101,7 +101,8 @@ class T_ChildSQL : public T_ChildSynEdit
     void BindParameters(const AnsiString& text, TParams& target);
     // The statement goes first into the history file, with this window's connection.
     void AddToHistory(const AnsiString& text);
-    // Shows the history; a statement taken from it replaces the selection.
+    // Shows the history; a statement taken from it replaces the selection, or else goes in as a
+    // block of its own after the caret's.
     void actHistoryExecute();
     // Every new result starts unfiltered and unsorted.
     void ResetGridFilters();

@@ -4,10 +4,12 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTimer>
+#include <QToolBar>
 
 #include "SQLEditorWindowFixture.h"
 #include "editor/THistoryFile.h"
 #include "editor/T_dlgHistory.h"
+#include "support/ClickAsUser.h"
 
 namespace
 {
@@ -77,4 +79,33 @@ TEST_F(HistoryOnDisplay, AStatementTakenFromTheHistoryReplacesTheSelection)
     });
     window->actHistory->trigger();
     EXPECT_EQ(window->Editor->text(), "-- keep\nselect\r\n'one'");
+}
+
+// With nothing selected the statement is not glued to the word at the caret ("desc" +
+// "select ..."): it goes in after the caret's statement, a blank line apart, and the caret on it.
+TEST_F(HistoryOnDisplay, AStatementTakenFromTheHistoryGoesInAsABlockOfItsOwn)
+{
+    Write({{40001, "a@x", "select * from customers"}});
+    OpenWindow();
+    Type("desc");
+    QTimer::singleShot(0, [] {
+        auto* dialog = qobject_cast<T_dlgHistory*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto* grid = dialog->findChild<QTableWidget*>("VirtualGrid1");
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        const QPoint cell = grid->visualItemRect(grid->item(0, 2)).center();
+        EXPECT_TRUE(ClickAsUser::DoubleClick(grid->viewport(), cell));
+        if (dialog->isVisible())
+            dialog->reject();
+    });
+    auto* bar = window->findChild<QToolBar*>("TBXToolbarExecution");
+    ASSERT_NE(bar, nullptr);
+    EXPECT_TRUE(ClickAsUser::Click(bar->widgetForAction(window->actHistory)));
+    EXPECT_EQ(window->Editor->text().toStdString(), "desc\n\nselect * from customers");
+    int line = 0;
+    int index = 0;
+    window->Editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line, 2);
+    EXPECT_EQ(window->BlockStart, 3) << "the block Execute runs is the statement alone";
+    EXPECT_EQ(window->BlockEnd, 3);
 }

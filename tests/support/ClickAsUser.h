@@ -31,8 +31,8 @@ inline QPoint ClickPoint(const QWidget* control)
     return control->rect().center();
 }
 
-inline ::testing::AssertionResult Click(QWidget* control, QPoint at,
-                                        Qt::MouseButton button = Qt::LeftButton)
+// Whether a user can reach the control at that point of it; where that is in its window.
+inline ::testing::AssertionResult Reachable(QWidget* control, QPoint at, QPoint& inWindow)
 {
     if (!control)
         return ::testing::AssertionFailure() << "no control";
@@ -42,15 +42,36 @@ inline ::testing::AssertionResult Click(QWidget* control, QPoint at,
     if (!control->isEnabled())
         return ::testing::AssertionFailure() << name.toStdString() << " is disabled";
     QWidget* window = control->window();
-    const QPoint inWindow = control->mapTo(window, at);
+    inWindow = control->mapTo(window, at);
     if (!window->rect().contains(inWindow))
         return ::testing::AssertionFailure() << name.toStdString() << " lies outside its window";
     QWidget* hit = window->childAt(inWindow);
     if (hit != control && !control->isAncestorOf(hit))
         return ::testing::AssertionFailure() << name.toStdString() << " is covered by "
                                              << (hit ? hit->metaObject()->className() : "nothing");
-    QTest::mouseClick(window->windowHandle(), button, Qt::NoModifier, inWindow);
     return ::testing::AssertionSuccess();
+}
+
+inline ::testing::AssertionResult Click(QWidget* control, QPoint at,
+                                        Qt::MouseButton button = Qt::LeftButton)
+{
+    QPoint inWindow;
+    ::testing::AssertionResult reachable = Reachable(control, at, inWindow);
+    if (reachable)
+        QTest::mouseClick(control->window()->windowHandle(), button, Qt::NoModifier, inWindow);
+    return reachable;
+}
+
+inline ::testing::AssertionResult DoubleClick(QWidget* control, QPoint at)
+{
+    QPoint inWindow;
+    ::testing::AssertionResult reachable = Reachable(control, at, inWindow);
+    if (reachable) {
+        QWindow* window = control->window()->windowHandle();
+        QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+        QTest::mouseDClick(window, Qt::LeftButton, Qt::NoModifier, inWindow);
+    }
+    return reachable;
 }
 
 inline ::testing::AssertionResult Click(QWidget* control)
