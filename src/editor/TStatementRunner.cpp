@@ -102,12 +102,10 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
             TStatementWait::Open(query_, text);
         }
     } catch (const EDatabaseError& error) {
-        ShowErrorPosition(error);
+        const EDatabaseError located = Located(error, 0);
         if (rollbackOnError)
             Connection().RollbackQuietly();
-        if (!hooks_.EditorLine)
-            throw;
-        throw error.WithMessage(TStatementRules::WithEditorLines(error.what(), hooks_.EditorLine));
+        throw located;
     } catch (...) {
         if (rollbackOnError)
             Connection().RollbackQuietly();
@@ -115,21 +113,24 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
     }
 }
 
-void TStatementRunner::ShowErrorPosition(const std::exception& error)
+EDatabaseError TStatementRunner::Located(const EDatabaseError& error, int firstLine)
 {
-    // The SQL Server client tells the line of the failing statement with its error; the
-    // Oracle query keeps line and column; the others report none.
-    if (connection_.GetConnectionType() == ctype::MSSQL) {
-        const auto* database = dynamic_cast<const EDatabaseError*>(&error);
-        if (database && database->Line >= 0)
-            hooks_.ShowErrorAt(std::max(database->Line, 1), 0);
-        return;
-    }
-    int line = -1;
-    int column = -1;
-    query_.GetErrorPos(line, column);
-    if (line >= 0 && column >= 0)
-        hooks_.ShowErrorAt(std::max(line, 1), std::max(column, 1));
+    // Each server says where its error lies within the statement sent (PostgreSQL by
+    // character, MariaDB by line, Firebird by line and column, SQL Server by line, Oracle by
+    // line and column): the caret goes there and the line is marked.
+    int line = error.Line;
+    int column = error.Column;
+    if (line < 0)
+        query_.GetErrorPos(line, column);
+    // The SQL Server client's column is not the statement's: the line alone counts.
+    if (connection_.GetConnectionType() == ctype::MSSQL)
+        column = -1;
+    if (line >= 0)
+        hooks_.ShowErrorAt(firstLine + std::max(line, 1), column >= 0 ? std::max(column, 1) : 0);
+    if (!hooks_.EditorLine)
+        return error;
+    return error.WithMessage(TStatementRules::WithEditorLines(
+        error.what(), [&](int number) { return hooks_.EditorLine(firstLine + number); }));
 }
 
 void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work)
@@ -146,10 +147,19 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
 
     const auto runAll = [&] {
         int sum = 0;
+        size_t from = 0;
         for (const AnsiString& statement : statements) {
+            // The statement's first line within the text, for the line of its error.
+            const size_t at = std::min(text.find(statement, from), text.size());
+            const int firstLine = int(std::count(text.begin(), text.begin() + long(at), '\n'));
+            from = at + statement.size();
             if (sum == 0)
                 hooks_.BindParameters(statement);
-            TStatementWait::ExecSQL(query_, statement);
+            try {
+                TStatementWait::ExecSQL(query_, statement);
+            } catch (const EDatabaseError& error) {
+                throw Located(error, firstLine);
+            }
             sum += std::max(query_.GetRowsAffected(), 0);
         }
         rows = sum;

@@ -5,6 +5,7 @@
 #include "core/AnsiString.h"
 #include "editor/IUserPrompt.h"
 
+class EDatabaseError;
 class IBaseConnection;
 class IBaseQuery;
 class TManagedConnection;
@@ -56,7 +57,9 @@ class TStatementRunner
   private:
     TOutcome RunSingle(const AnsiString& text, const AnsiString& lower, bool& declined);
     TOutcome Finish(const AnsiString& lower, bool inTransaction, int rows);
-    void ShowErrorPosition(const std::exception& error);
+    // Moves the caret to where the server says the error lies in a statement that began at
+    // line firstLine (from 0) of the text run; the error with the editor's line numbers.
+    EDatabaseError Located(const EDatabaseError& error, int firstLine);
     // Runs work inside the user's open transaction behind a savepoint (TSavepointRun).
     void ProtectUserTransaction(const std::function<void()>& work);
     IBaseConnection& Connection();

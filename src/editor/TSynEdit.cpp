@@ -132,7 +132,14 @@ void TSynEdit::SetErrorLine(int line)
     markerDeleteAll(ErrorMarker);
     SendScintilla(SCI_SETINDICATORCURRENT, ErrorIndicator);
     SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
+    const bool wasMarked = errorLine_ >= 1;
     errorLine_ = line >= 1 && line <= lines() ? line : 0;
+    // The caret goes to the error line, and the caret line's colour would paint over the
+    // error's on a focused editor: it stays off while the error line is shown.
+    if (!wasMarked && errorLine_)
+        caretLineShown_ = SendScintilla(SCI_GETCARETLINEVISIBLE) != 0;
+    if (wasMarked || errorLine_)
+        SendScintilla(SCI_SETCARETLINEVISIBLE, !errorLine_ && caretLineShown_);
     if (!errorLine_)
         return;
     markerAdd(errorLine_ - 1, ErrorMarker);

@@ -74,6 +74,8 @@ class TSynEdit : public QsciScintilla
 
     int errorLine_ = 0;
     bool errorLinePainted_ = false;
+    // Whether the caret line is coloured when no error line is shown.
+    bool caretLineShown_ = false;
     int bandStart_ = 1;
     int bandEnd_ = 0;
 };
