@@ -34,10 +34,12 @@ std::optional<AnsiString> TTableLookup::SavedSpelling(const TTableReference::TPa
 
 std::optional<TTableLookup::TFound> TTableLookup::Find(const TTableReference& table) const
 {
+    // A table of a written owner need not be among the browsed schema's names: the catalog
+    // of that owner is asked.
+    if (!table.Owner.Text.empty())
+        return TFound{Stored(table.Owner), Stored(table.Name)};
     const std::optional<AnsiString> saved = SavedSpelling(table.Name);
     if (!saved)
         return std::nullopt;
-    if (table.Owner.Text.empty())
-        return TFound{"", *saved};
-    return TFound{Stored(table.Owner), Stored(table.Name)};
+    return TFound{"", *saved};
 }

@@ -8,7 +8,8 @@
 
 // Finds the table an alias stands for among the saved object names of the browsed schema (a
 // quoted name exactly, an unquoted one without regard to case, the spelling the server folds
-// it to first) and gives its owner and name as the server stores them.
+// it to first), or in the schema the statement names, and gives its owner and name as the
+// server stores them.
 class TTableLookup
 {
   public:
@@ -22,8 +23,9 @@ class TTableLookup
     // what the server makes of that name written without quotes.
     TTableLookup(const TStrings& savedNames, std::function<AnsiString(AnsiString)> quoteSimpleName);
 
-    // Nothing when the table's name is not among the saved names. A table of a written owner
-    // keeps its own name, which may differ in case from the browsed schema's.
+    // Nothing when the table has no owner written and its name is not among the saved names.
+    // A table of a written owner is that owner's, found or not among the saved names, and keeps
+    // its own name, which may differ in case from the browsed schema's.
     std::optional<TFound> Find(const TTableReference& table) const;
 
   private:

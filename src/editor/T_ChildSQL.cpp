@@ -11,6 +11,7 @@
 #include <QTabBar>
 #include <QToolBar>
 
+#include "core/EDatabaseError.h"
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
@@ -928,9 +929,19 @@ bool T_ChildSQL::ShowColumnsOf(const TTableReference& table)
     // its Cancel; a failing read leaves the lists as they were.
     TStrings insertList;
     TStrings itemList;
-    TStatementWait::Run(
-        [&] { sql.FillOwnedColumnNames(&insertList, &itemList, found->Owner, found->Name); },
-        [&] { sql.Query->BreakExec(); });
+    try {
+        TStatementWait::Run(
+            [&] { sql.FillOwnedColumnNames(&insertList, &itemList, found->Owner, found->Name); },
+            [&] { sql.Query->BreakExec(); });
+    } catch (const EDatabaseError& error) {
+        // A table or schema the server does not know (MariaDB says so, in SQLSTATE class 42)
+        // opens no list; any other failure is told as ever.
+        if (error.SqlState.rfind("42", 0) != 0)
+            throw;
+    }
+    // No such table in the schema the statement names: the lists stay as they were.
+    if (insertList.Count() == 0)
+        return false;
     TCompletionProposal& list = *SynCompletionProposal1;
     // A picked column goes in as the server must read it.
     for (int i = 0; i < insertList.Count(); ++i)

@@ -213,7 +213,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void WriteStatusPanel(int panel, const AnsiString& text);
     void ApplySavedBottomHeight();
     // Loads the table's columns into the table list; false when the table is not among the
-    // saved object names.
+    // saved object names (nor in the schema the statement names) or has no columns to show.
     bool ShowColumnsOf(const TTableReference& table);
     void ShowSavedObjects();
 

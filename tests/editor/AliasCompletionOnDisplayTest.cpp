@@ -79,6 +79,13 @@ const TTypedCase Cases[] = {
      0,
      "select * from %other%.\"My Tab\" o where o.\"Other Col\"",
      true},
+    {"select * from %shop%.customer c where c.",
+     {"cust_id", "full_name"},
+     1,
+     "select * from %shop%.customer c where c.full_name",
+     true},
+    {"select * from %shop%.nothere c where c.", {}, 0, "", true},
+    {"select * from nosuch_schema.customer c where c.", {}, 0, "", true},
     {"select * from \"my tab\" t where t.", {}, 0, ""},
     {"select * from nothere n where n.", {}, 0, ""},
     {"select * from \"My Tab\" t where x.", {}, 0, ""},
@@ -104,6 +111,11 @@ class AliasCompletionOnDisplay : public SQLEditorWindowFixture,
     AnsiString Tag() const { return test_ + " " + QGuiApplication::platformName().toStdString(); }
     AnsiString MainSchema() const { return "qac main " + Tag(); }
     AnsiString OtherSchema() const { return "qac other " + Tag(); }
+    // A schema of a plain name, none of whose tables the browsed schema has.
+    AnsiString ShopSchema() const
+    {
+        return "qac_shop_" + test_ + "_" + QGuiApplication::platformName().toStdString();
+    }
 
     std::optional<TConnectParams> Params(const AnsiString& test)
     {
@@ -133,6 +145,9 @@ class AliasCompletionOnDisplay : public SQLEditorWindowFixture,
             if (AnsiString(c).rfind("%other%", 0) == 0) {
                 result += Quoted(OtherSchema());
                 c += 6;
+            } else if (AnsiString(c).rfind("%shop%", 0) == 0) {
+                result += ShopSchema();
+                c += 5;
             } else {
                 result += *c == '"' ? GetParam().Quote : *c;
             }
@@ -157,7 +172,7 @@ class AliasCompletionOnDisplay : public SQLEditorWindowFixture,
         AnsiString other;
         if (GetParam().HasSchemas) {
             const bool pg = GetParam().Kind == TClientKind::PostgreSQL;
-            for (const AnsiString& schema : {MainSchema(), OtherSchema()}) {
+            for (const AnsiString& schema : {MainSchema(), OtherSchema(), ShopSchema()}) {
                 Run(client, (pg ? "drop schema if exists " : "drop database if exists ") +
                                 Quoted(schema) + (pg ? " cascade" : ""));
                 Run(client, (pg ? "create schema " : "create database ") + Quoted(schema));
@@ -172,9 +187,12 @@ class AliasCompletionOnDisplay : public SQLEditorWindowFixture,
         Run(client,
             "create table " + main + Quoted("Café") + " (" + Quoted("Crème Col") + " integer)");
         Run(client, "create table " + main + "qac_plain (" + Quoted("Plain Col") + " integer)");
-        if (GetParam().HasSchemas)
+        if (GetParam().HasSchemas) {
             Run(client, "create table " + other + Quoted("My Tab") + " (" + Quoted("Other Col") +
                             " integer)");
+            Run(client, "create table " + ShopSchema() +
+                            ".customer (cust_id integer, full_name varchar(40))");
+        }
         if (GetParam().Kind == TClientKind::MySQL)
             params.Database = MainSchema();
     }

@@ -1,6 +1,6 @@
 // The table an alias stands for, found among the saved object names the way each server
 // reads a name: quoted exactly, unquoted in the case the server folds it to, else without
-// regard to case; a written owner keeps the name as the statement gives it.
+// regard to case; a written owner keeps the name as the statement gives it, saved or not.
 #include <gtest/gtest.h>
 
 #include "dialects/IdentifierQuoting.h"
@@ -27,6 +27,8 @@ const TLookupCase Cases[] = {
     {IdentifierCase::FoldsLower, "Other.EMP", "other|emp"},
     {IdentifierCase::FoldsLower, "\"Other S\".\"Emp2\"", "Other S|Emp2"},
     {IdentifierCase::FoldsLower, "\"Café\"", "|Café"},
+    {IdentifierCase::FoldsLower, "shop.Customer", "shop|customer"},
+    {IdentifierCase::FoldsLower, "shop.\"Only There\"", "shop|Only There"},
     {IdentifierCase::FoldsLower, "nothere", ""},
     {IdentifierCase::FoldsUpper, "emp", "|EMP"},
     {IdentifierCase::FoldsUpper, "scott.emp", "SCOTT|EMP"},
