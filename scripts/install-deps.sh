@@ -12,7 +12,7 @@ BUILD_PACKAGES=(
 RUNTIME_PACKAGES=(firebird3.0-server-core unixodbc fonts-dejavu-core)
 TEST_PACKAGES=(
   postgresql-15 postgresql-client-15 mariadb-server mariadb-client
-  odbc-postgresql odbc-mariadb libsqliteodbc xauth xvfb clang-format ccache
+  odbc-postgresql odbc-mariadb libsqliteodbc xauth xvfb xdotool clang-format ccache
 )
 
 # The benchmarks compare the diagram layout with Graphviz dot (scripts/bench.sh installs --test).

@@ -20,6 +20,23 @@ QChar OpeningQuote(QChar close)
     return close == ']' ? QChar('[') : close;
 }
 
+// Shift, Ctrl and their like alone type nothing: they neither end a delay nor count.
+bool IsModifier(int key)
+{
+    switch (key) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool IsQuote(QChar c)
 {
     return c == '"' || c == '`' || c == '[';
@@ -79,7 +96,7 @@ TCompletionProposal::TCompletionProposal(const TImageList* images, TSettings set
     // A "." typed in a comment or a string opens nothing either: the list would take the
     // Enter meant for a new line.
     connect(&timer_, &QTimer::timeout, this, [this] {
-        if (!TStatementWait::Running() && !CaretInText())
+        if (!TStatementWait::Running() && TriggerBeforeCaret() && !CaretInText())
             Execute();
     });
 }
@@ -164,16 +181,33 @@ void TCompletionProposal::SetColumnSample(int column, const QString& sample)
     popup_->SetColumnSample(column, sample);
 }
 
+bool TCompletionProposal::TriggerBeforeCaret() const
+{
+    int line = 0;
+    int index = 0;
+    editor_->getCursorPosition(&line, &index);
+    return index > 0 && settings_.TriggerChars.contains(editor_->text(line).at(index - 1));
+}
+
 void TCompletionProposal::Execute()
 {
     if (!editor_)
         return;
+    const int keysBefore = keysSeen_;
+    const long caretBefore = editor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
     if (OnExecute && !OnExecute(PreviousToken(), WordBeforeCaret()))
+        return;
+    // Keys typed while the list was being filled have gone to the editor: the user typed on,
+    // and an open list would take keys meant for the text.
+    if (keysSeen_ != keysBefore ||
+        editor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS) != caretBefore)
         return;
     popup_->SetItems({}); // a list that opens starts at its first item
     Refilter();
     if (popup_->Count() == 0)
         return;
+    picked_ = false;
+    shownAfter_ = lastKeyStamp_ ? lastKeyStamp_ + quint64(sinceLastKey_.elapsed()) : 0;
     const long position = editor_->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
     const int x = int(editor_->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, position));
     const int y = int(editor_->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, position));
@@ -222,19 +256,20 @@ void TCompletionProposal::Complete()
 
 bool TCompletionProposal::HandleOpenKey(QKeyEvent* key)
 {
+    const auto move = [this](int rows) {
+        popup_->MoveCurrent(rows);
+        picked_ = true;
+        return true;
+    };
     switch (key->key()) {
     case Qt::Key_Up:
-        popup_->MoveCurrent(-1);
-        return true;
+        return move(-1);
     case Qt::Key_Down:
-        popup_->MoveCurrent(1);
-        return true;
+        return move(1);
     case Qt::Key_PageUp:
-        popup_->MoveCurrent(-10);
-        return true;
+        return move(-10);
     case Qt::Key_PageDown:
-        popup_->MoveCurrent(10);
-        return true;
+        return move(10);
     case Qt::Key_Return:
     case Qt::Key_Enter:
     case Qt::Key_Tab:
@@ -247,10 +282,26 @@ bool TCompletionProposal::HandleOpenKey(QKeyEvent* key)
         break;
     }
     if (!key->text().isEmpty() && settings_.EndOfTokenChars.contains(key->text())) {
-        Complete();
+        // Only a picked item replaces the word; else the word stays as typed.
+        if (picked_)
+            Complete();
+        else
+            Close();
         StartTriggerDelay(key->text());
     }
     return false;
+}
+
+void TCompletionProposal::NoteKey(const QKeyEvent* key)
+{
+    ++keysSeen_;
+    lastKeyStamp_ = key->timestamp();
+    sinceLastKey_.start();
+}
+
+bool TCompletionProposal::TypedBeforeShown(const QKeyEvent* key) const
+{
+    return shownAfter_ != 0 && key->timestamp() != 0 && key->timestamp() < shownAfter_;
 }
 
 void TCompletionProposal::StartTriggerDelay(const QString& typed)
@@ -271,11 +322,16 @@ bool TCompletionProposal::eventFilter(QObject* watched, QEvent* event)
     if (event->type() != QEvent::KeyPress)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
+    if (IsModifier(key->key()))
+        return false;
+    NoteKey(key);
     if (!settings_.ShortCut.isEmpty() &&
         QKeySequence(key->keyCombination()) == settings_.ShortCut) {
         Execute();
         return true;
     }
+    if (IsOpen() && TypedBeforeShown(key))
+        Close();
     if (IsOpen()) {
         // The list follows the word once the editor has taken the key.
         QTimer::singleShot(0, this, [this] {
@@ -284,6 +340,8 @@ bool TCompletionProposal::eventFilter(QObject* watched, QEvent* event)
         });
         return HandleOpenKey(key);
     }
+    // Any other key ends the delay of a trigger character typed before it.
+    timer_.stop();
     StartTriggerDelay(key->text());
     return false;
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 
+#include <QElapsedTimer>
 #include <QKeySequence>
 #include <QObject>
 #include <QTimer>
@@ -14,9 +15,12 @@ class TCompletionPopup;
 class TImageList;
 
 // A completion list on one editor at a time: opened by its shortcut, or after a trigger
-// character once the delay has passed; it offers the items whose insert text starts with the
-// word before the caret, narrows as the user types, and completes with Enter, Tab or an
-// end-of-token character (which is then typed as well). Escape closes it.
+// character once the delay has passed with no other key typed; it offers the items whose insert
+// text starts with the word before the caret and narrows as the user types. Enter or Tab
+// completes with the current item; an end-of-token character completes only once the user has
+// picked an item with the arrow keys, else it closes the list, and is typed either way. Escape
+// closes it. What the user types never goes astray: a list whose filling saw more keys typed
+// does not open, and keys typed before the list was shown are the editor's.
 class TCompletionProposal : public QObject
 {
     Q_OBJECT
@@ -64,6 +68,11 @@ class TCompletionProposal : public QObject
 
   private:
     bool HandleOpenKey(class QKeyEvent* key);
+    // Notes a key the editor is about to take: its time and that one more came.
+    void NoteKey(const QKeyEvent* key);
+    // Whether the key was typed before the list was shown: it is not meant for the list.
+    bool TypedBeforeShown(const QKeyEvent* key) const;
+    bool TriggerBeforeCaret() const;
     void Complete();
     void Refilter();
     // Refilters; closes when nothing matches any more.
@@ -80,4 +89,14 @@ class TCompletionProposal : public QObject
     std::unique_ptr<TCompletionPopup> popup_;
     QTimer timer_;
     QMetaObject::Connection refilter_;
+    // Keys the editor was given so far; a filling that sees this change opens nothing.
+    int keysSeen_ = 0;
+    // The time stamp of the last key (the window system's clock, 0 when the event has none)
+    // and the time since it was taken.
+    quint64 lastKeyStamp_ = 0;
+    QElapsedTimer sinceLastKey_;
+    // No key typed before this time (same clock, 0 when unknown) is meant for the open list.
+    quint64 shownAfter_ = 0;
+    // The user moved through the open list: an end-of-token character takes the current item.
+    bool picked_ = false;
 };

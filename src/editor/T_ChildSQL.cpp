@@ -930,9 +930,10 @@ bool T_ChildSQL::ShowColumnsOf(const TTableReference& table)
     TStrings insertList;
     TStrings itemList;
     try {
+        // The user may type on meanwhile: the keys reach the editor after the read.
         TStatementWait::Run(
             [&] { sql.FillOwnedColumnNames(&insertList, &itemList, found->Owner, found->Name); },
-            [&] { sql.Query->BreakExec(); });
+            [&] { sql.Query->BreakExec(); }, Editor);
     } catch (const EDatabaseError& error) {
         // A table or schema the server does not know (MariaDB says so, in SQLSTATE class 42)
         // opens no list; any other failure is told as ever.

@@ -47,8 +47,17 @@ TEST_F(CompletionListTest, ShortcutNarrowsAndCompletes)
     QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
     ASSERT_TRUE(list->IsOpen());
     QTest::keyClick(window->Editor, Qt::Key_ParenLeft, Qt::NoModifier, 10);
+    EXPECT_FALSE(list->IsOpen());
+    EXPECT_EQ(window->Editor->text(), "select * from ORDER_LINES c(")
+        << "an end-of-token character on an item the user did not pick leaves the word as typed";
+
+    QTest::keyClick(window->Editor, Qt::Key_Backspace);
+    QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
+    ASSERT_TRUE(list->IsOpen());
+    QTest::keyClick(window->Editor, Qt::Key_Down);
+    QTest::keyClick(window->Editor, Qt::Key_ParenLeft, Qt::NoModifier, 10);
     EXPECT_EQ(window->Editor->text(), "select * from ORDER_LINES CUSTOMERS(")
-        << "an end-of-token character completes and is typed";
+        << "once the user picked an item, an end-of-token character completes and is typed";
 }
 
 TEST_F(CompletionListTest, TriggerCharacterOpensAfterTheDelayUnlessSwitchedOff)

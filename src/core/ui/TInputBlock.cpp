@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -32,7 +33,8 @@ bool IsUserInput(const QEvent& event)
 
 } // namespace
 
-TInputBlock::TInputBlock(const QWidget* allowed) : allowed_(allowed)
+TInputBlock::TInputBlock(const QWidget* allowed, QWidget* keepKeysOf)
+    : allowed_(allowed), keepKeysOf_(keepKeysOf)
 {
     qApp->installEventFilter(this);
 }
@@ -50,7 +52,30 @@ bool TInputBlock::Allowed(QObject* target) const
     return widget && (widget == allowed_ || allowed_->isAncestorOf(widget));
 }
 
+// A key reaches the window first, which hands it to its focused control.
+bool TInputBlock::KeepsKeysOf(QObject* target) const
+{
+    auto* window = qobject_cast<QWindow*>(target);
+    return keepKeysOf_ && window && keepKeysOf_->window()->windowHandle() == window;
+}
+
 bool TInputBlock::eventFilter(QObject* target, QEvent* event)
 {
-    return IsUserInput(*event) && !Allowed(target);
+    if (givingBack_ || !IsUserInput(*event) || Allowed(target))
+        return false;
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
+        KeepsKeysOf(target))
+        kept_.emplace_back(static_cast<QKeyEvent*>(event)->clone());
+    return true;
+}
+
+void TInputBlock::GiveBackKeys()
+{
+    givingBack_ = true;
+    std::vector<std::unique_ptr<QKeyEvent>> keys;
+    keys.swap(kept_);
+    for (const std::unique_ptr<QKeyEvent>& key : keys)
+        if (keepKeysOf_ && keepKeysOf_->window()->windowHandle())
+            QCoreApplication::sendEvent(keepKeysOf_->window()->windowHandle(), key.get());
+    givingBack_ = false;
 }

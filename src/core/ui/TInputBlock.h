@@ -1,22 +1,36 @@
 #pragma once
 
-#include <QObject>
+#include <memory>
+#include <vector>
 
+#include <QObject>
+#include <QPointer>
+
+class QKeyEvent;
 class QWidget;
 
 // While it lives, what the user does with mouse and keys reaches no window but the one
-// allowed (and its children): no command can start meanwhile.
+// allowed (and its children): no command can start meanwhile. The keys typed into one other
+// window, when one is named, are kept instead of lost, to be given back in the order typed.
 class TInputBlock : public QObject
 {
   public:
-    explicit TInputBlock(const QWidget* allowed);
+    explicit TInputBlock(const QWidget* allowed, QWidget* keepKeysOf = nullptr);
     ~TInputBlock() override;
+
+    // Hands the kept keys to the window they were typed into (its focused control takes
+    // them, as typed keys); the block lets them through.
+    void GiveBackKeys();
 
   protected:
     bool eventFilter(QObject* target, QEvent* event) override;
 
   private:
     bool Allowed(QObject* target) const;
+    bool KeepsKeysOf(QObject* target) const;
 
     const QWidget* allowed_;
+    QPointer<QWidget> keepKeysOf_;
+    std::vector<std::unique_ptr<QKeyEvent>> kept_;
+    bool givingBack_ = false;
 };

@@ -65,6 +65,12 @@ bool TStatementWait::Running()
 
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel)
 {
+    Run(work, cancel, nullptr);
+}
+
+void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
+                         QWidget* keysFor)
+{
     if (!qApp || QThread::currentThread() != qApp->thread() || Active()) {
         work();
         return;
@@ -75,7 +81,14 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     TWaitCursor cursor;
     const QPointer<QWidget> owner = QApplication::activeWindow();
     TRunningBox box(owner, cancel);
-    TInputBlock block(&box);
+    // Keys kept for a window must reach it while the box is up: the box neither takes the
+    // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
+    // with the mouse.
+    if (keysFor) {
+        box.setWindowModality(Qt::NonModal);
+        box.setAttribute(Qt::WA_ShowWithoutActivating);
+    }
+    TInputBlock block(&box, keysFor);
     QEventLoop loop;
     std::atomic<bool> done = false;
     std::exception_ptr failure;
@@ -98,6 +111,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         box.hide();
         owner->activateWindow();
     }
+    block.GiveBackKeys();
     if (failure)
         std::rethrow_exception(failure);
 }

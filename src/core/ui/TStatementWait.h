@@ -5,6 +5,7 @@
 #include "core/AnsiString.h"
 
 class IBaseQuery;
+class QWidget;
 
 // Where a statement's blocking client call runs while the program stays alive: the call runs
 // on a worker thread while the user-interface thread waits in a local loop that repaints and
@@ -19,6 +20,12 @@ class TStatementWait
     static constexpr int ShowBoxAfterMs = 500;
 
     static void Run(const std::function<void()>& work, const std::function<void()>& cancel);
+    // As Run, for work the user did not ask for as a command (reading what a completion list
+    // offers): the keys the user goes on typing into keysFor's window meanwhile are given to it
+    // when the wait ends, in the order typed, instead of being lost; the box, when it comes,
+    // leaves the keyboard to that window and is cancelled with the mouse.
+    static void Run(const std::function<void()>& work, const std::function<void()>& cancel,
+                    QWidget* keysFor);
     // The query's own open and execute; its data set tells its views nothing until the
     // statement has ended, and they see it closed meanwhile.
     static void Open(IBaseQuery& query, const AnsiString& text);
