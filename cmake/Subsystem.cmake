@@ -11,6 +11,17 @@ function(quendralith_subsystem name folder)
   target_link_libraries(${name} PUBLIC ${ARGN})
 endfunction()
 
+# PostgreSQL releases the tests that touch PostgreSQL run against once more, as tests named
+# "pg<R>:...": each talks to the server of its release, which the test command starts beside
+# the default one (scripts/with-test-servers.sh --postgres 15,14,18); without it they are
+# skipped. The tests chosen are those parameterised on PostgreSQL or named after it, less the
+# ones reached through ODBC (the driver, not the release, decides what they see) and the cases
+# of other servers whose names mention PostgreSQL.
+set(QUENDRALITH_PG_RELEASES 14 18 CACHE STRING
+  "PostgreSQL releases the PostgreSQL tests run against besides the default one")
+set(QUENDRALITH_PG_RELEASE_TESTS
+  "*PostgreSQL*:*Pg*:*/pg:-*Odbc*:*ODBC*:*/MariaDB:*/Firebird")
+
 # One test program per test folder, its cases registered with ctest one by one. Suites named
 # "...OnDisplay" run a second time on a real X server ("xcb:" before their names): some paint
 # faults show only there. CORE_ONLY: the program's tests use no widget, and its main makes a
@@ -36,4 +47,11 @@ function(quendralith_tests name folder)
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "xcb:" TEST_FILTER "*OnDisplay*"
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=xcb" SKIP_RETURN_CODE 77 RESOURCE_LOCK x_display)
+  foreach(release IN LISTS QUENDRALITH_PG_RELEASES)
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 TEST_PREFIX "pg${release}:"
+      TEST_FILTER "${QUENDRALITH_PG_RELEASE_TESTS}"
+      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
+      ENVIRONMENT_MODIFICATION "QDB_PG_RELEASE=set:${release}" SKIP_RETURN_CODE 77
+      LABELS "postgresql-${release}")
+  endforeach()
 endfunction()

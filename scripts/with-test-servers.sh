@@ -1,7 +1,10 @@
 #!/usr/bin/env bash
 # Starts private test servers on loopback, runs the given command with their addresses in
 # the environment, and stops them again however the command ends:
-#   PostgreSQL 15   QDB_PG_HOST/PORT/USER/PASSWORD/DATABASE
+#   PostgreSQL      QDB_PG_HOST/PORT/USER/PASSWORD/DATABASE/SOCKET_DIR; release 15 unless
+#                   --postgres R[,R...] names others (scripts/postgres-releases.sh fetches them).
+#                   The first is the one QDB_PG_* name; every one started also has its own
+#                   QDB_PG<R>_PORT/SOCKET_DIR/ODBCINI, and QDB_PG_RELEASES lists them all.
 #   MariaDB 10.11   QDB_MY_HOST/PORT/USER/PASSWORD/DATABASE
 #   Firebird 3      QDB_FB_DIR (embedded engine: database files, no server process)
 #   unixODBC        ODBCSYSINI/ODBCINI with the data sources qdb_pg, qdb_my, qdb_sqlite and
@@ -9,10 +12,15 @@
 #   X server        DISPLAY of a private Xvfb, for the window tests run on a real display
 set -euo pipefail
 
+PG_RELEASES=(15)
+if [[ ${1:-} == --postgres ]]; then
+  IFS=, read -r -a PG_RELEASES <<<"$2"
+  shift 2
+fi
+SCRIPTS=$(cd "$(dirname "$0")" && pwd)
+
 WORK=$(mktemp -d /tmp/quendralith-servers.XXXXXX)
 chmod 755 "$WORK"
-PG_BIN=/usr/lib/postgresql/15/bin
-PG_DATA=$WORK/pg
 MY_DATA=$WORK/my
 PASSWORD=qdbpass
 
@@ -32,7 +40,10 @@ as_postgres() {
 
 stop_servers() {
   set +e
-  [[ -f $PG_DATA/postmaster.pid ]] && as_postgres "$PG_BIN/pg_ctl" -D "$PG_DATA" -m immediate stop >/dev/null 2>&1
+  local data
+  for data in "$WORK"/pg*/data; do
+    [[ -f $data/postmaster.pid ]] && as_postgres "$(dirname "$data")/bin/pg_ctl" -D "$data" -m immediate stop >/dev/null 2>&1
+  done
   [[ -n ${X_PID:-} ]] && kill "$X_PID" 2>/dev/null
   if [[ -n ${MY_PID:-} ]]; then
     kill "$MY_PID" 2>/dev/null
@@ -42,20 +53,47 @@ stop_servers() {
 }
 trap stop_servers EXIT
 
+# The postgres user runs the server, so it must reach the binaries: a cache under root's
+# home is out of its reach, and then a copy in the work folder serves.
+postgres_binaries() {
+  local release=$1 bin
+  bin=$(bash "$SCRIPTS/postgres-releases.sh" bin "$release")
+  [[ -x $bin/postgres ]] || { log "PostgreSQL $release is not installed: bash scripts/postgres-releases.sh install $release"; return 1; }
+  if as_postgres test -x "$bin/postgres"; then
+    ln -s "$bin" "$WORK/pg$release/bin"
+  else
+    cp -a "$(dirname "$bin")" "$WORK/pg$release/install"
+    ln -s install/bin "$WORK/pg$release/bin"
+  fi
+}
+
+# Starts one release in $WORK/pg<R> and exports QDB_PG<R>_PORT, QDB_PG<R>_SOCKET_DIR.
 start_postgres() {
-  QDB_PG_PORT=$(free_port)
-  mkdir -p "$PG_DATA" "$WORK/pgsock"
-  [[ $(id -u) -eq 0 ]] && chown postgres "$PG_DATA" "$WORK/pgsock"
+  local release=$1 dir=$WORK/pg$1 port
+  port=$(free_port)
+  mkdir -p "$dir/data" "$dir/sock"
+  [[ $(id -u) -eq 0 ]] && chown postgres "$dir/data" "$dir/sock"
+  postgres_binaries "$release"
+  as_postgres "$dir/bin/initdb" -D "$dir/data" -U qdb -E UTF8 --locale=C.UTF-8 \
+    --auth-local=trust --auth-host=scram-sha-256 --pwfile="$WORK/pgpass" >"$dir/init.log" 2>&1 ||
+    { log "PostgreSQL $release: initdb failed"; cat "$dir/init.log" >&2; return 1; }
+  as_postgres "$dir/bin/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -w -t 60 \
+    -o "-p $port -k $dir/sock -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
+  as_postgres /usr/lib/postgresql/15/bin/psql -h "$dir/sock" -p "$port" -U qdb -d postgres -qc "CREATE DATABASE qdbtest" >/dev/null
+  export "QDB_PG${release}_PORT=$port" "QDB_PG${release}_SOCKET_DIR=$dir/sock"
+  log "PostgreSQL $(as_postgres "$dir/bin/postgres" --version | awk '{print $3}') on 127.0.0.1:$port"
+}
+
+# Every release named, the first one as QDB_PG_*.
+start_postgres_releases() {
+  local release main=${PG_RELEASES[0]}
   echo "$PASSWORD" > "$WORK/pgpass"
   chmod 644 "$WORK/pgpass"
-  as_postgres "$PG_BIN/initdb" -D "$PG_DATA" -U qdb -E UTF8 --locale=C.UTF-8 \
-    --auth-local=trust --auth-host=scram-sha-256 --pwfile="$WORK/pgpass" >"$WORK/pg-init.log" 2>&1
-  as_postgres "$PG_BIN/pg_ctl" -D "$PG_DATA" -l "$PG_DATA/server.log" -w -t 60 \
-    -o "-p $QDB_PG_PORT -k $WORK/pgsock -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
-  as_postgres "$PG_BIN/psql" -h "$WORK/pgsock" -p "$QDB_PG_PORT" -U qdb -d postgres -qc "CREATE DATABASE qdbtest" >/dev/null
-  export QDB_PG_HOST=127.0.0.1 QDB_PG_PORT QDB_PG_USER=qdb QDB_PG_PASSWORD=$PASSWORD QDB_PG_DATABASE=qdbtest
-  export QDB_PG_SOCKET_DIR=$WORK/pgsock
-  log "PostgreSQL on 127.0.0.1:$QDB_PG_PORT"
+  for release in "${PG_RELEASES[@]}"; do start_postgres "$release"; done
+  local port_var=QDB_PG${main}_PORT socket_var=QDB_PG${main}_SOCKET_DIR
+  export QDB_PG_HOST=127.0.0.1 QDB_PG_PORT=${!port_var} QDB_PG_USER=qdb QDB_PG_PASSWORD=$PASSWORD
+  export QDB_PG_DATABASE=qdbtest QDB_PG_SOCKET_DIR=${!socket_var}
+  export QDB_PG_RELEASES="${PG_RELEASES[*]}"
 }
 
 start_mariadb() {
@@ -91,6 +129,28 @@ setup_firebird() {
   log "Firebird embedded in $QDB_FB_DIR"
 }
 
+# The user's data sources, qdb_pg leading to the PostgreSQL server on the given port.
+write_user_sources() {
+  mkdir -p "$1"
+  cat >"$1/odbc.ini" <<INI
+[ODBC Data Sources]
+qdb_pg=PostgreSQL Unicode
+qdb_my=MariaDB Unicode
+
+[qdb_pg]
+Driver=PostgreSQL Unicode
+Servername=127.0.0.1
+Port=$2
+Database=qdbtest
+
+[qdb_my]
+Driver=MariaDB Unicode
+Server=127.0.0.1
+Port=$QDB_MY_PORT
+Database=qdbtest
+INI
+}
+
 setup_odbc() {
   local lib=/usr/lib/x86_64-linux-gnu/odbc
   mkdir -p "$WORK/odbc"
@@ -113,25 +173,14 @@ Driver=$lib/libsqlite3odbc.so
 INI
   # The PostgreSQL and MariaDB sources are the user's, the SQLite ones the system's, so the
   # data-source list shows both kinds. unixODBC reads these lists once per process, so every
-  # source a test program needs is here from the start.
-  mkdir -p "$WORK/odbc-user"
-  cat >"$WORK/odbc-user/odbc.ini" <<INI
-[ODBC Data Sources]
-qdb_pg=PostgreSQL Unicode
-qdb_my=MariaDB Unicode
-
-[qdb_pg]
-Driver=PostgreSQL Unicode
-Servername=127.0.0.1
-Port=$QDB_PG_PORT
-Database=qdbtest
-
-[qdb_my]
-Driver=MariaDB Unicode
-Server=127.0.0.1
-Port=$QDB_MY_PORT
-Database=qdbtest
-INI
+  # source a test program needs is here from the start; each PostgreSQL release has a list of
+  # its own whose qdb_pg leads to it.
+  local release port_var
+  for release in "${PG_RELEASES[@]}"; do
+    port_var=QDB_PG${release}_PORT
+    write_user_sources "$WORK/odbc-user-$release" "${!port_var}"
+    export "QDB_PG${release}_ODBCINI=$WORK/odbc-user-$release/odbc.ini"
+  done
   cat >"$WORK/odbc/odbc.ini" <<INI
 [ODBC Data Sources]
 qdb_sqlite=SQLite3
@@ -145,7 +194,7 @@ Database=$WORK/odbc/test.sqlite
 Driver=Informix over SQLite
 Database=$WORK/odbc/ifx.sqlite
 INI
-  export ODBCSYSINI=$WORK/odbc ODBCINI=$WORK/odbc-user/odbc.ini
+  export ODBCSYSINI=$WORK/odbc ODBCINI=$WORK/odbc-user-${PG_RELEASES[0]}/odbc.ini
   log "ODBC data sources qdb_pg, qdb_my, qdb_sqlite, qdb_ifx"
 }
 
@@ -171,7 +220,7 @@ start_display() {
 }
 
 start_display
-start_postgres
+start_postgres_releases
 start_mariadb
 setup_firebird
 setup_odbc

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 
+#include "support/TestServers.h"
+
 namespace
 {
 // Exit code ctest reads as "skipped" for the real-display runs on a machine without a display.
@@ -58,6 +60,8 @@ int main(int argc, char** argv)
                      required ? "" : ": skipped");
         return required ? EXIT_FAILURE : SkipCode;
     }
+    if (!TestServers::SelectPostgreSQLRelease())
+        return TestServers::MissingReleaseExitCode();
     qInstallMessageHandler(FailOnPaintFaults);
     QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);

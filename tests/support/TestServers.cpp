@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <sstream>
 
 #include "core/EDatabaseError.h"
 #include "core/client/TFbConnection.h"
@@ -30,6 +31,18 @@ std::optional<TConnectParams> FromEnv(const char* prefix)
     params.ApplicationName = "Quendralith";
     return params;
 }
+
+bool Started(const std::string& release)
+{
+    std::istringstream releases(Env("QDB_PG_RELEASES"));
+    for (std::string started; releases >> started;)
+        if (started == release)
+            return true;
+    return false;
+}
+
+// Exit code ctest reads as "skipped".
+constexpr int SkipCode = 77;
 
 } // namespace
 
@@ -81,6 +94,36 @@ std::optional<std::string> OdbcDataSource(const std::string& which)
     if (Env("ODBCINI").empty())
         return std::nullopt;
     return which;
+}
+
+bool SelectPostgreSQLRelease()
+{
+    const std::string release = Env("QDB_PG_RELEASE");
+    if (release.empty())
+        return true;
+    if (!Started(release)) {
+        std::cerr << "PostgreSQL " << release << " was not started for this test (run it under "
+                  << "scripts/with-test-servers.sh --postgres " << release << ")\n";
+        return false;
+    }
+    const std::string own = "QDB_PG" + release;
+    for (const char* part : {"_PORT", "_SOCKET_DIR"})
+        setenv((std::string("QDB_PG") + part).c_str(), Env((own + part).c_str()).c_str(), 1);
+    setenv("ODBCINI", Env((own + "_ODBCINI").c_str()).c_str(), 1);
+    return true;
+}
+
+int PostgreSQLRelease()
+{
+    std::istringstream releases(Env("QDB_PG_RELEASE") + " " + Env("QDB_PG_RELEASES"));
+    int release = 0;
+    releases >> release;
+    return release;
+}
+
+int MissingReleaseExitCode()
+{
+    return Env("QDB_REQUIRE_PG_RELEASES") == "1" ? EXIT_FAILURE : SkipCode;
 }
 
 } // namespace TestServers

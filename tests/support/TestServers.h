@@ -21,6 +21,18 @@ std::optional<std::string> OdbcDataSource(const std::string& which);
 
 bool Required();
 
+// A test registered for one PostgreSQL release (QDB_PG_RELEASE, set by the release matrix)
+// talks to that release's server: its address and ODBC list replace the default ones in this
+// process's environment, before any test reads them. False, having said why, when the
+// release was not started.
+bool SelectPostgreSQLRelease();
+// The PostgreSQL release the tests talk to, as the test servers were started; 0 when unknown
+// (a server started by hand).
+int PostgreSQLRelease();
+// How a program whose release was not started ends: skipped when run by hand, failed when the
+// test command asks for every release (QDB_REQUIRE_PG_RELEASES=1).
+int MissingReleaseExitCode();
+
 } // namespace TestServers
 
 // Use at the top of a test: QDB_NEED(params, TestServers::PostgreSQL());
