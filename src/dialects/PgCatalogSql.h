@@ -1,6 +1,6 @@
 #pragma once
 
-// The catalog statements of the PostgreSQL dialect, for servers 12 to 17. Values are bound as
+// The catalog statements of the PostgreSQL dialect, for servers 12 to 18. Values are bound as
 // ":name" parameters: OIDs travel as text and are cast on the server, so no OID overflows and
 // an empty one binds as NULL and matches nothing. Where a statement is handed out as text (the
 // listing statements), the dialect pastes in only the digits of an OID it read itself.
@@ -241,7 +241,8 @@ JOIN pg_class tab ON tab.oid=indrelid
 JOIN pg_am am ON am.oid=cls.relam
 WHERE tab.relnamespace = CAST(:schemaoid AS oid))sql";
 
-// Constraints: "#pretty#" as for indexes.
+// Constraints: "#pretty#" as for indexes. From 18 on a column's NOT NULL is a row of kind 'n'
+// too; it stays a property of the column, not one of the table's constraints.
 inline constexpr const char* GetConstraintBase = R"sql(SELECT ct.oid, conname,
   pg_get_expr(conbin, conrelid#pretty#) as check, CAST(contype as CHAR) as contype,
   CASE contype WHEN 'p' THEN 'PRIMARY KEY' WHEN 'f' THEN 'FOREIGN KEY' WHEN 'u' THEN 'UNIQUE'
@@ -254,16 +255,17 @@ JOIN pg_class cl ON cl.oid=conrelid
 JOIN pg_namespace nl ON nl.oid=cl.relnamespace
 LEFT OUTER JOIN pg_class cr ON cr.oid=confrelid
 LEFT OUTER JOIN pg_namespace nr ON nr.oid=cr.relnamespace
-LEFT OUTER JOIN pg_description des ON des.objoid=ct.oid)sql";
+LEFT OUTER JOIN pg_description des ON des.objoid=ct.oid
+WHERE ct.contype <> 'n')sql";
 
 inline constexpr const char* FillConstraintsTail =
-    R"sql( WHERE cl.relname = :name AND nl.oid = CAST(:schemaoid AS oid) ORDER BY conname)sql";
+    R"sql( AND cl.relname = :name AND nl.oid = CAST(:schemaoid AS oid) ORDER BY conname)sql";
 
 inline constexpr const char* FillAllConstraintsTail =
-    R"sql( WHERE nl.oid = CAST(:schemaoid AS oid) ORDER BY conname)sql";
+    R"sql( AND nl.oid = CAST(:schemaoid AS oid) ORDER BY conname)sql";
 
 inline constexpr const char* ShowConstraintPropertiesTail =
-    R"sql( WHERE CONNAME = :name AND nl.oid = CAST(:schemaoid AS oid))sql";
+    R"sql( AND CONNAME = :name AND nl.oid = CAST(:schemaoid AS oid))sql";
 
 inline constexpr const char* Description = R"sql(SELECT DESCRIPTION FROM pg_description
 WHERE OBJOID = CAST(:reloid AS oid) AND OBJSUBID = 0)sql";

@@ -3,15 +3,20 @@
 // changing exactly that object in the catalog.
 #include <gtest/gtest.h>
 
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTest>
 
 #include "TablesServerFixture.h"
+#include "browser/TTablesRules.h"
 #include "browser/T_ChildConstraints.h"
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildIndexes.h"
+#include "browser/T_ChildTables.h"
 #include "core/grid/VirtualGrid.h"
 #include "editor/TScriptedPrompt.h"
 #include "ui_T_ChildBasic.h"
+#include "ui_T_ChildTables.h"
 
 namespace
 {
@@ -100,6 +105,27 @@ class ObjectListWindowsTest : public TablesServerFixture
         return Rows("SELECT TRIM(RDB$FIELD_NAME) FROM RDB$FIELDS WHERE "
                     "COALESCE(RDB$SYSTEM_FLAG, 0) = 0 AND RDB$FIELD_NAME NOT STARTING WITH "
                     "'RDB$' ORDER BY 1");
+    }
+
+    // The constraints of the four kinds the windows show, as the catalog holds them.
+    std::vector<AnsiString> KeysAndChecks()
+    {
+        if (GetParam() == TTestServer::PostgreSQL)
+            return Rows("SELECT conname FROM pg_constraint c JOIN pg_namespace n ON n.oid = "
+                        "c.connamespace WHERE n.nspname = '" +
+                        prefix + "' AND c.contype IN ('p', 'u', 'f', 'c') ORDER BY 1");
+        return ConstraintNames();
+    }
+
+    // The rows of a list as shown: the name and the picture of each.
+    static std::vector<AnsiString> NamesAndImages(TVirtualGrid& list)
+    {
+        std::vector<AnsiString> rows;
+        for (int row = 0; row < list.GetRowCount(); ++row)
+            rows.push_back(list.GetCells(0, row) + "|" +
+                           std::to_string(list.OnGetImageIndex(list.GetNodeAtIndex(row))));
+        std::sort(rows.begin(), rows.end());
+        return rows;
     }
 
     static bool Has(const std::vector<AnsiString>& names, const AnsiString& name)
@@ -197,6 +223,44 @@ TEST_P(ObjectListKeysTest, ConstraintsShowTheirTypeAndDropThroughTheirTable)
     EXPECT_FALSE(Has(left, "ck_renamed"));
     EXPECT_TRUE(Has(left, N("fk_child_parent")));
     EXPECT_TRUE(Has(left, N("uq_parent")));
+}
+
+// A table with NOT NULL columns, a primary key, a unique key, a check and a foreign key shows
+// exactly those four constraints in the tables window and in the constraints window: a NOT
+// NULL is a property of its column, though Firebird's catalog and PostgreSQL's from 18 on keep
+// it as a constraint too.
+TEST_P(ObjectListKeysTest, ATablesConstraintsAreItsKeysAndChecksNotItsNotNulls)
+{
+    Exec("CREATE TABLE t_kinds (id INTEGER NOT NULL, code INTEGER NOT NULL, pid INTEGER NOT "
+         "NULL, qty INTEGER NOT NULL, CONSTRAINT pk_kinds PRIMARY KEY (id), "
+         "CONSTRAINT uq_kinds UNIQUE (code), CONSTRAINT ck_kinds CHECK (qty > 0), "
+         "CONSTRAINT fk_kinds FOREIGN KEY (pid) REFERENCES t_parent (id))");
+    const auto shown = [&](const char* name, const char* letter) {
+        return N(name) + "|" + std::to_string(TTablesRules::ConstraintImage(letter));
+    };
+    const std::vector<AnsiString> four = {shown("ck_kinds", "C"), shown("fk_kinds", "R"),
+                                          shown("pk_kinds", "P"), shown("uq_kinds", "U")};
+
+    std::unique_ptr<T_ChildTables> tables(OpenWindow());
+    tables->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tables.get()));
+    ASSERT_TRUE(Select(*tables, "t_kinds"));
+    QTabWidget* tabs = tables->ui->Indexes_Constraints;
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {},
+                      bar->tabRect(tabs->indexOf(tables->ui->TabConstraints)).center());
+    ASSERT_EQ(tabs->currentWidget(), tables->ui->TabConstraints);
+    ASSERT_TRUE(tables->ui->ConstraintsGrid->isVisible());
+    EXPECT_EQ(NamesAndImages(*tables->ui->ConstraintsGrid), four);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+
+    std::unique_ptr<T_ChildConstraints> window = Open<T_ChildConstraints>();
+    std::vector<AnsiString> listed = Listed(*window);
+    std::sort(listed.begin(), listed.end());
+    EXPECT_EQ(listed, KeysAndChecks());
+    const std::vector<AnsiString> rows = NamesAndImages(*window->ui->MainList);
+    for (const AnsiString& row : four)
+        EXPECT_TRUE(Has(rows, row)) << ::testing::PrintToString(rows);
 }
 
 TEST_P(ObjectListKeysTest, DomainsAreListedShownRenamedAndDropped)

@@ -1,6 +1,7 @@
 // The editor's Execution plan on the real servers: PostgreSQL's plan lines in their own list,
 // MySQL's plan in the results grid, and a plan of a data change leaves every row in place.
 #include <QCoreApplication>
+#include <QRegularExpression>
 #include <QStackedWidget>
 #include <QTableView>
 
@@ -90,6 +91,10 @@ class ExecutionPlanTest : public SQLEditorWindowFixture,
     }
     bool PlanSays(const QString& words) const
     {
+        return PlanSays(QRegularExpression(QRegularExpression::escape(words)));
+    }
+    bool PlanSays(const QRegularExpression& words) const
+    {
         for (const QString& line : PlanLines())
             if (line.contains(words))
                 return true;
@@ -171,7 +176,9 @@ TEST_P(ExecutionPlanTest, APlanUsesTheParameterValuesTheUserGave)
     PressPlan();
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_TRUE(PlanSays("Seq Scan on " + QString::fromStdString(table)));
-    EXPECT_TRUE(PlanSays("rows=1 loops=1")) << "one row has id 2";
+    // 18 measures rows with two decimals.
+    EXPECT_TRUE(PlanSays(QRegularExpression(R"(\(actual time=\S+ rows=1(\.00)? loops=1\))")))
+        << "one row has id 2";
 }
 
 TEST_P(ExecutionPlanTest, APlanOfAQueryShowsHowItIsRead)
