@@ -64,8 +64,8 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     TCustomConnection& Other();
     // The words of the server's error for a statement the user stopped.
     const char* CancelMessage() const;
-    // The watched wait was stopped by the user: the box was up, the statement ended soon
-    // after, the program stayed alive, and the one error shown is the server's cancel error.
+    // The watched wait was stopped by the user: the box was up, the program stayed alive, and
+    // the one error shown is the server's cancel error.
     void ExpectCancelled(const TWaitWatch& watch);
 
     T_ChildTables* OpenWindow();

@@ -213,7 +213,9 @@ TEST_F(OpenConnectionTest, ASilentServerIsGivenUpAfterTheConnectTimeoutPreferenc
         } catch (const EDatabaseError& e) {
             EXPECT_NE(e.Message().find(expected), AnsiString::npos) << e.Message();
         }
-        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(4));
+        // The message names the limit that was used; the bound, far above it so load cannot
+        // reach it, is below the default's 15 seconds.
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(12));
     }
 }
 

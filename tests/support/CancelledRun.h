@@ -7,12 +7,11 @@
 #include "core/client/TClientConnection.h"
 
 // A statement stopped the way the program stops one: it runs on a worker thread while this
-// thread asks the server to stop it.
+// thread asks the server to stop it. That it ends with the server's cancel error shows the
+// stop worked; how soon is load's to decide and measured in bench/.
 struct TCancelledRun {
     // What the statement ended with; nothing when it ended without an error.
     std::optional<EDatabaseError> Error;
-    // From the cancel call to the statement's end.
-    std::chrono::milliseconds AfterCancel{0};
 };
 
 // How the statement's result is asked for: TClientConnection::Open or OpenPaged.

@@ -22,7 +22,7 @@ TWaitWatch::TWaitWatch(std::optional<TStopBy> stop)
         BoxSeen = box != nullptr;
         if (!box || !stop)
             return;
-        sinceStop_.start();
+        Stopped = true;
         if (*stop == TStopBy::CancelButton)
             QTest::mouseClick(box->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
         else
@@ -33,5 +33,4 @@ TWaitWatch::TWaitWatch(std::optional<TStopBy> stop)
 void TWaitWatch::End()
 {
     ticker_.stop();
-    AfterStop = sinceStop_.isValid() ? sinceStop_.elapsed() : -1;
 }

@@ -2,7 +2,6 @@
 
 #include <optional>
 
-#include <QElapsedTimer>
 #include <QTimer>
 
 class QWidget;
@@ -15,6 +14,7 @@ enum class TStopBy { CancelButton, EscKey };
 
 // Watches one wait: counts the ticks of a 50 ms timer, and a second into it stops the
 // statement from the box as the user would (or lets it run when nothing is to be stopped).
+// How many ticks a wait gets is load's to decide; that any came shows the window lived on.
 class TWaitWatch
 {
   public:
@@ -24,9 +24,8 @@ class TWaitWatch
 
     int Ticks = 0;
     bool BoxSeen = false;
-    qint64 AfterStop = -1;
+    bool Stopped = false;
 
   private:
     QTimer ticker_;
-    QElapsedTimer sinceStop_;
 };

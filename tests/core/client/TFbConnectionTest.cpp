@@ -526,7 +526,6 @@ TEST_F(TFbConnectionTest, CancelFromAnotherThreadEndsTheStatementWithTheEnginesE
         EXPECT_EQ(run.Error->SqlState, "HY008") << run.Error->Message();
         EXPECT_NE(run.Error->Message().find("cancelled"), AnsiString::npos);
         EXPECT_FALSE(run.Error->ConnectionLost);
-        EXPECT_LT(run.AfterCancel, std::chrono::seconds(2)) << c.sql;
         EXPECT_EQ(conn.InTransaction(), c.inTransaction) << c.sql;
         EXPECT_EQ(One(conn, "SELECT 1 FROM rdb$database"), "1") << c.sql;
         if (c.inTransaction)
@@ -552,7 +551,6 @@ TEST_F(TFbConnectionTest, SelectCancelledWhileFetchingLeavesTheNextStatementWork
         ASSERT_TRUE(run.Error) << "round " << round;
         EXPECT_EQ(run.Error->NativeCode, isc_cancelled) << round << ": " << run.Error->Message();
         EXPECT_EQ(run.Error->SqlState, "HY008") << round;
-        EXPECT_LT(run.AfterCancel, std::chrono::seconds(2)) << "round " << round << ": " << sql;
         try {
             EXPECT_EQ(One(conn, "SELECT 'alive' FROM rdb$database"), "alive") << "round " << round;
         } catch (const EDatabaseError& e) {

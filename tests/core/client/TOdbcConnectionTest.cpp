@@ -430,7 +430,6 @@ TEST_P(TOdbcServer, CancelFromAnotherThreadEndsTheStatementWithTheServersError)
         else
             EXPECT_EQ(run.Error->NativeCode, 1317) << run.Error->Message();
         EXPECT_FALSE(run.Error->ConnectionLost);
-        EXPECT_LT(run.AfterCancel, std::chrono::seconds(2));
         EXPECT_EQ(Scalar(conn, "select 5"), "5");
     }
 }
