@@ -72,30 +72,47 @@ class WindowSizesOnDisplayTest : public MainFormFixture
     {
         return int(window->Editor->SendScintilla(QsciScintilla::SCI_LINESONSCREEN));
     }
+
+    // The editor's text keeps nearly half of the lines its window holds in the editor's own
+    // font: the results take at most a third of what is left by the window's own bars. Fonts
+    // differ in line height, so a count of lines fixed for one font fails with another.
+    static void ExpectTheTextKeepsItsShare(T_ChildSQL* window)
+    {
+        const int lineHeight =
+            int(window->Editor->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0L));
+        ASSERT_GT(lineHeight, 0);
+        const double windowLines = double(window->widget()->height()) / lineHeight;
+        EXPECT_GE(LinesShown(window), int(windowLines * 0.45))
+            << window->widget()->height() << " pixels of window, lines of " << lineHeight;
+    }
 };
 
 } // namespace
 
-TEST_F(WindowSizesOnDisplayTest, TheEditorShowsFifteenLinesMaximisedNormalAndAfterABigResult)
+TEST_F(WindowSizesOnDisplayTest, TheEditorKeepsItsLinesMaximisedNormalAndAfterABigResult)
 {
     QDB_NEED(server, TestServers::NewFirebirdDatabase(DatabaseName("sizes_editor")));
     ASSERT_NO_FATAL_FAILURE(Open(server));
+    const int area = form->MDIArea()->viewport()->height();
     auto* maximised = OpenChild<T_ChildSQL>("actSQL");
     ASSERT_TRUE(maximised);
     EXPECT_TRUE(maximised->isMaximized());
-    EXPECT_GE(LinesShown(maximised), 15);
+    ExpectTheTextKeepsItsShare(maximised);
 
     maximised->showNormal();
     auto* normal = OpenChild<T_ChildSQL>("actSQL");
     ASSERT_TRUE(normal);
     ASSERT_FALSE(normal->isMaximized());
-    EXPECT_GE(LinesShown(normal), 15) << normal->width() << "x" << normal->height();
+    EXPECT_GE(normal->height(), area * 2 / 3) << "a good part of the area, not its bare minimum";
+    ExpectTheTextKeepsItsShare(normal);
+    const int normalLines = LinesShown(normal);
 
     // A results panel saved taller than a smaller window leaves the editor its lines.
     TConfig::Instance()->OpenSection("WindowsData\\T_ChildSQL")->WriteInteger("BottomPanel", 900);
     auto* afterBigResults = OpenChild<T_ChildSQL>("actSQL");
     ASSERT_TRUE(afterBigResults);
-    EXPECT_GE(LinesShown(afterBigResults), 15);
+    ExpectTheTextKeepsItsShare(afterBigResults);
+    EXPECT_GE(LinesShown(afterBigResults), normalLines - 1);
 }
 
 TEST_F(WindowSizesOnDisplayTest, TheDataGridTakesHalfTheTablesWindowAtEverySize)
