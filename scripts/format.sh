@@ -20,13 +20,13 @@ changed() {
 
 case "${1:-}" in
   --check)
-    unformatted=()
-    while read -r file; do
-      clang-format --dry-run -Werror "$file" >/dev/null 2>&1 || unformatted+=("$file")
-    done < <(sources)
-    if [[ ${#unformatted[@]} -gt 0 ]]; then
+    # One clang-format for all the files (one per file takes minutes on a busy machine); each
+    # difference is a warning naming its file.
+    unformatted=$(sources | xargs -r clang-format --dry-run 2>&1 |
+      sed -n 's/^\(.*\):[0-9]*:[0-9]*: warning: code should be clang-formatted.*/\1/p' | sort -u)
+    if [[ -n $unformatted ]]; then
       printf 'Not formatted (run bash scripts/format.sh --all):\n' >&2
-      printf '  %s\n' "${unformatted[@]}" >&2
+      printf '  %s\n' $unformatted >&2
       exit 1
     fi
     ;;
