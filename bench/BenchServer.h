@@ -15,6 +15,19 @@ inline std::string Env(const char* name)
     return value ? value : "";
 }
 
+// A server the test servers script started, from its variables ("QDB_PG", "QDB_MY").
+inline TConnectParams TestServer(const std::string& prefix)
+{
+    TConnectParams params;
+    params.Server = Env((prefix + "_HOST").c_str());
+    params.Port = std::atoi(Env((prefix + "_PORT").c_str()).c_str());
+    params.User = Env((prefix + "_USER").c_str());
+    params.Password = Env((prefix + "_PASSWORD").c_str());
+    params.Database = Env((prefix + "_DATABASE").c_str());
+    params.ApplicationName = "Quendralith";
+    return params;
+}
+
 // Where the test PostgreSQL is; nothing (and a hint on stderr) outside the server script.
 inline std::optional<TConnectParams> TestPostgreSQL()
 {
@@ -22,12 +35,5 @@ inline std::optional<TConnectParams> TestPostgreSQL()
         std::cerr << "run under scripts/with-test-servers.sh\n";
         return std::nullopt;
     }
-    TConnectParams params;
-    params.Server = Env("QDB_PG_HOST");
-    params.Port = std::atoi(Env("QDB_PG_PORT").c_str());
-    params.User = Env("QDB_PG_USER");
-    params.Password = Env("QDB_PG_PASSWORD");
-    params.Database = Env("QDB_PG_DATABASE");
-    params.ApplicationName = "Quendralith";
-    return params;
+    return TestServer("QDB_PG");
 }
