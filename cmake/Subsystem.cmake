@@ -14,13 +14,21 @@ endfunction()
 # PostgreSQL releases the tests that touch PostgreSQL run against once more, as tests named
 # "pg<R>:...": each talks to the server of its release, which the test command starts beside
 # the default one (scripts/with-test-servers.sh --postgres 15,14,18); without it they are
-# skipped. The tests chosen are those parameterised on PostgreSQL or named after it, less the
-# ones reached through ODBC (the driver, not the release, decides what they see) and the cases
-# of other servers whose names mention PostgreSQL.
+# skipped. The tests chosen are those parameterised on PostgreSQL or named after it (catalog,
+# client, paging, editor runs, plans, completion, tables and object windows, DDL dialogs,
+# exports, ER reader), less the cases of other servers whose names mention PostgreSQL, the ones
+# reached through ODBC (the driver, not the release, decides what they see) and the program's
+# own behaviour around a statement, which no release changes: waits and cancels, grid edits,
+# fills and sorts, saving a grid, the main window's transaction commands.
 set(QUENDRALITH_PG_RELEASES 14 18 CACHE STRING
   "PostgreSQL releases the PostgreSQL tests run against besides the default one")
 set(QUENDRALITH_PG_RELEASE_TESTS
-  "*PostgreSQL*:*Pg*:*/pg:-*Odbc*:*ODBC*:*/MariaDB:*/Firebird")
+  "*PostgreSQL*:*Pg*:*/pg:-*/MariaDB:*/Firebird:*Odbc*:*ODBC*:*WaitOnDisplay.*:\
+Servers/T_ChildTablesEditsTest.*:Servers/T_ChildTablesUserTransactionTest.*:\
+Servers/T_ChildTablesFillTest.*:Servers/T_ChildTablesSortTest.*:\
+Servers/T_ChildTablesPagingTest.*:Servers/EditorGridPagingTest.*:\
+Servers/SaveResultsFromGridsOnDisplayTest.*:Servers/AliasCompletionOnDisplay.*:\
+MainFormConnectionsTest.*")
 
 # One test program per test folder, its cases registered with ctest one by one. Suites named
 # "...OnDisplay" run a second time on a real X server ("xcb:" before their names): some paint
