@@ -98,12 +98,14 @@ start_postgres_releases() {
 
 start_mariadb() {
   QDB_MY_PORT=$(free_port)
-  mkdir -p "$MY_DATA"
+  # Temporary tables go to a folder of this server's own, not the /tmp every program on the
+  # machine shares (a test failed when its temporary table's file there vanished).
+  mkdir -p "$MY_DATA" "$WORK/mytmp"
   mariadb-install-db --user=root --datadir="$MY_DATA" --auth-root-authentication-method=normal \
     --skip-test-db >"$WORK/my-init.log" 2>&1
   mariadbd --no-defaults --user=root --datadir="$MY_DATA" --socket="$WORK/my.sock" \
     --port="$QDB_MY_PORT" --bind-address=127.0.0.1 --skip-log-bin --pid-file="$WORK/my.pid" \
-    --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=0 \
+    --tmpdir="$WORK/mytmp" --innodb-buffer-pool-size=64M --innodb-flush-log-at-trx-commit=0 \
     --character-set-server=utf8mb4 --collation-server=utf8mb4_general_ci \
     >"$WORK/my.log" 2>&1 &
   MY_PID=$!
