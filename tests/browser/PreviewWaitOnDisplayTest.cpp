@@ -30,14 +30,6 @@ class PreviewWaitOnDisplay : public TablesServerFixture
         TablesServerFixture::TearDown();
     }
 
-    // Another session changes the first row of t_parent and keeps its transaction open.
-    void HoldFirstParentRow()
-    {
-        Other().Client().StartTransaction();
-        Other().Client().Execute("UPDATE t_parent SET code = code WHERE id = 1");
-    }
-    void ReleaseFirstParentRow() { Other().Client().Commit(); }
-
     // PostgreSQL and MariaDB make the composed ALTER TABLE wait for the other session's
     // transaction. Firebird changes the table without waiting, so there the user writes an
     // update of the held row in the preview instead.
@@ -106,14 +98,16 @@ TEST_P(PreviewWaitOnDisplay, ASlowCommitWaitsAndCancelLeavesNoTransaction)
 {
     if (GetParam() != TTestServer::PostgreSQL)
         GTEST_SKIP() << "work done at commit is made with a deferred PostgreSQL trigger";
-    Exec("CREATE FUNCTION slow_commit() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(60); "
-         "RETURN NULL; END $$ LANGUAGE plpgsql");
+    // The work done at commit waits for a row another session holds until the user stops it.
+    Exec("CREATE FUNCTION slow_commit() RETURNS trigger AS $$ BEGIN "
+         "UPDATE t_parent SET code = code WHERE id = 1; RETURN NULL; END $$ LANGUAGE plpgsql");
     Exec("CREATE CONSTRAINT TRIGGER tg_slow_commit AFTER INSERT ON t_parent DEFERRABLE "
          "INITIALLY DEFERRED FOR EACH ROW EXECUTE FUNCTION slow_commit()");
     T_dlgAddColumn dialog(nullptr, N("t_parent"), connection);
     dialog.ui->edtColumnName->setText("extra");
     dialog.ui->cbDataType->setCurrentText("integer");
     dialog.show();
+    HoldFirstParentRow();
 
     bool stayedOpen = false;
     bool transactionLeft = true;
@@ -130,6 +124,7 @@ TEST_P(PreviewWaitOnDisplay, ASlowCommitWaitsAndCancelLeavesNoTransaction)
         return preview.result();
     });
     dialog.findChild<QPushButton*>("btnPreview")->click();
+    ReleaseFirstParentRow();
 
     EXPECT_TRUE(stayedOpen);
     EXPECT_FALSE(transactionLeft);

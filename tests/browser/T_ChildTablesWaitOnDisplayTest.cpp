@@ -128,17 +128,20 @@ TEST_P(T_ChildTablesWaitOnDisplay, ApplyWaitingForTheServerKeepsThePendingEditsW
 {
     if (GetParam() != TTestServer::PostgreSQL)
         GTEST_SKIP() << "a slow write is made with a PostgreSQL trigger";
-    Exec("CREATE FUNCTION slow_write() RETURNS trigger AS $$ BEGIN PERFORM pg_sleep(60); "
-         "RETURN NEW; END $$ LANGUAGE plpgsql");
+    // Each write waits for a row another session holds until the user stops it.
+    Exec("CREATE FUNCTION slow_write() RETURNS trigger AS $$ BEGIN "
+         "UPDATE t_parent SET code = code WHERE id = 1; RETURN NEW; END $$ LANGUAGE plpgsql");
     Exec("CREATE TRIGGER tg_slow BEFORE UPDATE ON t_child FOR EACH ROW EXECUTE FUNCTION "
          "slow_write()");
     ASSERT_TRUE(Select(*window, "t_child"));
     const QString before = FirstName();
     EditFirstName("edited");
+    HoldFirstParentRow();
 
     TWaitWatch watch(TStopBy::CancelButton);
     window->actApplyUpdates->trigger();
     watch.End();
+    ReleaseFirstParentRow();
 
     ExpectCancelled(watch);
     EXPECT_NE(errors[0].find("None of the pending changes were written"), AnsiString::npos);

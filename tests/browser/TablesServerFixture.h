@@ -62,6 +62,10 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     void FillNumbered(const AnsiString& table, int rows, int width);
     // A session of its own to the fixture's schema, opened on first use.
     TCustomConnection& Other();
+    // The other session changes the first row of t_parent and keeps its transaction open:
+    // whatever writes that row waits until it is released.
+    void HoldFirstParentRow();
+    void ReleaseFirstParentRow();
     // The words of the server's error for a statement the user stopped.
     const char* CancelMessage() const;
     // The watched wait was stopped by the user: the box was up, the program stayed alive, and

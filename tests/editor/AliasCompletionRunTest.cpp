@@ -145,7 +145,8 @@ TEST_P(AliasCompletionRunTest, AListDueWhileAStatementRunsStaysShut)
 
 // A catalog that does not answer: the column read waits in the running box, whose Cancel
 // stops it, and the program stays alive. The catalog of a database of the test's own is locked
-// from another session (let go after a few seconds whatever happens).
+// from another session until the user has cancelled (or a minute has passed whatever happens,
+// so that a cancel that does not reach the server fails the test rather than hanging it).
 TEST_P(AliasCompletionRunTest, AColumnReadThatHangsCanBeCancelled)
 {
     if (GetParam().Server != stype::PostgreSQL)
@@ -174,13 +175,14 @@ TEST_P(AliasCompletionRunTest, AColumnReadThatHangsCanBeCancelled)
     bool done = false;
     std::thread release([&] {
         std::unique_lock lock(mutex);
-        finished.wait_for(lock, std::chrono::seconds(4), [&] { return done; });
+        finished.wait_for(lock, std::chrono::seconds(60), [&] { return done; });
         locker.Client().Rollback();
     });
     {
         TWaitWatch watch(TStopBy::CancelButton);
         UserInput::KeyClicks(window->Editor, "select * from locked_rows l where l.");
-        QTest::qWait(100);
+        // The list's delay starts the read; the watch cancels it once the box is up.
+        QTest::qWaitFor([&] { return watch.BoxSeen; }, 60000);
         watch.End();
         {
             std::lock_guard lock(mutex);

@@ -2,8 +2,7 @@
 // runs, the "Running..." box appears after half a second, and its Cancel stops the statement
 // on the server, which ends with the server's own cancel error; the session goes on.
 #include <QLabel>
-#include <QPushButton>
-#include <QTimer>
+#include <QRegularExpression>
 
 #include "SQLEditorWindowFixture.h"
 #include "core/ui/TStatementWait.h"
@@ -60,31 +59,28 @@ TEST_P(StatementWaitOnDisplay, CancelInTheRunningBoxStopsTheStatementAndTheSessi
     OpenWindow();
     PutText(GetParam().Sql, 1);
 
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(50);
-    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
-    ticker.start();
     const TFirstShown boxShown("RunningBox");
+    QString title;
+    bool modal = false;
     QString shownElapsed;
-    bool cancelled = false;
-    QTimer::singleShot(1000, [&] {
-        QWidget* box = ShownRunningBox();
-        ASSERT_TRUE(box) << "the box is up after half a second";
-        EXPECT_EQ(box->windowTitle(), "Running...");
-        EXPECT_TRUE(box->isModal());
-        shownElapsed = box->findChild<QLabel*>("lblElapsed")->text();
-        cancelled = true;
-        QTest::mouseClick(box->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
-    });
+    TWaitWatch watch(TStopBy::CancelButton);
+    watch.OnBox = [&](QWidget& box) {
+        title = box.windowTitle();
+        modal = box.isModal();
+        shownElapsed = box.findChild<QLabel*>("lblElapsed")->text();
+    };
     PressExecute();
-    ticker.stop();
+    watch.End();
 
+    ASSERT_TRUE(watch.BoxSeen) << "the box came up and the user cancelled in it";
     ASSERT_TRUE(boxShown.AfterMs);
     EXPECT_GE(*boxShown.AfterMs, TStatementWait::ShowBoxAfterMs) << "a short wait shows no box";
-    EXPECT_TRUE(shownElapsed.startsWith("Elapsed: 00:00:0")) << shownElapsed.toStdString();
-    EXPECT_TRUE(cancelled);
-    EXPECT_GT(ticks, 0) << "the window's timers ran through the run";
+    EXPECT_EQ(title, "Running...");
+    EXPECT_TRUE(modal);
+    EXPECT_TRUE(
+        QRegularExpression("^Elapsed: \\d\\d:\\d\\d:\\d\\d\\.\\d$").match(shownElapsed).hasMatch())
+        << shownElapsed.toStdString();
+    EXPECT_GT(watch.Ticks, 0) << "the window's timers ran through the run";
     EXPECT_FALSE(ShownRunningBox());
     EXPECT_FALSE(TStatementWait::Running());
     ASSERT_EQ(errors.size(), 1u);

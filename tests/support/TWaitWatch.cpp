@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QPushButton>
 #include <QTest>
+#include <QWindow>
 
 QWidget* ShownRunningBox()
 {
@@ -12,22 +13,42 @@ QWidget* ShownRunningBox()
     return nullptr;
 }
 
-TWaitWatch::TWaitWatch(std::optional<TStopBy> stop)
+namespace
+{
+
+// The box as the user sees it: shown and drawn on the screen.
+QWidget* RunningBoxOnScreen()
+{
+    QWidget* box = ShownRunningBox();
+    if (!box || !box->windowHandle() || !box->windowHandle()->isExposed())
+        return nullptr;
+    return box;
+}
+
+} // namespace
+
+TWaitWatch::TWaitWatch(TStopBy stop) : stop_(stop)
 {
     ticker_.setInterval(50);
-    QObject::connect(&ticker_, &QTimer::timeout, [this] { ++Ticks; });
+    QObject::connect(&ticker_, &QTimer::timeout, [this] { Tick(); });
     ticker_.start();
-    QTimer::singleShot(1000, &ticker_, [this, stop] {
-        QWidget* box = ShownRunningBox();
-        BoxSeen = box != nullptr;
-        if (!box || !stop)
-            return;
-        Stopped = true;
-        if (*stop == TStopBy::CancelButton)
-            QTest::mouseClick(box->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
-        else
-            QTest::keyClick(box, Qt::Key_Escape);
-    });
+}
+
+void TWaitWatch::Tick()
+{
+    ++Ticks;
+    if (BoxSeen)
+        return;
+    QWidget* box = RunningBoxOnScreen();
+    if (!box)
+        return;
+    BoxSeen = true;
+    if (OnBox)
+        OnBox(*box);
+    if (stop_ == TStopBy::CancelButton)
+        QTest::mouseClick(box->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+    else
+        QTest::keyClick(box, Qt::Key_Escape);
 }
 
 void TWaitWatch::End()

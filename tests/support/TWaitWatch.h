@@ -1,6 +1,6 @@
 #pragma once
 
-#include <optional>
+#include <functional>
 
 #include <QTimer>
 
@@ -12,20 +12,27 @@ QWidget* ShownRunningBox();
 // How the user stops the statement in the box.
 enum class TStopBy { CancelButton, EscKey };
 
-// Watches one wait: counts the ticks of a 50 ms timer, and a second into it stops the
-// statement from the box as the user would (or lets it run when nothing is to be stopped).
-// How many ticks a wait gets is load's to decide; that any came shows the window lived on.
+// Watches one wait: a 50 ms timer ticks through it, and as soon as the "Running..." box is on
+// the screen the watch stops the statement from it as the user would. When the box comes and how
+// many ticks a wait gets are load's to decide; that any came shows the window lived on. The waited
+// statement must last until it is stopped (a lock another session holds, or far longer than any
+// load could delay the box).
 class TWaitWatch
 {
   public:
-    explicit TWaitWatch(std::optional<TStopBy> stop);
+    explicit TWaitWatch(TStopBy stop);
     // Ends the watch once the waited-for command has returned.
     void End();
 
+    // Called with the box when it is first seen, before the statement is stopped.
+    std::function<void(QWidget& box)> OnBox;
     int Ticks = 0;
+    // The box came up and the user stopped the statement from it.
     bool BoxSeen = false;
-    bool Stopped = false;
 
   private:
+    void Tick();
+
+    TStopBy stop_;
     QTimer ticker_;
 };

@@ -3,6 +3,7 @@
 
 #include <QDateTime>
 #include <QFile>
+#include <QTimer>
 
 #include "core/Exception.h"
 #include "core/settings/ConfigFolderFixture.h"
@@ -272,17 +273,44 @@ TEST_F(Logins, HandWrittenSubkeyLoadsWithDefaultsAndGetsThem)
     EXPECT_FALSE(stored.contains("Password"));
 }
 
+namespace
+{
+
+// Tells whether the calls made since it was created ran an event loop: waiting for the
+// secret service's answer does, so the program's timers tick meanwhile; a call that does not
+// ask the service returns without one.
+class TEventLoopProbe
+{
+  public:
+    TEventLoopProbe()
+    {
+        timer_.setSingleShot(true);
+        timer_.callOnTimeout([this] { ran_ = true; });
+        timer_.start(0);
+    }
+    bool Ran() const { return ran_; }
+
+  private:
+    QTimer timer_;
+    bool ran_ = false;
+};
+
+} // namespace
+
 TEST(Keychain, MissingServiceFailsFastAndOnlyOnce)
 {
     // A bus that cannot exist: the run must fall back instead of waiting.
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/quendralith-test-bus");
     TKeychainSecretStore store;
+    const TEventLoopProbe first;
     const auto start = std::chrono::steady_clock::now();
     EXPECT_FALSE(store.Write("direct:5:scott@orcl", "tiger"));
-    const auto first = std::chrono::steady_clock::now();
+    // Its own short timeout, far below the 25 s the bus gives a missing answer.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+    EXPECT_TRUE(first.Ran()) << "the service was asked once";
+
+    const TEventLoopProbe later;
     EXPECT_EQ(store.Read("direct:5:scott@orcl"), std::nullopt);
     store.Remove("direct:5:scott@orcl");
-    const auto done = std::chrono::steady_clock::now();
-    EXPECT_LT(first - start, std::chrono::seconds(3));
-    EXPECT_LT(done - first, std::chrono::milliseconds(100)); // not asked again
+    EXPECT_FALSE(later.Ran()) << "the service was asked again";
 }
