@@ -1,5 +1,7 @@
 #include "browser/TObjectsRules.h"
 
+#include <QString>
+
 TObjectsRules::TChange TObjectsRules::ChangeOf(IUserPrompt::TChoice choice)
 {
     switch (choice) {
@@ -42,4 +44,12 @@ int TObjectsRules::SourceIdColumn(ServerType server)
 AnsiString TObjectsRules::CompileHeader(const AnsiString& name)
 {
     return "Compilation of " + name + "...";
+}
+
+bool TObjectsRules::ListedAs(const AnsiString& typed, const AnsiString& listed)
+{
+    const QString name = QString::fromStdString(typed);
+    const QString shown = QString::fromStdString(listed);
+    return shown.compare(name, Qt::CaseInsensitive) == 0 ||
+           shown.startsWith(name + "(", Qt::CaseInsensitive);
 }

@@ -32,4 +32,7 @@ class TObjectsRules
     // name) on PostgreSQL and DB2, else 0 (the name).
     static int SourceIdColumn(ServerType server);
     static AnsiString CompileHeader(const AnsiString& name);
+    // Whether a program list's name is that of an object made under the typed name: the same
+    // name in any letter case (the server may fold it), or it followed by its argument types.
+    static bool ListedAs(const AnsiString& typed, const AnsiString& listed);
 };

@@ -154,7 +154,7 @@ void T_ChildObjects::CreateObjectActions()
     DropAct = NewAction("DropAct", "&Drop", {}, -1, "Drop current object");
     command(DropAct, &T_ChildObjects::DropActExecute);
     CompileAct = NewAction("CompileAct", "&Compile", Qt::Key_F5, -1, "Compile current object");
-    command(CompileAct, &T_ChildObjects::CompileActExecute);
+    connect(CompileAct, &QAction::triggered, this, Guarded([this] { CompileActExecute(); }));
     actCompileInvalid =
         NewAction("actCompileInvalid", "Compile &invalid", {}, -1, "Compile all invalid objects");
     connect(actCompileInvalid, &QAction::triggered, this,
@@ -276,6 +276,7 @@ void T_ChildObjects::RefreshObjects()
     SynEdit->setModified(false);
     CurrentName.clear();
     CurrentSourceId.clear();
+    currentRow_ = QPersistentModelIndex();
     if (!Connection->GetConnection())
         return;
     ui->ObjectsList->Clear();
@@ -307,8 +308,8 @@ bool T_ChildObjects::SettleEdits()
     switch (TObjectsRules::ChangeOf(
         Prompt->Choose(TObjectsRules::ChangeQuestion, TObjectsRules::ChangeCaption))) {
     case TObjectsRules::TChange::Compile:
-        CompileActExecute();
-        return true;
+        // A source the server refuses stays, with its row, for the user to mend.
+        return CompileActExecute();
     case TObjectsRules::TChange::Discard:
         SynEdit->setModified(false);
         return true;
@@ -324,11 +325,17 @@ void T_ChildObjects::SelectionChanged(const QModelIndex& node, const QModelIndex
     bool settled = false;
     Guarded([&] { settled = SettleEdits(); })();
     if (!settled) {
-        // Keep editing: the edits stay, and so does the row they belong to.
-        revertingSelection_ = true;
-        ui->ObjectsList->selectionModel()->setCurrentIndex(
-            previous, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        revertingSelection_ = false;
+        // Keep editing: the edits stay, and so does the row they belong to, selected again
+        // once the click that moved away has done its own selecting.
+        QMetaObject::invokeMethod(
+            this,
+            [this, row = QPersistentModelIndex(previous)] {
+                revertingSelection_ = true;
+                ui->ObjectsList->selectionModel()->setCurrentIndex(
+                    row, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+                revertingSelection_ = false;
+            },
+            Qt::QueuedConnection);
         return;
     }
     if (ObjectsChangeTimer.interval() > 0)
@@ -345,6 +352,7 @@ void T_ChildObjects::ObjectsListChange(const QModelIndex& node)
         CurrentSourceId.clear();
         CurrentKind = okNone;
         CurrentValid = false;
+        currentRow_ = QPersistentModelIndex();
         UpdateActions();
         return;
     }
@@ -362,6 +370,7 @@ void T_ChildObjects::ObjectsListChange(const QModelIndex& node)
     const ServerType server = Connection->GetServerType();
     const bool member = server == stype::Oracle && list->IsChild(focused);
     const QModelIndex row = member ? list->GetParent(focused) : focused;
+    currentRow_ = row;
     CurrentKind = ObjectKind(list->GetImageAtNode(row));
     CurrentValid = list->GetStringAtNode(row, 1) != "N";
     CurrentName = list->GetStringAtNode(focused, 0);
@@ -392,19 +401,10 @@ void T_ChildObjects::ObjectsListChange(const QModelIndex& node)
     }
 }
 
-QModelIndex T_ChildObjects::CurrentRow() const
-{
-    const QModelIndex focused = ui->ObjectsList->currentIndex().siblingAtColumn(0);
-    if (focused.isValid() && Connection->GetServerType() == stype::Oracle &&
-        ui->ObjectsList->IsChild(focused))
-        return ui->ObjectsList->GetParent(focused);
-    return focused;
-}
-
-void T_ChildObjects::CompileActExecute()
+bool T_ChildObjects::CompileActExecute()
 {
     if (CurrentName.empty())
-        return;
+        return false;
     int line = 0;
     int column = 0;
     SynEdit->getCursorPosition(&line, &column);
@@ -427,9 +427,44 @@ void T_ChildObjects::CompileActExecute()
     // Edits the server refused stay marked: moving on must still ask about them.
     if (compiled) {
         SynEdit->setModified(false);
+        if (templateRow_.isValid() && templateRow_ == currentRow_)
+            AdoptListing(currentRow_);
         templateRow_ = QPersistentModelIndex();
     }
     SetRowValidity(CurrentRow());
+    return compiled;
+}
+
+void T_ChildObjects::AdoptListing(const QModelIndex& row)
+{
+    TVirtualGridModel listing;
+    listing.SetColumnCount(3);
+    Dialect().FillPrograms(&listing, actSortObject->data().toInt() != 0, true, true, true, true,
+                           true);
+    TVirtualGrid* list = ui->ObjectsList;
+    int found = -1;
+    for (int candidate = 0; candidate < listing.GetRowCount(); ++candidate) {
+        const AnsiString listed = listing.GetCells(0, candidate);
+        const AnsiString id = listing.GetCells(2, candidate);
+        if (listing.GetImage(candidate) != CurrentKind ||
+            !TObjectsRules::ListedAs(CurrentName, listed))
+            continue;
+        // An overload of a name already listed is the one the list did not hold yet.
+        bool known = false;
+        for (int shown = 0; shown < list->GetRowCount() && !known; ++shown)
+            known = list->GetCells(0, shown) == listed && list->GetCells(2, shown) == id;
+        if (found < 0 || !known)
+            found = candidate;
+        if (!known)
+            break;
+    }
+    if (found < 0)
+        return;
+    list->Model()->SetCell(row, 0, listing.GetCells(0, found));
+    list->Model()->SetCell(row, 2, listing.GetCells(2, found));
+    CurrentName = listing.GetCells(0, found);
+    const AnsiString id = listing.GetCells(2, found);
+    CurrentSourceId = id.empty() ? CurrentName : id;
 }
 
 void T_ChildObjects::SetRowValidity(const QModelIndex& row)
@@ -494,7 +529,7 @@ void T_ChildObjects::actExecuteExecute()
 
 void T_ChildObjects::RunStoredProc()
 {
-    StoredProc->SetStoredProcName(CurrentName);
+    StoredProc->SetStoredProcName(Dialect().ProcedureCallName(CurrentName, CurrentSourceId));
     if (ui->pnlParameters->isVisible() && ui->pnlParameters->width() > 0) {
         StoredProc->Prepare();
         StoredProc->ExecProc();

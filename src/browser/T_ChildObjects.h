@@ -38,7 +38,8 @@ class T_ChildObjects : public T_ChildSynEdit
     virtual void RefreshObjects();
     void NewObject(ObjectKind kind);
     virtual void ObjectsListChange(const QModelIndex& node);
-    void CompileActExecute();
+    // True when the server took the source.
+    bool CompileActExecute();
     void DropActExecute();
     virtual void actCompileInvalidExecute();
     void actSortObjectExecute();
@@ -93,7 +94,7 @@ class T_ChildObjects : public T_ChildSynEdit
     void UpdateActions() override;
     ISQL& Dialect() const;
     // The row the current object was read from: the package's row for a member.
-    QModelIndex CurrentRow() const;
+    QModelIndex CurrentRow() const { return currentRow_; }
     void SetParametersOpen(bool open);
     void ClearLog();
     void AddLog(const AnsiString& line);
@@ -108,10 +109,14 @@ class T_ChildObjects : public T_ChildSynEdit
     bool SettleEdits();
     void SelectionChanged(const QModelIndex& node, const QModelIndex& previous);
     void SetRowValidity(const QModelIndex& row);
+    // After a new object's first compile its row takes the name and identifier the server's
+    // list gives the object, so that it is read back from the server when selected again.
+    void AdoptListing(const QModelIndex& row);
     void FillParamsGrid();
     void ReadOutputLines();
 
     QPersistentModelIndex templateRow_;
+    QPersistentModelIndex currentRow_;
     bool revertingSelection_ = false;
 };
 

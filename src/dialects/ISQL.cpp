@@ -296,6 +296,16 @@ bool ISQL::IsObjectValid(AnsiString, ObjectKind)
     return true;
 }
 
+AnsiString ISQL::ProcedureCallName(AnsiString name, AnsiString)
+{
+    return name;
+}
+
+AnsiString ISQL::NewObjectOwner()
+{
+    return CurrentUser;
+}
+
 void ISQL::Compile(AnsiString, ObjectKind, AnsiString source, TStrings* messages, int* errorColumn,
                    int* errorLine)
 {

@@ -123,6 +123,12 @@ class ISQL
     virtual AnsiString ModifyColumnSQL(AnsiString table, const TColumnEdit& edit);
     virtual void RebuildIndex(AnsiString index);
     virtual bool IsObjectValid(AnsiString name, ObjectKind kind);
+    // The name a stored-procedure call finds a listed function or procedure by: its listed
+    // name, or, where the list keeps an identifier of its own (id), the one it stands for.
+    virtual AnsiString ProcedureCallName(AnsiString name, AnsiString id);
+    // The owner a new object's template writes before its name: the current user, or, where
+    // objects live in schemas apart from their users, the browsed schema.
+    virtual AnsiString NewObjectOwner();
     virtual void Compile(AnsiString name, ObjectKind kind, AnsiString source, TStrings* messages,
                          int* errorColumn, int* errorLine);
     virtual void CompileInvalid(TStrings* log);

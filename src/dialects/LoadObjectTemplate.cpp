@@ -9,7 +9,7 @@ void LoadObjectTemplate(TStrings* lines, const AnsiString& name, ObjectKind kind
 {
     std::vector<AnsiString> filled = lines->Lines();
     LoadObjectTemplateLines(filled, connection->ServerType, kind, name,
-                            connection->SQL->CurrentUser);
+                            connection->SQL->NewObjectOwner());
     lines->Clear();
     for (AnsiString& line : filled)
         lines->Add(std::move(line));

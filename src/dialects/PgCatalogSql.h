@@ -320,6 +320,16 @@ WHERE pr.prokind <> 'a' AND pr.pronamespace = #schemaoid# AND pr.oid = CAST(:oid
 
 inline constexpr const char* GetProgramsTail = R"sql( ORDER BY proname)sql";
 
+// A routine as a call names it: schema, name and argument types, each written so that the
+// server reads it back as this very routine.
+inline constexpr const char* RoutineSignature =
+    R"sql(SELECT pg_catalog.quote_ident(n.nspname) || '.' ||
+  pg_catalog.quote_ident(p.proname) || '(' || pg_catalog.oidvectortypes(p.proargtypes) || ')'
+  AS signature
+FROM pg_catalog.pg_proc p
+JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
+WHERE p.oid = CAST(:oid AS oid))sql";
+
 // Type names of an argument-type vector ("23 25"), in argument order.
 inline constexpr const char* GetArgTypeNames = R"sql(SELECT t.typname
 FROM unnest(CAST(string_to_array(:argtypes, ' ') AS oid[])) WITH ORDINALITY AS a(typoid, n)

@@ -349,6 +349,18 @@ void TPostgreSQL::DropProgram(AnsiString name, ObjectKind kind)
                                          SchemaObjectName(NameText(*Query, "relname")));
 }
 
+AnsiString TPostgreSQL::ProcedureCallName(AnsiString name, AnsiString id)
+{
+    if (!IsOidText(id) || !OpenBound(*Query, PgCatalogSql::RoutineSignature, {{"oid", id}}))
+        return name;
+    return RawText(*Query, "signature");
+}
+
+AnsiString TPostgreSQL::NewObjectOwner()
+{
+    return QuoteSimpleName(CurrentSchemaName());
+}
+
 void TPostgreSQL::RebuildIndex(AnsiString index)
 {
     // The index lists show the current namespace's indexes; FORCE left REINDEX in 12.

@@ -51,6 +51,11 @@ class TPostgreSQL : public ISQL
                  int* errorColumn, int* errorLine) override;
     AnsiString GetDataTypes() override;
     void DropProgram(AnsiString name, ObjectKind kind) override;
+    // The routine of the listed OID by its schema, name and argument types: an overloaded
+    // name's very routine, wherever the search path points.
+    AnsiString ProcedureCallName(AnsiString name, AnsiString id) override;
+    // The browsed schema, quoted where it must be.
+    AnsiString NewObjectOwner() override;
     AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
     AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                AnsiString newColumn) override;

@@ -61,4 +61,22 @@ TEST(TObjectsRulesTest, QuestionsNameTheKindAndTheObject)
     EXPECT_EQ(TObjectsRules::SourceIdColumn(stype::MySQL), 0);
 }
 
+TEST(TObjectsRulesTest, ANewObjectIsFoundUnderTheNameTheServerListsItBy)
+{
+    const struct {
+        const char* Typed;
+        const char* Listed;
+        bool Same;
+    } cases[] = {
+        {"p_new", "P_NEW", true},           // folded by the server
+        {"f_new", "f_new(int4)", true},     // with its argument types
+        {"f_new", "f_new()", true},         //
+        {"f_new", "f_newer(int4)", false},  // another name beginning alike
+        {"f_new", "f_ne", false},           //
+        {"My Func", "my func(text)", true}, // blanks and case
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TObjectsRules::ListedAs(c.Typed, c.Listed), c.Same)
+            << c.Typed << " / " << c.Listed;
+}
 } // namespace

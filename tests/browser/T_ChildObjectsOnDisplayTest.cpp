@@ -3,14 +3,22 @@
 // uncompiled edits and answer the question each way, drop a trigger.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "TablesServerFixture.h"
 #include "browser/TObjectsRules.h"
 #include "browser/T_ChildObjects.h"
+#include "core/access/IBaseStoredProc.h"
+#include "core/client/TClientParam.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/settings/TPreferences.h"
 #include "editor/TScriptedPrompt.h"
 #include "editor/TSynEdit.h"
+#include "support/ScreenClick.h"
 #include "ui_T_ChildObjects.h"
 
 namespace
@@ -25,6 +33,16 @@ struct TObjectsScript {
     AnsiString Trigger;
     std::pair<AnsiString, AnsiString> Change;
     std::pair<AnsiString, AnsiString> Fault;
+    // A program adding its two inputs, as the list shows it.
+    AnsiString Adder;
+    // A new object: its kind's menu entry, the name typed, its source (empty: the template as
+    // delivered), the name it is then listed under, and a part of the source the server gives
+    // back.
+    QString NewEntry;
+    AnsiString NewName;
+    AnsiString NewSource;
+    AnsiString NewListed;
+    QString NewBody;
 };
 
 TObjectsScript ScriptFor(TTestServer server)
@@ -36,31 +54,56 @@ TObjectsScript ScriptFor(TTestServer server)
                  "CREATE FUNCTION f_trg() RETURNS trigger LANGUAGE plpgsql AS "
                  "$$ BEGIN RETURN NEW; END $$",
                  "CREATE TRIGGER tr_one BEFORE INSERT ON t_parent FOR EACH ROW EXECUTE "
-                 "FUNCTION f_trg()"},
+                 "FUNCTION f_trg()",
+                 "CREATE FUNCTION f_add(a integer, b integer) RETURNS integer LANGUAGE sql AS "
+                 "$$ SELECT a + b $$",
+                 "CREATE FUNCTION f_add(a text, b text) RETURNS text LANGUAGE sql AS "
+                 "$$ SELECT a || b $$"},
                 "f_one(int4)",
                 "f_trg()",
                 "tr_one",
                 {"a + 1", "a + 2"},
-                {"LANGUAGE sql", "LANGUAGE sql RETURNS RETURNS"}};
+                {"LANGUAGE sql", "LANGUAGE sql RETURNS RETURNS"},
+                "f_add(int4, int4)",
+                "&Function",
+                "f_new",
+                "",
+                "f_new(int4)",
+                "v_result := p_value"};
     case TTestServer::MariaDB:
         return {{"CREATE FUNCTION f_one(a INT) RETURNS INT RETURN a + 1",
                  "CREATE PROCEDURE p_one() SELECT 1",
                  "CREATE TRIGGER tr_one BEFORE INSERT ON t_parent FOR EACH ROW SET NEW.code = "
-                 "NEW.code"},
+                 "NEW.code",
+                 "CREATE FUNCTION f_add(a INT, b INT) RETURNS INT RETURN a + b"},
                 "f_one",
                 "p_one",
                 "tr_one",
                 {"a + 1", "a + 2"},
-                {"a + 2", "a + + FROM"}};
+                {"a + 2", "a + + FROM"},
+                "f_add",
+                "&Function",
+                "f_new",
+                "CREATE FUNCTION f_new(x INT) RETURNS INT RETURN x * 2",
+                "f_new",
+                "x * 2"};
     default:
         return {{"CREATE PROCEDURE p_one AS DECLARE x INTEGER; BEGIN x = 1; END",
                  "CREATE PROCEDURE p_two AS BEGIN END",
-                 "CREATE TRIGGER tr_one FOR t_parent BEFORE INSERT AS BEGIN END"},
+                 "CREATE TRIGGER tr_one FOR t_parent BEFORE INSERT AS BEGIN END",
+                 "CREATE PROCEDURE p_add (a INTEGER, b INTEGER) RETURNS (s INTEGER) AS "
+                 "BEGIN s = a + b; END"},
                 "P_ONE",
                 "P_TWO",
                 "TR_ONE",
                 {"x = 1", "x = 2"},
-                {"x = 2", "x = = 2"}};
+                {"x = 2", "x = = 2"},
+                "P_ADD",
+                "&Procedure",
+                "p_new",
+                "CREATE PROCEDURE p_new (x INTEGER) RETURNS (y INTEGER) AS BEGIN y = x * 2; END",
+                "P_NEW",
+                "x * 2"};
     }
 }
 
@@ -79,6 +122,89 @@ class T_ChildObjectsOnDisplayTest : public TablesServerFixture
         objects = static_cast<T_ChildObjects*>(window);
         objects->ObjectsChangeTimer.setInterval(0);
         objects->Prompt = prompt;
+    }
+    // The window on the screen, wide enough for its bars.
+    void Show()
+    {
+        window->resize(1000, 700);
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    }
+    int RowOf(const AnsiString& name)
+    {
+        for (int row = 0; row < List().GetRowCount(); ++row)
+            if (List().GetCells(0, row) == name)
+                return row;
+        return -1;
+    }
+    void ClickRow(const AnsiString& name)
+    {
+        ASSERT_GE(RowOf(name), 0) << name << " is not listed";
+        ScreenClick::ClickItem(&List(), List().model()->index(RowOf(name), 0));
+    }
+    // A command of the list's menu, opened on the selected row.
+    void ChooseForSelected(const QString& caption)
+    {
+        const QModelIndex selected = List().currentIndex();
+        ASSERT_TRUE(selected.isValid());
+        ScreenClick::ChooseFromMenu(List().viewport(), List().visualRect(selected).center(),
+                                    Qt::RightButton, caption);
+    }
+    // The rows the list shows selected, by name.
+    std::vector<AnsiString> SelectedNames()
+    {
+        std::vector<AnsiString> names;
+        for (const QModelIndex& row : List().selectionModel()->selectedRows())
+            names.push_back(List().GetStringAtNode(row, 0));
+        return names;
+    }
+    // The list comes back to the row left, once the click that left it has been handled.
+    bool BackOn(const AnsiString& name)
+    {
+        return QTest::qWaitFor([&] {
+            return SelectedNames() == std::vector<AnsiString>{name} &&
+                   List().GetSelected(0) == name;
+        });
+    }
+    TVirtualGrid& Params() { return *objects->ui->gridParams; }
+    QString ShownParam(int row, int column) const
+    {
+        return objects->ui->gridParams->model()->index(row, column).data().toString();
+    }
+    int ParamRow(const QString& name)
+    {
+        for (int row = 0; row < Params().GetRowCount(); ++row)
+            if (ShownParam(row, 0).compare(name, Qt::CaseInsensitive) == 0)
+                return row;
+        return -1;
+    }
+    // Clicks the value cell of a parameter, types the value and confirms it with Enter.
+    void TypeParam(const QString& name, const QString& value)
+    {
+        const int row = ParamRow(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(&Params(), Params().model()->index(row, 1)));
+        QLineEdit* editor = nullptr;
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            editor = Params().viewport()->findChild<QLineEdit*>();
+            return editor && editor->isVisible();
+        })) << "no editor opened on the value of "
+            << name.toStdString();
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, value);
+        QTest::keyClick(editor, Qt::Key_Return);
+        // The grid takes the value once the editor has closed.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ShownParam(row, 1) == value; }))
+            << ShownParam(row, 1).toStdString();
+    }
+    // The values the grid shows for the parameters that are not inputs.
+    QStringList ShownOutputs()
+    {
+        QStringList outputs;
+        for (int row = 0; row < Params().GetRowCount(); ++row)
+            if (Params().GetImage(row) != int(pdInput))
+                outputs << ShownParam(row, 1);
+        return outputs;
     }
     void TearDown() override
     {
@@ -164,7 +290,7 @@ TEST_P(T_ChildObjectsOnDisplayTest, EditCompileBreakAndLeaveAsAUserWould)
     EXPECT_EQ(prompt->Asked[0].Text, TObjectsRules::ChangeQuestion);
     EXPECT_EQ(prompt->Asked[0].Caption, "Change confirmation");
     EXPECT_EQ(objects->CurrentName, script.Program);
-    EXPECT_EQ(List().GetSelected(0), script.Program);
+    EXPECT_TRUE(BackOn(script.Program));
     EXPECT_EQ(Text(), broken);
 
     // No drops the edits: the other object shows, and the server kept the compiled source.
@@ -195,6 +321,103 @@ TEST_P(T_ChildObjectsOnDisplayTest, EditCompileBreakAndLeaveAsAUserWould)
     objects->DropAct->trigger();
     const std::vector<AnsiString> left = Names();
     EXPECT_EQ(std::find(left.begin(), left.end(), script.Trigger), left.end());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_P(T_ChildObjectsOnDisplayTest, ExecuteRunsWithTheValuesTypedIntoTheParameterGrid)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    // The call finds the listed routine whatever the session's search path says.
+    if (GetParam() == TTestServer::PostgreSQL)
+        Exec("SET search_path TO public");
+    ASSERT_NO_FATAL_FAILURE(ClickRow(script.Adder));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_TRUE(objects->ui->pnlParameters->isVisible());
+    ASSERT_NO_FATAL_FAILURE(TypeParam("a", "2"));
+    ASSERT_NO_FATAL_FAILURE(TypeParam("b", "3"));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(ShownOutputs(), QStringList{"5"});
+    EXPECT_EQ(ShownParam(ParamRow("a"), 1), "2");
+    EXPECT_EQ(ShownParam(ParamRow("b"), 1), "3");
+
+    // A second run takes the values typed then.
+    ASSERT_NO_FATAL_FAILURE(TypeParam("b", "40"));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    EXPECT_EQ(ShownOutputs(), QStringList{"42"});
+    if (GetParam() != TTestServer::PostgreSQL)
+        return;
+
+    // The other routine of the overloaded name runs as itself.
+    ASSERT_NO_FATAL_FAILURE(ClickRow("f_add(text, text)"));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    ASSERT_NO_FATAL_FAILURE(TypeParam("a", "x"));
+    ASSERT_NO_FATAL_FAILURE(TypeParam("b", "y"));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(ShownOutputs(), QStringList{"xy"});
+}
+
+TEST_P(T_ChildObjectsOnDisplayTest, ANewObjectCompiledShowsItsSourceWhenSelectedAgain)
+{
+    // The templates delivered with the program.
+    const AnsiString programFolder = TPreferences::Instance()->ProgramFolder;
+    TPreferences::Instance()->ProgramFolder = QUENDRALITH_SOURCE_DIR "/resources/";
+    const std::shared_ptr<void> restore(nullptr, [programFolder](void*) {
+        TPreferences::Instance()->ProgramFolder = programFolder;
+    });
+    ASSERT_NO_FATAL_FAILURE(Show());
+    prompt->Names = {script.NewName};
+    QToolButton* newButton = nullptr;
+    for (auto* button : objects->TBXToolbarObjects->findChildren<QToolButton*>())
+        if (button->text() == "New")
+            newButton = button;
+    ASSERT_TRUE(newButton);
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(newButton, newButton->rect().center(),
+                                                        Qt::LeftButton, script.NewEntry));
+    // The template shows, as an edit to compile.
+    ASSERT_TRUE(Text().contains(QString::fromStdString(script.NewName), Qt::CaseInsensitive))
+        << Text().toStdString();
+    ASSERT_TRUE(objects->SynEdit->isModified());
+    if (!script.NewSource.empty()) {
+        objects->SynEdit->selectAll();
+        objects->SynEdit->replaceSelectedText(QString::fromStdString(script.NewSource));
+    }
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Compile"));
+    ASSERT_NE(Log().find("Compile ok"), AnsiString::npos) << Log();
+    EXPECT_GE(RowOf(script.NewListed), 0);
+    EXPECT_EQ(List().GetSelected(0), script.NewListed);
+
+    ASSERT_NO_FATAL_FAILURE(ClickRow(script.Other));
+    EXPECT_TRUE(prompt->Asked.empty());
+    ASSERT_FALSE(Text().contains(script.NewBody));
+    ASSERT_NO_FATAL_FAILURE(ClickRow(script.NewListed));
+    EXPECT_TRUE(Text().contains(script.NewBody)) << Text().toStdString();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_P(T_ChildObjectsOnDisplayTest, CompileChosenOnLeavingKeepsARefusedSourceAndItsRow)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    ASSERT_NO_FATAL_FAILURE(ClickRow(script.Program));
+    ASSERT_NO_FATAL_FAILURE(Edit(script.Change));
+    ASSERT_NO_FATAL_FAILURE(Edit(script.Fault));
+    const QString broken = Text();
+    prompt->Choices = {IUserPrompt::TChoice::Yes};
+    ASSERT_NO_FATAL_FAILURE(ClickRow(script.Other));
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Text, TObjectsRules::ChangeQuestion);
+
+    // The server's refusal shows in the log with its line marked; the edits and the row stay.
+    EXPECT_EQ(Log().find("Compile ok"), AnsiString::npos) << Log();
+    EXPECT_NE(Log().find("Compilation of " + script.Program + "..."), AnsiString::npos);
+    EXPECT_GT(objects->ui->edtErrorsLog->document()->lineCount(), 1) << Log();
+    EXPECT_EQ(objects->SynEdit->ErrorLine(), LineOf(script.Fault.second)) << Log();
+    EXPECT_EQ(objects->CurrentName, script.Program);
+    EXPECT_TRUE(BackOn(script.Program));
+    EXPECT_EQ(Text(), broken);
+    EXPECT_TRUE(objects->SynEdit->isModified());
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

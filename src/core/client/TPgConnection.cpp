@@ -19,8 +19,10 @@ constexpr const char* CursorOpenSql = R"sql(
 SELECT 1 FROM pg_catalog.pg_cursors WHERE name = $1
 )sql";
 
-// One routine by name, the first by oid when it is overloaded; one row per argument (a
-// single row with a null type when it has none). Without a schema the search path decides.
+// One routine by its signature ($3, as "schema.name(types)" or "name(types)", the way the
+// server writes a regprocedure), else by name ($1 schema, $2 name), the first by oid when it is
+// overloaded; one row per argument (a single row with a null type when it has none). Without a
+// schema the search path decides.
 constexpr const char* RoutineArgumentsSql = R"sql(
 WITH routine AS (
     SELECT p.oid, n.nspname, p.proname, p.prokind, p.prorettype,
@@ -28,9 +30,10 @@ WITH routine AS (
            p.proargmodes, p.proargnames
     FROM pg_catalog.pg_proc p
     JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace
-    WHERE p.proname = $2
-      AND CASE WHEN $1::text IS NULL THEN pg_catalog.pg_function_is_visible(p.oid)
-               ELSE n.nspname = $1::text END
+    WHERE CASE WHEN $3::text IS NOT NULL THEN p.oid = pg_catalog.to_regprocedure($3::text)
+               ELSE p.proname = $2
+                    AND CASE WHEN $1::text IS NULL THEN pg_catalog.pg_function_is_visible(p.oid)
+                             ELSE n.nspname = $1::text END END
     ORDER BY p.oid
     LIMIT 1
 )
@@ -409,11 +412,14 @@ AnsiString TPgConnection::QuoteIdentifier(const AnsiString& identifier)
 
 TPgConnection::Routine TPgConnection::LookupRoutine(const AnsiString& name)
 {
-    const auto dot = name.find('.');
+    // A name with its argument types names one routine of an overloaded name.
+    const bool signature = !name.empty() && name.back() == ')';
+    const auto dot = signature ? AnsiString::npos : name.find('.');
     const std::vector<TValue> parts = {
         dot == AnsiString::npos ? TValue::Null(ftString)
                                 : TValue::Of(ftString, name.substr(0, dot)),
         TValue::Of(ftString, dot == AnsiString::npos ? name : name.substr(dot + 1)),
+        signature ? TValue::Of(ftString, name) : TValue::Null(ftString),
     };
     const auto cursor = OpenTyped(RoutineArgumentsSql, parts, {});
     Routine routine;

@@ -19,9 +19,15 @@ void TSQLStoredProc::Prepare()
 {
     const std::vector<TClientParam> described =
         connection_.Client().DescribeProcedure(StoredProcName);
+    // Values typed between two preparations of one call are the ones it is to run with.
+    const TParams set = StoredProcName == preparedName_ ? params_ : TParams();
     params_.Clear();
-    for (const TClientParam& param : described)
-        params_.CreateParam(param.Type, param.Name, param.Direction);
+    for (const TClientParam& param : described) {
+        TParam& created = params_.CreateParam(param.Type, param.Name, param.Direction);
+        if (const TParam* old = set.FindParam(param.Name); old && !old->IsNull())
+            created.SetValue(old->Value());
+    }
+    preparedName_ = StoredProcName;
 }
 
 void TSQLStoredProc::ExecProc()

@@ -6,8 +6,9 @@
 class TCustomConnection;
 
 // A call of a stored procedure or function on a connection. Prepare lists its parameters
-// as the server describes them; ExecProc sends the input values and brings the output
-// values back into the list.
+// as the server describes them; preparing the same procedure again keeps the values set for
+// the parameters it still has. ExecProc sends the input values and brings the output values
+// back into the list.
 class TSQLStoredProc : public TDataSet
 {
   public:
@@ -26,6 +27,7 @@ class TSQLStoredProc : public TDataSet
   private:
     TCustomConnection& connection_;
     TParams params_;
+    AnsiString preparedName_;
     int errorLine_ = -1;
     int errorColumn_ = -1;
 };

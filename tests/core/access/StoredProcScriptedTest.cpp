@@ -72,6 +72,27 @@ TEST_F(StoredProcScriptedTest, CallSendsTheValuesSetAfterPreparingAndBringsOutpu
     }
 }
 
+TEST_F(StoredProcScriptedTest, ValuesSetBetweenTwoPreparationsOfOneCallAreSent)
+{
+    driver->Procedure("add_two", {{"x", ftInteger, pdInput, {}}});
+    for (const Backend& b : AllBackends()) {
+        b.proc->SetStoredProcName("add_one");
+        b.proc->Prepare();
+        b.proc->Params->ParamByName("x").SetAsString("41");
+        b.proc->Prepare();
+        EXPECT_EQ(b.proc->Params->ParamByName("x").AsString(), "41");
+        driver->Statements.clear();
+        b.proc->ExecProc();
+        ASSERT_EQ(driver->Statements.size(), 1u);
+        EXPECT_EQ(driver->Statements[0].Params.at(1).Text, "41");
+
+        // Another procedure starts without values, though it has a parameter of that name.
+        b.proc->SetStoredProcName("add_two");
+        b.proc->Prepare();
+        EXPECT_TRUE(b.proc->Params->ParamByName("x").IsNull());
+    }
+}
+
 TEST_F(StoredProcScriptedTest, EmptyParameterListCallsWithoutPreparing)
 {
     driver->On("call refresh_all").Affects(0);
