@@ -1,6 +1,7 @@
 #include "shell/TToolbarEditForm.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QToolBar>
@@ -40,6 +41,15 @@ TToolbarEditForm::TToolbarEditForm(QWidget* owner, QList<QToolBar*> bars)
         backups_[bar] = {TToolbarLayout::ShownCaptions(bar), TToolbarLayout::ModeOf(bar)};
         ui->cbToolbar->addItem(bar->windowTitle());
     }
+    fontSizes_ = new QButtonGroup(this);
+    fontSizes_->addButton(ui->rbFontSmall, TToolbarLayout::Small);
+    fontSizes_->addButton(ui->rbFontNormal, TToolbarLayout::Normal);
+    fontSizes_->addButton(ui->rbFontLarge, TToolbarLayout::Large);
+    openingFontSize_ = TToolbarLayout::FontSizeID();
+    if (QAbstractButton* size = fontSizes_->button(openingFontSize_))
+        size->setChecked(true);
+    openingTooltips_ = TToolbarLayout::TooltipsShown();
+    ui->CheckBox1->setChecked(openingTooltips_);
     ui->rgThemes->addItems(TThemes::Names());
     savedTheme_ = TConfig::Instance()->OpenSection(ToolbarsSection)->ReadString("Theme", "");
     const int theme = ui->rgThemes->findText(QString::fromStdString(savedTheme_));
@@ -167,6 +177,13 @@ void TToolbarEditForm::ApplyToBar()
     QStringList captions;
     for (int row = 0; row < ui->lstSelected->count(); ++row)
         captions.append(CaptionOf(ui->lstSelected->item(row)));
+    if (fontSizes_->checkedId() >= 0)
+        TToolbarLayout::SetFontSizeID(fontSizes_->checkedId());
+    TToolbarLayout::SetTooltipsShown(ui->CheckBox1->isChecked());
+    for (QToolBar* bar : bars_)
+        if (bar != Bar())
+            TToolbarLayout::Show(bar, TToolbarLayout::ShownCaptions(bar),
+                                 TToolbarLayout::ModeOf(bar));
     TToolbarLayout::Show(Bar(), captions, ui->ComboBox1->currentIndex());
 }
 
@@ -188,6 +205,9 @@ void TToolbarEditForm::btnOKClick()
     TConfig::Instance()
         ->OpenSection(ToolbarsSection)
         ->WriteString("Theme", ui->rgThemes->currentText().toStdString());
+    TConfig::Instance()
+        ->OpenSection(ToolbarsSection)
+        ->WriteBool(TToolbarLayout::TooltipsValue, ui->CheckBox1->isChecked());
     accept();
 }
 
@@ -199,6 +219,8 @@ void TToolbarEditForm::btnCancelClick()
 void TToolbarEditForm::reject()
 {
     // Cancel, Esc and the window's close button all put back what was there at the opening.
+    TToolbarLayout::SetFontSizeID(openingFontSize_);
+    TToolbarLayout::SetTooltipsShown(openingTooltips_);
     for (QToolBar* bar : bars_)
         TToolbarLayout::Show(bar, backups_[bar].Captions, backups_[bar].Mode);
     TThemes::Apply(savedTheme_);

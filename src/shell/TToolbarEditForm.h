@@ -12,11 +12,13 @@ namespace Ui
 {
 class TToolbarEditForm;
 }
+class QButtonGroup;
 class QToolBar;
 
 // "Customize Toolbar": the buttons each bar shows and their order, how they show their text,
-// and the visual theme. Apply shows the choice, OK also stores it, Cancel (or Esc) puts back what
-// the bars and the theme were when the dialog opened.
+// the font size of all bars, whether their buttons show tooltips, and the visual theme. Apply
+// shows the choice, OK also stores it, Cancel (or Esc) puts back what the bars, their font size,
+// their tooltips and the theme were when the dialog opened.
 class TToolbarEditForm : public QDialog
 {
     Q_OBJECT
@@ -44,6 +46,7 @@ class TToolbarEditForm : public QDialog
     QToolBar* Bar() const;
     void ShowBar(int index);
     void FillLists(const QStringList& shown, int mode);
+    // Shows the edited bar as chosen, and every bar at the chosen font size and tooltips.
     void ApplyToBar();
     void Move(int step);
     void CheckButtonsState();
@@ -52,5 +55,8 @@ class TToolbarEditForm : public QDialog
     QList<QToolBar*> bars_;
     std::map<QToolBar*, Backup> backups_;
     AnsiString savedTheme_;
+    QButtonGroup* fontSizes_ = nullptr;
+    int openingFontSize_ = 0;
+    bool openingTooltips_ = true;
     int shownBar_ = -1;
 };

@@ -1,11 +1,15 @@
 #include "shell/TToolbarLayout.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
 #include <QAction>
+#include <QApplication>
+#include <QEvent>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "core/settings/TConfig.h"
 
@@ -13,6 +17,10 @@ namespace
 {
 constexpr const char* DesignedProperty = "designedButtons";
 constexpr const char* ModeProperty = "textMode";
+constexpr const char* ToolbarsSection = "Environment\\Toolbars";
+constexpr int FontPercents[] = {82, 100, 118};
+
+int fontSizeId = TToolbarLayout::Small;
 
 TConfig* Options(QToolBar* bar)
 {
@@ -31,15 +39,54 @@ AnsiString ButtonName(int index)
     return name;
 }
 
-Qt::ToolButtonStyle StyleOf(int mode)
+// Keeps a bar's buttons from showing tooltips while the user has switched them off.
+class TTooltipGate : public QObject
 {
-    switch (mode) {
-    case TToolbarLayout::TextUnderImages:
-        return Qt::ToolButtonTextUnderIcon;
-    case TToolbarLayout::TextBesideImages:
-        return Qt::ToolButtonTextBesideIcon;
-    default:
-        return Qt::ToolButtonIconOnly;
+  public:
+    bool Shown = true;
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        return event->type() == QEvent::ToolTip ? !Shown : QObject::eventFilter(watched, event);
+    }
+};
+
+TTooltipGate& TooltipGate()
+{
+    static TTooltipGate gate;
+    return gate;
+}
+
+// The desktop's font at the chosen share of its size.
+QFont ScaledFont(int sizeId)
+{
+    QFont font = QApplication::font("QToolButton");
+    const double share = FontPercents[std::clamp(sizeId, 0, 2)] / 100.0;
+    if (font.pointSizeF() > 0)
+        font.setPointSizeF(font.pointSizeF() * share);
+    else
+        font.setPixelSize(std::max(1, int(std::lround(font.pixelSize() * share))));
+    return font;
+}
+
+// Each shown button in the mode: text under its picture, text beside the picture for the
+// buttons tagged for it, or the picture alone; the font at the size in force.
+void StyleButtons(QToolBar* bar, int mode)
+{
+    bar->setToolButtonStyle(mode == TToolbarLayout::TextUnderImages ? Qt::ToolButtonTextUnderIcon
+                                                                    : Qt::ToolButtonIconOnly);
+    bar->setFont(ScaledFont(fontSizeId));
+    for (QAction* action : bar->actions()) {
+        auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(action));
+        if (!button)
+            continue;
+        button->installEventFilter(&TooltipGate());
+        const bool beside = mode == TToolbarLayout::TextBesideImages &&
+                            action->property(TToolbarLayout::TagProperty).toInt() > 0;
+        button->setToolButtonStyle(beside ? Qt::ToolButtonTextBesideIcon : bar->toolButtonStyle());
+        button->setMinimumWidth(
+            mode == TToolbarLayout::TextUnderImages ? bar->iconSize().height() + 20 : 0);
     }
 }
 } // namespace
@@ -47,6 +94,26 @@ Qt::ToolButtonStyle StyleOf(int mode)
 AnsiString TToolbarLayout::Section(QToolBar* bar)
 {
     return "Environment\\Toolbars\\" + bar->objectName().toStdString();
+}
+
+int TToolbarLayout::FontSizeID()
+{
+    return fontSizeId;
+}
+
+void TToolbarLayout::SetFontSizeID(int size)
+{
+    fontSizeId = size;
+}
+
+bool TToolbarLayout::TooltipsShown()
+{
+    return TooltipGate().Shown;
+}
+
+void TToolbarLayout::SetTooltipsShown(bool shown)
+{
+    TooltipGate().Shown = shown;
 }
 
 QList<QAction*> TToolbarLayout::Buttons(QToolBar* bar)
@@ -78,13 +145,17 @@ void TToolbarLayout::Initialize(QToolBar* bar)
         if (!action->isSeparator())
             designed.append(QVariant::fromValue<QObject*>(action));
     bar->setProperty(DesignedProperty, designed);
+    TooltipGate().Shown =
+        TConfig::Instance()->OpenSection(ToolbarsSection)->ReadBool(TooltipsValue, true);
     if (!Options(bar)->ValueExists("Show Captions")) {
-        bar->setProperty(ModeProperty, int(NoText));
+        Show(bar, ShownCaptions(bar), NoText);
         Save(bar);
         return;
     }
     if (Options(bar)->ValueExists("Visible"))
         bar->setVisible(Options(bar)->ReadBool("Visible", true));
+    if (Options(bar)->ValueExists("Font Size"))
+        fontSizeId = Options(bar)->ReadInteger("Font Size", fontSizeId);
     const int mode = Options(bar)->ReadInteger("Show Captions", NoText);
     // By the number in the name: "Button100" comes after "Button99".
     std::vector<std::pair<int, AnsiString>> names;
@@ -119,7 +190,7 @@ void TToolbarLayout::Show(QToolBar* bar, const QStringList& captions, int mode)
             }
     }
     bar->setProperty(ModeProperty, mode);
-    bar->setToolButtonStyle(StyleOf(mode));
+    StyleButtons(bar, mode);
     bar->setUpdatesEnabled(true);
 }
 
@@ -127,6 +198,7 @@ void TToolbarLayout::Save(QToolBar* bar)
 {
     TConfig::Batch batch;
     Options(bar)->WriteInteger("Show Captions", ModeOf(bar));
+    Options(bar)->WriteInteger("Font Size", fontSizeId);
     TConfig::Instance()->OpenSection(Section(bar) + "\\Buttons")->Delete("Buttons");
     const QStringList captions = ShownCaptions(bar);
     for (int index = 0; index < captions.size(); ++index)

@@ -6,8 +6,11 @@
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QMenu>
+#include <QRadioButton>
+#include <QStyleOptionButton>
 #include <QStyledItemDelegate>
 #include <QTabBar>
 #include <QTabWidget>
@@ -71,6 +74,21 @@ inline void DoubleClickAt(QWidget* widget, QPoint at)
     const QPoint point = widget->mapTo(window, at);
     QTest::mouseClick(window->windowHandle(), Qt::LeftButton, {}, point);
     QTest::mouseDClick(window->windowHandle(), Qt::LeftButton, {}, point);
+}
+
+// Clicks the box of a check box or radio button, where the user ticks it (a click on the empty
+// part of a wide one ticks nothing).
+inline void ClickBox(QAbstractButton* button)
+{
+    ASSERT_TRUE(button) << "there is no such control";
+    QStyleOptionButton option;
+    option.initFrom(button);
+    option.text = button->text();
+    option.icon = button->icon();
+    const bool radio = qobject_cast<QRadioButton*>(button) != nullptr;
+    const QRect box = button->style()->subElementRect(
+        radio ? QStyle::SE_RadioButtonIndicator : QStyle::SE_CheckBoxIndicator, &option, button);
+    ClickAt(button, box.center());
 }
 
 // Clicks a text control (an edit, an editable combo box, an editor) and types the text over
