@@ -6,6 +6,7 @@
 
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QTest>
 
 #include "OracleScriptedFixture.h"
 #include "browser/T_ChildJavaObjects.h"
@@ -128,7 +129,8 @@ TEST_F(T_ChildJavaObjectsOnDisplayTest, SourceIsShownClassHasNoTextAndRefreshKee
     // to edit.
     prompt->Choices = {IUserPrompt::TChoice::Cancel, IUserPrompt::TChoice::No};
     Pick(0);
-    EXPECT_FALSE(List().currentIndex().isValid());
+    // The row left is taken back once the change that left it has been handled.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !List().currentIndex().isValid(); }));
     EXPECT_TRUE(Editor().endsWith("// note\n"));
     Pick(0);
     EXPECT_EQ(prompt->Asked.size(), 2u);
