@@ -1,0 +1,34 @@
+#include "core/client/TClientLibrary.h"
+
+#include <dlfcn.h>
+
+#include "core/EDatabaseError.h"
+
+TClientLibrary::TClientLibrary(AnsiString server, AnsiString file)
+    : server_(std::move(server)), file_(std::move(file))
+{
+}
+
+void TClientLibrary::Load()
+{
+    const std::lock_guard lock(loading_);
+    if (handle_)
+        return;
+    // Global: the libraries load plugins of their own (authentication, the embedded engine)
+    // that may look for the library's symbols.
+    handle_ = dlopen(file_.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    if (!handle_)
+        throw EDatabaseError("The " + server_ + " client library " + file_ +
+                             " could not be loaded: " + dlerror());
+}
+
+void* TClientLibrary::Symbol(const char* name)
+{
+    Load();
+    dlerror();
+    void* address = dlsym(handle_, name);
+    if (!address)
+        throw EDatabaseError("The " + server_ + " client library " + file_ + " has no " + name +
+                             ": it is too old for this program");
+    return address;
+}
