@@ -36,6 +36,7 @@ class TSchemaPanel : public ILayoutPanel
         Boxes[index].Left = left;
         Boxes[index].Top = top;
     }
+    void RouteConnections(const std::vector<TLayoutRoute>&) override {}
 };
 
 // Tables of 2 to 12 columns; each reference joins two different tables.

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include <QPolygon>
+
 class TERBox;
 
 // Pen of a connection line: thin dotted, 2 px solid, or thin solid.
@@ -15,4 +17,7 @@ struct TConnection {
     TERBox* ToControl = nullptr;
     TkelConnectionStyle Style = TkelConnectionStyle::csThinDash;
     TkelConnectionArrowStyle ArrowStyle = TkelConnectionArrowStyle::asEmptyOpen;
+    // The line as laid out, from its end on FromControl through its bends to its end on
+    // ToControl; none for a straight line.
+    QPolygon Bends;
 };

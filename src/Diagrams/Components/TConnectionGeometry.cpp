@@ -34,6 +34,16 @@ QPoint TConnectionGeometry::BorderPoint(const QRect& bounds, const QPoint& targe
     return {bounds.left() + dx, bounds.top() + dy};
 }
 
+bool TConnectionGeometry::OnBorder(const QRect& bounds, const QPoint& point)
+{
+    const int right = bounds.left() + bounds.width();
+    const int bottom = bounds.top() + bounds.height();
+    const bool acrossX = point.x() >= bounds.left() && point.x() <= right;
+    const bool acrossY = point.y() >= bounds.top() && point.y() <= bottom;
+    return (acrossX && (point.y() == bounds.top() || point.y() == bottom)) ||
+           (acrossY && (point.x() == bounds.left() || point.x() == right));
+}
+
 std::optional<TConnectionGeometry::Arrowhead> TConnectionGeometry::ArrowheadAt(const QPoint& p1,
                                                                                const QPoint& p2)
 {

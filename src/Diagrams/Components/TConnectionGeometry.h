@@ -14,6 +14,9 @@ class TConnectionGeometry
     static QPoint Centre(const QRect& bounds);
     // The point on the border of bounds that faces target, the box scaled to a square.
     static QPoint BorderPoint(const QRect& bounds, const QPoint& target);
+    // Whether point lies on the outline of bounds (right and bottom one past the last pixel,
+    // as BorderPoint counts them).
+    static bool OnBorder(const QRect& bounds, const QPoint& point);
 
     // A table's reference to itself: a loop out of the right edge over the top right corner,
     // ending on the top edge; the last point is where the arrowhead sits.

@@ -82,7 +82,7 @@ bool TDiagramConnections::ConnectObjects(TERBox* from, TERBox* to, TkelConnectio
     update();
     if (!FindManagedControl(from) || !FindManagedControl(to))
         return false;
-    connections_.push_back({from, to, style, arrow});
+    connections_.push_back({from, to, style, arrow, {}});
     return true;
 }
 
@@ -236,7 +236,52 @@ std::vector<TLayoutConnection> TDiagramConnections::GetConnections() const
 void TDiagramConnections::MoveBox(int index, int left, int top)
 {
     managed_.at(index)->Control->MoveTo(left, top);
+    StraightenLinesOf(*managed_.at(index)->Control);
     update();
+}
+
+void TDiagramConnections::RouteConnections(const std::vector<TLayoutRoute>& routes)
+{
+    auto route = routes.begin();
+    for (TConnection& connection : connections_) {
+        if (connection.FromControl == connection.ToControl)
+            continue; // not given to the layout
+        if (route == routes.end())
+            break;
+        connection.Bends.clear();
+        for (const TLayoutPoint& point : *route++)
+            connection.Bends << QPoint(point.X, point.Y);
+    }
+    update();
+}
+
+// A box moved by hand takes its lines with it, straight: their bends kept room for them
+// where the box stood.
+void TDiagramConnections::StraightenLinesOf(const TERBox& box)
+{
+    for (TConnection& connection : connections_)
+        if (connection.FromControl == &box || connection.ToControl == &box)
+            connection.Bends.clear();
+}
+
+QPolygon TDiagramConnections::DrawnLine(const TConnection& connection)
+{
+    const QRect from = connection.FromControl->Bounds();
+    const QRect to = connection.ToControl->Bounds();
+    if (connection.FromControl == connection.ToControl)
+        return TConnectionGeometry::SelfLoop(from);
+    if (connection.Bends.isEmpty())
+        return QPolygon() << TConnectionGeometry::BorderPoint(from, TConnectionGeometry::Centre(to))
+                          << TConnectionGeometry::BorderPoint(to,
+                                                              TConnectionGeometry::Centre(from));
+    // The laid-out ends sit on the boxes' edges; a box that has since changed its size gets
+    // the end facing the line's next point instead.
+    QPolygon line = connection.Bends;
+    if (!TConnectionGeometry::OnBorder(from, line.first()))
+        line.prepend(TConnectionGeometry::BorderPoint(from, line.first()));
+    if (!TConnectionGeometry::OnBorder(to, line.last()))
+        line.append(TConnectionGeometry::BorderPoint(to, line.last()));
+    return line;
 }
 
 // Painting
@@ -280,27 +325,17 @@ void TDiagramConnections::PaintConnections(QPainter& painter, const QRect& clip)
         const TERBox& to = *connection.ToControl;
         if (!from.Visible() || !to.Visible())
             continue;
-        if (!clip.intersects(from.Bounds().united(to.Bounds()).adjusted(-30, -30, 30, 30)))
+        const QPolygon line = DrawnLine(connection);
+        if (!clip.intersects(line.boundingRect().adjusted(-30, -30, 30, 30)))
             continue;
         QPen pen = ConnectionPen(connection.Style);
         const TManagedObject* record = FindManagedControl(&from);
         pen.setColor(record && record->Selected && !selectedOnly_ ? Green : QColor(Qt::black));
         painter.setPen(pen);
         painter.setBrush(Qt::white);
-        QPoint p1;
-        QPoint p2;
-        if (&from == &to) {
-            const QPolygon loop = TConnectionGeometry::SelfLoop(from.Bounds());
-            painter.drawPolyline(loop);
-            p1 = loop.at(loop.size() - 2);
-            p2 = loop.last();
-        } else {
-            p2 = TConnectionGeometry::BorderPoint(to.Bounds(),
-                                                  TConnectionGeometry::Centre(from.Bounds()));
-            p1 = TConnectionGeometry::BorderPoint(from.Bounds(),
-                                                  TConnectionGeometry::Centre(to.Bounds()));
-            painter.drawLine(p1, p2);
-        }
+        painter.drawPolyline(line);
+        const QPoint p1 = line.at(line.size() - 2);
+        const QPoint p2 = line.last();
         const auto head = TConnectionGeometry::ArrowheadAt(p1, p2);
         if (!head)
             continue;
@@ -411,6 +446,7 @@ void TDiagramConnections::MoveSelection(int dx, int dy)
             box.Bounds().left() + dx >= 0 ? box.Bounds().left() + dx : box.Bounds().left();
         const int top = box.Bounds().top() + dy >= 0 ? box.Bounds().top() + dy : box.Bounds().top();
         box.MoveTo(left, top);
+        StraightenLinesOf(box);
         GrowTo(box.Bounds());
         moved = any ? moved.united(box.Bounds()) : box.Bounds();
         any = true;

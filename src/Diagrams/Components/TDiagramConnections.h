@@ -55,6 +55,11 @@ class TDiagramConnections : public QWidget, public ILayoutPanel
     std::vector<TLayoutBox> GetManagedObjects() const override;
     std::vector<TLayoutConnection> GetConnections() const override;
     void MoveBox(int index, int left, int top) override;
+    void RouteConnections(const std::vector<TLayoutRoute>& routes) override;
+
+    // The line as it is painted, from its start on FromControl's border through its bends
+    // to the tip of its arrowhead on ToControl's border (a loop for a table's own reference).
+    static QPolygon DrawnLine(const TConnection& connection);
 
     // Paints the diagram's part within clip; the widget and picture export share it.
     void PaintDiagram(QPainter& painter, const QRect& clip) const;
@@ -79,6 +84,7 @@ class TDiagramConnections : public QWidget, public ILayoutPanel
     void PaintSelectionFrames(QPainter& painter) const;
     void Click(const QPoint& point, bool ctrl);
     void MoveSelection(int dx, int dy);
+    void StraightenLinesOf(const TERBox& box);
     void AutoScroll(const QRect& moved, int dx, int dy);
     QRect VisibleArea() const;
     void GrowTo(const QRect& bounds);

@@ -7,6 +7,7 @@
 #include "Diagrams/Layout/TCrossingReduction.h"
 #include "Diagrams/Layout/TFeedbackArcSet.h"
 #include "Diagrams/Layout/TLayerGraph.h"
+#include "Diagrams/Layout/TLineRouting.h"
 #include "Diagrams/Layout/TNetworkSimplex.h"
 #include "Diagrams/Layout/TRowPlacement.h"
 #include "core/Exception.h"
@@ -30,6 +31,7 @@ void TSugiyamaLayout::Execute()
         GridPlacement();
     }
     ApplyNodes();
+    ApplyRoutes();
 }
 
 void TSugiyamaLayout::ExtractNodes()
@@ -86,14 +88,13 @@ void TSugiyamaLayout::MakeAcyclic()
     for (const TLine& line : lines_)
         arcs.emplace_back(line.Source->Id, line.Target->Id);
     const std::vector<int> position = TFeedbackArcSet::Order(static_cast<int>(nodes_.size()), arcs);
-    for (const TLine& line : lines_) {
+    for (TLine& line : lines_) {
         const bool reversed = position[line.Source->Id] > position[line.Target->Id];
         states_[line.Connection] =
             reversed ? TConnectionState::Reversed : TConnectionState::Layered;
-        if (reversed)
-            AddEdge(line.Target, line.Source);
-        else
-            AddEdge(line.Source, line.Target);
+        line.From = reversed ? line.Target : line.Source;
+        line.Edge = line.From->OutEdges.size();
+        AddEdge(line.From, reversed ? line.Source : line.Target);
     }
 }
 
@@ -285,6 +286,32 @@ void TSugiyamaLayout::ApplyNodes()
     for (const auto& node : nodes_)
         if (!node->IsDummy)
             Panel->MoveBox(node->Box, node->X, node->Y);
+}
+
+void TSugiyamaLayout::ApplyRoutes()
+{
+    std::vector<TLayoutRoute> routes(states_.size());
+    if (fallback_.empty()) {
+        std::vector<TLineRouting::TChain> chains;
+        for (const TLine& line : lines_) {
+            TLineRouting::TChain chain{line.From};
+            for (const TNode* node = line.From->OutEdges[line.Edge].Target;;
+                 node = node->OutEdges.front().Target) {
+                chain.push_back(node);
+                if (!node->IsDummy)
+                    break;
+            }
+            chains.push_back(std::move(chain));
+        }
+        std::vector<TLayoutRoute> downwards = TLineRouting(layers_).Routes(chains);
+        for (std::size_t i = 0; i < lines_.size(); ++i) {
+            // The panel's routes start at the referring box: the lower one unless turned.
+            if (lines_[i].From == lines_[i].Source)
+                std::reverse(downwards[i].begin(), downwards[i].end());
+            routes[lines_[i].Connection] = std::move(downwards[i]);
+        }
+    }
+    Panel->RouteConnections(routes);
 }
 
 void TSugiyamaLayout::AddEdge(TNode* source, TNode* target)

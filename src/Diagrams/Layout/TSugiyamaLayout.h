@@ -49,6 +49,9 @@ class TSugiyamaLayout : public TKelLayout
         TNode* Source;
         TNode* Target;
         int Connection;
+        // The layout's edge of the line: the node it leaves and its place in OutEdges.
+        TNode* From = nullptr;
+        std::size_t Edge = 0;
     };
 
     void ExtractNodes();
@@ -62,6 +65,7 @@ class TSugiyamaLayout : public TKelLayout
     void PositioningPhase();
     void GridPlacement();
     void ApplyNodes();
+    void ApplyRoutes();
     void AddEdge(TNode* source, TNode* target);
     TNode* AddDummy(int rank);
     void RouteThroughDummies(TNode* source, std::size_t edge);

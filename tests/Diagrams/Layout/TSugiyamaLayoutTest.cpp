@@ -1,5 +1,6 @@
 #include "Diagrams/Layout/TSugiyamaLayout.h"
 
+#include <climits>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -18,6 +19,7 @@ class TBoxPanel : public ILayoutPanel
   public:
     std::vector<TLayoutBox> Boxes;
     std::vector<TLayoutConnection> Connections;
+    std::vector<TLayoutRoute> Routes;
 
     TBoxPanel(int count, std::vector<TLayoutConnection> connections)
         : Connections(std::move(connections))
@@ -32,6 +34,7 @@ class TBoxPanel : public ILayoutPanel
         Boxes[index].Left = left;
         Boxes[index].Top = top;
     }
+    void RouteConnections(const std::vector<TLayoutRoute>& routes) override { Routes = routes; }
 };
 
 bool Overlap(const TLayoutBox& a, const TLayoutBox& b)
@@ -67,6 +70,86 @@ void ExpectPlaced(const TBoxPanel& panel, const char* what)
     }
 }
 
+bool OnEdge(const TLayoutBox& box, const TLayoutPoint& point)
+{
+    return point.X >= box.Left && point.X <= box.Left + box.Width &&
+           (point.Y == box.Top || point.Y == box.Top + box.Height);
+}
+
+// A line runs from an end on the referring box's top or bottom edge to one on the referred
+// box's; it slants only once between each pair of rows it joins, where no box stands, and
+// elsewhere runs straight down clear of every box. The ends on one edge of a box are apart
+// and in the order of where their lines go.
+void ExpectRouted(const TBoxPanel& panel, const TSugiyamaLayout& layout, const char* what)
+{
+    ASSERT_EQ(panel.Routes.size(), panel.Connections.size()) << what;
+    std::map<int, int> rowOfTop;
+    for (const TNodeList& layer : layout.Layers())
+        for (const TNode* node : layer)
+            if (!node->IsDummy)
+                rowOfTop.emplace(node->Y, 0);
+    int row = 0;
+    for (auto& [top, number] : rowOfTop)
+        number = row++;
+    // Each row's bottom (its tallest box) and the next row's top.
+    std::map<int, int> rowBelow;
+    for (std::size_t r = 0; r + 1 < layout.Layers().size(); ++r) {
+        int bottom = 0;
+        for (const TNode* node : layout.Layers()[r])
+            bottom = std::max(bottom, node->Y + node->Height);
+        rowBelow[bottom] = layout.Layers()[r + 1].front()->Y;
+    }
+    // Per box and edge (true: bottom): each end's x and the x its line goes to next.
+    std::map<std::pair<int, bool>, std::map<int, int>> ends;
+    for (std::size_t k = 0; k < panel.Connections.size(); ++k) {
+        const TLayoutRoute& route = panel.Routes[k];
+        const int fromBox = panel.Connections[k].From;
+        const int toBox = panel.Connections[k].To;
+        const TLayoutBox& from = panel.Boxes[fromBox];
+        const TLayoutBox& to = panel.Boxes[toBox];
+        if (layout.ConnectionStates()[k] == TConnectionState::Hidden ||
+            layout.ConnectionStates()[k] == TConnectionState::SelfReference) {
+            EXPECT_TRUE(route.empty()) << what << ": connection " << k;
+            continue;
+        }
+        ASSERT_GE(route.size(), 2u) << what << ": connection " << k;
+        EXPECT_TRUE(OnEdge(from, route.front())) << what << ": connection " << k;
+        EXPECT_TRUE(OnEdge(to, route.back())) << what << ": connection " << k;
+        const bool down = from.Top < to.Top;
+        for (const auto& [box, end, next] :
+             {std::tuple(fromBox, route.front(), route[1]),
+              std::tuple(toBox, route.back(), route[route.size() - 2])}) {
+            const bool bottom = end.Y == panel.Boxes[box].Top + panel.Boxes[box].Height;
+            const bool added = ends[std::pair(box, bottom)].emplace(end.X, next.X).second;
+            EXPECT_TRUE(added) << what << ": two lines end at one point of box " << box;
+        }
+        int gaps = 0;
+        for (std::size_t p = 0; p + 1 < route.size(); ++p) {
+            const int upper = std::min(route[p].Y, route[p + 1].Y);
+            const int lower = std::max(route[p].Y, route[p + 1].Y);
+            EXPECT_EQ(route[p + 1].Y > route[p].Y, down) << what << ": connection " << k;
+            if (rowBelow.count(upper) && rowBelow.at(upper) == lower) {
+                ++gaps; // from a row's bottom to the next row's top: it may slant
+                continue;
+            }
+            EXPECT_EQ(route[p].X, route[p + 1].X) << what << ": connection " << k << " slants";
+            const TLayoutBox run{true, route[p].X, upper, 1, lower - upper};
+            for (const TLayoutBox& box : panel.Boxes)
+                EXPECT_FALSE(box.Visible && Overlap(box, run))
+                    << what << ": connection " << k << " runs through a box";
+        }
+        EXPECT_EQ(gaps, std::abs(rowOfTop.at(from.Top) - rowOfTop.at(to.Top)))
+            << what << ": connection " << k;
+    }
+    for (const auto& [edge, byX] : ends) {
+        int reach = INT_MIN;
+        for (const auto& [x, next] : byX) {
+            EXPECT_LE(reach, next) << what << ": lines of box " << edge.first << " cross";
+            reach = next;
+        }
+    }
+}
+
 void ExpectLaidOut(const Case& c)
 {
     TBoxPanel panel(c.boxes, c.connections);
@@ -94,6 +177,7 @@ void ExpectLaidOut(const Case& c)
             break;
         }
     }
+    ExpectRouted(panel, layout, c.what);
 }
 
 TEST(TSugiyamaLayoutTest, EveryVisibleBoxIsPlacedWithoutOverlapAndReferencesPointUp)
@@ -183,6 +267,20 @@ TEST(TSugiyamaLayoutTest, RowsStackWithFixedGapsAndALineOverTwoRowsReservesRoom)
     ASSERT_NE(dummy, layout.Layers()[1].end());
     EXPECT_EQ((*dummy)->Width, 200);
     EXPECT_EQ(layout.CalcCrossings(), 0);
+    // The direct line is drawn down the middle of that room, from the top of row 1 to the
+    // bottom of its tallest box, between the two ends: on the top of box 2 and the bottom of
+    // box 0.
+    const int middle = (*dummy)->X + 100;
+    const int rowTop = panel.Boxes[1].Top;
+    const TLayoutRoute& direct = panel.Routes[2];
+    ASSERT_EQ(direct.size(), 4u);
+    EXPECT_EQ(direct[0].Y, panel.Boxes[2].Top);
+    EXPECT_EQ(direct[1].X, middle);
+    EXPECT_EQ(direct[1].Y, rowTop + panel.Boxes[1].Height);
+    EXPECT_EQ(direct[2].X, middle);
+    EXPECT_EQ(direct[2].Y, rowTop);
+    EXPECT_EQ(direct[3].Y, panel.Boxes[0].Top + panel.Boxes[0].Height);
+    EXPECT_EQ(panel.Routes[0].size(), 2u) << "neighbouring rows: one slant";
 }
 
 TEST(TSugiyamaLayoutTest, OrderingRemovesTheCrossingsOfATwistedPair)
@@ -255,6 +353,10 @@ TEST(TSugiyamaLayoutTest, AnInternalFailurePlacesEveryBoxOnTheGridAndKeepsTheMes
     for (const TLayoutBox& box : panel.Boxes)
         EXPECT_EQ(box.Left == Unplaced, !box.Visible);
     ExpectPlaced(panel, "grid");
+    // The placeholders were never placed: every line is drawn straight.
+    ASSERT_EQ(panel.Routes.size(), panel.Connections.size());
+    for (const TLayoutRoute& route : panel.Routes)
+        EXPECT_TRUE(route.empty());
 }
 
 } // namespace

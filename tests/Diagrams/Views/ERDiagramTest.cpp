@@ -8,6 +8,7 @@
 #include <QPdfWriter>
 #include <QPrinter>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "Diagrams/Components/TDiagramConnections.h"
 #include "Diagrams/Components/TERBox.h"
@@ -197,6 +198,69 @@ TEST_F(ERDiagramTest, HiddenBoxesComeBackAndTheirLinesGoWithThem)
     diagram.UnHideAllElements();
     EXPECT_TRUE(child->Visible());
     EXPECT_FALSE(diagram.HasHiddenElements());
+}
+
+// Dark pixels of a picture of the whole diagram along a vertical run.
+int DarkPixels(const QImage& picture, int x, int top, int bottom)
+{
+    int dark = 0;
+    for (int y = top; y <= bottom; ++y)
+        dark += qGray(picture.pixel(x, y)) < 128;
+    return dark;
+}
+
+TEST_F(ERDiagramTest, ALineOverARowIsDrawnDownTheRoomKeptForItAndStraightensWhenABoxMoves)
+{
+    // "grandchild" refers to "parent" directly and through "child": the direct line passes
+    // the row of "child".
+    Build([](TUnitPackage& unit) {
+        TERTable* parentTable = Table(unit, "parent", 2);
+        TERTable* child = Table(unit, "child", 6);
+        child->AddRefersTo(parentTable);
+        TERTable* grandchild = Table(unit, "grandchild", 2);
+        grandchild->AddRefersTo(child);
+        grandchild->AddRefersTo(parentTable);
+    });
+    TDiagramConnections& panel = *diagram.Panel;
+    const QRect child = diagram.GetBox("child")->Bounds();
+    const auto direct =
+        std::find_if(panel.Connections().begin(), panel.Connections().end(), [&](const auto& c) {
+            return c.FromControl == diagram.GetBox("grandchild") &&
+                   c.ToControl == diagram.GetBox("parent");
+        });
+    ASSERT_NE(direct, panel.Connections().end());
+    // From the top of "grandchild", down the room beside "child", to the bottom of "parent".
+    ASSERT_EQ(direct->Bends.size(), 4);
+    EXPECT_EQ(direct->Bends[0].y(), diagram.GetBox("grandchild")->Bounds().top());
+    EXPECT_EQ(direct->Bends[3].y(), diagram.GetBox("parent")->Bounds().bottom() + 1);
+    const QPoint low = direct->Bends[1];
+    const QPoint high = direct->Bends[2];
+    EXPECT_EQ(low.x(), high.x());
+    EXPECT_EQ(high.y(), child.top());
+    EXPECT_EQ(low.y(), child.bottom() + 1);
+    EXPECT_FALSE(child.adjusted(-5, 0, 5, 0).contains(QPoint(low.x(), child.center().y())))
+        << "the line keeps clear of the box it passes";
+
+    QImage picture(panel.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        panel.PaintDiagram(painter, panel.rect());
+    }
+    // Every pixel between the two bends; the corners themselves belong to the joins.
+    const int run = low.y() - high.y() - 1;
+    EXPECT_EQ(DarkPixels(picture, high.x(), high.y() + 1, low.y() - 1), run)
+        << "the line is painted down the room beside the box";
+
+    // Dragged aside, the lower box takes its lines along straight.
+    TERBox* grandchild = diagram.GetBox("grandchild");
+    panel.ClearSelection();
+    panel.SetSelected(*panel.FindManagedControl(grandchild), true);
+    const QPoint grip = grandchild->Bounds().topLeft() + QPoint(10, 5);
+    QTest::mousePress(&panel, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&panel, grip + QPoint(30, 40));
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, grip + QPoint(30, 40));
+    EXPECT_TRUE(direct->Bends.isEmpty());
+    EXPECT_EQ(TDiagramConnections::DrawnLine(*direct).size(), 2);
 }
 
 } // namespace
