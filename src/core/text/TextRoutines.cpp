@@ -120,10 +120,12 @@ AnsiString LowerCase(AnsiString text)
 
 bool IsProgramUnitDDL(const AnsiString& text)
 {
-    const AnsiString lower = LowerCase(text);
+    // Only the first four words count: a script of megabytes is not split whole.
     const boost::char_separator<char> separator(" \n\t\f\r\b");
-    const boost::tokenizer<boost::char_separator<char>> tokens(lower, separator);
-    const std::vector<AnsiString> words(tokens.begin(), tokens.end());
+    const boost::tokenizer<boost::char_separator<char>> tokens(text, separator);
+    std::vector<AnsiString> words;
+    for (auto token = tokens.begin(); token != tokens.end() && words.size() < 4; ++token)
+        words.push_back(LowerCase(*token));
 
     if (words.empty() || words[0] != "create")
         return false;
