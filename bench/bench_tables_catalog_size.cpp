@@ -1,6 +1,8 @@
 // Opens the tables window on schemas of 1,000 and 10,000 tables (and 100,000 on PostgreSQL)
 // on the real PostgreSQL, MariaDB and Firebird servers. Per server it prints the time to open
-// the window until its list is filled, and how much slower selecting one table (all its tabs
+// the window until its list is filled (at 100,000 the first open after making the tables and
+// a second one), beside its peer, the statement that lists the tables read by the client
+// layer alone, and how much slower selecting one table (all its tabs
 // filled) is at 10,000 tables than at 1,000; selecting should cost the same however big the
 // schema is. Each catalog read of a selection is timed on its own too, so the one that grows
 // shows by name. Every table has 5 columns, a primary key and an index; every other table
@@ -22,6 +24,7 @@
 #include "BenchServer.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
@@ -131,6 +134,9 @@ class TBench
     // Creates the tables numbered from the current count up to `count`.
     void GrowTo(int count);
     double OpenWindow();
+    // The peer of opening the window: the same catalog statement that lists the tables, run
+    // and read to its end by the client layer alone.
+    double ReadTableList();
     // The median time of a selection, and of each catalog read of one, in milliseconds.
     std::map<std::string, double> Select();
     void Print(const std::string& name, double value) const
@@ -212,6 +218,23 @@ double TBench::OpenWindow()
     return elapsed;
 }
 
+double TBench::ReadTableList()
+{
+    const AnsiString sql =
+        connection_->SQL->GetTablesSQL(false, connection_->GetConnection()->GetDatabaseName());
+    QElapsedTimer clock;
+    clock.start();
+    const auto query = NewQuery(connection_, false);
+    query->Open(sql);
+    int rows = 0;
+    for (query->First(); !query->Eof(); query->Next())
+        rows += !query->GetFields()->Fields(0).AsString().empty();
+    const double elapsed = Since(clock);
+    if (rows < count_)
+        throw std::runtime_error(label_ + ": the catalog statement lists too few tables");
+    return elapsed;
+}
+
 std::map<std::string, double> TBench::Select()
 {
     std::unique_ptr<T_ChildTables> window(CreateChildTables(nullptr, &statusBarField_));
@@ -281,8 +304,10 @@ void Run(TServer server, const std::string& label, const TConnectParams& params)
         std::cerr << label << ": " << size << " tables made in " << Since(clock) << " ms\n";
         const std::string k = std::to_string(size / 1000) + "k";
         const double open = bench.OpenWindow();
-        if (size == 10000)
+        if (size == 10000) {
             bench.Print("tables_open_10k_ms", open);
+            bench.Print("tables_list_read_10k_ms", bench.ReadTableList());
+        }
         selects[size] = bench.Select();
         for (const auto& [read, median] : selects[size])
             bench.Print(read == "select" ? "tables_select_" + k + "_ms"
@@ -295,7 +320,9 @@ void Run(TServer server, const std::string& label, const TConnectParams& params)
         clock.start();
         bench.GrowTo(100000);
         std::cerr << label << ": 100000 tables made in " << Since(clock) << " ms\n";
+        bench.Print("tables_open_100k_first_ms", bench.OpenWindow());
         bench.Print("tables_open_100k_ms", bench.OpenWindow());
+        bench.Print("tables_list_read_100k_ms", bench.ReadTableList());
     }
 }
 

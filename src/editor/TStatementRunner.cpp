@@ -18,6 +18,23 @@ namespace
 
 constexpr const char* QuestionCaption = "Question";
 
+// The line (from 0) of the text each statement begins on, found in one pass over the text.
+std::vector<int> FirstLines(const AnsiString& text, const std::vector<AnsiString>& statements)
+{
+    std::vector<int> lines;
+    lines.reserve(statements.size());
+    std::size_t from = 0;
+    int line = 0;
+    for (const AnsiString& statement : statements) {
+        const std::size_t at = std::min(text.find(statement, from), text.size());
+        line += int(std::count(text.begin() + long(from), text.begin() + long(at), '\n'));
+        lines.push_back(line);
+        line += int(std::count(statement.begin(), statement.end(), '\n'));
+        from = std::min(at + statement.size(), text.size());
+    }
+    return lines;
+}
+
 } // namespace
 
 TStatementRunner::TStatementRunner(TManagedConnection& connection, IBaseQuery& query,
@@ -145,22 +162,30 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
                          IUserPrompt::TButtons::OkCancel))
         return false;
 
+    const std::vector<int> firstLines = FirstLines(text, statements);
     const auto runAll = [&] {
         int sum = 0;
-        size_t from = 0;
-        for (const AnsiString& statement : statements) {
-            // The statement's first line within the text, for the line of its error.
-            const size_t at = std::min(text.find(statement, from), text.size());
-            const int firstLine = int(std::count(text.begin(), text.begin() + long(at), '\n'));
-            from = at + statement.size();
-            if (sum == 0)
-                hooks_.BindParameters(statement);
+        std::size_t next = 0;
+        // Parameters are bound to each statement until one has changed rows; those run one
+        // by one, the rest in one wait whose box counts them.
+        for (; next < statements.size() && sum == 0; ++next) {
+            hooks_.BindParameters(statements[next]);
             try {
-                TStatementWait::ExecSQL(query_, statement);
+                TStatementWait::ExecSQL(query_, statements[next]);
             } catch (const EDatabaseError& error) {
-                throw Located(error, firstLine);
+                throw Located(error, firstLines[next]);
             }
             sum += std::max(query_.GetRowsAffected(), 0);
+        }
+        std::size_t running = next;
+        try {
+            TStatementWait::EachStatement(query_, next, statements.size(), [&](std::size_t i) {
+                running = i;
+                query_.ExecSQL(statements[i]);
+                sum += std::max(query_.GetRowsAffected(), 0);
+            });
+        } catch (const EDatabaseError& error) {
+            throw Located(error, firstLines[running]);
         }
         rows = sum;
     };

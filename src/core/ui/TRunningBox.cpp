@@ -5,17 +5,20 @@
 #include <QVBoxLayout>
 
 TRunningBox::TRunningBox(QWidget* owner, std::function<void()> cancel)
-    : QDialog(owner), cancel_(std::move(cancel)), elapsed_(new QLabel(this)),
-      cancelButton_(new QPushButton("Cancel", this))
+    : QDialog(owner), cancel_(std::move(cancel)), progressLine_(new QLabel(this)),
+      elapsed_(new QLabel(this)), cancelButton_(new QPushButton("Cancel", this))
 {
     setObjectName("RunningBox");
     setWindowTitle("Running...");
     setWindowModality(Qt::ApplicationModal);
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
+    progressLine_->setObjectName("lblProgress");
+    progressLine_->hide();
     elapsed_->setObjectName("lblElapsed");
     elapsed_->setMinimumWidth(fontMetrics().horizontalAdvance("Elapsed: 00:00:00.0") + 20);
     cancelButton_->setObjectName("btnCancel");
     auto* layout = new QVBoxLayout(this);
+    layout->addWidget(progressLine_);
     layout->addWidget(elapsed_);
     layout->addWidget(cancelButton_, 0, Qt::AlignHCenter);
     connect(cancelButton_, &QPushButton::clicked, this, &TRunningBox::reject);
@@ -31,6 +34,12 @@ void TRunningBox::Start(const QElapsedTimer& started)
     show();
 }
 
+void TRunningBox::SetProgress(std::function<QString()> progress)
+{
+    progress_ = std::move(progress);
+    progressLine_->setVisible(bool(progress_));
+}
+
 // The statement ends with the server's cancel error; until then the box says it was asked.
 void TRunningBox::reject()
 {
@@ -43,6 +52,8 @@ void TRunningBox::reject()
 
 void TRunningBox::ShowElapsed()
 {
+    if (progress_)
+        progressLine_->setText(progress_());
     const qint64 tenths = started_.elapsed() / 100;
     elapsed_->setText(QString("Elapsed: %1:%2:%3.%4")
                           .arg(tenths / 36000, 2, 10, QChar('0'))

@@ -21,6 +21,9 @@ class TRunningBox : public QDialog
 
     // Shows the box, counting from when the run started.
     void Start(const QElapsedTimer& started);
+    // A line above the time telling how far a run of several statements has come, read
+    // again at every tick; unset: none.
+    void SetProgress(std::function<QString()> progress);
     void reject() override;
 
   private:
@@ -29,6 +32,8 @@ class TRunningBox : public QDialog
     std::function<void()> cancel_;
     QElapsedTimer started_;
     QTimer tick_;
+    std::function<QString()> progress_;
+    QLabel* progressLine_;
     QLabel* elapsed_;
     QPushButton* cancelButton_;
 };

@@ -11,6 +11,7 @@
 #include <QThread>
 #include <QTimer>
 
+#include "core/Exception.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/TInputBlock.h"
@@ -71,6 +72,12 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
                          QWidget* keysFor)
 {
+    Run(work, cancel, keysFor, {});
+}
+
+void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
+                         QWidget* keysFor, const std::function<QString()>& progress)
+{
     if (!qApp || QThread::currentThread() != qApp->thread() || Active()) {
         work();
         return;
@@ -81,6 +88,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     TWaitCursor cursor;
     const QPointer<QWidget> owner = QApplication::activeWindow();
     TRunningBox box(owner, cancel);
+    box.SetProgress(progress);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
     // with the mouse.
@@ -145,4 +153,30 @@ int TStatementWait::ExecSQL(IBaseQuery& query, const AnsiString& text)
     int rows = 0;
     CloseAndHold(query, [&] { rows = query.ExecSQL(text); });
     return rows;
+}
+
+void TStatementWait::EachStatement(IBaseQuery& query, std::size_t first, std::size_t count,
+                                   const std::function<void(std::size_t)>& step)
+{
+    std::atomic<std::size_t> running = first;
+    std::atomic<bool> stopped = false;
+    const auto work = [&] {
+        for (std::size_t i = first; i < count; ++i) {
+            if (stopped)
+                throw Exception(AnsiString("Cancelled before statement ") + std::to_string(i + 1) +
+                                " of " + std::to_string(count));
+            running = i;
+            step(i);
+        }
+    };
+    if (query.Dataset)
+        query.Dataset->Close();
+    TControlsHeld held(query.Dataset);
+    Run(
+        work,
+        [&] {
+            stopped = true;
+            query.BreakExec();
+        },
+        nullptr, [&] { return QString("Statement %1 of %2").arg(running + 1).arg(count); });
 }

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
+
+#include <QString>
 
 #include "core/AnsiString.h"
 
@@ -35,10 +38,17 @@ class TStatementWait
     // also calls stop, for work that goes on between statements.
     static void Hold(IBaseQuery& query, const std::function<void()>& work,
                      const std::function<void()>& stop = {});
+    // Several statements on the query in one wait, step(i) running the i-th of count, from
+    // first on: the box says which one runs ("Statement n of N"), and Cancel stops the one
+    // running and the rest (an Exception when it comes between two).
+    static void EachStatement(IBaseQuery& query, std::size_t first, std::size_t count,
+                              const std::function<void(std::size_t)>& step);
     // Whether a statement is running now: background work of the program waits for its end.
     static bool Running();
 
   private:
+    static void Run(const std::function<void()>& work, const std::function<void()>& cancel,
+                    QWidget* keysFor, const std::function<QString()>& progress);
     static void CloseAndHold(IBaseQuery& query, const std::function<void()>& work);
     static bool& Active();
 };

@@ -1,0 +1,179 @@
+// A script of 100,000 single-row INSERTs run from the SQL editor (the whole text selected,
+// Execute, OK to the count of statements and to the rows changed) on the test PostgreSQL and
+// MariaDB, in statements per second, beside its peer: the same statements sent one by one in
+// one transaction through the client layer alone, with no window.
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <QAction>
+#include <QApplication>
+#include <QTemporaryDir>
+
+#include "BenchServer.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TConfig.h"
+#include "core/settings/TPreferences.h"
+#include "core/settings/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
+#include "dialects/DialectFactory.h"
+#include "editor/IUserPrompt.h"
+#include "editor/TStatusBar.h"
+#include "editor/TSynEdit.h"
+#include "editor/T_ChildSQL.h"
+
+namespace
+{
+
+constexpr int Statements = 100000;
+
+// Says OK to every question, as the user running the script does.
+class TAgreeingPrompt : public IUserPrompt
+{
+  public:
+    bool Confirm(const AnsiString&, const AnsiString&, TButtons) override { return true; }
+    TChoice Choose(const AnsiString&, const AnsiString&) override { return TChoice::Yes; }
+    AnsiString ChooseOpenFile() override { return {}; }
+    AnsiString ChooseSaveFile(const AnsiString&) override { return {}; }
+    bool AskName(AnsiString&, const AnsiString&, const AnsiString&) override { return false; }
+};
+
+std::optional<TConnectParams> MariaDB()
+{
+    if (Env("QDB_MY_PORT").empty())
+        return std::nullopt;
+    TConnectParams params;
+    params.Server = Env("QDB_MY_HOST");
+    params.Port = std::atoi(Env("QDB_MY_PORT").c_str());
+    params.User = Env("QDB_MY_USER");
+    params.Password = Env("QDB_MY_PASSWORD");
+    params.Database = Env("QDB_MY_DATABASE");
+    params.ApplicationName = "Quendralith";
+    return params;
+}
+
+AnsiString Insert(int i)
+{
+    return "INSERT INTO bench_script (id, name, amount) VALUES (" + std::to_string(i) + ", 'row " +
+           std::to_string(i) + "', " + std::to_string(i % 1000) + ".25);";
+}
+
+double Seconds(std::chrono::steady_clock::time_point start)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+TManagedConnection* Connect(TClientKind client, ConnectionType ctype, ServerType stype,
+                            const TConnectParams& params)
+{
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TCustomConnection* component =
+        manager->Own(std::make_unique<TCustomConnection>(client, params));
+    component->Open();
+    manager->AddConnection(component,
+                           Attributes(ctype, stype, params.Server, params.User, params.Database));
+    return manager->GetCurrent();
+}
+
+void FreshTable(TManagedConnection* connection)
+{
+    NewQuery(connection, false)->ExecSQL("DROP TABLE IF EXISTS bench_script");
+    NewQuery(connection, false)
+        ->ExecSQL("CREATE TABLE bench_script (id INTEGER PRIMARY KEY, name VARCHAR(40), "
+                  "amount NUMERIC(12,2))");
+    if (connection->GetConnection()->InTransaction())
+        connection->GetConnection()->Commit();
+}
+
+int CountRows(TManagedConnection* connection)
+{
+    const auto query = NewQuery(connection, false);
+    query->Open("SELECT COUNT(*) FROM bench_script");
+    return std::stoi(query->GetFields()->Fields(0).AsString());
+}
+
+// Statements per second through the client layer alone, in one transaction.
+double ClientRate(TManagedConnection* connection)
+{
+    FreshTable(connection);
+    IBaseConnection& session = *connection->GetConnection();
+    const auto query = NewQuery(connection, false);
+    const auto start = std::chrono::steady_clock::now();
+    session.StartTransaction();
+    for (int i = 0; i < Statements; ++i)
+        query->ExecSQL(Insert(i));
+    session.Commit();
+    return Statements / Seconds(start);
+}
+
+// Statements per second run from the editor; negative when rows went missing or it failed.
+double EditorRate(TManagedConnection* connection, const QString& script)
+{
+    FreshTable(connection);
+    TStatusBar statusBar;
+    TStatusBar* statusBarField = &statusBar;
+    auto prompt = std::make_shared<TAgreeingPrompt>();
+    T_ChildSQL* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBarField, prompt);
+    window->resize(900, 600);
+    window->show();
+    QApplication::processEvents();
+    window->Editor->setText(script);
+    window->Editor->selectAll();
+    bool failed = false;
+    const auto previous = ErrorBox::SetHandler([&](const AnsiString& message, const AnsiString&) {
+        std::fprintf(stderr, "error: %s\n", message.c_str());
+        failed = true;
+    });
+    const auto start = std::chrono::steady_clock::now();
+    window->findChild<QAction*>("actExecute")->trigger();
+    const double seconds = Seconds(start);
+    ErrorBox::SetHandler(previous);
+    window->close();
+    QApplication::processEvents();
+    if (failed || CountRows(connection) != Statements)
+        return -1;
+    return Statements / seconds;
+}
+
+void Run(const char* label, TClientKind client, ConnectionType ctype, ServerType stype,
+         const TConnectParams& params, const QString& script)
+{
+    TManagedConnection* connection = Connect(client, ctype, stype, params);
+    std::printf("script_statements_per_s_%s: %.0f\n", label, EditorRate(connection, script));
+    std::printf("client_statements_per_s_%s: %.0f\n", label, ClientRate(connection));
+    NewQuery(connection, false)->ExecSQL("DROP TABLE bench_script");
+    if (connection->GetConnection()->InTransaction())
+        connection->GetConnection()->Commit();
+    TDatabaseManager::ReleaseInstance();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    const std::optional<TConnectParams> postgres = TestPostgreSQL();
+    const std::optional<TConnectParams> mariadb = MariaDB();
+    if (!postgres || !mariadb)
+        return 1;
+    QApplication application(argc, argv);
+    QTemporaryDir folder;
+    TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
+    TPreferences::Instance()->UserFolder = folder.path().toStdString() + "/user/";
+    InstallDialectFactory();
+    QString script;
+    for (int i = 0; i < Statements; ++i)
+        script += QString::fromStdString(Insert(i)) + "\n";
+    Run("postgresql", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL, *postgres,
+        script);
+    Run("mariadb", TClientKind::MySQL, ctype::MySQL, stype::MySQL, *mariadb, script);
+    TConfig::Instance()->Close();
+    return 0;
+}
