@@ -30,14 +30,12 @@ WHERE relname = :name AND relnamespace = CAST(:schemaoid AS oid))sql";
 
 // Listing statements, handed out as text: "#schemaoid#" stands for the current namespace's
 // OID. Tables include partitioned tables (kind 'p'); the system switch adds the kind 's'.
-// relhasoids left pg_class in 12: every table has no OID column since.
-inline constexpr const char* GetTables = R"sql(SELECT C.RELNAME as sName, C.OID, D.DESCRIPTION,
-  DB.NSPNAME AS sOwner, relacl, false AS relhasoids, relhassubclass, reltuples, description,
-  conname, conkey
+// Their readers take names only: the tables' statement reads no descriptions, rights or keys,
+// which on a schema of 100,000 tables cost more than the names themselves.
+inline constexpr const char* GetTables =
+    R"sql(SELECT C.RELNAME AS sName, C.OID, DB.NSPNAME AS sOwner
 FROM pg_class C
-LEFT OUTER JOIN pg_description D ON D.OBJOID = C.OID AND D.OBJSUBID = 0
-LEFT OUTER JOIN pg_constraint co ON co.conrelid=c.oid AND co.contype='p'
-LEFT JOIN pg_namespace DB ON DB.OID = C.RELNAMESPACE
+JOIN pg_namespace DB ON DB.OID = C.RELNAMESPACE
 WHERE (C.RELKIND IN ('r', 'p') #system#) AND C.RELNAMESPACE = #schemaoid#
 ORDER BY C.RELNAME)sql";
 
