@@ -30,8 +30,14 @@ AnsiString FieldText(IBaseQuery& query, const AnsiString& field)
 
 AnsiString ShownText(IBaseQuery& query, const AnsiString& field)
 {
-    const TField* value = query.FieldByName(field);
-    if (value->DataType() == ftBlob)
-        return TCellText::BinaryToDisplay(value->AsString());
-    return Trimmed(value->AsString());
+    return ShownValue(*query.FieldByName(field));
+}
+
+AnsiString ShownValue(const TField& value)
+{
+    const AnsiString text = value.AsString();
+    if (value.DataType() == ftBlob)
+        return TCellText::BinaryToDisplay(text);
+    const auto last = text.find_last_not_of(" \t\r\n");
+    return last == AnsiString::npos ? "" : text.substr(0, last + 1);
 }

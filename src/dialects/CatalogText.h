@@ -3,13 +3,17 @@
 #include "core/AnsiString.h"
 
 class IBaseQuery;
+class TField;
 
 // Catalog values are read as text and trimmed of blanks and line breaks at both ends.
 AnsiString Trimmed(const AnsiString& text);
 // The trimmed text of a field of the query's current row.
 AnsiString FieldText(IBaseQuery& query, const AnsiString& field);
-// The field's text as a property grid shows it: binary values as hex digits, text trimmed.
+// A value as a property grid shows it: binary values as hex digits; text without the blanks
+// and line breaks after it (Firebird pads its catalog's names) but with any before it, which
+// may begin a name.
 AnsiString ShownText(IBaseQuery& query, const AnsiString& field);
+AnsiString ShownValue(const TField& value);
 // A name of the current row exactly as the server stores it: blanks at either end belong to
 // the name and stay.
 AnsiString NameText(IBaseQuery& query, const AnsiString& field);

@@ -889,9 +889,9 @@ void TFirebird::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
         Query->Open(IndexPropertiesSQL);
         for (Query->First(); !Query->Eof(); Query->Next())
             for (int i = 0; i < Query->GetFieldCount(); ++i) {
-                const AnsiString field = Query->GetFields()->Fields(i).FieldName();
-                grid->SetCells(0, i, field);
-                grid->SetCells(1, i, Text(*Query, field));
+                const TField& value = Query->GetFields()->Fields(i);
+                grid->SetCells(0, i, value.FieldName());
+                grid->SetCells(1, i, ShownValue(value));
             }
     });
 }
@@ -909,18 +909,19 @@ void TFirebird::ShowConstraintProperties(TVirtualGridModel* grid, AnsiString con
         Query->Open(detailSQL);
         for (Query->First(); !Query->Eof(); Query->Next())
             for (int i = 0; i < Query->GetFieldCount(); ++i) {
-                const AnsiString field = Query->GetFields()->Fields(i).FieldName();
-                if (field.size() >= 2 && field.ends_with("_1"))
+                const TField& value = Query->GetFields()->Fields(i);
+                if (value.FieldName().size() >= 2 && value.FieldName().ends_with("_1"))
                     continue;
-                grid->SetCells(0, i, field);
-                grid->SetCells(1, i, Text(*Query, field));
+                grid->SetCells(0, i, value.FieldName());
+                grid->SetCells(1, i, ShownValue(value));
             }
     });
 }
 
 void TFirebird::GetTriggerSource(TStrings* lines, AnsiString trigger)
 {
-    trigger = Trimmed(trigger);
+    // Only the blanks that pad a name go: one may begin with a blank.
+    trigger = Unpadded(trigger);
     Bind(*Query, {{"TRIGGER_NAME", trigger}});
     Query->Open(TriggerSourceSQL);
     const bool inactive = Integer(*Query, "RDB$TRIGGER_INACTIVE") == 1;
@@ -939,17 +940,17 @@ void TFirebird::GetTriggerSource(TStrings* lines, AnsiString trigger)
 
 AnsiString TFirebird::ParameterText()
 {
-    const AnsiString relation = Text(*Query, "TYPE_RELATION");
-    const AnsiString domain = Text(*Query, "DATADOMAIN");
+    const AnsiString relation = Name(*Query, "TYPE_RELATION");
+    const AnsiString domain = Name(*Query, "DATADOMAIN");
     AnsiString type;
     if (!relation.empty())
         type =
-            "TYPE OF COLUMN " + QuoteName(relation) + "." + QuoteName(Text(*Query, "TYPE_COLUMN"));
+            "TYPE OF COLUMN " + QuoteName(relation) + "." + QuoteName(Name(*Query, "TYPE_COLUMN"));
     else if (domain.rfind("RDB$", 0) != 0)
         type = (Integer(*Query, "MECHANISM") == 1 ? "TYPE OF " : "") + QuoteName(domain);
     else
         type = ColumnTypeText();
-    AnsiString text = QuoteName(Text(*Query, "fname")) + " " + type;
+    AnsiString text = QuoteName(Name(*Query, "fname")) + " " + type;
     if (Integer(*Query, "ISNULL") == 1)
         text += " NOT NULL";
     const AnsiString defaultSource = Text(*Query, "DATA_DEFAULT");
@@ -981,7 +982,7 @@ void TFirebird::GetSource(TStrings* lines, AnsiString name, ObjectKind kind)
         GetTriggerSource(lines, name);
         return;
     }
-    name = Trimmed(name);
+    name = Unpadded(name);
     lines->Clear();
     // CREATE OR ALTER: the loaded text compiles back over the procedure it came from.
     const AnsiString head = "CREATE OR ALTER PROCEDURE " + QuoteName(name);
@@ -1023,7 +1024,7 @@ bool TFirebird::IsObjectValid(AnsiString name, ObjectKind kind)
 {
     if (kind != okTrigger)
         return true;
-    Bind(*Query, {{"OWNER_NAME", CurrentUser}, {"TRIGGER_NAME", Trimmed(name)}});
+    Bind(*Query, {{"OWNER_NAME", CurrentUser}, {"TRIGGER_NAME", Unpadded(name)}});
     Query->Open(TriggerStateSQL);
     return Query->Eof() || Integer(*Query, "disabled") != 1;
 }

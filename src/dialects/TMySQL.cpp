@@ -599,7 +599,7 @@ void TMySQL::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
             for (int field = 0; field < Query->GetFieldCount(); ++field) {
                 const TField& value = Query->GetFields()->Fields(field);
                 grid->SetCells(0, field, value.FieldName());
-                grid->SetCells(1, field, Trimmed(value.AsString()));
+                grid->SetCells(1, field, ShownValue(value));
                 if (value.FieldName() == "Column_name")
                     columnRow = field;
             }

@@ -204,11 +204,11 @@ TEST_F(SharedRoutinesTest, QueryAsPropertiesClearsOrAppends)
     grid.SetCells(0, 1, "y");
 
     sql->ShowQueryAsProperties(&grid, "props", false);
-    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"x|", "y|", "NAME|t1", "SIZE|42"}));
+    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"x|", "y|", "NAME| t1", "SIZE|42"}));
     sql->ShowQueryAsProperties(&grid, "none", false);
     EXPECT_EQ(Rows(grid, 2).back(), "A|");
     sql->ShowQueryAsProperties(&grid, "props", true);
-    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"NAME|t1", "SIZE|42"}));
+    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"NAME| t1", "SIZE|42"}));
 
     EXPECT_EQ(FillFailure([&] { sql->ShowQueryAsProperties(&grid, "bad", false); }),
               "syntax error at \"bad\"");

@@ -430,7 +430,7 @@ TEST_F(TFirebirdTest, DomainsAndPropertyGrids)
 }
 
 // Binary values in a property grid read as hex digits: the table's run-time format (a
-// binary BLOB) and an octets string; text stays trimmed text.
+// binary BLOB) and an octets string; text keeps the blanks it begins with, not those after it.
 TEST_F(TFirebirdTest, PropertyGridsShowBinaryValuesAsHex)
 {
     sql->ShowTableProperties(&grid, "T_ORDER");
@@ -440,7 +440,7 @@ TEST_F(TFirebirdTest, PropertyGridsShowBinaryValuesAsHex)
     sql->ShowQueryAsProperties(
         &grid, "select x'00FF41' as b, cast(' a ' as varchar(5)) as t from rdb$database", true);
     EXPECT_EQ(Property(grid, "B"), "00 ff 41");
-    EXPECT_EQ(Property(grid, "T"), "a");
+    EXPECT_EQ(Property(grid, "T"), " a");
     EXPECT_TRUE(errors.empty());
 }
 

@@ -260,7 +260,7 @@ TEST_F(OracleObjectsTest, PropertyGridsLookUpTheNamedOwnersObject)
         auto grid = Grid(2);
         grid->SetCells(0, 0, "stale");
         c.show(Sql(), grid.get());
-        EXPECT_EQ(Properties(*grid), (Strings{"NAME=X", "VALUE=42"}));
+        EXPECT_EQ(Properties(*grid), (Strings{"NAME= X", "VALUE=42"}));
         EXPECT_EQ(Sent(), Strings{Marked(c.sql) + " | " + c.bound});
     }
 }

@@ -210,7 +210,7 @@ TEST_F(TSybaseTest, SourceSplitsAtLineFeedsAndPropertiesComeFromTheTableRow)
         .Returns(Texts({"TABLE_ID", "TABLE_NAME"}), {{"5", " v "}});
     sql->ShowViewProperties(&grid, "v'1");
     EXPECT_EQ(Last().Sql, "SELECT * FROM SYS.SYSTABLE WHERE TABLE_NAME = 'v''1'");
-    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"TABLE_ID|5", "TABLE_NAME|v"}));
+    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"TABLE_ID|5", "TABLE_NAME| v"}));
 
     driver->On("SELECT USER_ID,USER_NAME FROM SYS.SYSUSERPERMS").Returns(Texts({"USER_NAME"}));
     auto users = NewQuery(entry, false);
