@@ -89,7 +89,9 @@ AnsiString TObjectListStatements::RunJobSQL(const AnsiString& number)
 
 AnsiString TObjectListStatements::TypedName(ISQL& sql, const AnsiString& name)
 {
-    return IsPlainIdentifier(name, IdentifierCase::AsTyped) ? name : sql.QuoteSimpleName(name);
+    return IsPlainIdentifier(name, IdentifierCase::AsTyped, sql.ReservedWords)
+               ? name
+               : sql.QuoteSimpleName(name);
 }
 
 bool TObjectListStatements::CanRename(ServerType server, TListedKind kind)

@@ -46,7 +46,7 @@ bool IsBareWord(const AnsiString& typed)
 
 AnsiString TTypedName::InStatement(ISQL& sql, ServerType server, const AnsiString& typed)
 {
-    if (IsPlainIdentifier(typed, IdentifierCase::AsTyped))
+    if (IsPlainIdentifier(typed, IdentifierCase::AsTyped, sql.ReservedWords))
         return typed;
     return sql.QuoteSimpleName(Stored(server, typed));
 }

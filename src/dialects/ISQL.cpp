@@ -423,7 +423,7 @@ AnsiString ISQL::SchemaObjectName(AnsiString name)
 
 AnsiString ISQL::QuoteName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::AsTyped, '"', '"');
+    return QuoteIdentifier(name, IdentifierCase::AsTyped, '"', '"', ReservedWords);
 }
 
 AnsiString ISQL::SplitOwnerName(AnsiString& name)

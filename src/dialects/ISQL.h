@@ -7,6 +7,7 @@
 #include "core/AnsiString.h"
 #include "core/text/TextRoutines.h"
 #include "dialects/TColumnEdit.h"
+#include "dialects/ReservedWords.h"
 
 class IBaseQuery;
 class TDataSet;
@@ -177,6 +178,8 @@ class ISQL
     static void FillGuarded(TVirtualGridModel* grid, const std::function<void()>& body,
                             bool clear = true);
     // Runs body; any failure leaves it as an EFillError with the same message.
+    // The words QuoteName quotes: the server's own list where the dialect reads or knows it.
+    TReservedWords ReservedWords = CommonReservedWords();
     static void FailingAsFill(const std::function<void()>& body);
     // Runs a statement of a compile; false when the server refused it, its error then in the
     // messages line by line and, where the server tells it, its 1-based line and column in

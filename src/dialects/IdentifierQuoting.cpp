@@ -2,28 +2,11 @@
 
 #include <algorithm>
 #include <cctype>
-#include <set>
 
 #include "core/text/TextRoutines.h"
 
 namespace
 {
-
-// Words that most servers refuse as bare names; a name equal to one is quoted.
-const std::set<AnsiString>& ReservedWords()
-{
-    static const std::set<AnsiString> words = {
-        "ADD",     "ALL",        "ALTER",  "AND",      "ANY",        "AS",     "ASC",    "BETWEEN",
-        "BY",      "CASE",       "CHECK",  "COLUMN",   "CONSTRAINT", "CREATE", "CROSS",  "CURRENT",
-        "DEFAULT", "DELETE",     "DESC",   "DISTINCT", "DROP",       "ELSE",   "END",    "EXISTS",
-        "FOR",     "FOREIGN",    "FROM",   "FULL",     "GRANT",      "GROUP",  "HAVING", "IN",
-        "INDEX",   "INNER",      "INSERT", "INTO",     "IS",         "JOIN",   "KEY",    "LEFT",
-        "LIKE",    "LIMIT",      "NOT",    "NULL",     "ON",         "OR",     "ORDER",  "OUTER",
-        "PRIMARY", "REFERENCES", "RIGHT",  "SELECT",   "SET",        "TABLE",  "THEN",   "TO",
-        "UNION",   "UNIQUE",     "UPDATE", "USER",     "USING",      "VALUES", "VIEW",   "WHEN",
-        "WHERE",   "WITH"};
-    return words;
-}
 
 bool IsNameChar(unsigned char c)
 {
@@ -44,7 +27,8 @@ AnsiString DoubleQuotes(const AnsiString& text, char quote)
     return result;
 }
 
-bool IsPlainIdentifier(const AnsiString& name, IdentifierCase folding)
+bool IsPlainIdentifier(const AnsiString& name, IdentifierCase folding,
+                       const TReservedWords& reserved)
 {
     if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) || name[0] == '$')
         return false;
@@ -56,21 +40,23 @@ bool IsPlainIdentifier(const AnsiString& name, IdentifierCase folding)
         if (folding == IdentifierCase::FoldsUpper && std::islower(c))
             return false;
     }
-    return !ReservedWords().count(UpperCase(name));
+    return !reserved.count(UpperCase(name));
 }
 
-AnsiString QuoteIdentifier(const AnsiString& name, IdentifierCase folding, char open, char close)
+AnsiString QuoteIdentifier(const AnsiString& name, IdentifierCase folding, char open, char close,
+                           const TReservedWords& reserved)
 {
-    if (IsPlainIdentifier(name, folding))
+    if (IsPlainIdentifier(name, folding, reserved))
         return name;
     return open + DoubleQuotes(name, close) + close;
 }
 
-AnsiString QuoteOwnerName(const AnsiString& name, IdentifierCase folding, char open, char close)
+AnsiString QuoteOwnerName(const AnsiString& name, IdentifierCase folding, char open, char close,
+                          const TReservedWords& reserved)
 {
     const size_t dot = name.find('.');
     if (dot == AnsiString::npos)
-        return QuoteIdentifier(name, folding, open, close);
-    return QuoteIdentifier(name.substr(0, dot), folding, open, close) + "." +
-           QuoteIdentifier(name.substr(dot + 1), folding, open, close);
+        return QuoteIdentifier(name, folding, open, close, reserved);
+    return QuoteIdentifier(name.substr(0, dot), folding, open, close, reserved) + "." +
+           QuoteIdentifier(name.substr(dot + 1), folding, open, close, reserved);
 }

@@ -12,6 +12,11 @@ inline constexpr const char* ReadCurrentUser = R"sql(SELECT user as usr)sql";
 
 inline constexpr const char* ReadVersion = R"sql(select version() as ver)sql";
 
+// The keywords a name equal to one must be quoted for: all but the unreserved ones, as the
+// server's own quote_ident decides.
+inline constexpr const char* ReservedWords =
+    R"sql(SELECT upper(word) AS word FROM pg_get_keywords() WHERE catcode <> 'U')sql";
+
 // pg_get_viewdef(oid, boolean): the server pretty-prints expressions.
 inline constexpr const char* ProbePrettyExpr =
     R"sql(SELECT proname FROM pg_proc WHERE proname='pg_get_viewdef' AND proargtypes[1]=16)sql";

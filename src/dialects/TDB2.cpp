@@ -88,12 +88,12 @@ void TDB2::ReadVersion()
 
 AnsiString TDB2::QuoteName(AnsiString name)
 {
-    return QuoteOwnerName(name, IdentifierCase::FoldsUpper, '"', '"');
+    return QuoteOwnerName(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);
 }
 
 AnsiString TDB2::QuoteSimpleName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"');
+    return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);
 }
 
 AnsiString TDB2::SchemaObjectName(AnsiString name)

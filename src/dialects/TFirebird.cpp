@@ -470,6 +470,7 @@ int DefaultPrecision(const AnsiString& base)
 TFirebird::TFirebird(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
 {
     Init();
+    ReservedWords = FirebirdReservedWords();
 }
 
 TFirebird::~TFirebird() = default;

@@ -92,12 +92,12 @@ void TMsSQL::ReadVersion()
 
 AnsiString TMsSQL::QuoteName(AnsiString name)
 {
-    return QuoteOwnerName(name, IdentifierCase::AsTyped, '[', ']');
+    return QuoteOwnerName(name, IdentifierCase::AsTyped, '[', ']', ReservedWords);
 }
 
 AnsiString TMsSQL::QuoteSimpleName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::AsTyped, '[', ']');
+    return QuoteIdentifier(name, IdentifierCase::AsTyped, '[', ']', ReservedWords);
 }
 
 AnsiString TMsSQL::LookupName(const AnsiString& name)

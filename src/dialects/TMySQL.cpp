@@ -135,6 +135,11 @@ const char* const DropIndexSQL = R"sql(DROP INDEX {index} ON {table})sql";
 const char* const DropProgramSQL = R"sql(DROP {kind} IF EXISTS {name})sql";
 const char* const CurrentUserSQL = R"sql(SELECT database() as dbname)sql";
 const char* const VersionSQL = R"sql(SELECT version() ver)sql";
+// MySQL 8 and MariaDB 10.6 list their keywords; older releases do not.
+const char* const KeywordsListedSQL = R"sql(SELECT COUNT(*) AS listed FROM information_schema.TABLES
+WHERE TABLE_SCHEMA = 'information_schema' AND TABLE_NAME = 'KEYWORDS')sql";
+const char* const KeywordsSQL =
+    R"sql(SELECT UPPER(WORD) AS word FROM information_schema.KEYWORDS)sql";
 
 const char* const DataTypes =
     "TINYINT\nBIT\nBOOL\nBOOLEAN\nSMALLINT\nMEDIUMINT\nINT\nINTEGER\nBIGINT\nFLOAT\nDOUBLE\nREAL\n"
@@ -234,6 +239,22 @@ AnsiString SourceColumn(ObjectKind kind)
 TMySQL::TMySQL(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
 {
     Init();
+    ReadReservedWords();
+}
+
+// The server lists no reserved flag: every keyword it lists is quoted as a name.
+void TMySQL::ReadReservedWords()
+{
+    ReservedWords = MySQLReservedWords();
+    if (!HasViewsAndPrograms())
+        return;
+    Query->Open(KeywordsListedSQL);
+    if (Query->FieldByName("listed")->AsString() == "0")
+        return;
+    Query->Open(KeywordsSQL);
+    ReservedWords.clear();
+    for (Query->First(); !Query->Eof(); Query->Next())
+        ReservedWords.insert(Query->FieldByName("word")->AsString());
 }
 
 bool TMySQL::HasViewsAndPrograms()
@@ -715,7 +736,7 @@ void TMySQL::FillCompletionObjects(TStrings* insertList, TStrings* itemList)
 
 AnsiString TMySQL::QuoteName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::AsTyped, '`', '`');
+    return QuoteIdentifier(name, IdentifierCase::AsTyped, '`', '`', ReservedWords);
 }
 
 // Renames name the objects and the new names as they are to be stored, each quoted.

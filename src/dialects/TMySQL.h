@@ -60,6 +60,9 @@ class TMySQL : public ISQL
     // Whether the server has CREATE OR REPLACE for stored programs and triggers.
     bool CanReplacePrograms();
     // Whether information_schema lists constraints with their key columns and rules.
+    // The words QuoteName quotes: the server's keywords where it lists them, else the
+    // release's reserved words; the constructor calls it.
+    void ReadReservedWords();
     bool HasConstraintCatalog();
     // Whether information_schema lists check constraints per table.
     bool HasCheckCatalog();

@@ -889,5 +889,5 @@ void TOracle::RebuildIndex(AnsiString index)
 
 AnsiString TOracle::QuoteSimpleName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"');
+    return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);
 }

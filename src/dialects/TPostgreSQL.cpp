@@ -153,6 +153,7 @@ TPostgreSQL::TPostgreSQL(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(que
 {
     Init();
     ProbePrettyExpr();
+    ReadReservedWords();
 }
 
 TPostgreSQL::~TPostgreSQL() = default;
@@ -174,14 +175,22 @@ void TPostgreSQL::ProbePrettyExpr()
     PrettyArg = Query->Open(PgCatalogSql::ProbePrettyExpr) ? ", true" : "";
 }
 
+void TPostgreSQL::ReadReservedWords()
+{
+    Query->Open(PgCatalogSql::ReservedWords);
+    ReservedWords.clear();
+    for (Query->First(); !Query->Eof(); Query->Next())
+        ReservedWords.insert(RawText(*Query, "word"));
+}
+
 AnsiString TPostgreSQL::QuoteName(AnsiString name)
 {
-    return QuoteOwnerName(name, IdentifierCase::FoldsLower, '"', '"');
+    return QuoteOwnerName(name, IdentifierCase::FoldsLower, '"', '"', ReservedWords);
 }
 
 AnsiString TPostgreSQL::QuoteSimpleName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"');
+    return QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"', ReservedWords);
 }
 
 AnsiString TPostgreSQL::SchemaObjectName(AnsiString name)
@@ -194,8 +203,8 @@ AnsiString TPostgreSQL::SchemaObjectName(AnsiString name)
 AnsiString TPostgreSQL::QualifiedName(const AnsiString& schema, const AnsiString& name)
 {
     // Both parts are known apart: a "." inside either stays part of its name.
-    return QuoteIdentifier(schema, IdentifierCase::FoldsLower, '"', '"') + "." +
-           QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"');
+    return QuoteIdentifier(schema, IdentifierCase::FoldsLower, '"', '"', ReservedWords) + "." +
+           QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"', ReservedWords);
 }
 
 // Namespaces

@@ -80,6 +80,8 @@ class TPostgreSQL : public ISQL
     AnsiString GetRelationOid(AnsiString name);
     // Heads of the statements that several operations complete with their own condition.
     // The domain and trigger heads filter by the namespace bound as ":schemaoid" (the
+    // Takes the server's own keywords as the words QuoteName quotes; the constructor calls it.
+    void ReadReservedWords();
     // trigger head also by the owner bound as ":currentuser").
     AnsiString GetDomainBaseSQL();
     AnsiString GetIndexBaseSQL();

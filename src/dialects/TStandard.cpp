@@ -61,7 +61,7 @@ AnsiString TStandard::QuoteName(AnsiString name)
 
 AnsiString TStandard::QuoteSimpleName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::AsTyped, '"', '"');
+    return QuoteIdentifier(name, IdentifierCase::AsTyped, '"', '"', ReservedWords);
 }
 
 // Tables

@@ -73,12 +73,12 @@ void TSybase::ReadVersion()
 
 AnsiString TSybase::QuoteName(AnsiString name)
 {
-    return QuoteOwnerName(name, IdentifierCase::AsTyped, '"', '"');
+    return QuoteOwnerName(name, IdentifierCase::AsTyped, '"', '"', ReservedWords);
 }
 
 AnsiString TSybase::QuoteSimpleName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::AsTyped, '"', '"');
+    return QuoteIdentifier(name, IdentifierCase::AsTyped, '"', '"', ReservedWords);
 }
 
 // Tables and views

@@ -116,6 +116,8 @@ TEST_P(DdlDialogsOnDisplayTest, SequenceViewAndVacuumDialogs)
 
 TEST_P(DdlDialogsOnDisplayTest, AddTableDialog)
 {
+    // A typed name goes in as typed; MariaDB lists "id" among its keywords.
+    const AnsiString id = Server() == stype::MySQL ? "`id`" : "id";
     T_dlgAddTable table(nullptr, connection);
     EXPECT_EQ(ShowAndPreview(table,
                              [&] {
@@ -127,7 +129,7 @@ TEST_P(DdlDialogsOnDisplayTest, AddTableDialog)
                                  Paint(&table);
                                  table.ui->btnDeleteColumn->click();
                              }),
-              "CREATE TABLE t9 (\n  id INTEGER NOT NULL,\n  PRIMARY KEY (id)\n)");
+              "CREATE TABLE t9 (\n  " + id + " INTEGER NOT NULL,\n  PRIMARY KEY (" + id + ")\n)");
 }
 
 // The tables window with the object actions' bars and the list's menu, painted.

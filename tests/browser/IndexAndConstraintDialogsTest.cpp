@@ -113,8 +113,8 @@ TEST_P(IndexAndConstraintDialogsTest, IndexKeepsTheChosenOrderAndUniqueness)
     dialog.ui->edtName->setText("ix_child_name");
     const AnsiString table =
         Server() == stype::PostgreSQL ? prefix + "." + N("t_child") : N("t_child");
-    EXPECT_EQ(Previewed(dialog), "CREATE INDEX ix_child_name\n    ON " + table + "(" + N("name") +
-                                     ", " + N("id") + ") ;");
+    EXPECT_EQ(Previewed(dialog), "CREATE INDEX ix_child_name\n    ON " + table + "(" +
+                                     Keyword("name") + ", " + Keyword("id") + ") ;");
     Button(dialog, "btnExecute")->click();
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(IndexColumns(N("ix_child_name")),
@@ -205,7 +205,7 @@ TEST_P(IndexAndConstraintDialogsTest, EachConstraintTypeIsAddedAndHolds)
                                  "\n ADD CONSTRAINT fk_grand_child\n FOREIGN "
                                  "KEY (" +
                                  N("cid") + ", " + N("cpid") + ")\n REFERENCES " + child + " (" +
-                                 N("id") + ", " + N("pid") + ")\n ON DELETE CASCADE;");
+                                 Keyword("id") + ", " + N("pid") + ")\n ON DELETE CASCADE;");
     Button(fk, "btnExecute")->click();
     EXPECT_FALSE(fk.isVisible());
     EXPECT_TRUE(errors.empty()) << errors.front();

@@ -194,6 +194,11 @@ AnsiString TablesServerFixture::Quoted(const AnsiString& name) const
     return text + q;
 }
 
+AnsiString TablesServerFixture::Keyword(const AnsiString& name) const
+{
+    return Server() == stype::MySQL ? Quoted(name) : N(name);
+}
+
 void TablesServerFixture::Exec(const AnsiString& sql)
 {
     // Firebird runs DDL in the connection's transaction: each statement is committed.

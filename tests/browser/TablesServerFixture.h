@@ -42,6 +42,9 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     AnsiString N(const AnsiString& name) const;
     // A name quoted for the server exactly as it is written, its quotes doubled.
     AnsiString Quoted(const AnsiString& name) const;
+    // A plain name that MariaDB lists among its keywords ("id", "name") as statements write
+    // it: quoted there, as the server stores it elsewhere.
+    AnsiString Keyword(const AnsiString& name) const;
     void Exec(const AnsiString& sql);
     // The rows of a statement, cells joined by "|", NULL as "<null>".
     std::vector<AnsiString> Rows(const AnsiString& sql);

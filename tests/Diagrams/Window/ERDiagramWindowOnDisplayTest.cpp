@@ -29,12 +29,25 @@
 #include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
+#include "support/ReservedWordTables.h"
 #include "support/TestServers.h"
 
 namespace
 {
 
 enum class TServer { PostgreSQL, MariaDB, Firebird };
+
+std::string ServerLabel(const ::testing::TestParamInfo<TServer>& info)
+{
+    switch (info.param) {
+    case TServer::PostgreSQL:
+        return "PostgreSQL";
+    case TServer::MariaDB:
+        return "MariaDB";
+    default:
+        return "Firebird";
+    }
+}
 
 // The window on a real server, over a schema with a composite key referenced by a composite
 // foreign key, a self-reference, names that differ only in letter case and, on PostgreSQL, a
@@ -266,18 +279,46 @@ TEST_P(ERDiagramWindowOnDisplay, CatalogReadGivesEachColumnItsKeyKindAndEachRefe
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }
 
+// Every word the server reserves as the name of a table and of its column: each table is
+// read with its column and key.
+using ReservedWordsDiagramTest = ERDiagramWindowOnDisplay;
+
+TEST_P(ReservedWordsDiagramTest, EveryReservedWordTableIsReadWithItsColumns)
+{
+    const TClientKind kind = GetParam() == TServer::PostgreSQL ? TClientKind::PostgreSQL
+                             : GetParam() == TServer::MariaDB  ? TClientKind::MySQL
+                                                               : TClientKind::Firebird;
+    TClientConnection& session = connection->GetConnection()->GetComponent()->Client();
+    const std::vector<AnsiString> words = ReservedWordTables::Words(kind, session);
+    ASSERT_GT(words.size(), 100u);
+    connection->GetConnection()->StartTransaction();
+    for (const AnsiString& word : words) {
+        const AnsiString name = ReservedWordTables::Quoted(kind, word);
+        Exec("CREATE TABLE " + name + " (" + name + " INTEGER NOT NULL PRIMARY KEY)");
+    }
+    connection->GetConnection()->Commit();
+
+    TObjectModel model;
+    TERCatalogReader::BuildDiagram(*connection->SQL, connection->GetConnection()->GetDatabaseName(),
+                                   model, [](int, const AnsiString&) {});
+    const TTablesRead read = TablesRead(model);
+    const AnsiString primary = " " + std::to_string(int(TVisibility::keyPrimary));
+    for (const AnsiString& word : words) {
+        const auto table = read.find(word);
+        ASSERT_NE(table, read.end()) << word;
+        EXPECT_EQ(table->second, (std::vector<AnsiString>{word + primary}));
+    }
+    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, ReservedWordsDiagramTest,
+                         ::testing::Values(TServer::PostgreSQL, TServer::MariaDB,
+                                           TServer::Firebird),
+                         ServerLabel);
+
 INSTANTIATE_TEST_SUITE_P(Servers, ERDiagramWindowOnDisplay,
                          ::testing::Values(TServer::PostgreSQL, TServer::MariaDB,
                                            TServer::Firebird),
-                         [](const auto& info) {
-                             switch (info.param) {
-                             case TServer::PostgreSQL:
-                                 return "PostgreSQL";
-                             case TServer::MariaDB:
-                                 return "MariaDB";
-                             default:
-                                 return "Firebird";
-                             }
-                         });
+                         ServerLabel);
 
 } // namespace
