@@ -40,7 +40,9 @@ QVariant TDataSetEditModel::CellText(int gridRow, int column) const
     if (gridRow == InsertRow() || editing) {
         if (dataSet.CurrentCellIsNull(column))
             return {};
-        return QString::fromStdString(TCellText::ToDisplay(type, dataSet.CurrentCell(column)));
+        const std::string_view cell = dataSet.CurrentCell(column);
+        return QString::fromStdString(type == ftBlob ? TCellText::BinaryToDisplay(cell)
+                                                     : TCellText::ToDisplay(type, cell));
     }
     const int record = RecordOf(gridRow);
     if (type != ftBoolean || dataSet.CellIsNull(record, column))
@@ -67,6 +69,10 @@ bool TDataSetEditModel::setData(const QModelIndex& index, const QVariant& value,
     if (role != Qt::EditRole || !index.isValid() || index.row() >= rowCount() ||
         index.column() >= columnCount())
         return false;
+    // An editor closed on the text it opened with changes nothing: a binary value opens as
+    // its hex digits, which written back would replace its bytes.
+    if (value == data(index, Qt::DisplayRole))
+        return true;
     try {
         WriteCell(index.row(), index.column(), value);
     } catch (const std::exception& e) {

@@ -10,6 +10,7 @@
 #include "core/text/TextRoutines.h"
 #include "dialects/ISQL.h"
 #include "dialects/IdentifierQuoting.h"
+#include "dialects/TRowLocator.h"
 
 namespace
 {
@@ -32,29 +33,6 @@ AnsiString Joined(const std::vector<Item>& items, const AnsiString& separator, T
 }
 
 } // namespace
-
-TScriptTable TScriptTable::FromGrids(const AnsiString& name, TVirtualGridModel& columns,
-                                     TVirtualGridModel& constraints, TVirtualGridModel& indexes,
-                                     ServerType server)
-{
-    TScriptTable table;
-    table.Name = name;
-    for (int row = 0; row < columns.GetRowCount(); ++row)
-        table.Columns.push_back({columns.GetCells(0, row), columns.GetCells(1, row),
-                                 columns.GetCells(3, row), columns.GetChecked(row),
-                                 columns.GetCells(6, row)});
-    // Firebird lists the update rule where the others list the delete rule.
-    const int deleteRule = server == stype::Firebird ? 3 : 2;
-    for (int row = 0; row < constraints.GetRowCount(); ++row)
-        table.Constraints.push_back({constraints.GetCells(0, row), constraints.GetCells(9, row),
-                                     constraints.GetCells(8, row), constraints.GetCells(4, row),
-                                     constraints.GetCells(5, row), constraints.GetCells(6, row),
-                                     constraints.GetCells(deleteRule, row)});
-    for (int row = 0; row < indexes.GetRowCount(); ++row)
-        table.Indexes.push_back(
-            {indexes.GetCells(0, row), indexes.GetCells(1, row), indexes.GetCells(2, row)});
-    return table;
-}
 
 TTableScripts::TTableScripts(ISQL& sql, ServerType server, const TScriptTable& table)
     : sql_(sql), server_(server), table_(table)
@@ -119,23 +97,14 @@ AnsiString TTableScripts::Delete() const
     return "delete from " + Table() + "\nwhere " + KeyCondition() + ";";
 }
 
-std::vector<AnsiString> TTableScripts::KeyColumns() const
-{
-    for (const char* letter : {"P", "U"})
-        for (const auto& constraint : table_.Constraints)
-            if (constraint.Letter == letter && !constraint.Columns.empty())
-                return SplitList(constraint.Columns);
-    std::vector<AnsiString> all;
-    for (const auto& column : table_.Columns)
-        all.push_back(column.Name);
-    return all;
-}
-
+// A script has no row: a unique key finds one only where its columns cannot be NULL.
 AnsiString TTableScripts::KeyCondition() const
 {
-    return Joined(KeyColumns(), "\n  and ", [&](const AnsiString& name) {
-        return Column(name) + " = :" + ParameterName(name);
-    });
+    const TRowLocator locator = TRowLocator::ForTable(sql_, table_);
+    return locator.Condition(
+        locator.KeyFor([](const TRowLocator::TColumn& column) { return column.NotNull; }),
+        [](const TRowLocator::TColumn& column) { return ":" + ParameterName(column.Name); },
+        "\n  and ");
 }
 
 AnsiString TTableScripts::Create() const

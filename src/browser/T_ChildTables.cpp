@@ -34,6 +34,8 @@
 #include "dialects/DialectFactory.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
+#include "dialects/TRowLocator.h"
+#include "dialects/TScriptTable.h"
 #include "editor/TDataGridProxy.h"
 #include "editor/TDialogPrompt.h"
 #include "editor/TGridBars.h"
@@ -683,8 +685,13 @@ void T_ChildTables::OpenDataGrid(int kind)
         ui->DBGrid->setColumnHidden(DataModel->columnCount() - 1, true);
     // Changes go to the very table the grid reads, schema-qualified where its SELECT is.
     dataTable_ = CurrentTable;
+    // Rows are found by the keys the grids above list, as the scripts find them.
     if (kind == tkTable)
-        SetUpdateSQL(Connection, CurrentTable, DataQuery);
+        SetUpdateSQL(Connection, CurrentTable, DataQuery,
+                     TRowLocator::ForTable(
+                         Dialect(), TScriptTable::FromGrids(CurrentTable, *ui->ColumnsGrid->Model(),
+                                                            *ui->ConstraintsGrid->Model(),
+                                                            *ui->IndexesGrid->Model(), server)));
 }
 
 void T_ChildTables::ReloadDataGrid()

@@ -4,12 +4,15 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "dialects/TDB2.h"
 #include "dialects/TFirebird.h"
 #include "dialects/TMsSQL.h"
 #include "dialects/TMySQL.h"
 #include "dialects/TOracle.h"
 #include "dialects/TPostgreSQL.h"
+#include "dialects/TRowLocator.h"
+#include "dialects/TScriptTable.h"
 #include "dialects/TStandard.h"
 #include "dialects/TSybase.h"
 
@@ -36,12 +39,23 @@ void CreateDialect(TManagedConnection* connection)
 }
 
 void SetUpdateSQL(TManagedConnection* connection, AnsiString table,
+                  std::shared_ptr<IBaseQuery> query, const TRowLocator& locator)
+{
+    query->SetUpdateStatements(connection->SQL->UpdateStatements(table, query->Dataset, locator));
+}
+
+void SetUpdateSQL(TManagedConnection* connection, AnsiString table,
                   std::shared_ptr<IBaseQuery> query)
 {
     ISQL& sql = *connection->SQL;
-    query->SetModifySQL(sql.GetUpdateSQL(table, query->Dataset));
-    query->SetDeleteSQL(sql.GetDeleteSQL(table, query->Dataset));
-    query->SetInsertSQL(sql.GetInsertSQL(table, query->Dataset));
+    TVirtualGridModel columns;
+    TVirtualGridModel constraints;
+    TVirtualGridModel indexes;
+    sql.FillColumns(&columns, table);
+    sql.FillConstraints(&constraints, table);
+    const TScriptTable shape =
+        TScriptTable::FromGrids(table, columns, constraints, indexes, connection->GetServerType());
+    SetUpdateSQL(connection, table, query, TRowLocator::ForTable(sql, shape));
 }
 
 void InstallDialectFactory()

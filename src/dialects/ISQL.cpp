@@ -17,12 +17,17 @@
 namespace
 {
 
-AnsiString OldValueConditions(const std::vector<ISQL::TWrittenColumn>& columns)
+AnsiString OldValue(const TRowLocator::TColumn& column)
 {
-    AnsiString text;
-    for (size_t i = 0; i < columns.size(); ++i)
-        text += (i ? "\nAND " : " ") + columns[i].Name + " = :OLD_" + columns[i].Position;
-    return text;
+    return ":OLD_" + std::to_string(column.Position);
+}
+
+// Rows found by every column, or the comparable ones: any row the data set shows.
+AnsiString AllColumnsCondition(ISQL& sql, TDataSet* data)
+{
+    return TRowLocator(sql, {}, {}, false)
+        .ForFields(*data)
+        .Condition(std::nullopt, OldValue, "\nAND ");
 }
 
 } // namespace
@@ -389,7 +394,7 @@ AnsiString ISQL::GetUpdateSQL(AnsiString table, TDataSet* data)
     const AnsiString head = BuildUpdateSetClause(table, data);
     if (head.empty())
         return "";
-    return head + OldValueConditions(WrittenColumns(data));
+    return head + " " + AllColumnsCondition(*this, data);
 }
 
 AnsiString ISQL::GetInsertSQL(AnsiString table, TDataSet* data)
@@ -407,8 +412,49 @@ AnsiString ISQL::GetInsertSQL(AnsiString table, TDataSet* data)
 
 AnsiString ISQL::GetDeleteSQL(AnsiString table, TDataSet* data)
 {
-    return "DELETE FROM " + SchemaObjectName(table) + "\nWHERE " +
-           OldValueConditions(WrittenColumns(data));
+    return "DELETE FROM " + SchemaObjectName(table) + "\nWHERE  " +
+           AllColumnsCondition(*this, data);
+}
+
+TUpdateSQL ISQL::UpdateStatements(AnsiString table, TDataSet* data, const TRowLocator& locator)
+{
+    const TRowLocator fields = locator.ForFields(*data);
+    const AnsiString update = BuildUpdateSetClause(table, data) + " ";
+    const AnsiString remove = "DELETE FROM " + SchemaObjectName(table) + "\nWHERE  ";
+    const auto condition = [&](const std::optional<TRowLocator::TKey>& key) {
+        return fields.Condition(key, OldValue, "\nAND ");
+    };
+    TUpdateSQL statements;
+    statements.InsertSQL = GetInsertSQL(table, data);
+    if (fields.HasPrimaryKey()) {
+        statements.ModifySQL = update + condition(fields.Keys().front());
+        statements.DeleteSQL = remove + condition(fields.Keys().front());
+        return statements;
+    }
+    for (const TRowLocator::TKey& key : fields.Keys()) {
+        TKeyedSQL keyed{{}, update + condition(key), remove + condition(key)};
+        for (const TRowLocator::TColumn& column : fields.Columns())
+            if (std::find(key.begin(), key.end(), column.Name) != key.end())
+                keyed.KeyFields.push_back(std::to_string(column.Position));
+        statements.Keyed.push_back(keyed);
+    }
+    statements.ModifySQL = update + condition(std::nullopt);
+    statements.DeleteSQL = remove + condition(std::nullopt);
+    statements.CountSQL =
+        "SELECT COUNT(*) FROM " + SchemaObjectName(table) + "\nWHERE " + condition(std::nullopt);
+    return statements;
+}
+
+AnsiString ISQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
+                             bool nullSafe)
+{
+    if (column.FieldType == ftBlob || column.FieldType == ftMemo || column.FieldType == ftFloat)
+        return "";
+    const AnsiString name = QuoteSimpleName(column.Name);
+    if (!nullSafe)
+        return name + " = " + parameter;
+    return "(" + name + " = " + parameter + " OR " + name + " IS NULL AND " + parameter +
+           " IS NULL)";
 }
 
 AnsiString ISQL::QuoteSimpleName(AnsiString name)

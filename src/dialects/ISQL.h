@@ -5,9 +5,11 @@
 #include <vector>
 
 #include "core/AnsiString.h"
+#include "core/data/TUpdateSQL.h"
 #include "core/text/TextRoutines.h"
-#include "dialects/TColumnEdit.h"
 #include "dialects/ReservedWords.h"
+#include "dialects/TColumnEdit.h"
+#include "dialects/TRowLocator.h"
 
 class IBaseQuery;
 class TDataSet;
@@ -142,6 +144,16 @@ class ISQL
     virtual AnsiString GetUpdateSQL(AnsiString table, TDataSet* data);
     virtual AnsiString GetInsertSQL(AnsiString table, TDataSet* data);
     virtual AnsiString GetDeleteSQL(AnsiString table, TDataSet* data);
+    // The statements that write the data set's changes to the table, each finding its row as
+    // the locator says: by the primary key; else by a unique key where the row holds one
+    // (tried in turn), then by every comparable column with the rows counted first.
+    TUpdateSQL UpdateStatements(AnsiString table, TDataSet* data, const TRowLocator& locator);
+    // The condition that a column holds the value the parameter carries, as it was read from
+    // it; NULL-safe when nullSafe is set. Empty for a column the server cannot compare, which
+    // then does not help find the row. The base compares "=" (or "=" or both NULL) and leaves
+    // out binary, long text and floating-point columns.
+    virtual AnsiString ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
+                                   bool nullSafe);
     // An identifier (possibly owner "." name) as the server expects it in DDL and DML.
     virtual AnsiString QuoteName(AnsiString name);
     // A name as one identifier (a column, a constraint): a "." inside stays part of it.
@@ -166,6 +178,8 @@ class ISQL
     AnsiString CurrentUser;
     AnsiString SchemaOid;
     AnsiString Version;
+    // The words QuoteName quotes: the server's own list where the dialect reads or knows it.
+    TReservedWords ReservedWords = CommonReservedWords();
 
   protected:
     // A name of the query's current row as the server stores it.
@@ -178,8 +192,6 @@ class ISQL
     static void FillGuarded(TVirtualGridModel* grid, const std::function<void()>& body,
                             bool clear = true);
     // Runs body; any failure leaves it as an EFillError with the same message.
-    // The words QuoteName quotes: the server's own list where the dialect reads or knows it.
-    TReservedWords ReservedWords = CommonReservedWords();
     static void FailingAsFill(const std::function<void()>& body);
     // Runs a statement of a compile; false when the server refused it, its error then in the
     // messages line by line and, where the server tells it, its 1-based line and column in

@@ -1050,7 +1050,13 @@ AnsiString TFirebird::StoredName(IBaseQuery& query, const AnsiString& field)
 
 AnsiString TFirebird::QuoteName(AnsiString name)
 {
-    return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"');
+    return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);
+}
+
+AnsiString TFirebird::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
+                                  bool nullSafe)
+{
+    return QuoteName(column.Name) + (nullSafe ? " IS NOT DISTINCT FROM " : " = ") + parameter;
 }
 
 void TFirebird::EnableTrigger(AnsiString trigger)

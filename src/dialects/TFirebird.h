@@ -49,6 +49,9 @@ class TFirebird : public ISQL
     void ReadCurrentUser() override;
     void ReadVersion() override;
     AnsiString QuoteName(AnsiString name) override;
+    // IS NOT DISTINCT FROM; the server reads each value in its column's type.
+    AnsiString ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
+                           bool nullSafe) override;
 
   protected:
     AnsiString StoredName(IBaseQuery& query, const AnsiString& field) override;

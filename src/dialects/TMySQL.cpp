@@ -3,6 +3,7 @@
 #include <cctype>
 #include <map>
 #include <optional>
+#include <set>
 #include <utility>
 
 #include "core/EDatabaseError.h"
@@ -737,6 +738,29 @@ void TMySQL::FillCompletionObjects(TStrings* insertList, TStrings* itemList)
 AnsiString TMySQL::QuoteName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::AsTyped, '`', '`', ReservedWords);
+}
+
+AnsiString TMySQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
+                               bool nullSafe)
+{
+    static const std::set<AnsiString> spatial = {
+        "geometry",   "point",           "linestring",   "polygon",
+        "multipoint", "multilinestring", "multipolygon", "geometrycollection"};
+    const AnsiString type = LowerCase(column.Type.substr(0, column.Type.find_first_of("( ")));
+    const bool single = type == "float";
+    if (spatial.count(type) || (single && !CanCastToFloat()) ||
+        (type.empty() && column.FieldType == ftFloat))
+        return "";
+    // A FLOAT travels as a DOUBLE: read back as one it misses the stored value.
+    const AnsiString value = single ? "CAST(" + parameter + " AS FLOAT)" : parameter;
+    return QuoteName(column.Name) + (nullSafe ? " <=> " : " = ") + value;
+}
+
+bool TMySQL::CanCastToFloat()
+{
+    IBaseConnection& connection = *Connection->GetConnection();
+    return IsMariaDB() ? connection.ServerVersionAtLeast(10, 5)
+                       : connection.ServerVersionAtLeast(8, 1);
 }
 
 // Renames name the objects and the new names as they are to be stored, each quoted.

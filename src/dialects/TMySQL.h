@@ -49,6 +49,10 @@ class TMySQL : public ISQL
     void ReadVersion() override;
     void FillCompletionObjects(TStrings* insertList, TStrings* itemList) override;
     AnsiString QuoteName(AnsiString name) override;
+    // "<=>"; FLOAT values read back as FLOAT where the server can cast to it, else left out;
+    // spatial columns left out.
+    AnsiString ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
+                           bool nullSafe) override;
     AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
     AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                AnsiString newColumn) override;
@@ -56,17 +60,20 @@ class TMySQL : public ISQL
     AnsiString ModifyColumnSQL(AnsiString table, const TColumnEdit& edit) override;
 
   private:
+    // The words QuoteName quotes: the server's keywords where it lists them, else the
+    // release's reserved words; the constructor calls it.
+    void ReadReservedWords();
     bool HasViewsAndPrograms();
     // Whether the server has CREATE OR REPLACE for stored programs and triggers.
     bool CanReplacePrograms();
     // Whether information_schema lists constraints with their key columns and rules.
-    // The words QuoteName quotes: the server's keywords where it lists them, else the
-    // release's reserved words; the constructor calls it.
-    void ReadReservedWords();
     bool HasConstraintCatalog();
     // Whether information_schema lists check constraints per table.
     bool HasCheckCatalog();
     bool IsMariaDB() const;
+    // Whether CAST(... AS FLOAT) exists (MariaDB 10.4.5, MySQL 8.0.17; asked from the next
+    // release on).
+    bool CanCastToFloat();
     void FillCatalogConstraints(TVirtualGridModel* grid, const AnsiString& table);
     // Older servers: the primary and unique keys from the index listing.
     void FillIndexConstraints(TVirtualGridModel* grid, const AnsiString& table);

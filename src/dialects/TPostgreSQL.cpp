@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <regex>
+#include <set>
 #include <utility>
 
 #include "core/Exception.h"
@@ -191,6 +192,40 @@ AnsiString TPostgreSQL::QuoteName(AnsiString name)
 AnsiString TPostgreSQL::QuoteSimpleName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::FoldsLower, '"', '"', ReservedWords);
+}
+
+namespace
+{
+
+// The type of a listed column type without its modifier: an array's element type.
+AnsiString BaseTypeName(const AnsiString& listed)
+{
+    const AnsiString name = listed.substr(0, listed.find_first_of("[("));
+    const bool array = listed.find("[]") != AnsiString::npos;
+    return array && name.starts_with("_") ? name.substr(1) : name;
+}
+
+} // namespace
+
+AnsiString TPostgreSQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
+                                    bool nullSafe)
+{
+    static const std::set<AnsiString> withoutEquality = {
+        "json", "xml", "point", "polygon", "jsonpath", "txid_snapshot", "pg_snapshot", "refcursor"};
+    const AnsiString type = BaseTypeName(column.Type);
+    if (type.empty() && column.FieldType == ftFloat)
+        return "";
+    AnsiString name = QuoteSimpleName(column.Name);
+    AnsiString value = parameter;
+    // A type without "=" is compared by the text the server wrote of it, which is the text
+    // read; a real travels as double precision and is read back as a real.
+    if (withoutEquality.count(type)) {
+        name = "CAST(" + name + " AS text)";
+        value = "CAST(" + parameter + " AS text)";
+    } else if (type == "float4" && column.Type == type) {
+        value = "CAST(" + parameter + " AS real)";
+    }
+    return name + (nullSafe ? " IS NOT DISTINCT FROM " : " = ") + value;
 }
 
 AnsiString TPostgreSQL::SchemaObjectName(AnsiString name)

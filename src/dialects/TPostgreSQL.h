@@ -70,18 +70,22 @@ class TPostgreSQL : public ISQL
     void ReadVersion() override;
     AnsiString QuoteName(AnsiString name) override;
     AnsiString QuoteSimpleName(AnsiString name) override;
+    // IS NOT DISTINCT FROM; real values read back as real; json, xml, point and polygon (and
+    // arrays of them), which have no "=", compared as the text the server wrote of them.
+    AnsiString ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
+                           bool nullSafe) override;
     // The name qualified by the browsed schema, each part quoted on its own: the search path
     // never decides which object a statement acts on. A "." inside the name stays in it.
     AnsiString SchemaObjectName(AnsiString name) override;
 
     // Sets PrettyArg from what the server offers; the constructor calls it once.
     void ProbePrettyExpr();
+    // Takes the server's own keywords as the words QuoteName quotes; the constructor calls it.
+    void ReadReservedWords();
     // The OID of the relation of that name in the current namespace, "0" when there is none.
     AnsiString GetRelationOid(AnsiString name);
     // Heads of the statements that several operations complete with their own condition.
     // The domain and trigger heads filter by the namespace bound as ":schemaoid" (the
-    // Takes the server's own keywords as the words QuoteName quotes; the constructor calls it.
-    void ReadReservedWords();
     // trigger head also by the owner bound as ":currentuser").
     AnsiString GetDomainBaseSQL();
     AnsiString GetIndexBaseSQL();

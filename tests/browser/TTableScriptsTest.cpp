@@ -120,14 +120,23 @@ TEST(TTableScripts, OraclesOwnNamesOfUnnamedConstraintsAreLeftOut)
     EXPECT_TRUE(create.ends_with("\n  add primary key (ID)\n  using index;")) << create;
 }
 
+// Without a key the row is found by every column, a NULL as read matching NULL; a unique key
+// finds it only where its columns cannot be NULL.
 TEST(TTableScripts, WithoutAKeyTheRowIsFoundByEveryColumn)
 {
     TPlainDialect sql;
     TScriptTable table;
     table.Name = "t";
-    table.Columns = {{"a", "INT", "", false}, {"1b", "INT", "", false}};
+    table.Columns = {{"a", "INT", "", true}, {"1b", "INT", "", false}};
     EXPECT_EQ(TTableScripts(sql, stype::Oracle, table).Update(),
-              "update t set\n  a = :a,\n  \"1b\" = :p1b\nwhere a = :a\n  and \"1b\" = :p1b;");
+              "update t set\n  a = :a,\n  \"1b\" = :p1b\nwhere a = :a\n  and (\"1b\" = :p1b OR "
+              "\"1b\" IS NULL AND :p1b IS NULL);");
+    table.Constraints = {{"u1", "U", "1b", "", "", "", ""}};
+    EXPECT_EQ(TTableScripts(sql, stype::Oracle, table).Delete(),
+              "delete from t\nwhere a = :a\n  and (\"1b\" = :p1b OR \"1b\" IS NULL AND :p1b IS "
+              "NULL);");
+    table.Constraints.push_back({"u2", "U", "a", "", "", "", ""});
+    EXPECT_EQ(TTableScripts(sql, stype::Oracle, table).Delete(), "delete from t\nwhere a = :a;");
 }
 
 TEST(TTablesActionRules, EnableByTheSelectionAndTheServer)

@@ -20,17 +20,20 @@
 namespace
 {
 
-// An open data set whose fields carry the given names.
+// An open data set whose fields carry the given names; the server says whether the columns may
+// hold NULL.
 class FieldsOf
 {
   public:
-    explicit FieldsOf(const std::vector<AnsiString>& names)
+    explicit FieldsOf(const std::vector<AnsiString>& names, bool nullable = false)
         : connection_(std::make_unique<TScriptedConnection>())
     {
         auto& driver = static_cast<TScriptedConnection&>(connection_.Client());
         std::vector<TColumnInfo> columns;
-        for (const AnsiString& name : names)
+        for (const AnsiString& name : names) {
             columns.push_back(TScriptedConnection::Column(name, ftString, 10));
+            columns.back().Nullable = nullable;
+        }
         driver.On("select").Returns(columns);
         query_ = std::make_unique<TSQLQuery>(connection_);
         query_->SetSQL("select");
@@ -105,6 +108,12 @@ TEST_F(DmlBuildersTest, StatementsLineByLine)
         EXPECT_EQ(sql.GetInsertSQL(c.table, data.get()), c.insert);
         EXPECT_EQ(sql.GetDeleteSQL(c.table, data.get()), c.remove);
     }
+
+    // A column that may hold NULL finds a NULL as read: compared NULL-safe.
+    FieldsOf nullable({"A", "B"}, true);
+    EXPECT_EQ(sql.GetDeleteSQL("T", nullable.get()),
+              "DELETE FROM T\nWHERE  (A = :OLD_1 OR A IS NULL AND :OLD_1 IS NULL)\nAND (B = "
+              ":OLD_2 OR B IS NULL AND :OLD_2 IS NULL)");
 
     FieldsOf one({"A"});
     const AnsiString oneField = sql.GetUpdateSQL("T", one.get());

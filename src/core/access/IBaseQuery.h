@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/access/IBaseDataAccess.h"
+#include "core/data/TUpdateSQL.h"
 
 // The one way statements run on a managed connection: open a result, execute, navigate
 // and read, and for an editable query cache changes and write them through the modify,
@@ -27,6 +28,8 @@ class IBaseQuery : public IBaseDataAccess
     virtual void SetModifySQL(AnsiString sql) = 0;
     virtual void SetDeleteSQL(AnsiString sql) = 0;
     virtual void SetInsertSQL(AnsiString sql) = 0;
+    // All the statements at once, with the keyed ways and the count that find the row.
+    virtual void SetUpdateStatements(TUpdateSQL statements) = 0;
     virtual bool UpdatesPending() = 0;
 
   protected:

@@ -115,6 +115,12 @@ void TQueryBackend::SetInsertSQL(AnsiString sql)
         UpdateObject->InsertSQL = std::move(sql);
 }
 
+void TQueryBackend::SetUpdateStatements(TUpdateSQL statements)
+{
+    if (UpdateObject)
+        *UpdateObject = std::move(statements);
+}
+
 bool TQueryBackend::UpdatesPending()
 {
     return Query->UpdatesPending();

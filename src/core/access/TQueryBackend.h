@@ -40,6 +40,7 @@ class TQueryBackend : public IBaseQuery
     void SetModifySQL(AnsiString sql) override;
     void SetDeleteSQL(AnsiString sql) override;
     void SetInsertSQL(AnsiString sql) override;
+    void SetUpdateStatements(TUpdateSQL statements) override;
     bool UpdatesPending() override;
 
     // In this order so that the update object goes before the query pointing to it.

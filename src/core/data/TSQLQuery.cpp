@@ -1,6 +1,7 @@
 #include "core/data/TSQLQuery.h"
 
 #include <algorithm>
+#include <string>
 
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"
@@ -119,20 +120,88 @@ TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate
     return params;
 }
 
+bool TSQLQuery::SameValues(TRowStore::Row a, TRowStore::Row b) const
+{
+    for (int i = 0; i < FieldCount(); ++i) {
+        const TValue x = RowValue(a, i);
+        const TValue y = RowValue(b, i);
+        if (x.IsNull != y.IsNull || x.Text != y.Text)
+            return false;
+    }
+    return true;
+}
+
+const TKeyedSQL* TSQLQuery::KeyedWay(const TCachedUpdate& update) const
+{
+    for (const TKeyedSQL& way : UpdateObject->Keyed) {
+        const bool keyed = std::all_of(
+            way.KeyFields.begin(), way.KeyFields.end(), [&](const AnsiString& reference) {
+                const TField* field = UpdateField(reference);
+                return field && !RowValue(update.OldRow, field->Index()).IsNull;
+            });
+        if (keyed)
+            return &way;
+    }
+    return nullptr;
+}
+
+std::int64_t TSQLQuery::RunUpdate(const AnsiString& statement, const TCachedUpdate& update)
+{
+    const TParams params = UpdateParams(statement, update);
+    return Recorded([&](TClientConnection& driver) {
+        const TBoundSQL bound = TSQLParamParser::Bind(statement, params, driver);
+        return driver.Execute(bound.Sql, bound.Values);
+    });
+}
+
+std::int64_t TSQLQuery::CountRows(const TCachedUpdate& update)
+{
+    const AnsiString& statement = UpdateObject->CountSQL;
+    const TParams params = UpdateParams(statement, update);
+    return Recorded([&](TClientConnection& driver) {
+        const TBoundSQL bound = TSQLParamParser::Bind(statement, params, driver);
+        const std::unique_ptr<TClientCursor> cursor = driver.Open(bound.Sql, bound.Values);
+        std::vector<TCellRef> row;
+        if (!cursor->Fetch(row) || row.empty() || row[0].IsNull)
+            return std::int64_t{0};
+        const std::int64_t count = std::stoll(AnsiString(row[0].Data, row[0].Size));
+        while (cursor->Fetch(row)) {
+        }
+        return count;
+    });
+}
+
 void TSQLQuery::ApplyRecord(const TCachedUpdate& update)
 {
     if (!UpdateObject)
         TDataSet::ApplyRecord(update);
-    const AnsiString& statement = update.Kind == ukModify   ? UpdateObject->ModifySQL
-                                  : update.Kind == ukInsert ? UpdateObject->InsertSQL
-                                                            : UpdateObject->DeleteSQL;
-    const TParams params = UpdateParams(statement, update);
-    const std::int64_t rows = Recorded([&](TClientConnection& driver) {
-        const TBoundSQL bound = TSQLParamParser::Bind(statement, params, driver);
-        return driver.Execute(bound.Sql, bound.Values);
-    });
+    if (update.Kind == ukInsert) {
+        RunUpdate(UpdateObject->InsertSQL, update);
+        return;
+    }
+    const bool modify = update.Kind == ukModify;
+    // Changed and changed back: there is nothing to write, and a server that counts changed
+    // rows (MySQL) would report none.
+    if (modify && SameValues(update.OldRow, update.NewRow))
+        return;
+    const TKeyedSQL* keyed = KeyedWay(update);
+    const AnsiString& statement = keyed    ? (modify ? keyed->ModifySQL : keyed->DeleteSQL)
+                                  : modify ? UpdateObject->ModifySQL
+                                           : UpdateObject->DeleteSQL;
+    // Without a key, rows holding the very same values cannot be told apart: the change is
+    // made only where it finds the one row.
+    const bool counted = !keyed && !UpdateObject->CountSQL.empty();
+    const std::int64_t found = counted ? CountRows(update) : 1;
+    std::int64_t rows = 0;
+    if (found == 1)
+        rows = RunUpdate(statement, update);
+    if (counted && (found > 1 || rows > 1))
+        throw EDatabaseError("Update failed: " + std::to_string(std::max(found, rows)) +
+                             " rows hold the values of this row and no key tells them apart; "
+                             "none was changed");
     // A row changed or deleted by someone else since it was read matches nothing: the
-    // change would be lost without a word.
-    if (rows == 0 && update.Kind != ukInsert)
+    // change would be lost without a word. A counted row was found, whatever the server
+    // says it changed.
+    if (found == 0 || (rows == 0 && !counted))
         throw EDatabaseError("Update failed: the row was changed or deleted by another user");
 }

@@ -52,6 +52,12 @@ class TSQLQuery : public TDataSet
     // position from 1, any other text its name; nullptr when there is none.
     const TField* UpdateField(const AnsiString& reference) const;
     TParams UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const;
+    bool SameValues(TRowStore::Row a, TRowStore::Row b) const;
+    // The keyed way that finds the changed row, nullptr when none of them can.
+    const TKeyedSQL* KeyedWay(const TCachedUpdate& update) const;
+    std::int64_t RunUpdate(const AnsiString& statement, const TCachedUpdate& update);
+    // The number of rows CountSQL finds for the row as read.
+    std::int64_t CountRows(const TCachedUpdate& update);
 
     TCustomConnection& connection_;
     AnsiString sql_;

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <vector>
+
+#include "core/AnsiString.h"
+#include "core/client/TClientKind.h"
+
+class TClientConnection;
+
+// A table the way users' tables are, on one of the servers that run here: a column of every
+// kind of type the server offers (floats a double cannot carry exactly, json, blobs, padded
+// text, time zones, arrays, enums), each named the way real names go wrong (reserved words,
+// quotes, blanks at the start, dots, "%", "_", mixed case, non-ASCII), and rows where each
+// column in turn is NULL. For every test of the data grid, the scripts, the exports and the
+// DDL dialogs; made with one statement per row in one transaction, so it is cheap.
+class RealisticTable
+{
+  public:
+    struct TColumn {
+        // As the server stores it (Firebird: upper case where the name is a plain word).
+        AnsiString Name;
+        // As CREATE TABLE writes it.
+        AnsiString Type;
+        // The value of every row that is not NULL there, as an SQL literal.
+        AnsiString Literal;
+        // Another value as a user types it into a grid cell, and as a session then reads it
+        // back (the client's canonical text: TClientCursor.h).
+        AnsiString Typed;
+        AnsiString TypedRead;
+        // How the grid shows the typed value where it differs from the text typed (binary
+        // values as hex digits).
+        AnsiString TypedShown = {};
+    };
+
+    // keyed: the first column is "id", the primary key, 1 for the row without NULLs and
+    // 1 + i for the row whose column i is NULL. Without a key those rows stay apart only by
+    // where their NULL stands.
+    RealisticTable(TClientKind server, AnsiString name, bool keyed);
+
+    // The columns after the key.
+    const std::vector<TColumn>& Columns() const { return columns_; }
+    const AnsiString& Name() const { return name_; }
+    // The name between the server's identifier quotes.
+    AnsiString Quoted() const { return Quote(name_); }
+    AnsiString Quote(const AnsiString& name) const;
+    // The row without NULLs, then one row per column with that column NULL.
+    int RowCount() const { return int(columns_.size()) + 1; }
+    bool Keyed() const { return keyed_; }
+    // "id" as the server stores it.
+    AnsiString KeyName() const;
+
+    // Makes the table (and the types it needs) and fills it in one transaction.
+    void Create(TClientConnection& session) const;
+    // The statements Create runs, in order.
+    std::vector<AnsiString> Statements() const;
+    // The INSERT of one row: 0 the row without NULLs, i (from 1) the row whose column i - 1
+    // is NULL.
+    AnsiString InsertRow(int row) const;
+    // Drops the table and its types, whatever of them exists.
+    void Drop(TClientConnection& session) const;
+
+  private:
+    TClientKind server_;
+    AnsiString name_;
+    bool keyed_;
+    std::vector<TColumn> columns_;
+};
