@@ -1,18 +1,22 @@
 // Names that are no plain identifiers, on the real servers: a table whose name holds a
 // quote, a blank and mixed case is listed and dropped; a name built to inject stays one
-// name and a canary table survives it.
+// name and a canary table survives it; every word the server reserves is quoted and no other
+// plain name; names beginning with a blank are shown and loaded as stored.
 #include <algorithm>
 #include <gtest/gtest.h>
 
 #include "DialectTestSupport.h"
+#include "MyOldServerDriver.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/TVirtualGridModel.h"
+#include "core/text/TStrings.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "support/RegisterConnection.h"
+#include "support/ReservedWordTables.h"
 #include "support/TestServers.h"
 
 namespace
@@ -115,6 +119,29 @@ class QuotingOnServersTest : public ::testing::TestWithParam<Server>
         } catch (const std::exception&) {
             return false;
         }
+    }
+
+    // A table whose name begins with a blank and its trimmed twin, each with a named primary
+    // key (name + "_pk") and index (name + "_i"); the name with the blank, as stored.
+    AnsiString LeadingBlankTables()
+    {
+        const AnsiString table = GetParam().server == stype::Firebird ? " QOS LEAD" : " qos lead";
+        for (const AnsiString& name : {table, table.substr(1)}) {
+            Exec("drop table " + Quoted(name), true);
+            Exec("create table " + Quoted(name) + " (id integer not null, constraint " +
+                 Quoted(name + "_pk") + " primary key (id))");
+            Exec("create index " + Quoted(name + "_i") + " on " + Quoted(name) + " (id)");
+            created.push_back(name);
+        }
+        return table;
+    }
+
+    static bool Shows(TVirtualGridModel& grid, const AnsiString& value)
+    {
+        for (int row = 0; row < grid.GetRowCount(); ++row)
+            if (grid.GetCells(1, row) == value)
+                return true;
+        return false;
     }
 
     // Every row of the statement, its fields joined by "|", in id order.
@@ -245,6 +272,47 @@ TEST_P(QuotingOnServersTest, GridWritesColumnsWithAwkwardNames)
     EXPECT_EQ(Rows("select id from " + canary), (std::vector<AnsiString>{"1"}));
 }
 
+// Exactly the words the server reads as its own are quoted: every word it reserves (read from
+// the server, or probed where it keeps no list), and no plain name it takes bare.
+TEST_P(QuotingOnServersTest, QuotesEveryWordTheServerReservesAndNoOtherName)
+{
+    const TClientKind kind = GetParam().kind;
+    const std::vector<AnsiString> words = ReservedWordTables::Words(kind, component->Client());
+    ASSERT_GT(words.size(), 100u);
+    for (const AnsiString& word : words) {
+        EXPECT_EQ(sql->QuoteName(word), Quoted(word));
+        EXPECT_EQ(sql->QuoteSimpleName(word), Quoted(word));
+    }
+    // PostgreSQL and Firebird keep some keywords unreserved; MariaDB quotes every one it lists.
+    const std::vector<AnsiString> bare =
+        kind == TClientKind::PostgreSQL ? std::vector<AnsiString>{"name", "type", "value", "data"}
+        : kind == TClientKind::Firebird ? std::vector<AnsiString>{"NAME", "TYPE", "DATA"}
+                                        : std::vector<AnsiString>{"Orders", "t1"};
+    for (const AnsiString& name : bare)
+        EXPECT_EQ(sql->QuoteName(name), name);
+    EXPECT_EQ(sql->QuoteName("customer_id"),
+              kind == TClientKind::Firebird ? "\"customer_id\"" : "customer_id");
+}
+
+// Names that begin with a blank beside their trimmed twins: the table, index and constraint
+// property grids show the name as stored.
+TEST_P(QuotingOnServersTest, PropertyGridsShowNamesWithALeadingBlankAsStored)
+{
+    const AnsiString table = LeadingBlankTables();
+    TVirtualGridModel grid;
+    grid.SetColCount(2);
+    sql->ShowTableProperties(&grid, table);
+    EXPECT_TRUE(Shows(grid, table));
+    // MySQL names an index by its table, and keeps no constraint of its own name.
+    const bool mysql = GetParam().server == stype::MySQL;
+    sql->ShowIndexProperties(&grid, mysql ? table + "." + table + "_i" : table + "_i");
+    EXPECT_TRUE(Shows(grid, table + "_i"));
+    if (!mysql) {
+        sql->ShowConstraintProperties(&grid, table + "_pk");
+        EXPECT_TRUE(Shows(grid, table + "_pk"));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Servers, QuotingOnServersTest,
     ::testing::Values(Server{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL,
@@ -252,3 +320,61 @@ INSTANTIATE_TEST_SUITE_P(
                       Server{"my", TClientKind::MySQL, ctype::MySQL, stype::MySQL, '`'},
                       Server{"fb", TClientKind::Firebird, ctype::Firebird, stype::Firebird, '"'}),
     [](const ::testing::TestParamInfo<Server>& info) { return AnsiString(info.param.name); });
+
+// The source loaded for compiling names the very procedure and trigger it came from.
+using FirebirdQuotingTest = QuotingOnServersTest;
+
+TEST_P(FirebirdQuotingTest, SourcesNameTheObjectNotItsTrimmedTwin)
+{
+    const AnsiString table = LeadingBlankTables();
+    for (const AnsiString& name : {table, table.substr(1)}) {
+        const AnsiString body = name == table ? "1" : "2";
+        Exec("CREATE PROCEDURE " + Quoted(name + "_p") +
+             " RETURNS (r INTEGER) AS BEGIN r = " + body + "; SUSPEND; END");
+        Exec("CREATE TRIGGER " + Quoted(name + "_t") + " FOR " + Quoted(name) +
+             " BEFORE INSERT AS BEGIN NEW.id = " + body + "; END");
+    }
+    TStrings lines;
+    sql->GetSource(&lines, table + "_p", okProcedure);
+    ASSERT_GT(lines.Count(), 0);
+    EXPECT_EQ(lines[0].substr(0, lines[0].find('(')),
+              "CREATE OR ALTER PROCEDURE " + Quoted(table + "_p"));
+    AnsiString text;
+    for (const AnsiString& line : lines)
+        text += line + "\n";
+    EXPECT_NE(text.find("r = 1"), AnsiString::npos) << text;
+
+    sql->GetSource(&lines, table + "_t", okTrigger);
+    ASSERT_GT(lines.Count(), 1);
+    EXPECT_EQ(lines[0], "CREATE OR ALTER TRIGGER " + Quoted(table + "_t"));
+    EXPECT_EQ(lines[1], "FOR " + Quoted(table));
+    EXPECT_TRUE(sql->IsObjectValid(table + "_t", okTrigger));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, FirebirdQuotingTest,
+    ::testing::Values(Server{"fb", TClientKind::Firebird, ctype::Firebird, stype::Firebird, '"'}),
+    [](const ::testing::TestParamInfo<Server>& info) { return AnsiString(info.param.name); });
+
+// A release older than the keyword list (4.1 here) quotes from the list the program keeps:
+// every word this MariaDB refuses bare is on it.
+TEST(ReservedWordsOnOlderMySQLTest, ReleaseListHoldsEveryWordThisServerRefuses)
+{
+    QDB_NEED(params, TestServers::MariaDB());
+    TDatabaseManager::ReleaseInstance();
+    InstallDialectFactory();
+    TCustomConnection* words = RegisterConnection(
+        TClientKind::MySQL, params,
+        {ctype::MySQL, stype::MySQL, params.Server, params.User, params.Database});
+    const std::vector<AnsiString> refused =
+        ReservedWordTables::Words(TClientKind::MySQL, words->Client());
+    RegisterConnection(std::make_unique<MyOldServerDriver>(params),
+                       {ctype::MySQL, stype::MySQL, params.Server, "old", params.Database});
+    const std::shared_ptr<ISQL> sql = TDatabaseManager::Instance()->GetSQL();
+    ASSERT_TRUE(sql);
+    for (const AnsiString& word : refused)
+        EXPECT_EQ(sql->QuoteName(word), "`" + word + "`");
+    EXPECT_EQ(sql->QuoteName("customer_id"), "customer_id");
+    TDatabaseManager::SetDialectFactory(nullptr);
+    TDatabaseManager::ReleaseInstance();
+}
