@@ -1,11 +1,10 @@
-#include "editor/THistoryFile.h"
-
 #include <QFile>
 
 #include "core/Exception.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
+#include "editor/THistoryFile.h"
 
 THistoryFile::THistoryFile(AnsiString path) : path_(std::move(path)) {}
 
@@ -103,6 +102,5 @@ void THistoryFile::Write(const std::vector<TEntry>& entries) const
         data += QByteArray::fromStdString(entry.Database) + "\r\n";
         data += QByteArray::fromStdString(OneLine(entry.Statement)) + "\r\n";
     }
-    if (!AtomicFile::Write(path_, data))
-        throw Exception("Cannot write the statement history \"" + path_ + "\".");
+    AtomicFile::Save(path_, data);
 }

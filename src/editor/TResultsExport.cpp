@@ -1,8 +1,7 @@
 #include "editor/TResultsExport.h"
 
-#include <QSaveFile>
-
 #include "core/Exception.h"
+#include "core/settings/AtomicFile.h"
 #include "dialects/ISQL.h"
 #include "editor/IExportRows.h"
 #include "editor/TDelimitedWriter.h"
@@ -63,13 +62,11 @@ std::int64_t TResultsExport::ToFile(IExportRows& rows, const TExportOptions& opt
 
 void TResultsExport::ToFile(const QString& path, const std::function<void(TExportOutput&)>& write)
 {
-    QSaveFile file(path);
+    AtomicFile file(path.toStdString(), AtomicFile::TAccess::Shared);
     if (!file.open(QIODevice::WriteOnly))
-        throw Exception("Cannot create file \"" + path.toStdString() + "\". " +
-                        file.errorString().toStdString());
+        throw Exception(file.errorString().toStdString());
     TExportOutput out(file);
     write(out);
-    if (!file.commit())
-        throw Exception("Cannot write file \"" + path.toStdString() + "\". " +
-                        file.errorString().toStdString());
+    out.Flush();
+    file.Commit();
 }

@@ -9,6 +9,7 @@
 #include "core/settings/TPreferences.h"
 #include "core/text/TStrings.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/Guarded.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "editor/TDataSetExportRows.h"
@@ -46,7 +47,7 @@ T_dlgSaveResults::T_dlgSaveResults(QWidget* owner, const AnsiString& table, TDat
     for (QRadioButton* button : FormatButtons(*ui))
         connect(button, &QRadioButton::toggled, this, [this] { rgDataFormatClick(); });
     connect(ui->btnPath, &QToolButton::clicked, this, [this] { btnPathClick(); });
-    connect(ui->OKBtn, &QPushButton::clicked, this, [this] { OKBtnClick(); });
+    connect(ui->OKBtn, &QPushButton::clicked, this, Guarded(this, &T_dlgSaveResults::OKBtnClick));
     connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
     rgDataFormatClick();
 }

@@ -17,6 +17,7 @@
 #include "editor/TDataSetExportRows.h"
 #include "editor/TMarkupText.h"
 #include "editor/TResultsExport.h"
+#include "support/TSmallDisk.h"
 #include "support/TestServers.h"
 
 namespace
@@ -249,6 +250,37 @@ TEST_F(ResultsExportTest, AFailedExportLeavesNoFileAndKeepsAnOlderOne)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
     EXPECT_THROW(TResultsExport::ToFile(again, options, dir.filePath("no/such/dir/x.csv")),
                  Exception);
+}
+
+TEST_F(ResultsExportTest, AnExportOnAFullDiskFailsByTheFileAndKeepsTheOlderOne)
+{
+    TSmallDisk disk(64);
+    QDB_NEED_SMALL_DISK(disk);
+    const QString older = disk.Path() + "/older.csv";
+    {
+        QFile file(older);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("kept\n");
+    }
+    disk.Fill();
+    TExportOptions options;
+    options.Format = TExportFormat::Comma;
+    for (TExportFormat format : {TExportFormat::Comma, TExportFormat::Xml}) {
+        options.Format = format;
+        try {
+            TResultsExport::ToFile(*std::make_unique<TDataSetExportRows>(hostile.data), options,
+                                   older);
+            ADD_FAILURE() << "a full disk reported no error";
+        } catch (const Exception& error) {
+            EXPECT_EQ(error.Message(), "Cannot save \"" + older.toStdString() +
+                                           "\": No space left on device. The file on disk was "
+                                           "left as it was.");
+        }
+        EXPECT_EQ(ReadFile(older), "kept\n");
+        EXPECT_EQ(QDir(disk.Path()).entryList(QDir::Files | QDir::Hidden),
+                  QStringList({".filler", "older.csv"}))
+            << "no temporary file is left";
+    }
 }
 
 TEST_F(ResultsExportTest, TheDataSetStaysOnItsRecord)

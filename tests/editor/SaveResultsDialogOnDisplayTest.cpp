@@ -6,11 +6,13 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
 #include "editor/T_dlgSaveResults.h"
+#include "support/TSmallDisk.h"
 #include "ui_T_dlgSaveResults.h"
 
 namespace
@@ -63,6 +65,29 @@ TEST_F(SaveResultsDialogOnDisplayTest, OkWritesTheChosenFormatOrSaysWhatIsMissin
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), "a,b\r\n\"x,y\",\r\n");
+}
+
+TEST_F(SaveResultsDialogOnDisplayTest, OnAFullDiskTheBoxSaysWhyAndTheOlderFileStays)
+{
+    TSmallDisk disk(64);
+    QDB_NEED_SMALL_DISK(disk);
+    const QString path = disk.Path() + "/out.csv";
+    {
+        QFile older(path);
+        ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+        older.write("older\n");
+    }
+    disk.Fill();
+    dialog.ui->rbComma->click();
+    dialog.ui->edtFilename->setText(path);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    QTest::mouseClick(dialog.ui->OKBtn, Qt::LeftButton);
+    EXPECT_EQ(shown, std::vector<AnsiString>{"Cannot save \"" + path.toStdString() +
+                                             "\": No space left on device. The file on disk "
+                                             "was left as it was."});
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), "older\n");
 }
 
 TEST_F(SaveResultsDialogOnDisplayTest, OtherDelimiterNeedsItsCharacter)

@@ -10,6 +10,7 @@
 #include "Diagrams/Views/TDiagramLayoutFile.h"
 #include "Diagrams/Views/TWmfWriter.h"
 #include "core/Exception.h"
+#include "core/settings/AtomicFile.h"
 
 namespace
 {
@@ -31,8 +32,10 @@ QImage PaintedImage(TDiagramIntegrator& diagram, QImage::Format format, QSize si
 
 void SaveImage(const QImage& image, const AnsiString& fileName, const char* format)
 {
-    if (!image.save(QString::fromStdString(fileName), format))
-        throw Exception("Cannot create file \"" + fileName + "\".");
+    AtomicFile file(fileName, AtomicFile::TAccess::Shared);
+    if (file.open(QIODevice::WriteOnly) && !image.save(&file, format) && !file.Failed())
+        throw Exception(AtomicFile::FailureText(fileName, "the picture could not be encoded"));
+    file.Commit();
 }
 } // namespace
 

@@ -1,9 +1,8 @@
 #include "Diagrams/Views/TWmfWriter.h"
 
-#include <QFile>
-
 #include "Diagrams/Views/TWmfPaintEngine.h"
 #include "core/Exception.h"
+#include "core/settings/AtomicFile.h"
 
 TWmfWriter::TWmfWriter(int width, int height)
     : width_(width), height_(height), engine_(std::make_unique<TWmfPaintEngine>(width, height))
@@ -24,10 +23,7 @@ QByteArray TWmfWriter::Bytes() const
 
 void TWmfWriter::Save(const AnsiString& fileName) const
 {
-    QFile file(QString::fromStdString(fileName));
-    if (!file.open(QIODevice::WriteOnly) || file.write(Bytes()) < 0)
-        throw Exception("Cannot create file \"" + fileName + "\". " +
-                        file.errorString().toStdString());
+    AtomicFile::Save(fileName, Bytes(), AtomicFile::TAccess::Shared);
 }
 
 int TWmfWriter::metric(PaintDeviceMetric metric) const

@@ -3,12 +3,59 @@
 #include <filesystem>
 
 #include <QByteArray>
+#include <QIODevice>
 
-// Files of the user's own that must never be seen half written nor by other users.
-namespace AtomicFile
+#include "core/AnsiString.h"
+
+// A file of the user's written whole or not at all. What is written goes to a temporary file
+// beside the target; Commit flushes it to the disk, checks every step and only then renames it
+// over the old file, so a reader (or the next start after a crash) finds the old file or the
+// new one, never a part. On any failure the old file stays as it was and the temporary goes.
+// A target that is a link to a file is written through the link.
+class AtomicFile : public QIODevice
 {
-// The content goes to an owner-only file beside path, reaches the disk and only then
-// replaces the old file, so a reader sees the old file or the new one, never a part. The
-// folder is made (owner-only) when missing. False when any step fails.
-bool Write(const std::filesystem::path& path, const QByteArray& data);
-} // namespace AtomicFile
+  public:
+    enum class TAccess {
+        OwnerOnly, // settings, logins, history, editor tabs: they may hold passwords
+        Shared     // exports and pictures: the old file's mode, else the usual mode of new files
+    };
+
+    explicit AtomicFile(const std::filesystem::path& target, TAccess access = TAccess::OwnerOnly);
+    ~AtomicFile() override; // an uncommitted temporary is removed
+
+    // Opens the temporary file (WriteOnly is the only mode); false with errorString() set.
+    bool open(OpenMode mode) override;
+    bool isSequential() const override { return true; }
+    // Makes what was written the file. Raises Exception naming the file and the reason.
+    void Commit();
+
+    const std::filesystem::path& Target() const { return target_; }
+    // Whether a step has failed (Commit will raise).
+    bool Failed() const { return !failure_.empty(); }
+
+    // Writes data as the whole content of path. Raises Exception naming the file and why.
+    static void Save(const std::filesystem::path& path, const QByteArray& data,
+                     TAccess access = TAccess::OwnerOnly);
+    // Makes a folder of the program's own, owner-only, with the folders above it; true when
+    // it is there.
+    static bool MakeFolder(const std::filesystem::path& folder);
+    // The message of a failed save: the file, the reason, and that the file stayed as it was.
+    static AnsiString FailureText(const std::filesystem::path& path, const AnsiString& reason);
+
+  protected:
+    qint64 readData(char*, qint64) override { return -1; }
+    qint64 writeData(const char* data, qint64 size) override;
+
+  private:
+    // Notes the first failure's reason (errno's text when none is given) and drops the
+    // temporary; false, for the caller to return.
+    bool Fail(const AnsiString& reason = {});
+    void RemoveTemporary();
+    int ModeOfNewFile() const;
+
+    std::filesystem::path target_;
+    TAccess access_;
+    AnsiString temporary_;
+    int fd_ = -1;
+    AnsiString failure_;
+};

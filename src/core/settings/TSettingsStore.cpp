@@ -1,5 +1,3 @@
-#include "core/settings/TSettingsStore.h"
-
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -16,6 +14,7 @@
 
 #include "core/Exception.h"
 #include "core/settings/AtomicFile.h"
+#include "core/settings/TSettingsStore.h"
 
 namespace
 {
@@ -220,8 +219,11 @@ void TSettingsStore::Load()
 bool TSettingsStore::Save()
 {
     const QByteArray data = QJsonDocument(ToJson(*root_)).toJson(QJsonDocument::Indented);
-    if (!AtomicFile::Write(FilePath(), data))
+    try {
+        AtomicFile::Save(FilePath(), data);
+    } catch (const Exception&) {
         return false;
+    }
     stamp_ = StampOfFile();
     return true;
 }

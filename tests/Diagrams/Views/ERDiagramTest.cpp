@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QDataStream>
+#include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
@@ -19,6 +20,7 @@
 #include "Diagrams/Model/TUnitPackage.h"
 #include "Diagrams/Views/TERDiagram.h"
 #include "Diagrams/Views/TZoomFrame.h"
+#include "support/TSmallDisk.h"
 
 namespace
 {
@@ -165,6 +167,38 @@ TEST_F(ERDiagramTest, PicturesFollowTheExtensionAndAreReadable)
     EXPECT_TRUE(has(0x0521)) << "text";
     EXPECT_TRUE(has(0x02FA) && has(0x02FC)) << "pens and brushes";
     EXPECT_EQ(records.Functions.back(), 0) << "the end record";
+}
+
+TEST_F(ERDiagramTest, APictureOnAFullDiskFailsByTheFileAndLeavesTheOlderOne)
+{
+    TSmallDisk disk(64);
+    QDB_NEED_SMALL_DISK(disk);
+    Build([](TUnitPackage& unit) { Table(unit, "parent", 3); });
+    for (const char* extension : {".png", ".bmp", ".wmf"}) {
+        SCOPED_TRACE(extension);
+        const QString path = disk.Path() + "/diagram" + extension;
+        disk.Free();
+        {
+            QFile older(path);
+            ASSERT_TRUE(older.open(QIODevice::WriteOnly));
+            older.write("older picture");
+        }
+        disk.Fill();
+        try {
+            diagram.SaveAsPicture(path.toStdString());
+            ADD_FAILURE() << "a full disk reported no error";
+        } catch (const std::exception& error) {
+            EXPECT_EQ(AnsiString(error.what()), "Cannot save \"" + path.toStdString() +
+                                                    "\": No space left on device. The file on "
+                                                    "disk was left as it was.");
+        }
+        QFile older(path);
+        ASSERT_TRUE(older.open(QIODevice::ReadOnly));
+        EXPECT_EQ(older.readAll(), "older picture");
+        for (const QString& name : QDir(disk.Path()).entryList(QDir::Files))
+            EXPECT_TRUE(name.endsWith(".png") || name.endsWith(".bmp") || name.endsWith(".wmf"))
+                << "a temporary file is left: " << name.toStdString();
+    }
 }
 
 TEST_F(ERDiagramTest, PrintScalesTheDiagramOntoOnePage)
