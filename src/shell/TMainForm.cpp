@@ -28,6 +28,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
+#include "core/settings/SettingsNotices.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
@@ -176,6 +177,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     RestoreBars();
     Tips->ShowOnStartup =
         TConfig::Instance()->OpenSection(TipsSection)->ReadBool("ShowOnStartup", true);
+    ShowSettingsNotices();
     // An error of the first connect (a catalog list that fails) is shown; the start goes on.
     try {
         actConnectExecute();
@@ -213,6 +215,17 @@ void TMainForm::ReadWindowState()
     default:
         setWindowState(Qt::WindowNoState);
     }
+}
+
+// A damaged settings file or a value of the wrong kind is told before the connect dialog
+// shows the saved logins, so that a login that could not be kept is no mystery.
+void TMainForm::ShowSettingsNotices()
+{
+    AnsiString text;
+    for (const AnsiString& notice : SettingsNotices::Take())
+        text += (text.empty() ? "" : "\n\n") + notice;
+    if (!text.empty())
+        ErrorBox::Show(text, TConfig::ApplicationTitle);
 }
 
 int TMainForm::WindowStateValue() const

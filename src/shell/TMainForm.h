@@ -159,6 +159,7 @@ class TMainForm : public QMainWindow
 
   private:
     void ReadWindowState();
+    void ShowSettingsNotices();
     bool SavesDesktop() const;
     void RestoreWindow(const struct TWindow& saved, class TSavedConnections& connections);
     void RestoreBars();

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/settings/SettingsNotices.h"
 #include "core/settings/TSettingsStore.h"
 
 TConfig* TConfig::Instance()
@@ -23,14 +24,29 @@ TSettingsStore& TConfig::Registry()
 TConfig* TConfig::OpenSection(const AnsiString& section)
 {
     Registry().CloseKey();
+    section_ = section;
     currentKey_ = AnsiString("\\Software\\") + ApplicationTitle + "\\" + section;
     Registry().OpenKey(currentKey_, true);
     return this;
 }
 
+bool TConfig::Holds(const AnsiString& name, bool asText, const AnsiString& defaultText)
+{
+    const TSettingsStore::TKind kind = Registry().ValueKind(name);
+    if (kind == TSettingsStore::TKind::Missing)
+        return false;
+    if ((kind == TSettingsStore::TKind::Text) == asText)
+        return true;
+    // A hand edit gave the value the other kind: the program goes on with its default.
+    SettingsNotices::Add("The setting \"" + name + "\" in " + section_ + " holds " +
+                         (asText ? "a number where a text" : "a text where a number") +
+                         " belongs; its default " + defaultText + " is used instead.");
+    return false;
+}
+
 bool TConfig::ReadBool(const AnsiString& name, bool defaultValue)
 {
-    if (Registry().ValueExists(name))
+    if (Holds(name, false, defaultValue ? "1" : "0"))
         return Registry().ReadBool(name);
     WriteBool(name, defaultValue);
     return defaultValue;
@@ -38,7 +54,7 @@ bool TConfig::ReadBool(const AnsiString& name, bool defaultValue)
 
 int TConfig::ReadInteger(const AnsiString& name, int defaultValue)
 {
-    if (Registry().ValueExists(name))
+    if (Holds(name, false, std::to_string(defaultValue)))
         return Registry().ReadInteger(name);
     WriteInteger(name, defaultValue);
     return defaultValue;
@@ -46,7 +62,7 @@ int TConfig::ReadInteger(const AnsiString& name, int defaultValue)
 
 AnsiString TConfig::ReadString(const AnsiString& name, const AnsiString& defaultValue)
 {
-    if (Registry().ValueExists(name))
+    if (Holds(name, true, "\"" + defaultValue + "\""))
         return Registry().ReadString(name);
     WriteString(name, defaultValue);
     return defaultValue;

@@ -23,6 +23,8 @@ class TConfig
     // write fails instead.
     TConfig* OpenSection(const AnsiString& section);
 
+    // A value of the other kind (a text where a number belongs) is taken as missing: the
+    // default is returned and stored, and a settings notice names the value.
     bool ReadBool(const AnsiString& name, bool defaultValue);
     int ReadInteger(const AnsiString& name, int defaultValue);
     AnsiString ReadString(const AnsiString& name, const AnsiString& defaultValue);
@@ -69,7 +71,11 @@ class TConfig
   private:
     TConfig();
     TSettingsStore& Registry();
+    // Whether the open section holds name with the kind asked; one of the other kind is
+    // reported as falling back to defaultText.
+    bool Holds(const AnsiString& name, bool asText, const AnsiString& defaultText);
 
     std::unique_ptr<TSettingsStore> registry_;
     AnsiString currentKey_;
+    AnsiString section_; // as the caller named it
 };

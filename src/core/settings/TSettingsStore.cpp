@@ -1,3 +1,5 @@
+#include "core/settings/TSettingsStore.h"
+
 #include <cerrno>
 #include <cstdlib>
 #include <fcntl.h>
@@ -14,7 +16,8 @@
 
 #include "core/Exception.h"
 #include "core/settings/AtomicFile.h"
-#include "core/settings/TSettingsStore.h"
+#include "core/settings/SettingsNotices.h"
+#include "core/settings/SettingsSalvage.h"
 
 namespace
 {
@@ -43,6 +46,16 @@ std::vector<AnsiString> SplitKeyPath(const AnsiString& path)
     return names;
 }
 
+// The name itself when free, else the first free one with a number after it.
+AnsiString FreeNameBeside(const AnsiString& wanted)
+{
+    AnsiString name = wanted;
+    std::error_code error;
+    for (int number = 2; std::filesystem::exists(name, error); ++number)
+        name = wanted + "." + std::to_string(number);
+    return name;
+}
+
 AnsiString Quoted(const AnsiString& text, const AnsiString& name)
 {
     return text + " '" + name + "'";
@@ -53,9 +66,10 @@ AnsiString Quoted(const AnsiString& text, const AnsiString& name)
     throw Exception("Invalid data type for '" + name + "'");
 }
 
-[[noreturn]] void RaiseFailedToSet(const AnsiString& name)
+[[noreturn]] void RaiseFailedToSet(const AnsiString& name, const AnsiString& reason = {})
 {
-    throw Exception("Failed to set data for '" + name + "'");
+    throw Exception("Failed to set data for '" + name + "'" +
+                    (reason.empty() ? "" : ": " + reason));
 }
 
 // Texts are bytes (a scrambled password is no UTF-8); those that are not valid UTF-8 are
@@ -201,19 +215,36 @@ void TSettingsStore::Load()
         return;
     QFile file(QString::fromStdString(FilePath()));
     if (!file.open(QIODevice::ReadOnly))
-        throw Exception("Cannot open file " + FilePath());
-    QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &error);
+        throw Exception("Cannot open file " + FilePath() + ": " + file.errorString().toStdString());
+    const QByteArray text = file.readAll();
     file.close();
-    if (document.isObject()) {
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    if (document.isObject())
         FromJson(document.object(), *root_);
-        return;
-    }
-    // Only a hand edit can break the file; keep it for the user instead of overwriting it.
-    const AnsiString kept = FilePath() + ".corrupt";
-    qWarning("Settings file %s cannot be read; it is kept as %s", FilePath().c_str(), kept.c_str());
-    ::rename(FilePath().c_str(), kept.c_str());
-    stamp_ = StampOfFile();
+    else
+        Salvage(text);
+}
+
+// Only a hand edit or a damaged disk can break the file: the user keeps it as it was, and the
+// program keeps what can be read of it, the saved logins above all.
+void TSettingsStore::Salvage(const QByteArray& text)
+{
+    const SettingsSalvage::TResult salvaged = SettingsSalvage::Read(text);
+    FromJson(salvaged.Root, *root_);
+    const AnsiString kept = FreeNameBeside(FilePath() + ".corrupt");
+    const bool setAside = ::rename(FilePath().c_str(), kept.c_str()) == 0;
+    AnsiString notice = "The settings file " + FilePath() + " is damaged. ";
+    notice += setAside ? "It was set aside as " + kept + "; " : "It could not be set aside; ";
+    notice += "what could be read of it is kept";
+    if (salvaged.DroppedLines == 1)
+        notice += " (1 damaged line was left out)";
+    else if (salvaged.DroppedLines > 1)
+        notice += " (" + std::to_string(salvaged.DroppedLines) + " damaged lines were left out)";
+    notice += ".";
+    SettingsNotices::Add(notice);
+    if (!setAside || !Save())
+        stamp_ = StampOfFile();
 }
 
 bool TSettingsStore::Save()
@@ -221,9 +252,11 @@ bool TSettingsStore::Save()
     const QByteArray data = QJsonDocument(ToJson(*root_)).toJson(QJsonDocument::Indented);
     try {
         AtomicFile::Save(FilePath(), data);
-    } catch (const Exception&) {
+    } catch (const Exception& error) {
+        saveFailure_ = error.Message();
         return false;
     }
+    saveFailure_.clear();
     stamp_ = StampOfFile();
     return true;
 }
@@ -258,7 +291,7 @@ void TSettingsStore::CommitBatch()
         return;
     batchChanged_ = false;
     if (!SaveOrRevert())
-        RaiseFailedToSet(firstBatchChange_);
+        RaiseFailedToSet(firstBatchChange_, saveFailure_);
 }
 
 void TSettingsStore::RollbackBatch()
@@ -273,6 +306,7 @@ void TSettingsStore::RollbackBatch()
 bool TSettingsStore::OpenKey(const AnsiString& path, bool canCreate)
 {
     CloseKey();
+    saveFailure_.clear();
     Refresh();
     const std::vector<AnsiString> names = SplitKeyPath(path);
     Key* key = root_.get();
@@ -342,6 +376,14 @@ bool TSettingsStore::ValueExists(const AnsiString& name)
     return FindValue(name) != nullptr;
 }
 
+TSettingsStore::TKind TSettingsStore::ValueKind(const AnsiString& name)
+{
+    const Value* value = FindValue(name);
+    if (!value)
+        return TKind::Missing;
+    return value->IsInteger ? TKind::Integer : TKind::Text;
+}
+
 int TSettingsStore::ReadInteger(const AnsiString& name)
 {
     const Value* value = FindValue(name);
@@ -368,11 +410,11 @@ AnsiString TSettingsStore::ReadString(const AnsiString& name)
 void TSettingsStore::SetValue(const AnsiString& name, const Value& value)
 {
     Key* key = OpenedKey();
-    if (!key)
-        RaiseFailedToSet(name);
+    if (!key) // a key that could not be made names why
+        RaiseFailedToSet(name, saveFailure_);
     key->Values[name] = value;
     if (!SaveChange(name))
-        RaiseFailedToSet(name);
+        RaiseFailedToSet(name, saveFailure_);
 }
 
 void TSettingsStore::WriteInteger(const AnsiString& name, int value)

@@ -6,6 +6,7 @@
 
 #include "core/AnsiString.h"
 
+class QByteArray;
 class QJsonObject;
 
 // The program's registry: one file of nested keys with typed values (integers and texts),
@@ -13,7 +14,8 @@ class QJsonObject;
 // hold "/" ("Firebird/Interbase"). Names compare without regard to letter case and subkeys
 // are listed sorted that way, as the registry does. Every change reaches the disk at once and
 // atomically (a new owner-only file, flushed, then renamed over the old one), and a change
-// made by another store on the same file is picked up at the next key access.
+// made by another store on the same file is picked up at the next key access. A damaged file
+// is set aside beside itself and what can be read of it is kept (SettingsNotices says so).
 class TSettingsStore
 {
   public:
@@ -42,8 +44,11 @@ class TSettingsStore
     // Value access in the open key. A missing value reads as the empty text, and as an
     // "Invalid data type for '<name>'" error when an integer is asked; so does a value of
     // the other kind. Writes fail with "Failed to set data for '<name>'" when no key is
-    // open or the file cannot be written. A text is stored up to its first zero character.
+    // open or the file cannot be written (then with the file and the reason). A text is stored
+    // up to its first zero character.
     bool ValueExists(const AnsiString& name);
+    enum class TKind { Missing, Integer, Text };
+    TKind ValueKind(const AnsiString& name);
     int ReadInteger(const AnsiString& name);
     bool ReadBool(const AnsiString& name);
     AnsiString ReadString(const AnsiString& name);
@@ -81,6 +86,7 @@ class TSettingsStore
     static void FromJson(const QJsonObject& json, Key& key);
     void Refresh();
     void Load();
+    void Salvage(const QByteArray& text);
     bool Save();
     FileStamp StampOfFile() const;
     Key* OpenedKey();
@@ -100,5 +106,6 @@ class TSettingsStore
     bool keyOpen_ = false;
     bool batching_ = false;
     AnsiString firstBatchChange_; // the name a failed batch save is reported by
+    AnsiString saveFailure_;      // why the last save failed
     bool batchChanged_ = false;
 };

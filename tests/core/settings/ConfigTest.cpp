@@ -11,8 +11,10 @@
 
 #include "core/Exception.h"
 #include "core/settings/ConfigFolderFixture.h"
+#include "core/settings/SettingsNotices.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/TextRoutines.h"
+#include "support/TSmallDisk.h"
 
 namespace
 {
@@ -135,18 +137,37 @@ TEST_F(Config, SectionWithBackslashesMakesNestedKeys)
     EXPECT_EQ(TConfig::Instance()->CurrentKey(), SectionKey + "Environment");
 }
 
-TEST_F(Config, ValueOfTheOtherKindRaisesAndStays)
+TEST_F(Config, ValueOfTheOtherKindFallsBackToItsDefaultWithANotice)
 {
-    Section("Logins\\01")->WriteString("Port", "5432");
-    Section("Logins\\01")->WriteInteger("dbType", 5);
-    EXPECT_EQ(MessageOf([] { Section("Logins\\01")->ReadInteger("Port", 0); }),
-              "Invalid data type for 'Port'");
-    EXPECT_EQ(MessageOf([] { Section("Logins\\01")->ReadBool("Port", false); }),
-              "Invalid data type for 'Port'");
-    EXPECT_EQ(MessageOf([] { Section("Logins\\01")->ReadString("dbType", ""); }),
-              "Invalid data type for 'dbType'");
-    EXPECT_EQ(StoredKey({"Logins", "01"})["values"].toObject()["Port"].toString(), "5432");
-    EXPECT_EQ(Section("Logins\\01")->ReadString("Port", ""), "5432");
+    // As a hand edit leaves them: "WindowState": "2", "User": 7.
+    Section("Environment\\Preferences")->WriteString("WindowState", "2");
+    Section("Logins\\01")->WriteInteger("User", 7);
+    Section("Logins\\01")->WriteString("SavePassword", "yes");
+    SettingsNotices::Take();
+
+    EXPECT_EQ(Section("Environment\\Preferences")->ReadInteger("WindowState", 2), 2);
+    EXPECT_EQ(Section("Logins\\01")->ReadString("User", ""), "");
+    EXPECT_FALSE(Section("Logins\\01")->ReadBool("SavePassword", false));
+    EXPECT_EQ(SettingsNotices::Take(),
+              (std::vector<AnsiString>{
+                  "The setting \"WindowState\" in Environment\\Preferences holds a text where a "
+                  "number belongs; its default 2 is used instead.",
+                  "The setting \"User\" in Logins\\01 holds a number where a text belongs; its "
+                  "default \"\" is used instead.",
+                  "The setting \"SavePassword\" in Logins\\01 holds a text where a number "
+                  "belongs; its default 0 is used instead."}));
+    // The defaults took the values' places: the next start reads them without a word.
+    TConfig::Instance()->Close();
+    EXPECT_EQ(StoredKey({"Environment", "Preferences"})["values"].toObject()["WindowState"],
+              QJsonValue(2));
+    EXPECT_EQ(Section("Logins\\01")->ReadString("User", "x"), "");
+    EXPECT_TRUE(SettingsNotices::Take().empty());
+
+    // The store itself still tells the kinds apart.
+    TSettingsStore store;
+    ASSERT_TRUE(store.OpenKey(SectionKey + "Logins\\01", false));
+    store.WriteString("Port", "5432");
+    EXPECT_EQ(MessageOf([&] { store.ReadInteger("Port"); }), "Invalid data type for 'Port'");
     // Any non-zero integer reads as true.
     Section("Logins\\01")->WriteInteger("SavePassword", 7);
     EXPECT_TRUE(Section("Logins\\01")->ReadBool("SavePassword", false));
@@ -260,10 +281,10 @@ TEST_F(Config, UnwritableFileFailsWritesAndDefaultingReads)
     TConfig::Instance()->Close();
 
     TConfig* section = Section("Editor"); // the failed open is not reported
-    EXPECT_EQ(MessageOf([&] { section->WriteInteger("TabWidth", 4); }),
-              "Failed to set data for 'TabWidth'");
-    EXPECT_EQ(MessageOf([] { Section("Editor")->ReadBool("Gutter", true); }),
-              "Failed to set data for 'Gutter'");
+    EXPECT_EQ(MessageOf([&] { section->WriteInteger("TabWidth", 4); }).substr(0, 37),
+              "Failed to set data for 'TabWidth': Ca");
+    EXPECT_EQ(MessageOf([] { Section("Editor")->ReadBool("Gutter", true); }).substr(0, 35),
+              "Failed to set data for 'Gutter': Ca");
     EXPECT_FALSE(Section("Editor")->ValueExists("Gutter"));
 }
 
@@ -305,7 +326,9 @@ TEST_F(Config, BatchThatCannotBeSavedRaisesByItsFirstValue)
     // The folder turns into a file: no new file can be made beside the old one.
     std::filesystem::rename(Folder(), Folder() + ".moved");
     std::ofstream(Folder()) << "blocker";
-    EXPECT_EQ(MessageOf([&] { batch.Commit(); }), "Failed to set data for 'Name'");
+    EXPECT_EQ(MessageOf([&] { batch.Commit(); }),
+              "Failed to set data for 'Name': Cannot save \"" + FilePath() +
+                  "\": Not a directory. The file on disk was left as it was.");
 }
 
 TEST_F(Config, StoresOnOneFileSeeEachOthersChanges)
@@ -323,14 +346,116 @@ TEST_F(Config, StoresOnOneFileSeeEachOthersChanges)
     EXPECT_TRUE(other.ReadBool("localhost"));
 }
 
-TEST_F(Config, UnreadableContentIsKeptAsideAndTheDefaultsApply)
+TEST_F(Config, ADamagedFileIsSetAsideAndWhatCanBeReadIsKept)
+{
+    const auto logins = [] {
+        std::vector<AnsiString> found;
+        for (const AnsiString& name : Section("Logins")->GetKeyNames())
+            found.push_back(name + "=" + Section("Logins\\" + name)->ReadString("User", "") + "@" +
+                            Section("Logins\\" + name)->ReadString("Service", ""));
+        return found;
+    };
+    const struct {
+        const char* Damage;
+        std::function<std::string(std::string)> Apply;
+        std::vector<AnsiString> Logins;
+        int TabWidth;
+    } cases[] = {
+        {"a login's first line removed",
+         [](std::string text) {
+             const auto at = text.find("\"01\": {");
+             return text.erase(at, text.find('\n', at) + 1 - at);
+         },
+         {"02=sys@db2"},
+         3},
+        {"a quote lost in a user name",
+         [](std::string text) { return text.erase(text.find("scott\"") + 5, 1); },
+         {"01=@db1", "02=sys@db2"},
+         3},
+        {"a line of garbage in the editor's values",
+         [](std::string text) {
+             const auto line = text.rfind('\n', text.find("\"TabWidth\"")) + 1;
+             const auto indent = text.find_first_not_of(' ', line) - line;
+             return text.insert(line, std::string(indent, ' ') + "}}} ][ \"\n");
+         },
+         {"01=scott@db1", "02=sys@db2"},
+         3},
+        {"cut short in the second login",
+         [](std::string text) { return text.substr(0, text.find("\"sys\"")); },
+         {"01=scott@db1", "02=@db2"},
+         3},
+        {"no JSON at all", [](std::string) { return std::string("{ not json"); }, {}, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Damage);
+        std::filesystem::remove_all(Folder());
+        Section("Environment\\Editor")->WriteInteger("TabWidth", 3);
+        Section("Logins\\01")->WriteString("Service", "db1");
+        Section("Logins\\01")->WriteString("User", "scott");
+        Section("Logins\\02")->WriteString("Service", "db2");
+        Section("Logins\\02")->WriteString("User", "sys");
+        TConfig::Instance()->Close();
+        std::ifstream written(FilePath());
+        const std::string damaged =
+            c.Apply(std::string(std::istreambuf_iterator<char>(written), {}));
+        std::ofstream(FilePath(), std::ios::trunc) << damaged;
+        SettingsNotices::Take();
+
+        EXPECT_EQ(logins(), c.Logins);
+        EXPECT_EQ(Section("Environment\\Editor")->ReadInteger("TabWidth", 4), c.TabWidth);
+        std::ifstream kept(FilePath() + ".corrupt");
+        EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), damaged)
+            << "the damaged file is kept as it was";
+        const std::vector<AnsiString> notices = SettingsNotices::Take();
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("It was set aside as " + FilePath() + ".corrupt;"),
+                  AnsiString::npos)
+            << notices[0];
+        TConfig::Instance()->Close();
+        EXPECT_EQ(logins(), c.Logins) << "what was read is in the settings file again";
+        EXPECT_TRUE(SettingsNotices::Take().empty());
+    }
+}
+
+TEST_F(Config, ASecondDamagedFileDoesNotReplaceTheFirstCopy)
 {
     std::filesystem::create_directories(Folder());
-    std::ofstream(FilePath()) << "{ not json";
-    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 4);
-    std::ifstream kept(FilePath() + ".corrupt");
-    EXPECT_EQ(AnsiString(std::istreambuf_iterator<char>(kept), {}), "{ not json");
-    EXPECT_EQ(StoredKey({"Editor"})["values"].toObject()["TabWidth"].toInt(), 4);
+    for (const char* text : {"{ first", "{ second"}) {
+        TConfig::Instance()->Close();
+        std::ofstream(FilePath()) << text;
+        Section("Editor")->ReadInteger("TabWidth", 4);
+    }
+    std::ifstream first(FilePath() + ".corrupt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(first), {}), "{ first");
+    std::ifstream second(FilePath() + ".corrupt.2");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(second), {}), "{ second");
+    SettingsNotices::Take();
+}
+
+TEST_F(Config, AFullDiskFailsTheWriteByTheFileAndItsReasonAndKeepsTheOldFile)
+{
+    TSmallDisk disk(64);
+    QDB_NEED_SMALL_DISK(disk);
+    TSettingsStore::SetFolder(disk.Path().toStdString() + "/Quendralith");
+    TConfig::Instance()->Close();
+    Section("Editor")->WriteInteger("TabWidth", 3);
+    const AnsiString path = disk.Path().toStdString() + "/Quendralith/settings.json";
+    const AnsiString before = LoadFileText(path);
+    disk.Fill();
+
+    EXPECT_EQ(MessageOf([] { Section("Editor")->WriteString("Font", AnsiString(8192, 'x')); }),
+              "Failed to set data for 'Font': Cannot save \"" + path +
+                  "\": No space left on device. The file on disk was left as it was.");
+    EXPECT_EQ(LoadFileText(path), before);
+    EXPECT_EQ(QDir(QString::fromStdString(disk.Path().toStdString() + "/Quendralith"))
+                  .entryList(QDir::Files | QDir::Hidden),
+              QStringList{"settings.json"})
+        << "no temporary file is left";
+    EXPECT_FALSE(Section("Editor")->ValueExists("Font")) << "the store holds what the file holds";
+    disk.Free();
+    Section("Editor")->WriteString("Font", "Mono");
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Editor")->ReadString("Font", ""), "Mono");
 }
 
 TEST_F(Config, AccessAfterCloseOpensTheFileAgain)
