@@ -189,6 +189,26 @@ void TSynEdit::HighlightBrackets(bool on, unsigned colour)
     SendScintilla(SCI_BRACEHIGHLIGHT, position, partner);
 }
 
+QString TSynEdit::WholeText() const
+{
+    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(bytes, qsizetype(SendScintilla(SCI_GETLENGTH)));
+}
+
+void TSynEdit::SetWholeText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.constData());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    setModified(false);
+}
+
+void TSynEdit::SetLineEnd(const QString& lineEnd)
+{
+    setEolMode(lineEnd == "\r\n" ? EolWindows : lineEnd == "\r" ? EolMac : EolUnix);
+}
+
 int TSynEdit::CharOffsetOf(long position) const
 {
     return int(QString::fromUtf8(text().toUtf8().left(position)).size());

@@ -41,6 +41,12 @@ class TSynEdit : public QsciScintilla
     void MarkErrorLineUnseen() { errorLinePainted_ = false; }
     // The band in the gutter beside lines start to end (1-based); end < start shows none.
     void SetBlockBand(int start, int end);
+    // The whole text, zero characters included (text() ends at the first one), and the text
+    // put in so, as the unchanged state with nothing to undo.
+    QString WholeText() const;
+    void SetWholeText(const QString& text);
+    // The line end new lines get: "\r\n", "\n" or "\r".
+    void SetLineEnd(const QString& lineEnd);
     // The offset in text() of an editor position, and back.
     int CharOffsetOf(long position) const;
     long PositionOf(int charOffset) const;

@@ -20,6 +20,7 @@
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TFileLock.h"
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/ColorValues.h"
@@ -51,6 +52,7 @@
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
+#include "editor/TTabFile.h"
 #include "editor/TTableLookup.h"
 #include "editor/T_ParamsPanel.h"
 #include "editor/T_dlgHistory.h"
@@ -69,14 +71,15 @@ TConfig* Settings(const char* section)
     return TConfig::Instance()->OpenSection(section);
 }
 
-void WriteFileText(const AnsiString& path, const QString& text)
+AnsiString Quoted(const AnsiString& path)
 {
-    QFile file(QString::fromStdString(path));
-    const QByteArray bytes = text.toUtf8();
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(bytes) != bytes.size())
-        throw Exception(QString("Cannot create file \"%1\". %2")
-                            .arg(QString::fromStdString(path), file.errorString())
-                            .toStdString());
+    return "\"" + path + "\"";
+}
+
+AnsiString HeldElsewhereText(const AnsiString& path)
+{
+    return "The file " + Quoted(path) + " is open in another running " + TConfig::ApplicationTitle +
+           ".";
 }
 
 constexpr const char* FileAlreadyOpen =
@@ -444,7 +447,7 @@ void T_ChildSQL::init()
     if (tabs_.empty()) {
         const TFile temp(FreeTempPath());
         if (!LoadFileTab(temp))
-            CreateTabEditor(temp);
+            CreateTabEditor(temp, TakenFile(temp.Path));
     }
     if (!commandLineChose) {
         const int saved = Settings(SQLEditSection)->ReadInteger("TabIndex", 0);
@@ -460,13 +463,43 @@ void T_ChildSQL::OpenSavedTabs()
 {
     TFileManager* files = TFileManager::Instance();
     files->LoadFiles();
-    for (int index = 0; index < files->Count();) {
-        // A file another window holds stays that window's.
-        if (IsFileOpen(files->GetFileEntry(index).Path) || LoadFileTab(files->GetFileEntry(index)))
-            ++index;
+    std::vector<AnsiString> heldElsewhere;
+    for (int index = 0; index < files->Count(); ++index) {
+        const TFile file = files->GetFileEntry(index);
+        // A file another window holds stays that window's, and one another program holds that
+        // program's: both keep their entries.
+        if (IsFileOpen(file.Path) || !files->IsForWindowBeingOpened(file))
+            continue;
+        if (TFileLock::HeldElsewhere(file.Path))
+            heldElsewhere.push_back(file.Name);
+        else if (!QFile::exists(QString::fromStdString(file.Path)))
+            files->RemoveFile(index--);
         else
-            files->RemoveFile(index);
+            TryLoadFileTab(file); // one that cannot be read now keeps its entry for later
     }
+    if (!heldElsewhere.empty())
+        ErrorBox::Show(HeldElsewhereNotice(heldElsewhere), TConfig::ApplicationTitle);
+}
+
+bool T_ChildSQL::TryLoadFileTab(const TFile& file)
+{
+    try {
+        return LoadFileTab(file);
+    } catch (const std::exception& error) {
+        ErrorBox::Show(ErrorBox::ApplicationText(error.what()), "Error");
+        return false;
+    }
+}
+
+AnsiString T_ChildSQL::HeldElsewhereNotice(const std::vector<AnsiString>& names)
+{
+    AnsiString list;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+    return AnsiString(names.size() == 1 ? "The file " : "The files ") + list +
+           (names.size() == 1 ? " is" : " are") + " open in another running " +
+           TConfig::ApplicationTitle + ", which keeps " + (names.size() == 1 ? "it" : "them") +
+           ". This window works on files of its own.";
 }
 
 void T_ChildSQL::OpenCommandLineFile(bool& chosen)
@@ -482,7 +515,7 @@ void T_ChildSQL::OpenCommandLineFile(bool& chosen)
             chosen = true;
             return;
         }
-    if (LoadFileTab(file)) {
+    if (TryLoadFileTab(file)) {
         SelectTab(TabCount() - 1);
         chosen = true;
     }
@@ -503,7 +536,7 @@ AnsiString T_ChildSQL::FreeTempPath() const
 {
     const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
     AnsiString path = files + "temp.sql";
-    for (int number = 2; IsFileOpen(path); ++number)
+    for (int number = 2; IsFileOpen(path) || TFileLock::HeldElsewhere(path); ++number)
         path = files + "temp" + std::to_string(number) + ".sql";
     return path;
 }
@@ -525,32 +558,55 @@ const TFile* T_ChildSQL::TabHolding(const AnsiString& path)
     return nullptr;
 }
 
+std::unique_ptr<TTabFile> T_ChildSQL::TakenFile(const AnsiString& path)
+{
+    auto file = std::make_unique<TTabFile>(path);
+    if (!file->Take())
+        throw Exception(HeldElsewhereText(path));
+    return file;
+}
+
 bool T_ChildSQL::LoadFileTab(const TFile& file)
 {
-    if (!QFile::exists(QString::fromStdString(file.Path)))
+    auto disk = std::make_unique<TTabFile>(file.Path);
+    const std::optional<QString> text = disk->Read();
+    if (!text)
         return false;
-    CreateTabEditor(file);
-    Editor->setText(QString::fromStdString(LoadFileText(file.Path)));
-    Editor->setCursorPosition(std::max(Editor->lines() - 1, 0), 0);
+    if (!disk->Take())
+        throw Exception(HeldElsewhereText(file.Path));
+    const bool exact = disk->Exact();
+    const QString lineEnd = disk->Format().LineEnd;
+    TSynEdit* editor = CreateTabEditor(file, std::move(disk));
+    editor->SetWholeText(*text);
+    editor->SetLineEnd(lineEnd);
+    editor->setCursorPosition(std::max(editor->lines() - 1, 0), 0);
+    if (!exact)
+        ErrorBox::Show("The file " + Quoted(file.Path) + " is not valid " +
+                           TTextFile::NameOf(tabs_.back().Disk->Format().Encoding).toStdString() +
+                           " text: what could not be read shows as \uFFFD. It is written back "
+                           "only when you save it yourself.",
+                       "Warning");
     return true;
 }
 
-void T_ChildSQL::CreateTabEditor(const TFile& file)
+TSynEdit* T_ChildSQL::CreateTabEditor(const TFile& file, std::unique_ptr<TTabFile> disk)
 {
     TabsReady = false;
     auto* editor = new TSynEdit(ui->Notebook);
     CopyEditorSettings(SynEdit, editor);
-    tabs_.push_back({editor, file});
+    tabs_.push_back({editor, file, std::move(disk)});
+    tabs_.back().File.Window = objectName().toStdString();
     ui->Notebook->addWidget(editor);
     const int index = TabSet->addTab(QString::fromStdString(file.Name));
     TabSet->setTabToolTip(index, QString::fromStdString(file.Path));
     BindEditorEvents(editor);
     SelectTab(index);
     ActivateTabEditor();
-    TFileManager::Instance()->AddFile(file);
+    TFileManager::Instance()->AddFile(tabs_.back().File);
     TabsReady = true;
     if (isVisible())
         editor->setFocus();
+    return editor;
 }
 
 void T_ChildSQL::ActivateTabEditor()
@@ -574,9 +630,39 @@ int T_ChildSQL::FileEntryOf(const TFile& file) const
     return -1;
 }
 
-void T_ChildSQL::SaveTab(int index)
+void T_ChildSQL::SaveTab(int index, bool byUser)
 {
-    WriteFileText(tabs_.at(index).File.Path, tabs_[index].Editor->text());
+    const TTab& tab = tabs_.at(index);
+    // An unchanged file is never written again: its bytes, times and owner stay as they are.
+    if (tab.Disk->Exists() && !tab.Editor->isModified())
+        return;
+    if (tab.Disk->Exact() || byUser)
+        WriteTab(index);
+}
+
+void T_ChildSQL::WriteTab(int index)
+{
+    const TTab& tab = tabs_.at(index);
+    const QString text = tab.Editor->WholeText();
+    if (!tab.Disk->CanHold(text) &&
+        prompt_->Confirm("The text of " + Quoted(tab.Disk->Path()) + " holds characters that " +
+                             TTextFile::NameOf(tab.Disk->Format().Encoding).toStdString() +
+                             " has no code for.\nSave the file as UTF-8?",
+                         "Confirmation", IUserPrompt::TButtons::YesNo))
+        tab.Disk->UseUtf8();
+    tab.Disk->Write(text);
+    tab.Editor->setModified(false);
+}
+
+void T_ChildSQL::KeepTabText(int index)
+{
+    const TTab& tab = tabs_.at(index);
+    const bool ask = !tab.Disk->Exact() && tab.Editor->isModified();
+    SaveTab(index, ask && prompt_->Confirm("The text of " + Quoted(tab.Disk->Path()) +
+                                               " has changed, but the file could not be read "
+                                               "exactly: what could not be read would be "
+                                               "written as \uFFFD.\nSave it?",
+                                           "Confirmation", IUserPrompt::TButtons::YesNo));
 }
 
 bool T_ChildSQL::CanOpenAsNewTab(const AnsiString& path)
@@ -597,7 +683,7 @@ void T_ChildSQL::actFileNewExecute()
 {
     const AnsiString path = prompt_->ChooseSaveFile("");
     if (CanOpenAsNewTab(path))
-        CreateTabEditor(TFile(path));
+        CreateTabEditor(TFile(path), TakenFile(path));
 }
 
 void T_ChildSQL::actFileOpenExecute()
@@ -613,7 +699,7 @@ void T_ChildSQL::actFileCloseExecute()
         return;
     const int index = CurrentTab();
     // The tab's text is kept in its own file before the tab goes.
-    SaveTab(index);
+    KeepTabText(index);
     TabsReady = false;
     if (const int entry = FileEntryOf(tabs_[index].File); entry >= 0)
         TFileManager::Instance()->RemoveFile(entry);
@@ -644,6 +730,8 @@ void T_ChildSQL::actFileRenameExecute()
     renamed.Rename(name);
     if (!IsFreeFor(&tabs_[index].File, renamed.Path))
         return;
+    if (!tabs_[index].Disk->MoveTo(renamed.Path))
+        throw Exception(HeldElsewhereText(renamed.Path));
     const int entry = FileEntryOf(tabs_[index].File);
     tabs_[index].File.Rename(name);
     if (entry >= 0)
@@ -658,18 +746,21 @@ void T_ChildSQL::actFileSaveAsExecute()
     const AnsiString path = prompt_->ChooseSaveFile(TabSet->tabText(index).toStdString());
     if (path.empty() || !IsFreeFor(&tabs_[index].File, path))
         return;
+    if (!tabs_[index].Disk->MoveTo(path))
+        throw Exception(HeldElsewhereText(path));
     const int entry = FileEntryOf(tabs_[index].File);
     tabs_[index].File = TFile(path);
+    tabs_[index].File.Window = objectName().toStdString();
     if (entry >= 0)
         TFileManager::Instance()->FileAt(entry) = tabs_[index].File;
     TabSet->setTabText(index, QString::fromStdString(tabs_[index].File.Name));
     TabSet->setTabToolTip(index, QString::fromStdString(path));
-    SaveTab(index);
+    WriteTab(index);
 }
 
 void T_ChildSQL::actFileSaveExecute()
 {
-    SaveTab(CurrentTab());
+    SaveTab(CurrentTab(), true);
 }
 
 void T_ChildSQL::TabSetChange(int index)
@@ -766,13 +857,16 @@ void T_ChildSQL::EnvironmentChanged()
 void T_ChildSQL::FormDestroy()
 {
     if (!tabs_.empty()) {
-        // Every tab keeps its text in its own file, not the current one alone.
+        // Every tab keeps its text in its own file, not the current one alone, and its entry
+        // names this window for the next start's desktop.
         for (int index = 0; index < TabCount(); ++index) {
             try {
-                SaveTab(index);
+                KeepTabText(index);
             } catch (const std::exception& error) {
                 ErrorBox::Show(ErrorBox::ApplicationText(error.what()), TConfig::ApplicationTitle);
             }
+            if (const int entry = FileEntryOf(tabs_[index].File); entry >= 0)
+                TFileManager::Instance()->FileAt(entry).Window = objectName().toStdString();
         }
         Settings(SQLEditSection)->WriteInteger("TabIndex", CurrentTab());
         TFileManager::Instance()->SaveFiles();
@@ -1021,7 +1115,7 @@ void T_ChildSQL::WriteStatusPanel(int panel, const AnsiString& text)
 void T_ChildSQL::actExecuteExecute()
 {
     Editor->MarkErrorLineUnseen();
-    SaveTab(CurrentTab());
+    SaveTab(CurrentTab(), false);
     const AnsiString text = TStatementText::Trim(GetStatementText());
     if (text.empty() || !Query)
         return;
@@ -1065,7 +1159,7 @@ TPlanKind::TKind T_ChildSQL::PlanKind() const
 
 void T_ChildSQL::actExecutionPlanExecute()
 {
-    SaveTab(CurrentTab());
+    SaveTab(CurrentTab(), false);
     const AnsiString text = GetStatementText();
     if (TStatementText::Trim(text).empty())
         return;

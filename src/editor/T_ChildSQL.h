@@ -14,6 +14,7 @@
 class IBaseQuery;
 class IUserPrompt;
 class QTabBar;
+class TTabFile;
 class QLineEdit;
 class TDataGridProxy;
 class TDataSetTableModel;
@@ -55,8 +56,10 @@ class T_ChildSQL : public T_ChildSynEdit
     bool CanOpenAsNewTab(const AnsiString& path);
     // True when a tab of any SQL editor window holds the path or the name it gives.
     bool IsFileOpen(const AnsiString& path) const;
+    // Opens the file as a new tab; false when there is no such file. Raises Exception when
+    // another running program holds it or it cannot be read.
     bool LoadFileTab(const TFile& file);
-    void CreateTabEditor(const TFile& file);
+    TSynEdit* CreateTabEditor(const TFile& file, std::unique_ptr<TTabFile> disk);
     void ActivateTabEditor();
 
     void actFileNewExecute();
@@ -180,6 +183,7 @@ class T_ChildSQL : public T_ChildSynEdit
     struct TTab {
         TSynEdit* Editor;
         TFile File;
+        std::unique_ptr<TTabFile> Disk;
     };
 
     void CreateActions();
@@ -191,8 +195,21 @@ class T_ChildSQL : public T_ChildSynEdit
     void PlaceResultsBars(QToolBar* bar);
     TGridClipboard GridClipboard();
     void OpenSavedTabs();
+    // LoadFileTab with its error shown, not raised.
+    bool TryLoadFileTab(const TFile& file);
+    // What the window says of saved tabs another running program keeps.
+    static AnsiString HeldElsewhereNotice(const std::vector<AnsiString>& names);
     void OpenCommandLineFile(bool& chosen);
-    void SaveTab(int index);
+    // The file at path taken for this program; raises Exception when another one holds it.
+    static std::unique_ptr<TTabFile> TakenFile(const AnsiString& path);
+    // Writes a tab's text to its file when it changed, or when there is no file yet. A file
+    // that could not be read exactly is written only when byUser (the user's own save).
+    void SaveTab(int index, bool byUser);
+    // Writes a tab's text whatever it is.
+    void WriteTab(int index);
+    // Before a tab goes: its text is kept in its file; a changed file that could not be read
+    // exactly is written only when the user agrees.
+    void KeepTabText(int index);
     static const TFile* TabHolding(const AnsiString& path);
     // True when no tab but tabFile's holds path; otherwise the user is told and it is false.
     static bool IsFreeFor(const TFile* tabFile, const AnsiString& path);

@@ -4,6 +4,7 @@
 
 #include <QApplication>
 
+#include "ChildRoles.h"
 #include "support/TestServers.h"
 
 namespace
@@ -64,6 +65,8 @@ int main(int argc, char** argv)
         return TestServers::MissingReleaseExitCode();
     qInstallMessageHandler(FailOnPaintFaults);
     QApplication app(argc, argv);
+    if (const std::optional<int> code = ChildRoles::RunFromArguments(argc, argv))
+        return *code;
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
     return paintFaultOutsideTests ? EXIT_FAILURE : result;

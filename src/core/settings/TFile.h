@@ -20,6 +20,9 @@ class TFile
     AnsiString Name; // tab caption
     AnsiString Path;
     std::uint8_t Flag = 0; // 0 when made; not stored
+    // The editor window whose tab it was when the list was saved ("_ChildSQL_1"), so that a
+    // restored desktop gives every window its own tabs again; empty when not known.
+    AnsiString Window;
 };
 
 using TFiles = std::vector<TFile>;

@@ -23,9 +23,9 @@ TFileManager::TFileManager()
     LoadFiles();
 }
 
-void TFileManager::LoadFiles()
+TFiles TFileManager::StoredFiles()
 {
-    files_.clear();
+    TFiles files;
     const std::vector<AnsiString> names =
         TConfig::InListOrder(TConfig::Instance()->OpenSection(FilesSection)->GetKeyNames());
     for (const AnsiString& name : names) {
@@ -33,19 +33,38 @@ void TFileManager::LoadFiles()
         const AnsiString path = TConfig::Instance()->OpenSection(section)->ReadString("File", "");
         const AnsiString tabName =
             TConfig::Instance()->OpenSection(section)->ReadString("Name", "");
-        files_.emplace_back(tabName, path, 0);
+        TFile& file = files.emplace_back(tabName, path, 0);
+        if (TConfig::Instance()->OpenSection(section)->ValueExists("Window"))
+            file.Window = TConfig::Instance()->OpenSection(section)->ReadString("Window", "");
     }
+    return files;
+}
+
+void TFileManager::LoadFiles()
+{
+    files_ = StoredFiles();
+    for (const TFile& file : files_)
+        known_.insert(file.Name);
 }
 
 void TFileManager::SaveFiles()
 {
     TConfig::Batch batch;
+    // Another program on the same settings may have added entries since this one read the
+    // list: they are kept.
+    for (const TFile& file : files_) // renamed in place since
+        known_.insert(file.Name);
+    for (const TFile& stored : StoredFiles())
+        if (known_.insert(stored.Name).second)
+            files_.push_back(stored);
     TConfig::Instance()->OpenSection(FilesSection)->Delete(FilesSection);
     for (size_t i = 0; i < files_.size(); ++i) {
         const AnsiString section =
             AnsiString(FilesSection) + "\\" + TConfig::NumberedKeyName(int(i) + 1);
         TConfig::Instance()->OpenSection(section)->WriteString("Name", files_[i].Name);
         TConfig::Instance()->OpenSection(section)->WriteString("File", files_[i].Path);
+        if (!files_[i].Window.empty())
+            TConfig::Instance()->OpenSection(section)->WriteString("Window", files_[i].Window);
     }
     batch.Commit();
 }
@@ -57,7 +76,13 @@ void TFileManager::AddFile(const TFile& file)
     if (present)
         return;
     files_.push_back(file);
+    known_.insert(file.Name);
     SaveFiles();
+}
+
+bool TFileManager::IsForWindowBeingOpened(const TFile& file) const
+{
+    return RestoringWindow.empty() || file.Window.empty() || file.Window == RestoringWindow;
 }
 
 void TFileManager::CheckIndex(int index) const

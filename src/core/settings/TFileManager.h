@@ -1,9 +1,12 @@
 #pragma once
 
+#include <set>
+
 #include "core/settings/TFile.h"
 
 // The SQL files open as tabs of the SQL editor, in tab order, kept in the settings section
-// "Files" as numbered subkeys so that the next run opens the same tabs.
+// "Files" as numbered subkeys so that the next run opens the same tabs. Two programs on one
+// settings file keep each other's entries.
 class TFileManager
 {
   public:
@@ -23,8 +26,19 @@ class TFileManager
     // The entry itself, changed in place; the change is stored at the next SaveFiles.
     TFile& FileAt(int index);
 
+    // While the saved desktop reopens an editor window: the name it had, whose entries (and
+    // those of no known window) it takes. Empty otherwise: a new window takes every entry no
+    // other window holds.
+    AnsiString RestoringWindow;
+    // Whether the window of that name, now opening, takes the entry.
+    bool IsForWindowBeingOpened(const TFile& file) const;
+
   private:
     void CheckIndex(int index) const;
+    static TFiles StoredFiles();
 
     TFiles files_;
+    // Every name this program has had in its list, removed ones included: a stored entry of
+    // another name was added by another program and is kept when this one saves.
+    std::set<AnsiString> known_;
 };

@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/AnsiString.h"
+
+// Keeps a file of the user's to the one running program that holds it: a lock file beside it
+// (path + ".lock") names the holding process, so a second program on the same folder leaves
+// the file alone. A program that dies leaves a lock the next one takes over. Where no lock
+// can be made (a read-only folder) the file is held without one.
+class TFileLock
+{
+  public:
+    explicit TFileLock(AnsiString path);
+    ~TFileLock();
+    TFileLock(const TFileLock&) = delete;
+    TFileLock& operator=(const TFileLock&) = delete;
+
+    // Takes the lock; false when another running program holds the file. Holders in this
+    // program share one lock, released with the last of them.
+    bool Take();
+    const AnsiString& Path() const { return path_; }
+
+    // Whether another running program holds path (this program's own locks do not count).
+    static bool HeldElsewhere(const AnsiString& path);
+
+  private:
+    AnsiString path_;
+    bool held_ = false;
+};

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+
+#include <QString>
+
+#include "core/AnsiString.h"
+#include "core/settings/TFileLock.h"
+#include "core/text/TTextFile.h"
+
+// The file behind one tab of the SQL editor: kept from other running programs by a lock beside
+// it, read in its own encoding and written back in it (byte-order mark and line ends too),
+// owner-only, whole or not at all. A file that could not be read exactly is only written when
+// the user says so.
+class TTabFile
+{
+  public:
+    explicit TTabFile(AnsiString path);
+
+    const AnsiString& Path() const { return path_; }
+    // Takes the file for this program; false when another running program holds it.
+    bool Take();
+    // Moves to another path, taking it first; false (and no move) when another running program
+    // holds it. The text keeps its format.
+    bool MoveTo(const AnsiString& path);
+
+    bool Exists() const;
+    // The file's text; none when there is no file. Raises Exception when it cannot be read.
+    std::optional<QString> Read();
+    // Whether the text was read exactly as the file holds it (else it is written back only when
+    // the user saves it).
+    bool Exact() const { return exact_; }
+    const TTextFile::TFormat& Format() const { return format_; }
+    // Whether the file's encoding has a code for every character of text.
+    bool CanHold(const QString& text) const;
+    // From now on the file is written in UTF-8 (the user agreed, for text its own encoding
+    // cannot hold).
+    void UseUtf8();
+    // Writes text as the file's whole content. Raises Exception naming the file and the reason,
+    // with the file on disk as it was.
+    void Write(const QString& text);
+
+  private:
+    AnsiString path_;
+    std::unique_ptr<TFileLock> lock_;
+    TTextFile::TFormat format_;
+    bool exact_ = true;
+};

@@ -1,0 +1,369 @@
+// The SQL editor's tab files as the user's own: opened and closed byte for byte in their own
+// encoding, written only when changed and then whole or not at all, kept from a second running
+// program on the same data folder.
+#include <csignal>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <QDir>
+#include <QFile>
+#include <QKeyEvent>
+#include <QStringEncoder>
+
+#include "SQLEditorWindowFixture.h"
+#include "core/text/TextRoutines.h"
+#include "editor/TTabFile.h"
+#include "support/ChildRoles.h"
+#include "support/TSmallDisk.h"
+
+namespace
+{
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// What tells a file written again from one left alone.
+struct TStamp {
+    ino_t Inode = 0;
+    long long ModifiedNs = 0;
+    bool operator==(const TStamp&) const = default;
+};
+
+TStamp StampOf(const QString& path)
+{
+    struct stat status {
+    };
+    if (::stat(path.toLocal8Bit().constData(), &status) != 0)
+        return {};
+    return {status.st_ino, status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+QByteArray Encoded(QStringConverter::Encoding encoding, const QString& text)
+{
+    QStringEncoder encoder(encoding);
+    return encoder(text);
+}
+
+// Keys as a keyboard gives them, any character included.
+void TypeKeys(QWidget* editor, const QString& text)
+{
+    for (const QChar c : text) {
+        const int key = c.isLetterOrNumber() && c.unicode() < 128 ? int(c.toUpper().unicode())
+                        : c == ' '                                ? int(Qt::Key_Space)
+                                                                  : int(Qt::Key_unknown);
+        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &press);
+        QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(editor, &release);
+    }
+}
+
+class SQLEditorFilesTest : public SQLEditorWindowFixture
+{
+  protected:
+    QString UserFile(const QString& name) const
+    {
+        return QString::fromStdString(TPreferences::Instance()->UserFolder) + "files/" + name;
+    }
+
+    // Opens the file as a new tab, as the Open command does with the file the user chose.
+    void OpenFile(const QString& path)
+    {
+        prompt->Files = {path.toStdString()};
+        window->actFileOpen->trigger();
+    }
+
+    void SelectTabOf(const QString& path)
+    {
+        for (int index = 0; index < window->TabCount(); ++index)
+            if (window->TabFile(index).Path == path.toStdString())
+                window->SelectTab(index);
+        ASSERT_EQ(window->TabFile(window->CurrentTab()).Path, path.toStdString());
+        window->Editor->setFocus();
+    }
+
+    // A new line at the end of the text, typed.
+    void TypeLineAtTheEnd(const QString& text)
+    {
+        QTest::keyClick(window->Editor, Qt::Key_End, Qt::ControlModifier);
+        QTest::keyClick(window->Editor, Qt::Key_Return);
+        TypeKeys(window->Editor, text);
+    }
+
+    void PressSave() { QTest::keyClick(window->Editor, Qt::Key_S, Qt::ControlModifier); }
+};
+
+} // namespace
+
+TEST_F(SQLEditorFilesTest, FilesKeepTheirEncodingByteOrderMarkAndLineEnds)
+{
+    QByteArray nulls = "-- rows as a tool dumped them\n";
+    while (nulls.size() < 10265)
+        nulls += QByteArray("select 1;\n\0\0\x01\0row\n", 20);
+    const struct {
+        const char* File;
+        QByteArray Bytes;
+        QStringConverter::Encoding Encoding;
+        QByteArray Mark;
+        QByteArray LineEnd;
+    } cases[] = {
+        {"latin1.sql", "select 'caf\xE9' from dual;\n", QStringConverter::Latin1, "", "\n"},
+        {"utf8.sql", "select 'caf\xC3\xA9 \xE2\x82\xAC';\n", QStringConverter::Utf8, "", "\n"},
+        {"utf8bom.sql", "\xEF\xBB\xBFselect '\xC3\xBC';\r\n", QStringConverter::Utf8,
+         "\xEF\xBB\xBF", "\r\n"},
+        {"utf16le.sql",
+         "\xFF\xFE" +
+             Encoded(QStringConverter::Utf16LE, QString::fromUtf8("select '\u0416';\r\nselect 2;")),
+         QStringConverter::Utf16LE, "\xFF\xFE", "\r\n"},
+        {"utf16be.sql",
+         "\xFE\xFF" + Encoded(QStringConverter::Utf16BE, QString::fromUtf8("select '\u0416';\n")),
+         QStringConverter::Utf16BE, "\xFE\xFF", "\n"},
+        {"crlf.sql", "select 1\r\nfrom dual\r\n", QStringConverter::Utf8, "", "\r\n"},
+        {"nul.sql", nulls, QStringConverter::Utf8, "", "\n"},
+    };
+    for (const auto& c : cases)
+        WriteBytes(UserFile(c.File), c.Bytes);
+    std::vector<TStamp> stamps;
+    OpenWindow();
+    for (const auto& c : cases) {
+        stamps.push_back(StampOf(UserFile(c.File)));
+        OpenFile(UserFile(c.File));
+    }
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    CloseWindow();
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        EXPECT_EQ(ReadBytes(UserFile(cases[i].File)), cases[i].Bytes) << cases[i].File;
+        EXPECT_EQ(StampOf(UserFile(cases[i].File)), stamps[i])
+            << cases[i].File << ": an unchanged file is not written again";
+    }
+
+    OpenWindow();
+    for (const auto& c : cases) {
+        SelectTabOf(UserFile(c.File));
+        TypeLineAtTheEnd(QString::fromUtf8("x \u00FC"));
+    }
+    CloseWindow();
+    for (const auto& c : cases)
+        EXPECT_EQ(ReadBytes(UserFile(c.File)),
+                  c.Bytes + Encoded(c.Encoding,
+                                    QString::fromLatin1(c.LineEnd) + QString::fromUtf8("x \u00FC")))
+            << c.File;
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(SQLEditorFilesTest, AFileThatCannotBeReadExactlyIsWrittenOnlyWhenTheUserSaysSo)
+{
+    // UTF-16 by its mark, with half a character pair in the middle.
+    const QByteArray broken = "\xFF\xFE" +
+                              Encoded(QStringConverter::Utf16LE, QString::fromUtf8("select ")) +
+                              QByteArray("\x00\xD8", 2) +
+                              Encoded(QStringConverter::Utf16LE, QString::fromUtf8(" from dual"));
+    const QString path = UserFile("broken.sql");
+    WriteBytes(path, broken);
+    OpenWindow();
+    OpenFile(path);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "The file \"" + path.toStdString() +
+                             "\" is not valid UTF-16 (little endian) text: what could not be read "
+                             "shows as \uFFFD. It is written back only when you save it yourself.");
+    EXPECT_EQ(window->Editor->text(), QString::fromUtf8("select \uFFFD from dual"));
+    PressExecute(); // no connection runs it, but a run saves its tab first
+    TypeLineAtTheEnd("x");
+    PressExecute();
+    EXPECT_EQ(ReadBytes(path), broken) << "only the user's own save writes it";
+    CloseWindow(); // the question is answered No
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Text, "The text of \"" + path.toStdString() +
+                                         "\" has changed, but the file could not be read "
+                                         "exactly: what could not be read would be written as "
+                                         "\uFFFD.\nSave it?");
+    EXPECT_EQ(ReadBytes(path), broken);
+
+    OpenWindow();
+    SelectTabOf(path);
+    TypeLineAtTheEnd("y");
+    PressSave();
+    EXPECT_EQ(ReadBytes(path),
+              "\xFF\xFE" + Encoded(QStringConverter::Utf16LE,
+                                   QString::fromUtf8("select \uFFFD from dual\ny")));
+}
+
+TEST_F(SQLEditorFilesTest, ACharacterLatin1CannotHoldAsksForUtf8)
+{
+    const QString path = UserFile("latin1.sql");
+    WriteBytes(path, "select 'caf\xE9';\n");
+    OpenWindow();
+    OpenFile(path);
+    TypeLineAtTheEnd(QString::fromUtf8("-- 5 \u20AC"));
+    PressSave(); // answered No
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Cannot save \"" + path.toStdString() +
+                             "\": the text holds characters Latin-1 (ISO 8859-1) has no code for. "
+                             "The file on disk was left as it was.");
+    EXPECT_EQ(ReadBytes(path), "select 'caf\xE9';\n");
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Text, "The text of \"" + path.toStdString() +
+                                         "\" holds characters that Latin-1 (ISO 8859-1) has no "
+                                         "code for.\nSave the file as UTF-8?");
+    prompt->Answers = {true};
+    PressSave();
+    EXPECT_EQ(ReadBytes(path), "select 'caf\xC3\xA9';\n\n-- 5 \xE2\x82\xAC");
+}
+
+TEST_F(SQLEditorFilesTest, OnAFullDiskSavesSayWhyAndLeaveEveryFileAsItWas)
+{
+    TSmallDisk disk(256);
+    QDB_NEED_SMALL_DISK(disk);
+    TPreferences::Instance()->UserFolder = disk.Path().toStdString() + "/";
+    OpenWindow();
+    const QString temp = UserFile("temp.sql");
+    const QString second = UserFile("second.sql");
+    Type("select 1 from dual");
+    prompt->Files = {second.toStdString()};
+    window->actFileNew->trigger();
+    window->Editor->setText(QString(7000, 'x')); // a 6.9 KB text
+    CloseWindow();
+    const QByteArray tempBefore = ReadBytes(temp);
+    const QByteArray secondBefore = ReadBytes(second);
+    ASSERT_EQ(secondBefore.size(), 7000);
+
+    OpenWindow();
+    SelectTabOf(second);
+    window->Editor->setText(QString(9000, 'y'));
+    SelectTabOf(temp);
+    Type(" where 1 = 1");
+    disk.Fill(4096); // room for part of the new text, not all of it
+    SelectTabOf(second);
+    PressSave();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "Cannot save \"" + second.toStdString() +
+                             "\": No space left on device. The file on disk was left as it was.");
+    EXPECT_EQ(ReadBytes(second), secondBefore);
+
+    disk.Fill();
+    CloseWindow(); // quitting saves every tab
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_NE(errors[1].find("Cannot save \"" + temp.toStdString() + "\": No space left"),
+              AnsiString::npos)
+        << errors[1];
+    EXPECT_NE(errors[2].find("Cannot save \"" + second.toStdString() + "\": No space left"),
+              AnsiString::npos)
+        << errors[2];
+    EXPECT_EQ(ReadBytes(temp), tempBefore);
+    EXPECT_EQ(ReadBytes(second), secondBefore);
+    for (const QString& name : QDir(UserFile("")).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_TRUE(name.endsWith(".sql")) << "left behind: " << name.toStdString();
+}
+
+TEST_F(SQLEditorFilesTest, AProgramKilledWhileSavingLeavesTheOldTextOrTheNew)
+{
+    const QString path = UserFile("big.sql");
+    const QString older(1 << 20, 'o');
+    const QString newer(1 << 20, 'n');
+    TTabFile(path.toStdString()).Write(older);
+    int saved[2];
+    ASSERT_EQ(::pipe(saved), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        TTabFile file(path.toStdString());
+        for (int i = 0;; ++i) {
+            file.Write(i % 2 ? older : newer);
+            [[maybe_unused]] const ssize_t told = ::write(saved[1], "s", 1);
+        }
+    }
+    char done = 0;
+    ASSERT_EQ(::read(saved[0], &done, 1), 1); // the saving program is running
+    bool torn = false;
+    for (int look = 0; look < 200 && !torn; ++look) {
+        const QByteArray bytes = ReadBytes(path);
+        torn = bytes.size() != (1 << 20) || bytes.count(bytes[0]) != bytes.size();
+    }
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ::close(saved[0]);
+    ::close(saved[1]);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_FALSE(torn) << "a reader found a cut file";
+    const QByteArray last = ReadBytes(path);
+    EXPECT_TRUE(last == older.toLatin1() || last == newer.toLatin1()) << last.size();
+}
+
+// The second program of the next case: an editor window on the data folder it is given, with
+// the text typed into its first tab, kept open until it is told to quit.
+static const bool editorHolderRegistered = ChildRoles::Register("editor-window", [] {
+    TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
+    TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
+    auto prompt = std::make_shared<TScriptedPrompt>();
+    TStatusBar* bar = new TStatusBar();
+    T_ChildSQL* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &bar, prompt);
+    window->show();
+    window->Editor->setText(qEnvironmentVariable("QDB_CHILD_TEXT"));
+    std::printf("holding %s\n", window->TabFile(0).Path.c_str());
+    std::fflush(stdout);
+    char order[16] = {};
+    if (!std::fgets(order, sizeof order, stdin))
+        return 1;
+    window->close();
+    QApplication::processEvents();
+    delete bar;
+    return 0;
+});
+
+TEST_F(SQLEditorFilesTest, ASecondProgramOnTheSameDataFolderWorksOnFilesOfItsOwn)
+{
+    const QStringList environment{"QDB_CHILD_CONFIG=" + folder.path() + "/config",
+                                  "QDB_CHILD_DATA=" +
+                                      QString::fromStdString(TPreferences::Instance()->UserFolder),
+                                  "QDB_CHILD_TEXT=select 'first program'"};
+    WriteBytes(UserFile("temp.sql"), "select 'from an earlier day'");
+    const auto first = ChildRoles::Start("editor-window", environment);
+    ASSERT_EQ(ChildRoles::ReadLine(*first), "holding " + UserFile("temp.sql"));
+
+    OpenWindow();
+    ASSERT_EQ(window->TabCount(), 1);
+    EXPECT_EQ(window->TabFile(0).Path, UserFile("temp2.sql").toStdString());
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "The file temp is open in another running Quendralith, which keeps it. "
+                         "This window works on files of its own.");
+    Type("select 'second program'");
+    prompt->Files = {UserFile("temp.sql").toStdString()};
+    window->actFileOpen->trigger();
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "The file \"" + UserFile("temp.sql").toStdString() +
+                             "\" is open in another running Quendralith.");
+    CloseWindow();
+
+    first->write("quit\n");
+    ASSERT_TRUE(first->waitForFinished(-1));
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_EQ(ReadBytes(UserFile("temp.sql")), "select 'first program'");
+    EXPECT_EQ(ReadBytes(UserFile("temp2.sql")), "select 'second program'");
+
+    // A program that is killed gives its files back: the next one takes them.
+    const auto killed = ChildRoles::Start("editor-window", environment);
+    ASSERT_EQ(ChildRoles::ReadLine(*killed), "holding " + UserFile("temp.sql"));
+    killed->kill();
+    ASSERT_TRUE(killed->waitForFinished(-1));
+    errors.clear();
+    OpenWindow();
+    EXPECT_TRUE(errors.empty());
+    ASSERT_EQ(window->TabCount(), 2) << "the files of both programs are in the list";
+    EXPECT_EQ(window->TabFile(0).Path, UserFile("temp.sql").toStdString());
+    EXPECT_EQ(window->TabEditor(0)->text(), "select 'first program'");
+    EXPECT_EQ(window->TabFile(1).Path, UserFile("temp2.sql").toStdString());
+    EXPECT_EQ(window->TabEditor(1)->text(), "select 'second program'");
+}

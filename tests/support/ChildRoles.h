@@ -1,0 +1,26 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include <QProcess>
+#include <QStringList>
+
+// A second running program for tests of what two programs on one data folder do: the test
+// program starts itself again with "--child-role=<name>", and its main then plays the role
+// registered under that name (reading its orders on standard input, reporting on standard
+// output) instead of running the tests.
+namespace ChildRoles
+{
+using Role = std::function<int()>;
+
+// For a static registration in the test's source: true.
+bool Register(const char* name, Role role);
+// The role's exit code when the arguments ask for one.
+std::optional<int> RunFromArguments(int argc, char** argv);
+// This test program started in the role, with these variables added to its environment.
+std::unique_ptr<QProcess> Start(const char* name, const QStringList& environment);
+// The next line the process writes, without its line end; empty when it ends first.
+QString ReadLine(QProcess& process);
+} // namespace ChildRoles
