@@ -27,9 +27,10 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/settings/TCommandLine.h"
 #include "core/settings/SettingsNotices.h"
+#include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TFileManager.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
@@ -884,8 +885,8 @@ void TMainForm::SaveDesktop()
             continue;
         const QRect bounds = window->geometry();
         workspace.SaveWindow({window->objectName().toStdString(), bounds.left(), bounds.top(),
-                              bounds.width(), bounds.height(),
-                              window->Connection->GetAttributes()});
+                              bounds.width(), bounds.height(), window->Connection->GetAttributes(),
+                              window->Connection->Port});
     }
     batch.Commit();
 }
@@ -923,9 +924,21 @@ void TMainForm::RestoreWindow(const TWindow& saved, TSavedConnections& connectio
         TChildFactories::KindOfForm(TWorkspaceManager::FormNameOf(saved.Name));
     if (!kind)
         return;
-    if (saved.Connection.ConnectionType != ctype::None && !connections.Find(saved.Connection))
+    if (saved.Connection.ConnectionType != ctype::None &&
+        !connections.Find(saved.Connection, saved.Port))
         return;
-    T_ChildWin* window = CreateChild(*kind);
+    T_ChildWin* window = nullptr;
+    {
+        // An editor window takes back the tabs it had.
+        struct TRestoring {
+            explicit TRestoring(const AnsiString& name)
+            {
+                TFileManager::Instance()->RestoringWindow = name;
+            }
+            ~TRestoring() { TFileManager::Instance()->RestoringWindow.clear(); }
+        } restoring(saved.Name);
+        window = CreateChild(*kind);
+    }
     if (window && !window->isMaximized() && !window->isMinimized())
         window->setGeometry(saved.Left, saved.Top, saved.Width, saved.Height);
 }

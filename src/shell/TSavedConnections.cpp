@@ -6,11 +6,11 @@
 
 namespace
 {
-bool Names(const TLogin& login, const Attributes& saved)
+bool Names(const TLogin& login, const Attributes& saved, int port)
 {
     return ConnectionTypeFromName(login.ConnType) == saved.ConnectionType &&
            login.User == saved.User && login.Service == saved.Server &&
-           login.ExtraString == saved.Database;
+           login.ExtraString == saved.Database && (port < 0 || login.Port == port);
 }
 } // namespace
 
@@ -27,7 +27,7 @@ AnsiString TSavedConnections::Describe(const Attributes& connection)
     return text;
 }
 
-TManagedConnection* TSavedConnections::Find(const Attributes& saved)
+TManagedConnection* TSavedConnections::Find(const Attributes& saved, int port)
 {
     TDatabaseManager* manager = TDatabaseManager::Instance();
     for (const TManagedConnection& entry : manager->Connections())
@@ -35,14 +35,14 @@ TManagedConnection* TSavedConnections::Find(const Attributes& saved)
             manager->MakeCurrent(const_cast<TManagedConnection*>(&entry));
             return manager->GetCurrent();
         }
-    const Key key{saved.ConnectionType, saved.Server, saved.User, saved.Database};
+    const Key key{saved.ConnectionType, saved.Server, saved.User, saved.Database, port};
     const auto known = tried_.find(key);
     if (known != tried_.end())
         return known->second;
-    return tried_[key] = Open(saved);
+    return tried_[key] = Open(saved, port);
 }
 
-TManagedConnection* TSavedConnections::Open(const Attributes& saved)
+TManagedConnection* TSavedConnections::Open(const Attributes& saved, int port)
 {
     TDatabaseManager* manager = TDatabaseManager::Instance();
     TManagedConnection* before = manager->GetCurrent();
@@ -51,7 +51,7 @@ TManagedConnection* TSavedConnections::Open(const Attributes& saved)
     TLoginManager* logins = TLoginManager::Instance();
     for (int i = 0; i < logins->Count(); ++i) {
         const TLogin login = logins->GetLogin(i);
-        if (!Names(login, saved))
+        if (!Names(login, saved, port))
             continue;
         AnsiString password = login.Password;
         if (!login.SavePassword && !askPassword_(password)) {

@@ -23,14 +23,15 @@ class TSavedConnections
     TSavedConnections(PasswordPrompt askPassword, Report report);
 
     // The entry of the connection, or nullptr when it cannot be opened. Opening one leaves
-    // the sessions of the others open; the current entry afterwards is the one returned.
-    TManagedConnection* Find(const Attributes& saved);
+    // the sessions of the others open; the current entry afterwards is the one returned. A
+    // saved login opens it: one of that port, or of any port when port is -1.
+    TManagedConnection* Find(const Attributes& saved, int port = -1);
 
     static AnsiString Describe(const Attributes& connection);
 
   private:
-    using Key = std::tuple<int, AnsiString, AnsiString, AnsiString>;
-    TManagedConnection* Open(const Attributes& saved);
+    using Key = std::tuple<int, AnsiString, AnsiString, AnsiString, int>;
+    TManagedConnection* Open(const Attributes& saved, int port);
 
     PasswordPrompt askPassword_;
     Report report_;

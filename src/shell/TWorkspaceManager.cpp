@@ -32,6 +32,7 @@ std::vector<TWindow> TWorkspaceManager::Load()
         connection.Server = EntrySection(name)->ReadString("Server", "");
         connection.User = EntrySection(name)->ReadString("User", "");
         connection.Database = EntrySection(name)->ReadString("Database", "");
+        window.Port = EntrySection(name)->ReadInteger("Port", -1);
         windows.push_back(std::move(window));
     }
     return windows;
@@ -57,6 +58,7 @@ void TWorkspaceManager::SaveWindow(const TWindow& window)
     EntrySection(name)->WriteString("Server", connection.Server);
     EntrySection(name)->WriteString("User", connection.User);
     EntrySection(name)->WriteString("Database", connection.Database);
+    EntrySection(name)->WriteInteger("Port", window.Port);
 }
 
 AnsiString TWorkspaceManager::FormNameOf(const AnsiString& windowName)

@@ -16,6 +16,8 @@ struct TWindow {
     // ConnectionType None for an entry that names no connection (one written before windows
     // kept theirs): it opens on the start-up connection.
     Attributes Connection;
+    // The connection's port; -1 in an entry written before windows kept it: any port.
+    int Port = -1;
 };
 
 // The saved desktop: section "Workspace" with one numbered subkey per window.

@@ -7,6 +7,7 @@
 #include "MainFormFixture.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/Connect.h"
+#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "shell/TWorkspaceManager.h"
 #include "support/TestServers.h"
@@ -178,6 +179,41 @@ TEST_F(DesktopTest, WindowsOnTwoConnectionsComeBackOnTheirConnectionsInTheirOrde
                   TDatabaseManager::Instance()->GetCurrent()->Server,
               Where(pg))
         << "the start-up connection stays current";
+}
+
+TEST_F(DesktopTest, EditorWindowsOfOneUserOnPostgreSQLAndMariaDBComeBackWithTheirOwnTabs)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    ASSERT_EQ(Where(pg), Where(my)) << "the case of one user on one host";
+    StartOn(ctype::PostgreSQL, pg);
+    auto* first = qobject_cast<T_ChildSQL*>(Open("actSQL"));
+    ASSERT_TRUE(first);
+    first->Editor->setText("select 'on PostgreSQL'");
+    Connect(ctype::MySQL, my);
+    form->UpdateConnectionActions();
+    auto* second = qobject_cast<T_ChildSQL*>(Open("actSQL"));
+    ASSERT_TRUE(second);
+    second->Editor->setText("select 'on MariaDB'");
+    EXPECT_EQ(TLoginManager::Instance()->Count(), 2) << "two logins, not one replacing the other";
+
+    Restart(ctype::PostgreSQL, pg);
+
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const QList<QMdiSubWindow*> windows = form->MDIArea()->subWindowList(QMdiArea::CreationOrder);
+    ASSERT_EQ(windows.size(), 2);
+    const struct {
+        ConnectionType Type;
+        const char* Text;
+    } expected[] = {{ctype::PostgreSQL, "select 'on PostgreSQL'"},
+                    {ctype::MySQL, "select 'on MariaDB'"}};
+    for (int i = 0; i < 2; ++i) {
+        auto* window = qobject_cast<T_ChildSQL*>(windows[i]);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(window->Connection->ConnectionType, expected[i].Type);
+        ASSERT_EQ(window->TabCount(), 1) << "each window gets back its own tab";
+        EXPECT_EQ(window->TabEditor(0)->text(), expected[i].Text);
+    }
 }
 
 TEST_F(DesktopTest, AWindowWhoseConnectionCannotBeOpenedIsSkippedWithAMessage)

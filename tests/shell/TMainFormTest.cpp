@@ -1,5 +1,6 @@
 #include "shell/TMainForm.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -19,8 +20,10 @@
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
+#include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
 #include "dialects/TStandard.h"
 #include "editor/TStatusBar.h"
@@ -73,6 +76,8 @@ class TMainFormTest : public ::testing::Test
         services.ConnectDialog = [this](QWidget* owner) {
             ++connectDialogs;
             ownerVisibleAtConnect = owner->isVisible();
+            boxesAtConnect = boxes;
+            loginsAtConnect = TLoginManager::Instance()->Count();
         };
         return std::make_unique<TMainForm>(nullptr, services);
     }
@@ -122,6 +127,8 @@ class TMainFormTest : public ::testing::Test
     QTemporaryDir programFolder;
     ErrorBox::Handler previousBox;
     std::vector<AnsiString> boxes;
+    std::vector<AnsiString> boxesAtConnect;
+    int loginsAtConnect = -1;
     int connectDialogs = 0;
     bool ownerVisibleAtConnect = true;
 };
@@ -164,6 +171,37 @@ TEST_F(TMainFormTest, AFirstStartWritesItsDefaultsAndReportsMissingTips)
     }
     EXPECT_EQ(form->TimerTransaction->interval(), 3000);
     EXPECT_FALSE(form->TimerTransaction->isActive());
+}
+
+TEST_F(TMainFormTest, ADamagedSettingsFileIsToldBeforeTheConnectDialogWithTheLoginsKept)
+{
+    TLoginManager::SetSecretStore(nullptr);
+    TLoginManager logins;
+    logins.Add("qdb", "127.0.0.1", "", stype::PostgreSQL, "PostgreSQL", 0, "qdbtest", 5432, false);
+    logins.Add("qdb", "127.0.0.1", "", stype::MySQL, "MySQL", 0, "qdbtest", 3306, false);
+    StoreInt(Preferences, "WindowState", 0);
+    TConfig::Instance()->Close();
+    const AnsiString path = settingsFolder.path().toStdString() + "/settings.json";
+    AnsiString text = LoadFileText(path);
+    // A hand edit: a number written as a text, and a line that is no JSON at all.
+    const auto at = text.find("\"WindowState\": 0");
+    ASSERT_NE(at, AnsiString::npos);
+    text.replace(at, 16, "\"WindowState\": \"0\"");
+    text.insert(text.rfind('\n', text.find("\"Logins\"")) + 1, "oops\n");
+    std::ofstream(path, std::ios::trunc) << text;
+    TLoginManager::Instance()->LoadAll();
+
+    auto form = Start();
+    ASSERT_EQ(connectDialogs, 1);
+    ASSERT_EQ(boxesAtConnect.size(), 1u) << "told before the connect dialog shows the logins";
+    EXPECT_EQ(boxesAtConnect[0],
+              "Quendralith|The settings file " + path + " is damaged. It was set aside as " + path +
+                  ".corrupt; what could be read of it is kept (1 damaged line was left out)."
+                  "\n\nThe setting \"WindowState\" in Environment\\Preferences holds a text "
+                  "where a number belongs; its default 2 is used instead.");
+    EXPECT_EQ(loginsAtConnect, 2);
+    EXPECT_TRUE(form->windowState() & Qt::WindowMaximized) << "the default state";
+    EXPECT_EQ(LoadFileText(path + ".corrupt"), text);
 }
 
 TEST_F(TMainFormTest, TheTipOfTheDayShowsBeforeTheWindowAndRemembersItsCheckBox)

@@ -159,6 +159,7 @@ bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiStrin
     if (type >= ctype::DB2 && type <= ctype::MySQL)
         RememberServer(type, server);
     manager->AddConnection(component, {type, serverType, server, user, database});
+    manager->GetCurrent()->Port = port;
     return true;
 }
 

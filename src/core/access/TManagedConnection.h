@@ -22,6 +22,8 @@ class TManagedConnection
     AnsiString Server;
     AnsiString User;
     AnsiString Database;
+    // The port it was opened with (0: the client's default); not part of its identity.
+    int Port = 0;
     std::shared_ptr<ISQL> SQL;
     std::shared_ptr<IBaseConnection> Connection;
     std::shared_ptr<IBaseQuery> Query;

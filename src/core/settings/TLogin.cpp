@@ -10,6 +10,6 @@ bool TLogin::ThroughDataSource() const
 
 bool TLogin::IsSameEntry(const TLogin& other) const
 {
-    return User == other.User && Service == other.Service &&
-           ThroughDataSource() == other.ThroughDataSource();
+    return ConnType == other.ConnType && Service == other.Service && Port == other.Port &&
+           User == other.User && ExtraString == other.ExtraString;
 }

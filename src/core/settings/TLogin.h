@@ -21,8 +21,9 @@ struct TLogin {
 
     // Through ODBC or the BDE, whose data sources and aliases share one name space.
     bool ThroughDataSource() const;
-    // Two logins are one entry when user and service are equal (case counts) and both or
-    // neither go through a data source; type, port and database play no part.
+    // Two logins are one entry when they reach the same place the same way: connection type,
+    // server, port, user and database are equal (case counts). A PostgreSQL and a MySQL login
+    // of one user on one host are two.
     bool IsSameEntry(const TLogin& other) const;
     AnsiString Caption() const { return User + "@" + Service; }
 };

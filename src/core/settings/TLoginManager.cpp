@@ -21,9 +21,19 @@ std::shared_ptr<TSecretStore>& SecretStore()
     return store;
 }
 
-// One secret per entry: the same key for every login that IsSameEntry holds equal. The
-// user's length keeps "a@b" + "c" apart from "a" + "b@c".
+// One secret per entry: the same key for every login that IsSameEntry holds equal. Each
+// text's length before it keeps "a@b" + "c" apart from "a" + "b@c".
 AnsiString SecretKeyOf(const TLogin& login)
+{
+    AnsiString key = "login";
+    for (const AnsiString* part :
+         {&login.ConnType, &login.Service, &login.User, &login.ExtraString})
+        key += ":" + std::to_string(part->size()) + ":" + *part;
+    return key + ":" + std::to_string(login.Port);
+}
+
+// Where a password was kept while logins were told apart by user and service alone.
+AnsiString EarlierSecretKeyOf(const TLogin& login)
 {
     return AnsiString(login.ThroughDataSource() ? "datasource" : "direct") + ":" +
            std::to_string(login.User.size()) + ":" + login.Caption();
@@ -158,8 +168,9 @@ void TLoginManager::SaveAll()
 AnsiString TLoginManager::LoadPassword(const AnsiString& section, const TLogin& login) const
 {
     if (const auto& store = SecretStore())
-        if (std::optional<AnsiString> password = store->Read(SecretKeyOf(login)))
-            return *password;
+        for (const AnsiString& key : {SecretKeyOf(login), EarlierSecretKeyOf(login)})
+            if (std::optional<AnsiString> password = store->Read(key))
+                return *password;
     return UnscrambleText(TConfig::Instance()->OpenSection(section)->ReadString("Password", ""));
 }
 
@@ -179,6 +190,9 @@ void TLoginManager::ForgetPassword(const TLogin& removed) const
     const bool stillKept = std::any_of(logins_.begin(), logins_.end(), [&](const TLogin& login) {
         return login.SavePassword && login.IsSameEntry(removed);
     });
-    if (!stillKept)
-        store->Remove(SecretKeyOf(removed));
+    if (stillKept)
+        return;
+    // The list is saved right after, with every password kept under its own key again.
+    store->Remove(SecretKeyOf(removed));
+    store->Remove(EarlierSecretKeyOf(removed));
 }

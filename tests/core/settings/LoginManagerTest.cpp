@@ -41,6 +41,8 @@ class FakeSecretStore : public TSecretStore
 
 struct LoginValues {
     AnsiString User, Service, ConnType;
+    int Port = 0;
+    AnsiString Database;
 };
 
 // A connect as the connect dialog records it (extra choice 1).
@@ -89,25 +91,38 @@ class Logins : public ConfigFolderTest
     }
 };
 
-TEST_F(Logins, SameEntryRule)
+TEST_F(Logins, ALoginIsItsConnectionTypeServerPortUserAndDatabase)
 {
     struct Case {
         LoginValues first, second;
         int count;
     } cases[] = {
-        {{"scott", "orcl", "Oracle"}, {"scott", "orcl", "DB2"}, 1},
-        {{"scott", "orcl", "<Using ODBC>"}, {"scott", "orcl", "Oracle"}, 2},
-        {{"scott", "orcl", "<Using ODBC>"}, {"scott", "orcl", "<Using BDE>"}, 1},
+        {{"qdb", "127.0.0.1", "PostgreSQL", 5432, "qdbtest"},
+         {"qdb", "127.0.0.1", "MySQL", 5432, "qdbtest"},
+         2},
+        {{"scott", "orcl", "Oracle"}, {"scott", "orcl", "DB2"}, 2},
+        {{"scott", "orcl", "<Using ODBC>"}, {"scott", "orcl", "<Using BDE>"}, 2},
+        {{"qdb", "db.example.org", "PostgreSQL", 5432},
+         {"qdb", "db.example.org", "PostgreSQL", 5433},
+         2},
+        {{"qdb", "db.example.org", "PostgreSQL", 5432, "sales"},
+         {"qdb", "db.example.org", "PostgreSQL", 5432, "stock"},
+         2},
         {{"scott", "orcl", "Oracle"}, {"SCOTT", "orcl", "Oracle"}, 2},
         {{"scott", "orcl", "Oracle"}, {"scott", "ORCL", "Oracle"}, 2},
+        {{"qdb", "db.example.org", "PostgreSQL", 5432, "sales"},
+         {"qdb", "db.example.org", "PostgreSQL", 5432, "sales"},
+         1},
     };
     for (const Case& c : cases) {
         TLoginManager manager;
         while (manager.Count() > 0)
             manager.Delete(0);
-        Add(manager, c.first.User, c.first.Service, c.first.ConnType);
-        Add(manager, c.second.User, c.second.Service, c.second.ConnType);
-        EXPECT_EQ(manager.Count(), c.count) << c.first.ConnType << " / " << c.second.User;
+        Add(manager, c.first.User, c.first.Service, c.first.ConnType, 5, "", false, c.first.Port,
+            c.first.Database);
+        Add(manager, c.second.User, c.second.Service, c.second.ConnType, 5, "", false,
+            c.second.Port, c.second.Database);
+        EXPECT_EQ(manager.Count(), c.count) << c.first.ConnType << " / " << c.second.ConnType;
         EXPECT_EQ(manager.GetLogin(0).ConnType, c.second.ConnType);
     }
 }
@@ -119,18 +134,17 @@ TEST_F(Logins, ConnectingAgainMovesTheLoginToTheFront)
     Add(manager, "postgres", "localhost", "PostgreSQL", 5, "", false, 5432, "qdbtest");
     manager.Current = 1;
     const QString before = QDateTime::currentDateTime().toString("yy.MM.dd HH:mm");
-    Add(manager, "scott", "orcl", "DB2", 6, "new", false, 50000, "sample");
+    manager.Add("scott", "orcl", "new", 1, "Oracle", 0, "", 0, false);
     const QString after = QDateTime::currentDateTime().toString("yy.MM.dd HH:mm");
 
     ASSERT_EQ(manager.Count(), 2);
     EXPECT_EQ(manager.Current, 0);
     const TLogin login = manager.GetLogin(0);
-    EXPECT_EQ(login.ConnType, "DB2");
-    EXPECT_EQ(login.DbType, 6);
+    EXPECT_EQ(login.ConnType, "Oracle");
+    EXPECT_EQ(login.DbType, 1) << "the server type found this time";
     EXPECT_EQ(login.Password, "new");
     EXPECT_FALSE(login.SavePassword);
-    EXPECT_EQ(login.Port, 50000);
-    EXPECT_EQ(login.ExtraString, "sample");
+    EXPECT_EQ(login.ExtraParam, 0);
     EXPECT_TRUE(login.Time == before.toStdString() || login.Time == after.toStdString())
         << login.Time;
     EXPECT_EQ(manager.GetCaption(0), "scott@orcl");
@@ -149,6 +163,36 @@ TEST_F(Logins, ConnectingAgainMovesTheLoginToTheFront)
     EXPECT_EQ(reloaded.GetCaption(1), "postgres@localhost");
     EXPECT_EQ(reloaded.GetLogin(1).ExtraString, "qdbtest");
     EXPECT_EQ(reloaded.GetLogin(0).Time, login.Time);
+}
+
+TEST_F(Logins, PasswordsOfTwoLoginsOnOneHostStayApartAndEarlierOnesAreStillFound)
+{
+    auto secrets = std::make_shared<FakeSecretStore>();
+    TLoginManager::SetSecretStore(secrets);
+    // Kept under the key of the time when user and service alone told logins apart.
+    secrets->Secrets["direct:3:qdb@127.0.0.1"] = "earlier";
+    {
+        TSettingsStore store;
+        ASSERT_TRUE(store.OpenKey("\\Software\\Quendralith\\Logins\\01", true));
+        store.WriteString("User", "qdb");
+        store.WriteString("Service", "127.0.0.1");
+        store.WriteString("ConnType", "PostgreSQL");
+        store.WriteInteger("SavePassword", 1);
+        store.WriteInteger("Port", 5432);
+        store.WriteString("ExtraString", "qdbtest");
+    }
+    TLoginManager manager;
+    ASSERT_EQ(manager.Count(), 1);
+    EXPECT_EQ(manager.GetLogin(0).Password, "earlier");
+    Add(manager, "qdb", "127.0.0.1", "MySQL", 4, "maria", true, 3306, "qdbtest");
+    ASSERT_EQ(manager.Count(), 2);
+
+    TLoginManager reloaded;
+    EXPECT_EQ(reloaded.GetLogin(0).Password, "maria");
+    EXPECT_EQ(reloaded.GetLogin(1).Password, "earlier");
+    reloaded.Delete(1);
+    reloaded.Delete(0);
+    EXPECT_TRUE(secrets->Secrets.empty()) << "no secret outlives its login";
 }
 
 TEST_F(Logins, SubkeysAreNumberedWithTwoDigitsAndMore)
