@@ -262,7 +262,7 @@ TEST_P(StructureExportOnDisplayTest, AFailedDataExportLeavesNoFileBehind)
         QString Path;
         const char* Error;
     } cases[] = {{"table gone", older, "t_child"},
-                 {"no folder", dir.filePath("none/new.sql"), "Cannot create file"}};
+                 {"no folder", dir.filePath("none/new.sql"), "No such file or directory"}};
     Exec("DROP VIEW v_child");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.Name);
