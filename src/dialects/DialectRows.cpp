@@ -18,11 +18,11 @@ void DialectRows::Bind(IBaseQuery& query, TBindings values, EmptyValue empty)
     }
 }
 
-AnsiString DialectRows::Inlined(AnsiString sql, TBindings values)
+AnsiString DialectRows::Inlined(AnsiString sql, TSQLSyntax syntax, TBindings values)
 {
     // From the last marker back, so that a written value moves no marker still to come and
     // no value is read as a marker.
-    const std::vector<TParamMark> marks = TSQLParamParser::Find(sql);
+    const std::vector<TParamMark> marks = TSQLParamParser::Find(sql, syntax);
     for (auto mark = marks.rbegin(); mark != marks.rend(); ++mark)
         for (const auto& [name, value] : values)
             if (SameFieldName(name, mark->Name)) {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/AnsiString.h"
+#include "core/text/TSQLSyntax.h"
 
 class IBaseQuery;
 class TStrings;
@@ -23,8 +24,9 @@ class DialectRows
     // Sets the values of the query's next statement, which names them ":name".
     static void Bind(IBaseQuery& query, TBindings values, EmptyValue empty);
     // The statement with each ":name" of values written as a quoted literal (quotes doubled),
-    // for a statement that is handed out as text instead of being run here.
-    static AnsiString Inlined(AnsiString sql, TBindings values);
+    // for a statement that is handed out as text instead of being run here; the text is read
+    // by the server's syntax.
+    static AnsiString Inlined(AnsiString sql, TSQLSyntax syntax, TBindings values);
     // Adds the text as lines cut at every separator; a rest after the last one counts only
     // when it is not empty.
     static void AddLines(TStrings* lines, AnsiString text, const AnsiString& separator);

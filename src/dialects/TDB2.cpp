@@ -185,7 +185,7 @@ AnsiString TDB2::GetColumnsSQL(AnsiString table)
     const AnsiString schema = SplitSchemaName(table);
     const AnsiString sql = Replaced(Db2CatalogSql::GetColumns, "%SCHEMA%",
                                     qualified ? Db2CatalogSql::ColumnsOfSchema : "");
-    return DialectRows::Inlined(sql, {{"NAME", table}, {"SCHEMA", schema}});
+    return DialectRows::Inlined(sql, TSQLSyntax::DB2, {{"NAME", table}, {"SCHEMA", schema}});
 }
 
 void TDB2::OpenColumns(AnsiString table)
@@ -420,19 +420,23 @@ void TDB2::GetSource(TStrings* lines, AnsiString name, ObjectKind)
 AnsiString TDB2::WithSchemaAndName(const char* sql, AnsiString text)
 {
     const AnsiString schema = SplitSchemaName(text);
-    return DialectRows::Inlined(sql, {{"NAME", text}, {"SCHEMA", schema}});
+    return DialectRows::Inlined(sql, TSQLSyntax::DB2, {{"NAME", text}, {"SCHEMA", schema}});
 }
 
 void TDB2::ShowTableProperties(TVirtualGridModel* grid, AnsiString table)
 {
-    ShowQueryAsProperties(
-        grid, DialectRows::Inlined(Db2CatalogSql::ShowTableProperties, {{"NAME", table}}), true);
+    ShowQueryAsProperties(grid,
+                          DialectRows::Inlined(Db2CatalogSql::ShowTableProperties, TSQLSyntax::DB2,
+                                               {{"NAME", table}}),
+                          true);
 }
 
 void TDB2::ShowViewProperties(TVirtualGridModel* grid, AnsiString view)
 {
     ShowQueryAsProperties(
-        grid, DialectRows::Inlined(Db2CatalogSql::ShowViewProperties, {{"NAME", view}}), true);
+        grid,
+        DialectRows::Inlined(Db2CatalogSql::ShowViewProperties, TSQLSyntax::DB2, {{"NAME", view}}),
+        true);
 }
 
 void TDB2::ShowSequenceProperties(TVirtualGridModel* grid, AnsiString sequence)
@@ -443,9 +447,10 @@ void TDB2::ShowSequenceProperties(TVirtualGridModel* grid, AnsiString sequence)
 
 void TDB2::ShowTablespaceProperties(TVirtualGridModel* grid, AnsiString name)
 {
-    ShowQueryAsProperties(
-        grid, DialectRows::Inlined(Db2CatalogSql::ShowTablespaceProperties, {{"NAME", name}}),
-        true);
+    ShowQueryAsProperties(grid,
+                          DialectRows::Inlined(Db2CatalogSql::ShowTablespaceProperties,
+                                               TSQLSyntax::DB2, {{"NAME", name}}),
+                          true);
 }
 
 void TDB2::ShowSynonymProperties(TVirtualGridModel* grid, AnsiString name)
@@ -460,7 +465,7 @@ void TDB2::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
     ShowQueryAsProperties(
         grid,
         DialectRows::Inlined(
-            Db2CatalogSql::ShowIndexProperties,
+            Db2CatalogSql::ShowIndexProperties, TSQLSyntax::DB2,
             {{"SCHEMA", path.Schema}, {"TABLE", path.Table}, {"NAME", path.Object}}),
         true);
 }

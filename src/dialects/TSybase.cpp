@@ -87,7 +87,7 @@ AnsiString TSybase::ListingSQL(const char* head, bool includeSystem)
 {
     const AnsiString filter = includeSystem ? "" : SybaseCatalogSql::OwnerFilter;
     return DialectRows::Inlined(head + filter + SybaseCatalogSql::OrderByTableName,
-                                {{"CURRENT_USER", CurrentUser}});
+                                TSQLSyntax::Sybase, {{"CURRENT_USER", CurrentUser}});
 }
 
 AnsiString TSybase::GetTablesSQL(bool includeSystem, AnsiString)
@@ -109,7 +109,8 @@ AnsiString TSybase::GetSequencesSQL(bool, AnsiString)
 
 AnsiString TSybase::GetColumnsSQL(AnsiString table)
 {
-    return DialectRows::Inlined(SybaseCatalogSql::GetColumns, {{"TABLE_NAME", table}});
+    return DialectRows::Inlined(SybaseCatalogSql::GetColumns, TSQLSyntax::Sybase,
+                                {{"TABLE_NAME", table}});
 }
 
 void TSybase::OpenColumns(const AnsiString& table)
@@ -237,7 +238,7 @@ AnsiString TSybase::ProgramsSQL(bool procedures, bool triggers)
 
 AnsiString TSybase::GetProgramsSQL()
 {
-    return DialectRows::Inlined(ProgramsSQL(true, true) + " ORDER BY 1",
+    return DialectRows::Inlined(ProgramsSQL(true, true) + " ORDER BY 1", TSQLSyntax::Sybase,
                                 {{"CURRENT_USER", CurrentUser}});
 }
 
@@ -277,9 +278,10 @@ void TSybase::FillPrograms(TVirtualGridModel* grid, bool sort, bool, bool proced
 
 void TSybase::ShowTableProperties(TVirtualGridModel* grid, AnsiString table)
 {
-    ShowQueryAsProperties(
-        grid, DialectRows::Inlined(SybaseCatalogSql::ShowTableProperties, {{"TABLE_NAME", table}}),
-        true);
+    ShowQueryAsProperties(grid,
+                          DialectRows::Inlined(SybaseCatalogSql::ShowTableProperties,
+                                               TSQLSyntax::Sybase, {{"TABLE_NAME", table}}),
+                          true);
 }
 
 void TSybase::ShowViewProperties(TVirtualGridModel* grid, AnsiString view)

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <array>
 
+#include "core/text/TSQLTokenizer.h"
 #include "core/text/TextRoutines.h"
-#include "editor/TSQLTokenizer.h"
 
 namespace
 {
@@ -15,24 +15,19 @@ constexpr std::array<const char*, 36> Keywords = {
     "BY",     "AS",     "LEFT",   "FULL",     "RIGHT",  "INNER",  "JOIN",    "CASE",  "WHEN",
     "THEN",   "ELSE",   "END",    "OR",       "SET",    "ON",     "AND",     "WITH",  "FROM"};
 
-bool IsQuotedName(const TSQLToken& token)
-{
-    return token.Kind == TSQLToken::Quoted &&
-           (token.Text.front() == '"' || token.Text.front() == '`' || token.Text.front() == '[');
-}
-
 bool IsNamePiece(const TSQLToken& token)
 {
-    return token.Kind == TSQLToken::Word || IsQuotedName(token);
+    return token.Kind == TSQLToken::Word || token.Kind == TSQLToken::QuotedName ||
+           token.IsSymbol('.');
 }
 
 } // namespace
 
-TAliasBuilder::TAliasBuilder(TMapAlias* aliases, const AnsiString& statement, bool mySql)
+TAliasBuilder::TAliasBuilder(TMapAlias* aliases, const AnsiString& statement, TSQLSyntax syntax)
     : Aliases(aliases)
 {
     Aliases->clear();
-    Cut(statement, mySql);
+    Cut(statement, syntax);
     for (Index = 0; Index < Tokens.size(); ++Index)
         ApplyTableRule();
 }
@@ -44,10 +39,11 @@ bool TAliasBuilder::IsKeyword(const AnsiString& word)
 }
 
 // Pieces of one name written without blanks between them ("s"."t", scott."Emp") are one token.
-void TAliasBuilder::Cut(const AnsiString& statement, bool mySql)
+void TAliasBuilder::Cut(const AnsiString& statement, TSQLSyntax syntax)
 {
     bool joinable = false;
-    for (const TSQLToken& token : TSQLTokenizer::Tokens(statement, mySql)) {
+    TSQLTokenizer tokenizer(statement, syntax);
+    for (TSQLToken token; tokenizer.Next(token);) {
         const bool piece = IsNamePiece(token);
         if (piece && joinable) {
             Tokens.back().Text += token.Text;

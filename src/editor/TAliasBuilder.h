@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/AnsiString.h"
+#include "core/text/TSQLSyntax.h"
 #include "editor/TTableReference.h"
 
 // Alias (its TTableReference::TPart key) to the table it stands for in one statement.
@@ -16,9 +17,9 @@ using TMapAlias = std::map<AnsiString, TTableReference>;
 class TAliasBuilder
 {
   public:
-    // Empties aliases, then fills it from the statement; mySql: "#" comments and backslash
-    // escapes in strings.
-    TAliasBuilder(TMapAlias* aliases, const AnsiString& statement, bool mySql = false);
+    // Empties aliases, then fills it from the statement, read by the server's syntax.
+    TAliasBuilder(TMapAlias* aliases, const AnsiString& statement,
+                  TSQLSyntax syntax = TSQLSyntax::Generic);
 
     static bool IsKeyword(const AnsiString& word);
 
@@ -29,7 +30,7 @@ class TAliasBuilder
         AnsiString Text;
     };
 
-    void Cut(const AnsiString& statement, bool mySql);
+    void Cut(const AnsiString& statement, TSQLSyntax syntax);
     // The n-th token after the current one that is not blank; null past the end.
     const TToken* NextWord(int n) const;
     bool StartsTable(const AnsiString& upper) const;

@@ -33,6 +33,6 @@ AnsiString TFormatCommand::Apply(const AnsiString& text, FormatOutputMode mode, 
     formater.SetLayoutOptions(afterComma, beforeComma, subBrackets, condBrackets);
     formater.SetUpperKeywords(upperKeywords);
     formater.SetIndent(indentSpaces, useTab);
-    formater.SetMySQLSyntax(server == stype::MySQL);
+    formater.SetSyntax(SQLSyntaxOf(server));
     return formater.Format(text);
 }

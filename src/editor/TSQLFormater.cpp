@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
-#include <unordered_map>
+#include <iterator>
+
+#include "core/text/TextRoutines.h"
 
 namespace
 {
@@ -28,60 +30,101 @@ enum class TRule {
     With
 };
 
-const std::unordered_map<std::string_view, TRule>& Rules()
+// Where a word of the table stands as a keyword. The words that no server lets stand bare as
+// a name are keywords wherever they stand alone (a dotted name is one word); the others only
+// where a name cannot be.
+enum TPlace {
+    Anywhere,
+    BeforeBy,       // SORT BY
+    AfterOrderWord, // GROUP, ORDER, SORT, PARTITION, CONNECT BY
+    BeforeEvent,    // BEFORE INSERT, AFTER LOGON
+    BeforeJoin,     // LEFT JOIN, FULL OUTER JOIN, OUTER APPLY
+    NotAfterName,   // a statement word where no name is due (UPDATE t, but FROM update)
+    NotInOperand    // END, unless it stands where a value or name is due
+};
+
+struct TKeyword {
+    TRule Rule;
+    TPlace Place;
+};
+
+struct TKeywordRow {
+    std::string_view Word;
+    TKeyword Keyword;
+};
+
+// In alphabetical order, to be searched by halves.
+constexpr TKeywordRow Keywords[] = {
+    {"AFTER", {TRule::Trigger, BeforeEvent}},
+    {"ALL", {TRule::All, Anywhere}},
+    {"AND", {TRule::And, Anywhere}},
+    {"AS", {TRule::As, Anywhere}},
+    {"BEFORE", {TRule::Trigger, BeforeEvent}},
+    {"BETWEEN", {TRule::Plain, Anywhere}},
+    {"BY", {TRule::Plain, AfterOrderWord}},
+    {"CASE", {TRule::Case, Anywhere}},
+    {"CREATE", {TRule::Statement, Anywhere}},
+    {"DECLARE", {TRule::Statement, NotAfterName}},
+    {"DELETE", {TRule::Statement, NotAfterName}},
+    {"DISTINCT", {TRule::Distinct, Anywhere}},
+    {"ELSE", {TRule::Branch, Anywhere}},
+    {"END", {TRule::End, NotInOperand}},
+    {"FROM", {TRule::Clause, Anywhere}},
+    {"FULL", {TRule::Side, BeforeJoin}},
+    {"GROUP", {TRule::Clause, Anywhere}},
+    {"HAVING", {TRule::Clause, Anywhere}},
+    {"INNER", {TRule::Inner, BeforeJoin}},
+    {"INSERT", {TRule::Statement, NotAfterName}},
+    {"INTO", {TRule::Into, Anywhere}},
+    {"JOIN", {TRule::Join, Anywhere}},
+    {"LEFT", {TRule::Side, BeforeJoin}},
+    {"ON", {TRule::Plain, Anywhere}},
+    {"OR", {TRule::Plain, Anywhere}},
+    {"ORDER", {TRule::Clause, Anywhere}},
+    {"OUTER", {TRule::Plain, BeforeJoin}},
+    {"RIGHT", {TRule::Side, BeforeJoin}},
+    {"SELECT", {TRule::Select, Anywhere}},
+    {"SET", {TRule::Plain, NotAfterName}},
+    {"SORT", {TRule::Clause, BeforeBy}},
+    {"THEN", {TRule::Branch, Anywhere}},
+    {"UNION", {TRule::Union, Anywhere}},
+    {"UPDATE", {TRule::Statement, NotAfterName}},
+    {"VALUES", {TRule::Plain, NotAfterName}},
+    {"WHEN", {TRule::Branch, Anywhere}},
+    {"WHERE", {TRule::Clause, Anywhere}},
+    {"WITH", {TRule::With, Anywhere}},
+};
+
+const TKeyword* FindKeyword(std::string_view upper)
 {
-    static const std::unordered_map<std::string_view, TRule> rules = {{"UPDATE", TRule::Statement},
-                                                                      {"CREATE", TRule::Statement},
-                                                                      {"INSERT", TRule::Statement},
-                                                                      {"DECLARE", TRule::Statement},
-                                                                      {"DELETE", TRule::Statement},
-                                                                      {"SELECT", TRule::Select},
-                                                                      {"FROM", TRule::Clause},
-                                                                      {"WHERE", TRule::Clause},
-                                                                      {"GROUP", TRule::Clause},
-                                                                      {"HAVING", TRule::Clause},
-                                                                      {"SORT", TRule::Clause},
-                                                                      {"ORDER", TRule::Clause},
-                                                                      {"INTO", TRule::Into},
-                                                                      {"BEFORE", TRule::Trigger},
-                                                                      {"AFTER", TRule::Trigger},
-                                                                      {"DISTINCT", TRule::Distinct},
-                                                                      {"ALL", TRule::All},
-                                                                      {"BETWEEN", TRule::Plain},
-                                                                      {"OUTER", TRule::Plain},
-                                                                      {"VALUES", TRule::Plain},
-                                                                      {"BY", TRule::Plain},
-                                                                      {"OR", TRule::Plain},
-                                                                      {"SET", TRule::Plain},
-                                                                      {"ON", TRule::Plain},
-                                                                      {"AS", TRule::As},
-                                                                      {"UNION", TRule::Union},
-                                                                      {"LEFT", TRule::Side},
-                                                                      {"FULL", TRule::Side},
-                                                                      {"RIGHT", TRule::Side},
-                                                                      {"INNER", TRule::Inner},
-                                                                      {"JOIN", TRule::Join},
-                                                                      {"CASE", TRule::Case},
-                                                                      {"WHEN", TRule::Branch},
-                                                                      {"THEN", TRule::Branch},
-                                                                      {"ELSE", TRule::Branch},
-                                                                      {"END", TRule::End},
-                                                                      {"AND", TRule::And},
-                                                                      {"WITH", TRule::With}};
-    return rules;
+    if (upper.size() < 2 || upper.size() > 8 || upper[0] < 'A' || upper[0] > 'Z')
+        return nullptr;
+    const auto first =
+        std::lower_bound(std::begin(Keywords), std::end(Keywords), upper[0],
+                         [](const TKeywordRow& row, char letter) { return row.Word[0] < letter; });
+    for (auto row = first; row != std::end(Keywords) && row->Word[0] == upper[0]; ++row)
+        if (row->Word == upper)
+            return &row->Keyword;
+    return nullptr;
 }
 
-AnsiString Upper(std::string_view text)
-{
-    AnsiString upper(text);
-    for (char& c : upper)
-        c = char(std::toupper(static_cast<unsigned char>(c)));
-    return upper;
-}
-
-bool IsOneOf(const AnsiString& word, std::initializer_list<std::string_view> words)
+bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words)
 {
     return std::find(words.begin(), words.end(), word) != words.end();
+}
+
+// Words after which a name is due, so a statement word there is a name.
+bool NameIsDueAfter(std::string_view previous)
+{
+    return IsOneOf(previous,
+                   {"SELECT", "DISTINCT", "FROM", "JOIN", "INTO", "UPDATE", "TABLE", "BY", "."});
+}
+
+// Words and signs after which a value or a name is due.
+bool OperandIsDueAfter(std::string_view previous)
+{
+    return NameIsDueAfter(previous) ||
+           IsOneOf(previous, {"AS", ",", "(", "WHERE", "AND", "OR", "ON", "=", "SET"});
 }
 
 const AnsiString ClosingDashes(26, '-');
@@ -94,6 +137,21 @@ const AnsiString TSQLFormater::ClosingBracketNote =
 const AnsiString TSQLFormater::OpeningBracketNote =
     "\n" + OpeningDashes + "\n-- Last bracket has no matching OPENING bracket\n" + OpeningDashes +
     "\n";
+
+AnsiString TSQLFormater::NoteFor(const AnsiString& note, TSQLSyntax syntax)
+{
+    if (syntax != TSQLSyntax::MySQL)
+        return note;
+    AnsiString written;
+    for (std::size_t start = 0; start < note.size();) {
+        const std::size_t end = note.find('\n', start);
+        const AnsiString line = note.substr(start, end - start);
+        const bool dashes = !line.empty() && line.find_first_not_of('-') == AnsiString::npos;
+        written += (dashes ? "-- " + line.substr(3) : line) + "\n";
+        start = end + 1;
+    }
+    return written;
+}
 
 void TSQLFormater::SetIndent(int spaces, bool useTab)
 {
@@ -110,163 +168,219 @@ void TSQLFormater::SetLayoutOptions(bool afterComma, bool beforeComma, bool subB
     CondBrackets = condBrackets;
 }
 
-std::vector<TSQLToken> TSQLFormater::TokensWithoutNotes(std::string_view text, bool mySql)
-{
-    std::vector<TSQLToken> tokens = TSQLTokenizer::Tokens(text, mySql);
-    const auto noteAt = [&](std::size_t i) {
-        if (i + 4 >= tokens.size() || tokens[i].Kind != TSQLToken::LineComment)
-            return false;
-        const std::string_view dashes = tokens[i].Text;
-        if (dashes != ClosingDashes && dashes != OpeningDashes)
-            return false;
-        const std::string_view words = dashes == ClosingDashes
-                                           ? "-- CLOSING bracket missing"
-                                           : "-- Last bracket has no matching OPENING bracket";
-        return tokens[i + 1].Kind == TSQLToken::Blank && tokens[i + 2].Text == words &&
-               tokens[i + 3].Kind == TSQLToken::Blank && tokens[i + 4].Text == dashes;
-    };
-    std::size_t kept = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        if (noteAt(i))
-            i += 4;
-        else
-            tokens[kept++] = tokens[i];
-    }
-    tokens.resize(kept);
-    return tokens;
-}
-
 void TSQLFormater::Reset()
 {
     levels_.fill({});
     depth_ = 0;
     indent_ = IndentSpaces;
-    pendingBreak_ = pendingBlank_ = commentOnNewLine_ = subselectPending_ = false;
-    lastWord_.clear();
-    keyword_.clear();
-    previousKeyword_.clear();
+    pendingBreak_ = pendingBlank_ = emptyLine_ = commentOnNewLine_ = subselectPending_ = false;
+    lineGoesOn_ = lastWasNumber_ = false;
+    blankBreaks_ = 0;
+    lastWord_ = previous_ = keyword_ = previousKeyword_ = {};
+    subqueryScanEnd_ = 0;
+    subqueryFound_ = false;
+    notes_.clear();
     result_.clear();
 }
 
 AnsiString TSQLFormater::Format(const AnsiString& text)
 {
     Reset();
-    tokens_ = TokensWithoutNotes(text, MySQLSyntax);
-    nextSignificant_.assign(tokens_.size() + 1, tokens_.size());
-    for (std::size_t i = tokens_.size(); i-- > 0;) {
-        const TSQLToken& token = tokens_[i];
-        const bool skipped = token.Kind == TSQLToken::Blank || token.Text == "(";
-        nextSignificant_[i] = skipped ? nextSignificant_[i + 1] : i;
-    }
-    result_.reserve(text.size() + text.size() / 4);
-    for (std::size_t i = 0; i < tokens_.size(); ++i)
-        TakeToken(i);
+    // Each note without its last line break: the next line's break stands for it.
+    closingNote_ = NoteFor(ClosingBracketNote, Syntax);
+    closingNote_.pop_back();
+    openingNote_ = NoteFor(OpeningBracketNote, Syntax);
+    openingNote_.pop_back();
+    TFormatTokens tokens(text, Syntax);
+    tokens_ = &tokens;
+    // Room for the usual growth (indentation), taken from memory only as it is written.
+    ReserveForWriting(result_, text.size() * 2 + 64);
+    for (const TFormatToken* token; (token = tokens.Peek(0)); tokens.Pop())
+        TakeToken(TFormatToken(*token));
     if (depth_ > 0)
-        result_ += ClosingBracketNote;
+        notes_ += closingNote_;
+    if (!notes_.empty())
+        result_ += notes_ + "\n";
+    tokens_ = nullptr;
     return std::move(result_);
 }
 
-std::size_t TSQLFormater::NextSignificant(std::size_t index) const
+TSQLFormater::TUpper TSQLFormater::UpperOf(std::string_view text)
 {
-    return nextSignificant_[index + 1];
+    TUpper upper;
+    if (text.size() > upper.Chars.size())
+        return upper;
+    for (char c : text)
+        upper.Chars[upper.Size++] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+    return upper;
 }
 
-void TSQLFormater::TakeToken(std::size_t index)
+void TSQLFormater::TakeToken(const TFormatToken& token)
 {
-    const TSQLToken& token = tokens_[index];
-    TTokenLayout layout;
     switch (token.Kind) {
-    case TSQLToken::Blank:
-        TakeBlank(index);
+    case TFormatToken::Blank:
+        TakeBlank(token);
         return;
-    case TSQLToken::LineComment:
-    case TSQLToken::BlockComment:
+    case TFormatToken::Comment:
         TakeComment(token);
         return;
-    case TSQLToken::Quoted:
-        Write(token.Text, {}, layout);
-        break;
-    case TSQLToken::Word:
-    case TSQLToken::Punct: {
-        const AnsiString upper = Upper(token.Text);
-        const bool unmatched = upper == ")" && depth_ == 0;
-        const bool unclosed = upper == ";" && depth_ > 0;
-        ApplyKeywordRules(index, upper, layout);
-        if (unclosed)
-            depth_ = 0;
-        Write(token.Text, upper, layout);
-        if (unmatched)
-            result_ += OpeningBracketNote;
-        if (unclosed)
-            result_ += ClosingBracketNote;
-        break;
+    case TFormatToken::Quoted: {
+        TTokenLayout layout;
+        if (token.Unclosed)
+            TakeUnclosed(layout);
+        Write(token.Text, {}, '\0', layout);
+        pendingBreak_ = false;
+        previous_ = UpperOf("'");
+        lastWasNumber_ = false;
+        return;
     }
+    case TFormatToken::Word:
+    case TFormatToken::Punct:
+        TakeWordOrPunct(token);
+        return;
     }
-    pendingBreak_ = layout.BreakAfter;
 }
 
 // White space becomes one blank, written only when no line break follows it; a line break
-// wanted after the token before moves behind the blank.
-void TSQLFormater::TakeBlank(std::size_t index)
+// wanted after the token before moves behind the blank. An empty line stays one.
+void TSQLFormater::TakeBlank(const TFormatToken& token)
 {
-    if (index > 0 && tokens_[index - 1].Kind == TSQLToken::Blank)
-        return;
-    const std::string_view text = tokens_[index].Text;
-    const bool lineBreak = std::any_of(text.begin(), text.end(), TSQLTokenizer::IsLineBreak);
-    if (lineBreak && index + 1 < tokens_.size() && tokens_[index + 1].IsComment())
-        commentOnNewLine_ = true;
+    if (token.LineBreaks > 0) {
+        const TFormatToken* next = tokens_->Peek(1);
+        if (next && next->Kind == TFormatToken::Comment)
+            commentOnNewLine_ = true;
+    }
+    if (token.LineBreaks > 1 && !result_.empty())
+        emptyLine_ = true;
     pendingBlank_ = true;
+    blankBreaks_ = token.LineBreaks;
+    lastWasNumber_ = false;
 }
 
 // A comment stays on the line of the code before it unless it started a line of its own,
 // and the code after it starts a new line.
-void TSQLFormater::TakeComment(const TSQLToken& token)
+void TSQLFormater::TakeComment(const TFormatToken& token)
 {
     TTokenLayout layout;
     pendingBreak_ = false;
     layout.BreakBefore = commentOnNewLine_;
     commentOnNewLine_ = false;
-    Write(token.Text, {}, layout);
+    if (token.Unclosed)
+        TakeUnclosed(layout);
+    Write(token.Text, {}, '\0', layout);
     pendingBreak_ = true;
+    lastWasNumber_ = false;
 }
 
-void TSQLFormater::MarkKeyword(const AnsiString& upper, TTokenLayout& layout)
+void TSQLFormater::TakeWordOrPunct(const TFormatToken& token)
+{
+    const TUpper upper = UpperOf(token.Text);
+    const char sign = token.Kind == TFormatToken::Punct ? token.Text[0] : '\0';
+    TTokenLayout layout;
+    const bool unmatched = sign == ')' && depth_ == 0;
+    const bool unclosed = sign == ';' && depth_ > 0;
+    if (sign)
+        ApplySignRules(sign, layout);
+    else if (!upper.Empty())
+        ApplyKeywordRow(upper.View(), layout);
+    if (sign != '(')
+        lastWord_ = upper;
+    previous_ = upper;
+    if (unclosed)
+        depth_ = 0;
+    Write(token.Text, upper.View(), sign, layout);
+    if (unmatched)
+        notes_ += openingNote_;
+    if (unclosed)
+        notes_ += closingNote_;
+    lineGoesOn_ = sign == ';' && !layout.BreakAfter;
+    lastWasNumber_ = token.Kind == TFormatToken::Word && IsWholeNumber(token.Text);
+    pendingBreak_ = layout.BreakAfter;
+}
+
+void TSQLFormater::MarkKeyword(std::string_view upper, TTokenLayout& layout)
 {
     layout.IsKeyword = true;
     previousKeyword_ = keyword_;
-    keyword_ = upper;
-    if (Level().StatementKeyword.empty())
-        Level().StatementKeyword = upper;
+    keyword_ = UpperOf(upper);
+    if (Level().StatementKeyword.Empty())
+        Level().StatementKeyword = keyword_;
 }
 
-void TSQLFormater::ApplyKeywordRules(std::size_t index, const AnsiString& upper,
-                                     TTokenLayout& layout)
+void TSQLFormater::ApplySignRules(char sign, TTokenLayout& layout)
 {
-    if (upper == "(")
-        OpenBracket(index, layout);
-    else if (upper == ")")
+    switch (sign) {
+    case '(':
+        OpenBracket(layout);
+        break;
+    case ')':
         CloseBracket(layout);
-    else if (upper == ",")
-        Comma(index, layout);
-    else if (upper == ";") {
-        layout.BreakAfter = true;
+        break;
+    case ',':
+        Comma(layout);
+        break;
+    case ';':
+        // Only where the text's own line ended: the statements stay as they were.
+        layout.BreakAfter = LineBreakFollows();
         indent_ = IndentSpaces;
-    } else
-        ApplyKeywordRow(upper, layout);
-    if (upper != "(")
-        lastWord_ = upper;
+        break;
+    default:
+        break;
+    }
 }
 
-void TSQLFormater::ApplyKeywordRow(const AnsiString& upper, TTokenLayout& layout)
+bool TSQLFormater::LineBreakFollows()
 {
-    const auto found = Rules().find(upper);
-    if (found == Rules().end())
+    const TFormatToken* next = tokens_->Peek(1);
+    return next && next->Kind == TFormatToken::Blank && next->LineBreaks > 0;
+}
+
+TSQLFormater::TUpper TSQLFormater::NextSignificant()
+{
+    for (std::size_t ahead = 1;; ++ahead) {
+        const TFormatToken* next = tokens_->Peek(ahead);
+        if (!next)
+            return {};
+        if (next->Kind != TFormatToken::Blank && next->Kind != TFormatToken::Comment)
+            return UpperOf(next->Text);
+    }
+}
+
+bool TSQLFormater::InKeywordPlace(std::string_view upper, int place)
+{
+    switch (place) {
+    case BeforeBy:
+        return NextSignificant().View() == "BY";
+    case AfterOrderWord:
+        return IsOneOf(previous_.View(), {"GROUP", "ORDER", "SORT", "PARTITION", "CONNECT"});
+    case BeforeEvent:
+        return IsOneOf(NextSignificant().View(),
+                       {"INSERT", "UPDATE", "DELETE", "TRUNCATE", "CREATE", "ALTER", "DROP", "DDL",
+                        "LOGON", "LOGOFF", "STARTUP", "SHUTDOWN", "SERVERERROR"});
+    case BeforeJoin:
+        return IsOneOf(NextSignificant().View(),
+                       upper == "INNER"
+                           ? std::initializer_list<std::string_view>{"JOIN"}
+                           : std::initializer_list<std::string_view>{"JOIN", "OUTER", "APPLY"});
+    case NotAfterName:
+        return !NameIsDueAfter(previous_.View());
+    case NotInOperand:
+        return Level().OpenCases > 0 || !OperandIsDueAfter(previous_.View());
+    default:
+        return true;
+    }
+}
+
+void TSQLFormater::ApplyKeywordRow(std::string_view upper, TTokenLayout& layout)
+{
+    const TKeyword* found = FindKeyword(upper);
+    if (!found || !InKeywordPlace(upper, found->Place))
         return;
-    const TRule rule = found->second;
+    const TRule rule = found->Rule;
     if (rule == TRule::Statement || rule == TRule::Select)
-        Level().StatementKeyword.clear();
+        Level().StatementKeyword = {};
     MarkKeyword(upper, layout);
-    const bool previous = !previousKeyword_.empty();
+    const bool previous = !previousKeyword_.Empty();
     switch (rule) {
     case TRule::Select:
         layout.BreakBefore = layout.BreakAfter = true;
@@ -292,7 +406,7 @@ void TSQLFormater::ApplyKeywordRow(const AnsiString& upper, TTokenLayout& layout
         break;
     case TRule::All:
         pendingBreak_ = false;
-        layout.BreakAfter = IsOneOf(previousKeyword_, {"UNION", "SELECT"});
+        layout.BreakAfter = IsOneOf(previousKeyword_.View(), {"UNION", "SELECT"});
         break;
     case TRule::As:
         pendingBreak_ = false;
@@ -306,16 +420,20 @@ void TSQLFormater::ApplyKeywordRow(const AnsiString& upper, TTokenLayout& layout
         break;
     case TRule::Join:
         layout.BreakAfter = true;
-        if (previous && !IsOneOf(previousKeyword_, {"INNER", "OUTER", "LEFT", "RIGHT", "FULL"}))
+        if (previous &&
+            !IsOneOf(previousKeyword_.View(), {"INNER", "OUTER", "LEFT", "RIGHT", "FULL"}))
             layout.Dedent = layout.IndentAfter = layout.BreakBefore = true;
         break;
     case TRule::Case:
+        ++Level().OpenCases;
         layout.IndentAfter = layout.BreakBefore = true;
         break;
     case TRule::Branch:
         layout.BreakBefore = true;
         break;
     case TRule::End:
+        if (Level().OpenCases > 0)
+            --Level().OpenCases;
         layout.BreakBefore = layout.BreakAfter = layout.Dedent = true;
         break;
     case TRule::And:
@@ -326,18 +444,16 @@ void TSQLFormater::ApplyKeywordRow(const AnsiString& upper, TTokenLayout& layout
     }
 }
 
-void TSQLFormater::OpenBracket(std::size_t index, TTokenLayout& layout)
+void TSQLFormater::OpenBracket(TTokenLayout& layout)
 {
     ++depth_;
     Level() = {};
-    const std::size_t next = NextSignificant(index);
-    if (next < tokens_.size() && tokens_[next].Kind == TSQLToken::Word &&
-        Upper(tokens_[next].Text) == "SELECT") {
+    if (OpensSubquery()) {
         layout.BreakBefore = layout.IndentAfter = true;
         Level().CloseBreaks = true;
         subselectPending_ = true;
     }
-    if (IsOneOf(lastWord_, {"WHERE", "HAVING", "AND", "OR"})) {
+    if (IsOneOf(lastWord_.View(), {"WHERE", "HAVING", "AND", "OR"})) {
         layout.BreakBefore = layout.BreakAfter = layout.IndentAfter = true;
         layout.IsConditionBracket = true;
         Level().CloseBreaks = Level().ConditionBracket = Level().CommaBreaks = true;
@@ -345,11 +461,27 @@ void TSQLFormater::OpenBracket(std::size_t index, TTokenLayout& layout)
         layout.BreakBefore = layout.IndentAfter = true;
         Level().CloseBreaks = true;
     }
-    if (depth_ > 0 &&
-        IsOneOf(LevelAt(depth_ - 1).StatementKeyword, {"INSERT", "CREATE", "DECLARE"})) {
+    if (IsOneOf(LevelAt(depth_ - 1).StatementKeyword.View(), {"INSERT", "CREATE", "DECLARE"})) {
         Level().CloseBreaks = Level().CommaBreaks = true;
         layout.BreakBefore = layout.BreakAfter = layout.IndentAfter = true;
     }
+}
+
+// Whether the first token after the bracket, past further brackets and white space, is
+// SELECT. Every bracket of a run shares the answer, so a deep run is scanned once.
+bool TSQLFormater::OpensSubquery()
+{
+    const std::size_t here = tokens_->Index();
+    if (here < subqueryScanEnd_)
+        return subqueryFound_;
+    std::size_t ahead = 1;
+    const TFormatToken* next = tokens_->Peek(ahead);
+    while (next && (next->Kind == TFormatToken::Blank || next->IsPunct('(')))
+        next = tokens_->Peek(++ahead);
+    subqueryScanEnd_ = here + ahead;
+    subqueryFound_ =
+        next && next->Kind == TFormatToken::Word && UpperOf(next->Text).View() == "SELECT";
+    return subqueryFound_;
 }
 
 void TSQLFormater::CloseBracket(TTokenLayout& layout)
@@ -361,11 +493,12 @@ void TSQLFormater::CloseBracket(TTokenLayout& layout)
         --depth_;
 }
 
-void TSQLFormater::Comma(std::size_t index, TTokenLayout& layout)
+void TSQLFormater::Comma(TTokenLayout& layout)
 {
-    if (!Level().CommaBreaks || index == 0)
+    if (!Level().CommaBreaks || result_.empty())
         return;
-    if (IsWholeNumberAt(index - 1) && IsWholeNumberAt(index + 1))
+    const TFormatToken* next = tokens_->Peek(1);
+    if (lastWasNumber_ && next && next->Kind == TFormatToken::Word && IsWholeNumber(next->Text))
         return;
     if (AfterComma)
         layout.BreakAfter = true;
@@ -373,28 +506,26 @@ void TSQLFormater::Comma(std::size_t index, TTokenLayout& layout)
         layout.BreakBefore = true;
 }
 
-bool TSQLFormater::IsWholeNumberAt(std::size_t index) const
+bool TSQLFormater::IsWholeNumber(std::string_view text)
 {
-    if (index >= tokens_.size() || tokens_[index].Kind != TSQLToken::Word)
-        return false;
-    std::string_view text = tokens_[index].Text;
-    if (text.front() == '+')
+    if (!text.empty() && text.front() == '+')
         text.remove_prefix(1);
     return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) {
         return std::isdigit(static_cast<unsigned char>(c));
     });
 }
 
-void TSQLFormater::Write(std::string_view text, const AnsiString& upper, TTokenLayout& layout)
+void TSQLFormater::Write(std::string_view text, std::string_view upper, char sign,
+                         TTokenLayout& layout)
 {
-    const bool bracket = upper == "(" || upper == ")";
-    if (upper == "SELECT" && subselectPending_) {
+    const bool bracket = sign == '(' || sign == ')';
+    if (subselectPending_ && layout.IsKeyword && upper == "SELECT") {
         if (!SubBrackets)
             layout.BreakBefore = false;
         subselectPending_ = false;
     } else if (!CondBrackets && bracket && layout.IsConditionBracket) {
         layout.BreakBefore = layout.BreakAfter = false;
-        if (upper == "(") {
+        if (sign == '(') {
             layout.IndentAfter = false;
             Level().CloseBreaks = false;
         } else {
@@ -403,11 +534,20 @@ void TSQLFormater::Write(std::string_view text, const AnsiString& upper, TTokenL
     }
     if (layout.Dedent)
         indent_ -= IndentSpaces;
-    if ((layout.BreakBefore || pendingBreak_) && !result_.empty())
+    // A ";" keeps its place at the start or in the middle of a line, so every line that ended
+    // a statement still does and no other line does.
+    const bool lineBreak =
+        sign == ';' ? blankBreaks_ > 0 : layout.BreakBefore || pendingBreak_ || emptyLine_;
+    if (lineBreak && !result_.empty() && !lineGoesOn_) {
+        WriteNotes();
+        if (emptyLine_)
+            result_ += '\n';
         WriteLineBreak();
-    else if (pendingBlank_)
+    } else if (pendingBlank_) {
         result_ += ' ';
-    pendingBlank_ = false;
+    }
+    pendingBlank_ = emptyLine_ = lineGoesOn_ = false;
+    blankBreaks_ = 0;
     if (layout.IsKeyword && UpperKeywords)
         result_ += upper;
     else
@@ -416,9 +556,30 @@ void TSQLFormater::Write(std::string_view text, const AnsiString& upper, TTokenL
         indent_ += IndentSpaces;
 }
 
+void TSQLFormater::TakeUnclosed(TTokenLayout& layout)
+{
+    if (depth_ > 0)
+        notes_ += closingNote_;
+    depth_ = 0;
+    if (notes_.empty())
+        return;
+    if (lineGoesOn_ || result_.empty())
+        notes_.clear();
+    else
+        layout.BreakBefore = true;
+}
+
+void TSQLFormater::WriteNotes()
+{
+    result_ += notes_;
+    notes_.clear();
+}
+
 void TSQLFormater::WriteLineBreak()
 {
     result_ += '\n';
-    if (indent_ > 0)
-        result_.append(std::size_t(indent_), UseTab ? '\t' : ' ');
+    const int most = MaxDepth * IndentSpaces;
+    const int indent = std::min(indent_, most);
+    if (indent > 0)
+        result_.append(std::size_t(indent), UseTab ? '\t' : ' ');
 }

@@ -2,17 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <string_view>
-#include <vector>
 
 #include "core/AnsiString.h"
-#include "editor/TSQLTokenizer.h"
+#include "core/text/TSQLSyntax.h"
+#include "editor/TFormatTokens.h"
 
-// Lays SQL text out anew: upper-cases a fixed set of keywords and breaks and indents lines
-// by rules tied to them, to brackets and to commas. Quoted texts and comments come out
-// byte for byte; white space between tokens becomes one blank or a line break with
-// indentation, so formatting its own output again changes nothing. Brackets that do not pair
-// up are flagged by comment lines. One formatter serves one Format call.
+// Lays SQL text out anew: upper-cases a fixed set of keywords where they stand as keywords
+// (never a name: "select a from sort" keeps "sort"), and breaks and indents lines by rules
+// tied to them, to brackets and to commas. Literals, quoted names and comments come out byte
+// for byte; white space between tokens becomes one blank, or a line break with indentation,
+// and an empty line stays one. A ";" ends a line exactly where it did, so the text falls
+// into the same statements and blocks as before. Brackets that do not pair up are flagged by
+// comment lines at the next line end. Formatting its own output again changes nothing. The
+// text is read as the server of the syntax reads it, a piece at a time, and the output grows
+// with the input (indentation stops growing past MaxDepth levels). One formatter serves one
+// Format call.
 class TSQLFormater
 {
   public:
@@ -22,8 +28,7 @@ class TSQLFormater
     // With useTab every level is one TAB whatever spaces says.
     void SetIndent(int spaces, bool useTab);
     void SetLayoutOptions(bool afterComma, bool beforeComma, bool subBrackets, bool condBrackets);
-    // MySQL text: # starts a comment and backslashes escape inside quotes.
-    void SetMySQLSyntax(bool on) { MySQLSyntax = on; }
+    void SetSyntax(TSQLSyntax syntax) { Syntax = syntax; }
 
     AnsiString Format(const AnsiString& text);
 
@@ -34,23 +39,32 @@ class TSQLFormater
     bool BeforeComma = false;
     bool SubBrackets = true;
     bool CondBrackets = true;
-    bool MySQLSyntax = false;
+    TSQLSyntax Syntax = TSQLSyntax::Generic;
 
     // Level records are kept for depths 0 to MaxDepth; deeper brackets still pair up.
     static constexpr int MaxDepth = 100;
     // The notes the output gets for brackets that do not pair up.
     static const AnsiString ClosingBracketNote;
     static const AnsiString OpeningBracketNote;
-    // The text's tokens without the notes an earlier run wrote, so a second run writes them
-    // once again instead of twice.
-    static std::vector<TSQLToken> TokensWithoutNotes(std::string_view text, bool mySql);
+    // A note as written under a syntax: where "--" before a dash starts no comment (MySQL),
+    // each line of dashes begins with "-- ", so the note stays a comment.
+    static AnsiString NoteFor(const AnsiString& note, TSQLSyntax syntax);
 
   private:
+    // A word in upper case when it is short enough to be a keyword, else empty.
+    struct TUpper {
+        std::array<char, 16> Chars;
+        std::uint8_t Size = 0;
+        std::string_view View() const { return {Chars.data(), Size}; }
+        bool operator==(std::string_view word) const { return View() == word; }
+        bool Empty() const { return Size == 0; }
+    };
     struct TLevel {
-        AnsiString StatementKeyword;
+        TUpper StatementKeyword;
         bool CloseBreaks = false;
         bool ConditionBracket = false;
         bool CommaBreaks = false;
+        int OpenCases = 0;
     };
     struct TTokenLayout {
         bool BreakBefore = false;
@@ -62,36 +76,58 @@ class TSQLFormater
     };
 
     void Reset();
-    void TakeToken(std::size_t index);
-    void TakeBlank(std::size_t index);
-    void TakeComment(const TSQLToken& token);
-    void ApplyKeywordRules(std::size_t index, const AnsiString& upper, TTokenLayout& layout);
-    // The row of the keyword table that the word matches, if any.
-    void ApplyKeywordRow(const AnsiString& upper, TTokenLayout& layout);
-    void MarkKeyword(const AnsiString& upper, TTokenLayout& layout);
-    void OpenBracket(std::size_t index, TTokenLayout& layout);
+    void TakeToken(const TFormatToken& token);
+    void TakeBlank(const TFormatToken& token);
+    void TakeComment(const TFormatToken& token);
+    void TakeWordOrPunct(const TFormatToken& token);
+    void ApplySignRules(char sign, TTokenLayout& layout);
+    void ApplyKeywordRow(std::string_view upper, TTokenLayout& layout);
+    bool InKeywordPlace(std::string_view upper, int place);
+    void MarkKeyword(std::string_view upper, TTokenLayout& layout);
+    void OpenBracket(TTokenLayout& layout);
+    bool OpensSubquery();
     void CloseBracket(TTokenLayout& layout);
-    void Comma(std::size_t index, TTokenLayout& layout);
-    bool IsWholeNumberAt(std::size_t index) const;
-    void Write(std::string_view text, const AnsiString& upper, TTokenLayout& layout);
+    void Comma(TTokenLayout& layout);
+    bool LineBreakFollows();
+    // The next token that is neither white space nor a comment, in upper case.
+    TUpper NextSignificant();
+    // sign: the character of a sign token ("(", ";", ...), else '\0'.
+    void Write(std::string_view text, std::string_view upper, char sign, TTokenLayout& layout);
     void WriteLineBreak();
-    // The next token after index that is neither blank nor "(".
-    std::size_t NextSignificant(std::size_t index) const;
+    void WriteNotes();
+    // Before a literal or comment that the text ends inside: the notes due go before it, or
+    // nowhere, never into it.
+    void TakeUnclosed(TTokenLayout& layout);
+    static TUpper UpperOf(std::string_view text);
+    static bool IsWholeNumber(std::string_view text);
     // Depths past the last record share it.
     TLevel& LevelAt(int depth) { return levels_[std::size_t(std::min(depth, MaxDepth))]; }
     TLevel& Level() { return LevelAt(depth_); }
 
-    std::vector<TSQLToken> tokens_;
-    std::vector<std::size_t> nextSignificant_;
+    TFormatTokens* tokens_ = nullptr;
     std::array<TLevel, MaxDepth + 1> levels_;
     int depth_ = 0;
     int indent_ = 0;
     bool pendingBreak_ = false;
     bool pendingBlank_ = false;
+    // The line breaks of the white space before the current token.
+    int blankBreaks_ = 0;
+    bool emptyLine_ = false;
     bool commentOnNewLine_ = false;
     bool subselectPending_ = false;
-    AnsiString lastWord_;
-    AnsiString keyword_;
-    AnsiString previousKeyword_;
+    // After a ";" that did not end its line: the line goes on.
+    bool lineGoesOn_ = false;
+    bool lastWasNumber_ = false;
+    // The last word ("(" aside) and the last token that is no blank or comment, upper case.
+    TUpper lastWord_;
+    TUpper previous_;
+    TUpper keyword_;
+    TUpper previousKeyword_;
+    // Where the last sub-query test stopped, and what it found.
+    std::size_t subqueryScanEnd_ = 0;
+    bool subqueryFound_ = false;
+    AnsiString closingNote_;
+    AnsiString openingNote_;
+    AnsiString notes_;
     AnsiString result_;
 };

@@ -49,7 +49,7 @@ bool TStatementRules::PagesOnServer(const AnsiString& text, ServerType server)
 {
     if (text.find('\\') != AnsiString::npos)
         return false;
-    const std::vector<AnsiString> words = TStatementText::Words(text);
+    const std::vector<AnsiString> words = TStatementText::Words(text, SQLSyntaxOf(server));
     if (words.empty() || !BeginsQuery(words.front(), server))
         return false;
     for (size_t index = 1; index < words.size(); ++index)

@@ -61,7 +61,9 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
 
     const bool inTransaction = Connection().InTransaction();
     int rows = 0;
-    if (!IsProgramUnitDDL(lower) && TStatementText::HasSeparator(text) && multiProcess) {
+    const TSQLSyntax syntax = SQLSyntaxOf(connection_.GetServerType());
+    if (!IsProgramUnitDDL(text, syntax) && TStatementText::HasSeparator(text, syntax) &&
+        multiProcess) {
         if (!ExecuteMulti(text, rows))
             return {};
     } else if (inTransaction) {
@@ -157,7 +159,8 @@ void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work)
 
 bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
 {
-    const std::vector<AnsiString> statements = TStatementText::SplitStatements(text);
+    const std::vector<AnsiString> statements =
+        TStatementText::SplitStatements(text, SQLSyntaxOf(connection_.GetServerType()));
     if (!prompt_.Confirm(TStatementRules::MultiQuestion(int(statements.size())), QuestionCaption,
                          IUserPrompt::TButtons::OkCancel))
         return false;

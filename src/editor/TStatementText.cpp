@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/text/TSQLTokenizer.h"
 #include "core/text/TextRoutines.h"
 
 namespace
@@ -13,51 +14,31 @@ bool IsBlankChar(char c)
     return static_cast<unsigned char>(c) <= ' ';
 }
 
-// Length of the line break starting at pos: 2 for "\r\n", 1 for "\n", 0 for none.
-size_t LineBreakAt(const AnsiString& text, size_t pos)
+// Position after each separator's ";", in order, then npos.
+class TSeparators
 {
-    if (pos < text.size() && text[pos] == '\n')
-        return 1;
-    if (pos + 1 < text.size() && text[pos] == '\r' && text[pos + 1] == '\n')
-        return 2;
-    return 0;
-}
-
-// Position after the next separator's ";" at or after from, npos when none is left.
-size_t NextSeparator(const AnsiString& text, size_t from)
-{
-    for (size_t pos = text.find(';', from); pos != AnsiString::npos; pos = text.find(';', pos + 1))
-        if (LineBreakAt(text, pos + 1))
-            return pos + 1;
-    return AnsiString::npos;
-}
-
-bool IsWordChar(char c)
-{
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' ||
-           static_cast<unsigned char>(c) >= 0x80;
-}
-
-// Position after what starts at pos when it is a quoted text or a comment; pos otherwise. A
-// doubled quote inside a text reads as two texts in a row: the same words are left out.
-size_t SkipQuotedOrComment(const AnsiString& text, size_t pos)
-{
-    const char c = text[pos];
-    const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
-    size_t end = AnsiString::npos;
-    size_t closing = 1;
-    if (c == '\'' || c == '"' || c == '`') {
-        end = text.find(c, pos + 1);
-    } else if (c == '-' && next == '-') {
-        end = text.find('\n', pos + 2);
-    } else if (c == '/' && next == '*') {
-        end = text.find("*/", pos + 2);
-        closing = 2;
-    } else {
-        return pos;
+  public:
+    TSeparators(const AnsiString& text, TSQLSyntax syntax) : text_(text), tokenizer_(text, syntax)
+    {
     }
-    return end == AnsiString::npos ? text.size() : end + closing;
-}
+
+    std::size_t Next()
+    {
+        for (TSQLToken token; tokenizer_.Next(token);) {
+            const bool after = semicolonEnd_ != AnsiString::npos;
+            const std::size_t end = semicolonEnd_;
+            semicolonEnd_ = token.IsSymbol(';') ? token.Offset(text_) + 1 : AnsiString::npos;
+            if (after && token.Kind == TSQLToken::Blank && token.HasLineBreak())
+                return end;
+        }
+        return AnsiString::npos;
+    }
+
+  private:
+    const AnsiString& text_;
+    TSQLTokenizer tokenizer_;
+    std::size_t semicolonEnd_ = AnsiString::npos;
+};
 
 } // namespace
 
@@ -122,54 +103,31 @@ AnsiString TStatementText::BlockText(const TBlock& block, const TLineReader& lin
     return text;
 }
 
-int TStatementText::StripLeadingComments(AnsiString& text)
+int TStatementText::StripLeadingComments(AnsiString& text, TSQLSyntax syntax)
 {
-    enum { code, lineComment, blockComment } state = code;
-    int lineBreaks = 0;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const char c = text[pos];
-        const char next = pos + 1 < text.size() ? text[pos + 1] : '\0';
-        if (c == '\n')
-            ++lineBreaks;
-        if (state == code) {
-            if (c == ' ' || c == '\r' || c == '\n' || c == '\t') {
-                ++pos;
-            } else if (c == '-' && next == '-') {
-                state = lineComment;
-                pos += 2;
-            } else if (c == '/' && next == '*') {
-                state = blockComment;
-                pos += 2;
-            } else {
-                break;
-            }
-        } else if (state == lineComment) {
-            if (c == '\n')
-                state = code;
-            ++pos;
-        } else if (c == '*' && next == '/') {
-            state = code;
-            pos += 2;
-        } else {
-            ++pos;
+    TSQLTokenizer tokenizer(text, syntax);
+    std::size_t code = text.size();
+    for (TSQLToken token; tokenizer.Next(token);)
+        if (!token.IsBlankOrComment()) {
+            code = token.Offset(text);
+            break;
         }
-    }
-    text.erase(0, pos);
+    const int lineBreaks = int(std::count(text.begin(), text.begin() + code, '\n'));
+    text.erase(0, code);
     return lineBreaks;
 }
 
-bool TStatementText::HasSeparator(const AnsiString& text)
+bool TStatementText::HasSeparator(const AnsiString& text, TSQLSyntax syntax)
 {
-    return NextSeparator(text, 0) != AnsiString::npos;
+    return TSeparators(text, syntax).Next() != AnsiString::npos;
 }
 
-std::vector<AnsiString> TStatementText::SplitStatements(const AnsiString& text)
+std::vector<AnsiString> TStatementText::SplitStatements(const AnsiString& text, TSQLSyntax syntax)
 {
     std::vector<AnsiString> statements;
+    TSeparators separators(text, syntax);
     size_t start = 0;
-    for (size_t end = NextSeparator(text, 0); end != AnsiString::npos;
-         end = NextSeparator(text, end)) {
+    for (size_t end = separators.Next(); end != AnsiString::npos; end = separators.Next()) {
         const AnsiString piece = Trim(text.substr(start, end - start));
         if (!piece.empty())
             statements.push_back(piece);
@@ -181,23 +139,17 @@ std::vector<AnsiString> TStatementText::SplitStatements(const AnsiString& text)
     return statements;
 }
 
-std::vector<AnsiString> TStatementText::Words(const AnsiString& text)
+std::vector<AnsiString> TStatementText::Words(const AnsiString& text, TSQLSyntax syntax)
 {
     std::vector<AnsiString> words;
-    size_t pos = 0;
-    while (pos < text.size()) {
-        const size_t skipped = SkipQuotedOrComment(text, pos);
-        if (skipped != pos) {
-            pos = skipped;
-        } else if (IsWordChar(text[pos])) {
-            const auto end = std::find_if_not(text.begin() + pos, text.end(), IsWordChar);
-            words.push_back(LowerCase(AnsiString(text.begin() + pos, end)));
-            pos = size_t(end - text.begin());
-        } else {
-            if (text[pos] == ';')
-                words.emplace_back(";");
-            ++pos;
-        }
+    TSQLTokenizer tokenizer(text, syntax);
+    for (TSQLToken token; tokenizer.Next(token);) {
+        if (token.Kind == TSQLToken::Word)
+            words.push_back(LowerCase(AnsiString(token.Text)));
+        else if (token.Kind == TSQLToken::Parameter)
+            words.push_back(LowerCase(AnsiString(token.ParameterName())));
+        else if (token.IsSymbol(';'))
+            words.emplace_back(";");
     }
     return words;
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/AnsiString.h"
+#include "core/text/TSQLSyntax.h"
 
 // The parts of an editor's text that a run works with: the block of lines around the caret,
 // the text without its leading blanks and comments, and the statements of a multi-statement
@@ -28,19 +29,20 @@ class TStatementText
     // The block's lines, each followed by "\n".
     static AnsiString BlockText(const TBlock& block, const TLineReader& lineAt);
 
-    // Removes leading blanks, line breaks, tabs and "--" / "/* */" comments in place; returns
-    // the number of line breaks removed with them.
-    static int StripLeadingComments(AnsiString& text);
+    // Removes leading blanks and comments in place, as the server reads them; returns the
+    // number of line breaks removed with them.
+    static int StripLeadingComments(AnsiString& text, TSQLSyntax syntax);
 
-    // ";" followed directly by a line break separates the statements of a multi-statement run.
-    static bool HasSeparator(const AnsiString& text);
+    // A ";" at the end of a line (blanks may follow it there) separates the statements of a
+    // multi-statement run; one inside a literal or comment does not.
+    static bool HasSeparator(const AnsiString& text, TSQLSyntax syntax);
     // The statements a multi-statement run sends, in order: each piece up to and including its
     // ";", trimmed, and the trimmed rest after the last separator when it is longer than five
     // characters.
-    static std::vector<AnsiString> SplitStatements(const AnsiString& text);
+    static std::vector<AnsiString> SplitStatements(const AnsiString& text, TSQLSyntax syntax);
     // The words of the text in order, lower-cased, with each ";" as a word of its own; what
-    // stands in quotes ('', "", ``) or comments is left out. Other signs separate words.
-    static std::vector<AnsiString> Words(const AnsiString& text);
+    // stands in literals, quoted names or comments is left out.
+    static std::vector<AnsiString> Words(const AnsiString& text, TSQLSyntax syntax);
 
     // Characters up to the blank removed from both ends.
     static AnsiString Trim(const AnsiString& text);

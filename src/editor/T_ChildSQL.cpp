@@ -385,7 +385,7 @@ void T_ChildSQL::CreateParamsPanel()
 void T_ChildSQL::BindParameters(const AnsiString& text, TParams& target)
 {
     const bool hidden = ParamsPanel->isHidden();
-    ParamsPanel->Bind(text, target);
+    ParamsPanel->Bind(text, SQLSyntaxOf(Connection->GetServerType()), target);
     if (hidden && !ParamsPanel->isHidden()) {
         auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
         const int total = splitter->width();
@@ -964,9 +964,9 @@ void T_ChildSQL::actResultsToFileExecute()
     dialog.exec();
 }
 
-int T_ChildSQL::StripLeadingComments(AnsiString& text)
+int T_ChildSQL::StripLeadingComments(AnsiString& text) const
 {
-    return TStatementText::StripLeadingComments(text);
+    return TStatementText::StripLeadingComments(text, SQLSyntaxOf(Connection->GetServerType()));
 }
 
 AnsiString T_ChildSQL::GetStatementText()
@@ -987,7 +987,7 @@ AnsiString T_ChildSQL::GetStatementText()
 void T_ChildSQL::BuildAliases()
 {
     TAliasBuilder(&Aliases, TStatementText::Trim(GetStatementText()),
-                  Connection->GetServerType() == stype::MySQL);
+                  SQLSyntaxOf(Connection->GetServerType()));
 }
 
 bool T_ChildSQL::SynCompletionProposal1Execute(const QString& previousToken,

@@ -88,7 +88,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void actGridRowCopyExecute();
 
     AnsiString GetStatementText();
-    static int StripLeadingComments(AnsiString& text);
+    int StripLeadingComments(AnsiString& text) const;
     void UpdateBlockBounds();
     void ShowElapsedTime();
     // Aliases of the statement at the caret (GetStatementText).

@@ -55,12 +55,13 @@ bool T_ParamsPanel::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void T_ParamsPanel::Bind(const AnsiString& text, TParams& target)
+void T_ParamsPanel::Bind(const AnsiString& text, TSQLSyntax syntax, TParams& target)
 {
     Remember();
     // A program unit's source goes to the server as it is: its colons are no parameters.
-    const std::vector<AnsiString> names =
-        IsProgramUnitDDL(text) ? std::vector<AnsiString>{} : TSQLParamParser::Names(text);
+    const std::vector<AnsiString> names = IsProgramUnitDDL(text, syntax)
+                                              ? std::vector<AnsiString>{}
+                                              : TSQLParamParser::Names(text, syntax);
     target.Clear();
     if (names.empty()) {
         hide();

@@ -306,7 +306,7 @@ TEST_P(TablesActionsOnServersTest, ScriptsRunBackOnTheirServer)
     const AnsiString select = script("actSelectToCpd");
     EXPECT_EQ(Rows(select), (std::vector<AnsiString>{"1|one|<null>"}));
     const auto run = [&](const AnsiString& text, DialectRows::TBindings values) {
-        AnsiString sql = DialectRows::Inlined(text, values);
+        AnsiString sql = DialectRows::Inlined(text, SQLSyntaxOf(Server()), values);
         sql.pop_back(); // the closing ";"
         Exec(sql);
     };

@@ -29,7 +29,7 @@ AnsiString Described(const TMapAlias& aliases)
 struct TAliasCase {
     const char* statement;
     const char* aliases;
-    bool mySql = false;
+    TSQLSyntax syntax = TSQLSyntax::Generic;
 };
 
 const TAliasCase Cases[] = {
@@ -59,8 +59,8 @@ const TAliasCase Cases[] = {
     {"select * from \"from\" f", "F=<from>"},
     {"select * from Café c", "C=Café"},
     {"select * from [My Tab] t", "T=<My Tab>"},
-    {"select * from `db`.`b q` t # from hidden h\n", "T=<db>.<b q>", true},
-    {"select 'it\\'s from hidden h' from `b q` t", "T=<b q>", true},
+    {"select * from `db`.`b q` t # from hidden h\n", "T=<db>.<b q>", TSQLSyntax::MySQL},
+    {"select 'it\\'s from hidden h' from `b q` t", "T=<b q>", TSQLSyntax::MySQL},
 };
 
 class AliasBuilderTest : public ::testing::TestWithParam<TAliasCase>
@@ -72,7 +72,7 @@ class AliasBuilderTest : public ::testing::TestWithParam<TAliasCase>
 TEST_P(AliasBuilderTest, MapsEachAliasToItsTable)
 {
     TMapAlias aliases = {{"STALE", {}}};
-    TAliasBuilder(&aliases, GetParam().statement, GetParam().mySql);
+    TAliasBuilder(&aliases, GetParam().statement, GetParam().syntax);
     EXPECT_EQ(Described(aliases), GetParam().aliases) << GetParam().statement;
 }
 

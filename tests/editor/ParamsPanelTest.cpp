@@ -11,10 +11,11 @@
 namespace
 {
 
+// As a PostgreSQL editor reads the text.
 std::vector<AnsiString> NamesShown(T_ParamsPanel& panel, const AnsiString& sql)
 {
     TParams params;
-    panel.Bind(sql, params);
+    panel.Bind(sql, TSQLSyntax::PostgreSQL, params);
     return panel.isHidden() ? std::vector<AnsiString>{} : panel.Names();
 }
 
@@ -46,7 +47,7 @@ TEST(ParamsPanelTest, TypingAValueMakesANewParameterATextAndBadValuesAreRefused)
     T_ParamsPanel panel(&parent);
     parent.show();
     TParams params;
-    panel.Bind("select :n, :s", params);
+    panel.Bind("select :n, :s", TSQLSyntax::Generic, params);
     ASSERT_EQ(params.Count(), 2);
     EXPECT_TRUE(params[0].IsNull());
     auto* grid = panel.findChild<QTableWidget*>("gridParams");
@@ -64,9 +65,9 @@ TEST(ParamsPanelTest, TypingAValueMakesANewParameterATextAndBadValuesAreRefused)
     EXPECT_EQ(panel.Cell(1, 1), "String");
     panel.SetCell(0, 1, "Float");
     panel.SetCell(0, 2, "1,2,3");
-    EXPECT_THROW(panel.Bind("select :n, :s", params), Exception);
+    EXPECT_THROW(panel.Bind("select :n, :s", TSQLSyntax::Generic, params), Exception);
     panel.SetCell(0, 2, "2.5");
-    panel.Bind("select :n, :s", params);
+    panel.Bind("select :n, :s", TSQLSyntax::Generic, params);
     EXPECT_EQ(params.ParamByName("n").AsFloat(), 2.5);
     EXPECT_EQ(params.ParamByName("s").AsString(), "abc");
 }

@@ -410,6 +410,130 @@ TEST_P(SQLEditorRunTest, AStatementTheUserDeclinedStaysOutOfTheHistory)
     EXPECT_EQ(history(), (std::vector<AnsiString>{drop, insert}));
 }
 
+// Colons in casts, slices, literals and comments are no parameters: the panel stays hidden and
+// the server gets the text as written.
+TEST_P(SQLEditorRunTest, ColonsThatAreNoParametersReachTheServerAsWritten)
+{
+    CONNECT("colons");
+    struct Case {
+        const char* text;
+        QStringList row;
+    };
+    std::vector<Case> cases;
+    switch (GetParam().kind) {
+    case TClientKind::PostgreSQL:
+        cases = {{"select (array[10,20,30])[1:2]::text, 'a:b'::text, E'it\\':s', $$x:y$$",
+                  {"{10,20}", "a:b", "it':s", "x:y"}},
+                 {"select (array[10,20,30])[2:]::text, '12:30'::time::text /* :c */ -- :d",
+                  {"{20,30}", "12:30:00"}}};
+        break;
+    case TClientKind::MySQL:
+        cases = {{"select 'it\\':s', \"x:y\" # :c\n, 1--1", {"it':s", "x:y", "2"}},
+                 {"select @v := 5, 'a\\\\' -- :c\n", {"5", "a\\"}}};
+        break;
+    default:
+        cases = {{"select 'a:b', q'{it's :c}' from rdb$database -- :d", {"a:b", "it's :c"}}};
+        break;
+    }
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        PutText(c.text, 1);
+        PressExecute();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_TRUE(window->ParamsPanel->isHidden());
+        const TDataSetTableModel* grid = window->GridModel;
+        ASSERT_EQ(grid->rowCount(), 1);
+        ASSERT_EQ(grid->columnCount(), c.row.size());
+        for (int column = 0; column < c.row.size(); ++column)
+            EXPECT_EQ(grid->index(0, column).data().toString(), c.row[column]);
+    }
+}
+
+// A program unit runs whole, ";" and line breaks inside it, its variables no parameters, also
+// with a comment among its first words and with Firebird's CREATE OR ALTER.
+TEST_P(SQLEditorRunTest, AProgramUnitRunsWhole)
+{
+    CONNECT("unit");
+    const AnsiString unit = table + "_u";
+    AnsiString source;
+    AnsiString call;
+    switch (GetParam().kind) {
+    case TClientKind::PostgreSQL:
+        source = "create or replace\n  -- counts\n  function " + unit +
+                 "(a int) returns bigint as $$\nbegin\n  return a + (select count(*) from " +
+                 table + ");\nend;\n$$ language plpgsql";
+        call = "select " + unit + "(1)";
+        break;
+    case TClientKind::MySQL:
+        Check("drop function " + unit, true);
+        source = "create /* counts */ function " + unit +
+                 "(a int) returns int deterministic\nbegin\n  declare n int;\n"
+                 "  select count(*) into n from " +
+                 table + ";\n  return a + n;\nend";
+        call = "select " + unit + "(1)";
+        break;
+    default:
+        source = "create or alter procedure " + unit + " (a integer) returns (n integer) as\n" +
+                 "begin\n  select count(*) from " + table + " into :n;\n  n = n + a;\n" +
+                 "  suspend;\nend";
+        call = "select n from " + unit + "(1)";
+        break;
+    }
+    PutText(QString::fromStdString(source), 1);
+    window->Editor->selectAll();
+    prompt->Answers = {true};
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Buttons, IUserPrompt::TButtons::YesNo)
+        << "asked as one create, not counted as pieces";
+    EXPECT_TRUE(window->ParamsPanel->isHidden());
+    PutText(QString::fromStdString(call), 1);
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_EQ(window->GridModel->rowCount(), 1);
+    EXPECT_EQ(window->GridModel->index(0, 0).data().toString(), "2");
+}
+
+// Formatting a script changes neither its statements nor the names in it: the run asks about
+// as many statements before and after, and the tables named sort and after (names that are
+// keywords of the formatter) are found on MariaDB's case-sensitive file system.
+TEST_P(SQLEditorRunTest, AFormattedScriptRunsTheSameStatements)
+{
+    CONNECT("fmt");
+    for (const char* name : {"sort", "after"}) {
+        Check(AnsiString("drop table ") + name, true);
+        Check(AnsiString("create table ") + name + " (id integer, name varchar(20))");
+    }
+    PutText("insert into sort (id, name) values (1, 'a;\nb');\n"
+            "insert into after (id, name) select id + 1, name from sort where id = 1 ;  \n"
+            "-- the last one;\n"
+            "update sort set name = 'c' where id + 1 in (select id from after)",
+            1);
+    window->Editor->selectAll();
+    prompt->Answers = {false};
+    PressExecute();
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    const AnsiString question = "3 queries will be proceeded.\nDo you accept?";
+    EXPECT_EQ(prompt->Asked[0].Text, question);
+
+    window->Editor->selectAll();
+    QTest::keyClick(window->Editor, Qt::Key_F, Qt::AltModifier);
+    const AnsiString formatted = window->Editor->text().toStdString();
+    EXPECT_NE(formatted.find("INSERT INTO sort"), AnsiString::npos) << formatted;
+    EXPECT_NE(formatted.find("INTO after"), AnsiString::npos) << formatted;
+    window->Editor->selectAll();
+    prompt->Answers = {true, true};
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front() << "\n" << formatted;
+    ASSERT_EQ(prompt->Asked.size(), 3u);
+    EXPECT_EQ(prompt->Asked[1].Text, question);
+    EXPECT_EQ(Count("sort where name = 'c'"), 1);
+    EXPECT_EQ(Count("after where id = 2"), 1);
+    for (const char* name : {"sort", "after"})
+        Check(AnsiString("drop table ") + name, true);
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Servers, SQLEditorRunTest,
     ::testing::Values(Server{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL},

@@ -1,42 +1,50 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
+#include "core/text/TSQLTokenizer.h"
+#include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
+#include "editor/TFormatTokens.h"
 #include "editor/TSQLFormater.h"
+#include "editor/TStatementText.h"
 
 namespace
 {
 
 // The formatter as the SQL editor sets it up, with AfterComma as a case asks.
 AnsiString Formatted(const AnsiString& text, bool afterComma = false, bool condBrackets = true,
-                     bool mySql = false)
+                     TSQLSyntax syntax = TSQLSyntax::Generic)
 {
     TSQLFormater formater;
     formater.SetLayoutOptions(afterComma, false, true, condBrackets);
-    formater.SetMySQLSyntax(mySql);
+    formater.SetSyntax(syntax);
     return formater.Format(text);
 }
 
-// The tokens that are no white space, the way the invariants compare them.
-std::vector<TSQLToken> Significant(const AnsiString& text, bool mySql)
+// The tokens that are no white space, without the formatter's notes, the way the invariants
+// compare them.
+std::vector<TFormatToken> Significant(const AnsiString& text, TSQLSyntax syntax)
 {
-    std::vector<TSQLToken> tokens;
-    for (const TSQLToken& token : TSQLFormater::TokensWithoutNotes(text, mySql))
-        if (token.Kind != TSQLToken::Blank)
-            tokens.push_back(token);
+    std::vector<TFormatToken> tokens;
+    TFormatTokens reader(text, syntax);
+    for (const TFormatToken* token; (token = reader.Peek(0)); reader.Pop())
+        if (token->Kind != TFormatToken::Blank)
+            tokens.push_back(*token);
     return tokens;
 }
 
 // Same tokens in the same order; only words may change, and only in case.
-::testing::AssertionResult SameTokens(const AnsiString& in, const AnsiString& out, bool mySql)
+::testing::AssertionResult SameTokens(const AnsiString& in, const AnsiString& out,
+                                      TSQLSyntax syntax)
 {
-    const std::vector<TSQLToken> a = Significant(in, mySql);
-    const std::vector<TSQLToken> b = Significant(out, mySql);
+    const std::vector<TFormatToken> a = Significant(in, syntax);
+    const std::vector<TFormatToken> b = Significant(out, syntax);
     if (a.size() != b.size())
         return ::testing::AssertionFailure() << a.size() << " tokens became " << b.size();
     for (std::size_t i = 0; i < a.size(); ++i) {
         const bool same =
             a[i].Kind == b[i].Kind &&
-            (a[i].Kind == TSQLToken::Word
+            (a[i].Kind == TFormatToken::Word
                  ? a[i].Text.size() == b[i].Text.size() &&
                        strncasecmp(a[i].Text.data(), b[i].Text.data(), a[i].Text.size()) == 0
                  : a[i].Text == b[i].Text);
@@ -94,7 +102,7 @@ TEST(SQLFormaterTest, CommentsAndLiteralsPassThroughUnchanged)
     struct Case {
         const char* in;
         const char* out;
-        bool mySql = false;
+        TSQLSyntax syntax = TSQLSyntax::Generic;
     };
     const Case cases[] = {
         {"select 'from  where\nselect' from t", "SELECT\n    'from  where\nselect'\nFROM t"},
@@ -103,14 +111,15 @@ TEST(SQLFormaterTest, CommentsAndLiteralsPassThroughUnchanged)
         {"select a -- from  here\nfrom t", "SELECT\n    a -- from  here\nFROM t"},
         {"select a\n-- own line\nfrom t", "SELECT\n    a\n    -- own line\nFROM t"},
         {"select a /* one\n   two  */ from t", "SELECT\n    a /* one\n   two  */\nFROM t"},
-        {"select a # from  x\nfrom t", "SELECT\n    a # from  x\nFROM t", true},
-        {"select 'a\\' from' from t", "SELECT\n    'a\\' from'\nFROM t", true},
-        {"select $$ select  from $$ from t", "SELECT\n    $$ select  from $$\nFROM t"},
-        {"select E'x\\' from' from t", "SELECT\n    E'x\\' from'\nFROM t"},
+        {"select a # from  x\nfrom t", "SELECT\n    a # from  x\nFROM t", TSQLSyntax::MySQL},
+        {"select 'a\\' from' from t", "SELECT\n    'a\\' from'\nFROM t", TSQLSyntax::MySQL},
+        {"select $$ select  from $$ from t", "SELECT\n    $$ select  from $$\nFROM t",
+         TSQLSyntax::PostgreSQL},
+        {"select E'x\\' from' from t", "SELECT\n    E'x\\' from'\nFROM t", TSQLSyntax::PostgreSQL},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(Formatted(c.in, false, true, c.mySql), c.out) << c.in;
-        EXPECT_TRUE(SameTokens(c.in, c.out, c.mySql)) << c.in;
+        EXPECT_EQ(Formatted(c.in, false, true, c.syntax), c.out) << c.in;
+        EXPECT_TRUE(SameTokens(c.in, c.out, c.syntax)) << c.in;
     }
 }
 
@@ -120,12 +129,14 @@ TEST(SQLFormaterTest, UnbalancedTextGetsNotesAndNeverFails)
     const AnsiString opening = TSQLFormater::OpeningBracketNote;
     EXPECT_EQ(Formatted("select (a"), "SELECT\n    (a" + closing);
     EXPECT_EQ(Formatted("a)"), "a)" + opening);
-    EXPECT_EQ(Formatted("(a; b"), "(a;" + closing + "\n    b");
+    // The note waits for the line's end: a ";" ends a line only where it did.
+    EXPECT_EQ(Formatted("(a; b"), "(a; b" + closing);
+    EXPECT_EQ(Formatted("(a;\nb"), "(a;" + closing.substr(0, closing.size() - 1) + "\n    b");
     for (const char* broken : {"select 'abc", "select \"abc", "select /* abc", "select $$ abc",
                                "select [abc", "select a --", "/", "-", "*/", "'"}) {
         const AnsiString once = Formatted(broken);
         EXPECT_EQ(Formatted(once), once) << broken;
-        EXPECT_TRUE(SameTokens(broken, once, false)) << broken;
+        EXPECT_TRUE(SameTokens(broken, once, TSQLSyntax::Generic)) << broken;
     }
 }
 
@@ -164,56 +175,248 @@ TEST(SQLFormaterTest, IndentOptionsAndKeywordCase)
 TEST(SQLFormaterTest, EveryServerKindKeepsTokensAndIsIdempotent)
 {
     struct Case {
-        const char* server;
+        TSQLSyntax syntax;
         const char* sql;
-        bool mySql = false;
     };
     const Case cases[] = {
-        {"PostgreSQL",
+        {TSQLSyntax::PostgreSQL,
          "CREATE OR REPLACE FUNCTION f(a int) RETURNS int AS $body$\nBEGIN\n  RETURN a + 1; -- x\n"
          "END;\n$body$ LANGUAGE plpgsql;"},
-        {"PostgreSQL",
+        {TSQLSyntax::PostgreSQL,
          "select a::text, b from t where c = any(array[1,2]) and d ~ 'x' order by 1,2"},
-        {"PostgreSQL",
+        {TSQLSyntax::PostgreSQL,
          "with r as (select 1 as n union all select n+1 from r where n < 5) select * from r"},
-        {"PostgreSQL", "insert into t (a, \"B c\") values (1, 'it''s') returning a"},
-        {"MySQL",
+        {TSQLSyntax::PostgreSQL, "insert into t (a, \"B c\") values (1, 'it''s') returning a"},
+        {TSQLSyntax::MySQL,
          "CREATE TABLE `t x` (id INT NOT NULL AUTO_INCREMENT, name VARCHAR(20) DEFAULT 'a\\'b', "
-         "PRIMARY KEY (id)) ENGINE=InnoDB # done",
-         true},
-        {"MySQL", "update t set a = 'x#y', b = \"q\" where id in (1,2,3) # tail\nlimit 5", true},
-        {"MySQL", "create procedure p() begin declare x int default 0; select x into @v; end",
-         true},
-        {"Firebird",
+         "PRIMARY KEY (id)) ENGINE=InnoDB # done"},
+        {TSQLSyntax::MySQL,
+         "update t set a = 'x#y', b = \"q\" where id in (1,2,3) # tail\nlimit 5"},
+        {TSQLSyntax::MySQL,
+         "create procedure p() begin declare x int default 0; select x into @v; end"},
+        {TSQLSyntax::Firebird,
          "SET TERM ^ ;\nCREATE TRIGGER trg FOR t BEFORE INSERT AS\nBEGIN\n  IF (NEW.id IS NULL) "
          "THEN NEW.id = GEN_ID(g, 1);\nEND^\nSET TERM ; ^"},
-        {"Firebird",
+        {TSQLSyntax::Firebird,
          "EXECUTE BLOCK RETURNS (n INT) AS BEGIN FOR SELECT id FROM t INTO :n DO SUSPEND; END"},
-        {"Oracle",
+        {TSQLSyntax::Oracle,
          "create or replace package body p is procedure x is begin update t set a = 1 where "
          "b = :b; exception when others then null; end; end p;"},
-        {"Oracle",
+        {TSQLSyntax::Oracle,
          "select /*+ index(t) */ a, decode(b, 1, 'x', 'y') from t, u where t.id = u.id(+) "
          "connect by prior a = b"},
-        {"SQL Server",
+        {TSQLSyntax::MSSQL,
          "select top 10 [my col], b from [dbo].[t x] t inner join u on t.a = u.a full outer join "
          "v on v.a = u.a where exists (select 1 from w having count(*) > 1)"},
-        {"SQL Server", "declare @x int; set @x = 1; if @x > 0 begin print 'yes' end"},
-        {"DB2", "select a from t fetch first 5 rows only with ur"},
-        {"SQL Anywhere", "create index ix on t (a asc, b desc)"},
-        {"ODBC", "delete from t where a = 1 /* c */ and (b = 2 or c = 3)\n\n-- end"},
+        {TSQLSyntax::MSSQL, "declare @x int; set @x = 1; if @x > 0 begin print 'yes' end"},
+        {TSQLSyntax::DB2, "select a from t fetch first 5 rows only with ur"},
+        {TSQLSyntax::Sybase, "create index ix on t (a asc, b desc)"},
+        {TSQLSyntax::Generic, "delete from t where a = 1 /* c */ and (b = 2 or c = 3)\n\n-- end"},
     };
     for (const Case& c : cases) {
         for (const bool afterComma : {false, true}) {
             TSQLFormater formater;
             formater.SetLayoutOptions(afterComma, !afterComma, true, true);
-            formater.SetMySQLSyntax(c.mySql);
+            formater.SetSyntax(c.syntax);
             const AnsiString once = formater.Format(c.sql);
             TSQLFormater again;
             again.SetLayoutOptions(afterComma, !afterComma, true, true);
-            again.SetMySQLSyntax(c.mySql);
-            EXPECT_EQ(again.Format(once), once) << c.server << ": " << c.sql;
-            EXPECT_TRUE(SameTokens(c.sql, once, c.mySql)) << c.server << ": " << c.sql;
+            again.SetSyntax(c.syntax);
+            EXPECT_EQ(again.Format(once), once) << int(c.syntax) << ": " << c.sql;
+            EXPECT_TRUE(SameTokens(c.sql, once, c.syntax)) << int(c.syntax) << ": " << c.sql;
         }
     }
+}
+
+// Words of the keyword table keep their case, and lay nothing out, where they stand as
+// names: MariaDB on a case-sensitive file system would not find SORT for sort.
+TEST(SQLFormaterTest, KeywordsOnlyWhereTheyStandAsKeywords)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+        TSQLSyntax syntax = TSQLSyntax::Generic;
+    };
+    const Case cases[] = {
+        {"select a from sort;", "SELECT\n    a\nFROM sort;"},
+        {"select a from t sort by a", "SELECT\n    a\nFROM t\nSORT BY a"},
+        {"select after, before from t", "SELECT\n    after, before\nFROM t"},
+        {"select t.from, x.order, \"from\" from t",
+         "SELECT\n    t.from, x.order, \"from\"\nFROM t"},
+        {"select left(name, 2), right(name, 1) from t",
+         "SELECT\n    left(name, 2), right(name, 1)\nFROM t"},
+        {"select * from a left join b on a.x = b.x full outer join c on c.x = b.x",
+         "SELECT\n    *\nFROM a\nLEFT JOIN\n    b ON a.x = b.x\nFULL OUTER JOIN\n    c ON c.x = "
+         "b.x"},
+        {"select full, inner, outer from full", "SELECT\n    full, inner, outer\nFROM full"},
+        {"select end from `end` where end = 1", "SELECT\n    end\nFROM `end`\nWHERE end = 1",
+         TSQLSyntax::MySQL},
+        {"select case when a then b end from t",
+         "SELECT\n    CASE\n        WHEN a\n        THEN b\n    END\nFROM t"},
+        {"select * from update", "SELECT\n    *\nFROM update"},
+        {"update set set a = 1", "UPDATE set SET a = 1"},
+        {"delete from values where by = 1", "DELETE\nFROM values\nWHERE by = 1"},
+        {"select a, b from t group by a order by b",
+         "SELECT\n    a, b\nFROM t\nGROUP BY a\nORDER BY b"},
+        {"create trigger trg after insert on t", "CREATE trigger trg\nAFTER INSERT ON t"},
+        {"alter table t add c int after b", "alter table t add c int after b", TSQLSyntax::MySQL},
+        {"select declare from t", "SELECT\n    declare\nFROM t"},
+        {"declare x int; set x = 1;", "DECLARE x int; SET x = 1;"},
+    };
+    for (const Case& c : cases) {
+        const AnsiString once = Formatted(c.in, false, true, c.syntax);
+        EXPECT_EQ(once, c.out) << c.in;
+        EXPECT_EQ(Formatted(once, false, true, c.syntax), once) << c.in;
+    }
+}
+
+namespace
+{
+
+// The statements a run sends from the text, and the blocks of lines the editor runs around
+// the caret, each as its tokens in upper case; comments (the notes among them) left out.
+std::vector<AnsiString> Pieces(const AnsiString& text, TSQLSyntax syntax)
+{
+    const auto words = [&](const AnsiString& piece) {
+        std::vector<AnsiString> shown;
+        for (const TSQLToken& token : TSQLTokenizer::Significant(piece, syntax))
+            shown.push_back(UpperCase(AnsiString(token.Text)));
+        return shown;
+    };
+    const auto joined = [](const std::vector<AnsiString>& shown) {
+        AnsiString line;
+        for (const AnsiString& word : shown)
+            line += word + " ";
+        return line;
+    };
+    std::vector<AnsiString> pieces;
+    for (const AnsiString& statement : TStatementText::SplitStatements(text, syntax))
+        pieces.push_back("statement: " + joined(words(statement)));
+    // Blocks hold the tokens of the whole text that start on their lines.
+    TStrings lines;
+    lines.SetText(text);
+    const auto lineAt = [&](int line) { return lines[line - 1]; };
+    std::vector<int> blockOfLine(std::size_t(lines.Count()) + 2, 0);
+    int blocks = 0;
+    for (int line = 1; line <= lines.Count(); ++line) {
+        const TStatementText::TBlock block =
+            TStatementText::BlockAround(line, lines.Count(), lineAt);
+        if (block.Start == line)
+            ++blocks;
+        blockOfLine[std::size_t(line)] = block.Empty() ? 0 : blocks;
+    }
+    std::vector<std::vector<AnsiString>> blockWords(std::size_t(blocks) + 1);
+    int line = 1;
+    std::size_t counted = 0;
+    for (const TSQLToken& token : TSQLTokenizer::Significant(text, syntax)) {
+        const std::size_t at = token.Offset(text);
+        line += int(std::count(text.begin() + std::ptrdiff_t(counted),
+                               text.begin() + std::ptrdiff_t(at), '\n'));
+        counted = at;
+        blockWords[std::size_t(blockOfLine[std::size_t(line)])].push_back(
+            UpperCase(AnsiString(token.Text)));
+    }
+    for (std::size_t block = 1; block < blockWords.size(); ++block)
+        if (!blockWords[block].empty())
+            pieces.push_back("block: " + joined(blockWords[block]));
+    return pieces;
+}
+
+} // namespace
+
+// A run sends the same statements before and after formatting, and each block of lines
+// holds the same statements.
+TEST(SQLFormaterTest, FormattingNeverChangesWhichStatementsRun)
+{
+    struct Case {
+        TSQLSyntax syntax;
+        const char* text;
+    };
+    const Case cases[] = {
+        {TSQLSyntax::MySQL, "SET @a=1; set @b=2;"},
+        {TSQLSyntax::MySQL, "select 'a\\';' from t;\nselect 2 # c;\nselect 3;"},
+        {TSQLSyntax::Generic, "select 1; select 2;\nselect 3;\n\ninsert into t values (1)"},
+        {TSQLSyntax::Generic, "insert into t values (1);\n\n\ninsert into t values (2)"},
+        {TSQLSyntax::Generic, "select 'a;\nb' from t;\nselect 2 from u"},
+        {TSQLSyntax::Generic, "select 1; -- one;\nselect 2;\nselect 3"},
+        {TSQLSyntax::Generic, "select 1 ;  \nselect 2;\t\nselect 3"},
+        {TSQLSyntax::Generic, "select 1;/* c;\n */select 2;\nselect 3"},
+        {TSQLSyntax::Generic, "select (a; select b;\nselect c)) from t;\nselect d"},
+        {TSQLSyntax::Generic, "select a); select b;\nselect (c;\n\nselect d"},
+        {TSQLSyntax::PostgreSQL,
+         "create function f() returns int as $$ begin return 1; end; $$ language plpgsql;\n"
+         "select f(); select E'x\\';\n';"},
+        {TSQLSyntax::Firebird,
+         "create or alter procedure p returns (n int) as\nbegin\n  n = 1;\n  suspend;\nend;\n"
+         "select n from p;"},
+        {TSQLSyntax::Oracle, "begin null; end;\nselect q'[;\n]' from dual; select 1 from dual;"},
+    };
+    for (const Case& c : cases) {
+        for (const bool afterComma : {false, true}) {
+            const AnsiString once = Formatted(c.text, afterComma, true, c.syntax);
+            EXPECT_EQ(Pieces(once, c.syntax), Pieces(c.text, c.syntax)) << c.text << "\n" << once;
+            EXPECT_EQ(TStatementText::HasSeparator(once, c.syntax),
+                      TStatementText::HasSeparator(c.text, c.syntax))
+                << c.text;
+        }
+    }
+}
+
+// Notes about unpaired brackets never land inside a literal, and a second formatting gives
+// the first one back, whatever backslashes the literals hold under any syntax.
+TEST(SQLFormaterTest, NotesStayOutsideLiteralsAndASecondRunChangesNothing)
+{
+    const char* texts[] = {
+        "select 'a\\', (b from t",
+        "select 'a\\', b) from t where c = 'd\\'",
+        "select \"x\\\" (\", 'y\\'')' from t)",
+        "select E'\\'' ( from t; select ')' from u",
+        "select `a\\` ( # )\nfrom t",
+        "select ((a; select 'b\\';\nselect c))",
+        "select $$ ( $$, '\\' ) from t",
+        "select [a\\] (, q'[ ( ]' from t)",
+    };
+    const TSQLSyntax syntaxes[] = {TSQLSyntax::Generic, TSQLSyntax::MySQL,  TSQLSyntax::PostgreSQL,
+                                   TSQLSyntax::MSSQL,   TSQLSyntax::Oracle, TSQLSyntax::Firebird};
+    for (const char* text : texts) {
+        for (const TSQLSyntax syntax : syntaxes) {
+            SCOPED_TRACE(std::string(text) + " under " + std::to_string(int(syntax)));
+            const AnsiString once = Formatted(text, true, true, syntax);
+            EXPECT_EQ(Formatted(once, true, true, syntax), once);
+            EXPECT_TRUE(SameTokens(text, once, syntax));
+            std::size_t notes = 0;
+            for (std::size_t at = once.find("-- "); at != AnsiString::npos;
+                 at = once.find("-- ", at + 1))
+                notes +=
+                    once.compare(at, 9, "-- CLOSIN") == 0 || once.compare(at, 9, "-- Last b") == 0;
+            std::size_t commentNotes = 0;
+            for (const TSQLToken& token : TSQLTokenizer::Tokens(once, syntax))
+                commentNotes += token.Kind == TSQLToken::LineComment &&
+                                (token.Text == "-- CLOSING bracket missing" ||
+                                 token.Text == "-- Last bracket has no matching OPENING bracket");
+            EXPECT_EQ(commentNotes, notes) << once;
+        }
+    }
+}
+
+// Deep nesting after WHERE: each bracket a line of its own, the indentation capped, so the
+// output grows with the input instead of with its square.
+TEST(SQLFormaterTest, OutputGrowsLinearlyWithNesting)
+{
+    const auto nested = [](std::size_t depth) {
+        return "select a from t where " + AnsiString(depth, '(') + "a = 1" + AnsiString(depth, ')');
+    };
+    const AnsiString small = Formatted(nested(2000));
+    const AnsiString large = Formatted(nested(4000));
+    EXPECT_LT(double(large.size()) / double(small.size()), 2.1);
+    EXPECT_EQ(large.find("-- "), AnsiString::npos);
+    EXPECT_EQ(Formatted(small), small);
+    std::size_t widest = 0;
+    std::size_t lineStart = 0;
+    for (std::size_t at = large.find('\n'); at != AnsiString::npos;
+         at = large.find('\n', lineStart)) {
+        widest = std::max(widest, at - lineStart);
+        lineStart = at + 1;
+    }
+    EXPECT_LE(widest, std::size_t(TSQLFormater::MaxDepth * 4 + 8));
 }

@@ -25,10 +25,11 @@ class StatementRunnerScriptedTest : public ::testing::Test
         driver = scripted.get();
         component = std::make_unique<TCustomConnection>(std::move(scripted));
         managed.BindConnection(component.get(), {connectionType, serverType, "srv", "u", ""});
+        const TSQLSyntax syntax = SQLSyntaxOf(serverType);
         if (connectionType == ctype::MSSQL)
-            query = std::make_shared<TQueryMSSQL>(component.get(), false);
+            query = std::make_shared<TQueryMSSQL>(component.get(), false, syntax);
         else
-            query = std::make_shared<TQueryOracle>(component.get(), false);
+            query = std::make_shared<TQueryOracle>(component.get(), false, syntax);
         runner = std::make_unique<TStatementRunner>(managed, *query, prompt, Hooks());
     }
 
@@ -151,4 +152,27 @@ TEST_F(StatementRunnerScriptedTest, ParametersBoundForTheFirstStatementsUntilRow
     EXPECT_EQ(outcome.Status, "3 row(s) were affected.");
     EXPECT_EQ(prompt.Asked.back().Text, "3 rows will be affected.\nDo you accept?");
     EXPECT_EQ(driver->Events.back(), "commit");
+}
+
+// A trigger's source goes whole, with its final ";" and its :new and :old untouched: they are
+// the trigger's own, not parameters of the run.
+TEST_F(StatementRunnerScriptedTest, OracleTriggerBodiesGoWholeWithTheirBindVariables)
+{
+    const char* sources[] = {
+        "create or replace trigger trg before insert on t for each row\nbegin\n"
+        "  :new.id := nvl(:old.id, 1);\n  :new.note := 'a;\nb';\nend;",
+        "create or replace /* audited */ trigger trg before update on t for each row\nbegin\n"
+        "  :new.changed := sysdate;\nend;",
+        "CREATE OR REPLACE\n  TRIGGER trg AFTER DELETE ON t FOR EACH ROW\nBEGIN\n"
+        "  insert into log values (:old.id);\nEND;",
+    };
+    for (const char* source : sources) {
+        Bind(ctype::Oracle, stype::Oracle);
+        prompt.Asked.clear();
+        prompt.Answers = {true};
+        runner->Run(source, true);
+        EXPECT_EQ(driver->Texts(), std::vector<AnsiString>{source}) << source;
+        ASSERT_EQ(prompt.Asked.size(), 1u) << "only the question before a create";
+        EXPECT_EQ(driver->Events.back(), "commit");
+    }
 }

@@ -6,6 +6,8 @@
 namespace
 {
 
+constexpr TSQLSyntax Generic = TSQLSyntax::Generic;
+
 // The block and its text for a caret line of an editor holding text.
 struct Editor {
     TStrings lines;
@@ -72,7 +74,8 @@ TEST(StatementTextTest, BlockTextEndsEachLineAndStripsLeadingComments)
     };
     for (const Case& c : cases) {
         AnsiString text = c.text;
-        EXPECT_EQ(TStatementText::StripLeadingComments(text), c.lineBreaks) << c.text;
+        EXPECT_EQ(TStatementText::StripLeadingComments(text, TSQLSyntax::Generic), c.lineBreaks)
+            << c.text;
         EXPECT_EQ(text, c.left) << c.text;
     }
 }
@@ -80,27 +83,29 @@ TEST(StatementTextTest, BlockTextEndsEachLineAndStripsLeadingComments)
 TEST(StatementTextTest, SplitsAtSemicolonsEndingALine)
 {
     using Pieces = std::vector<AnsiString>;
-    EXPECT_EQ(TStatementText::SplitStatements("insert a;\ninsert b;\ncommit"),
+    EXPECT_EQ(TStatementText::SplitStatements("insert a;\ninsert b;\ncommit", Generic),
               (Pieces{"insert a;", "insert b;", "commit"}));
-    EXPECT_EQ(TStatementText::SplitStatements("insert a;\ninsert b;\nend"),
+    EXPECT_EQ(TStatementText::SplitStatements("insert a;\ninsert b;\nend", Generic),
               (Pieces{"insert a;", "insert b;"}));
-    EXPECT_EQ(TStatementText::SplitStatements("\tinsert a;\r\n  insert b; -- x\ninsert c;\n"),
-              (Pieces{"insert a;", "insert b; -- x\ninsert c;"}));
-    EXPECT_EQ(TStatementText::SplitStatements("select 'a;b' from t;\n"),
+    EXPECT_EQ(
+        TStatementText::SplitStatements("\tinsert a;\r\n  insert b; -- x\ninsert c;\n", Generic),
+        (Pieces{"insert a;", "insert b; -- x\ninsert c;"}));
+    EXPECT_EQ(TStatementText::SplitStatements("select 'a;b' from t;\n", Generic),
               (Pieces{"select 'a;b' from t;"}));
-    EXPECT_TRUE(TStatementText::HasSeparator("a;\r\nb"));
-    EXPECT_TRUE(TStatementText::HasSeparator("a;\nb"));
-    EXPECT_FALSE(TStatementText::HasSeparator("a; b;"));
+    EXPECT_TRUE(TStatementText::HasSeparator("a;\r\nb", Generic));
+    EXPECT_TRUE(TStatementText::HasSeparator("a;\nb", Generic));
+    EXPECT_FALSE(TStatementText::HasSeparator("a; b;", Generic));
 }
 
 TEST(StatementTextTest, WordsLeaveOutQuotesAndComments)
 {
     using Words = std::vector<AnsiString>;
-    EXPECT_EQ(TStatementText::Words("SELECT a.Id, \"Delete\" FROM t_1 -- update\n/* insert */ ;"),
+    EXPECT_EQ(TStatementText::Words("SELECT a.Id, \"Delete\" FROM t_1 -- update\n/* insert */ ;",
+                                    Generic),
               (Words{"select", "a", "id", "from", "t_1", ";"}));
-    EXPECT_EQ(TStatementText::Words("select 'it''s; into', `lock` from $x"),
+    EXPECT_EQ(TStatementText::Words("select 'it''s; into', `lock` from $x", Generic),
               (Words{"select", "from", "$x"}));
-    EXPECT_EQ(TStatementText::Words("select 'open quote update"), (Words{"select"}));
-    EXPECT_EQ(TStatementText::Words("select 1 /* open comment"), (Words{"select", "1"}));
-    EXPECT_TRUE(TStatementText::Words(" -- only\n").empty());
+    EXPECT_EQ(TStatementText::Words("select 'open quote update", Generic), (Words{"select"}));
+    EXPECT_EQ(TStatementText::Words("select 1 /* open comment", Generic), (Words{"select", "1"}));
+    EXPECT_TRUE(TStatementText::Words(" -- only\n", Generic).empty());
 }

@@ -12,16 +12,17 @@
 std::shared_ptr<IBaseQuery> NewQuery(TManagedConnection* connection, bool editable)
 {
     TCustomConnection* component = connection->Connection->GetComponent();
+    const TSQLSyntax syntax = SQLSyntaxOf(connection->GetServerType());
     std::shared_ptr<IBaseQuery> query;
     switch (connection->ConnectionType) {
     case ctype::Oracle:
-        query = std::make_shared<TQueryOracle>(component, editable);
+        query = std::make_shared<TQueryOracle>(component, editable, syntax);
         break;
     case ctype::MSSQL:
-        query = std::make_shared<TQueryMSSQL>(component, editable);
+        query = std::make_shared<TQueryMSSQL>(component, editable, syntax);
         break;
     default:
-        query = std::make_shared<TQuerySD>(component, editable);
+        query = std::make_shared<TQuerySD>(component, editable, syntax);
         break;
     }
     connection->Query = query;

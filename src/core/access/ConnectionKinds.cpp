@@ -23,3 +23,25 @@ ConnectionType ConnectionTypeFromName(const AnsiString& name)
             return type;
     return ctype::Unknown;
 }
+
+TSQLSyntax SQLSyntaxOf(ServerType server)
+{
+    switch (server) {
+    case stype::Oracle:
+        return TSQLSyntax::Oracle;
+    case stype::MSSQL:
+        return TSQLSyntax::MSSQL;
+    case stype::MySQL:
+        return TSQLSyntax::MySQL;
+    case stype::PostgreSQL:
+        return TSQLSyntax::PostgreSQL;
+    case stype::DB2:
+        return TSQLSyntax::DB2;
+    case stype::Sybase:
+        return TSQLSyntax::Sybase;
+    case stype::Firebird:
+        return TSQLSyntax::Firebird;
+    default:
+        return TSQLSyntax::Generic;
+    }
+}

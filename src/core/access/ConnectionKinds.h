@@ -3,6 +3,7 @@
 #include <cstdint>
 
 #include "core/AnsiString.h"
+#include "core/text/TSQLSyntax.h"
 
 // How a connection is made: which client library and backend classes serve it.
 using ConnectionType = std::uint8_t;
@@ -44,3 +45,5 @@ constexpr ServerType Informix = 9;
 AnsiString ConnectionTypeName(ConnectionType type);
 // The first code of 0 to 8 whose name equals the text exactly; 9 when none does.
 ConnectionType ConnectionTypeFromName(const AnsiString& name);
+// The rules the server's statement text is read by; the generic ones for a kind without its own.
+TSQLSyntax SQLSyntaxOf(ServerType server);

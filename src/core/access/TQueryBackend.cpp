@@ -1,29 +1,39 @@
 #include "core/access/TQueryBackend.h"
 
+#include "core/text/TSQLTokenizer.h"
 #include "core/text/TextRoutines.h"
 
 namespace
 {
 
-// One final ";" goes; ";;" keeps one, and a ";" followed by a blank or line break stays.
-AnsiString WithoutFinalSemicolon(AnsiString sql)
+// One final ";" goes; ";;" keeps one, and a ";" followed by a blank or line break stays, as
+// does one that ends a comment or literal.
+AnsiString WithoutFinalSemicolon(AnsiString sql, TSQLSyntax syntax)
 {
-    if (!sql.empty() && sql.back() == ';')
+    if (sql.empty() || sql.back() != ';')
+        return sql;
+    TSQLTokenizer tokenizer(sql, syntax);
+    TSQLToken last;
+    for (TSQLToken token; tokenizer.Next(token);)
+        last = token;
+    if (last.IsSymbol(';'))
         sql.pop_back();
     return sql;
 }
 
 // An anonymous block always keeps its final ";"; a program unit's source keeps it on execute.
-bool KeepsFinalSemicolon(const AnsiString& sql, bool executing)
+bool KeepsFinalSemicolon(const AnsiString& sql, TSQLSyntax syntax, bool executing)
 {
-    return StartsAnonymousBlock(sql) || (executing && IsProgramUnitDDL(sql));
+    return StartsAnonymousBlock(sql, syntax) || (executing && IsProgramUnitDDL(sql, syntax));
 }
 
 } // namespace
 
-TQueryBackend::TQueryBackend(TCustomConnection* connection, bool editable, TRules rules)
+TQueryBackend::TQueryBackend(TCustomConnection* connection, bool editable, TSQLSyntax syntax,
+                             TRules rules)
     : Query(std::make_unique<TSQLQuery>(*connection)), rules_(rules)
 {
+    Query->Syntax = syntax;
     Editable = editable;
     Dataset = Query.get();
     Params = &Query->Params();
@@ -61,8 +71,8 @@ void TQueryBackend::SetStatement(const AnsiString& sql, bool clearIndexFieldName
 
 bool TQueryBackend::Open(AnsiString sql)
 {
-    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, false))
-        sql = WithoutFinalSemicolon(sql);
+    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, Query->Syntax, false))
+        sql = WithoutFinalSemicolon(sql, Query->Syntax);
     SetStatement(sql, rules_.ClearIndexFieldNames);
     Query->Open();
     return !Query->Eof();
@@ -70,8 +80,8 @@ bool TQueryBackend::Open(AnsiString sql)
 
 int TQueryBackend::ExecSQL(AnsiString sql)
 {
-    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, true))
-        sql = WithoutFinalSemicolon(sql);
+    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, Query->Syntax, true))
+        sql = WithoutFinalSemicolon(sql, Query->Syntax);
     SetStatement(sql, false);
     Query->ExecSQL();
     return Query->RowsAffected();

@@ -48,7 +48,8 @@ class TQueryBackend : public IBaseQuery
     std::unique_ptr<TUpdateSQL> UpdateObject;
 
   protected:
-    TQueryBackend(TCustomConnection* connection, bool editable, TRules rules);
+    // syntax: how the server reads the statements' text.
+    TQueryBackend(TCustomConnection* connection, bool editable, TSQLSyntax syntax, TRules rules);
     ~TQueryBackend() = default;
 
   private:

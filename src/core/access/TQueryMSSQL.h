@@ -6,8 +6,9 @@
 class TQueryMSSQL final : public TQueryBackend
 {
   public:
-    TQueryMSSQL(TCustomConnection* connection, bool editable)
-        : TQueryBackend(connection, editable, {.ClearIndexFieldNames = true})
+    TQueryMSSQL(TCustomConnection* connection, bool editable,
+                TSQLSyntax syntax = TSQLSyntax::Generic)
+        : TQueryBackend(connection, editable, syntax, {.ClearIndexFieldNames = true})
     {
     }
 };

@@ -8,8 +8,9 @@
 class TQueryOracle final : public TQueryBackend
 {
   public:
-    TQueryOracle(TCustomConnection* connection, bool editable)
-        : TQueryBackend(connection, editable,
+    TQueryOracle(TCustomConnection* connection, bool editable,
+                 TSQLSyntax syntax = TSQLSyntax::Generic)
+        : TQueryBackend(connection, editable, syntax,
                         {.CutFinalSemicolon = true,
                          .ClearIndexFieldNames = true,
                          .Control = {.TellsErrorPosition = true}})

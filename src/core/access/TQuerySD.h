@@ -7,7 +7,8 @@
 class TQuerySD final : public TQueryBackend
 {
   public:
-    TQuerySD(TCustomConnection* connection, bool editable) : TQueryBackend(connection, editable, {})
+    TQuerySD(TCustomConnection* connection, bool editable, TSQLSyntax syntax = TSQLSyntax::Generic)
+        : TQueryBackend(connection, editable, syntax, {})
     {
     }
 };

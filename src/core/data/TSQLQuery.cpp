@@ -12,17 +12,17 @@ namespace
 {
 
 // A program unit's source is sent as it is: its colons are no parameters.
-bool HasParameters(const AnsiString& sql)
+bool HasParameters(const AnsiString& sql, TSQLSyntax syntax)
 {
-    return !IsProgramUnitDDL(sql);
+    return !IsProgramUnitDDL(sql, syntax);
 }
 
-TBoundSQL BindStatement(const AnsiString& sql, const TParams& params,
+TBoundSQL BindStatement(const AnsiString& sql, TSQLSyntax syntax, const TParams& params,
                         const TClientConnection& driver)
 {
-    if (!HasParameters(sql))
+    if (!HasParameters(sql, syntax))
         return {sql, {}};
-    return TSQLParamParser::Bind(sql, params, driver);
+    return TSQLParamParser::Bind(sql, syntax, params, driver);
 }
 
 const char* const kOldPrefix = "OLD_";
@@ -44,8 +44,8 @@ void TSQLQuery::SetSQL(const AnsiString& sql)
     Close();
     sql_ = sql;
     params_.Clear();
-    if (HasParameters(sql))
-        for (const AnsiString& name : TSQLParamParser::Names(sql))
+    if (HasParameters(sql, Syntax))
+        for (const AnsiString& name : TSQLParamParser::Names(sql, Syntax))
             params_.CreateParam(ftUnknown, name, pdInput);
 }
 
@@ -65,8 +65,8 @@ template <class Run> decltype(auto) TSQLQuery::Recorded(Run&& run)
 void TSQLQuery::Prepare()
 {
     Recorded([](TClientConnection& driver) { driver.Connect(); });
-    if (HasParameters(sql_))
-        for (const AnsiString& name : TSQLParamParser::Names(sql_))
+    if (HasParameters(sql_, Syntax))
+        for (const AnsiString& name : TSQLParamParser::Names(sql_, Syntax))
             params_.ParamByName(name);
 }
 
@@ -74,7 +74,7 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
 {
     return Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
-        const TBoundSQL bound = BindStatement(sql_, params_, driver);
+        const TBoundSQL bound = BindStatement(sql_, Syntax, params_, driver);
         auto cursor = PagedOnServer ? driver.OpenPaged(bound.Sql, bound.Values)
                                     : driver.Open(bound.Sql, bound.Values);
         rowsAffected_ = int(driver.RowsAffected());
@@ -87,7 +87,7 @@ void TSQLQuery::ExecSQL()
     Close();
     Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
-        const TBoundSQL bound = BindStatement(sql_, params_, driver);
+        const TBoundSQL bound = BindStatement(sql_, Syntax, params_, driver);
         rowsAffected_ = int(driver.Execute(bound.Sql, bound.Values));
     });
 }
@@ -108,7 +108,7 @@ const TField* TSQLQuery::UpdateField(const AnsiString& reference) const
 TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const
 {
     TParams params;
-    for (const AnsiString& name : TSQLParamParser::Names(statement)) {
+    for (const AnsiString& name : TSQLParamParser::Names(statement, Syntax)) {
         const bool old = name.size() > 4 && SameFieldName(name.substr(0, 4), kOldPrefix);
         const AnsiString fieldName = old ? name.substr(4) : name;
         const TField* field = UpdateField(fieldName);
@@ -149,7 +149,7 @@ std::int64_t TSQLQuery::RunUpdate(const AnsiString& statement, const TCachedUpda
 {
     const TParams params = UpdateParams(statement, update);
     return Recorded([&](TClientConnection& driver) {
-        const TBoundSQL bound = TSQLParamParser::Bind(statement, params, driver);
+        const TBoundSQL bound = TSQLParamParser::Bind(statement, Syntax, params, driver);
         return driver.Execute(bound.Sql, bound.Values);
     });
 }
@@ -159,7 +159,7 @@ std::int64_t TSQLQuery::CountRows(const TCachedUpdate& update)
     const AnsiString& statement = UpdateObject->CountSQL;
     const TParams params = UpdateParams(statement, update);
     return Recorded([&](TClientConnection& driver) {
-        const TBoundSQL bound = TSQLParamParser::Bind(statement, params, driver);
+        const TBoundSQL bound = TSQLParamParser::Bind(statement, Syntax, params, driver);
         const std::unique_ptr<TClientCursor> cursor = driver.Open(bound.Sql, bound.Values);
         std::vector<TCellRef> row;
         if (!cursor->Fetch(row) || row.empty() || row[0].IsNull)

@@ -3,6 +3,7 @@
 #include "core/data/TDataSet.h"
 #include "core/data/TParams.h"
 #include "core/data/TUpdateSQL.h"
+#include "core/text/TSQLSyntax.h"
 
 class TCustomConnection;
 
@@ -34,6 +35,8 @@ class TSQLQuery : public TDataSet
     // Asks the server to stop the statement in progress.
     void BreakExec();
 
+    // How the statement's text is read: where its parameters, literals and comments are.
+    TSQLSyntax Syntax = TSQLSyntax::Generic;
     // The local sort order a view put on the rows; a new statement drops it.
     AnsiString IndexFieldNames;
     TUpdateSQL* UpdateObject = nullptr;

@@ -2,16 +2,17 @@
 
 #include <algorithm>
 #include <array>
-#include <boost/tokenizer.hpp>
 #include <cctype>
 #include <fstream>
 #include <iterator>
 #include <sstream>
+#include <sys/mman.h>
 #include <vector>
 
 #include <QUuid>
 
 #include "core/Exception.h"
+#include "core/text/TSQLTokenizer.h"
 
 AnsiString ObjectKindName(int kind)
 {
@@ -118,38 +119,56 @@ AnsiString LowerCase(AnsiString text)
     return text;
 }
 
-bool IsProgramUnitDDL(const AnsiString& text)
+namespace
 {
-    // Only the first four words count: a script of megabytes is not split whole.
-    const boost::char_separator<char> separator(" \n\t\f\r\b");
-    const boost::tokenizer<boost::char_separator<char>> tokens(text, separator);
-    std::vector<AnsiString> words;
-    for (auto token = tokens.begin(); token != tokens.end() && words.size() < 4; ++token)
-        words.push_back(LowerCase(*token));
 
-    if (words.empty() || words[0] != "create")
-        return false;
-    size_t tested = 1;
-    if (words.size() > 2 && words[1] == "or" && words[2] == "replace")
-        tested = 3;
-    if (tested >= words.size())
-        return false;
-    const AnsiString& word = words[tested];
+// The lower-cased words a check reads from the front of a text; signs end the list.
+std::vector<AnsiString> LeadingWords(const AnsiString& text, TSQLSyntax syntax, std::size_t count)
+{
+    std::vector<AnsiString> words;
+    TSQLTokenizer tokenizer(text, syntax);
+    for (TSQLToken token; words.size() < count && tokenizer.Next(token);) {
+        if (token.IsBlankOrComment())
+            continue;
+        if (token.Kind != TSQLToken::Word)
+            break;
+        words.push_back(LowerCase(AnsiString(token.Text)));
+    }
+    return words;
+}
+
+bool IsProgramUnitKind(const AnsiString& word)
+{
     return word == "function" || word == "procedure" || word == "trigger" || word == "package";
 }
 
-bool StartsAnonymousBlock(const AnsiString& text)
+} // namespace
+
+bool IsProgramUnitDDL(const AnsiString& text, TSQLSyntax syntax)
 {
-    size_t start = text.find_first_not_of(" \n\t\f\r\b");
-    if (start == AnsiString::npos)
+    const std::vector<AnsiString> words = LeadingWords(text, syntax, 4);
+    if (words.size() < 2)
         return false;
-    if (text.compare(start, 2, "<<") == 0)
+    if (syntax == TSQLSyntax::Firebird && words[0] == "execute" && words[1] == "block")
         return true;
-    size_t end = start;
-    while (end < text.size() && std::isalpha(static_cast<unsigned char>(text[end])))
-        ++end;
-    const AnsiString word = LowerCase(text.substr(start, end - start));
-    return word == "begin" || word == "declare";
+    if (words[0] == "recreate")
+        return IsProgramUnitKind(words[1]);
+    if (words[0] != "create")
+        return false;
+    const bool orReplace =
+        words.size() > 3 && words[1] == "or" && (words[2] == "replace" || words[2] == "alter");
+    return IsProgramUnitKind(words[orReplace ? 3 : 1]);
+}
+
+bool StartsAnonymousBlock(const AnsiString& text, TSQLSyntax syntax)
+{
+    TSQLTokenizer tokenizer(text, syntax);
+    TSQLToken token;
+    while (tokenizer.Next(token) && token.IsBlankOrComment()) {
+    }
+    if (token.IsSymbol('<'))
+        return tokenizer.Next(token) && token.IsSymbol('<');
+    return token.IsWord("begin") || token.IsWord("declare");
 }
 
 AnsiString QuoteSQLString(const AnsiString& text)
@@ -164,6 +183,19 @@ AnsiString QuoteSQLString(const AnsiString& text)
             result += c;
     }
     return result;
+}
+
+void ReserveForWriting(AnsiString& text, std::size_t bytes)
+{
+    text.reserve(bytes);
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    if (bytes < 2 * hugePage)
+        return;
+    const auto start = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (start + hugePage - 1) & ~(hugePage - 1);
+    const std::uintptr_t last = (start + text.capacity()) & ~(hugePage - 1);
+    if (last > first)
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
 }
 
 namespace

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "core/AnsiString.h"
+#include "core/text/TSQLSyntax.h"
 
 // Kind of a stored program object; also its image index in the object lists.
 enum ObjectKind : std::uint8_t {
@@ -42,15 +44,22 @@ AnsiString CollapseSpaces(const AnsiString& text);
 AnsiString TrimLineBreaks(AnsiString text);
 // Word boundaries of the editor's case commands.
 bool IsDelimiter(char c);
-// True for a text that creates a function, procedure, trigger or package (body): such a
-// text runs whole and keeps its final ";".
-bool IsProgramUnitDDL(const AnsiString& text);
+// True for a text that creates a function, procedure, trigger or package (body) ("create",
+// "create or replace", "create or alter" or "recreate" before the kind), and for Firebird's
+// "execute block": such a text runs whole, keeps its final ";", and its colons belong to its
+// source (":new.id"), not to parameters. Comments before and between the words count as blanks.
+bool IsProgramUnitDDL(const AnsiString& text, TSQLSyntax syntax);
 // True for a text whose first word starts an anonymous block ("begin", "declare", or a
 // "<<label>>" before one): the block's final ";" belongs to it.
-bool StartsAnonymousBlock(const AnsiString& text);
+bool StartsAnonymousBlock(const AnsiString& text, TSQLSyntax syntax);
 // The inside of a single-quoted literal: quotes doubled, every ":" written as
 // '||chr(58)||' so the value can never start a parameter name.
 AnsiString QuoteSQLString(const AnsiString& text);
+// Reserves room for a text of about `bytes` that is about to be written in small pieces. Room
+// for a large one is asked to be backed by huge pages where the kernel offers them: filling it
+// then costs a page fault per 2 MB instead of one per 4 KB, which on a busy machine is most of
+// the time of writing a text of many megabytes.
+void ReserveForWriting(AnsiString& text, std::size_t bytes);
 // Reversible scrambling of saved passwords: same length, never a zero byte.
 AnsiString ScrambleText(const AnsiString& text);
 AnsiString UnscrambleText(const AnsiString& text);

@@ -146,7 +146,7 @@ TEST_P(QueryServerTest, OpenExecuteParametersAndTypes)
     // As the SQL editor does: the list from the text, then the values.
     TParams& p = *query->Params;
     p.Clear();
-    for (const AnsiString& param : TSQLParamParser::Names(insert))
+    for (const AnsiString& param : TSQLParamParser::Names(insert, TSQLSyntax::Generic))
         p.CreateParam(ftUnknown, param, pdInput);
     p.ParamByName("id").SetAsInteger(1);
     p.ParamByName("big").SetAsLargeInt(5000000000LL);

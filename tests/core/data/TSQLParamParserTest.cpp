@@ -9,25 +9,49 @@ namespace
 {
 
 struct ParserCase {
+    TSQLSyntax syntax;
     const char* sql;
     std::vector<AnsiString> names; // every place, in order
 };
 
+constexpr TSQLSyntax Generic = TSQLSyntax::Generic;
+constexpr TSQLSyntax PostgreSQL = TSQLSyntax::PostgreSQL;
+constexpr TSQLSyntax MySQL = TSQLSyntax::MySQL;
+constexpr TSQLSyntax Oracle = TSQLSyntax::Oracle;
+
 const ParserCase kCases[] = {
-    {"select * from t where a = :a and b = :b", {"a", "b"}},
-    {"select :a, :A, :b", {"a", "A", "b"}},
-    {"select ':a', \"x:y\", `c:d` from t where e = :e", {"e"}},
-    {"select 'it''s :no' || :yes", {"yes"}},
-    {"select 1 -- :comment\n, :after", {"after"}},
-    {"select /* :a \n :b */ :c", {"c"}},
-    {"select x::int, y ::text from t where z = :z", {"z"}},
-    {"begin v := 1; :out := v; end;", {"out"}},
-    {"select a : b, c:, :", {}},
-    {"select $$ :body $$, $tag$ :in $tag$, :p, $1", {"p"}},
-    {"select :_x1, :naïve, :a$b#c", {"_x1", "naïve", "a$b#c"}},
-    {"update t set a = :a where id = :OLD_id", {"a", "OLD_id"}},
-    {"select '12:30:00'::time, :t", {"t"}},
-    {"select 'unterminated :x", {}},
+    {Generic, "select * from t where a = :a and b = :b", {"a", "b"}},
+    {Generic, "select :a, :A, :b", {"a", "A", "b"}},
+    {Generic, "select ':a', \"x:y\", `c:d` from t where e = :e", {"e"}},
+    {Generic, "select 'it''s :no' || :yes", {"yes"}},
+    {Generic, "select 1 -- :comment\n, :after", {"after"}},
+    {Generic, "select /* :a \n :b */ :c", {"c"}},
+    {Generic, "select x::int, y ::text from t where z = :z", {"z"}},
+    {Generic, "begin v := 1; :out := v; end;", {"out"}},
+    {Generic, "select a : b, c:, :", {}},
+    {PostgreSQL, "select $$ :body $$, $tag$ :in $tag$, :p, $1", {"p"}},
+    {Generic, "select :_x1, :naïve, :a$b#c", {"_x1", "naïve", "a$b#c"}},
+    {Generic, "update t set a = :a where id = :OLD_id", {"a", "OLD_id"}},
+    {Generic, "select '12:30:00'::time, :t", {"t"}},
+    {Generic, "select 'unterminated :x", {}},
+    // Array slices, casts and escape strings of PostgreSQL.
+    {PostgreSQL, "select (array[10,20,30])[1:2], a[lo:hi], b[:2], c[2:]", {}},
+    {PostgreSQL, "select a[i], :p from t where b[1] = :q", {"p", "q"}},
+    {PostgreSQL, "select E'it\\'s :no', e'\\\\', :yes, 'c\\', :z", {"yes", "z"}},
+    {PostgreSQL, "select '{1,2}'::int[], x::numeric(5,2), :v", {"v"}},
+    {PostgreSQL, "do $$ begin x := :inner; end $$", {}},
+    // MySQL: backslash escapes, # comments, "--" a comment only before a blank.
+    {MySQL, "select 'it\\'s :no', \"a\\\":b\", :yes", {"yes"}},
+    {MySQL, "select 1 # :hidden\n, :shown", {"shown"}},
+    {MySQL, "select 1 -- :hidden\n, 2--:minus", {"minus"}},
+    {MySQL, "set @a := :value", {"value"}},
+    // A backslash is an ordinary sign where the server does not escape with it.
+    {Generic, "select 'a\\', :x", {"x"}},
+    {MySQL, "select 'a\\', :x", {}},
+    // Oracle: alternative quotes; a trigger's :new is a bind variable only in its body, which
+    // goes to the server as a program unit (see IsProgramUnitDDL).
+    {Oracle, "select q'[it's :no]', :yes from dual", {"yes"}},
+    {Oracle, "begin :new.id := 1; end;", {"new"}},
 };
 
 } // namespace
@@ -36,7 +60,7 @@ TEST(TSQLParamParser, FindsParametersOnlyWhereTheyAre)
 {
     for (const ParserCase& c : kCases) {
         std::vector<AnsiString> found;
-        for (const TParamMark& mark : TSQLParamParser::Find(c.sql)) {
+        for (const TParamMark& mark : TSQLParamParser::Find(c.sql, c.syntax)) {
             found.push_back(mark.Name);
             EXPECT_EQ(AnsiString(c.sql).substr(mark.Start, mark.Length), ":" + mark.Name);
         }
@@ -46,7 +70,7 @@ TEST(TSQLParamParser, FindsParametersOnlyWhereTheyAre)
 
 TEST(TSQLParamParser, NamesListEachParameterOnceWhateverItsCase)
 {
-    EXPECT_EQ(TSQLParamParser::Names("select :a, :b, :A, :c, :b"),
+    EXPECT_EQ(TSQLParamParser::Names("select :a, :b, :A, :c, :b", Generic),
               (std::vector<AnsiString>{"a", "b", "c"}));
 }
 
@@ -59,7 +83,7 @@ TEST(TSQLParamParser, BindsEveryPlaceOfANameWithItsValueInMarkerOrder)
 
     TScriptedConnection dollar("$");
     const TBoundSQL bound =
-        TSQLParamParser::Bind("select :id, ':id', :name where k = :ID", params, dollar);
+        TSQLParamParser::Bind("select :id, ':id', :name where k = :ID", Generic, params, dollar);
     EXPECT_EQ(bound.Sql, "select $1, ':id', $2 where k = $3");
     ASSERT_EQ(bound.Values.size(), 3u);
     EXPECT_EQ(bound.Values[0].Text, "7");
@@ -68,7 +92,7 @@ TEST(TSQLParamParser, BindsEveryPlaceOfANameWithItsValueInMarkerOrder)
     EXPECT_EQ(bound.Values[2].Text, "7");
 
     TScriptedConnection question("?");
-    EXPECT_EQ(TSQLParamParser::Bind("a = :id and b = :name", params, question).Sql,
+    EXPECT_EQ(TSQLParamParser::Bind("a = :id and b = :name", Generic, params, question).Sql,
               "a = ? and b = ?");
 }
 
@@ -77,7 +101,7 @@ TEST(TSQLParamParser, MissingParameterIsAnError)
     TParams params;
     TScriptedConnection driver;
     try {
-        TSQLParamParser::Bind("select :nope", params, driver);
+        TSQLParamParser::Bind("select :nope", Generic, params, driver);
         FAIL() << "no error";
     } catch (const EDatabaseError& e) {
         EXPECT_STREQ(e.what(), "Parameter 'nope' not found");

@@ -71,7 +71,7 @@ TEST(TextRoutines, IsProgramUnitDDL)
         {"select 1", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(IsProgramUnitDDL(c.text), c.expected) << c.text;
+        EXPECT_EQ(IsProgramUnitDDL(c.text, TSQLSyntax::Generic), c.expected) << c.text;
 }
 
 TEST(TextRoutines, StartsAnonymousBlock)
@@ -92,7 +92,7 @@ TEST(TextRoutines, StartsAnonymousBlock)
         {"  \n", false},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(StartsAnonymousBlock(c.text), c.expected) << c.text;
+        EXPECT_EQ(StartsAnonymousBlock(c.text, TSQLSyntax::Oracle), c.expected) << c.text;
 }
 
 TEST(TextRoutines, QuoteSQLString)

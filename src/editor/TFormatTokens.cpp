@@ -1,0 +1,160 @@
+#include "editor/TFormatTokens.h"
+
+#include "editor/TSQLFormater.h"
+
+namespace
+{
+
+bool IsPunctSign(const TSQLToken& token)
+{
+    if (token.Kind != TSQLToken::Symbol || token.Text.size() != 1)
+        return false;
+    const char c = token.Text[0];
+    return c == '-' || c == '/' || c == '*' || c == ';' || c == ',' || c == '(' || c == ')';
+}
+
+bool JoinsWord(const TSQLToken& token)
+{
+    return token.Kind == TSQLToken::Word || token.Kind == TSQLToken::Parameter ||
+           (token.Kind == TSQLToken::Symbol && !IsPunctSign(token));
+}
+
+// The length of the note at position without the line break that ends it (the next line's
+// break stands for that one); 0 when that note is not there.
+std::size_t NoteLength(std::string_view text, std::size_t position, std::string_view note)
+{
+    note.remove_suffix(1);
+    if (text.substr(position, note.size()) != note)
+        return 0;
+    const std::size_t end = position + note.size();
+    return end == text.size() || text[end] == '\n' || text[end] == '\r' ? note.size() : 0;
+}
+
+} // namespace
+
+TFormatTokens::TFormatTokens(std::string_view text, TSQLSyntax syntax)
+    : text_(text), tokenizer_(text, syntax),
+      closingNote_(TSQLFormater::NoteFor(TSQLFormater::ClosingBracketNote, syntax)),
+      openingNote_(TSQLFormater::NoteFor(TSQLFormater::OpeningBracketNote, syntax))
+{
+}
+
+std::size_t TFormatTokens::NoteLengthAt(std::size_t position) const
+{
+    if (const std::size_t closing = NoteLength(text_, position, closingNote_))
+        return closing;
+    return NoteLength(text_, position, openingNote_);
+}
+
+const TFormatToken* TFormatTokens::ReadUpTo(std::size_t ahead)
+{
+    while (count_ <= ahead) {
+        if (count_ == ring_.size())
+            Grow();
+        if (!Read(ring_[(head_ + count_) & (ring_.size() - 1)]))
+            return nullptr;
+        ++count_;
+    }
+    return &ring_[(head_ + ahead) & (ring_.size() - 1)];
+}
+
+void TFormatTokens::Grow()
+{
+    std::vector<TFormatToken> bigger(ring_.size() * 2);
+    for (std::size_t i = 0; i < count_; ++i)
+        bigger[i] = ring_[(head_ + i) & (ring_.size() - 1)];
+    ring_.swap(bigger);
+    head_ = 0;
+}
+
+bool TFormatTokens::ReadRaw(TSQLToken& token)
+{
+    if (hasRaw_) {
+        token = raw_;
+        hasRaw_ = false;
+        return true;
+    }
+    return tokenizer_.Next(token);
+}
+
+bool TFormatTokens::Read(TFormatToken& token)
+{
+    TSQLToken raw;
+    if (!ReadRaw(raw))
+        return false;
+    token.Text = raw.Text;
+    token.Unclosed = raw.Unclosed;
+    token.LineBreaks = 0;
+    switch (raw.Kind) {
+    case TSQLToken::Blank:
+        ReadBlank(raw, token);
+        break;
+    case TSQLToken::LineComment:
+    case TSQLToken::BlockComment:
+        token.Kind = TFormatToken::Comment;
+        break;
+    case TSQLToken::String:
+    case TSQLToken::QuotedName:
+        token.Kind = TFormatToken::Quoted;
+        break;
+    default:
+        if (IsPunctSign(raw))
+            token.Kind = TFormatToken::Punct;
+        else
+            ReadWord(raw, token);
+        break;
+    }
+    return true;
+}
+
+// All white space up to the next token, counting its line breaks; a note that starts at its
+// last line break is skipped with that line break.
+void TFormatTokens::ReadBlank(const TSQLToken& first, TFormatToken& token)
+{
+    token.Kind = TFormatToken::Blank;
+    token.LineBreaks = 0;
+    TSQLToken raw = first;
+    for (;;) {
+        token.LineBreaks += LineBreaksIn(raw.Text);
+        const std::size_t lineBreak = raw.Offset(text_) + raw.Text.size() - 1;
+        if (raw.Text.back() == '\n') {
+            if (const std::size_t note = NoteLengthAt(lineBreak)) {
+                --token.LineBreaks;
+                tokenizer_.SkipTo(lineBreak + note);
+            }
+        }
+        if (!ReadRaw(raw))
+            return;
+        if (raw.Kind != TSQLToken::Blank) {
+            raw_ = raw;
+            hasRaw_ = true;
+            return;
+        }
+    }
+}
+
+void TFormatTokens::ReadWord(const TSQLToken& first, TFormatToken& token)
+{
+    token.Kind = TFormatToken::Word;
+    std::size_t length = first.Text.size();
+    TSQLToken raw;
+    while (ReadRaw(raw)) {
+        if (!JoinsWord(raw)) {
+            raw_ = raw;
+            hasRaw_ = true;
+            break;
+        }
+        length += raw.Text.size();
+    }
+    token.Text = std::string_view(first.Text.data(), length);
+}
+
+int TFormatTokens::LineBreaksIn(std::string_view blank)
+{
+    int breaks = 0;
+    for (std::size_t i = 0; i < blank.size(); ++i)
+        if (blank[i] == '\n' ||
+            (blank[i] == '\r' && (i + 1 == blank.size() || blank[i + 1] != '\n')))
+            ++breaks;
+    return breaks;
+}
