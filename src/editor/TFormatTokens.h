@@ -49,6 +49,7 @@ class TFormatTokens
 
   private:
     const TFormatToken* ReadUpTo(std::size_t ahead);
+    void Grow();
     // The length of a note the formatter writes at position, without the line break that ends
     // it; 0 when there is none. Each note begins and ends with a line break.
     std::size_t NoteLengthAt(std::size_t position) const;
@@ -64,7 +65,6 @@ class TFormatTokens
     const AnsiString openingNote_;
     TSQLToken raw_;
     bool hasRaw_ = false;
-    void Grow();
 
     // The tokens read ahead, in a ring whose size is a power of two.
     std::vector<TFormatToken> ring_ = std::vector<TFormatToken>(64);
