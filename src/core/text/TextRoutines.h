@@ -63,7 +63,7 @@ void ReserveForWriting(AnsiString& text, std::size_t bytes);
 // Reversible scrambling of saved passwords: same length, never a zero byte.
 AnsiString ScrambleText(const AnsiString& text);
 AnsiString UnscrambleText(const AnsiString& text);
-// The Borland Database Engine does not exist on Linux.
+// The BDE does not exist on Linux.
 bool IsBDEAvailable();
 // A new GUID in registry form: 38 characters, braces, upper-case hexadecimal.
 AnsiString NewGUIDText();
