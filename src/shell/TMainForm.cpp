@@ -21,7 +21,6 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QUrl>
-#include <QWidgetAction>
 
 #include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
@@ -51,6 +50,7 @@
 #include "shell/TApplication.h"
 #include "shell/TConnectionActions.h"
 #include "shell/TLinkOpener.h"
+#include "shell/TMenuBarRow.h"
 #include "shell/TRecentConnections.h"
 #include "shell/TSavedConnections.h"
 #include "shell/TThemes.h"
@@ -411,25 +411,21 @@ void TMainForm::SetImages()
 
 void TMainForm::AddConnectionBoxes()
 {
-    const auto addBox = [this](const char* name, const char* caption, int editWidth,
-                               int listWidth) {
-        auto* box = new QComboBox(ui->MainMenu);
+    auto* row = new TMenuBarRow(ui->MainMenu);
+    const auto addBox = [row](const char* name, const char* caption, int editWidth, int listWidth) {
+        auto* box = new QComboBox;
         box->setObjectName(name);
         box->setAccessibleName(caption);
         box->setMinimumWidth(editWidth);
         box->view()->setMinimumWidth(listWidth);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-        auto* item = new QWidgetAction(this);
-        item->setObjectName(QString(name) + "Item");
-        item->setDefaultWidget(box);
-        ui->MainMenu->addAction(item);
-        return std::pair{box, item};
+        row->Add(box);
+        return box;
     };
-    ui->MainMenu->addSeparator();
-    TBXcbLRU = addBox("TBXcbLRU", "LRU", 200, 196).first;
+    TBXcbLRU = addBox("TBXcbLRU", "LRU", 200, 196);
     TBXcbLRU->setMaxVisibleItems(7);
-    std::tie(TBXcbDatabases, databasesItem_) = addBox("TBXcbDatabases", "Databases", 104, 100);
-    databasesItem_->setVisible(false);
+    TBXcbDatabases = addBox("TBXcbDatabases", "Databases", 104, 100);
+    TBXcbDatabases->hide();
 
     connect(TBXcbLRU, &QComboBox::activated, this, [this](int index) {
         Guarded([&] { SelectEntry(TBXcbLRU, shownRecent_, index, &TMainForm::TBXcbLRUChange); })();
@@ -652,7 +648,7 @@ void TMainForm::UpdateConnectionActions()
         TConnectionActions::ShowsDatabasesBox(current->ServerType) && current->SQL;
     if (databases)
         FillDatabases();
-    databasesItem_->setVisible(databases);
+    TBXcbDatabases->setVisible(databases);
     if (current->SQL)
         StatusBar->SetPanelText(0, current->SQL->Version);
 }

@@ -205,7 +205,6 @@ class TMainForm : public QMainWindow
     QString shownRecent_;
     QString shownDatabase_;
     QList<QAction*> windowListActions_;
-    QAction* databasesItem_ = nullptr;
     bool windowRefreshPending_ = false;
     bool destroyed_ = false;
     bool shown_ = false;

@@ -6,6 +6,8 @@
 #include <vector>
 
 #include <QAction>
+#include <QComboBox>
+#include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
 #include <QToolBar>
@@ -138,10 +140,12 @@ inline std::vector<std::string> ShownCommands(TMainForm& form)
 inline void ExpectCommands(TMainForm& form, const ExpectedCommands& expected)
 {
     EXPECT_EQ(ShownCommands(form), expected.Lines());
-    // After the menus: a separator, then the recent-connections and databases boxes.
-    const QList<QAction*> bar = form.menuBar()->actions();
-    ASSERT_GE(bar.size(), 3);
-    EXPECT_TRUE(bar[bar.size() - 3]->isSeparator());
-    EXPECT_EQ(bar[bar.size() - 2]->objectName(), "TBXcbLRUItem");
-    EXPECT_EQ(bar[bar.size() - 1]->objectName(), "TBXcbDatabasesItem");
+    // On the menu bar's row after the menus: a separator, then the recent-connections and
+    // databases boxes (where they are painted is seen in ConnectionBoxesOnDisplayTest).
+    auto* row = form.menuBar()->findChild<QWidget*>("MenuBarRow");
+    ASSERT_TRUE(row);
+    QLayout* order = row->layout();
+    EXPECT_EQ(order->indexOf(row->findChild<QWidget*>("MenuBarSeparator")), 0);
+    EXPECT_EQ(order->indexOf(form.TBXcbLRU), 1);
+    EXPECT_EQ(order->indexOf(form.TBXcbDatabases), 2);
 }

@@ -70,7 +70,7 @@ TEST_F(MainFormCommandsTest, WithoutAConnectionEveryMenuItemAndButtonShowsItsSta
 {
     Start();
     ExpectCommands(*form, ExpectedCommands::NoConnection());
-    EXPECT_FALSE(form->findChild<QAction*>("TBXcbDatabasesItem")->isVisible());
+    EXPECT_TRUE(form->TBXcbDatabases->isHidden());
     EXPECT_EQ(form->TBXcbLRU->count(), 0) << "no saved logins";
     EXPECT_EQ(form->StatusBar->PanelText(0), "");
 }

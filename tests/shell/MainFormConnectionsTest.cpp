@@ -243,7 +243,7 @@ TEST_F(MainFormConnectionsTest, RecentConnectionsAndTheDatabasesBoxSwitchOnTheSe
     EXPECT_EQ(form->TBXcbLRU->itemText(1), QString::fromStdString(my.User + "@" + my.Server));
     EXPECT_EQ(form->TBXcbLRU->currentIndex(), 0);
     EXPECT_FALSE(form->TBXcbLRU->itemIcon(0).isNull());
-    EXPECT_TRUE(form->findChild<QAction*>("TBXcbDatabasesItem")->isVisible());
+    EXPECT_FALSE(form->TBXcbDatabases->isHidden());
     EXPECT_EQ(form->TBXcbDatabases->currentText(), "public");
     EXPECT_GE(form->TBXcbDatabases->findText(PgSchema), 0);
     ISQL* pgDialect = TDatabaseManager::Instance()->GetSQL().get();
@@ -343,7 +343,7 @@ TEST_F(MainFormConnectionsTest, AFirebirdCommitRefusedKeepsTheTransactionOpenAnd
     Start();
     ASSERT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::Firebird);
     ExpectCommands(*form, ExpectedCommands::Firebird());
-    EXPECT_FALSE(form->findChild<QAction*>("TBXcbDatabasesItem")->isVisible());
+    EXPECT_TRUE(form->TBXcbDatabases->isHidden());
 
     const auto server = TDatabaseManager::Instance()->GetConnection();
     server->Execute("create table t_cmd_flag (id integer)");

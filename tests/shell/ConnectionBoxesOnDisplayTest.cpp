@@ -1,0 +1,180 @@
+// The recent-connections box and the databases box where the user sees them: on the menu
+// bar's row after the menus, clicked there to browse another PostgreSQL schema or MariaDB
+// database in the tables window, also while a maximised window's buttons share the row.
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QToolBar>
+
+#include "MainFormFixture.h"
+#include "browser/T_ChildTables.h"
+#include "core/access/Connect.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/IBaseQuery.h"
+#include "core/data/TFields.h"
+#include "core/grid/VirtualGrid.h"
+#include "support/TestServers.h"
+#include "support/UserClick.h"
+#include "ui_T_ChildTables.h"
+
+namespace
+{
+// The offscreen and the real-display runs of a case may run at once: each has its own names.
+QString Own(const char* name)
+{
+    return QString(name) + "_" + QGuiApplication::platformName();
+}
+
+class ConnectionBoxesOnDisplayTest : public MainFormFixture
+{
+  protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+    }
+
+    static void Prepare(ConnectionType type, const TConnectParams& server,
+                        const std::vector<AnsiString>& statements)
+    {
+        ServerType found = stype::None;
+        ASSERT_TRUE(OpenConnection(type, server.User, server.Password, server.Server, 0,
+                                   server.Database, found, server.Port));
+        for (const AnsiString& statement : statements)
+            TDatabaseManager::Instance()->GetConnection()->Execute(statement);
+        TDatabaseManager::ReleaseInstance();
+    }
+    // The connect dialog's OK on the server.
+    void ConnectOnOk(ConnectionType type, const TConnectParams& server)
+    {
+        ConnectAction = [type, server] {
+            ServerType found = stype::None;
+            ASSERT_TRUE(OpenConnection(type, server.User, server.Password, server.Server, 0,
+                                       server.Database, found, server.Port));
+            TLoginManager::Instance()->Add(server.User, server.Server, server.Password, found,
+                                           ConnectionTypeName(type), 0, server.Database,
+                                           server.Port, true);
+        };
+    }
+    void StartShown()
+    {
+        Start();
+        form->show();
+        ASSERT_TRUE(UserClick::Exposed(form.get()));
+    }
+
+    // Both boxes sit on the menu bar's row, right of the last menu title and a separator,
+    // inside the bar and clear of the bar's own buttons.
+    void ExpectTheBoxesOnTheMenuRow()
+    {
+        QMenuBar* bar = form->menuBar();
+        const QList<QAction*> menus = bar->actions();
+        const int menusEnd = bar->actionGeometry(menus.last()).right();
+        auto* separator = bar->findChild<QFrame*>("MenuBarSeparator");
+        ASSERT_TRUE(separator);
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return UserClick::Reachable(form->TBXcbDatabases,
+                                        form->TBXcbDatabases->rect().center()) &&
+                   UserClick::Reachable(form->TBXcbLRU, form->TBXcbLRU->rect().center());
+        })) << UserClick::Reachable(form->TBXcbDatabases, form->TBXcbDatabases->rect().center())
+            << UserClick::Reachable(form->TBXcbLRU, form->TBXcbLRU->rect().center());
+        const auto onBar = [bar](QWidget* widget) {
+            return QRect(widget->mapTo(bar, QPoint(0, 0)), widget->size());
+        };
+        EXPECT_TRUE(separator->isVisible());
+        EXPECT_GT(onBar(separator).left(), menusEnd);
+        EXPECT_GT(onBar(form->TBXcbLRU).left(), onBar(separator).right());
+        EXPECT_GT(onBar(form->TBXcbDatabases).left(), onBar(form->TBXcbLRU).right());
+        QWidget* buttons = bar->cornerWidget(Qt::TopRightCorner);
+        for (QComboBox* box : {form->TBXcbLRU, form->TBXcbDatabases}) {
+            EXPECT_TRUE(bar->rect().contains(onBar(box))) << UserClick::Name(box);
+            if (buttons && buttons->isVisible()) {
+                EXPECT_FALSE(onBar(box).intersects(buttons->geometry())) << UserClick::Name(box);
+            }
+        }
+    }
+
+    // The tables window the user opens from the tool bar.
+    T_ChildTables* OpenTablesWindow()
+    {
+        auto* bar = form->findChild<QToolBar*>("StandardToolBar");
+        EXPECT_TRUE(UserClick::ClickButton(bar, form->findChild<QAction*>("actTables")));
+        const QList<QMdiSubWindow*> windows =
+            form->MDIArea()->subWindowList(QMdiArea::CreationOrder);
+        return windows.isEmpty() ? nullptr : qobject_cast<T_ChildTables*>(windows.last());
+    }
+    static QStringList ListedTables(T_ChildTables* window)
+    {
+        QStringList names;
+        QAbstractItemModel* rows = window->ui->TablesList->model();
+        for (int row = 0; row < rows->rowCount(); ++row)
+            names << rows->index(row, 0).data(Qt::DisplayRole).toString();
+        return names;
+    }
+};
+} // namespace
+
+TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLSchemaChosenOnTheMenuRowIsBrowsedInTheTablesWindow)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    const QString schema = Own("qdb_Shop Schema");
+    const QString table = Own("order_lines");
+    const QString quoted = "\"" + schema + "\"";
+    ASSERT_NO_FATAL_FAILURE(Prepare(
+        ctype::PostgreSQL, pg,
+        {("drop schema if exists " + quoted + " cascade").toStdString(),
+         ("create schema " + quoted).toStdString(),
+         ("create table " + quoted + "." + table + " (id integer primary key)").toStdString()}));
+    ConnectOnOk(ctype::PostgreSQL, pg);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBoxesOnTheMenuRow());
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), "public");
+
+    ASSERT_TRUE(UserClick::Choose(form->TBXcbDatabases, schema));
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), schema);
+    T_ChildTables* tables = OpenTablesWindow();
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(ListedTables(tables), QStringList{table});
+
+    // The first window opens maximised: its buttons join the row and the boxes stay usable.
+    ASSERT_TRUE(tables->isMaximized());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBoxesOnTheMenuRow());
+    ASSERT_TRUE(UserClick::Choose(form->TBXcbDatabases, "public"));
+    EXPECT_FALSE(ListedTables(OpenTablesWindow()).contains(table));
+    TDatabaseManager::Instance()->GetConnection()->Execute(
+        ("drop schema " + quoted + " cascade").toStdString());
+}
+
+TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByTheTablesWindow)
+{
+    QDB_NEED(my, TestServers::MariaDB());
+    const QString database = Own("qdb box`db");
+    const QString table = Own("Invoice Items");
+    QString quoted = database;
+    quoted.replace("`", "``");
+    quoted = "`" + quoted + "`";
+    ASSERT_NO_FATAL_FAILURE(Prepare(
+        ctype::MySQL, my,
+        {("drop database if exists " + quoted).toStdString(),
+         ("create database " + quoted).toStdString(),
+         ("create table " + quoted + ".`" + table + "` (id integer primary key)").toStdString()}));
+    ConnectOnOk(ctype::MySQL, my);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(ExpectTheBoxesOnTheMenuRow());
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), QString::fromStdString(my.Database));
+
+    ASSERT_TRUE(UserClick::Choose(form->TBXcbDatabases, database));
+    auto query = TDatabaseManager::Instance()->NewQuery(false);
+    query->Open("select database()");
+    EXPECT_EQ(QString::fromStdString(query->GetFields()->Fields(0).AsString()), database);
+    T_ChildTables* tables = OpenTablesWindow();
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(ListedTables(tables), QStringList{table});
+    TDatabaseManager::Instance()->GetConnection()->Execute(
+        ("drop database " + quoted).toStdString());
+}
