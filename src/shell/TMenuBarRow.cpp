@@ -100,8 +100,12 @@ void TMenuBarRow::SchedulePlace()
 void TMenuBarRow::Place()
 {
     const int height = bar_->height();
-    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        control->setFixedHeight(std::min(control->sizeHint().height(), height));
+    if (height <= 0)
+        return;
+    for (QWidget* control : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const int wanted = control->sizeHint().height();
+        control->setFixedHeight(wanted > 0 ? std::min(wanted, height) : height);
+    }
     const int start = MenusEnd();
     const int room = ButtonsStart(start) - start;
     const bool fits = room >= minimumSizeHint().width();

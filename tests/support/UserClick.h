@@ -23,27 +23,39 @@ inline std::string Name(const QWidget* widget)
                                           : widget->objectName().toStdString();
 }
 
-// Whether the user can click the control at `at` (its own coordinates); the reason if not.
-inline ::testing::AssertionResult Reachable(QWidget* control, QPoint at)
+// Whether the user sees the control at `at` (its own coordinates): shown, inside its window,
+// not cut off by what holds it and not covered by another widget; the reason if not.
+inline ::testing::AssertionResult InSight(QWidget* control, QPoint at)
 {
     if (!control->isVisible())
         return ::testing::AssertionFailure() << Name(control) << " is not shown";
-    if (!control->isEnabled())
-        return ::testing::AssertionFailure() << Name(control) << " is disabled";
     QWidget* window = control->window();
     const QPoint inWindow = control->mapTo(window, at);
     if (!window->rect().contains(inWindow))
         return ::testing::AssertionFailure() << Name(control) << " lies outside its window at "
                                              << inWindow.x() << "," << inWindow.y();
     for (QWidget* outer = control->parentWidget(); outer && outer != window;
-         outer = outer->parentWidget())
-        if (!outer->rect().contains(control->mapTo(outer, at)))
+         outer = outer->parentWidget()) {
+        const QPoint inOuter = control->mapTo(outer, at);
+        if (!outer->rect().contains(inOuter))
             return ::testing::AssertionFailure()
-                   << Name(control) << " is cut off by " << Name(outer);
+                   << Name(control) << " is cut off by " << Name(outer) << " at " << inOuter.x()
+                   << "," << inOuter.y() << " of " << outer->width() << "x" << outer->height();
+    }
     QWidget* hit = window->childAt(inWindow);
     if (hit != control && !control->isAncestorOf(hit))
         return ::testing::AssertionFailure()
                << Name(control) << " is covered by " << (hit ? Name(hit) : std::string("nothing"));
+    return ::testing::AssertionSuccess();
+}
+
+// Whether the user can click the control at `at`: in sight and enabled.
+inline ::testing::AssertionResult Reachable(QWidget* control, QPoint at)
+{
+    if (::testing::AssertionResult seen = InSight(control, at); !seen)
+        return seen;
+    if (!control->isEnabled())
+        return ::testing::AssertionFailure() << Name(control) << " is disabled";
     return ::testing::AssertionSuccess();
 }
 
