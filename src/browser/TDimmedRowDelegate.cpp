@@ -9,7 +9,7 @@ bool TDimmedRowDelegate::IsDimmed(const QModelIndex& index)
 void TDimmedRowDelegate::initStyleOption(QStyleOptionViewItem* option,
                                          const QModelIndex& index) const
 {
-    QStyledItemDelegate::initStyleOption(option, index);
+    TGridCellDelegate::initStyleOption(option, index);
     if (IsDimmed(index))
         option->palette.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
 }

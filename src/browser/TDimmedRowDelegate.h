@@ -1,16 +1,16 @@
 #pragma once
 
-#include <QStyledItemDelegate>
+#include "core/grid/TGridCellDelegate.h"
 
 // Draws the first cell of a list row in silver when the row's second cell reads "N": the
 // catalog lists keep a Y/N state there (an index that is not valid, a broken job). Lists of
 // one column are drawn as they are.
-class TDimmedRowDelegate : public QStyledItemDelegate
+class TDimmedRowDelegate : public TGridCellDelegate
 {
     Q_OBJECT
 
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TGridCellDelegate::TGridCellDelegate;
 
     static bool IsDimmed(const QModelIndex& index);
 

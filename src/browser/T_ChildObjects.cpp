@@ -4,7 +4,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QStyledItemDelegate>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -16,6 +15,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseStoredProc.h"
 #include "core/access/TManagedConnection.h"
+#include "core/grid/TGridCellDelegate.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/text/TStrings.h"
@@ -41,15 +41,15 @@ QList<QIcon> IconsOf(const TImageList& list)
 }
 
 // Invalid objects are listed in silver; a package's members follow their package.
-class TObjectRowDelegate : public QStyledItemDelegate
+class TObjectRowDelegate : public TGridCellDelegate
 {
   public:
-    using QStyledItemDelegate::QStyledItemDelegate;
+    using TGridCellDelegate::TGridCellDelegate;
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
-        QStyledItemDelegate::initStyleOption(option, index);
+        TGridCellDelegate::initStyleOption(option, index);
         const auto* model = static_cast<const TVirtualGridModel*>(index.model());
         const QModelIndex row = index.siblingAtColumn(0);
         if (!row.parent().isValid() && model->Cell(row, 1) == "N")

@@ -4,6 +4,7 @@
 #include <QPainter>
 
 #include "core/data/TDataSet.h"
+#include "core/grid/TGridCellDelegate.h"
 #include "core/grid/TVirtualGridHeader.h"
 #include "core/grid/TVirtualGridModel.h"
 
@@ -13,6 +14,7 @@ TVirtualGrid::TVirtualGrid(QWidget* owner) : QTreeView(owner), m_model(new TVirt
     auto* header = new TVirtualGridHeader(this);
     setHeader(header);
     setModel(m_model);
+    setItemDelegate(new TGridCellDelegate(this));
     ConnectModelHooks();
     ConnectModelLayout();
 
