@@ -244,13 +244,21 @@ JOIN pg_class tab ON tab.oid=indrelid
 JOIN pg_am am ON am.oid=cls.relam
 WHERE tab.relnamespace = CAST(:schemaoid AS oid))sql";
 
-// Constraints: "#pretty#" as for indexes. From 18 on a column's NOT NULL is a row of kind 'n'
-// too; it stays a property of the column, not one of the table's constraints.
+// Constraints: "#pretty#" as for indexes. A foreign key's rules and match kind in words, as
+// its DDL says them; empty for other constraints. From 18 on a column's NOT NULL is a row of
+// kind 'n' too; it stays a property of the column, not one of the table's constraints.
 inline constexpr const char* GetConstraintBase = R"sql(SELECT ct.oid, conname,
   pg_get_expr(conbin, conrelid#pretty#) as check, CAST(contype as CHAR) as contype,
   CASE contype WHEN 'p' THEN 'PRIMARY KEY' WHEN 'f' THEN 'FOREIGN KEY' WHEN 'u' THEN 'UNIQUE'
                WHEN 'c' THEN 'CHECK' ELSE 'OTHER' END as constype,
-  condeferrable, condeferred, confupdtype, confdeltype, confmatchtype, conkey, confrelid,
+  condeferrable, condeferred,
+  CASE confupdtype WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN 'CASCADE'
+                   WHEN 'n' THEN 'SET NULL' WHEN 'd' THEN 'SET DEFAULT' ELSE '' END as confupdtype,
+  CASE confdeltype WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN 'CASCADE'
+                   WHEN 'n' THEN 'SET NULL' WHEN 'd' THEN 'SET DEFAULT' ELSE '' END as confdeltype,
+  CASE confmatchtype WHEN 'f' THEN 'FULL' WHEN 'p' THEN 'PARTIAL' WHEN 's' THEN 'SIMPLE'
+                     ELSE '' END as confmatchtype,
+  conkey, confrelid,
   nl.nspname as nspace, cl.relname as table, cl.oid as tableoid, confkey as refkey,
   nr.nspname as refnspace, cr.relname as reftable, description
 FROM pg_constraint ct

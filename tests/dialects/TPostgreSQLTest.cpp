@@ -279,7 +279,7 @@ TEST_F(TPostgreSQLTest, IndexesAndConstraintsShowTheirColumnsInKeyOrder)
     Sql().FillConstraints(constraints.get(), "child");
     EXPECT_THAT(Rows(*constraints, 10),
                 ElementsAre("child_pkey||||||||id|P", "ck_pos||||pa > 0||||pa|C",
-                            "fk_child||c|a||parent|b, a||pb, pa|R"));
+                            "fk_child||CASCADE|NO ACTION||parent|b, a||pb, pa|R"));
 
     Sql().FillAllIndexes(grid.get());
     EXPECT_THAT(Rows(*grid, 1), ElementsAre("Mixed Idx", "child_pa_idx", "child_pkey", "items_pkey",
@@ -291,6 +291,26 @@ TEST_F(TPostgreSQLTest, IndexesAndConstraintsShowTheirColumnsInKeyOrder)
 
     // The mixed-case index is rebuilt under its own name.
     EXPECT_NO_THROW(Sql().RebuildIndex("Mixed Idx"));
+}
+
+// Every rule of a foreign key reads as its DDL says it, on update and on delete.
+TEST_F(TPostgreSQLTest, ForeignKeyRulesReadAsWords)
+{
+    Exec(R"sql(CREATE TABLE #a#.rules (id int PRIMARY KEY, pa int DEFAULT 1, pb int,
+          CONSTRAINT fk_null FOREIGN KEY (pb, pa) REFERENCES #a#.parent (b, a)
+            ON UPDATE SET NULL ON DELETE SET DEFAULT,
+          CONSTRAINT fk_restrict FOREIGN KEY (pb, pa) REFERENCES #a#.parent (b, a) MATCH FULL
+            ON UPDATE RESTRICT ON DELETE NO ACTION))sql");
+    auto constraints = Grid(11);
+    Sql().FillConstraints(constraints.get(), "rules");
+    EXPECT_THAT(Rows(*constraints, 4),
+                ElementsAre("fk_null||SET DEFAULT|SET NULL", "fk_restrict||NO ACTION|RESTRICT",
+                            "rules_pkey|||"));
+    auto grid = Grid(2);
+    Sql().ShowConstraintProperties(grid.get(), "fk_restrict");
+    EXPECT_THAT(Properties(*grid), Contains("confmatchtype=FULL"));
+    Sql().ShowConstraintProperties(grid.get(), "rules_pkey");
+    EXPECT_THAT(Properties(*grid), Contains("confdeltype="));
 }
 
 // A bytea value in a property grid reads as hex digits, a long one cut after its first bytes.
@@ -345,6 +365,9 @@ TEST_F(TPostgreSQLTest, PropertyGridsShowTheirRows)
     Sql().ShowConstraintProperties(grid.get(), "fk_child");
     EXPECT_THAT(Properties(*grid), Contains("constype=FOREIGN KEY"));
     EXPECT_THAT(Properties(*grid), Contains("reftable=parent"));
+    EXPECT_THAT(Properties(*grid), Contains("confdeltype=CASCADE"));
+    EXPECT_THAT(Properties(*grid), Contains("confupdtype=NO ACTION"));
+    EXPECT_THAT(Properties(*grid), Contains("confmatchtype=SIMPLE"));
 
     Sql().ShowTypeProperties(grid.get(), "posint");
     rows = Properties(*grid);
