@@ -8,7 +8,6 @@
 namespace
 {
 constexpr int NameLeft = 10;
-constexpr int CaptionLeft = 120;
 } // namespace
 
 void TVisibilityLabel::Paint(QPainter& painter, const QRect& rect,

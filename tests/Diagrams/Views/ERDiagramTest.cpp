@@ -13,6 +13,8 @@
 
 #include "Diagrams/Components/TDiagramConnections.h"
 #include "Diagrams/Components/TERBox.h"
+#include "Diagrams/Components/TERCustomLabel.h"
+#include "Diagrams/Components/TVisibilityLabel.h"
 #include "Diagrams/Model/TERTable.h"
 #include "Diagrams/Model/TLogicPackage.h"
 #include "Diagrams/Model/TObjectModel.h"
@@ -75,6 +77,45 @@ TEST_F(ERDiagramTest, NamesDifferingInCaseAreTwoBoxesAndSelfReferencesAreDrawn)
               diagram.Panel->Connections()[1].ToControl);
     for (TERBox* box : diagram.BoxesInOrder())
         EXPECT_GE(box->Bounds().top(), 40) << "laid out in rows";
+}
+
+// A type text is painted whole: in a box with "NUMERIC(12,2)" and "NUMERIC(12,2" the closing
+// bracket shows, so the two type cells differ; and every type fits right of the name cell.
+TEST_F(ERDiagramTest, BoxesShowTheirColumnsTypesWhole)
+{
+    const char* const types[] = {"NUMERIC(12,2)", "NUMERIC(12,2", "VARCHAR(100)",
+                                 "TIMESTAMP WITH TIME ZONE"};
+    Build([&](TUnitPackage& unit) {
+        TERTable* table = unit.AddClass("customer_balance");
+        for (const char* type : types)
+            table->AddColumn(std::string("c_") + type)->TypeText = type;
+    });
+    const TERBox* box = diagram.GetBox("customer_balance");
+    ASSERT_TRUE(box);
+    QImage picture(box->Bounds().size(), QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QPainter painter(&picture);
+    painter.translate(-box->Bounds().topLeft());
+    box->Paint(painter, Qt::white);
+    painter.end();
+    // The type cells of the column lines, the last four labels of the box.
+    const auto& labels = box->Labels();
+    ASSERT_GE(labels.size(), 4u);
+    std::vector<QImage> typeCells;
+    int top = TERBox::Inset;
+    const int left = TERBox::Inset + TVisibilityLabel::CaptionLeft;
+    for (size_t label = 0; label < labels.size(); ++label) {
+        if (label >= labels.size() - 4)
+            typeCells.push_back(picture.copy(left, top, picture.width() - left - TERBox::Inset - 2,
+                                             labels[label]->Height()));
+        top += labels[label]->Height();
+    }
+    EXPECT_NE(typeCells[0], typeCells[1]) << "the closing bracket is painted";
+    const QFont font = labels.back()->Font();
+    for (const char* type : types)
+        EXPECT_GE(box->Bounds().width() - 2 * TERBox::Inset - 2 - TVisibilityLabel::CaptionLeft,
+                  QFontMetrics(font).horizontalAdvance(type))
+            << type;
 }
 
 TEST_F(ERDiagramTest, EmptyDiagramAndZeroSizeOverviewDivideByNothing)
