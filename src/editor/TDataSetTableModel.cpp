@@ -52,10 +52,11 @@ QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
 {
     // Disabled controls may mean a statement fills or writes the data set on a worker thread
     // now: its cells are not read until it has ended.
-    if (role != Qt::DisplayRole || !index.isValid() || index.row() >= rows_ ||
+    if ((role != Qt::DisplayRole && role != NullRole) || !index.isValid() || index.row() >= rows_ ||
         index.column() >= columns_ || dataSet_->ControlsDisabled())
         return {};
-    return CellText(index.row(), index.column());
+    const QVariant text = CellText(index.row(), index.column());
+    return role == NullRole ? QVariant(text.isNull()) : text;
 }
 
 QVariant TDataSetTableModel::StoredText(int record, int column) const

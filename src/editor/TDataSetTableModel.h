@@ -17,6 +17,10 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     Q_OBJECT
 
   public:
+    // True for a cell whose value is NULL: the grid shows it apart from an empty text, which
+    // reads the same in the display role.
+    static constexpr int NullRole = Qt::UserRole + 1;
+
     explicit TDataSetTableModel(QObject* parent = nullptr);
     ~TDataSetTableModel() override;
 

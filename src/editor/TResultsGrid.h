@@ -4,10 +4,11 @@
 
 #include <QTableView>
 
-// A data grid of query results. Copy (Ctrl+C, or the Edit menu's Copy, which calls the copy
-// slot of the focused control) puts the selected cells on the clipboard through
-// CopySelection, which the window supplies; a cell open in its editor copies the editor's
-// selected text instead, as any line edit does.
+// A data grid of query results: a NULL value reads "(null)" in grey, apart from an empty text,
+// and every new result's columns are at least as wide as their captions. Copy (Ctrl+C, or the Edit
+// menu's Copy, which calls the copy slot of the focused control) puts the selected cells on the
+// clipboard through CopySelection, which the window supplies; a cell open in its editor copies the
+// editor's selected text instead, as any line edit does.
 class TResultsGrid : public QTableView
 {
     Q_OBJECT
@@ -20,9 +21,14 @@ class TResultsGrid : public QTableView
     // Cells open (double click, F2) in a read-only editor, to select and copy part of a value.
     void OpenCellsReadOnly();
 
+    void setModel(QAbstractItemModel* model) override;
+
   public slots:
     void copy();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
+
+  private:
+    void FitColumnsToCaptions();
 };

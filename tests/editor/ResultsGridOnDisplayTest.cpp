@@ -143,3 +143,45 @@ TEST_F(ResultsGridOnDisplayTest, StretchFitsTheColumnsAndTheFilterFindsARowNotYe
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "199999");
 }
+
+// A NULL value reads apart from an empty text in every column type, and each column is at
+// least as wide as its caption when the result comes.
+TEST_F(ResultsGridOnDisplayTest, NullCellsReadApartFromEmptyTextsAndCaptionsShowWhole)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    ConnectPostgreSQL(params);
+    OpenWindow();
+    PutText("select cast(null as text) as \"note\", '' as \"empty_note\", "
+            "cast(null as numeric(12,2)) as balance, cast(null as json) as payload, "
+            "1 as customer_email_address_confirmed_at",
+            1);
+    PressExecute();
+    QTableView* grid = Grid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_EQ(grid->model()->rowCount(), 1);
+    const QImage shown = grid->viewport()->grab().toImage();
+    // The cells' left parts, where a value starts, all of one size; the grid's lines left out.
+    int width = grid->columnWidth(0);
+    for (int column : {1, 2, 3})
+        width = std::min(width, grid->columnWidth(column));
+    const auto cell = [&](int column) {
+        const QRect place = grid->visualRect(grid->model()->index(0, column));
+        return shown.copy(place.left(), place.top(), width - 1, place.height() - 1);
+    };
+    const QImage empty = cell(1);
+    QImage blank(empty.size(), empty.format());
+    blank.fill(empty.pixel(empty.width() - 2, 1));
+    EXPECT_EQ(empty, blank) << "an empty text shows nothing";
+    for (int column : {0, 2, 3}) {
+        const QImage null = cell(column);
+        ASSERT_EQ(null.size(), empty.size()) << column;
+        EXPECT_NE(null, empty) << "the NULL of column " << column << " shows";
+    }
+    QHeaderView* captions = grid->horizontalHeader();
+    const QFontMetrics font(captions->font());
+    for (int column = 0; column < grid->model()->columnCount(); ++column) {
+        const QString caption = grid->model()->headerData(column, Qt::Horizontal).toString();
+        EXPECT_GT(grid->columnWidth(column), font.horizontalAdvance(caption))
+            << caption.toStdString();
+    }
+}
