@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <Qsci/qsciscintilla.h>
 
 #include "core/access/TDatabaseManager.h"
@@ -100,6 +101,17 @@ QString InstalledFamily(const QString& family)
     return QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
 }
 
+} // namespace
+
+QString EditorFontFamily(const QString& storedName)
+{
+    QFont font(InstalledFamily(storedName));
+    font.setFixedPitch(true);
+    return QFontInfo(font).family();
+}
+
+namespace
+{
 QFont EditorFont()
 {
     QFont font;

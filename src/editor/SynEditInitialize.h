@@ -5,6 +5,7 @@
 #include "core/access/ConnectionKinds.h"
 #include "editor/SqlLexer.h"
 
+class QString;
 class QsciScintilla;
 
 // The highlighter dialect a kind of server asks for; none for the kinds that keep the dialect
@@ -24,3 +25,7 @@ SqlLexer* SynEditInitialize(QsciScintilla* editor);
 // Gives the editor and its highlighter the look "Environment\Editor" now stores, keeping the
 // highlighter's dialect: for an editor already set up whose settings changed.
 void SynEditApplySettings(QsciScintilla* editor, SqlLexer* lexer);
+
+// The font family an editor shows for a stored "FontName": the family the desktop draws it in,
+// which for a name the desktop lacks is its own fixed-width font.
+QString EditorFontFamily(const QString& storedName);

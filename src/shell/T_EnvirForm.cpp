@@ -7,6 +7,7 @@
 #include "core/settings/TEnvironmentChanges.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
+#include "editor/SynEditInitialize.h"
 #include "shell/TColorButton.h"
 #include "shell/TNumberField.h"
 #include "ui_T_EnvirForm.h"
@@ -94,9 +95,11 @@ void T_EnvirForm::Show(const TEnvironmentOptions::Setting& setting,
         findChild<TColorButton*>(name)->SetColor(std::get<int>(value));
         return;
     case Kind::Text:
-        // A font the desktop lacks leaves no entry chosen.
+        // The font the editors draw in: a name the desktop lacks shows as the font given
+        // in its place.
         ui->cbFonts->setCurrentIndex(ui->cbFonts->findText(
-            QString::fromStdString(std::get<AnsiString>(value)), Qt::MatchFixedString));
+            EditorFontFamily(QString::fromStdString(std::get<AnsiString>(value))),
+            Qt::MatchFixedString));
         return;
     }
 }

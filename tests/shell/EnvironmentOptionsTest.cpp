@@ -3,6 +3,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTabWidget>
@@ -10,6 +12,8 @@
 
 #include "MainFormFixture.h"
 #include "core/text/ColorValues.h"
+#include "editor/SynEditInitialize.h"
+#include "editor/TSynEdit.h"
 #include "shell/TEnvironmentOptions.h"
 #include "shell/T_EnvirForm.h"
 
@@ -97,19 +101,27 @@ TEST_F(EnvironmentOptionsTest, AFontSizeOutsideTheRangeShowsAndStoresTen)
     EXPECT_TRUE(boxes.empty());
 }
 
-TEST_F(EnvironmentOptionsTest, AFontTheDesktopLacksIsNotChosenAndAChosenOneIsStoredAsListed)
+// The font box and its sample show the font the editors draw in, also for a stored name the
+// desktop lacks ("Courier New", the default, on most Linux desktops); OK stores what is shown.
+TEST_F(EnvironmentOptionsTest, TheFontBoxAndItsSampleShowTheFontTheEditorsDrawIn)
 {
-    Editor()->WriteString("FontName", "No Such Font Anywhere");
-    Open();
-    EXPECT_EQ(Field<QComboBox>("cbFonts")->currentIndex(), -1);
-    ClickOK();
-    EXPECT_EQ(Editor()->ReadString("FontName", "?"), "");
-
+    for (const char* stored : {"No Such Font Anywhere", "Courier New", "dejavu sans mono"}) {
+        Editor()->WriteString("FontName", stored);
+        Editor()->WriteInteger("FontSize", 13);
+        TSynEdit editor;
+        const QString drawnIn = QFontInfo(SynEditInitialize(&editor)->font(0)).family();
+        Open();
+        auto* fonts = Field<QComboBox>("cbFonts");
+        EXPECT_EQ(fonts->currentText(), drawnIn) << stored;
+        const QFont sample = Field<QLabel>("pnlFontTest")->font();
+        EXPECT_EQ(QFontInfo(sample).family(), drawnIn) << stored;
+        EXPECT_EQ(sample.pointSize(), 13) << stored;
+        ClickOK();
+        EXPECT_EQ(Editor()->ReadString("FontName", "?"), drawnIn.toStdString()) << stored;
+    }
     Editor()->WriteString("FontName", "dejavu sans mono");
     Open();
     EXPECT_EQ(Field<QComboBox>("cbFonts")->currentText(), "DejaVu Sans Mono");
-    ClickOK();
-    EXPECT_EQ(Editor()->ReadString("FontName", "?"), "DejaVu Sans Mono");
 }
 
 TEST_F(EnvironmentOptionsTest, AFieldThatCannotBeStoredKeepsEveryValueAsItWasAndTheWindowOpen)
