@@ -62,6 +62,28 @@ void ReplaceItems(QComboBox* box, const TStrings& items)
     box->setEditText(text);
 }
 
+// What the server field names for an engine.
+enum class TServerName { File, DataSource, Service, Database, Host };
+
+TServerName ServerNameKind(ConnectionType type)
+{
+    switch (type) {
+    case ctype::Firebird:
+        return TServerName::File;
+    case ctype::Oracle:
+        return TServerName::Service;
+    case ctype::DB2:
+        return TServerName::Database;
+    case ctype::MSSQL:
+    case ctype::Sybase:
+    case ctype::PostgreSQL:
+    case ctype::MySQL:
+        return TServerName::Host;
+    default:
+        return TServerName::DataSource;
+    }
+}
+
 } // namespace
 
 T_ConnectForm::T_ConnectForm(QWidget* owner)
@@ -253,6 +275,10 @@ void T_ConnectForm::ShowExtra(bool show)
 
 void T_ConnectForm::cbTypeChange()
 {
+    // A Firebird file is no PostgreSQL host, nor a host an ODBC data source.
+    if (ServerNameKind(laidOutType_) != ServerNameKind(SelectedType()))
+        ui->cbServices->setEditText(QString());
+    laidOutType_ = SelectedType();
     ui->btnPath->setVisible(false);
     ShowDatabase(false);
     ShowPort(false);

@@ -70,6 +70,9 @@ class T_ConnectForm : public QDialog
     QFileDialog* SaveDialog;
     // Set while a row is removed, so the selection moving on fills no fields.
     bool removingRow_ = false;
+    // The engine the fields were last laid out for: a server name typed for it stays only
+    // while the next engine names its server the same way.
+    ConnectionType laidOutType_ = ctype::None;
 };
 
 // Shows the connect dialog modally; an OK that succeeded has opened the connection, made it

@@ -592,6 +592,35 @@ TEST_F(ConnectFormTest, TheServerListDropsDownFromTheEnginesOwnSource)
     qputenv("ODBCINI", previous);
 }
 
+// A server name typed for one engine stays only for an engine that names its server the same
+// way: a Firebird file is no PostgreSQL host, a host is no ODBC data source.
+TEST_F(ConnectFormTest, AServerNameStaysOnlyForAnEngineThatNamesItsServerTheSameWay)
+{
+    const struct {
+        ConnectionType From;
+        const char* Typed;
+        ConnectionType To;
+        const char* Kept;
+    } cases[] = {
+        {ctype::Firebird, "/home/ann/data/shop_2024.fdb", ctype::PostgreSQL, ""},
+        {ctype::PostgreSQL, "db.example.org", ctype::Firebird, ""},
+        {ctype::PostgreSQL, "db.example.org", ctype::MySQL, "db.example.org"},
+        {ctype::MySQL, "127.0.0.1", ctype::MSSQL, "127.0.0.1"},
+        {ctype::MySQL, "127.0.0.1", ctype::ODBC, ""},
+        {ctype::ODBC, "qdb_pg", ctype::Oracle, ""},
+        {ctype::Firebird, "/srv/a.fdb", ctype::Firebird, "/srv/a.fdb"},
+    };
+    auto dialog = OpenDialog();
+    ConnectDialogUser user(*dialog);
+    for (const auto& c : cases) {
+        user.ChooseEngine(c.From);
+        user.Type(user.Server(), c.Typed);
+        user.ChooseEngine(c.To);
+        EXPECT_EQ(user.Server()->currentText(), c.Kept)
+            << ConnectionTypeName(c.From) << " to " << ConnectionTypeName(c.To);
+    }
+}
+
 TEST(DataModuleTest, DatabaseImagesFollowServerTypeAndDataSourceRoute)
 {
     EXPECT_EQ(TDM::Instance().DBImageList.size(), 15);
