@@ -78,10 +78,11 @@ class T_ChildWinTest : public ::testing::Test
         return window;
     }
     static TManagedConnection* Connect(const AnsiString& user, const AnsiString& server,
-                                       const AnsiString& database)
+                                       const AnsiString& database,
+                                       ConnectionType type = ctype::PostgreSQL,
+                                       ServerType kind = stype::PostgreSQL)
     {
-        RegisterConnection(std::make_unique<TStubDriver>(),
-                           {ctype::PostgreSQL, stype::PostgreSQL, server, user, database});
+        RegisterConnection(std::make_unique<TStubDriver>(), {type, kind, server, user, database});
         return TDatabaseManager::Instance()->GetCurrent();
     }
     static std::optional<int> Stored(const AnsiString& section, const AnsiString& name)
@@ -116,11 +117,32 @@ TEST_F(T_ChildWinTest, KeepsTheConnectionItWasBuiltOnAfterAnotherConnect)
 
     EXPECT_EQ(TDatabaseManager::Instance()->GetCurrent(), second);
     EXPECT_EQ(early->Connection, first);
-    EXPECT_EQ(early->windowTitle(), "List Window - scott@orcl");
+    EXPECT_EQ(early->windowTitle(), "List Window - scott@orcl (PostgreSQL)");
     EXPECT_EQ(late->Connection, second);
-    EXPECT_EQ(late->windowTitle(), "List Window - sa@mssql");
+    EXPECT_EQ(late->windowTitle(), "List Window - sa@mssql (PostgreSQL)");
     // Without a dialect there is no server version to show.
     EXPECT_EQ(BarText(early), " <no connection>");
+}
+
+// Windows of servers reached with the same user and host say which server they work on.
+TEST_F(T_ChildWinTest, TheCaptionNamesTheKindOfServer)
+{
+    const struct {
+        ConnectionType Type;
+        ServerType Kind;
+        const char* Caption;
+    } cases[] = {
+        {ctype::PostgreSQL, stype::PostgreSQL, "List Window - qdb@db.example.org (PostgreSQL)"},
+        {ctype::MySQL, stype::MySQL, "List Window - qdb@db.example.org (MySQL)"},
+        {ctype::Firebird, stype::Firebird, "List Window - qdb@db.example.org (Firebird)"},
+        {ctype::ODBC, stype::PostgreSQL,
+         "List Window - qdb@db.example.org (PostgreSQL through ODBC)"},
+        {ctype::ODBC, stype::Other, "List Window - qdb@db.example.org (ODBC)"},
+    };
+    for (const auto& c : cases) {
+        Connect("qdb", "db.example.org", "", c.Type, c.Kind);
+        EXPECT_EQ(Open()->windowTitle(), c.Caption);
+    }
 }
 
 TEST_F(T_ChildWinTest, TheDatabaseBarNamesTheConnectionAndTheServerVersion)

@@ -9,6 +9,10 @@ const std::array<const char*, 9> typeNames = {"Oracle", "MSSQL Server",       "D
                                               "Sybase", "Firebird/Interbase", "PostgreSQL",
                                               "MySQL",  "<Using ODBC>",       "<Using BDE>"};
 
+const std::array<const char*, 10> serverNames = {"",         "ODBC",       "Oracle", "SQL Server",
+                                                 "MySQL",    "PostgreSQL", "DB2",    "SQL Anywhere",
+                                                 "Firebird", "Informix"};
+
 } // namespace
 
 AnsiString ConnectionTypeName(ConnectionType type)
@@ -44,4 +48,9 @@ TSQLSyntax SQLSyntaxOf(ServerType server)
     default:
         return TSQLSyntax::Generic;
     }
+}
+
+AnsiString ServerTypeName(ServerType type)
+{
+    return type < serverNames.size() ? serverNames[type] : "";
 }

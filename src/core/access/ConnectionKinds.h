@@ -47,3 +47,6 @@ AnsiString ConnectionTypeName(ConnectionType type);
 ConnectionType ConnectionTypeFromName(const AnsiString& name);
 // The rules the server's statement text is read by; the generic ones for a kind without its own.
 TSQLSyntax SQLSyntaxOf(ServerType server);
+// The kind of server as people call it: "PostgreSQL", "MySQL", "Firebird", ... "ODBC" for a
+// server of no known kind; the empty text for none.
+AnsiString ServerTypeName(ServerType type);
