@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "browser/TColumnChange.h"
+#include "browser/TFlowToolBar.h"
 #include "browser/TModalRunner.h"
 #include "browser/TPreviewRun.h"
 #include "browser/TTableScripts.h"
@@ -202,7 +203,7 @@ void TTablesActions::CreateMenus()
     list->setContextMenuPolicy(Qt::ActionsContextMenu);
     list->addActions({create->menuAction(), actDropTable, actRenameTable, actTruncateTable,
                       actVacuum, actRebuildTable, AnalyzeMenu->menuAction(), copy->menuAction()});
-    if (auto* bar = window_.findChild<QToolBar*>("TBXToolbarTables"))
+    if (auto* bar = window_.findChild<TFlowToolBar*>("TBXToolbarTables"))
         bar->addActions({create->menuAction(), actDropTable, actRenameTable});
 
     GridBar(window_.ui->ColumnsGrid,

@@ -2,10 +2,10 @@
 
 #include <QAction>
 #include <QHeaderView>
-#include <QToolBar>
 #include <QVBoxLayout>
 
 #include "browser/TDimmedRowDelegate.h"
+#include "browser/TFlowToolBar.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
@@ -87,14 +87,14 @@ void T_ChildBasic::CreateActions()
     connect(actDrop, &QAction::triggered, this, Guarded([this] { actDropExecute(); }));
     connect(actRefresh, &QAction::triggered, this, Guarded(this, &T_ChildBasic::actRefreshExecute));
 
-    auto* bar = new QToolBar(ui->PanelLeft);
+    auto* bar = new TFlowToolBar(ui->PanelLeft);
     bar->setObjectName("TBXToolbar2");
     bar->addActions({actCreate, actRename, actDrop});
     bar->addSeparator();
     bar->addAction(actRefresh);
     static_cast<QVBoxLayout*>(ui->PanelLeft->layout())->insertWidget(0, bar);
-    // The bar folds its buttons away rather than holding the panel wider than the user
-    // or the saved layout made it.
+    // The bar wraps its buttons onto more rows rather than holding the panel wider than the
+    // user or the saved layout made it.
     ui->PanelLeft->setMinimumWidth(20);
 }
 

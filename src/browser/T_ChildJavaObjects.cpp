@@ -1,8 +1,8 @@
 #include "browser/T_ChildJavaObjects.h"
 
 #include <QMenu>
-#include <QToolBar>
 
+#include "browser/TFlowToolBar.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/text/TStrings.h"

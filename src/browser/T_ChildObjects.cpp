@@ -5,9 +5,9 @@
 #include <QPlainTextEdit>
 #include <QSplitter>
 #include <QToolBar>
-#include <QToolButton>
 #include <QVBoxLayout>
 
+#include "browser/TFlowToolBar.h"
 #include "browser/TObjectsPrompt.h"
 #include "browser/TObjectsRules.h"
 #include "core/Exception.h"
@@ -202,18 +202,16 @@ void T_ChildObjects::CreateBars()
     NewMenu->setToolTip("Create new object");
     NewMenu->addActions(
         {NewFunctionAct, NewProcedureAct, NewTriggerAct, NewPackageAct, NewPackageBodyAct});
-    TBXToolbarObjects = new QToolBar(ui->PanelLeft);
+    // One item opens the menu from the bar and from the list's popup.
+    auto* newItem = new QAction("&New", this);
+    newItem->setToolTip(NewMenu->toolTip());
+    newItem->setMenu(NewMenu);
+    TBXToolbarObjects = new TFlowToolBar(ui->PanelLeft);
     TBXToolbarObjects->setObjectName("TBXToolbarObjects");
-    auto* newButton = new QToolButton(TBXToolbarObjects);
-    newButton->setText("New");
-    newButton->setToolTip(NewMenu->toolTip());
-    newButton->setMenu(NewMenu);
-    newButton->setPopupMode(QToolButton::InstantPopup);
-    TBXToolbarObjects->addWidget(newButton);
     TBXToolbarObjects->addActions(
-        {DropAct, actRefreshObjects, CompileAct, actCompileInvalid, actExecute});
+        {newItem, DropAct, actRefreshObjects, CompileAct, actCompileInvalid, actExecute});
     static_cast<QVBoxLayout*>(ui->PanelLeft->layout())->insertWidget(0, TBXToolbarObjects);
-    TBXToolbarShowHide = new QToolBar(ui->PanelLeft);
+    TBXToolbarShowHide = new TFlowToolBar(ui->PanelLeft);
     TBXToolbarShowHide->setObjectName("TBXToolbarShowHide");
     TBXToolbarShowHide->addActions({actShowFunctions, actShowProcedures, actShowPackages,
                                     actShowPackBodies, actShowTriggers, actSortObject});
@@ -222,8 +220,6 @@ void T_ChildObjects::CreateBars()
 
     TVirtualGrid* list = ui->ObjectsList;
     list->setContextMenuPolicy(Qt::ActionsContextMenu);
-    auto* newItem = new QAction("&New", list);
-    newItem->setMenu(NewMenu);
     list->addActions({newItem, DropAct, actRefreshObjects, CompileAct, actCompileInvalid,
                       actExecute, actTriggerEnable, actTriggerDisable});
 }

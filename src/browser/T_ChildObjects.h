@@ -13,7 +13,7 @@ class IBaseStoredProc;
 class ISQL;
 class IUserPrompt;
 class QSplitter;
-class QToolBar;
+class TFlowToolBar;
 namespace Ui
 {
 class T_ChildObjects;
@@ -65,8 +65,8 @@ class T_ChildObjects : public T_ChildSynEdit
     QTimer ObjectsChangeTimer;
     QSplitter* SplitterLeft = nullptr;
     QSplitter* SplitterBottom = nullptr;
-    QToolBar* TBXToolbarObjects = nullptr;
-    QToolBar* TBXToolbarShowHide = nullptr;
+    TFlowToolBar* TBXToolbarObjects = nullptr;
+    TFlowToolBar* TBXToolbarShowHide = nullptr;
 
     QAction* NewFunctionAct = nullptr;
     QAction* NewProcedureAct = nullptr;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "browser/TDataSetEditModel.h"
+#include "browser/TFlowToolBar.h"
 #include "browser/TTablesActions.h"
 #include "browser/TTablesRules.h"
 #include "core/Exception.h"
@@ -272,17 +273,15 @@ void T_ChildTables::CreateActions()
 
 void T_ChildTables::CreateBars()
 {
-    auto* tablesBar = new QToolBar(ui->PanelLeft);
+    auto* tablesBar = new TFlowToolBar(ui->PanelLeft);
     tablesBar->setObjectName("TBXToolbarTables");
     tablesBar->addAction(actRefreshTables);
     static_cast<QVBoxLayout*>(ui->PanelLeft->layout())->insertWidget(0, tablesBar);
 
-    auto* filters = new QToolBar(ui->PanelLeft);
+    auto* filters = new TFlowToolBar(ui->PanelLeft);
     filters->setObjectName("TBXToolbarFilters");
     filters->addActions({actShowTables, actShowViews, actShowSequences, actShowSystemTables});
-    auto* spacer = new QWidget(filters);
-    spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    filters->addWidget(spacer);
+    filters->addSeparator();
     filters->addAction(actShowTableContents);
     ui->PanelLeft->layout()->addWidget(filters);
 
