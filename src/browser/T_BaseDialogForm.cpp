@@ -65,7 +65,8 @@ void T_BaseDialogForm::btnPreviewClick()
     BuildSQL();
     T_dlgSQLPreview preview(this, SQLText, Connection);
     preview.Unmask = [this](const AnsiString& text) { return Unmasked(text); };
-    TModalRunner::Exec(preview);
+    if (TModalRunner::Exec(preview) == QDialog::Accepted)
+        StatementRan();
 }
 
 void T_BaseDialogForm::ExecuteStatement()
@@ -80,6 +81,11 @@ void T_BaseDialogForm::ExecuteStatement()
 void T_BaseDialogForm::btnExecuteClick()
 {
     ExecuteStatement();
+    StatementRan();
+}
+
+void T_BaseDialogForm::StatementRan()
+{
     accept();
 }
 

@@ -38,7 +38,9 @@ class T_BaseDialogForm : public QDialog
     // here, and only here.
     virtual AnsiString Unmasked(const AnsiString& shown) const { return shown; }
 
-    virtual void btnExecuteClick();
+    // Runs the statement; after a good run StatementRan.
+    void btnExecuteClick();
+    // The statement in the editable preview; when the preview ran it, StatementRan.
     void btnPreviewClick();
     void btnScheduleClick();
 
@@ -52,6 +54,10 @@ class T_BaseDialogForm : public QDialog
     QWidget* NewContent();
     // Builds the statement and runs it on a new query of the connection; raises on failure.
     void ExecuteStatement();
+    // What follows a good run of the statement, from Execute or from the preview's Execute:
+    // the dialog closes, so the statement cannot be run twice. A dialog with a second step
+    // (a comment) takes it here.
+    virtual void StatementRan();
 
     std::unique_ptr<Ui::T_BaseDialogForm> base;
 };

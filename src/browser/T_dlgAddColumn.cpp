@@ -68,9 +68,8 @@ void T_dlgAddColumn::BuildSQL()
         SQLText = statement;
 }
 
-void T_dlgAddColumn::btnExecuteClick()
+void T_dlgAddColumn::StatementRan()
 {
-    ExecuteStatement();
     const TColumnEntries entries = Entries();
     const AnsiString comment = TAddColumnStatement::CommentStatement(
         *Connection->SQL, Connection->GetServerType(), entries);

@@ -21,11 +21,13 @@ class T_dlgAddColumn : public T_BaseDialogForm
     ~T_dlgAddColumn() override;
 
     void BuildSQL() override;
-    // The column first, then its comment; the dialog closes once the column exists.
-    void btnExecuteClick() override;
     void btnSuggestClick();
 
     TColumnEntries Entries() const;
 
     std::unique_ptr<Ui::T_dlgAddColumn> ui;
+
+  protected:
+    // The column exists: its comment follows, and the dialog closes whatever that does.
+    void StatementRan() override;
 };

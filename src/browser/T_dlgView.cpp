@@ -50,9 +50,8 @@ void T_dlgView::BuildSQL()
     SQLText = Statement(Name(), ui->SynEdit->text().toStdString());
 }
 
-void T_dlgView::btnExecuteClick()
+void T_dlgView::StatementRan()
 {
-    ExecuteStatement();
     accept();
     const AnsiString comment =
         CommentStatement(Connection->GetServerType(), Name(), ui->edtComment->text().toStdString());

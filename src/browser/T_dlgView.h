@@ -21,8 +21,6 @@ class T_dlgView : public T_BaseDialogForm
     ~T_dlgView() override;
 
     void BuildSQL() override;
-    // The view first; the dialog closes once it exists, whatever its comment does.
-    void btnExecuteClick() override;
     // Empty without a name. The name comes already written for the server.
     static AnsiString Statement(const AnsiString& name, const AnsiString& definition);
     // Empty for an empty comment or a server that keeps none (MySQL, SQL Server).
@@ -30,6 +28,10 @@ class T_dlgView : public T_BaseDialogForm
                                        const AnsiString& comment);
 
     std::unique_ptr<Ui::T_dlgView> ui;
+
+  protected:
+    // The view exists: the dialog closes and the comment follows, whatever that does.
+    void StatementRan() override;
 
   private:
     AnsiString Name() const;

@@ -121,6 +121,7 @@ TEST_P(T_dlgAddColumnTest, AFailingStatementLeavesTheDialogOpenWithItsEntries)
 TEST_P(T_dlgAddColumnTest, PreviewRunFailureKeepsTheEditsAndPaintsTheErrorLine)
 {
     T_dlgAddColumn dialog(nullptr, N("t_parent"), connection);
+    dialog.show();
     dialog.ui->edtColumnName->setText("extra");
     dialog.ui->cbDataType->setCurrentText("INTEGER");
     bool stayedOpen = false;
@@ -164,6 +165,8 @@ TEST_P(T_dlgAddColumnTest, PreviewRunFailureKeepsTheEditsAndPaintsTheErrorLine)
     EXPECT_EQ(errorLine, Server() == stype::PostgreSQL ? 3 : 0);
     EXPECT_FALSE(connection->GetConnection()->InTransaction());
     EXPECT_EQ(Rows("SELECT extra FROM t_parent WHERE id = 1"), (std::vector<AnsiString>{"<null>"}));
+    // The column exists: the dialog closed, so its Execute cannot add it a second time.
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_dlgAddColumnTest,
