@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
-#include <QToolBar>
 
 #include "TablesServerFixture.h"
 #include "browser/TModalRunner.h"
@@ -98,7 +97,7 @@ TEST_P(ConstraintsWindowCreateOnDisplayTest, CreateChoosesATableAndAddsTheTicked
         WorkDialog(dialog);
         return dialog.result();
     });
-    ScreenClick::ClickButtonOf(window->findChild<QToolBar*>("TBXToolbar2"), window->actCreate);
+    ScreenClick::ClickButtonOf(window->findChild<QWidget*>("TBXToolbar2"), window->actCreate);
     ASSERT_TRUE(dialogShown);
     EXPECT_TRUE(errors.empty()) << errors.front();
 

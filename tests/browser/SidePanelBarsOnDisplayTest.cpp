@@ -14,7 +14,7 @@
 #include "browser/T_ChildObjects.h"
 #include "browser/T_ChildTables.h"
 #include "core/grid/VirtualGrid.h"
-#include "support/UserClick.h"
+#include "support/ScreenClick.h"
 #include "ui_T_ChildObjects.h"
 #include "ui_T_ChildTables.h"
 
@@ -28,7 +28,7 @@ class SidePanelBarsOnDisplayTest : public TablesServerFixture
     {
         std::unique_ptr<Window> window(static_cast<Window*>(made));
         window->show();
-        EXPECT_TRUE(UserClick::Exposed(window.get()));
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
         return window;
     }
     // The button of every action the bar shows is whole in sight, none behind an overflow;
@@ -43,15 +43,15 @@ class SidePanelBarsOnDisplayTest : public TablesServerFixture
                 continue;
             QToolButton* button = bar->widgetForAction(action);
             ASSERT_TRUE(button) << action->iconText().toStdString();
-            const auto whole = [button] {
+            const auto unseen = [button] {
                 const QRect inside = button->rect().adjusted(1, 1, -1, -1);
+                QString reasons;
                 for (QPoint corner : {inside.topLeft(), inside.bottomRight(), inside.center()})
-                    if (::testing::AssertionResult seen = UserClick::InSight(button, corner); !seen)
-                        return seen;
-                return ::testing::AssertionSuccess();
+                    reasons += ScreenClick::Unseen(button, corner);
+                return reasons;
             };
-            QTest::qWaitFor([&] { return bool(whole()); });
-            EXPECT_TRUE(whole()) << action->iconText().toStdString();
+            QTest::qWaitFor([&] { return unseen().isEmpty(); });
+            EXPECT_EQ(unseen(), "") << action->iconText().toStdString();
             EXPECT_EQ(button->text(), action->iconText());
             EXPECT_EQ(button->isEnabled(), action->isEnabled());
         }
@@ -78,7 +78,7 @@ TEST_P(SidePanelBarsOnDisplayTest, TablesWindowButtonsAreAllOnTheScreen)
     // Sequences clicked on: the fixture's sequence is listed.
     const bool shown = window->actShowSequences->isChecked();
     auto* bar = window->findChild<TFlowToolBar*>("TBXToolbarFilters");
-    ASSERT_TRUE(UserClick::Click(bar->widgetForAction(window->actShowSequences)));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(bar->widgetForAction(window->actShowSequences)));
     EXPECT_NE(window->actShowSequences->isChecked(), shown);
     if (!shown)
         EXPECT_TRUE(QTest::qWaitFor([&] {
@@ -98,8 +98,7 @@ TEST_P(SidePanelBarsOnDisplayTest, ObjectsAndObjectListButtonsAreAllOnTheScreen)
     // A program chosen, so Drop, Compile and Execute are enabled.
     TVirtualGrid* list = objects->ui->ObjectsList;
     ASSERT_GT(list->GetRowCount(), 0);
-    ASSERT_TRUE(UserClick::ClickAt(list->viewport(),
-                                   list->visualRect(list->model()->index(0, 0)).center()));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(list, list->model()->index(0, 0)));
     ASSERT_TRUE(QTest::qWaitFor([&] { return objects->CompileAct->isEnabled(); }));
     ASSERT_NO_FATAL_FAILURE(
         ExpectInSight(*objects, "TBXToolbarObjects",

@@ -10,7 +10,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QToolBar>
 #include <QToolButton>
 
 #include "TablesServerFixture.h"
@@ -112,7 +111,7 @@ class TablesWindowAfterActionsOnDisplayTest : public TablesServerFixture
 
     void ClickButton(const char* bar, QAction* action)
     {
-        ScreenClick::ClickButtonOf(window->findChild<QToolBar*>(bar), action);
+        ScreenClick::ClickButtonOf(window->findChild<QWidget*>(bar), action);
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
 
@@ -235,7 +234,7 @@ TEST_P(TablesWindowAfterActionsOnDisplayTest, GridsAndListShowWhatTheActionsChan
         ASSERT_NO_FATAL_FAILURE(
             ScreenClick::TypeInto(dialog.ui->SynEdit, "SELECT id, code FROM t_parent"));
     });
-    auto* tablesBar = window->findChild<QToolBar*>("TBXToolbarTables");
+    auto* tablesBar = window->findChild<QWidget*>("TBXToolbarTables");
     QAction* createMenu = nullptr;
     for (QAction* action : tablesBar->actions())
         if (action->menu() && action->text() == "Create")

@@ -18,8 +18,8 @@
 #include "core/access/IBaseQuery.h"
 #include "core/data/TFields.h"
 #include "core/grid/VirtualGrid.h"
+#include "support/ScreenClick.h"
 #include "support/TestServers.h"
-#include "support/UserClick.h"
 #include "ui_T_ChildTables.h"
 
 namespace
@@ -65,7 +65,7 @@ class ConnectionBoxesOnDisplayTest : public MainFormFixture
     {
         Start();
         form->show();
-        ASSERT_TRUE(UserClick::Exposed(form.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
     // Both boxes sit on the menu bar's row, right of the last menu title and a separator,
@@ -77,12 +77,13 @@ class ConnectionBoxesOnDisplayTest : public MainFormFixture
         const int menusEnd = bar->actionGeometry(menus.last()).right();
         auto* separator = bar->findChild<QFrame*>("MenuBarSeparator");
         ASSERT_TRUE(separator);
-        ASSERT_TRUE(QTest::qWaitFor([&] {
-            return UserClick::Reachable(form->TBXcbDatabases,
-                                        form->TBXcbDatabases->rect().center()) &&
-                   UserClick::Reachable(form->TBXcbLRU, form->TBXcbLRU->rect().center());
-        })) << UserClick::Reachable(form->TBXcbDatabases, form->TBXcbDatabases->rect().center())
-            << UserClick::Reachable(form->TBXcbLRU, form->TBXcbLRU->rect().center());
+        const auto unreachable = [this] {
+            return ScreenClick::Unreachable(form->TBXcbDatabases,
+                                            form->TBXcbDatabases->rect().center()) +
+                   ScreenClick::Unreachable(form->TBXcbLRU, form->TBXcbLRU->rect().center());
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return unreachable().isEmpty(); }))
+            << unreachable().toStdString();
         const auto onBar = [bar](QWidget* widget) {
             return QRect(widget->mapTo(bar, QPoint(0, 0)), widget->size());
         };
@@ -92,9 +93,10 @@ class ConnectionBoxesOnDisplayTest : public MainFormFixture
         EXPECT_GT(onBar(form->TBXcbDatabases).left(), onBar(form->TBXcbLRU).right());
         QWidget* buttons = bar->cornerWidget(Qt::TopRightCorner);
         for (QComboBox* box : {form->TBXcbLRU, form->TBXcbDatabases}) {
-            EXPECT_TRUE(bar->rect().contains(onBar(box))) << UserClick::Name(box);
+            EXPECT_TRUE(bar->rect().contains(onBar(box))) << box->objectName().toStdString();
             if (buttons && buttons->isVisible()) {
-                EXPECT_FALSE(onBar(box).intersects(buttons->geometry())) << UserClick::Name(box);
+                EXPECT_FALSE(onBar(box).intersects(buttons->geometry()))
+                    << box->objectName().toStdString();
             }
         }
     }
@@ -103,7 +105,7 @@ class ConnectionBoxesOnDisplayTest : public MainFormFixture
     T_ChildTables* OpenTablesWindow()
     {
         auto* bar = form->findChild<QToolBar*>("StandardToolBar");
-        EXPECT_TRUE(UserClick::ClickButton(bar, form->findChild<QAction*>("actTables")));
+        ScreenClick::ClickButtonOf(bar, form->findChild<QAction*>("actTables"));
         const QList<QMdiSubWindow*> windows =
             form->MDIArea()->subWindowList(QMdiArea::CreationOrder);
         return windows.isEmpty() ? nullptr : qobject_cast<T_ChildTables*>(windows.last());
@@ -135,7 +137,7 @@ TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLSchemaChosenOnTheMenuRowIsBrowse
     ASSERT_NO_FATAL_FAILURE(ExpectTheBoxesOnTheMenuRow());
     EXPECT_EQ(form->TBXcbDatabases->currentText(), "public");
 
-    ASSERT_TRUE(UserClick::Choose(form->TBXcbDatabases, schema));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, schema));
     EXPECT_EQ(form->TBXcbDatabases->currentText(), schema);
     T_ChildTables* tables = OpenTablesWindow();
     ASSERT_TRUE(tables);
@@ -144,7 +146,7 @@ TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLSchemaChosenOnTheMenuRowIsBrowse
     // The first window opens maximised: its buttons join the row and the boxes stay usable.
     ASSERT_TRUE(tables->isMaximized());
     ASSERT_NO_FATAL_FAILURE(ExpectTheBoxesOnTheMenuRow());
-    ASSERT_TRUE(UserClick::Choose(form->TBXcbDatabases, "public"));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, "public"));
     EXPECT_FALSE(ListedTables(OpenTablesWindow()).contains(table));
     TDatabaseManager::Instance()->GetConnection()->Execute(
         ("drop schema " + quoted + " cascade").toStdString());
@@ -168,7 +170,7 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByT
     ASSERT_NO_FATAL_FAILURE(ExpectTheBoxesOnTheMenuRow());
     EXPECT_EQ(form->TBXcbDatabases->currentText(), QString::fromStdString(my.Database));
 
-    ASSERT_TRUE(UserClick::Choose(form->TBXcbDatabases, database));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, database));
     auto query = TDatabaseManager::Instance()->NewQuery(false);
     query->Open("select database()");
     EXPECT_EQ(QString::fromStdString(query->GetFields()->Fields(0).AsString()), database);

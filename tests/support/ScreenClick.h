@@ -17,6 +17,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <QWidget>
 #include <QWindow>
 
@@ -26,13 +27,19 @@
 // there (offscreen and on a real X server alike).
 namespace ScreenClick
 {
-// Why the user could not click the point of the widget; empty when it can be clicked.
-inline QString Unreachable(QWidget* widget, QPoint at)
+inline QString NameOf(QWidget* widget)
+{
+    return widget->objectName().isEmpty() ? widget->metaObject()->className()
+                                          : widget->objectName();
+}
+
+// Why the user could not see the point of the widget (hidden, outside its window or a panel
+// around it, covered by another control); empty when it is in sight, enabled or not.
+inline QString Unseen(QWidget* widget, QPoint at)
 {
     if (!widget)
         return "there is no such control";
-    const QString name =
-        widget->objectName().isEmpty() ? widget->metaObject()->className() : widget->objectName();
+    const QString name = NameOf(widget);
     if (!widget->isVisible())
         return name + " is not shown";
     for (QWidget* around = widget; around; around = around->parentWidget()) {
@@ -42,12 +49,20 @@ inline QString Unreachable(QWidget* widget, QPoint at)
         if (around->isWindow())
             break;
     }
-    if (!widget->isEnabled())
-        return name + " is disabled";
     QWidget* window = widget->window();
     QWidget* hit = window->childAt(widget->mapTo(window, at));
     if (hit != widget && !widget->isAncestorOf(hit))
         return name + " is covered by " + (hit ? hit->metaObject()->className() : "nothing");
+    return {};
+}
+
+// Why the user could not click the point of the widget; empty when it can be clicked.
+inline QString Unreachable(QWidget* widget, QPoint at)
+{
+    if (const QString unseen = Unseen(widget, at); !unseen.isEmpty())
+        return unseen;
+    if (!widget->isEnabled())
+        return NameOf(widget) + " is disabled";
     return {};
 }
 
@@ -105,15 +120,21 @@ inline void TypeInto(QWidget* control, const QString& text)
     QTest::keyClicks(focused, text);
 }
 
-// The button a toolbar shows for an action: nullptr when the action sits in the bar's
-// overflow menu or is not on the bar.
-inline QWidget* ButtonOf(QToolBar* bar, QAction* action)
+// The button a bar (a tool bar, or a bar of buttons that wraps) shows for an action: nullptr
+// when the action sits in a tool bar's overflow menu or is not on the bar.
+inline QWidget* ButtonOf(QWidget* bar, QAction* action)
 {
-    QWidget* button = bar ? bar->widgetForAction(action) : nullptr;
+    QWidget* button = nullptr;
+    if (auto* toolBar = qobject_cast<QToolBar*>(bar))
+        button = toolBar->widgetForAction(action);
+    else if (bar)
+        for (QToolButton* shown : bar->findChildren<QToolButton*>())
+            if (shown->defaultAction() == action)
+                button = shown;
     return button && button->isVisible() ? button : nullptr;
 }
 
-inline void ClickButtonOf(QToolBar* bar, QAction* action)
+inline void ClickButtonOf(QWidget* bar, QAction* action)
 {
     QWidget* button = ButtonOf(bar, action);
     ASSERT_TRUE(button) << "no visible button for " << action->text().toStdString() << " on "
