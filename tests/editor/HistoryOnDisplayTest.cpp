@@ -9,7 +9,7 @@
 #include "SQLEditorWindowFixture.h"
 #include "editor/THistoryFile.h"
 #include "editor/T_dlgHistory.h"
-#include "support/ClickAsUser.h"
+#include "support/ScreenClick.h"
 
 namespace
 {
@@ -94,13 +94,13 @@ TEST_F(HistoryOnDisplay, AStatementTakenFromTheHistoryGoesInAsABlockOfItsOwn)
         auto* grid = dialog->findChild<QTableWidget*>("VirtualGrid1");
         ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
         const QPoint cell = grid->visualItemRect(grid->item(0, 2)).center();
-        EXPECT_TRUE(ClickAsUser::DoubleClick(grid->viewport(), cell));
+        ScreenClick::DoubleClickAt(grid->viewport(), cell);
         if (dialog->isVisible())
             dialog->reject();
     });
     auto* bar = window->findChild<QToolBar*>("TBXToolbarExecution");
     ASSERT_NE(bar, nullptr);
-    EXPECT_TRUE(ClickAsUser::Click(bar->widgetForAction(window->actHistory)));
+    ScreenClick::Click(bar->widgetForAction(window->actHistory));
     EXPECT_EQ(window->Editor->text().toStdString(), "desc\n\nselect * from customers");
     int line = 0;
     int index = 0;

@@ -11,7 +11,7 @@
 #include "SQLEditorWindowFixture.h"
 #include "editor/T_ConfirmReplaceDialog.h"
 #include "editor/T_TextReplaceDialog.h"
-#include "support/ClickAsUser.h"
+#include "support/ScreenClick.h"
 #include "support/UserInput.h"
 
 namespace
@@ -196,11 +196,11 @@ TEST_F(SearchReplaceOnDisplay, ReplaceAllFromTheCaretLeavesTheOtherSideAlone)
             QTest::keyClicks(replacement, "y");
             auto* fromCaret = dialog->findChild<QCheckBox*>("cbSearchFromCursor");
             if (!fromCaret->isChecked())
-                EXPECT_TRUE(ClickAsUser::Click(fromCaret));
+                ScreenClick::ClickBox(fromCaret);
             EXPECT_TRUE(fromCaret->isChecked());
-            EXPECT_TRUE(ClickAsUser::Click(
-                dialog->findChild<QRadioButton*>(c.Backward ? "rbBackward" : "rbForward")));
-            EXPECT_TRUE(ClickAsUser::Click(dialog->findChild<QPushButton*>("btnAll")));
+            ScreenClick::ClickBox(
+                dialog->findChild<QRadioButton*>(c.Backward ? "rbBackward" : "rbForward"));
+            ScreenClick::Click(dialog->findChild<QPushButton*>("btnAll"));
         });
         window->actReplace->trigger();
         EXPECT_EQ(Text().toStdString(), c.Replaced);

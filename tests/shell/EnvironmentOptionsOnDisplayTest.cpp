@@ -25,7 +25,7 @@
 #include "shell/TColorButton.h"
 #include "shell/TToolDialogs.h"
 #include "shell/T_EnvirForm.h"
-#include "support/ClickAsUser.h"
+#include "support/ScreenClick.h"
 #include "support/TestServers.h"
 
 namespace
@@ -98,7 +98,7 @@ class EnvironmentOptionsOnDisplayTest : public MainFormFixture
         QTabBar* tabs = options->findChild<QTabWidget*>("Pages")->tabBar();
         for (int index = 0; index < tabs->count(); ++index)
             if (tabs->tabText(index).remove('&') == title) {
-                EXPECT_TRUE(ClickAsUser::Click(tabs, tabs->tabRect(index).center()));
+                ScreenClick::ClickAt(tabs, tabs->tabRect(index).center());
                 return;
             }
         ADD_FAILURE() << "no page " << title.toStdString();
@@ -173,8 +173,8 @@ TEST_F(EnvironmentOptionsOnDisplayTest, CompletionSwitchedOffAndOnAgainOpensTheL
     const auto switchCompletion = [&] {
         WithOptions([&](T_EnvirForm* options) {
             ShowPage(options, "Editor");
-            EXPECT_TRUE(ClickAsUser::Click(options->findChild<QCheckBox*>("cbCompletion")));
-            EXPECT_TRUE(ClickAsUser::Click(options->findChild<QPushButton*>("OKBtn")));
+            ScreenClick::ClickBox(options->findChild<QCheckBox*>("cbCompletion"));
+            ScreenClick::Click(options->findChild<QPushButton*>("OKBtn"));
             EXPECT_EQ(options->result(), QDialog::Accepted);
         });
         editor->setFocus();
