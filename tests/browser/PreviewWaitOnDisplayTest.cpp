@@ -89,7 +89,7 @@ TEST_P(PreviewWaitOnDisplay, CancelStopsAStatementWaitingForALockAndThePreviewSt
     EXPECT_FALSE(transactionLeft) << "the preview's own transaction was rolled back";
     EXPECT_TRUE(secondRunErrors.empty()) << ::testing::PrintToString(secondRunErrors);
     EXPECT_TRUE(closedAfterTheSecondRun);
-    EXPECT_TRUE(dialog.isVisible()) << "the dialog stays for the user after its preview";
+    EXPECT_FALSE(dialog.isVisible()) << "the dialog closes once its preview ran the statement";
     EXPECT_EQ(WhatTheStatementDid(),
               (std::vector<AnsiString>{Server() == stype::Firebird ? "11" : "<null>"}));
 }

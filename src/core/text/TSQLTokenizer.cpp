@@ -309,7 +309,8 @@ TSQLToken::TKind TSQLTokenizer::ScanColon()
         return TSQLToken::Symbol;
     }
     ++pos_;
-    if (!IsLetter(next) || (rules_.SlicesInBrackets && subscripts_ > 0))
+    // ":1" is a parameter by position, as the row statements and Oracle's binds write it.
+    if (!IsLetterOrDigit(next) || (rules_.SlicesInBrackets && subscripts_ > 0))
         return TSQLToken::Symbol;
     while (pos_ < text_.size() && IsWordChar(text_[pos_], rules_.HashComments))
         ++pos_;
