@@ -41,7 +41,7 @@ const Case kCases[] = {
     {TSQLSyntax::Generic, "select 'a\\' from t", "w[select] s['a\\'] w[from] w[t]"},
     {TSQLSyntax::Generic, "select [a\nb]", "w[select] y[[] w[a] w[b] y[]]"},
     {TSQLSyntax::Generic, "x::int :p := a : b :1 a#b",
-     "w[x] y[::] w[int] p[:p] y[:=] w[a] y[:] w[b] y[:] w[1] w[a#b]"},
+     "w[x] y[::] w[int] p[:p] y[:=] w[a] y[:] w[b] p[:1] w[a#b]"},
     {TSQLSyntax::Generic, "select 'abc", "w[select] s['abc]!"},
     {TSQLSyntax::Generic, "/* a /* b */ c */", "b[/* a /* b */] w[c] y[*] y[/]"},
     // MySQL: backslash escapes in both quotes, # comments, "--" only before a blank.
