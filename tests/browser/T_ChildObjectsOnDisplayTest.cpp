@@ -10,6 +10,7 @@
 #include <QToolButton>
 
 #include "TablesServerFixture.h"
+#include "browser/TFlowToolBar.h"
 #include "browser/TObjectsRules.h"
 #include "browser/T_ChildObjects.h"
 #include "core/access/IBaseStoredProc.h"
