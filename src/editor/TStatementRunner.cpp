@@ -54,7 +54,13 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
 {
     const AnsiString lower = TStatementText::LowerCase(text);
     if (TStatementRules::OpensResultSet(lower, connection_.GetServerType())) {
-        ExecuteSQL(text, false, false);
+        // A failing query aborts the user's transaction where a failing statement would.
+        const auto open = [&] { ExecuteSQL(text, false, false); };
+        if (Connection().InTransaction() &&
+            TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
+            ProtectUserTransaction(open);
+        else
+            open();
         hooks_.ShowElapsedTime();
         return {TOutcome::ResultSet, {}};
     }

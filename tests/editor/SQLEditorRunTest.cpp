@@ -261,6 +261,51 @@ TEST_P(SQLEditorRunTest, AFailingStatementInTheUsersTransactionKeepsItsEarlierRo
     EXPECT_EQ(Count(table), 2) << "the user's row survives the failed statement";
 }
 
+// A query that fails inside the user's transaction, when it opens or in a page read later as
+// the grid scrolls, leaves the transaction and its earlier work usable.
+TEST_P(SQLEditorRunTest, AFailingQueryInTheUsersTransactionKeepsItsEarlierRows)
+{
+    CONNECT("qfail");
+    WindowConnection().StartTransaction();
+    Type(QString::fromStdString("insert into " + table + " values (2, 'kept')"));
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+
+    struct TFailingQuery {
+        AnsiString Text;
+        bool FailsWhileScrolling;
+    };
+    std::vector<TFailingQuery> queries = {
+        {"select * from " + table + "_missing", false},
+        {"with w as (select id from " + table + "_missing) select * from w", false}};
+    if (GetParam().kind == TClientKind::PostgreSQL)
+        queries.push_back({"select 10 / (g - 1500) from generate_series(1, 3000) as s(g)", true});
+    for (const TFailingQuery& query : queries) {
+        SCOPED_TRACE(query.Text);
+        errors.clear();
+        PutText(QString::fromStdString(query.Text), 1);
+        PressExecute();
+        if (query.FailsWhileScrolling) {
+            ASSERT_TRUE(errors.empty()) << errors.front();
+            QTableView* grid = window->ui->DBGrid;
+            grid->setFocus();
+            grid->setCurrentIndex(window->GridModel->index(0, 0));
+            QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+        }
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0].find("savepoint"), AnsiString::npos) << errors[0];
+        ASSERT_TRUE(WindowConnection().InTransaction()) << "the user's transaction stays open";
+    }
+    errors.clear();
+    PutText(QString::fromStdString("select count(*) from " + table), 1);
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(window->GridModel->index(0, 0).data().toString(), "2")
+        << "the transaction still runs statements and sees its own row";
+    WindowConnection().Commit();
+    EXPECT_EQ(Count(table), 2) << "the user's row survives the failed queries";
+}
+
 TEST_P(SQLEditorRunTest, CtrlEndInTheGridReadsTheResultToItsLastRow)
 {
     CONNECT("end");

@@ -288,7 +288,23 @@ PgSupport::ResultPtr TPgConnection::FetchPage(const AnsiString& name, std::uint6
     if (!PagedCursorOpen(name, session))
         throw EDatabaseError("The rest of this result is gone: the transaction or the session "
                              "it was read in has ended");
-    return Complete("FETCH " + std::to_string(PageRows) + " FROM " + name, {}, false);
+    const AnsiString fetch = "FETCH " + std::to_string(PageRows) + " FROM " + name;
+    if (PQtransactionStatus(conn_.get()) != PQTRANS_INTRANS)
+        return Complete(fetch, {}, false);
+    // A page failing inside the user's transaction (a division by zero in row 1500) would
+    // abort the whole transaction: the page is read behind a savepoint of its own.
+    Run("SAVEPOINT quendralith_page");
+    try {
+        PgSupport::ResultPtr page = Complete(fetch, {}, false);
+        Run("RELEASE SAVEPOINT quendralith_page");
+        return page;
+    } catch (const EDatabaseError& error) {
+        if (!error.ConnectionLost) {
+            Run("ROLLBACK TO SAVEPOINT quendralith_page");
+            Run("RELEASE SAVEPOINT quendralith_page");
+        }
+        throw;
+    }
 }
 
 void TPgConnection::ClosePaged(const AnsiString& name, std::uint64_t session)
@@ -365,7 +381,8 @@ void TPgConnection::CursorEnded(std::int64_t rowsAffected)
 
 void TPgConnection::CommandEnded()
 {
-    if (PQtransactionStatus(conn_.get()) == PQTRANS_IDLE)
+    // Ended, or whole again after a rollback to a savepoint.
+    if (PQtransactionStatus(conn_.get()) != PQTRANS_INERROR)
         transactionFailure_.clear();
 }
 
