@@ -12,6 +12,7 @@
 #include "core/grid/VirtualGrid.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
 #include "editor/TDialogPrompt.h"
@@ -54,7 +55,9 @@ T_ChildBasic::T_ChildBasic(QWidget* owner, TStatusBar* const* statusBar, const c
             [this] { leftWidth_ = ui->PanelLeft->width(); });
     ListChangeTimer.setSingleShot(true);
     ListChangeTimer.setInterval(200);
-    connect(&ListChangeTimer, &QTimer::timeout, this, Guarded(this, &T_ChildBasic::MainListChange));
+    connect(&ListChangeTimer, &QTimer::timeout, this, Guarded([this] {
+        TStatementWait::WhenFree(ListChangeTimer, [this] { MainListChange(); });
+    }));
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         UpdateActions();
         ListChangeTimer.start();

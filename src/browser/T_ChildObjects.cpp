@@ -20,6 +20,7 @@
 #include "core/grid/VirtualGrid.h"
 #include "core/text/TStrings.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
 #include "dialects/LoadObjectTemplate.h"
@@ -100,8 +101,10 @@ T_ChildObjects::T_ChildObjects(QWidget* owner, TStatusBar* const* statusBar)
 
     ObjectsChangeTimer.setSingleShot(true);
     ObjectsChangeTimer.setInterval(ChangeDelayMs);
-    connect(&ObjectsChangeTimer, &QTimer::timeout, this,
-            Guarded([this] { ObjectsListChange(ui->ObjectsList->currentIndex()); }));
+    connect(&ObjectsChangeTimer, &QTimer::timeout, this, Guarded([this] {
+        TStatementWait::WhenFree(ObjectsChangeTimer,
+                                 [this] { ObjectsListChange(ui->ObjectsList->currentIndex()); });
+    }));
     connect(ui->ObjectsList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &T_ChildObjects::SelectionChanged);
     HideForServer();

@@ -125,11 +125,8 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
                                       ->OpenSection("Environment\\Editor")
                                       ->ReadInteger("TablesChangeDelay", 0));
     connect(&TablesChangeTimer, &QTimer::timeout, this, Guarded([this] {
-        // Timers tick while a statement runs: the connection is not free before its end.
-        if (TStatementWait::Running())
-            TablesChangeTimer.start();
-        else
-            TablesListChange(ui->TablesList->currentIndex());
+        TStatementWait::WhenFree(TablesChangeTimer,
+                                 [this] { TablesListChange(ui->TablesList->currentIndex()); });
     }));
     connect(ui->TablesList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& node, const QModelIndex& previous) {

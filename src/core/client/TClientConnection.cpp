@@ -1,17 +1,54 @@
 #include "core/client/TClientConnection.h"
 
-#include "core/EDatabaseError.h"
+#include "core/EConnectionBusy.h"
+#include "core/client/TGatedCursor.h"
 
-void TClientConnection::Connect()
+TClientConnection::TClientConnection(TConnectParams params) : params_(std::move(params)) {}
+
+TClientConnection::~TClientConnection()
 {
-    EnsureConnected();
+    WithdrawAbort();
+}
+
+void TClientConnection::OfferAbort()
+{
+    gate_->SetAbort([this] { DoAbort(); });
+}
+
+void TClientConnection::WithdrawAbort()
+{
+    gate_->SetAbort({});
 }
 
 void TClientConnection::Disconnect()
 {
+    TCallGate::TEntry entry(*gate_);
     version_.reset();
     if (DoConnected())
         DoDisconnect();
+    lastConnected_ = false;
+    lastInTransaction_ = false;
+}
+
+template <class Ask> bool TClientConnection::Remembered(std::atomic<bool>& last, Ask ask) const
+{
+    try {
+        TCallGate::TEntry entry(*gate_);
+        last = ask();
+    } catch (const EConnectionBusy&) {
+        // The running call changes the answer; it is asked again when that call has ended.
+    }
+    return last;
+}
+
+bool TClientConnection::AskInTransaction()
+{
+    return DoConnected() && DoInTransaction();
+}
+
+bool TClientConnection::Connected() const
+{
+    return Remembered(lastConnected_, [this] { return DoConnected(); });
 }
 
 void TClientConnection::EnsureConnected()
@@ -39,9 +76,20 @@ EDatabaseError TransactionLost(const EDatabaseError& error)
 // Runs a call on an open connection; a lost session is closed so the next call reopens it.
 template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
 {
+    TCallGate::TEntry entry(*gate_);
+    // What the session is in after the call, for those who ask while another call runs.
+    struct TAfterCall {
+        TClientConnection& self;
+        ~TAfterCall()
+        {
+            self.lastConnected_ = self.DoConnected();
+            self.lastInTransaction_ = self.AskInTransaction();
+        }
+    } afterCall{*this};
     EnsureConnected();
     const bool inTransaction = DoInTransaction();
     try {
+        DoSettle();
         return call();
     } catch (EDatabaseError& e) {
         if (!e.ConnectionLost)
@@ -51,15 +99,21 @@ template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
         } catch (...) {
             // The session is gone already; closing what is left cannot fail usefully.
         }
+        const EDatabaseError lost = gate_->LostError(e);
         if (inTransaction)
-            throw TransactionLost(e);
-        throw;
+            throw TransactionLost(lost);
+        throw lost;
     }
+}
+
+void TClientConnection::Connect()
+{
+    Guarded([] {});
 }
 
 bool TClientConnection::InTransaction()
 {
-    return DoConnected() && DoInTransaction();
+    return Remembered(lastInTransaction_, [this] { return AskInTransaction(); });
 }
 
 void TClientConnection::StartTransaction()
@@ -71,14 +125,14 @@ void TClientConnection::StartTransaction()
 // session, so a commit cannot be done and a rollback has nothing left to do.
 void TClientConnection::Commit()
 {
-    if (!DoConnected())
+    if (!Connected())
         throw EDatabaseError("The connection is closed: there is no transaction to commit.");
     Guarded([&] { DoCommit(); });
 }
 
 void TClientConnection::Rollback()
 {
-    if (DoConnected())
+    if (Connected())
         Guarded([&] { DoRollback(); });
 }
 
@@ -94,18 +148,18 @@ std::int64_t TClientConnection::Execute(const AnsiString& sql, const std::vector
 std::unique_ptr<TClientCursor> TClientConnection::Open(const AnsiString& sql,
                                                        const std::vector<TValue>& params)
 {
-    return Guarded([&] {
+    return Guarded([&]() -> std::unique_ptr<TClientCursor> {
         rowsAffected_ = 0;
-        return DoOpen(sql, params);
+        return std::make_unique<TGatedCursor>(gate_, DoOpen(sql, params));
     });
 }
 
 std::unique_ptr<TClientCursor> TClientConnection::OpenPaged(const AnsiString& sql,
                                                             const std::vector<TValue>& params)
 {
-    return Guarded([&] {
+    return Guarded([&]() -> std::unique_ptr<TClientCursor> {
         rowsAffected_ = 0;
-        return DoOpenPaged(sql, params);
+        return std::make_unique<TGatedCursor>(gate_, DoOpenPaged(sql, params));
     });
 }
 

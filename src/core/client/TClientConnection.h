@@ -1,11 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "core/client/TCallGate.h"
 #include "core/client/TClientCursor.h"
 #include "core/client/TClientParam.h"
 #include "core/client/TConnectParams.h"
@@ -21,11 +23,17 @@
 // explicit transaction commit on their own. Errors are EDatabaseError with the library's message;
 // when the library reports the session gone, the error says so (ConnectionLost) and the
 // connection counts as closed, to be opened again by the next statement.
+//
+// One caller at a time: every call, and every fetch of its cursors, passes the session's gate
+// (TCallGate). A call from another thread while one runs is refused with EConnectionBusy;
+// Connected and InTransaction then answer what the last call left. Cursors never talk to the
+// server as they are destroyed: what they leave open on the session is closed before the
+// connection's next call.
 class TClientConnection
 {
   public:
-    explicit TClientConnection(TConnectParams params) : params_(std::move(params)) {}
-    virtual ~TClientConnection() = default;
+    explicit TClientConnection(TConnectParams params);
+    virtual ~TClientConnection();
     TClientConnection(const TClientConnection&) = delete;
     TClientConnection& operator=(const TClientConnection&) = delete;
 
@@ -33,7 +41,7 @@ class TClientConnection
 
     void Connect();
     void Disconnect();
-    bool Connected() const { return DoConnected(); }
+    bool Connected() const;
 
     // As the server reports it; a closed connection is in no transaction.
     bool InTransaction();
@@ -64,7 +72,8 @@ class TClientConnection
     virtual AnsiString Placeholder(int index) const = 0;
     // Asks the server to stop the statement in progress, which then ends with the server's
     // cancel error; the session stays usable. Called from another thread while the statement
-    // runs; raises when the request cannot be made. Drivers that cannot, do nothing.
+    // runs, and returns at once: the request travels on a thread of its own where it has to
+    // reach the server first. Drivers that cannot, do nothing.
     virtual void Cancel() {}
 
     // The parameters of a stored procedure or function, in call order (a function's
@@ -77,6 +86,9 @@ class TClientConnection
     // schema where the source has none; the system's tables too when asked. A library
     // without such a call lists none.
     std::vector<std::pair<AnsiString, AnsiString>> TableNames(bool includeSystem);
+
+    // The gate every call on this session passes.
+    const std::shared_ptr<TCallGate>& Gate() const { return gate_; }
 
   protected:
     virtual void DoConnect() = 0;
@@ -99,6 +111,17 @@ class TClientConnection
     virtual std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) = 0;
     virtual void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) = 0;
     virtual std::vector<std::pair<AnsiString, AnsiString>> DoTableNames(bool) { return {}; }
+    // Closes on the session what cursors destroyed since the last call left open there; runs
+    // first in every call.
+    virtual void DoSettle() {}
+    // Breaks off the session from another thread: the socket is shut, so a call waiting for a
+    // server that does not answer ends with the connection lost. Drivers that cannot, do
+    // nothing.
+    virtual void DoAbort() {}
+    // A driver that can break off its session offers it from its constructor and withdraws it
+    // in its destructor, before its parts go.
+    void OfferAbort();
+    void WithdrawAbort();
 
     void SetRowsAffected(std::int64_t rows) { rowsAffected_ = rows; }
     // Expires with the connection: a cursor that outlives it then knows not to call it.
@@ -107,8 +130,14 @@ class TClientConnection
   private:
     void EnsureConnected();
     template <class Call> decltype(auto) Guarded(Call&& call);
+    // The answer of ask, or the one it gave last while another thread uses the session.
+    template <class Ask> bool Remembered(std::atomic<bool>& last, Ask ask) const;
+    bool AskInTransaction();
 
     TConnectParams params_;
+    std::shared_ptr<TCallGate> gate_ = std::make_shared<TCallGate>();
+    mutable std::atomic<bool> lastConnected_ = false;
+    std::atomic<bool> lastInTransaction_ = false;
     std::int64_t rowsAffected_ = 0;
     std::optional<TServerVersion> version_;
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);

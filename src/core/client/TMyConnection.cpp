@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ma_pvio.h>
+#include <sys/socket.h>
 
 #include "core/client/TConnectDeadline.h"
 #include "core/client/TMyPagedCursor.h"
@@ -123,10 +124,14 @@ bool ReturnsValue(TParamDirection direction)
 
 } // namespace
 
-TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
+TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params))
+{
+    OfferAbort();
+}
 
 TMyConnection::~TMyConnection()
 {
+    WithdrawAbort();
     DoDisconnect();
 }
 
@@ -179,16 +184,30 @@ void TMyConnection::DoConnect()
     if (mysql_autocommit(session.get(), 1) != 0)
         throw MyError(session.get());
     threadId_ = mysql_thread_id(session.get());
+    {
+        std::lock_guard lock(socketMutex_);
+        socket_ = mysql_get_socket(session.get());
+    }
     mysql_ = std::move(session);
     ++sessions_;
 }
 
 void TMyConnection::DoDisconnect()
 {
-    if (openCursor_)
-        openCursor_->Discard();
+    results_.Settle();
     threadId_ = 0;
+    {
+        std::lock_guard lock(socketMutex_);
+        socket_ = -1;
+    }
     mysql_.reset();
+}
+
+void TMyConnection::DoAbort()
+{
+    std::lock_guard lock(socketMutex_);
+    if (socket_ >= 0)
+        ::shutdown(socket_, SHUT_RDWR);
 }
 
 // The library drops its link to the server when it finds the session gone, whichever call
@@ -200,8 +219,7 @@ bool TMyConnection::DoConnected() const
 
 MYSQL* TMyConnection::Ready()
 {
-    if (openCursor_)
-        openCursor_->Discard();
+    results_.Settle();
     return mysql_.get();
 }
 
@@ -261,7 +279,7 @@ std::unique_ptr<TMyCursor> TMyConnection::OpenCursor(const AnsiString& sql,
         auto statement = std::make_unique<TMyStatement>(Ready(), sql);
         statement->Execute(params);
         SetRowsAffected(statement->RowsAffected());
-        return std::make_unique<TMyStmtCursor>(std::move(statement), &openCursor_);
+        return std::make_unique<TMyStmtCursor>(std::move(statement), &results_);
     }
     RunText(sql);
     MYSQL* mysql = mysql_.get();
@@ -272,7 +290,7 @@ std::unique_ptr<TMyCursor> TMyConnection::OpenCursor(const AnsiString& sql,
         SetRowsAffected(MyRowsAffected(mysql_affected_rows(mysql)));
         MyDrainResults(mysql);
     }
-    return std::make_unique<TMyTextCursor>(mysql, std::move(result), &openCursor_);
+    return std::make_unique<TMyTextCursor>(mysql, std::move(result), &results_);
 }
 
 std::unique_ptr<TClientCursor> TMyConnection::DoOpenPaged(const AnsiString& sql,
@@ -281,12 +299,21 @@ std::unique_ptr<TClientCursor> TMyConnection::DoOpenPaged(const AnsiString& sql,
     auto statement = std::make_unique<TMyStatement>(Ready(), sql);
     statement->KeepResultOnServer(PageRows);
     statement->Execute(params);
+    const std::uint64_t session = sessions_;
     return std::make_unique<TMyPagedCursor>(
-        std::move(statement), [this, lifetime = Lifetime(), session = sessions_] {
+        std::move(statement),
+        [this, lifetime = Lifetime(), session] {
             if (lifetime.expired() || session != sessions_ || !mysql_)
                 return false;
             Ready();
             return true;
+        },
+        [this, lifetime = Lifetime(), session](std::function<void()> close) {
+            // A statement of a session gone is forgotten with it: closing it sends nothing.
+            if (!lifetime.expired() && session == sessions_)
+                results_.Later(std::move(close));
+            else
+                close();
         });
 }
 
@@ -303,10 +330,13 @@ void TMyConnection::Cancel()
     const unsigned long threadId = threadId_;
     if (threadId == 0)
         return;
-    const TMyHandle killer = OpenSession();
-    const AnsiString sql = "KILL QUERY " + std::to_string(threadId);
-    if (mysql_real_query(killer.get(), sql.data(), sql.size()) != 0)
-        throw MyError(killer.get());
+    // A new session with a slow server takes up to the connect timeout.
+    canceller_.Start([this, threadId] {
+        const TMyHandle killer = OpenSession();
+        const AnsiString sql = "KILL QUERY " + std::to_string(threadId);
+        if (mysql_real_query(killer.get(), sql.data(), sql.size()) != 0)
+            throw MyError(killer.get());
+    });
 }
 
 std::vector<TClientParam> TMyConnection::DoDescribeProcedure(const AnsiString& name)

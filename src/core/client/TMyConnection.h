@@ -1,9 +1,12 @@
 #pragma once
 
 #include <atomic>
+#include <mutex>
 
+#include "core/client/TBackgroundCancel.h"
 #include "core/client/TClientConnection.h"
 #include "core/client/TMyLibrary.h"
+#include "core/client/TMyResultSlot.h"
 
 class TMyCursor;
 
@@ -25,6 +28,7 @@ class TMyConnection : public TClientConnection
     void Cancel() override;
 
   protected:
+    void DoAbort() override;
     void DoConnect() override;
     void DoDisconnect() override;
     bool DoConnected() const override;
@@ -53,7 +57,12 @@ class TMyConnection : public TClientConnection
     void CallStoredProcedure(const AnsiString& name, std::vector<TClientParam>& params);
 
     TMyHandle mysql_;
-    TMyCursor* openCursor_ = nullptr;
-    std::uint64_t sessions_ = 0; // counts the sessions opened, so a paged cursor knows its own
+    TMyResultSlot results_;
+    // Counts the sessions opened, so a paged cursor knows its own (from any thread).
+    std::atomic<std::uint64_t> sessions_ = 0;
     std::atomic<unsigned long> threadId_{0};
+    std::mutex socketMutex_;
+    my_socket socket_ = -1;
+    // Last: a request still on its way ends before the parts it uses go.
+    TBackgroundCancel canceller_;
 };

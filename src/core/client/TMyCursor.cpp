@@ -1,39 +1,43 @@
 #include "core/client/TMyCursor.h"
 
-TMyCursor::TMyCursor(TMyCursor** slot) : slot_(slot)
+#include "core/client/TMyResultSlot.h"
+
+TMyCursor::TMyCursor(TMyResultSlot* slot) : slot_(slot)
 {
-    if (slot_)
-        *slot_ = this;
+    if (slot)
+        slot->Opened(this);
 }
 
-TMyCursor::~TMyCursor()
-{
-    // Derived cursors release their results themselves: their parts are gone by now.
-    if (slot_ && *slot_ == this)
-        *slot_ = nullptr;
-}
+TMyCursor::~TMyCursor() = default;
 
 bool TMyCursor::Fetch(std::vector<TCellRef>& row)
 {
-    if (!slot_)
+    TMyResultSlot* slot = slot_.load();
+    if (!slot)
         return false;
+    bool more = false;
     try {
-        if (FetchRow(row))
-            return true;
+        more = FetchRow(row);
     } catch (...) {
-        Discard();
+        slot->Ended(this);
+        TakeResult()();
         throw;
     }
-    Discard();
-    return false;
+    if (!more) {
+        slot->Ended(this);
+        TakeResult()();
+    }
+    return more;
 }
 
-void TMyCursor::Discard() noexcept
+std::function<void()> TMyCursor::TakeResult() noexcept
 {
-    if (!slot_)
-        return;
-    ReleaseResult();
-    if (*slot_ == this)
-        *slot_ = nullptr;
     slot_ = nullptr;
+    return ReleaseOfResult();
+}
+
+void TMyCursor::Abandon() noexcept
+{
+    if (TMyResultSlot* slot = slot_.load())
+        slot->Abandoned(this);
 }

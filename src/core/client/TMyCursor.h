@@ -1,32 +1,43 @@
 #pragma once
 
+#include <atomic>
+#include <functional>
+
 #include "core/client/TClientCursor.h"
 
-// A result streaming from a MySQL session. While rows are pending the session can run
-// nothing else, so the connection keeps a pointer to its open cursor (the slot) and
-// discards it before the next command or before closing; a cursor that has been read to its
-// end, discarded or destroyed leaves the slot empty.
+class TMyResultSlot;
+
+// A result streaming from a MySQL session. While rows are pending the session can run nothing
+// else, so the session's slot knows its open cursor and ends it before the next command; a
+// cursor read to its end leaves the slot empty, and one destroyed before its end hands its
+// result to the slot, to be released before the next command.
 class TMyCursor : public TClientCursor
 {
   public:
-    // slot is the connection's open-cursor pointer, or null for a cursor without rows.
-    explicit TMyCursor(TMyCursor** slot);
+    // slot is the session's, or null for a cursor without rows.
+    explicit TMyCursor(TMyResultSlot* slot);
     ~TMyCursor() override;
     TMyCursor(const TMyCursor&) = delete;
     TMyCursor& operator=(const TMyCursor&) = delete;
 
     const std::vector<TColumnInfo>& Columns() const override { return columns_; }
     bool Fetch(std::vector<TCellRef>& row) final;
-    // Ends the result on the session (the rows left are skipped); Fetch then gives no more.
-    void Discard() noexcept;
+
+    // Called by the slot: hands over the library's result, as what releases it (reads what is
+    // left and leaves the session ready); the cursor fetches no more.
+    std::function<void()> TakeResult() noexcept;
 
   protected:
     virtual bool FetchRow(std::vector<TCellRef>& row) = 0;
-    // Frees the library's result, leaving the session ready for the next command.
-    virtual void ReleaseResult() noexcept = 0;
+    // The library's result, moved out into what releases it.
+    virtual std::function<void()> ReleaseOfResult() noexcept = 0;
+    // Destructors of derived cursors call it while their parts are still there.
+    void Abandon() noexcept;
 
     std::vector<TColumnInfo> columns_;
 
   private:
-    TMyCursor** slot_;
+    // Cleared once the result is released or handed over; the destructor may read it on
+    // another thread than the fetches.
+    std::atomic<TMyResultSlot*> slot_;
 };

@@ -3,15 +3,20 @@
 #include "core/EDatabaseError.h"
 
 TMyPagedCursor::TMyPagedCursor(std::unique_ptr<TMyStatement> statement,
-                               std::function<bool()> readySession)
+                               std::function<bool()> readySession,
+                               std::function<void(std::function<void()>)> closeLater)
     : statement_(std::move(statement)), readySession_(std::move(readySession)),
-      columns_(statement_->Columns())
+      closeLater_(std::move(closeLater)), columns_(statement_->Columns())
 {
 }
 
+// Closing the statement here could wait on the server from any thread.
 TMyPagedCursor::~TMyPagedCursor()
 {
-    CloseStatement();
+    if (!statement_)
+        return;
+    auto statement = std::make_shared<std::unique_ptr<TMyStatement>>(std::move(statement_));
+    closeLater_([statement] { statement->reset(); });
 }
 
 bool TMyPagedCursor::Fetch(std::vector<TCellRef>& row)
@@ -36,8 +41,5 @@ bool TMyPagedCursor::Fetch(std::vector<TCellRef>& row)
 // The library forgets the statements of a session it closes; closing one then sends nothing.
 void TMyPagedCursor::CloseStatement() noexcept
 {
-    if (!statement_)
-        return;
-    readySession_();
     statement_.reset();
 }

@@ -1,6 +1,6 @@
 #include "core/client/TMyStmtCursor.h"
 
-TMyStmtCursor::TMyStmtCursor(std::unique_ptr<TMyStatement> statement, TMyCursor** slot)
+TMyStmtCursor::TMyStmtCursor(std::unique_ptr<TMyStatement> statement, TMyResultSlot* slot)
     : TMyCursor(slot), statement_(std::move(statement))
 {
     columns_ = statement_->Columns();
@@ -8,7 +8,7 @@ TMyStmtCursor::TMyStmtCursor(std::unique_ptr<TMyStatement> statement, TMyCursor*
 
 TMyStmtCursor::~TMyStmtCursor()
 {
-    Discard();
+    Abandon();
 }
 
 bool TMyStmtCursor::FetchRow(std::vector<TCellRef>& row)
@@ -16,7 +16,9 @@ bool TMyStmtCursor::FetchRow(std::vector<TCellRef>& row)
     return statement_->Fetch(row);
 }
 
-void TMyStmtCursor::ReleaseResult() noexcept
+std::function<void()> TMyStmtCursor::ReleaseOfResult() noexcept
 {
-    statement_.reset();
+    // Closing the statement skips whatever it had not sent yet.
+    auto statement = std::make_shared<std::unique_ptr<TMyStatement>>(std::move(statement_));
+    return [statement] { statement->reset(); };
 }

@@ -10,12 +10,12 @@
 class TMyStmtCursor : public TMyCursor
 {
   public:
-    TMyStmtCursor(std::unique_ptr<TMyStatement> statement, TMyCursor** slot);
+    TMyStmtCursor(std::unique_ptr<TMyStatement> statement, TMyResultSlot* slot);
     ~TMyStmtCursor() override;
 
   protected:
     bool FetchRow(std::vector<TCellRef>& row) override;
-    void ReleaseResult() noexcept override;
+    std::function<void()> ReleaseOfResult() noexcept override;
 
   private:
     std::unique_ptr<TMyStatement> statement_;

@@ -1,6 +1,6 @@
 #include "core/client/TMyTextCursor.h"
 
-TMyTextCursor::TMyTextCursor(MYSQL* mysql, TMyResult result, TMyCursor** slot)
+TMyTextCursor::TMyTextCursor(MYSQL* mysql, TMyResult result, TMyResultSlot* slot)
     : TMyCursor(result ? slot : nullptr), mysql_(mysql), result_(std::move(result))
 {
     if (!result_)
@@ -16,7 +16,7 @@ TMyTextCursor::TMyTextCursor(MYSQL* mysql, TMyResult result, TMyCursor** slot)
 
 TMyTextCursor::~TMyTextCursor()
 {
-    Discard();
+    Abandon();
 }
 
 bool TMyTextCursor::FetchRow(std::vector<TCellRef>& row)
@@ -46,9 +46,12 @@ bool TMyTextCursor::FetchRow(std::vector<TCellRef>& row)
     return true;
 }
 
-void TMyTextCursor::ReleaseResult() noexcept
+std::function<void()> TMyTextCursor::ReleaseOfResult() noexcept
 {
-    // Freeing a streaming result skips its remaining rows; a CALL may still send more.
-    result_.reset();
-    MyDiscardResults(mysql_);
+    // Freeing a streaming result reads its remaining rows away; a CALL may still send more.
+    auto result = std::make_shared<TMyResult>(std::move(result_));
+    return [result, mysql = mysql_] {
+        result->reset();
+        MyDiscardResults(mysql);
+    };
 }

@@ -9,12 +9,12 @@ class TMyTextCursor : public TMyCursor
 {
   public:
     // A null result makes the cursor of a statement without rows.
-    TMyTextCursor(MYSQL* mysql, TMyResult result, TMyCursor** slot);
+    TMyTextCursor(MYSQL* mysql, TMyResult result, TMyResultSlot* slot);
     ~TMyTextCursor() override;
 
   protected:
     bool FetchRow(std::vector<TCellRef>& row) override;
-    void ReleaseResult() noexcept override;
+    std::function<void()> ReleaseOfResult() noexcept override;
 
   private:
     MYSQL* mysql_;

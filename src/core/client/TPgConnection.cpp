@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <sys/socket.h>
 #include <utility>
 
 #include "core/client/TConnectDeadline.h"
@@ -112,10 +113,14 @@ struct TPgConnection::Routine {
     }
 };
 
-TPgConnection::TPgConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
+TPgConnection::TPgConnection(TConnectParams params) : TClientConnection(std::move(params))
+{
+    OfferAbort();
+}
 
 TPgConnection::~TPgConnection()
 {
+    WithdrawAbort();
     Close();
 }
 
@@ -128,13 +133,28 @@ AnsiString TPgConnection::Placeholder(int index) const
 
 void TPgConnection::Cancel()
 {
-    std::lock_guard lock(cancelMutex_);
-    if (!cancel_)
+    std::shared_ptr<PGcancel> cancel;
+    {
+        std::lock_guard lock(cancelMutex_);
+        cancel = cancel_;
+    }
+    if (!cancel)
         return;
-    char message[256];
-    if (!PQcancel(cancel_.get(), message, sizeof message))
-        throw EDatabaseError(AnsiString("The server could not be asked to stop the statement: ") +
-                             TrimmedEnd(message));
+    // The request is a connection of its own to the server, which may be slow to take it.
+    canceller_.Start([cancel] {
+        char message[256];
+        if (!PQcancel(cancel.get(), message, sizeof message))
+            throw EDatabaseError(
+                AnsiString("The server could not be asked to stop the statement: ") +
+                TrimmedEnd(message));
+    });
+}
+
+void TPgConnection::DoAbort()
+{
+    std::lock_guard lock(socketMutex_);
+    if (socket_ >= 0)
+        ::shutdown(socket_, SHUT_RDWR);
 }
 
 void TPgConnection::DoConnect()
@@ -183,8 +203,12 @@ void TPgConnection::DoConnect()
 
     conn_ = std::move(conn);
     ++session_;
+    {
+        std::lock_guard lock(socketMutex_);
+        socket_ = PQsocket(conn_.get());
+    }
     std::lock_guard lock(cancelMutex_);
-    cancel_.reset(PQgetCancel(conn_.get()));
+    cancel_.reset(PQgetCancel(conn_.get()), PgSupport::CancelFreer());
 }
 
 void TPgConnection::DoDisconnect()
@@ -194,10 +218,21 @@ void TPgConnection::DoDisconnect()
 
 void TPgConnection::Close()
 {
-    DiscardActiveCursor(false);
+    {
+        // What the cursors left goes with the session.
+        std::lock_guard lock(abandonedMutex_);
+        if (activeCursor_)
+            std::exchange(activeCursor_, nullptr)->Detach();
+        streamAbandoned_ = false;
+        pagedToClose_.clear();
+    }
     {
         std::lock_guard lock(cancelMutex_);
         cancel_.reset();
+    }
+    {
+        std::lock_guard lock(socketMutex_);
+        socket_ = -1;
     }
     conn_.reset();
     transactionFailure_.clear();
@@ -313,10 +348,27 @@ void TPgConnection::ClosePaged(const AnsiString& name, std::uint64_t session)
         Run("CLOSE " + name);
 }
 
+void TPgConnection::ClosePagedLater(const AnsiString& name, std::uint64_t session)
+{
+    std::lock_guard lock(abandonedMutex_);
+    pagedToClose_.emplace_back(name, session);
+}
+
+void TPgConnection::DoSettle()
+{
+    std::vector<std::pair<AnsiString, std::uint64_t>> closing;
+    {
+        std::lock_guard lock(abandonedMutex_);
+        closing.swap(pagedToClose_);
+    }
+    for (const auto& [name, session] : closing)
+        ClosePaged(name, session);
+}
+
 void TPgConnection::Send(const AnsiString& sql, const std::vector<TValue>& params,
                          const std::vector<Oid>& types, bool singleRow)
 {
-    DiscardActiveCursor(true);
+    DiscardActiveCursor();
     inTransactionAtStart_ = DoInTransaction();
     const PgSupport::ParamArrays arrays(params, types);
     if (!PQsendQueryParams(conn_.get(), sql.c_str(), arrays.Count(), arrays.Types(),
@@ -362,6 +414,7 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenTyped(const AnsiString& sql,
         throw CommandFailed(first.get(), sql);
     if (PQresultStatus(first.get()) == PGRES_SINGLE_TUPLE) {
         auto cursor = std::make_unique<TPgCursor>(*this, conn_.get(), std::move(first), sql);
+        std::lock_guard lock(abandonedMutex_);
         activeCursor_ = cursor.get();
         return cursor;
     }
@@ -374,9 +427,21 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenTyped(const AnsiString& sql,
 
 void TPgConnection::CursorEnded(std::int64_t rowsAffected)
 {
-    activeCursor_ = nullptr;
+    {
+        std::lock_guard lock(abandonedMutex_);
+        activeCursor_ = nullptr;
+    }
     SetRowsAffected(rowsAffected);
     CommandEnded();
+}
+
+void TPgConnection::Abandon(TPgCursor* cursor)
+{
+    std::lock_guard lock(abandonedMutex_);
+    if (activeCursor_ != cursor)
+        return;
+    activeCursor_ = nullptr;
+    streamAbandoned_ = true;
 }
 
 void TPgConnection::CommandEnded()
@@ -400,10 +465,19 @@ EDatabaseError TPgConnection::CommandFailed(const PGresult* result, const AnsiSt
     return error;
 }
 
-void TPgConnection::DiscardActiveCursor(bool drain)
+void TPgConnection::DiscardActiveCursor()
 {
-    if (activeCursor_)
-        std::exchange(activeCursor_, nullptr)->Discard(drain);
+    bool pending = false;
+    {
+        std::lock_guard lock(abandonedMutex_);
+        if (activeCursor_) {
+            std::exchange(activeCursor_, nullptr)->Detach();
+            pending = true;
+        }
+        pending = std::exchange(streamAbandoned_, false) || pending;
+    }
+    if (pending)
+        PgSupport::DrainResults(conn_.get());
 }
 
 TServerVersion TPgConnection::DoServerVersion()

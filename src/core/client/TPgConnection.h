@@ -1,7 +1,10 @@
 #pragma once
 
 #include <mutex>
+#include <utility>
+#include <vector>
 
+#include "core/client/TBackgroundCancel.h"
 #include "core/client/TClientConnection.h"
 #include "core/client/TPgSupport.h"
 
@@ -26,6 +29,9 @@ class TPgConnection : public TClientConnection
     void Cancel() override;
 
   protected:
+    void DoSettle() override;
+    void DoAbort() override;
+
     void DoConnect() override;
     void DoDisconnect() override;
     bool DoConnected() const override;
@@ -66,17 +72,30 @@ class TPgConnection : public TClientConnection
     // Called by the cursor and the command loops as a command ends.
     void CursorEnded(std::int64_t rowsAffected);
     EDatabaseError CommandFailed(const PGresult* result, const AnsiString& sql);
-    void DiscardActiveCursor(bool drain);
+    // Ends the streaming result still on the wire before another command: its rows are read
+    // away, the cursor fetches no more.
+    void DiscardActiveCursor();
     void CommandEnded();
+    // Called by a streaming cursor destroyed before its end, from any thread: its rows are
+    // read away before the next command.
+    void Abandon(TPgCursor* cursor);
 
     // Called by the paged cursors: session is the one the cursor was declared in.
     PgSupport::ResultPtr FetchPage(const AnsiString& name, std::uint64_t session);
-    void ClosePaged(const AnsiString& name, std::uint64_t session);
     bool PagedCursorOpen(const AnsiString& name, std::uint64_t session);
+    // From any thread: the cursor is closed on the server before the next command.
+    void ClosePagedLater(const AnsiString& name, std::uint64_t session);
+    void ClosePaged(const AnsiString& name, std::uint64_t session);
 
     PgSupport::ConnPtr conn_;
     std::mutex cancelMutex_;
-    PgSupport::CancelPtr cancel_;
+    std::shared_ptr<PGcancel> cancel_;
+    std::mutex socketMutex_;
+    int socket_ = -1;
+    // What destroyed cursors left on the session, from whichever thread destroyed them.
+    std::mutex abandonedMutex_;
+    bool streamAbandoned_ = false;
+    std::vector<std::pair<AnsiString, std::uint64_t>> pagedToClose_;
     TPgCursor* activeCursor_ = nullptr;
     std::uint64_t session_ = 0;      // counts the sessions opened, so a cursor knows its own
     std::uint64_t pagedCursors_ = 0; // names the paged cursors
@@ -84,4 +103,6 @@ class TPgConnection : public TClientConnection
     bool inTransactionAtStart_ = false;
     // Why the open transaction failed, for the COMMIT that the server turns into ROLLBACK.
     AnsiString transactionFailure_;
+    // Last: a request still on its way ends before the parts it uses go.
+    TBackgroundCancel canceller_;
 };

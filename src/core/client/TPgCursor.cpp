@@ -28,10 +28,12 @@ TPgCursor::TPgCursor(PgSupport::ResultPtr last)
 {
 }
 
+// Reading the rest away here could wait on the server from any thread: the connection does
+// it before its next command.
 TPgCursor::~TPgCursor()
 {
-    if (Reading())
-        owner_->DiscardActiveCursor(true);
+    if (TPgConnection* owner = owner_.load())
+        owner->Abandon(this);
 }
 
 bool TPgCursor::Fetch(std::vector<TCellRef>& row)
@@ -49,16 +51,15 @@ bool TPgCursor::Fetch(std::vector<TCellRef>& row)
     return true;
 }
 
-void TPgCursor::Discard(bool drain)
+void TPgCursor::Detach()
 {
     if (!Reading())
         return;
-    if (drain)
-        PgSupport::DrainResults(conn_);
-    owner_ = nullptr;
     conn_ = nullptr;
     result_.reset();
     discarded_ = true;
+    // Last: a destructor on another thread that finds it cleared sees the rest done.
+    owner_ = nullptr;
 }
 
 void TPgCursor::ReadNextResult()
@@ -70,7 +71,7 @@ void TPgCursor::ReadNextResult()
         return;
     }
     if (PgSupport::IsFailure(result_.get())) {
-        EDatabaseError error = owner_->CommandFailed(result_.get(), sql_);
+        EDatabaseError error = owner_.load()->CommandFailed(result_.get(), sql_);
         Finish();
         throw error;
     }
@@ -80,7 +81,7 @@ void TPgCursor::ReadNextResult()
 
 void TPgCursor::Finish()
 {
-    TPgConnection* owner = std::exchange(owner_, nullptr);
+    TPgConnection* owner = owner_.exchange(nullptr);
     conn_ = nullptr;
     owner->CursorEnded(rowsAffected_);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <string>
 #include <utility>
 
@@ -22,9 +23,9 @@ class TPgCursor : public TClientCursor
     const std::vector<TColumnInfo>& Columns() const override { return columns_; }
     bool Fetch(std::vector<TCellRef>& row) override;
 
-    // The connection needs the wire for another command or is closing: the rest of the
-    // result is read away (drain) or forgotten, and the cursor fetches no more.
-    void Discard(bool drain);
+    // The connection needs the wire for another command or is closing, and reads the rest
+    // away itself or forgets it: the cursor fetches no more.
+    void Detach();
 
   private:
     bool Reading() const { return owner_ != nullptr; }
@@ -32,7 +33,9 @@ class TPgCursor : public TClientCursor
     void Finish();
     void FillRow(std::vector<TCellRef>& row);
 
-    TPgConnection* owner_ = nullptr;
+    // Cleared when the result ends or the connection takes the wire back; read by the
+    // destructor, which may run on another thread.
+    std::atomic<TPgConnection*> owner_ = nullptr;
     PGconn* conn_ = nullptr;
     AnsiString sql_;
     PgSupport::ResultPtr result_;

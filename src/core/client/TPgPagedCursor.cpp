@@ -11,15 +11,12 @@ TPgPagedCursor::TPgPagedCursor(TPgConnection& owner, std::weak_ptr<const void> l
 {
 }
 
+// Closing it here could wait on the server from any thread: the connection does it before its
+// next command (and the end of its transaction or session closes it anyway).
 TPgPagedCursor::~TPgPagedCursor()
 {
-    if (ended_ || lifetime_.expired())
-        return;
-    try {
-        owner_.ClosePaged(name_, session_);
-    } catch (...) {
-        // The cursor dies with its transaction or session anyway.
-    }
+    if (!ended_ && !lifetime_.expired())
+        owner_.ClosePagedLater(name_, session_);
 }
 
 bool TPgPagedCursor::Fetch(std::vector<TCellRef>& row)

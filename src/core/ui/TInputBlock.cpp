@@ -44,12 +44,22 @@ TInputBlock::~TInputBlock()
     qApp->removeEventFilter(this);
 }
 
+bool TInputBlock::Within(const QWidget* window, QObject* target)
+{
+    if (auto* handle = qobject_cast<QWindow*>(target))
+        return window->windowHandle() == handle;
+    auto* widget = qobject_cast<QWidget*>(target);
+    return widget && (widget == window || window->isAncestorOf(widget));
+}
+
 bool TInputBlock::Allowed(QObject* target) const
 {
-    if (auto* window = qobject_cast<QWindow*>(target))
-        return allowed_->windowHandle() == window;
-    auto* widget = qobject_cast<QWidget*>(target);
-    return widget && (widget == allowed_ || allowed_->isAncestorOf(widget));
+    if (Within(allowed_, target))
+        return true;
+    for (const QPointer<QWidget>& box : opened_)
+        if (box && Within(box, target))
+            return true;
+    return false;
 }
 
 // A key reaches the window first, which hands it to its focused control.
@@ -61,6 +71,14 @@ bool TInputBlock::KeepsKeysOf(QObject* target) const
 
 bool TInputBlock::eventFilter(QObject* target, QEvent* event)
 {
+    // A modal box opened during the wait (an error, a question) is the user's to answer: the
+    // windows it stands over stay blocked by its modality.
+    if (event->type() == QEvent::Show) {
+        auto* widget = qobject_cast<QWidget*>(target);
+        if (widget && widget->isWindow() && widget->isModal() && !Within(allowed_, widget))
+            opened_.emplace_back(widget);
+        return false;
+    }
     if (givingBack_ || !IsUserInput(*event) || Allowed(target))
         return false;
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&

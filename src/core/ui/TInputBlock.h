@@ -5,12 +5,13 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QWidget>
 
 class QKeyEvent;
-class QWidget;
 
 // While it lives, what the user does with mouse and keys reaches no window but the one
-// allowed (and its children): no command can start meanwhile. The keys typed into one other
+// allowed (and its children), and the boxes that open meanwhile: no command can start, and an
+// error box or question shown during the wait can be answered. The keys typed into one other
 // window, when one is named, are kept instead of lost, to be given back in the order typed.
 class TInputBlock : public QObject
 {
@@ -28,8 +29,10 @@ class TInputBlock : public QObject
   private:
     bool Allowed(QObject* target) const;
     bool KeepsKeysOf(QObject* target) const;
+    static bool Within(const QWidget* window, QObject* target);
 
     const QWidget* allowed_;
+    std::vector<QPointer<QWidget>> opened_;
     QPointer<QWidget> keepKeysOf_;
     std::vector<std::unique_ptr<QKeyEvent>> kept_;
     bool givingBack_ = false;

@@ -4,9 +4,11 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-TRunningBox::TRunningBox(QWidget* owner, std::function<void()> cancel)
-    : QDialog(owner), cancel_(std::move(cancel)), progressLine_(new QLabel(this)),
-      elapsed_(new QLabel(this)), cancelButton_(new QPushButton("Cancel", this))
+TRunningBox::TRunningBox(QWidget* owner, std::function<void()> cancel,
+                         std::function<void()> disconnect)
+    : QDialog(owner), cancel_(std::move(cancel)), disconnect_(std::move(disconnect)),
+      progressLine_(new QLabel(this)), elapsed_(new QLabel(this)), state_(new QLabel(this)),
+      cancelButton_(new QPushButton("Cancel", this))
 {
     setObjectName("RunningBox");
     setWindowTitle("Running...");
@@ -16,14 +18,20 @@ TRunningBox::TRunningBox(QWidget* owner, std::function<void()> cancel)
     progressLine_->hide();
     elapsed_->setObjectName("lblElapsed");
     elapsed_->setMinimumWidth(fontMetrics().horizontalAdvance("Elapsed: 00:00:00.0") + 20);
+    state_->setObjectName("lblState");
+    state_->hide();
     cancelButton_->setObjectName("btnCancel");
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(progressLine_);
     layout->addWidget(elapsed_);
+    layout->addWidget(state_);
     layout->addWidget(cancelButton_, 0, Qt::AlignHCenter);
-    connect(cancelButton_, &QPushButton::clicked, this, &TRunningBox::reject);
+    connect(cancelButton_, &QPushButton::clicked, this, &TRunningBox::Clicked);
     tick_.setInterval(100);
     connect(&tick_, &QTimer::timeout, this, &TRunningBox::ShowElapsed);
+    offer_.setSingleShot(true);
+    offer_.setInterval(OfferDisconnectAfterMs);
+    connect(&offer_, &QTimer::timeout, this, &TRunningBox::OfferDisconnect);
 }
 
 void TRunningBox::Start(const QElapsedTimer& started)
@@ -43,11 +51,35 @@ void TRunningBox::SetProgress(std::function<QString()> progress)
 // The statement ends with the server's cancel error; until then the box says it was asked.
 void TRunningBox::reject()
 {
-    if (!cancelButton_->isEnabled())
+    if (cancelled_)
         return;
+    cancelled_ = true;
     cancelButton_->setEnabled(false);
     cancelButton_->setText("Cancelling...");
+    offer_.start();
     cancel_();
+}
+
+// Breaking off the connection is the user's choice, made on the button alone: an Esc pressed
+// twice must not end the user's transaction with the session.
+void TRunningBox::Clicked()
+{
+    if (!disconnectOffered_) {
+        reject();
+        return;
+    }
+    cancelButton_->setEnabled(false);
+    cancelButton_->setText("Disconnecting...");
+    disconnect_();
+}
+
+void TRunningBox::OfferDisconnect()
+{
+    disconnectOffered_ = true;
+    state_->setText("The server does not answer.");
+    state_->show();
+    cancelButton_->setText("Disconnect");
+    cancelButton_->setEnabled(true);
 }
 
 void TRunningBox::ShowElapsed()

@@ -11,13 +11,17 @@ class QPushButton;
 
 // The small modal box shown while a statement runs: the time it has run so far and a Cancel
 // button. Cancel, Esc and the close button ask once for the statement to stop; the box stays
-// until the statement has ended.
+// until the statement has ended. When the server has not stopped it a while after Cancel (a
+// server that does not answer at all), the button offers to disconnect, which breaks off the
+// connection and gives the window back.
 class TRunningBox : public QDialog
 {
     Q_OBJECT
 
   public:
-    TRunningBox(QWidget* owner, std::function<void()> cancel);
+    static constexpr int OfferDisconnectAfterMs = 2000;
+
+    TRunningBox(QWidget* owner, std::function<void()> cancel, std::function<void()> disconnect);
 
     // Shows the box, counting from when the run started.
     void Start(const QElapsedTimer& started);
@@ -28,12 +32,19 @@ class TRunningBox : public QDialog
 
   private:
     void ShowElapsed();
+    void OfferDisconnect();
+    void Clicked();
 
     std::function<void()> cancel_;
+    std::function<void()> disconnect_;
     QElapsedTimer started_;
     QTimer tick_;
     std::function<QString()> progress_;
     QLabel* progressLine_;
+    QTimer offer_;
     QLabel* elapsed_;
+    QLabel* state_;
     QPushButton* cancelButton_;
+    bool cancelled_ = false;
+    bool disconnectOffered_ = false;
 };

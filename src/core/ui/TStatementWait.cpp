@@ -1,7 +1,10 @@
 #include "core/ui/TStatementWait.h"
 
-#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <exception>
+#include <mutex>
+#include <optional>
 #include <thread>
 
 #include <QApplication>
@@ -12,7 +15,9 @@
 #include <QTimer>
 
 #include "core/Exception.h"
+#include "core/EConnectionBusy.h"
 #include "core/access/IBaseQuery.h"
+#include "core/client/TCallGate.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/TInputBlock.h"
 #include "core/ui/TRunningBox.h"
@@ -64,6 +69,94 @@ bool TStatementWait::Running()
     return Active();
 }
 
+void TStatementWait::WhenFree(QTimer& timer, const std::function<void()>& step)
+{
+    if (Active())
+        timer.start();
+    else
+        step();
+}
+
+namespace
+{
+
+// The worker of one wait. However the wait ends, the worker is joined: when the wait is left
+// by an exception before the work has ended, the work is asked to stop and, if it still runs
+// after a while, its sessions are broken off, so leaving never waits on a server that does
+// not answer.
+class TWorker
+{
+  public:
+    static constexpr auto StopGrace = std::chrono::seconds(2);
+
+    TWorker(const std::function<void()>& work, const std::function<void()>& cancel,
+            QEventLoop& loop)
+        : cancel_(cancel), thread_([this, &work, &loop] {
+              {
+                  TCallGate::TWork::TScope scope(work_);
+                  try {
+                      work();
+                  } catch (...) {
+                      failure_ = std::current_exception();
+                  }
+              }
+              {
+                  std::lock_guard lock(mutex_);
+                  done_ = true;
+              }
+              ended_.notify_all();
+              QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
+          })
+    {
+    }
+    ~TWorker()
+    {
+        if (!thread_.joinable())
+            return;
+        if (!Done())
+            StopAbandoned();
+        thread_.join();
+    }
+    TWorker(const TWorker&) = delete;
+    TWorker& operator=(const TWorker&) = delete;
+
+    bool Done()
+    {
+        std::lock_guard lock(mutex_);
+        return done_;
+    }
+    void Disconnect() { work_.Abort(); }
+    // What the work raised, once it has ended.
+    std::exception_ptr Failure()
+    {
+        thread_.join();
+        return failure_;
+    }
+
+  private:
+    void StopAbandoned() noexcept
+    {
+        try {
+            cancel_();
+        } catch (...) {
+            // Breaking off below ends it as well.
+        }
+        std::unique_lock lock(mutex_);
+        if (!ended_.wait_for(lock, StopGrace, [this] { return done_; }))
+            work_.Abort();
+    }
+
+    const std::function<void()>& cancel_;
+    TCallGate::TWork work_;
+    std::mutex mutex_;
+    std::condition_variable ended_;
+    bool done_ = false;
+    std::exception_ptr failure_;
+    std::thread thread_; // last: it starts once the rest stands
+};
+
+} // namespace
+
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel)
 {
     Run(work, cancel, nullptr);
@@ -78,16 +171,25 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
                          QWidget* keysFor, const std::function<QString()>& progress)
 {
-    if (!qApp || QThread::currentThread() != qApp->thread() || Active()) {
+    if (!qApp || QThread::currentThread() != qApp->thread()) {
         work();
         return;
     }
+    // A timer or a view reaching for the server while a statement runs: the connection is not
+    // this thread's to use before the statement has ended.
+    if (Active())
+        throw EConnectionBusy();
     Active() = true;
+    struct TActive {
+        ~TActive() { Active() = false; }
+    } active;
     QElapsedTimer started;
     started.start();
     TWaitCursor cursor;
     const QPointer<QWidget> owner = QApplication::activeWindow();
-    TRunningBox box(owner, cancel);
+    QEventLoop loop;
+    std::optional<TWorker> worker;
+    TRunningBox box(owner, cancel, [&worker] { worker->Disconnect(); });
     box.SetProgress(progress);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
@@ -97,22 +199,12 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         box.setAttribute(Qt::WA_ShowWithoutActivating);
     }
     TInputBlock block(&box, keysFor);
-    QEventLoop loop;
-    std::atomic<bool> done = false;
-    std::exception_ptr failure;
-    std::thread worker([&] {
-        try {
-            work();
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        done = true;
-        QMetaObject::invokeMethod(&loop, &QEventLoop::quit, Qt::QueuedConnection);
-    });
+    worker.emplace(work, cancel, loop);
     QTimer::singleShot(ShowBoxAfterMs, &box, [&] { box.Start(started); });
-    if (!done)
+    if (!worker->Done())
         loop.exec();
-    worker.join();
+    const std::exception_ptr failure = worker->Failure();
+    // The keys given back below may start a wait of their own.
     Active() = false;
     // The window the user ran the statement from takes the keys again.
     if (box.isVisible() && owner) {

@@ -8,15 +8,18 @@
 #include "core/AnsiString.h"
 
 class IBaseQuery;
+class QTimer;
 class QWidget;
 
 // Where a statement's blocking client call runs while the program stays alive: the call runs
 // on a worker thread while the user-interface thread waits in a local loop that repaints and
-// lets timers tick but takes no command. The busy cursor shows; after ShowBoxAfterMs a modal
-// "Running..." box with the elapsed time offers Cancel (and Esc), which stops the statement
-// from this thread. Only the worker touches the connection meanwhile; what the work raises is
-// raised again here. Called off the user-interface thread, or inside another wait, the work
-// simply runs.
+// lets timers tick but takes no command (boxes opened meanwhile take input). The busy cursor
+// shows; after ShowBoxAfterMs a modal "Running..." box with the elapsed time offers Cancel (and
+// Esc), which stops the statement from this thread, and later, when the server does not
+// answer, Disconnect. Only the worker touches the connections it uses, until the work ends;
+// what the work raises is raised again here. Called off the user-interface thread, the work
+// simply runs; called on it inside another wait (a timer, a view), it is refused with
+// EConnectionBusy, as the running work holds the connection.
 class TStatementWait
 {
   public:
@@ -45,6 +48,9 @@ class TStatementWait
                               const std::function<void(std::size_t)>& step);
     // Whether a statement is running now: background work of the program waits for its end.
     static bool Running();
+    // The step of a window's delay timer (a selection's details): it runs now, or, while a
+    // statement runs, after the timer has run once more.
+    static void WhenFree(QTimer& timer, const std::function<void()>& step);
 
   private:
     static void Run(const std::function<void()>& work, const std::function<void()>& cancel,

@@ -1,0 +1,127 @@
+#include "core/client/TCallGate.h"
+
+#include <utility>
+
+#include "core/EConnectionBusy.h"
+
+namespace
+{
+
+// The work the current thread is doing, if any.
+thread_local TCallGate::TWork* currentWork = nullptr;
+
+} // namespace
+
+TCallGate::TEntry::TEntry(TCallGate& gate) : gate_(gate)
+{
+    gate_.Enter();
+}
+
+TCallGate::TEntry::~TEntry()
+{
+    gate_.Leave();
+}
+
+void TCallGate::Enter()
+{
+    bool first = false;
+    {
+        std::lock_guard lock(mutex_);
+        const std::thread::id self = std::this_thread::get_id();
+        if (depth_ > 0 && owner_ != self)
+            throw EConnectionBusy();
+        first = depth_ == 0;
+        owner_ = self;
+        ++depth_;
+    }
+    if (first && currentWork)
+        currentWork->Hold(shared_from_this());
+}
+
+void TCallGate::Leave()
+{
+    std::lock_guard lock(mutex_);
+    if (--depth_ == 0)
+        owner_ = {};
+}
+
+bool TCallGate::Busy()
+{
+    std::lock_guard lock(mutex_);
+    return depth_ > 0;
+}
+
+void TCallGate::SetAbort(std::function<void()> abort)
+{
+    std::lock_guard lock(mutex_);
+    abort_ = std::move(abort);
+}
+
+void TCallGate::Abort()
+{
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+    if (abort_)
+        abort_();
+}
+
+EDatabaseError TCallGate::LostError(const EDatabaseError& error)
+{
+    {
+        std::lock_guard lock(mutex_);
+        if (!std::exchange(aborted_, false))
+            return error;
+    }
+    EDatabaseError broken("The connection was closed because the server did not answer.",
+                          error.SqlState, error.NativeCode);
+    broken.ConnectionLost = true;
+    return broken;
+}
+
+TCallGate::TWork::~TWork()
+{
+    ReleaseAll();
+}
+
+void TCallGate::TWork::Hold(std::shared_ptr<TCallGate> gate)
+{
+    // Held once more, until the work ends.
+    {
+        std::lock_guard lock(gate->mutex_);
+        ++gate->depth_;
+    }
+    std::lock_guard lock(mutex_);
+    if (aborted_)
+        gate->Abort();
+    held_.push_back(std::move(gate));
+}
+
+void TCallGate::TWork::ReleaseAll()
+{
+    std::vector<std::shared_ptr<TCallGate>> held;
+    {
+        std::lock_guard lock(mutex_);
+        held.swap(held_);
+    }
+    for (const std::shared_ptr<TCallGate>& gate : held)
+        gate->Leave();
+}
+
+void TCallGate::TWork::Abort()
+{
+    std::lock_guard lock(mutex_);
+    aborted_ = true;
+    for (const std::shared_ptr<TCallGate>& gate : held_)
+        gate->Abort();
+}
+
+TCallGate::TWork::TScope::TScope(TWork& work) : work_(work)
+{
+    currentWork = &work_;
+}
+
+TCallGate::TWork::TScope::~TScope()
+{
+    currentWork = nullptr;
+    work_.ReleaseAll();
+}

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "core/EDatabaseError.h"
+
+// One caller at a time for one session. A thread enters the gate for each call into the client
+// library and leaves it after; another thread that comes meanwhile is refused with
+// EConnectionBusy and sends nothing. It is refused, never queued: the window's thread would
+// freeze behind a server that does not answer.
+//
+// A thread doing a whole piece of work (a statement wait's worker) keeps every gate it enters
+// until the work ends (TWork): nobody slips a statement in between two of its calls, nor reads
+// the session's state while a call of it changes that state.
+class TCallGate : public std::enable_shared_from_this<TCallGate>
+{
+  public:
+    // Inside for its lifetime; raises EConnectionBusy when another thread is inside.
+    class TEntry
+    {
+      public:
+        explicit TEntry(TCallGate& gate);
+        ~TEntry();
+        TEntry(const TEntry&) = delete;
+        TEntry& operator=(const TEntry&) = delete;
+
+      private:
+        TCallGate& gate_;
+    };
+
+    // One piece of work done by one thread: while a TScope of it lives on that thread, the
+    // gates the thread enters stay its own until the scope ends. Abort may come from any
+    // thread.
+    class TWork
+    {
+      public:
+        TWork() = default;
+        ~TWork();
+        TWork(const TWork&) = delete;
+        TWork& operator=(const TWork&) = delete;
+
+        // Breaks off the sessions the work holds: their running calls end with the
+        // connection lost, and so does any later call of the work.
+        void Abort();
+
+        class TScope
+        {
+          public:
+            explicit TScope(TWork& work);
+            ~TScope();
+            TScope(const TScope&) = delete;
+            TScope& operator=(const TScope&) = delete;
+
+          private:
+            TWork& work_;
+        };
+
+      private:
+        friend class TCallGate;
+        void Hold(std::shared_ptr<TCallGate> gate);
+        void ReleaseAll();
+
+        std::mutex mutex_;
+        std::vector<std::shared_ptr<TCallGate>> held_;
+        bool aborted_ = false;
+    };
+
+    // What breaks off the session behind the gate from another thread; empty once the
+    // session's owner has gone.
+    void SetAbort(std::function<void()> abort);
+    // Whether some thread is inside now.
+    bool Busy();
+    // The error of a call that found the session gone, telling why when it was broken off.
+    EDatabaseError LostError(const EDatabaseError& error);
+
+  private:
+    void Enter();
+    void Leave();
+    void Abort();
+
+    std::mutex mutex_;
+    std::thread::id owner_;
+    int depth_ = 0;
+    std::function<void()> abort_;
+    bool aborted_ = false;
+};
