@@ -140,7 +140,11 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
                     revertingSelection_ = false;
                     return;
                 }
-                if (TablesChangeTimer.interval() > 0)
+                // A selection made while a statement runs (a fill's box let the user act) wins:
+                // the running fill writes nothing more, and the new one runs once it has ended.
+                if (TStatementWait::Running())
+                    ++fillSerial_;
+                if (TablesChangeTimer.interval() > 0 || TStatementWait::Running())
                     TablesChangeTimer.start();
                 else
                     Guarded([&] { TablesListChange(node); })();

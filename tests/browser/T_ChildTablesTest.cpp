@@ -9,6 +9,7 @@
 #include <QItemSelectionModel>
 #include <QPointer>
 #include <QTableView>
+#include <QTest>
 #include <QThread>
 
 #include "TablesServerFixture.h"
@@ -339,7 +340,8 @@ TEST_P(T_ChildTablesFillTest, ASelectionDuringAFillMakesTheRestOfItStale)
     hook = [&] { reselected = Select(*window, "t_parent"); };
     ASSERT_TRUE(Select(*window, "t_child"));
     EXPECT_TRUE(reselected);
-    EXPECT_EQ(window->CurrentTable, N("t_parent"));
+    // The selection's own fill runs once the first one has ended.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->CurrentTable == N("t_parent"); }));
     EXPECT_EQ(GridRows(*window->ui->ColumnsGrid, {0}, false),
               (std::vector<AnsiString>{N("code") + "|", N("id") + "|"}));
     // The first fill's own constraints and data would name t_child; the grids show t_parent.

@@ -14,8 +14,8 @@
 #include <QThread>
 #include <QTimer>
 
-#include "core/Exception.h"
 #include "core/EConnectionBusy.h"
+#include "core/Exception.h"
 #include "core/access/IBaseQuery.h"
 #include "core/client/TCallGate.h"
 #include "core/data/TDataSet.h"
