@@ -1,7 +1,8 @@
 // Start-up of the real program, offscreen, from process start to the main window shown:
 // on a fresh profile (nothing saved; the connect dialog answered with Cancel at once, or with
 // OK on the demo login it offers, whose database is still being made), and with ten windows
-// saved on the demo database (the connect dialog's OK on the demo login).
+// saved on the demo database (the connect dialog's OK on the demo login). The peer is a minimal
+// Qt main window built beside this bench, timed the same way in the same run.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -85,6 +86,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../quendralith");
+    const QString peer = QDir(QCoreApplication::applicationDirPath()).filePath("bench_start_peer");
 
     std::vector<double> fresh;
     for (int run = 0; run < Runs; ++run) {
@@ -106,7 +108,15 @@ int main(int argc, char* argv[])
         SaveTenWindows(profile);
         restored.push_back(TimedStart(program, profile, "connect", 10));
     }
+    std::vector<double> minimal;
+    for (int run = 0; run < Runs; ++run) {
+        Profile profile;
+        minimal.push_back(TimedStart(peer, profile, "cancel"));
+    }
     std::printf("start_to_main_window_ms: %.1f\n", Median(fresh));
+    std::printf("minimal_main_window_ms: %.1f\n", Median(minimal));
+    std::printf("start_to_main_window_ratio: %.2f\n", Median(fresh) / Median(minimal));
+    std::printf("start_seeded_ratio: %.2f\n", Median(again) / Median(minimal));
     std::printf("start_connect_demo_fresh_ms: %.1f\n", Median(freshConnected));
     std::printf("start_to_main_window_seeded_ms: %.1f\n", Median(again));
     std::printf("start_restore_10_windows_ms: %.1f\n", Median(restored));

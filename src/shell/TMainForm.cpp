@@ -155,6 +155,9 @@ QStringList ReadLines(QFile& file)
 TMainForm::TMainForm(QWidget* owner, Services services)
     : QMainWindow(owner), ui(std::make_unique<Ui::TMainForm>()), services_(std::move(services))
 {
+    // What the window reads at start writes the defaults of the settings not yet there; they
+    // reach the disk in one save before the program first waits for the person.
+    TConfig::Batch startUp;
     ui->setupUi(this);
     StatusBar = ui->StatusBar;
     TimerTransaction = new QTimer(this);
@@ -178,6 +181,11 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     RestoreBars();
     Tips->ShowOnStartup =
         TConfig::Instance()->OpenSection(TipsSection)->ReadBool("ShowOnStartup", true);
+    try {
+        startUp.Commit();
+    } catch (...) {
+        TApplication::ShowCurrentException();
+    }
     ShowSettingsNotices();
     // An error of the first connect (a catalog list that fails) is shown; the start goes on.
     try {

@@ -88,11 +88,18 @@ struct TSettingsStore::Value {
     bool IsInteger = false;
     int Integer = 0;
     AnsiString Text;
+    bool operator==(const Value&) const = default;
 };
 
 struct TSettingsStore::Key {
     std::map<AnsiString, Value, NameLess> Values;
     std::map<AnsiString, Key, NameLess> Keys;
+};
+
+struct TSettingsStore::BatchMark {
+    Key Root;
+    bool Changed = false;
+    AnsiString FirstChange;
 };
 
 QJsonObject TSettingsStore::ToJson(const Key& key)
@@ -271,7 +278,7 @@ bool TSettingsStore::SaveOrRevert()
 
 bool TSettingsStore::SaveChange(const AnsiString& name)
 {
-    if (!batching_)
+    if (batchDepth_ == 0)
         return SaveOrRevert();
     if (!batchChanged_)
         firstBatchChange_ = name;
@@ -281,12 +288,21 @@ bool TSettingsStore::SaveChange(const AnsiString& name)
 
 void TSettingsStore::BeginBatch()
 {
-    batching_ = true;
+    if (batchDepth_ > 0) {
+        Refresh();
+        batchMarks_.push_back({*root_, batchChanged_, firstBatchChange_});
+    }
+    ++batchDepth_;
 }
 
 void TSettingsStore::CommitBatch()
 {
-    batching_ = false;
+    if (batchDepth_ > 1) {
+        --batchDepth_;
+        batchMarks_.pop_back();
+        return;
+    }
+    batchDepth_ = 0;
     if (!batchChanged_)
         return;
     batchChanged_ = false;
@@ -296,7 +312,16 @@ void TSettingsStore::CommitBatch()
 
 void TSettingsStore::RollbackBatch()
 {
-    batching_ = false;
+    if (batchDepth_ > 1) {
+        --batchDepth_;
+        BatchMark& mark = batchMarks_.back();
+        *root_ = std::move(mark.Root);
+        batchChanged_ = mark.Changed;
+        firstBatchChange_ = mark.FirstChange;
+        batchMarks_.pop_back();
+        return;
+    }
+    batchDepth_ = 0;
     if (batchChanged_) {
         batchChanged_ = false;
         Load();
@@ -412,7 +437,11 @@ void TSettingsStore::SetValue(const AnsiString& name, const Value& value)
     Key* key = OpenedKey();
     if (!key) // a key that could not be made names why
         RaiseFailedToSet(name, saveFailure_);
-    key->Values[name] = value;
+    // Start-up writes back many values as they are; those leave the file alone.
+    auto [it, added] = key->Values.try_emplace(name, value);
+    if (!added && it->second == value)
+        return;
+    it->second = value;
     if (!SaveChange(name))
         RaiseFailedToSet(name, saveFailure_);
 }

@@ -68,7 +68,8 @@ class TSettingsStore
 
     // Between these, changes stay in memory and reach the disk together, in one atomic
     // save, at CommitBatch; a write that fails is then reported by its name. RollbackBatch
-    // drops them.
+    // drops them. Batches nest: an inner one's changes wait for the outer one's save, and
+    // its rollback drops its own changes only.
     void BeginBatch();
     void CommitBatch();
     void RollbackBatch();
@@ -76,6 +77,7 @@ class TSettingsStore
   private:
     struct Key;
     struct Value;
+    struct BatchMark; // the state an inner batch rolls back to
     struct FileStamp {
         bool Exists = false;
         unsigned long long Inode = 0, Size = 0, ModifiedNs = 0;
@@ -104,8 +106,9 @@ class TSettingsStore
     bool loaded_ = false;
     std::vector<AnsiString> openPath_;
     bool keyOpen_ = false;
-    bool batching_ = false;
-    AnsiString firstBatchChange_; // the name a failed batch save is reported by
-    AnsiString saveFailure_;      // why the last save failed
+    int batchDepth_ = 0;
+    std::vector<BatchMark> batchMarks_; // one per inner batch
+    AnsiString firstBatchChange_;       // the name a failed batch save is reported by
+    AnsiString saveFailure_;            // why the last save failed
     bool batchChanged_ = false;
 };

@@ -316,6 +316,46 @@ TEST_F(Config, BatchStoresAListWholeOrNotAtAll)
     EXPECT_EQ(Section("Files\\01")->ReadString("Name", ""), "one");
 }
 
+TEST_F(Config, UnchangedWriteLeavesTheFileAlone)
+{
+    Section("Editor")->WriteInteger("TabWidth", 2);
+    Section("Editor")->WriteString("Font", "Monospace");
+    const ino_t before = InodeOf(FilePath());
+    Section("Editor")->WriteInteger("TabWidth", 2);
+    Section("Editor")->WriteString("Font", "Monospace");
+    EXPECT_EQ(InodeOf(FilePath()), before) << "writing a value as it is rewrote the file";
+    Section("Editor")->WriteString("TabWidth", "2"); // a text where a number was is a change
+    EXPECT_NE(InodeOf(FilePath()), before);
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Editor")->ReadString("TabWidth", ""), "2");
+}
+
+// The start-up batch holds the list batches made while the main window opens.
+TEST_F(Config, InnerBatchWaitsForTheOuterSaveAndDropsOnlyItsOwnChanges)
+{
+    TSettingsStore reader;
+    TConfig::Batch outer;
+    Section("Editor")->WriteInteger("TabWidth", 4);
+    {
+        TConfig::Batch inner;
+        Section("Files\\01")->WriteString("Name", "one");
+        inner.Commit();
+    }
+    try {
+        TConfig::Batch inner;
+        Section("Files\\02")->WriteString("Name", "lost");
+        Section("Editor")->WriteInteger("TabWidth", 9);
+        throw Exception("failed on the way");
+    } catch (const Exception&) {
+    }
+    EXPECT_FALSE(reader.KeyExists(SectionKey + "Files\\01")) << "the inner batch saved alone";
+    outer.Commit();
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 0), 4);
+    EXPECT_EQ(Section("Files\\01")->ReadString("Name", ""), "one");
+    EXPECT_EQ(Section("Files")->GetKeyNames(), (std::vector<AnsiString>{"01"}));
+}
+
 TEST_F(Config, BatchThatCannotBeSavedRaisesByItsFirstValue)
 {
     Section("Files\\01")->WriteString("Name", "one");
