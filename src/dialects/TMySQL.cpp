@@ -26,10 +26,10 @@ namespace
 // through QuoteName, texts as string literals with CAST(... AS BINARY) where the server must
 // match the exact name (its catalog compares names without regard to case).
 const char* const TablesSQL_4 = R"sql(show tables )sql";
-// MariaDB's system-versioned tables are tables too.
-const char* const TablesSQL =
-    R"sql(show full tables where Table_type in ('BASE TABLE', 'SYSTEM VERSIONED'))sql";
-const char* const ViewsSQL = R"sql(show full tables where Table_type = 'VIEW')sql";
+// Tables and views in one listing, told apart by its Table_type column on this side: a
+// condition on that column makes the server read every table's definition file, which at
+// 10,000 tables costs several times the plain listing.
+const char* const ListSQL = R"sql(show full tables)sql";
 const char* const SchemasSQL = R"sql(show databases)sql";
 const char* const ColumnsSQL = R"sql(show columns from {table})sql";
 // The columns grid shows each column's comment as well.
@@ -265,41 +265,53 @@ bool TMySQL::HasViewsAndPrograms()
 
 AnsiString TMySQL::GetTablesSQL(bool, AnsiString)
 {
-    return HasViewsAndPrograms() ? TablesSQL : TablesSQL_4;
+    return HasViewsAndPrograms() ? ListSQL : TablesSQL_4;
 }
 
 AnsiString TMySQL::GetViewsSQL(bool, AnsiString)
 {
-    return ViewsSQL;
+    return ListSQL;
+}
+
+void TMySQL::ForEachListed(TableKind kind, const std::function<void(const AnsiString&)>& take)
+{
+    if (kind == tkView && !HasViewsAndPrograms())
+        return;
+    Query->Open(kind == tkView ? GetViewsSQL(false, "0") : GetTablesSQL(false, "0"));
+    TFields* fields = Query->GetFields();
+    // Before 5.0 the listing has the names alone, all of them tables. MariaDB's
+    // system-versioned tables are tables too; its sequences are neither.
+    const bool typed = fields->Count() > 1;
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString type = typed ? fields->Fields(1).AsString() : "BASE TABLE";
+        const bool isTable = type == "BASE TABLE" || type == "SYSTEM VERSIONED";
+        if (kind == tkView ? type == "VIEW" : isTable)
+            take(ListedName(*Query));
+    }
 }
 
 void TMySQL::FillTableNames(TStrings* list)
 {
-    Query->Open(GetTablesSQL(false, "0"));
-    for (Query->First(); !Query->Eof(); Query->Next())
-        list->Add(ListedName(*Query));
+    ForEachListed(tkTable, [&](const AnsiString& name) { list->Add(name); });
 }
 
-void TMySQL::FillTables(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
+void TMySQL::FillListed(TVirtualGridModel* grid, TableKind kind, int first)
 {
-    Query->Open(GetTablesSQL(includeSystem, owner));
-    int row = 0;
-    for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-        grid->SetCells(0, row, ListedName(*Query));
-        grid->SetImage(row, tkTable);
-    }
+    int row = first;
+    ForEachListed(kind, [&](const AnsiString& name) {
+        grid->SetCells(0, row, name);
+        grid->SetImage(row++, kind);
+    });
 }
 
-void TMySQL::FillViews(TVirtualGridModel* grid, bool includeSystem, AnsiString owner)
+void TMySQL::FillTables(TVirtualGridModel* grid, bool, AnsiString)
 {
-    if (!HasViewsAndPrograms())
-        return;
-    Query->Open(GetViewsSQL(includeSystem, owner));
-    int row = grid->GetRowCount();
-    for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
-        grid->SetCells(0, row, ListedName(*Query));
-        grid->SetImage(row, tkView);
-    }
+    FillListed(grid, tkTable, 0);
+}
+
+void TMySQL::FillViews(TVirtualGridModel* grid, bool, AnsiString)
+{
+    FillListed(grid, tkView, grid->GetRowCount());
 }
 
 AnsiString TMySQL::GetSchemasSQL()
@@ -563,10 +575,8 @@ void TMySQL::FillAllIndexes(TVirtualGridModel* grid)
 {
     FillGuarded(grid, [&] {
         const std::shared_ptr<IBaseQuery> indexes = NewQuery(Connection, false);
-        Query->Open(GetTablesSQL(false, "0"));
         int row = 0;
-        for (Query->First(); !Query->Eof(); Query->Next()) {
-            const AnsiString table = ListedName(*Query);
+        ForEachListed(tkTable, [&](const AnsiString& table) {
             OpenIndexes(*indexes, table);
             ForEachIndex(
                 *indexes,
@@ -576,7 +586,7 @@ void TMySQL::FillAllIndexes(TVirtualGridModel* grid)
                     ++row;
                 },
                 [](const AnsiString&) {});
-        }
+        });
     });
 }
 
@@ -720,19 +730,11 @@ void TMySQL::ReadVersion()
 
 void TMySQL::FillCompletionObjects(TStrings* insertList, TStrings* itemList)
 {
-    const std::pair<AnsiString, TableKind> lists[] = {
-        {GetTablesSQL(false, "0"), tkTable},
-        {HasViewsAndPrograms() ? GetViewsSQL(false, "0") : "", tkView}};
-    for (const auto& [sql, kind] : lists) {
-        if (sql.empty())
-            continue;
-        Query->Open(sql);
-        for (Query->First(); !Query->Eof(); Query->Next()) {
-            const AnsiString name = ListedName(*Query);
+    for (const TableKind kind : {tkTable, tkView})
+        ForEachListed(kind, [&](const AnsiString& name) {
             itemList->Add("\\image{" + std::to_string(kind) + "}\\column{}" + name);
             insertList->Add(name);
-        }
-    }
+        });
 }
 
 AnsiString TMySQL::QuoteName(AnsiString name)

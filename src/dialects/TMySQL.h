@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -64,6 +65,11 @@ class TMySQL : public ISQL
     // release's reserved words; the constructor calls it.
     void ReadReservedWords();
     bool HasViewsAndPrograms();
+    // Calls take with the name of each table (or view) of the current database, in the
+    // server's order.
+    void ForEachListed(TableKind kind, const std::function<void(const AnsiString&)>& take);
+    // Writes the tables (or views) into the list grid with their image from row `first` on.
+    void FillListed(TVirtualGridModel* grid, TableKind kind, int first);
     // Whether the server has CREATE OR REPLACE for stored programs and triggers.
     bool CanReplacePrograms();
     // Whether information_schema lists constraints with their key columns and rules.

@@ -419,6 +419,33 @@ TEST_P(T_ChildTablesMariaDBTest, ConstraintsShowForeignKeysAndChecksOfAwkwardNam
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
+// The list tells tables from views, whatever their names, as the filter buttons ask: a
+// system-versioned table is a table, a sequence neither, and a view opened from the list reads
+// its rows under its odd name.
+TEST_P(T_ChildTablesMariaDBTest, ListTellsTablesFromViewsAsTheFiltersAsk)
+{
+    Exec("CREATE TABLE `select` (id INT)");
+    Exec("CREATE TABLE `it's. 50%_Ärger` (id INT) WITH SYSTEM VERSIONING");
+    Exec("CREATE VIEW `v``iew. x` AS SELECT id, name FROM t_child");
+    Exec("CREATE SEQUENCE `order`");
+    std::unique_ptr<T_ChildTables> window(OpenWindow());
+    const std::vector<AnsiString> tables = {"it's. 50%_Ärger:0", "select:0", "t_child:0",
+                                            "t_parent:0"};
+    EXPECT_EQ(ListNames(*window), tables);
+
+    window->actShowViews->trigger();
+    std::vector<AnsiString> both = tables;
+    both.insert(both.end(), {"v_child:1", "v`iew. x:1"});
+    std::sort(both.begin(), both.end());
+    EXPECT_EQ(ListNames(*window), both);
+
+    window->actShowTables->trigger();
+    EXPECT_EQ(ListNames(*window), (std::vector<AnsiString>{"v_child:1", "v`iew. x:1"}));
+    ASSERT_TRUE(Select(*window, "v`iew. x"));
+    EXPECT_EQ(window->ui->DBGrid->model()->rowCount(), 3);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesMariaDBTest, ::testing::Values(TTestServer::MariaDB),
                          ServerName);
 
