@@ -10,6 +10,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TFixedDialogSize.h"
 #include "core/ui/TStatementWait.h"
 #include "ui_T_BaseDialogForm.h"
 
@@ -35,6 +36,7 @@ T_BaseDialogForm::T_BaseDialogForm(QWidget* owner, TManagedConnection* connectio
     base->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowSystemMenuHint |
                    Qt::WindowCloseButtonHint);
+    TFixedDialogSize::Keep(this);
     base->btnSchedule->setVisible(connection && connection->GetServerType() == stype::Oracle);
     connect(base->btnPreview, &QPushButton::clicked, this,
             Guarded(this, &T_BaseDialogForm::btnPreviewClick));

@@ -7,6 +7,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TFixedDialogSize.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "ui_T_dlgExportDML.h"
@@ -15,6 +16,7 @@ T_dlgExportDML::T_dlgExportDML(QWidget* owner, TManagedConnection* connection)
     : QDialog(owner), Connection(connection), ui(std::make_unique<Ui::T_dlgExportDML>())
 {
     ui->setupUi(this);
+    TFixedDialogSize::Keep(this);
     std::vector<AnsiString> tables;
     if (connection && connection->SQL) {
         TStructureExport structure(*connection);

@@ -1,5 +1,6 @@
 #include "browser/T_dlgObjectChange.h"
 
+#include "core/ui/TFixedDialogSize.h"
 #include "ui_T_dlgObjectChange.h"
 
 T_dlgObjectChange::T_dlgObjectChange(QWidget* owner)
@@ -8,6 +9,7 @@ T_dlgObjectChange::T_dlgObjectChange(QWidget* owner)
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowCloseButtonHint);
     resize(264, 97);
+    TFixedDialogSize::Keep(this);
     connect(ui->btnKeep, &QPushButton::clicked, this, [this] { done(KeepEditing); });
     connect(ui->btnCompile, &QPushButton::clicked, this, [this] { done(Compile); });
     connect(ui->btnCancel, &QPushButton::clicked, this, [this] { done(CancelChanges); });

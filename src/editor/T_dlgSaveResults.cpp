@@ -10,6 +10,7 @@
 #include "core/text/TStrings.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TFixedDialogSize.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "editor/TDataSetExportRows.h"
@@ -34,6 +35,7 @@ T_dlgSaveResults::T_dlgSaveResults(QWidget* owner, const AnsiString& table, TDat
       ui(std::make_unique<Ui::T_dlgSaveResults>())
 {
     ui->setupUi(this);
+    TFixedDialogSize::Keep(this);
     TStrings tables;
     if (connection && connection->SQL)
         connection->SQL->FillTableNames(&tables);

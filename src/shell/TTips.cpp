@@ -9,6 +9,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "core/ui/TFixedDialogSize.h"
+
 namespace
 {
 QString TipText(const QStringList& tips, int index)
@@ -27,6 +29,7 @@ void TTips::Execute(QWidget* owner)
     QDialog dialog(owner);
     dialog.setObjectName("TipDialog");
     dialog.setWindowTitle("Tip of the Day");
+    TFixedDialogSize::Keep(&dialog);
 
     auto* glyph = new QLabel(&dialog);
     const int glyphSize = dialog.style()->pixelMetric(QStyle::PM_MessageBoxIconSize);

@@ -8,6 +8,7 @@
 
 #include "core/settings/TConfig.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TFixedDialogSize.h"
 #include "shell/TThemes.h"
 #include "shell/TToolbarLayout.h"
 #include "ui_TToolbarEditForm.h"
@@ -37,6 +38,7 @@ TToolbarEditForm::TToolbarEditForm(QWidget* owner, QList<QToolBar*> bars)
     : QDialog(owner), ui(std::make_unique<Ui::TToolbarEditForm>()), bars_(std::move(bars))
 {
     ui->setupUi(this);
+    TFixedDialogSize::Keep(this);
     for (QToolBar* bar : bars_) {
         backups_[bar] = {TToolbarLayout::ShownCaptions(bar), TToolbarLayout::ModeOf(bar)};
         ui->cbToolbar->addItem(bar->windowTitle());

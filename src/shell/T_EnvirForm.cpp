@@ -7,6 +7,7 @@
 #include "core/settings/TEnvironmentChanges.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TFixedDialogSize.h"
 #include "editor/SynEditInitialize.h"
 #include "shell/TColorButton.h"
 #include "shell/TNumberField.h"
@@ -20,6 +21,7 @@ using Kind = TEnvironmentOptions::Kind;
 T_EnvirForm::T_EnvirForm(QWidget* owner) : QDialog(owner), ui(std::make_unique<Ui::T_EnvirForm>())
 {
     ui->setupUi(this);
+    TFixedDialogSize::Keep(this);
     BuildSyntaxRows();
     BindNumberFields();
     ui->cbFonts->addItems(QFontDatabase::families());

@@ -17,12 +17,15 @@
 #include "browser/T_dlgAddConstraint.h"
 #include "browser/T_dlgAddIndex.h"
 #include "browser/T_dlgAddTable.h"
+#include "browser/T_dlgExportDML.h"
+#include "browser/T_dlgObjectChange.h"
 #include "browser/T_dlgRename.h"
 #include "browser/T_dlgSQLPreview.h"
 #include "browser/T_dlgSequence.h"
 #include "browser/T_dlgTruncation.h"
 #include "browser/T_dlgVacuum.h"
 #include "browser/T_dlgView.h"
+#include "support/FixedDialog.h"
 #include "ui_T_ChildTables.h"
 #include "ui_T_dlgAddConstraint.h"
 #include "ui_T_dlgAddIndex.h"
@@ -130,6 +133,41 @@ TEST_P(DdlDialogsOnDisplayTest, AddTableDialog)
                                  table.ui->btnDeleteColumn->click();
                              }),
               "CREATE TABLE t9 (\n  " + id + " INTEGER NOT NULL,\n  PRIMARY KEY (" + id + ")\n)");
+}
+
+// The dialogs come up with a fixed border: no resize handle along their bottom, no empty band
+// under their buttons, and a choice that shows more controls grows the dialog around them.
+TEST_P(DdlDialogsOnDisplayTest, DialogsHaveAFixedBorderAndRoomForEveryChoice)
+{
+    const auto shownWhole = [](QDialog& dialog) {
+        dialog.show();
+        Paint(&dialog);
+        FixedDialog::ExpectShownWhole(&dialog);
+    };
+    T_dlgAddConstraint constraint(nullptr, N("t_child"), connection);
+    shownWhole(constraint);
+    for (const char* kind : {"Check", "Foreign key", "Unique", "Foreign key"}) {
+        SCOPED_TRACE(kind);
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(constraint.ui->cbType, kind));
+        Paint(&constraint);
+        FixedDialog::ExpectShownWhole(&constraint);
+    }
+    constraint.reject();
+
+    T_dlgAddIndex index(nullptr, N("t_child"), connection);
+    T_dlgAddTable table(nullptr, connection);
+    T_dlgSequence sequence(nullptr, connection);
+    T_dlgView view(nullptr, connection);
+    T_dlgTruncation truncation(nullptr, N("t_child"), connection);
+    T_dlgRename rename(nullptr, TRenameMode::Column, N("name"), N("t_child"), connection);
+    T_dlgExportDML exportRows(nullptr, connection);
+    T_dlgObjectChange change(nullptr);
+    for (QDialog* dialog : std::initializer_list<QDialog*>{
+             &index, &table, &sequence, &view, &truncation, &rename, &exportRows, &change}) {
+        SCOPED_TRACE(dialog->windowTitle().toStdString());
+        shownWhole(*dialog);
+        dialog->hide();
+    }
 }
 
 // The tables window with the object actions' bars and the list's menu, painted.

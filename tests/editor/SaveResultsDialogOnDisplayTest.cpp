@@ -12,6 +12,7 @@
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
 #include "editor/T_dlgSaveResults.h"
+#include "support/FixedDialog.h"
 #include "support/TSmallDisk.h"
 #include "ui_T_dlgSaveResults.h"
 
@@ -48,6 +49,20 @@ TEST_F(SaveResultsDialogOnDisplayTest, TableChoiceShowsOnlyForInsertStatements)
     EXPECT_FALSE(dialog.ui->cmbTables->isVisible());
     EXPECT_FALSE(dialog.ui->lblTables->isVisible());
     EXPECT_TRUE(dialog.ui->cbHeader->isVisible());
+}
+
+// A fixed border: no resize handle under the buttons, and room for the controls of every format.
+TEST_F(SaveResultsDialogOnDisplayTest, HasAFixedBorderWithRoomForEveryFormat)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    FixedDialog::ExpectShownWhole(&dialog);
+    for (QAbstractButton* format : {static_cast<QAbstractButton*>(dialog.ui->rbXml),
+                                    static_cast<QAbstractButton*>(dialog.ui->rbInserts)}) {
+        SCOPED_TRACE(format->text().toStdString());
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(format));
+        ASSERT_TRUE(format->isChecked());
+        FixedDialog::ExpectShownWhole(&dialog);
+    }
 }
 
 TEST_F(SaveResultsDialogOnDisplayTest, OkWritesTheChosenFormatOrSaysWhatIsMissing)

@@ -1,8 +1,27 @@
 #include "core/ui/TRunningBox.h"
 
+#include <QFontDatabase>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
+
+#include "core/ui/TFixedDialogSize.h"
+
+namespace
+{
+
+// A window manager draws the title in a bold face, centred between the window's icon and its
+// buttons, and cuts it short ("Ru... g...") when the window is narrower. Room for the title and
+// for three squares of the title bar's height on either side keeps it whole.
+int WidthForTitle(const QString& title)
+{
+    QFont font = QFontDatabase::systemFont(QFontDatabase::TitleFont);
+    font.setBold(true);
+    const QFontMetrics metrics(font);
+    return metrics.horizontalAdvance(title) + 2 * 3 * (metrics.height() + 8);
+}
+
+} // namespace
 
 TRunningBox::TRunningBox(QWidget* owner, std::function<void()> cancel,
                          std::function<void()> disconnect)
@@ -26,6 +45,8 @@ TRunningBox::TRunningBox(QWidget* owner, std::function<void()> cancel,
     layout->addWidget(elapsed_);
     layout->addWidget(state_);
     layout->addWidget(cancelButton_, 0, Qt::AlignHCenter);
+    setMinimumWidth(WidthForTitle(windowTitle()));
+    TFixedDialogSize::Keep(this);
     connect(cancelButton_, &QPushButton::clicked, this, &TRunningBox::Clicked);
     tick_.setInterval(100);
     connect(&tick_, &QTimer::timeout, this, &TRunningBox::ShowElapsed);
