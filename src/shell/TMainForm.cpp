@@ -575,17 +575,17 @@ void TMainForm::actConnectExecute()
     LRUEnabled = true;
 }
 
-void TMainForm::SelectEntry(QComboBox* box, QString& shownText, int index,
+void TMainForm::SelectEntry(QComboBox* box, TShownEntry& shown, int index,
                             void (TMainForm::*change)(const QString&))
 {
     {
         const QSignalBlocker quiet(box);
         box->setCurrentIndex(index);
     }
-    if (box->currentText() == shownText)
+    if (box->currentIndex() == shown.Index && box->currentText() == shown.Text)
         return;
-    shownText = box->currentText();
-    (this->*change)(shownText);
+    shown = {box->currentIndex(), box->currentText()};
+    (this->*change)(shown.Text);
 }
 
 void TMainForm::FillRecentConnections()
@@ -672,7 +672,8 @@ void TMainForm::FillDatabases()
         for (const AnsiString& name : names)
             TBXcbDatabases->addItem(QString::fromStdString(name));
         // Until something is selected the box goes on showing its earlier text.
-        TBXcbDatabases->setCurrentIndex(TBXcbDatabases->findText(shownDatabase_));
+        shownDatabase_.Index = TBXcbDatabases->findText(shownDatabase_.Text);
+        TBXcbDatabases->setCurrentIndex(shownDatabase_.Index);
     }
     AnsiString savedDatabase;
     TLoginManager* logins = TLoginManager::Instance();

@@ -176,9 +176,15 @@ class TMainForm : public QMainWindow
     void AddConnectionBoxes();
 
     QAction* Action(const char* name) const;
-    // Selects an entry of a box; when the shown text changes the box's change handler runs,
-    // as for a choice of the user.
-    void SelectEntry(QComboBox* box, QString& shownText, int index,
+    // The entry a box shows: its place and its text. Two saved logins of one user and host on
+    // two kinds of server have one text, so the place tells them apart.
+    struct TShownEntry {
+        int Index = -1;
+        QString Text;
+    };
+    // Selects an entry of a box; when another entry than the shown one is shown the box's
+    // change handler runs, as for a choice of the user.
+    void SelectEntry(QComboBox* box, TShownEntry& shown, int index,
                      void (TMainForm::*change)(const QString&));
     void FillDatabases();
     bool AskPassword(AnsiString& password);
@@ -202,8 +208,8 @@ class TMainForm : public QMainWindow
     std::unique_ptr<Ui::TMainForm> ui;
     Services services_;
     TTransactionControl transactions_;
-    QString shownRecent_;
-    QString shownDatabase_;
+    TShownEntry shownRecent_;
+    TShownEntry shownDatabase_;
     QList<QAction*> windowListActions_;
     bool windowRefreshPending_ = false;
     bool destroyed_ = false;

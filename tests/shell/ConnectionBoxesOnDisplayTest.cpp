@@ -180,3 +180,33 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByT
     TDatabaseManager::Instance()->GetConnection()->Execute(
         ("drop database " + quoted).toStdString());
 }
+
+// A PostgreSQL and a MariaDB login of one user on one host read alike in the recent box: the
+// entry clicked is the login connected, not the one that was shown with the same text.
+TEST_F(ConnectionBoxesOnDisplayTest, TwoLoginsOfOneUserAndHostAreChosenApartInTheRecentBox)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    TLoginManager::Instance()->Add(pg.User, pg.Server, pg.Password, stype::PostgreSQL,
+                                   ConnectionTypeName(ctype::PostgreSQL), 0, pg.Database, pg.Port,
+                                   true);
+    ConnectOnOk(ctype::MySQL, my);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_EQ(form->TBXcbLRU->count(), 2);
+    ASSERT_EQ(form->TBXcbLRU->itemText(0), form->TBXcbLRU->itemText(1))
+        << "the test servers share a user and a host";
+    const auto current = [] { return TDatabaseManager::Instance()->GetCurrent()->ServerType; };
+    ASSERT_EQ(current(), stype::MySQL);
+
+    // The other login is the second entry, the newest first; it comes first once connected.
+    for (ServerType next : {stype::PostgreSQL, stype::MySQL}) {
+        SCOPED_TRACE(next == stype::MySQL ? "back to MariaDB" : "to PostgreSQL");
+        ScreenClick::Click(form->TBXcbLRU);
+        QAbstractItemView* list = form->TBXcbLRU->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(list, form->TBXcbLRU->model()->index(1, 0)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return current() == next; }))
+            << "still on server kind " << int(current());
+        EXPECT_EQ(form->TBXcbLRU->currentIndex(), 0);
+    }
+}
