@@ -7,6 +7,7 @@
 #include "core/grid/TVirtualGridModel.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TFixedDialogSize.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
 #include "ui_T_dlgAddConstraint.h"
@@ -144,7 +145,8 @@ void T_dlgAddConstraint::cbTypeChange()
     ui->pnlCheck->setVisible(kind == TConstraintKind::Check);
     ui->lblDelete->setVisible(kind == TConstraintKind::ForeignKey);
     ui->cbDelete->setVisible(kind == TConstraintKind::ForeignKey);
-    resize(width(), kind == TConstraintKind::Check ? 235 : FullHeight);
+    TFixedDialogSize::Resize(this,
+                             QSize(width(), kind == TConstraintKind::Check ? 235 : FullHeight));
 }
 
 void T_dlgAddConstraint::btnSuggestClick()

@@ -8,6 +8,14 @@ void TFixedDialogSize::Keep(QWidget* dialog)
     dialog->installEventFilter(new TFixedDialogSize(dialog));
 }
 
+void TFixedDialogSize::Resize(QWidget* dialog, QSize size)
+{
+    if (dialog->minimumSize() == dialog->maximumSize())
+        dialog->setFixedSize(size);
+    else
+        dialog->resize(size);
+}
+
 TFixedDialogSize::TFixedDialogSize(QWidget* dialog) : QObject(dialog), dialog_(dialog) {}
 
 // The show event comes before the window is mapped, so the window manager sees the fixed

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QSize>
 
 class QWidget;
 
@@ -14,6 +15,9 @@ class TFixedDialogSize : public QObject
   public:
     // Keeps the dialog's size from its first show on; the keeper belongs to the dialog.
     static void Keep(QWidget* dialog);
+    // Gives a kept dialog a size of its own choosing (a choice that needs less room or more),
+    // also while it is shown.
+    static void Resize(QWidget* dialog, QSize size);
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
