@@ -89,6 +89,10 @@ TEST_F(WaitBoxesOnDisplayTest, AnErrorBoxOpenedDuringAWaitIsAnsweredByReturn)
         // The window behind takes no click meanwhile.
         QTest::mouseClick(button, Qt::LeftButton);
         boxUpWhileAnswered = !work.Stopped();
+        // The key goes where the user's would: to the box once the window system made it active
+        // (under load that comes later than the box is shown).
+        if (!QTest::qWaitForWindowActive(box, 3000))
+            ADD_FAILURE() << "the error box never became the active window";
         UserInput::KeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
                             Qt::Key_Return);
         if (!QTest::qWaitFor([] { return !ShownMessageBox(); }, 3000)) {
