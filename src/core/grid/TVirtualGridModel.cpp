@@ -5,26 +5,21 @@
 #include <QIcon>
 
 #include "core/data/TDataSet.h"
+#include "core/grid/TRowCells.h"
 
 struct TVirtualGridModel::TGridRow {
     int ImageIndex = 0;
-    bool Checked = false;
-    // Empty until the first text is written to the row.
-    std::vector<AnsiString> Cells;
-    TGridRow* Parent = nullptr;
     // Index among its siblings, kept current so a row finds its own model index at once.
     int Position = 0;
+    bool Checked = false;
+    // Empty until the first text is written to the row.
+    TRowCells Cells;
+    TGridRow* Parent = nullptr;
     TRowList Children;
 };
 
 namespace
 {
-
-const AnsiString& CellOf(const std::vector<AnsiString>& cells, int column)
-{
-    static const AnsiString empty;
-    return column >= 0 && column < static_cast<int>(cells.size()) ? cells[column] : empty;
-}
 
 unsigned char FoldAsciiLetter(unsigned char c)
 {
@@ -145,7 +140,7 @@ QModelIndex TVirtualGridModel::AppendChild(const QModelIndex& parent)
 AnsiString TVirtualGridModel::Cell(const QModelIndex& node, int column) const
 {
     const TGridRow* row = RowAt(node);
-    return row ? CellOf(row->Cells, column) : AnsiString();
+    return row ? AnsiString(row->Cells.At(column)) : AnsiString();
 }
 
 void TVirtualGridModel::SetCell(const QModelIndex& node, int column, const AnsiString& text)
@@ -153,11 +148,7 @@ void TVirtualGridModel::SetCell(const QModelIndex& node, int column, const AnsiS
     TGridRow* row = RowAt(node);
     if (!row || column < 0)
         return;
-    if (row->Cells.empty())
-        row->Cells.resize(m_totalColCount + 1);
-    if (column >= static_cast<int>(row->Cells.size()))
-        row->Cells.resize(column + 1);
-    row->Cells[column] = text;
+    row->Cells.Set(column, text);
     NotifyRowChanged(row);
 }
 
@@ -329,7 +320,7 @@ void TVirtualGridModel::SetMainColumn(int column)
     NotifyAllRowsChanged();
 }
 
-int TVirtualGridModel::CompareText(const AnsiString& left, const AnsiString& right)
+int TVirtualGridModel::CompareText(std::string_view left, std::string_view right)
 {
     const std::size_t common = std::min(left.size(), right.size());
     for (std::size_t i = 0; i < common; ++i) {
@@ -354,11 +345,11 @@ int TVirtualGridModel::CompareRows(const QModelIndex& left, const QModelIndex& r
 int TVirtualGridModel::CompareRowData(const TGridRow& left, const TGridRow& right, int column)
 {
     // Two rows without cells are equal, so the order stays a strict weak ordering.
-    if (right.Cells.empty())
-        return left.Cells.empty() ? 0 : 1;
-    if (left.Cells.empty())
+    if (right.Cells.Empty())
+        return left.Cells.Empty() ? 0 : 1;
+    if (left.Cells.Empty())
         return -1;
-    return CompareText(CellOf(left.Cells, column), CellOf(right.Cells, column));
+    return CompareText(left.Cells.At(column), right.Cells.At(column));
 }
 
 QModelIndex TVirtualGridModel::index(int row, int column, const QModelIndex& parent) const

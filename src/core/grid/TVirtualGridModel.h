@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include <QAbstractItemModel>
@@ -101,7 +102,7 @@ class TVirtualGridModel : public QAbstractItemModel
     void StretchColumn(int column) { emit ColumnStretchWanted(column); }
 
     // Case-insensitive for the letters a to z only; every other character by its code.
-    static int CompareText(const AnsiString& left, const AnsiString& right);
+    static int CompareText(std::string_view left, std::string_view right);
     // Rows without cells before rows with cells, then the column's texts by CompareText.
     int CompareRows(const QModelIndex& left, const QModelIndex& right, int column) const;
 
