@@ -1,8 +1,9 @@
 // Opens the tables window on schemas of 1,000 and 10,000 tables (and 100,000 on PostgreSQL)
 // on the real PostgreSQL, MariaDB and Firebird servers. Per server it prints the time to open
 // the window until its list is filled (at 100,000 the first open after making the tables and
-// a second one), beside its peer, the statement that lists the tables read by the client
-// layer alone, and how much slower selecting one table (all its tabs
+// a second one), beside its peers: the statement that lists the tables read by the client
+// layer alone, and the server's own command-line client (psql's \dt, the mariadb client's
+// show full tables) listing the same schema; and how much slower selecting one table (all its tabs
 // filled) is at 10,000 tables than at 1,000; selecting should cost the same however big the
 // schema is. Each catalog read of a selection is timed on its own too, so the one that grows
 // shows by name. Every table has 5 columns, a primary key and an index; every other table
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
@@ -137,6 +139,9 @@ class TBench
     // The peer of opening the window: the same catalog statement that lists the tables, run
     // and read to its end by the client layer alone.
     double ReadTableList();
+    // The other peer: the server's own command-line client listing the schema's tables, its
+    // output thrown away; nothing for Firebird, whose embedded engine has no such client here.
+    std::optional<double> ClientListing() const;
     // The median time of a selection, and of each catalog read of one, in milliseconds.
     std::map<std::string, double> Select();
     void Print(const std::string& name, double value) const
@@ -149,6 +154,7 @@ class TBench
 
     TServer server_;
     std::string label_;
+    TConnectParams params_;
     TManagedConnection* connection_ = nullptr;
     int count_ = 0;
     TStatusBar statusBar_;
@@ -157,6 +163,7 @@ class TBench
 
 void TBench::Connect(const TConnectParams& params)
 {
+    params_ = params;
     TDatabaseManager* manager = TDatabaseManager::Instance();
     const auto [client, ctype, stype] =
         server_ == TServer::PostgreSQL
@@ -235,6 +242,39 @@ double TBench::ReadTableList()
     return elapsed;
 }
 
+std::optional<double> TBench::ClientListing() const
+{
+    const QString host = QString::fromStdString(params_.Server);
+    const QString port = QString::number(params_.Port);
+    const QString user = QString::fromStdString(params_.User);
+    QProcess client;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    if (server_ == TServer::PostgreSQL) {
+        env.insert("PGPASSWORD", QString::fromStdString(params_.Password));
+        client.setProgram("psql");
+        client.setArguments({"-X", "-q", "-A", "-t", "-h", host, "-p", port, "-U", user, "-d",
+                             QString::fromStdString(params_.Database), "-o", "/dev/null", "-c",
+                             QString("\\dt %1.*").arg(Schema)});
+    } else if (server_ == TServer::MariaDB) {
+        env.insert("MYSQL_PWD", QString::fromStdString(params_.Password));
+        client.setProgram("mariadb");
+        client.setArguments({"--batch", "-h", host, "-P", port, "-u", user, "-e",
+                             QString("show full tables from %1").arg(Schema)});
+    } else
+        return std::nullopt;
+    client.setProcessEnvironment(env);
+    client.setStandardOutputFile(QProcess::nullDevice());
+    QElapsedTimer clock;
+    clock.start();
+    client.start();
+    client.waitForFinished(-1);
+    const double elapsed = Since(clock);
+    if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0)
+        throw std::runtime_error(label_ + ": " + client.program().toStdString() +
+                                 " failed: " + client.readAllStandardError().toStdString());
+    return elapsed;
+}
+
 std::map<std::string, double> TBench::Select()
 {
     std::unique_ptr<T_ChildTables> window(CreateChildTables(nullptr, &statusBarField_));
@@ -307,6 +347,8 @@ void Run(TServer server, const std::string& label, const TConnectParams& params)
         if (size == 10000) {
             bench.Print("tables_open_10k_ms", open);
             bench.Print("tables_list_read_10k_ms", bench.ReadTableList());
+            if (const auto client = bench.ClientListing())
+                bench.Print("tables_list_client_10k_ms", *client);
         }
         selects[size] = bench.Select();
         for (const auto& [read, median] : selects[size])
@@ -323,6 +365,7 @@ void Run(TServer server, const std::string& label, const TConnectParams& params)
         bench.Print("tables_open_100k_first_ms", bench.OpenWindow());
         bench.Print("tables_open_100k_ms", bench.OpenWindow());
         bench.Print("tables_list_read_100k_ms", bench.ReadTableList());
+        bench.Print("tables_list_client_100k_ms", *bench.ClientListing());
     }
 }
 
