@@ -15,7 +15,9 @@ struct TVirtualGridModel::TGridRow {
     // Empty until the first text is written to the row.
     TRowCells Cells;
     TGridRow* Parent = nullptr;
-    TRowList Children;
+    // Made with the first child: most rows have none, and a list of many rows is lighter
+    // without an empty vector in each.
+    std::unique_ptr<TRowList> Children;
 };
 
 namespace
@@ -127,14 +129,16 @@ QModelIndex TVirtualGridModel::AppendChild(const QModelIndex& parent)
         return {};
     auto child = std::make_unique<TGridRow>();
     child->Parent = owner;
-    child->Position = static_cast<int>(owner->Children.size());
+    if (!owner->Children)
+        owner->Children = std::make_unique<TRowList>();
+    child->Position = static_cast<int>(owner->Children->size());
     const bool announce = !Pending(owner);
     if (announce)
         beginInsertRows(NodeOf(owner), child->Position, child->Position);
-    owner->Children.push_back(std::move(child));
+    owner->Children->push_back(std::move(child));
     if (announce)
         endInsertRows();
-    return NodeOf(owner->Children.back().get());
+    return NodeOf(owner->Children->back().get());
 }
 
 AnsiString TVirtualGridModel::Cell(const QModelIndex& node, int column) const
@@ -378,7 +382,7 @@ int TVirtualGridModel::rowCount(const QModelIndex& parent) const
     if (parent.column() != 0)
         return 0;
     const TGridRow* row = RowAt(parent);
-    return row ? static_cast<int>(row->Children.size()) : 0;
+    return row ? static_cast<int>(Siblings(row).size()) : 0;
 }
 
 int TVirtualGridModel::columnCount(const QModelIndex&) const
@@ -483,7 +487,8 @@ void TVirtualGridModel::SortRows(TRowList& rows, int column, Qt::SortOrder order
     });
     Renumber(rows, 0);
     for (auto& row : rows)
-        SortRows(row->Children, column, order);
+        if (row->Children)
+            SortRows(*row->Children, column, order);
 }
 
 TVirtualGridModel::TGridRow* TVirtualGridModel::RowAt(const QModelIndex& node) const
@@ -501,7 +506,10 @@ QModelIndex TVirtualGridModel::NodeOf(const TGridRow* row, int column) const
 
 const TVirtualGridModel::TRowList& TVirtualGridModel::Siblings(const TGridRow* parent) const
 {
-    return parent ? parent->Children : m_rows;
+    static const TRowList none;
+    if (!parent)
+        return m_rows;
+    return parent->Children ? *parent->Children : none;
 }
 
 bool TVirtualGridModel::Pending(const TGridRow* row) const
