@@ -4,11 +4,6 @@
 
 #include "core/EDatabaseError.h"
 
-TClientLibrary::TClientLibrary(AnsiString server, AnsiString file)
-    : server_(std::move(server)), file_(std::move(file))
-{
-}
-
 void TClientLibrary::Load()
 {
     const std::lock_guard lock(loading_);
@@ -16,10 +11,10 @@ void TClientLibrary::Load()
         return;
     // Global: the libraries load plugins of their own (authentication, the embedded engine)
     // that may look for the library's symbols.
-    handle_ = dlopen(file_.c_str(), RTLD_NOW | RTLD_GLOBAL);
+    handle_ = dlopen(file_, RTLD_NOW | RTLD_GLOBAL);
     if (!handle_)
-        throw EDatabaseError("The " + server_ + " client library " + file_ +
-                             " could not be loaded: " + dlerror());
+        throw EDatabaseError(AnsiString(server_) + " client library not found: " + file_ + " (" +
+                             dlerror() + ")");
 }
 
 void* TClientLibrary::Symbol(const char* name)
@@ -28,7 +23,7 @@ void* TClientLibrary::Symbol(const char* name)
     dlerror();
     void* address = dlsym(handle_, name);
     if (!address)
-        throw EDatabaseError("The " + server_ + " client library " + file_ + " has no " + name +
-                             ": it is too old for this program");
+        throw EDatabaseError(AnsiString("The ") + server_ + " client library " + file_ +
+                             " has no " + name + ": it is too old for this program");
     return address;
 }

@@ -2,8 +2,6 @@
 
 #include <mutex>
 
-#include "core/AnsiString.h"
-
 // A server's client library, opened when a connection of its kind first needs it: a program
 // that only ever talks to one kind of server never maps the others (nor what they pull in), so
 // it starts sooner, and a library that is not installed costs only the connections that need
@@ -13,13 +11,15 @@ class TClientLibrary
 {
   public:
     // server names the kind in messages ("PostgreSQL"); file is the library's shared-object
-    // name ("libpq.so.5").
-    TClientLibrary(AnsiString server, AnsiString file);
+    // name ("libpq.so.5"). Built before any code runs and never torn down (the library stays
+    // mapped to the end), so a connection closed by a static destructor still reaches it.
+    constexpr TClientLibrary(const char* server, const char* file) : server_(server), file_(file) {}
     TClientLibrary(const TClientLibrary&) = delete;
     TClientLibrary& operator=(const TClientLibrary&) = delete;
 
-    // Opens the library when it is not open yet; raises EDatabaseError naming the server, the
-    // file and the loader's reason when it cannot. A later call tries again.
+    // Opens the library when it is not open yet; raises EDatabaseError "<server> client
+    // library not found: <file>" with the loader's reason when it cannot. A later call tries
+    // again, so a library installed meanwhile is found without a restart.
     void Load();
     // The address of a function of the library, loading it first.
     void* Symbol(const char* name);
@@ -30,8 +30,8 @@ class TClientLibrary
     }
 
   private:
-    AnsiString server_;
-    AnsiString file_;
+    const char* server_;
+    const char* file_;
     std::mutex loading_;
     void* handle_ = nullptr;
 };

@@ -6,8 +6,14 @@ TFbTransaction::TFbTransaction(isc_db_handle* db)
 {
     static const char tpb[] = {isc_tpb_version3, isc_tpb_write, isc_tpb_read_committed,
                                isc_tpb_rec_version, isc_tpb_wait};
+    // One database of the transaction, laid out as the library reads it.
+    struct DatabaseEntry {
+        isc_db_handle* Database;
+        int ParameterLength;
+        const char* Parameters;
+    } entry{db, static_cast<int>(sizeof tpb), tpb};
     TFbStatus status;
-    isc_start_transaction(status.Vector(), &handle_, 1, db, static_cast<short>(sizeof tpb), tpb);
+    isc_start_multiple(status.Vector(), &handle_, 1, &entry);
     status.Check();
 }
 

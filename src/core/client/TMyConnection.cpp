@@ -142,17 +142,17 @@ TMyHandle TMyConnection::OpenSession() const
         throw EDatabaseError("Not enough memory to start a MySQL session");
     const TConnectParams& params = Params();
     const unsigned int noClientFiles = 0;
-    mysql_optionsv(session.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
-    mysql_optionsv(session.get(), MYSQL_OPT_LOCAL_INFILE, &noClientFiles);
+    mysql_options(session.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    mysql_options(session.get(), MYSQL_OPT_LOCAL_INFILE, &noClientFiles);
     if (!params.ApplicationName.empty())
-        mysql_optionsv(session.get(), MYSQL_OPT_CONNECT_ATTR_ADD, "program_name",
+        mysql_options4(session.get(), MYSQL_OPT_CONNECT_ATTR_ADD, "program_name",
                        params.ApplicationName.c_str());
     // The connect limit covers the TCP connect and the server's greeting; the read limit
     // the rest of the handshake, and is lifted once the session stands.
     const unsigned int timeout = static_cast<unsigned>(std::max(params.ConnectTimeout, 0));
     if (timeout > 0) {
-        mysql_optionsv(session.get(), MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
-        mysql_optionsv(session.get(), MYSQL_OPT_READ_TIMEOUT, &timeout);
+        mysql_options(session.get(), MYSQL_OPT_CONNECT_TIMEOUT, &timeout);
+        mysql_options(session.get(), MYSQL_OPT_READ_TIMEOUT, &timeout);
     }
     // A server text starting with "/" is the path of the server's socket.
     const bool viaSocket = params.Server.starts_with("/");
@@ -226,7 +226,7 @@ MYSQL* TMyConnection::Ready()
 bool TMyConnection::DoInTransaction()
 {
     unsigned int status = 0;
-    mariadb_get_infov(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+    mariadb_get_info(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
     return (status & SERVER_STATUS_IN_TRANS) != 0;
 }
 
