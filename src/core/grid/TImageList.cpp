@@ -1,13 +1,11 @@
 #include "core/grid/TImageList.h"
 
-#include <functional>
-#include <optional>
-
 #include <QGuiApplication>
-#include <QIconEngine>
 #include <QPainter>
 #include <QPalette>
 #include <QPixmap>
+
+#include "core/grid/TIconOnFirstUse.h"
 
 namespace
 {
@@ -20,50 +18,6 @@ QIcon LoadOnWindowColour(const QString& path, QSize size)
     painter.end();
     return QIcon(pixmap);
 }
-
-// Reads its picture when it is first drawn or measured: parsing every picture of every list
-// at start-up costs more than the few the first window shows.
-class TIconOnFirstUse : public QIconEngine
-{
-  public:
-    explicit TIconOnFirstUse(std::function<QIcon()> load) : load_(std::move(load)) {}
-
-    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
-    {
-        Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
-    }
-    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Loaded().pixmap(size, mode, state);
-    }
-    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
-                         qreal scale) override
-    {
-        return Loaded().pixmap(size, scale, mode, state);
-    }
-    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
-    {
-        return Loaded().actualSize(size, mode, state);
-    }
-    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
-    {
-        return Loaded().availableSizes(mode, state);
-    }
-    bool isNull() override { return Loaded().isNull(); }
-    QString key() const override { return "TIconOnFirstUse"; }
-    QIconEngine* clone() const override { return new TIconOnFirstUse(*this); }
-
-  private:
-    const QIcon& Loaded()
-    {
-        if (!icon_)
-            icon_ = load_();
-        return *icon_;
-    }
-
-    std::function<QIcon()> load_;
-    std::optional<QIcon> icon_;
-};
 } // namespace
 
 TImageList::TImageList(QSize size, const QList<Entry>& entries) : size_(size)

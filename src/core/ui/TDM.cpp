@@ -7,6 +7,7 @@
 #include <QPixmap>
 
 #include "core/access/Connect.h"
+#include "core/grid/TIconOnFirstUse.h"
 #include "core/settings/TLogin.h"
 
 // Outside any namespace, as Qt requires: the pictures are linked in with this library.
@@ -57,13 +58,20 @@ QIcon DatabaseIcon(const QIcon& server, bool throughDataSource)
     return icon;
 }
 
+// Each drawn when first shown: a start draws only the logins' pictures the connect dialog shows.
+QIcon DatabaseIconOnFirstUse(const QString& server, bool throughDataSource)
+{
+    return QIcon(new TIconOnFirstUse(
+        [server, throughDataSource] { return DatabaseIcon(Picture(server), throughDataSource); }));
+}
+
 QList<QIcon> DatabaseIcons()
 {
     InitDatabaseIconResources();
-    QList<QIcon> icons{DatabaseIcon(Picture("database"), false)};
+    QList<QIcon> icons{DatabaseIconOnFirstUse("database", false)};
     for (bool throughDataSource : {false, true})
         for (const char* server : ServerPictures)
-            icons.append(DatabaseIcon(Picture(server), throughDataSource));
+            icons.append(DatabaseIconOnFirstUse(server, throughDataSource));
     return icons;
 }
 } // namespace
