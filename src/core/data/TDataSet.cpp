@@ -33,7 +33,7 @@ void TDataSet::Open()
         fieldDefs_.AssignColumns(cursor->Columns());
     CreateFields();
     store_.Reset(fieldDefs_.Count());
-    rows_.clear();
+    rows_.Clear();
     cache_.Clear();
     cursor_ = fields_.Count() ? std::move(cursor) : nullptr;
     cursor.reset();
@@ -51,7 +51,7 @@ void TDataSet::Open()
         throw;
     }
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = rows_.Empty();
 }
 
 void TDataSet::Close()
@@ -63,7 +63,7 @@ void TDataSet::Close()
     editBuffer_.clear();
     fieldList_.Clear();
     fields_.Clear();
-    rows_ = {};
+    rows_.Clear();
     store_.Reset(0);
     cache_.Clear();
     current_ = 0;
@@ -93,7 +93,7 @@ bool TDataSet::FetchMore(int count)
                 cursor_.reset();
                 break;
             }
-            rows_.push_back(store_.Add(fetchBuffer_));
+            rows_.Append(store_.Add(fetchBuffer_));
         }
     } catch (...) {
         // The cursor is unusable after a failed fetch (a lost connection, a server error), but
@@ -127,7 +127,7 @@ void TDataSet::FetchAll()
 
 std::size_t TDataSet::MemoryUsed() const
 {
-    return store_.MemoryUsed() + rows_.capacity() * sizeof(TRowStore::Row);
+    return store_.MemoryUsed() + rows_.MemoryUsed();
 }
 
 void TDataSet::CheckActive() const
@@ -138,7 +138,7 @@ void TDataSet::CheckActive() const
 
 void TDataSet::CheckNotEmpty() const
 {
-    if (rows_.empty())
+    if (rows_.Empty())
         throw EDatabaseError("Cannot perform this operation on an empty dataset");
 }
 
@@ -160,7 +160,7 @@ void TDataSet::First()
     CheckBrowseMode();
     MoveTo(0);
     bof_ = true;
-    eof_ = rows_.empty();
+    eof_ = rows_.Empty();
 }
 
 void TDataSet::Next()
@@ -187,12 +187,12 @@ void TDataSet::Last()
     FetchAll();
     MoveTo(RecordCount() - 1);
     eof_ = true;
-    bof_ = rows_.empty();
+    bof_ = rows_.Empty();
 }
 
 TRowStore::Row TDataSet::CurrentRow() const
 {
-    return rows_.empty() ? nullptr : rows_[size_t(current_)];
+    return rows_.Empty() ? nullptr : rows_.At(current_);
 }
 
 std::string_view TDataSet::CurrentCell(int column) const
@@ -232,12 +232,12 @@ void TDataSet::SetCurrentCell(int column, const TValue& value)
 
 std::string_view TDataSet::Cell(int row, int column) const
 {
-    return store_.Cell(rows_[size_t(row)], column);
+    return store_.Cell(rows_.At(row), column);
 }
 
 bool TDataSet::CellIsNull(int row, int column) const
 {
-    return store_.IsNull(rows_[size_t(row)], column);
+    return store_.IsNull(rows_.At(row), column);
 }
 
 TValue TDataSet::RowValue(TRowStore::Row row, int column) const
@@ -268,7 +268,7 @@ void TDataSet::Edit()
     CheckActive();
     if (state_ == dsEdit || state_ == dsInsert)
         return;
-    if (rows_.empty())
+    if (rows_.Empty())
         Insert();
     else
         StartEditing(dsEdit, current_);
@@ -276,7 +276,7 @@ void TDataSet::Edit()
 
 void TDataSet::Insert()
 {
-    StartEditing(dsInsert, rows_.empty() ? 0 : current_);
+    StartEditing(dsInsert, rows_.Empty() ? 0 : current_);
 }
 
 void TDataSet::Append()
@@ -354,7 +354,7 @@ void TDataSet::Delete()
     TUpdateCache scratch;
     (CachedUpdates ? cache_ : scratch).Deleted(rows_, current_);
     MoveTo(current_);
-    eof_ = rows_.empty();
+    eof_ = rows_.Empty();
     Notify(&IDataSetObserver::DataChanged);
 }
 
@@ -393,7 +393,7 @@ void TDataSet::CancelUpdates()
 
 AnsiString TDataSet::GetBookmark() const
 {
-    return Active() && !rows_.empty() ? std::to_string(current_) : AnsiString();
+    return Active() && !rows_.Empty() ? std::to_string(current_) : AnsiString();
 }
 
 void TDataSet::GotoBookmark(const AnsiString& bookmark)

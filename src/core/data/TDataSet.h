@@ -9,6 +9,7 @@
 #include "core/data/TFieldDefs.h"
 #include "core/data/TFieldList.h"
 #include "core/data/TFields.h"
+#include "core/data/TRowList.h"
 #include "core/data/TRowStore.h"
 #include "core/data/TUpdateCache.h"
 
@@ -39,10 +40,10 @@ class TDataSet
     bool Eof() const { return eof_; }
     bool Bof() const { return bof_; }
     // Rows fetched so far.
-    int RecordCount() const { return int(rows_.size()); }
+    int RecordCount() const { return rows_.Size(); }
     // 1-based number of the current record; 0 when there is none.
-    int RecNo() const { return rows_.empty() ? 0 : current_ + 1; }
-    bool IsEmpty() const { return rows_.empty() && state_ != dsInsert; }
+    int RecNo() const { return rows_.Empty() ? 0 : current_ + 1; }
+    bool IsEmpty() const { return rows_.Empty() && state_ != dsInsert; }
 
     TFields& Fields() { return fields_; }
     const TFields& Fields() const { return fields_; }
@@ -140,7 +141,7 @@ class TDataSet
     TFields fields_;
     TFieldList fieldList_;
     TRowStore store_;
-    std::vector<TRowStore::Row> rows_;
+    TRowList rows_{store_};
     std::unique_ptr<TClientCursor> cursor_;
     std::vector<TCellRef> fetchBuffer_;
     TUpdateCache cache_;

@@ -11,11 +11,11 @@ TCachedUpdate* TUpdateCache::OpenEntryOf(Row row)
     return entry.Applied ? nullptr : &entry;
 }
 
-void TUpdateCache::Modified(std::vector<Row>& rows, int index, Row newRow)
+void TUpdateCache::Modified(TRowList& rows, int index, Row newRow)
 {
-    const Row before = rows[size_t(index)];
+    const Row before = rows.At(index);
     steps_.push_back({skReplace, index, before});
-    rows[size_t(index)] = newRow;
+    rows.Set(index, newRow);
     if (TCachedUpdate* entry = OpenEntryOf(before)) {
         entry->NewRow = newRow;
         const std::size_t position = byRow_[before];
@@ -27,19 +27,19 @@ void TUpdateCache::Modified(std::vector<Row>& rows, int index, Row newRow)
     Index(newRow, entries_.size() - 1);
 }
 
-void TUpdateCache::Inserted(std::vector<Row>& rows, int index, Row newRow)
+void TUpdateCache::Inserted(TRowList& rows, int index, Row newRow)
 {
     steps_.push_back({skInsert, index, nullptr});
-    rows.insert(rows.begin() + index, newRow);
+    rows.Insert(index, newRow);
     entries_.push_back({ukInsert, nullptr, newRow});
     Index(newRow, entries_.size() - 1);
 }
 
-void TUpdateCache::Deleted(std::vector<Row>& rows, int index)
+void TUpdateCache::Deleted(TRowList& rows, int index)
 {
-    const Row before = rows[size_t(index)];
+    const Row before = rows.At(index);
     steps_.push_back({skRemove, index, before});
-    rows.erase(rows.begin() + index);
+    rows.Erase(index);
     if (TCachedUpdate* entry = OpenEntryOf(before)) {
         byRow_.erase(before);
         if (entry->Kind == ukInsert)
@@ -88,19 +88,18 @@ void TUpdateCache::Commit()
         steps_.clear();
 }
 
-void TUpdateCache::Cancel(std::vector<Row>& rows)
+void TUpdateCache::Cancel(TRowList& rows)
 {
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
-        const auto at = rows.begin() + step->Index;
         switch (step->Kind) {
         case skReplace:
-            *at = step->Before;
+            rows.Set(step->Index, step->Before);
             break;
         case skInsert:
-            rows.erase(at);
+            rows.Erase(step->Index);
             break;
         case skRemove:
-            rows.insert(at, step->Before);
+            rows.Insert(step->Index, step->Before);
             break;
         }
     }

@@ -3,7 +3,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "core/data/TRowStore.h"
+#include "core/data/TRowList.h"
 
 enum TUpdateKind { ukModify, ukInsert, ukDelete };
 
@@ -25,9 +25,9 @@ class TUpdateCache
   public:
     using Row = TRowStore::Row;
 
-    void Modified(std::vector<Row>& rows, int index, Row newRow);
-    void Inserted(std::vector<Row>& rows, int index, Row newRow);
-    void Deleted(std::vector<Row>& rows, int index);
+    void Modified(TRowList& rows, int index, Row newRow);
+    void Inserted(TRowList& rows, int index, Row newRow);
+    void Deleted(TRowList& rows, int index);
 
     std::vector<TCachedUpdate>& Entries() { return entries_; }
     bool Pending() const;
@@ -39,7 +39,7 @@ class TUpdateCache
     // Drops the applied entries: they are on the server now.
     void Commit();
     // Undoes every step on rows and forgets all changes.
-    void Cancel(std::vector<Row>& rows);
+    void Cancel(TRowList& rows);
     void Clear();
 
   private:
