@@ -2,50 +2,60 @@
 
 #include "editor/TExportOutput.h"
 
-void TDelimitedWriter::AppendField(std::string_view value, char delimiter, std::string& line)
+TDelimitedWriter::TDelimitedWriter(char delimiter) : delimiter_(delimiter)
 {
-    const char special[] = {delimiter, '"', '\r', '\n'};
-    const bool quoted =
-        value.empty() || value.find_first_of(std::string_view(special, 4)) != value.npos;
-    if (!quoted) {
-        line += value;
+    for (const char c : {delimiter, '"', '\r', '\n'})
+        special_[static_cast<unsigned char>(c)] = true;
+}
+
+bool TDelimitedWriter::NeedsQuotes(std::string_view value) const
+{
+    for (const char c : value)
+        if (special_[static_cast<unsigned char>(c)])
+            return true;
+    return value.empty();
+}
+
+void TDelimitedWriter::AppendField(std::string_view value, TExportOutput& out) const
+{
+    if (!NeedsQuotes(value)) {
+        out.Append(value);
         return;
     }
-    line += '"';
-    for (char c : value) {
-        if (c == '"')
-            line += '"';
-        line += c;
+    out.Append('"');
+    // Each piece up to and with a quote, and the quote once more.
+    for (std::size_t start = 0;;) {
+        const std::size_t quote = value.find('"', start);
+        if (quote == value.npos) {
+            out.Append(value.substr(start));
+            break;
+        }
+        out.Append(value.substr(start, quote + 1 - start));
+        out.Append('"');
+        start = quote + 1;
     }
-    line += '"';
+    out.Append('"');
 }
 
 void TDelimitedWriter::WriteHead(TExportOutput& out)
 {
     if (!Header)
         return;
-    line_.clear();
     for (int position : Written()) {
         if (position != Written().front())
-            line_ += delimiter_;
-        AppendField(Column(position).Name, delimiter_, line_);
+            out.Append(delimiter_);
+        AppendField(Column(position).Name, out);
     }
-    line_ += LineEnd;
-    out.Append(line_);
+    out.Append(LineEnd);
 }
 
 void TDelimitedWriter::WriteRow(const IExportRows& rows, TExportOutput& out)
 {
-    line_.clear();
     for (int position : Written()) {
         if (position != Written().front())
-            line_ += delimiter_;
-        if (rows.IsNull(position))
-            continue;
-        text_.clear();
-        AppendText(Column(position).Type, rows.Cell(position), text_);
-        AppendField(text_, delimiter_, line_);
+            out.Append(delimiter_);
+        if (!rows.IsNull(position))
+            AppendField(ExportText(Column(position).Type, rows.Cell(position), text_), out);
     }
-    line_ += LineEnd;
-    out.Append(line_);
+    out.Append(LineEnd);
 }

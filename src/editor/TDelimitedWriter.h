@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "editor/TResultsWriter.h"
 
 // Delimited text after RFC 4180 with any one-character separator: a value holding the
@@ -9,17 +11,19 @@
 class TDelimitedWriter : public TResultsWriter
 {
   public:
-    explicit TDelimitedWriter(char delimiter) : delimiter_(delimiter) {}
-
-    // Appends the field as written, quoted where needed.
-    static void AppendField(std::string_view value, char delimiter, std::string& line);
+    explicit TDelimitedWriter(char delimiter);
 
   protected:
     void WriteHead(TExportOutput& out) override;
     void WriteRow(const IExportRows& rows, TExportOutput& out) override;
 
   private:
+    // Appends the field as written, quoted where needed.
+    void AppendField(std::string_view value, TExportOutput& out) const;
+    bool NeedsQuotes(std::string_view value) const;
+
     char delimiter_;
-    std::string line_;
+    // The characters that make a value quoted, looked up by their byte.
+    std::array<bool, 256> special_{};
     std::string text_;
 };

@@ -56,9 +56,8 @@ void THtmlWriter::WriteRow(const IExportRows& rows, TExportOutput& out)
             continue;
         }
         line_ += "<td>";
-        text_.clear();
-        AppendText(Column(position).Type, rows.Cell(position), text_);
-        TMarkupText::AppendEscaped(text_, line_);
+        TMarkupText::AppendEscaped(ExportText(Column(position).Type, rows.Cell(position), text_),
+                                   line_);
         line_ += "</td>";
     }
     line_ += "</tr>";

@@ -23,21 +23,21 @@ std::int64_t TResultsWriter::Write(IExportRows& rows, TExportOutput& out)
     return count;
 }
 
-void TResultsWriter::AppendText(TFieldType type, std::string_view cell, std::string& text)
+std::string_view TResultsWriter::ExportText(TFieldType type, std::string_view cell,
+                                            std::string& scratch)
 {
     if (type == ftBoolean) {
-        text += TCellText::ToDisplay(type, cell);
-        return;
+        scratch = TCellText::ToDisplay(type, cell);
+        return scratch;
     }
-    if (type != ftBlob) {
-        text += cell;
-        return;
-    }
+    if (type != ftBlob)
+        return cell;
     constexpr char Digits[] = "0123456789abcdef";
-    text += "\\x";
+    scratch = "\\x";
     for (char c : cell) {
         const auto byte = static_cast<unsigned char>(c);
-        text += Digits[byte >> 4];
-        text += Digits[byte & 15];
+        scratch += Digits[byte >> 4];
+        scratch += Digits[byte & 15];
     }
+    return scratch;
 }

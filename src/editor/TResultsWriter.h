@@ -27,8 +27,10 @@ class TResultsWriter
     std::int64_t Write(IExportRows& rows, TExportOutput& out);
 
     // A cell as an export shows it: "True"/"False" for a boolean, a binary value as "\x" and
-    // its bytes in hex digits, the canonical text otherwise.
-    static void AppendText(TFieldType type, std::string_view cell, std::string& text);
+    // its bytes in hex digits, the canonical text otherwise. The cell itself where it shows as
+    // it is, else the text made in scratch.
+    static std::string_view ExportText(TFieldType type, std::string_view cell,
+                                       std::string& scratch);
 
   protected:
     // The positions of the columns written, in order, and their descriptions.

@@ -36,9 +36,8 @@ void TXmlWriter::WriteRow(const IExportRows& rows, TExportOutput& out)
             continue;
         }
         line_ += '>';
-        text_.clear();
-        AppendText(Column(position).Type, rows.Cell(position), text_);
-        TMarkupText::AppendEscaped(text_, line_);
+        TMarkupText::AppendEscaped(ExportText(Column(position).Type, rows.Cell(position), text_),
+                                   line_);
         line_ += "</";
         line_ += names_[i];
         line_ += '>';

@@ -14,6 +14,8 @@
 namespace
 {
 
+constexpr std::uint64_t kHandOverBytes = 8u << 20;
+
 void SyncFolder(const std::filesystem::path& folder)
 {
     const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -140,8 +142,19 @@ qint64 AtomicFile::writeData(const char* data, qint64 size)
         }
         data += written;
         left -= written;
+        written_ += std::uint64_t(written);
     }
+    if (written_ - handedToDisk_ >= kHandOverBytes)
+        HandToDisk();
     return size;
+}
+
+void AtomicFile::HandToDisk()
+{
+    // Only a hint: where it fails, Commit's fsync still writes everything.
+    ::sync_file_range(fd_, off64_t(handedToDisk_), off64_t(written_ - handedToDisk_),
+                      SYNC_FILE_RANGE_WRITE);
+    handedToDisk_ = written_;
 }
 
 void AtomicFile::Commit()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
 
 #include <QByteArray>
@@ -47,6 +48,9 @@ class AtomicFile : public QIODevice
     qint64 writeData(const char* data, qint64 size) override;
 
   private:
+    // Starts writing what was written so far to the disk, without waiting for it, every few
+    // megabytes: a large file's Commit then waits for its last part only.
+    void HandToDisk();
     // Notes the first failure's reason (errno's text when none is given) and drops the
     // temporary; false, for the caller to return.
     bool Fail(const AnsiString& reason = {});
@@ -57,5 +61,8 @@ class AtomicFile : public QIODevice
     TAccess access_;
     AnsiString temporary_;
     int fd_ = -1;
+    // Bytes written, and how many of them the disk has been asked to take already.
+    std::uint64_t written_ = 0;
+    std::uint64_t handedToDisk_ = 0;
     AnsiString failure_;
 };
