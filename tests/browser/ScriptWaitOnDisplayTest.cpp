@@ -67,17 +67,22 @@ TEST_P(ScriptWaitOnDisplay, TheBoxCountsTheStatementsAndCancelStopsTheScriptKeep
 
     // What the box says while the user looks at it.
     QString progress;
+    const auto readProgress = [&](QWidget& box) {
+        const auto* line = box.findChild<QLabel*>("lblProgress");
+        progress = line ? line->text() : "(no progress line)";
+    };
     QTimer reader;
     reader.setInterval(20);
     QObject::connect(&reader, &QTimer::timeout, [&] {
-        if (QWidget* box = ShownRunningBox()) {
-            const auto* line = box->findChild<QLabel*>("lblProgress");
-            progress = line ? line->text() : "(no progress line)";
-        }
+        if (QWidget* box = ShownRunningBox())
+            readProgress(*box);
     });
     reader.start();
     prompt->Answers = {true};
     TWaitWatch watch(TStopBy::CancelButton);
+    // Read as the user sees it before pressing Cancel, also when the load leaves the reader
+    // no turn between the box showing and the click.
+    watch.OnBox = readProgress;
     Run(Script);
     watch.End();
     reader.stop();
