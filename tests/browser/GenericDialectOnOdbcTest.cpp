@@ -205,6 +205,9 @@ TEST_F(GenericDialectOnOdbcTest, SqlEditorRunsASelectAndAnInsert)
 
     editor->Editor->setText("insert into \"it's \"\"odd\"\"\" (v) values ('x')");
     prompt->Answers = {true};
+    // A running box of the first statement hands the window back a moment after it closes;
+    // the shortcut reaches only the active window, as the user's key does.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(editor));
     QTest::keyClick(editor->Editor, Qt::Key_E, Qt::ControlModifier);
     ASSERT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(prompt->Asked.size(), 1u);
