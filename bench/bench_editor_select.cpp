@@ -12,6 +12,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "BenchResult.h"
 #include "BenchServer.h"
 #include "BenchSession.h"
 #include "core/access/TCustomConnection.h"
@@ -41,15 +42,6 @@ long long StatusKilobytes(const std::string& key)
         if (line.rfind(key + ":", 0) == 0)
             return std::stoll(line.substr(key.size() + 1));
     return 0;
-}
-
-std::size_t ResultTextBytes(const TDataSet& data)
-{
-    std::size_t bytes = 0;
-    for (int row = 0; row < data.RowCount(); ++row)
-        for (int column = 0; column < data.FieldCount(); ++column)
-            bytes += data.Cell(row, column).size();
-    return bytes;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "BenchResult.h"
 #include "BenchServer.h"
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"
@@ -101,15 +102,6 @@ TPsqlRun RunPsql(const std::string& query)
     return {SecondsSince(start), usage.ru_maxrss * 1024};
 }
 
-std::size_t TextBytes(const TDataSet& data)
-{
-    std::size_t bytes = 0;
-    for (int row = 0; row < data.RowCount(); ++row)
-        for (int column = 0; column < data.FieldCount(); ++column)
-            bytes += data.Cell(row, column).size();
-    return bytes;
-}
-
 // Loads rows rows into a data set and prints their memory beside psql's; returns the load's
 // seconds and psql's.
 std::pair<double, double> Measure(TCustomConnection& connection, int rows, const char* label)
@@ -123,7 +115,7 @@ std::pair<double, double> Measure(TCustomConnection& connection, int rows, const
     const TPsqlRun psqlSecond = RunPsql(query);
 
     const TDataSet& data = *load.Dataset;
-    const std::size_t textBytes = TextBytes(data);
+    const std::size_t textBytes = ResultTextBytes(data);
     const std::size_t memory = data.MemoryUsed();
     const long psqlRss = std::max(psqlFirst.PeakRssBytes, psqlSecond.PeakRssBytes);
     std::printf("result_text_bytes_%s: %zu\n", label, textBytes);
