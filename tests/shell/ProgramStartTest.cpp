@@ -2,11 +2,44 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include "shell/TStartProbe.h"
 #include "support/TUnloadableLibraries.h"
+
+namespace
+{
+struct StartOutcome {
+    QByteArray FirstLine;
+    QProcess::ExitStatus Status = QProcess::CrashExit;
+    int Code = -1;
+};
+
+// Starts the built program offscreen on a fresh profile in the given folder, the connect
+// dialog answered with Cancel, and waits for it to show its main window and end.
+StartOutcome StartProgram(const QString& folder, const QStringList& environment = {})
+{
+    QProcess program;
+    program.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("../quendralith"));
+    program.setEnvironment(
+        QProcess::systemEnvironment() + environment +
+        QStringList{"QT_QPA_PLATFORM=offscreen", "QUENDRALITH_CONFIG_DIR=" + folder + "/config",
+                    "XDG_DATA_HOME=" + folder + "/data", QString(TStartProbe::Switch) + "=cancel"});
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start();
+    // A loaded machine may take its time; only the program's end stops the wait.
+    while (!program.canReadLine() && program.state() != QProcess::NotRunning)
+        program.waitForReadyRead(1000);
+    StartOutcome outcome;
+    outcome.FirstLine = program.readLine().trimmed();
+    program.waitForFinished(-1);
+    outcome.Status = program.exitStatus();
+    outcome.Code = program.exitCode();
+    return outcome;
+}
+} // namespace
 
 // The program links no server's client library: on a machine where none of them can be
 // loaded it still starts on a fresh profile (the demo database it begins to make in the
@@ -16,20 +49,24 @@ TEST(ProgramStart, ShowsItsWindowWhenNoClientLibraryCanBeLoaded)
     const TUnloadableLibraries libraries(
         {"libpq.so.5", "libmariadb.so.3", "libfbclient.so.2", "libodbc.so.2"});
     const QTemporaryDir profile;
-    QProcess program;
-    program.setProgram(QDir(QCoreApplication::applicationDirPath()).filePath("../quendralith"));
-    program.setEnvironment(QProcess::systemEnvironment() +
-                           QStringList{libraries.Variable(), "QT_QPA_PLATFORM=offscreen",
-                                       "QUENDRALITH_CONFIG_DIR=" + profile.path() + "/config",
-                                       "XDG_DATA_HOME=" + profile.path() + "/data",
-                                       QString(TStartProbe::Switch) + "=cancel"});
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start();
-    // A loaded machine may take its time; only the program's end stops the wait.
-    while (!program.canReadLine() && program.state() != QProcess::NotRunning)
-        program.waitForReadyRead(1000);
-    EXPECT_EQ(program.readLine().trimmed(), "shown 0");
-    program.waitForFinished(-1);
-    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(program.exitCode(), 0);
+    const StartOutcome outcome = StartProgram(profile.path(), {libraries.Variable()});
+    EXPECT_EQ(outcome.FirstLine, "shown 0");
+    EXPECT_EQ(outcome.Status, QProcess::NormalExit);
+    EXPECT_EQ(outcome.Code, 0);
+}
+
+// Starting, on a fresh profile and again with the saved demo login, writes only the program's
+// own settings: Qt's settings file, which the file boxes of every Qt program share, is neither
+// made nor saved (a file box is built when first opened, not with the connect dialog).
+TEST(ProgramStart, LeavesTheSettingsOfQtsFileBoxesAlone)
+{
+    const QTemporaryDir profile;
+    const QString desktopSettings = profile.path() + "/xdg-config";
+    for (const char* start : {"fresh", "with the saved demo login"}) {
+        const StartOutcome outcome =
+            StartProgram(profile.path(), {"XDG_CONFIG_HOME=" + desktopSettings});
+        EXPECT_EQ(outcome.FirstLine, "shown 0") << start;
+        EXPECT_EQ(outcome.Code, 0) << start;
+        EXPECT_FALSE(QFileInfo::exists(desktopSettings + "/QtProject.conf")) << start;
+    }
 }

@@ -88,7 +88,7 @@ TServerName ServerNameKind(ConnectionType type)
 
 T_ConnectForm::T_ConnectForm(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::T_ConnectForm>()), PopupMenu(new QMenu(this)),
-      pmiRemove(PopupMenu->addAction("&Remove")), SaveDialog(new QFileDialog(this))
+      pmiRemove(PopupMenu->addAction("&Remove"))
 {
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
@@ -100,10 +100,6 @@ T_ConnectForm::T_ConnectForm(QWidget* owner)
         policy.setRetainSizeWhenHidden(true);
         field->setSizePolicy(policy);
     }
-    SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
-    SaveDialog->setNameFilters(
-        {"Firebird files (*.fdb)", "Interbase files (*.ib)", "All files (*.*)"});
 
     SetUpConnections();
     ui->Connections->viewport()->installEventFilter(this);
@@ -442,10 +438,23 @@ AnsiString T_ConnectForm::ConnectionsGetHint(const QModelIndex& node)
     return LoginCaption(GetLogin(node.row()));
 }
 
+QFileDialog* T_ConnectForm::PathDialog()
+{
+    if (!SaveDialog) {
+        SaveDialog = new QFileDialog(this);
+        SaveDialog->setAcceptMode(QFileDialog::AcceptSave);
+        SaveDialog->setOption(QFileDialog::DontConfirmOverwrite);
+        SaveDialog->setNameFilters(
+            {"Firebird files (*.fdb)", "Interbase files (*.ib)", "All files (*.*)"});
+    }
+    return SaveDialog;
+}
+
 void T_ConnectForm::btnPathClick()
 {
-    if (SaveDialog->exec() == QDialog::Accepted && !SaveDialog->selectedFiles().isEmpty())
-        ui->cbServices->setEditText(SaveDialog->selectedFiles().constFirst());
+    QFileDialog* dialog = PathDialog();
+    if (dialog->exec() == QDialog::Accepted && !dialog->selectedFiles().isEmpty())
+        ui->cbServices->setEditText(dialog->selectedFiles().constFirst());
 }
 
 void T_ConnectForm::btnCancelClick()

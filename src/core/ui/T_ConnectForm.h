@@ -63,11 +63,14 @@ class T_ConnectForm : public QDialog
     // Runs a handler as the application's guard would: an error is shown, the dialog stays.
     void Guarded(const std::function<void()>& handler);
     bool OpensServicesList(QEvent* event) const;
+    // The file box of the path button, made when first asked for: building it reads the
+    // file system and Qt's own settings, which the start of the program need not wait for.
+    QFileDialog* PathDialog();
 
     std::unique_ptr<Ui::T_ConnectForm> ui;
     QMenu* PopupMenu;
     QAction* pmiRemove;
-    QFileDialog* SaveDialog;
+    QFileDialog* SaveDialog = nullptr;
     // Set while a row is removed, so the selection moving on fills no fields.
     bool removingRow_ = false;
     // The engine the fields were last laid out for: a server name typed for it stays only
