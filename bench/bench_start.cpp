@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "StartFigures.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
 #include "shell/TStartProbe.h"
@@ -21,6 +22,7 @@
 namespace
 {
 constexpr int Runs = 5;
+constexpr int InterleavedRuns = 11;
 
 struct Profile {
     QTemporaryDir Folder;
@@ -59,12 +61,6 @@ double TimedStart(const QString& program, const Profile& profile, const char* an
     return spent;
 }
 
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
 // Ten windows of the two kinds built so far, on the connection the start opens.
 void SaveTenWindows(const Profile& profile)
 {
@@ -88,37 +84,38 @@ int main(int argc, char* argv[])
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../quendralith");
     const QString peer = QDir(QCoreApplication::applicationDirPath()).filePath("bench_start_peer");
 
+    // The peer's runs are interleaved with the program's, so a change of the machine's load
+    // during the run falls on both alike.
     std::vector<double> fresh;
-    for (int run = 0; run < Runs; ++run) {
+    std::vector<double> again;
+    std::vector<double> minimal;
+    Profile seeded;
+    TimedStart(program, seeded, "cancel"); // makes the demo database and its login
+    for (int run = 0; run < InterleavedRuns; ++run) {
         Profile profile;
         fresh.push_back(TimedStart(program, profile, "cancel"));
+        Profile peerProfile;
+        minimal.push_back(TimedStart(peer, peerProfile, "cancel"));
+        again.push_back(TimedStart(program, seeded, "cancel"));
     }
     std::vector<double> freshConnected;
     for (int run = 0; run < Runs; ++run) {
         Profile profile;
         freshConnected.push_back(TimedStart(program, profile, "connect"));
     }
-    std::vector<double> again;
     std::vector<double> restored;
-    Profile profile;
-    TimedStart(program, profile, "cancel"); // makes the demo database and its login
-    for (int run = 0; run < Runs; ++run)
-        again.push_back(TimedStart(program, profile, "cancel"));
     for (int run = 0; run < Runs; ++run) {
-        SaveTenWindows(profile);
-        restored.push_back(TimedStart(program, profile, "connect", 10));
-    }
-    std::vector<double> minimal;
-    for (int run = 0; run < Runs; ++run) {
-        Profile profile;
-        minimal.push_back(TimedStart(peer, profile, "cancel"));
+        SaveTenWindows(seeded);
+        restored.push_back(TimedStart(program, seeded, "connect", 10));
     }
     std::printf("start_to_main_window_ms: %.1f\n", Median(fresh));
     std::printf("minimal_main_window_ms: %.1f\n", Median(minimal));
     std::printf("start_to_main_window_ratio: %.2f\n", Median(fresh) / Median(minimal));
     std::printf("start_seeded_ratio: %.2f\n", Median(again) / Median(minimal));
+    std::printf("start_seeded_pair_ratio: %.2f\n", Median(PairRatios(again, minimal)));
     std::printf("start_connect_demo_fresh_ms: %.1f\n", Median(freshConnected));
     std::printf("start_to_main_window_seeded_ms: %.1f\n", Median(again));
     std::printf("start_restore_10_windows_ms: %.1f\n", Median(restored));
+    std::printf("load_average: %.2f\n", LoadAverage());
     return 0;
 }
