@@ -167,11 +167,16 @@ void TLoginManager::SaveAll()
 
 AnsiString TLoginManager::LoadPassword(const AnsiString& section, const TLogin& login) const
 {
+    // The file holds a password only when no store answered as it was last saved: it is newer
+    // than anything a store may still keep for the login, and needs no round trip to one.
+    const auto saved = [&section] { return TConfig::Instance()->OpenSection(section); };
+    if (saved()->ValueExists("Password"))
+        return UnscrambleText(saved()->ReadString("Password", ""));
     if (const auto& store = SecretStore())
         for (const AnsiString& key : {SecretKeyOf(login), EarlierSecretKeyOf(login)})
             if (std::optional<AnsiString> password = store->Read(key))
                 return *password;
-    return UnscrambleText(TConfig::Instance()->OpenSection(section)->ReadString("Password", ""));
+    return {};
 }
 
 void TLoginManager::StorePassword(const AnsiString& section, const TLogin& login) const

@@ -28,12 +28,14 @@ class FakeSecretStore : public TSecretStore
     }
     std::optional<AnsiString> Read(const AnsiString& key) override
     {
+        ++Reads;
         auto it = Secrets.find(key);
         return it == Secrets.end() ? std::nullopt : std::optional(it->second);
     }
     void Remove(const AnsiString& key) override { Secrets.erase(key); }
 
     std::map<AnsiString, AnsiString> Secrets;
+    int Reads = 0;
 
   private:
     bool answers_;
@@ -271,6 +273,32 @@ TEST_F(Logins, SecretStoreThatDoesNotAnswerLeavesThePasswordInTheFile)
     TLoginManager reloaded;
     EXPECT_EQ(reloaded.GetLogin(0).Password, "tiger");
     EXPECT_TRUE(StoredLogin("01").contains("Password"));
+}
+
+// A password saved while the store did not answer is kept in the file; once the store is back
+// the login gives that password, not an older one the store still holds, and reading it asks
+// the store nothing (a start with such a login waits on no store).
+TEST_F(Logins, PasswordKeptInTheFileWinsOverAnOlderOneInTheStoreAndAsksTheStoreNothing)
+{
+    auto secrets = std::make_shared<FakeSecretStore>();
+    TLoginManager::SetSecretStore(secrets);
+    {
+        TLoginManager manager;
+        Add(manager, "scott", "orcl", "Oracle", 2, "older", true);
+    }
+    ASSERT_EQ(secrets->Secrets.size(), 1u);
+    TLoginManager::SetSecretStore(std::make_shared<FakeSecretStore>(false));
+    {
+        TLoginManager manager;
+        Add(manager, "scott", "orcl", "Oracle", 2, "newer", true);
+    }
+    ASSERT_TRUE(StoredLogin("01").contains("Password"));
+
+    TLoginManager::SetSecretStore(secrets);
+    secrets->Reads = 0;
+    TLoginManager reloaded;
+    EXPECT_EQ(reloaded.GetLogin(0).Password, "newer");
+    EXPECT_EQ(secrets->Reads, 0);
 }
 
 TEST_F(Logins, DeletingTheOnlyLoginLeavesNoSection)
