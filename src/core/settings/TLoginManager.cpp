@@ -181,8 +181,10 @@ AnsiString TLoginManager::LoadPassword(const AnsiString& section, const TLogin& 
 
 void TLoginManager::StorePassword(const AnsiString& section, const TLogin& login) const
 {
+    // An empty password has nothing to hide: the file keeps it and no store is asked (a
+    // locked one would ask the person to unlock it for nothing, the demo login's at first run).
     const auto& store = SecretStore();
-    if (!store || !store->Write(SecretKeyOf(login), login.Password))
+    if (login.Password.empty() || !store || !store->Write(SecretKeyOf(login), login.Password))
         TConfig::Instance()->OpenSection(section)->WriteString("Password",
                                                                ScrambleText(login.Password));
 }
@@ -193,7 +195,7 @@ void TLoginManager::ForgetPassword(const TLogin& removed) const
     if (!store || !removed.SavePassword)
         return;
     const bool stillKept = std::any_of(logins_.begin(), logins_.end(), [&](const TLogin& login) {
-        return login.SavePassword && login.IsSameEntry(removed);
+        return login.SavePassword && !login.Password.empty() && login.IsSameEntry(removed);
     });
     if (stillKept)
         return;

@@ -301,6 +301,28 @@ TEST_F(Logins, PasswordKeptInTheFileWinsOverAnOlderOneInTheStoreAndAsksTheStoreN
     EXPECT_EQ(secrets->Reads, 0);
 }
 
+// The demo login's empty password: saved, and read back, without a word to the store; a
+// secret the same entry held before is dropped from the store.
+TEST_F(Logins, AnEmptySavedPasswordStaysInTheFileAndAsksTheStoreNothing)
+{
+    auto secrets = std::make_shared<FakeSecretStore>();
+    TLoginManager::SetSecretStore(secrets);
+    {
+        TLoginManager manager;
+        Add(manager, "SYSDBA", "/data/demo.fdb", "Firebird/Interbase", 8, "masterkey", true);
+        ASSERT_EQ(secrets->Secrets.size(), 1u);
+        Add(manager, "SYSDBA", "/data/demo.fdb", "Firebird/Interbase", 8, "", true);
+    }
+    EXPECT_TRUE(secrets->Secrets.empty());
+    EXPECT_TRUE(StoredLogin("01").contains("Password"));
+
+    secrets->Reads = 0;
+    TLoginManager reloaded;
+    EXPECT_EQ(reloaded.GetLogin(0).Password, "");
+    EXPECT_TRUE(reloaded.GetLogin(0).SavePassword);
+    EXPECT_EQ(secrets->Reads, 0);
+}
+
 TEST_F(Logins, DeletingTheOnlyLoginLeavesNoSection)
 {
     TLoginManager manager;
