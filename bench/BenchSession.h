@@ -17,14 +17,17 @@
 // What the window benchmarks share: the test PostgreSQL as the program's current connection,
 // statements run on it, a schema with one big table, an SQL editor window.
 
-// Opens the server as the connect dialog would and makes it the current connection.
-inline TManagedConnection* ConnectCurrent(const TConnectParams& params)
+// Opens the server (PostgreSQL or MariaDB) as the connect dialog would and makes it the
+// current connection.
+inline TManagedConnection* ConnectCurrent(const TConnectParams& params,
+                                          TClientKind kind = TClientKind::PostgreSQL)
 {
+    const bool mariaDb = kind == TClientKind::MySQL;
     TDatabaseManager* manager = TDatabaseManager::Instance();
-    auto* component =
-        manager->Own(std::make_unique<TCustomConnection>(TClientKind::PostgreSQL, params));
+    auto* component = manager->Own(std::make_unique<TCustomConnection>(kind, params));
     component->Open();
-    manager->AddConnection(component, Attributes(ctype::PostgreSQL, stype::PostgreSQL,
+    manager->AddConnection(component, Attributes(mariaDb ? ctype::MySQL : ctype::PostgreSQL,
+                                                 mariaDb ? stype::MySQL : stype::PostgreSQL,
                                                  params.Server, params.User, params.Database));
     return manager->GetCurrent();
 }

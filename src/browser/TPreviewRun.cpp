@@ -84,14 +84,14 @@ void TPreviewRun::Run(IBaseConnection& connection, ServerType server, IBaseQuery
         RunStatement(connection, query, text, false, errorAt);
         return;
     }
-    connection.StartTransaction();
+    TStatementWait::Hold(query, [&] { connection.StartTransaction(); });
     RunStatement(connection, query, text, true, errorAt);
     // The commit can take long (deferred checks, work some servers leave to it): it waits as
     // the statement did, and one that fails or is stopped leaves no transaction behind.
     try {
         TStatementWait::Hold(query, [&] { connection.Commit(); });
     } catch (...) {
-        connection.RollbackQuietly();
+        TStatementWait::Hold(query, [&] { connection.RollbackQuietly(); });
         throw;
     }
 }
@@ -106,12 +106,12 @@ void TPreviewRun::RunStatement(IBaseConnection& connection, IBaseQuery& query,
         if (position.Line >= 1 && errorAt)
             errorAt(position);
         if (ownTransaction)
-            connection.Rollback();
+            TStatementWait::Hold(query, [&] { connection.Rollback(); });
         throw Exception(e.Message());
     } catch (...) {
         // A transaction of our own never outlives a failed run, whatever the failure.
         if (ownTransaction)
-            connection.Rollback();
+            TStatementWait::Hold(query, [&] { connection.Rollback(); });
         throw;
     }
 }

@@ -269,7 +269,10 @@ AnsiString TTablesActions::Selected(TVirtualGrid* grid, int column) const
 // The data grid reads the table again: its columns changed.
 void TTablesActions::RefillColumns()
 {
-    window_.Connection->SQL->FillColumns(window_.ui->ColumnsGrid->Model(), window_.CurrentTable);
+    ISQL& sql = *window_.Connection->SQL;
+    const AnsiString table = window_.CurrentTable;
+    window_.FillWaiting(window_.ui->ColumnsGrid,
+                        [&](TVirtualGridModel* grid) { sql.FillColumns(grid, table); });
     window_.SetKeyImages();
     window_.ReloadDataGrid();
 }
@@ -278,9 +281,20 @@ void TTablesActions::RefillColumns()
 void TTablesActions::RefillKeys()
 {
     ISQL& sql = *window_.Connection->SQL;
-    sql.FillColumns(window_.ui->ColumnsGrid->Model(), window_.CurrentTable);
-    sql.FillIndexes(window_.ui->IndexesGrid->Model(), window_.CurrentTable);
-    sql.FillConstraints(window_.ui->ConstraintsGrid->Model(), window_.CurrentTable);
+    const AnsiString table = window_.CurrentTable;
+    window_.FillWaiting(window_.ui->ColumnsGrid,
+                        [&](TVirtualGridModel* grid) { sql.FillColumns(grid, table); });
+    window_.FillWaiting(window_.ui->IndexesGrid,
+                        [&](TVirtualGridModel* grid) { sql.FillIndexes(grid, table); });
+    RefillConstraints();
+}
+
+void TTablesActions::RefillConstraints()
+{
+    ISQL& sql = *window_.Connection->SQL;
+    const AnsiString table = window_.CurrentTable;
+    window_.FillWaiting(window_.ui->ConstraintsGrid,
+                        [&](TVirtualGridModel* grid) { sql.FillConstraints(grid, table); });
     window_.SetKeyImages();
 }
 
@@ -312,7 +326,8 @@ void TTablesActions::actDropTableExecute()
     if (!Confirm("Are you sure you want to drop the " + TableKindName(kind) + "\n" +
                  window_.CurrentTable + "?"))
         return;
-    window_.Connection->SQL->DropTableObject(window_.CurrentTable, TableKind(kind));
+    window_.CatalogWaiting(
+        [&] { window_.Connection->SQL->DropTableObject(window_.CurrentTable, TableKind(kind)); });
     window_.FillTablesList();
 }
 
@@ -382,8 +397,11 @@ void TTablesActions::BuildColumnChange(TColumnProperty property, int row, const 
     edit.Text = text;
     edit.NotNull = columns->GetChecked(row);
     edit.CurrentType = columns->GetCells(1, row);
-    window_.PendingColumnSQL = TColumnChange::Statement(
-        *window_.Connection->SQL, window_.Connection->GetServerType(), window_.CurrentTable, edit);
+    window_.CatalogWaiting([&] {
+        window_.PendingColumnSQL =
+            TColumnChange::Statement(*window_.Connection->SQL, window_.Connection->GetServerType(),
+                                     window_.CurrentTable, edit);
+    });
 }
 
 void TTablesActions::actApplyColumnExecute()
@@ -404,7 +422,8 @@ void TTablesActions::actDropIndexExecute()
     const AnsiString index = Selected(window_.ui->IndexesGrid, 0);
     if (index.empty() || !Confirm("Are you sure you want to drop the index\n" + index + "?"))
         return;
-    window_.Connection->SQL->DropIndex(index, window_.CurrentTable);
+    window_.CatalogWaiting(
+        [&] { window_.Connection->SQL->DropIndex(index, window_.CurrentTable); });
     RefillKeys();
 }
 
@@ -421,7 +440,7 @@ void TTablesActions::actRebuildIndexExecute()
 {
     const AnsiString index = Selected(window_.ui->IndexesGrid, 0);
     if (!index.empty())
-        window_.Connection->SQL->RebuildIndex(index);
+        window_.CatalogWaiting([&] { window_.Connection->SQL->RebuildIndex(index); });
 }
 
 void TTablesActions::actCreateConstraintExecute()
@@ -435,7 +454,8 @@ void TTablesActions::actDropConstraintExecute()
     const AnsiString name = Selected(window_.ui->ConstraintsGrid, 0);
     if (name.empty() || !Confirm("Are you sure you want to drop the constraint\n" + name + "?"))
         return;
-    window_.Connection->SQL->DropConstraint(name, window_.CurrentTable);
+    window_.CatalogWaiting(
+        [&] { window_.Connection->SQL->DropConstraint(name, window_.CurrentTable); });
     RefillKeys();
 }
 
@@ -447,10 +467,9 @@ void TTablesActions::actDisableConstraintExecute()
     const AnsiString verb = Selected(window_.ui->ConstraintsGrid, 10) == "N" ? "ENABLE" : "DISABLE";
     if (!Confirm("Are you sure you want to " + verb + " the constraint\n" + name + "?"))
         return;
-    window_.Connection->SQL->SetConstraintState(name, window_.CurrentTable, verb);
-    window_.Connection->SQL->FillConstraints(window_.ui->ConstraintsGrid->Model(),
-                                             window_.CurrentTable);
-    window_.SetKeyImages();
+    window_.CatalogWaiting(
+        [&] { window_.Connection->SQL->SetConstraintState(name, window_.CurrentTable, verb); });
+    RefillConstraints();
 }
 
 void TTablesActions::actVacuumExecute()

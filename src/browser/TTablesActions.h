@@ -72,6 +72,7 @@ class TTablesActions : public QObject
     void RunStatement(const AnsiString& sql);
     void RefillColumns();
     void RefillKeys();
+    void RefillConstraints();
     AnsiString Selected(TVirtualGrid* grid, int column) const;
     TScriptTable ScriptTable() const;
     void ToClipboard(const AnsiString& text);

@@ -12,6 +12,7 @@
 #include "core/grid/VirtualGrid.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TGridFillWait.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
@@ -194,14 +195,27 @@ void T_ChildBasic::MainListChange()
     const AnsiString name = SelectedName();
     if (name.empty() || !HasDialect())
         return;
-    Reporting([&] { ShowProperties(name); });
+    Reporting([&] {
+        TGridFillWait::Fill(*ui->Grid->Model(),
+                            [&](TVirtualGridModel* grid) { ShowProperties(grid, name); });
+        PropertiesShown(name);
+    });
 }
 
 void T_ChildBasic::actRefreshExecute()
 {
     if (HasDialect())
-        Reporting([this] { RefreshList(); });
+        Reporting([this] {
+            TGridFillWait::Fill(*ui->MainList->Model(),
+                                [this](TVirtualGridModel* list) { RefreshList(list); });
+        });
     UpdateActions();
+}
+
+void T_ChildBasic::ExecuteWaiting(const AnsiString& sql)
+{
+    const std::shared_ptr<IBaseConnection> connection = Connection->GetConnection();
+    TStatementWait::Run([&] { connection->Execute(sql); });
 }
 
 void T_ChildBasic::actDropExecute()
@@ -212,7 +226,7 @@ void T_ChildBasic::actDropExecute()
     const TListedObject object = ListedObject(row);
     if (Prompt->Confirm(TObjectListStatements::DropQuestion(KindKeyword(), SelectedName()),
                         "Confirmation", IUserPrompt::TButtons::YesNo))
-        Connection->GetConnection()->Execute(
+        ExecuteWaiting(
             TObjectListStatements::DropSQL(Dialect(), Connection->GetServerType(), Kind, object));
     actRefreshExecute();
 }
@@ -229,6 +243,6 @@ void T_ChildBasic::actRenameExecute()
     const AnsiString sql = TObjectListStatements::RenameSQL(Dialect(), Connection->GetServerType(),
                                                             Kind, object, name);
     if (!sql.empty())
-        Connection->GetConnection()->Execute(sql);
+        ExecuteWaiting(sql);
     actRefreshExecute();
 }

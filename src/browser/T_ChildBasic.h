@@ -13,6 +13,7 @@ class ISQL;
 class IUserPrompt;
 class QAction;
 class TVirtualGrid;
+class TVirtualGridModel;
 namespace Ui
 {
 class T_ChildBasic;
@@ -36,11 +37,14 @@ class T_ChildBasic : public T_ChildWin
     void LoadLayout() override;
     void SaveLayout() override;
 
-    // Refills the list through the dialect; a failing read is shown in the error box.
-    virtual void RefreshList() {}
+    // The list's rows read through the dialect (in the statement wait, off this thread).
+    virtual void RefreshList(TVirtualGridModel*) {}
     virtual AnsiString KindKeyword() const { return ""; }
-    // The selected row's details into Grid.
-    virtual void ShowProperties(const AnsiString&) {}
+    // The selected row's details read through the dialect (in the statement wait, off this
+    // thread), for Grid.
+    virtual void ShowProperties(TVirtualGridModel*, const AnsiString&) {}
+    // Further details a descendant shows once Grid has them.
+    virtual void PropertiesShown(const AnsiString&) {}
     // The list row as the drop and rename statements need it.
     virtual TListedObject ListedObject(int row);
 
@@ -70,6 +74,8 @@ class T_ChildBasic : public T_ChildWin
 
     ISQL& Dialect() const;
     bool HasDialect() const;
+    // Runs a statement on the window's connection in the statement wait.
+    void ExecuteWaiting(const AnsiString& sql);
     // Runs a dialect's fill, showing its failure in the error box; the rows read stay.
     static void Reporting(const std::function<void()>& fill);
     // The list's columns: visible captions (the header shows only with two or more), and the

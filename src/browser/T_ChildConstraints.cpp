@@ -11,6 +11,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/CatalogText.h"
 #include "dialects/ISQL.h"
@@ -34,14 +35,14 @@ T_ChildConstraints::T_ChildConstraints(QWidget* owner, TStatusBar* const* status
     actRefreshExecute();
 }
 
-void T_ChildConstraints::RefreshList()
+void T_ChildConstraints::RefreshList(TVirtualGridModel* list)
 {
-    Dialect().FillAllConstraints(ui->MainList->Model());
+    Dialect().FillAllConstraints(list);
 }
 
-void T_ChildConstraints::ShowProperties(const AnsiString& name)
+void T_ChildConstraints::ShowProperties(TVirtualGridModel* grid, const AnsiString& name)
 {
-    Dialect().ShowConstraintProperties(ui->Grid->Model(), name);
+    Dialect().ShowConstraintProperties(grid, name);
 }
 
 void T_ChildConstraints::actCreateExecute()
@@ -70,7 +71,7 @@ AnsiString T_ChildConstraints::OwningTable(const AnsiString& constraint)
                                        {"owner", Dialect().CurrentUser}})
         if (text.find(":" + param) != AnsiString::npos)
             query->Params->CreateParam(ftString, param, pdInput).SetAsString(value);
-    query->Open(text);
+    TStatementWait::Open(*query, text);
     return query->Eof() ? AnsiString()
                         : NameText(*query, query->GetFields()->Fields(0).FieldName());
 }

@@ -12,9 +12,9 @@ class T_ChildConstraints : public T_ChildBasic
   public:
     T_ChildConstraints(QWidget* owner, TStatusBar* const* statusBar);
 
-    void RefreshList() override;
+    void RefreshList(TVirtualGridModel* list) override;
     AnsiString KindKeyword() const override { return "constraint"; }
-    void ShowProperties(const AnsiString& name) override;
+    void ShowProperties(TVirtualGridModel* grid, const AnsiString& name) override;
     void actCreateExecute() override;
     // The constraint with the table it belongs to, which the server names it through.
     TListedObject ListedObject(int row) override;

@@ -17,14 +17,13 @@ T_ChildDBLinks::T_ChildDBLinks(QWidget* owner, TStatusBar* const* statusBar)
     actRefreshExecute();
 }
 
-void T_ChildDBLinks::RefreshList()
+void T_ChildDBLinks::RefreshList(TVirtualGridModel* list)
 {
-    Dialect().FillDBLinks(ui->MainList->Model());
+    Dialect().FillDBLinks(list);
 }
 
-void T_ChildDBLinks::ShowProperties(const AnsiString& name)
+void T_ChildDBLinks::ShowProperties(TVirtualGridModel* grid, const AnsiString& name)
 {
-    TVirtualGridModel* grid = ui->Grid->Model();
     Dialect().ShowDBLinkProperties(grid, name);
     for (int row = 0; row < grid->TopRowCount(); ++row)
         if (QString::fromStdString(grid->GetCells(0, row))

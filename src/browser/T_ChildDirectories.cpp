@@ -15,14 +15,14 @@ T_ChildDirectories::T_ChildDirectories(QWidget* owner, TStatusBar* const* status
     actRefreshExecute();
 }
 
-void T_ChildDirectories::RefreshList()
+void T_ChildDirectories::RefreshList(TVirtualGridModel* list)
 {
-    Dialect().FillDirectories(ui->MainList->Model());
+    Dialect().FillDirectories(list);
 }
 
-void T_ChildDirectories::ShowProperties(const AnsiString& name)
+void T_ChildDirectories::ShowProperties(TVirtualGridModel* grid, const AnsiString& name)
 {
-    Dialect().ShowDirectoryProperties(ui->Grid->Model(), name);
+    Dialect().ShowDirectoryProperties(grid, name);
 }
 
 void T_ChildDirectories::actCreateExecute()

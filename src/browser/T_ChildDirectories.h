@@ -10,9 +10,9 @@ class T_ChildDirectories : public T_ChildBasic
   public:
     T_ChildDirectories(QWidget* owner, TStatusBar* const* statusBar);
 
-    void RefreshList() override;
+    void RefreshList(TVirtualGridModel* list) override;
     AnsiString KindKeyword() const override { return "directory"; }
-    void ShowProperties(const AnsiString& name) override;
+    void ShowProperties(TVirtualGridModel* grid, const AnsiString& name) override;
     // The create dialog; the list then shows what the server holds.
     void actCreateExecute() override;
 };

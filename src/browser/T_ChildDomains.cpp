@@ -12,12 +12,12 @@ T_ChildDomains::T_ChildDomains(QWidget* owner, TStatusBar* const* statusBar)
     actRefreshExecute();
 }
 
-void T_ChildDomains::RefreshList()
+void T_ChildDomains::RefreshList(TVirtualGridModel* list)
 {
-    Dialect().FillTypes(ui->MainList->Model());
+    Dialect().FillTypes(list);
 }
 
-void T_ChildDomains::ShowProperties(const AnsiString& name)
+void T_ChildDomains::ShowProperties(TVirtualGridModel* grid, const AnsiString& name)
 {
-    Dialect().ShowTypeProperties(ui->Grid->Model(), name);
+    Dialect().ShowTypeProperties(grid, name);
 }

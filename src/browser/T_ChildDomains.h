@@ -11,7 +11,7 @@ class T_ChildDomains : public T_ChildBasic
   public:
     T_ChildDomains(QWidget* owner, TStatusBar* const* statusBar);
 
-    void RefreshList() override;
+    void RefreshList(TVirtualGridModel* list) override;
     AnsiString KindKeyword() const override { return "domain"; }
-    void ShowProperties(const AnsiString& name) override;
+    void ShowProperties(TVirtualGridModel* grid, const AnsiString& name) override;
 };

@@ -12,14 +12,14 @@ T_ChildIndexes::T_ChildIndexes(QWidget* owner, TStatusBar* const* statusBar)
     actRefreshExecute();
 }
 
-void T_ChildIndexes::RefreshList()
+void T_ChildIndexes::RefreshList(TVirtualGridModel* list)
 {
-    Dialect().FillAllIndexes(ui->MainList->Model());
+    Dialect().FillAllIndexes(list);
 }
 
-void T_ChildIndexes::ShowProperties(const AnsiString& name)
+void T_ChildIndexes::ShowProperties(TVirtualGridModel* grid, const AnsiString& name)
 {
-    Dialect().ShowIndexProperties(ui->Grid->Model(), name);
+    Dialect().ShowIndexProperties(grid, name);
 }
 
 TListedObject T_ChildIndexes::ListedObject(int row)

@@ -10,8 +10,8 @@ class T_ChildIndexes : public T_ChildBasic
   public:
     T_ChildIndexes(QWidget* owner, TStatusBar* const* statusBar);
 
-    void RefreshList() override;
+    void RefreshList(TVirtualGridModel* list) override;
     AnsiString KindKeyword() const override { return "index"; }
-    void ShowProperties(const AnsiString& name) override;
+    void ShowProperties(TVirtualGridModel* grid, const AnsiString& name) override;
     TListedObject ListedObject(int row) override;
 };

@@ -7,6 +7,8 @@
 #include "core/grid/VirtualGrid.h"
 #include "core/text/TStrings.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TGridFillWait.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "editor/TSynEdit.h"
 #include "ui_T_ChildObjects.h"
@@ -66,9 +68,14 @@ void T_ChildJavaObjects::RefreshObjects()
     if (!Connection->GetConnection())
         return;
     ui->ObjectsList->Clear();
-    Dialect().FillJavaObjects(ui->ObjectsList->Model(), actSortObject->data().toInt() != 0,
-                              actShowJavaClass->isChecked(), actShowJavaData->isChecked(),
-                              actShowJavaSources->isChecked(), actShowJavaResources->isChecked());
+    const bool sorted = actSortObject->data().toInt() != 0;
+    const bool classes = actShowJavaClass->isChecked();
+    const bool data = actShowJavaData->isChecked();
+    const bool sources = actShowJavaSources->isChecked();
+    const bool resources = actShowJavaResources->isChecked();
+    TGridFillWait::Fill(*ui->ObjectsList->Model(), [&](TVirtualGridModel* list) {
+        Dialect().FillJavaObjects(list, sorted, classes, data, sources, resources);
+    });
     UpdateActions();
 }
 
@@ -92,7 +99,7 @@ void T_ChildJavaObjects::ObjectsListChange(const QModelIndex& node)
     // Classes, data and resources are binary: only a source has text for the editor.
     TStrings lines;
     if (CurrentKind == okJavaSource)
-        Dialect().GetSource(&lines, CurrentName, CurrentKind);
+        TStatementWait::Run([&] { Dialect().GetSource(&lines, CurrentName, CurrentKind); });
     SynEdit->setText(QString::fromStdString(lines.Text()));
     SynEdit->setModified(false);
 }
@@ -101,7 +108,7 @@ void T_ChildJavaObjects::actCompileInvalidExecute()
 {
     ClearLog();
     TStrings log;
-    Dialect().CompileInvalidJava(&log);
+    TStatementWait::Run([&] { Dialect().CompileInvalidJava(&log); });
     for (const AnsiString& line : log)
         AddLog(line);
     RefreshObjects();

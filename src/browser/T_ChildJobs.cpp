@@ -31,14 +31,14 @@ T_ChildJobs::T_ChildJobs(QWidget* owner, TStatusBar* const* statusBar)
     actRefreshExecute();
 }
 
-void T_ChildJobs::RefreshList()
+void T_ChildJobs::RefreshList(TVirtualGridModel* list)
 {
-    Dialect().FillJobs(ui->MainList->Model());
+    Dialect().FillJobs(list);
 }
 
-void T_ChildJobs::ShowProperties(const AnsiString& name)
+void T_ChildJobs::ShowProperties(TVirtualGridModel* grid, const AnsiString& name)
 {
-    Dialect().ShowJobProperties(ui->Grid->Model(), name);
+    Dialect().ShowJobProperties(grid, name);
 }
 
 void T_ChildJobs::UpdateActions()
@@ -61,7 +61,7 @@ void T_ChildJobs::actDropExecute()
         return;
     if (Prompt->Confirm(TObjectListStatements::RemoveJobQuestion(number), "Confirmation",
                         IUserPrompt::TButtons::YesNo))
-        Connection->GetConnection()->Execute(
+        ExecuteWaiting(
             TObjectListStatements::DropSQL(Dialect(), stype::Oracle, Kind, {number, ""}));
     actRefreshExecute();
 }
@@ -70,5 +70,5 @@ void T_ChildJobs::actRenameExecute()
 {
     const AnsiString number = SelectedName();
     if (!number.empty())
-        Connection->GetConnection()->Execute(TObjectListStatements::RunJobSQL(number));
+        ExecuteWaiting(TObjectListStatements::RunJobSQL(number));
 }

@@ -12,9 +12,9 @@ class T_ChildJobs : public T_ChildBasic
   public:
     T_ChildJobs(QWidget* owner, TStatusBar* const* statusBar);
 
-    void RefreshList() override;
+    void RefreshList(TVirtualGridModel* list) override;
     AnsiString KindKeyword() const override { return "job"; }
-    void ShowProperties(const AnsiString& name) override;
+    void ShowProperties(TVirtualGridModel* grid, const AnsiString& name) override;
     // Add job: the job dialog, then the list with the new job.
     void actCreateExecute() override;
     void actDropExecute() override;

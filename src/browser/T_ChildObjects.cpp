@@ -20,6 +20,7 @@
 #include "core/grid/VirtualGrid.h"
 #include "core/text/TStrings.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TGridFillWait.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
@@ -279,10 +280,15 @@ void T_ChildObjects::RefreshObjects()
     if (!Connection->GetConnection())
         return;
     ui->ObjectsList->Clear();
-    Dialect().FillPrograms(ui->ObjectsList->Model(), actSortObject->data().toInt() != 0,
-                           actShowFunctions->isChecked(), actShowProcedures->isChecked(),
-                           actShowTriggers->isChecked(), actShowPackages->isChecked(),
-                           actShowPackBodies->isChecked());
+    const bool sorted = actSortObject->data().toInt() != 0;
+    const bool functions = actShowFunctions->isChecked();
+    const bool procedures = actShowProcedures->isChecked();
+    const bool triggers = actShowTriggers->isChecked();
+    const bool packages = actShowPackages->isChecked();
+    const bool bodies = actShowPackBodies->isChecked();
+    TGridFillWait::Fill(*ui->ObjectsList->Model(), [&](TVirtualGridModel* list) {
+        Dialect().FillPrograms(list, sorted, functions, procedures, triggers, packages, bodies);
+    });
     SynEdit->clear();
     SynEdit->setModified(false);
     UpdateActions();
@@ -385,7 +391,7 @@ void T_ChildObjects::ObjectsListChange(const QModelIndex& node)
     templateRow_ = QPersistentModelIndex();
     if (!TObjectsRules::KeepsSource(server, CurrentKind, previousKind, CurrentName, previousName)) {
         TStrings lines;
-        Dialect().GetSource(&lines, CurrentSourceId, CurrentKind);
+        TStatementWait::Run([&] { Dialect().GetSource(&lines, CurrentSourceId, CurrentKind); });
         SynEdit->setText(Text(lines.Text()));
         SynEdit->setModified(false);
     }
@@ -413,8 +419,10 @@ bool T_ChildObjects::CompileActExecute()
     AddLog(TObjectsRules::CompileHeader(CurrentName));
     TStrings messages;
     const int caretLine = line;
-    Dialect().Compile(CurrentSourceId, CurrentKind, SynEdit->text().toStdString(), &messages,
-                      &column, &line);
+    const AnsiString source = SynEdit->text().toStdString();
+    TStatementWait::Run([&] {
+        Dialect().Compile(CurrentSourceId, CurrentKind, source, &messages, &column, &line);
+    });
     for (const AnsiString& message : messages)
         AddLog(message);
     ui->edtErrorsLog->moveCursor(QTextCursor::Start);
@@ -470,15 +478,16 @@ void T_ChildObjects::SetRowValidity(const QModelIndex& row)
 {
     if (!row.isValid())
         return;
-    ui->ObjectsList->Model()->SetCell(
-        row, 1, Dialect().IsObjectValid(CurrentSourceId, CurrentKind) ? "Y" : "N");
+    bool valid = false;
+    TStatementWait::Run([&] { valid = Dialect().IsObjectValid(CurrentSourceId, CurrentKind); });
+    ui->ObjectsList->Model()->SetCell(row, 1, valid ? "Y" : "N");
 }
 
 void T_ChildObjects::DropActExecute()
 {
     if (Prompt->Confirm(TObjectsRules::DropQuestion(CurrentKind, CurrentName), "Confirmation",
                         IUserPrompt::TButtons::YesNo))
-        Dialect().DropProgram(CurrentName, CurrentKind);
+        TStatementWait::Run([&] { Dialect().DropProgram(CurrentName, CurrentKind); });
     RefreshObjects();
 }
 
@@ -486,7 +495,7 @@ void T_ChildObjects::actCompileInvalidExecute()
 {
     ClearLog();
     TStrings log;
-    Dialect().CompileInvalid(&log);
+    TStatementWait::Run([&] { Dialect().CompileInvalid(&log); });
     for (const AnsiString& line : log)
         AddLog(line);
     RefreshObjects();
@@ -530,19 +539,21 @@ void T_ChildObjects::RunStoredProc()
 {
     StoredProc->SetStoredProcName(Dialect().ProcedureCallName(CurrentName, CurrentSourceId));
     if (ui->pnlParameters->isVisible() && ui->pnlParameters->width() > 0) {
-        StoredProc->Prepare();
-        StoredProc->ExecProc();
-        StoredProc->GetResult();
+        TStatementWait::Run([&] {
+            StoredProc->Prepare();
+            StoredProc->ExecProc();
+            StoredProc->GetResult();
+        });
     } else {
         SetParametersOpen(true);
-        StoredProc->Prepare();
+        TStatementWait::Run([&] { StoredProc->Prepare(); });
         bool inputs = false;
         for (int i = 0; i < StoredProc->Params->Count(); ++i) {
             const TParamDirection direction = StoredProc->Params->Items(i).ParamType;
             inputs = inputs || direction == pdInput || direction == pdInputOutput;
         }
         if (!inputs)
-            StoredProc->ExecProc();
+            TStatementWait::Run([&] { StoredProc->ExecProc(); });
     }
     FillParamsGrid();
 }
@@ -574,32 +585,39 @@ void T_ChildObjects::ReadOutputLines()
     ClearLog();
     std::shared_ptr<IBaseStoredProc> output = NewStoredProc(Connection);
     output->SetStoredProcName("DBMS_OUTPUT.GET_LINE");
-    output->Prepare();
-    int status = 0;
-    do {
-        output->ExecProc();
-        status = std::atoi(output->Params->Items(1).AsString().c_str());
-        AddLog(output->Params->Items(0).AsString());
-    } while (status == 0);
+    TStrings lines;
+    TStatementWait::Run([&] {
+        output->Prepare();
+        int status = 0;
+        do {
+            output->ExecProc();
+            status = std::atoi(output->Params->Items(1).AsString().c_str());
+            lines.Add(output->Params->Items(0).AsString());
+        } while (status == 0);
+    });
+    for (const AnsiString& line : lines)
+        AddLog(line);
 }
 
 void T_ChildObjects::actTriggerEnableExecute()
 {
-    Dialect().EnableTrigger(CurrentName);
+    TStatementWait::Run([&] { Dialect().EnableTrigger(CurrentName); });
     SetRowValidity(CurrentRow());
 }
 
 void T_ChildObjects::actTriggerDisableExecute()
 {
-    Dialect().DisableTrigger(CurrentName);
+    TStatementWait::Run([&] { Dialect().DisableTrigger(CurrentName); });
     SetRowValidity(CurrentRow());
 }
 
 void T_ChildObjects::actDBMSOutputExecute()
 {
     // The action has ticked or unticked itself already.
-    Connection->GetConnection()->Execute(actDBMSOutput->isChecked() ? "call DBMS_OUTPUT.ENABLE()"
-                                                                    : "call DBMS_OUTPUT.DISABLE()");
+    const AnsiString sql =
+        actDBMSOutput->isChecked() ? "call DBMS_OUTPUT.ENABLE()" : "call DBMS_OUTPUT.DISABLE()";
+    const std::shared_ptr<IBaseConnection> connection = Connection->GetConnection();
+    TStatementWait::Run([&] { connection->Execute(sql); });
 }
 
 void T_ChildObjects::SetParametersOpen(bool open)

@@ -15,14 +15,14 @@ T_ChildSynonyms::T_ChildSynonyms(QWidget* owner, TStatusBar* const* statusBar)
     actRefreshExecute();
 }
 
-void T_ChildSynonyms::RefreshList()
+void T_ChildSynonyms::RefreshList(TVirtualGridModel* list)
 {
-    Dialect().FillSynonyms(ui->MainList->Model());
+    Dialect().FillSynonyms(list);
 }
 
-void T_ChildSynonyms::ShowProperties(const AnsiString& name)
+void T_ChildSynonyms::ShowProperties(TVirtualGridModel* grid, const AnsiString& name)
 {
-    Dialect().ShowSynonymProperties(ui->Grid->Model(), name);
+    Dialect().ShowSynonymProperties(grid, name);
 }
 
 void T_ChildSynonyms::actCreateExecute()

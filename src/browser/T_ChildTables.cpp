@@ -30,6 +30,7 @@
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TGridFillWait.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/DialectFactory.h"
@@ -352,9 +353,6 @@ void T_ChildTables::SetUpDataGrid()
     DataModel = new TDataSetEditModel(this);
     DataView = new TDataGridProxy(DataModel, this);
     DataView->WholeResult = [this] { return TGridBars::ReadWholeResult(DataQuery.get()); };
-    DataModel->FetchWait = [this](const std::function<void()>& fetch) {
-        TStatementWait::Hold(*DataQuery, fetch);
-    };
     QTableView* grid = ui->DBGrid;
     grid->setModel(DataView);
     grid->setSortingEnabled(true);
@@ -473,48 +471,20 @@ void T_ChildTables::FillTablesList()
 void T_ChildTables::FillWaiting(TVirtualGrid* grid,
                                 const std::function<void(TVirtualGridModel*)>& fill)
 {
-    TVirtualGridModel* shown = grid->Model();
-    TVirtualGridModel away;
-    away.TakeContents(*shown);
-    // The column wishes of the fill reach the grid with its rows, on this thread.
-    std::vector<std::function<void()>> wishes;
-    connect(
-        &away, &TVirtualGridModel::ColumnWidthWanted, &away,
-        [&](int column, int width) {
-            wishes.push_back([=] { shown->SetColumnWidth(column, width); });
-        },
-        Qt::DirectConnection);
-    connect(
-        &away, &TVirtualGridModel::ColumnStretchWanted, &away,
-        [&](int column) { wishes.push_back([=] { shown->StretchColumn(column); }); },
-        Qt::DirectConnection);
-    connect(
-        &away, &TVirtualGridModel::ColumnDigitsWanted, &away,
-        [&](const QList<int>& digits) {
-            wishes.push_back([=] { emit shown->ColumnDigitsWanted(digits); });
-        },
-        Qt::DirectConnection);
-    const auto handBack = [&] {
-        shown->TakeContents(away);
-        for (const std::function<void()>& wish : wishes)
-            wish();
-    };
-    try {
-        CatalogWaiting([&] { fill(&away); });
-    } catch (...) {
-        handBack();
-        throw;
-    }
-    handBack();
+    TGridFillWait::Fill(*grid->Model(), fill, [this] { StopFill(); });
 }
 
 void T_ChildTables::CatalogWaiting(const std::function<void()>& work)
 {
-    // Cancel stops what runs on the connection, whichever query of the dialect runs it.
-    TStatementWait::Run(work, [this] {
-        fillCancelled_ = true;
-        CommandQuery->BreakExec();
-    });
+    TStatementWait::Run(work, [this] { StopFill(); });
+}
+
+// Cancel stops what runs on the connection, whichever query of the dialect runs it, and the
+// fills still to come.
+void T_ChildTables::StopFill()
+{
+    fillCancelled_ = true;
+    CommandQuery->BreakExec();
 }
 
 void T_ChildTables::ApplyTabs(ServerType server, bool sequence)

@@ -124,6 +124,12 @@ class T_ChildTables : public T_ChildWin
     QAction* actApplyUpdates = nullptr;
     QAction* actCancelUpdates = nullptr;
 
+    // Runs a dialect's fill of a grid in the statement wait: the fill writes a model of its
+    // own on the worker thread, and the grid takes its rows when it has ended, failed or not.
+    void FillWaiting(TVirtualGrid* grid, const std::function<void(TVirtualGridModel*)>& fill);
+    // Other catalog work of the dialect in the statement wait.
+    void CatalogWaiting(const std::function<void()>& work);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -139,11 +145,7 @@ class T_ChildTables : public T_ChildWin
     void ApplyTabs(ServerType server, bool sequence);
     void OpenDataGrid(int kind);
     void ApplyInOwnTransaction(IBaseConnection& connection);
-    // Runs a dialect's fill of a grid in the statement wait: the fill writes a model of its
-    // own on the worker thread, and the grid takes its rows when it has ended, failed or not.
-    void FillWaiting(TVirtualGrid* grid, const std::function<void(TVirtualGridModel*)>& fill);
-    // Other catalog work of the dialect in the statement wait.
-    void CatalogWaiting(const std::function<void()>& work);
+    void StopFill();
     // Changes made in the data grid and not yet applied.
     bool EditsPending() const;
     // Asks whether the data grid's unapplied changes are applied or discarded before they

@@ -15,6 +15,7 @@
 #include "core/settings/TConfig.h"
 #include "core/text/ColorValues.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/DialectRows.h"
 #include "dialects/ISQL.h"
 #include "ui_T_ChildBasic.h"
@@ -77,22 +78,26 @@ void T_ChildTablespaces::AddUsageTabs()
             Guarded(this, &T_ChildTablespaces::FragGridChange));
 }
 
-void T_ChildTablespaces::RefreshList()
+void T_ChildTablespaces::RefreshList(TVirtualGridModel* list)
 {
-    Dialect().FillTablespaces(ui->MainList->Model());
+    Dialect().FillTablespaces(list);
 }
 
 void T_ChildTablespaces::ShowRows(IBaseQuery& query, TVirtualGrid* grid, const char* sql,
                                   std::initializer_list<std::pair<AnsiString, AnsiString>> values)
 {
     DialectRows::Bind(query, values, DialectRows::EmptyValue::Text);
-    query.Open(sql);
+    TStatementWait::Open(query, sql);
     grid->GetFromDataSet(query.Dataset);
 }
 
-void T_ChildTablespaces::ShowProperties(const AnsiString& name)
+void T_ChildTablespaces::ShowProperties(TVirtualGridModel* grid, const AnsiString& name)
 {
-    Dialect().ShowTablespaceProperties(ui->Grid->Model(), name);
+    Dialect().ShowTablespaceProperties(grid, name);
+}
+
+void T_ChildTablespaces::PropertiesShown(const AnsiString& name)
+{
     if (!OnOracle())
         return;
     ShowRows(*SummaryQuery, SegmentsGrid, TablespaceUsageSql::SegmentSummary, {{"name", name}});

@@ -19,9 +19,10 @@ class T_ChildTablespaces : public T_ChildBasic
     T_ChildTablespaces(QWidget* owner, TStatusBar* const* statusBar);
     ~T_ChildTablespaces() override;
 
-    void RefreshList() override;
+    void RefreshList(TVirtualGridModel* list) override;
     AnsiString KindKeyword() const override { return "tablespace"; }
-    void ShowProperties(const AnsiString& name) override;
+    void ShowProperties(TVirtualGridModel* grid, const AnsiString& name) override;
+    void PropertiesShown(const AnsiString& name) override;
     void actCreateExecute() override;
     void actDropExecute() override;
     void SegmentsGridChange();

@@ -7,6 +7,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "ui_T_dlgAddColumn.h"
 
@@ -80,7 +81,7 @@ void T_dlgAddColumn::StatementRan()
         return;
     SQLText = comment;
     try {
-        NewQuery(Connection, false)->ExecSQL(comment);
+        TStatementWait::ExecSQL(*NewQuery(Connection, false), comment);
     } catch (const std::exception& e) {
         throw Exception("The column " + entries.Column + " was added to " + entries.Table +
                         ", but its comment could not be set: " + e.what());

@@ -10,6 +10,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/data/TField.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "ui_T_BaseDialogForm.h"
 #include "ui_T_dlgAddIndex.h"
@@ -36,7 +37,9 @@ T_dlgAddIndex::T_dlgAddIndex(QWidget* owner, const AnsiString& table,
     setWindowTitle("Index properties");
     resize(395, 322);
     const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
-    query->Open("select * from " + Connection->SQL->SchemaObjectName(table) + " where 1 = 0");
+    AnsiString source;
+    TStatementWait::Run([&] { source = Connection->SQL->SchemaObjectName(table); });
+    TStatementWait::Open(*query, "select * from " + source + " where 1 = 0");
     for (int i = 0; i < query->GetFieldCount(); ++i)
         ui->SrcList->addItem(QString::fromStdString((*query->GetFields())[i].FieldName()));
     query->Dataset->Close();

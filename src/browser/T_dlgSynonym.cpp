@@ -6,6 +6,7 @@
 #include "core/data/TDataSet.h"
 #include "core/data/TField.h"
 #include "core/text/TStrings.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "ui_T_dlgSynonym.h"
 
@@ -23,7 +24,11 @@ T_dlgSynonym::~T_dlgSynonym() = default;
 void T_dlgSynonym::FillLists()
 {
     const std::shared_ptr<IBaseQuery> users = NewQuery(Connection, false);
-    Connection->SQL->OpenUsers(users);
+    TStrings tables;
+    TStatementWait::Run([&] {
+        Connection->SQL->OpenUsers(users);
+        Connection->SQL->FillTableNames(&tables);
+    });
     QStringList owners;
     // A dialect whose users query has no USERNAME leaves the owner boxes to typing.
     if (TField* name = users->GetActive() ? users->Dataset->FindField("USERNAME") : nullptr)
@@ -33,8 +38,6 @@ void T_dlgSynonym::FillLists()
         box->addItems(owners);
         box->setCurrentText(QString::fromStdString(Connection->SQL->CurrentUser));
     }
-    TStrings tables;
-    Connection->SQL->FillTableNames(&tables);
     for (int i = 0; i < tables.Count(); ++i)
         ui->cbOName->addItem(QString::fromStdString(tables[i]));
     ui->cbOName->setCurrentIndex(-1);

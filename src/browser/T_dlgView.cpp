@@ -4,6 +4,7 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/IdentifierQuoting.h"
 #include "editor/SynEditInitialize.h"
 #include "editor/TSynEdit.h"
@@ -56,5 +57,5 @@ void T_dlgView::StatementRan()
     const AnsiString comment =
         CommentStatement(Connection->GetServerType(), Name(), ui->edtComment->text().toStdString());
     if (!comment.empty())
-        NewQuery(Connection, false)->ExecSQL(comment);
+        TStatementWait::ExecSQL(*NewQuery(Connection, false), comment);
 }

@@ -263,6 +263,12 @@ void TPostgreSQL::SetCurrentSchema(AnsiString name)
     OpenBound(*Query, PgCatalogSql::SetCurrentSchema, {{"name", name}});
     const AnsiString oid = FirstRowText(*Query, "OID");
     SchemaOid = oid.empty() ? "0" : oid;
+    // Found by that very name: the statements composed later need not read it again (they may
+    // be composed on the window's thread, which asks the server nothing).
+    if (!oid.empty()) {
+        schemaName_ = name;
+        schemaNameOid_ = SchemaOid;
+    }
 }
 
 // Composed statements ask for it while the data grid may still page its rows in on the same

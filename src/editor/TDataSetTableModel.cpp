@@ -3,6 +3,7 @@
 #include "core/data/TCellText.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/TStatementWait.h"
 
 namespace
 {
@@ -95,7 +96,7 @@ QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation
 bool TDataSetTableModel::canFetchMore(const QModelIndex& parent) const
 {
     return !parent.isValid() && dataSet_ && !dataSet_->ControlsDisabled() && dataSet_->Active() &&
-           !dataSet_->AllFetched();
+           !dataSet_->AllFetched() && !TStatementWait::Running();
 }
 
 void TDataSetTableModel::fetchMore(const QModelIndex& parent)
@@ -103,11 +104,8 @@ void TDataSetTableModel::fetchMore(const QModelIndex& parent)
     if (!canFetchMore(parent))
         return;
     try {
-        const auto fetch = [this] { dataSet_->FetchMore(FetchBatch); };
-        if (FetchWait)
-            FetchWait(fetch);
-        else
-            fetch();
+        TDataSet* data = dataSet_;
+        TStatementWait::HoldData(data, [data] { data->FetchMore(FetchBatch); });
     } catch (const std::exception& e) {
         // The view asks from inside Qt's own code, which no exception may cross; the data
         // set keeps the rows read before the failure and the user learns why.

@@ -10,7 +10,8 @@ class TDataSet;
 
 // The results grid's view of a data set: cells are read from the data set's row storage when
 // the grid paints them, never copied. A result still streaming from the server is fetched
-// further as the grid scrolls towards its end (Qt's fetchMore), so the first rows show at once.
+// further as the grid scrolls towards its end (Qt's fetchMore), so the first rows show at once;
+// each fetch waits in the statement wait, and none is asked for while a statement runs.
 // An editing grid derives from it and may show rows the data set does not store yet.
 class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
 {
@@ -35,10 +36,6 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
-
-    // Runs a fetch the grid asks for; without it the fetch runs at once. A window that waits
-    // for its statements in one place runs it there.
-    std::function<void(const std::function<void()>& fetch)> FetchWait;
 
     // Cells a grid may open in an editor of its own that only reads them (the model never
     // takes a value back): the user selects part of a value there to copy it.

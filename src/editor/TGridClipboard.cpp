@@ -1,5 +1,6 @@
 #include "editor/TGridClipboard.h"
 
+#include <atomic>
 #include <map>
 #include <set>
 
@@ -13,10 +14,18 @@
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/text/TextRoutines.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "editor/IUserPrompt.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TGridClipboardText.h"
+
+namespace
+{
+
+constexpr int ReadStep = 5000;
+
+} // namespace
 
 TGridClipboard::TGridClipboard(QTableView& grid, TDataSet* data, TManagedConnection* connection,
                                IUserPrompt& prompt)
@@ -56,8 +65,17 @@ bool TGridClipboard::ReadAllAsked()
         !prompt_.Confirm("This may take a long time to copy all rows.\nDo you want to proceed?",
                          "Confirmation", IUserPrompt::TButtons::YesNo))
         return false;
-    data_->FetchAll();
-    return true;
+    // Cancel may come between two fetches, when no statement runs for the server to stop.
+    std::atomic<bool> stopped = false;
+    TDataSet* data = data_;
+    TStatementWait::HoldData(
+        data,
+        [&] {
+            while (!stopped && data->FetchMore(ReadStep)) {
+            }
+        },
+        [&] { stopped = true; });
+    return data->AllFetched();
 }
 
 void TGridClipboard::CopyAllRows()

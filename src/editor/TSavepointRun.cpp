@@ -2,6 +2,7 @@
 
 #include "core/EDatabaseError.h"
 #include "core/access/IBaseConnection.h"
+#include "core/ui/TStatementWait.h"
 
 TSavepointRun::TSavepointRun(IBaseConnection& connection, ServerType server)
     : connection_(connection), sql_(TStatementRules::SavepointSQL(server))
@@ -14,14 +15,14 @@ void TSavepointRun::Run(const std::function<void()>& work)
     try {
         work();
         if (savepoint && !sql_.Release.empty())
-            connection_.Execute(sql_.Release);
+            TStatementWait::Run([&] { connection_.Execute(sql_.Release); });
     } catch (const std::exception& error) {
         AnsiString message = error.what();
         // A lost session ended the transaction already; its error says so.
         if (!connection_.InTransaction())
             throw Exception(message);
         if (!(savepoint && Quietly(sql_.RollbackTo))) {
-            connection_.RollbackQuietly();
+            TStatementWait::Run([&] { connection_.RollbackQuietly(); });
             message += TStatementRules::NoSavepointNote;
         } else if (!sql_.Release.empty()) {
             // Each failed run would otherwise leave one more savepoint in the transaction.
@@ -34,7 +35,7 @@ void TSavepointRun::Run(const std::function<void()>& work)
 bool TSavepointRun::Quietly(const AnsiString& sql)
 {
     try {
-        connection_.Execute(sql);
+        TStatementWait::Run([&] { connection_.Execute(sql); });
         return true;
     } catch (const EDatabaseError& error) {
         // A lost session took the transaction with it: the user must hear of that.

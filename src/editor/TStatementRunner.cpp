@@ -85,7 +85,7 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
                              IUserPrompt::TButtons::YesNo))
             return {};
         hooks_.RestartClock();
-        Connection().StartTransaction();
+        OnConnection([this] { Connection().StartTransaction(); });
         ExecuteSQL(text, true, true);
         rows = query_.GetRowsAffected();
     }
@@ -99,15 +99,15 @@ TStatementRunner::TOutcome TStatementRunner::Finish(const AnsiString& lower, boo
     if (inTransaction)
         return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows)};
     if (TStatementRules::CommitsAtOnce(lower)) {
-        Connection().Commit();
+        OnConnection([this] { Connection().Commit(); });
         return {TOutcome::Executed, {}};
     }
     if (prompt_.Confirm(TStatementRules::RowsQuestion(rows), QuestionCaption,
                         IUserPrompt::TButtons::OkCancel)) {
-        Connection().Commit();
+        OnConnection([this] { Connection().Commit(); });
         return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows)};
     }
-    Connection().Rollback();
+    OnConnection([this] { Connection().Rollback(); });
     return {TOutcome::Executed, TStatementRules::CancelledStatus};
 }
 
@@ -129,11 +129,11 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
     } catch (const EDatabaseError& error) {
         const EDatabaseError located = Located(error, 0);
         if (rollbackOnError)
-            Connection().RollbackQuietly();
+            RollbackQuietly();
         throw located;
     } catch (...) {
         if (rollbackOnError)
-            Connection().RollbackQuietly();
+            RollbackQuietly();
         throw;
     }
 }
@@ -156,6 +156,16 @@ EDatabaseError TStatementRunner::Located(const EDatabaseError& error, int firstL
         return error;
     return error.WithMessage(TStatementRules::WithEditorLines(
         error.what(), [&](int number) { return hooks_.EditorLine(firstLine + number); }));
+}
+
+void TStatementRunner::OnConnection(const std::function<void()>& step)
+{
+    TStatementWait::Run(step);
+}
+
+void TStatementRunner::RollbackQuietly()
+{
+    OnConnection([this] { Connection().RollbackQuietly(); });
 }
 
 void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work)
@@ -203,10 +213,10 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
         return true;
     }
     try {
-        Connection().StartTransaction();
+        OnConnection([this] { Connection().StartTransaction(); });
         runAll();
     } catch (const std::exception& error) {
-        Connection().RollbackQuietly();
+        RollbackQuietly();
         throw Exception(error.what());
     }
     return true;

@@ -60,6 +60,9 @@ class TStatementRunner
     // Moves the caret to where the server says the error lies in a statement that began at
     // line firstLine (from 0) of the text run; the error with the editor's line numbers.
     EDatabaseError Located(const EDatabaseError& error, int firstLine);
+    // A step on the window's connection (start, commit, roll back), run in the wait.
+    static void OnConnection(const std::function<void()>& step);
+    void RollbackQuietly();
     // Runs work inside the user's open transaction behind a savepoint (TSavepointRun).
     void ProtectUserTransaction(const std::function<void()>& work);
     IBaseConnection& Connection();

@@ -18,6 +18,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
@@ -306,10 +307,13 @@ void T_ChildSynEdit::FillCompletionLists()
         return;
     // The window opens with whatever the lists hold when the catalog cannot be read.
     try {
-        Connection->SQL->FillCompletionObjects(&SynCompletionProposal1->InsertList,
-                                               &SynCompletionProposal1->ItemList);
-        Connection->SQL->FillProgramNames(&SynCompletionProposal2->InsertList,
-                                          &SynCompletionProposal2->ItemList);
+        ISQL& sql = *Connection->SQL;
+        TCompletionProposal& objects = *SynCompletionProposal1;
+        TCompletionProposal& programs = *SynCompletionProposal2;
+        TStatementWait::Run([&] {
+            sql.FillCompletionObjects(&objects.InsertList, &objects.ItemList);
+            sql.FillProgramNames(&programs.InsertList, &programs.ItemList);
+        });
     } catch (const EFillError& e) {
         // A program list that failed part way keeps what it read and says why.
         ErrorBox::Show(e.Message());

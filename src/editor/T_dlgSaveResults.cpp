@@ -38,7 +38,7 @@ T_dlgSaveResults::T_dlgSaveResults(QWidget* owner, const AnsiString& table, TDat
     TFixedDialogSize::Keep(this);
     TStrings tables;
     if (connection && connection->SQL)
-        connection->SQL->FillTableNames(&tables);
+        TStatementWait::Run([&] { connection->SQL->FillTableNames(&tables); });
     for (int i = 0; i < tables.Count(); ++i)
         ui->cmbTables->addItem(QString::fromStdString(tables[i]));
     const auto dot = table.find('.');

@@ -665,7 +665,7 @@ void TMainForm::FillDatabases()
 {
     TManagedConnection* current = TDatabaseManager::Instance()->GetCurrent();
     TStrings names;
-    current->SQL->FillSchemas(&names);
+    TStatementWait::Run([&] { current->SQL->FillSchemas(&names); });
     {
         const QSignalBlocker quiet(TBXcbDatabases);
         TBXcbDatabases->clear();
@@ -683,7 +683,7 @@ void TMainForm::FillDatabases()
         current->ServerType, current->ConnectionType, names.Lines(), current->SQL->CurrentUser,
         savedDatabase);
     if (current->ServerType == stype::PostgreSQL)
-        current->SQL->SetCurrentSchema("public");
+        TStatementWait::Run([&] { current->SQL->SetCurrentSchema("public"); });
     if (index)
         SelectEntry(TBXcbDatabases, shownDatabase_, *index, &TMainForm::TBXcbDatabasesChange);
 }
@@ -695,12 +695,13 @@ void TMainForm::TBXcbDatabasesChange(const QString& name)
     if (!dialect)
         return;
     if (TConnectionActions::SwitchesBySchema(manager->GetServerType())) {
-        dialect->SetCurrentSchema(name.toStdString());
+        TStatementWait::Run([&] { dialect->SetCurrentSchema(name.toStdString()); });
         return;
     }
-    manager->NewQuery(false)->ExecSQL(
-        TConnectionActions::UseDatabaseSQL(*dialect, name.toStdString()));
-    dialect->ReadCurrentUser();
+    const std::shared_ptr<IBaseQuery> query = manager->NewQuery(false);
+    TStatementWait::ExecSQL(*query,
+                            TConnectionActions::UseDatabaseSQL(*dialect, name.toStdString()));
+    TStatementWait::Run([&] { dialect->ReadCurrentUser(); });
 }
 
 void TMainForm::actTransactionStartExecute()

@@ -4,6 +4,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/ui/TStatementWait.h"
 
 namespace
 {
@@ -26,7 +27,7 @@ void TTransactionControl::Start(TManagedConnection* connection)
     if (connection->ServerType == stype::None || !connection->Connection ||
         connection->Connection->InTransaction())
         return;
-    connection->Connection->StartTransaction();
+    TStatementWait::Run([&] { connection->Connection->StartTransaction(); });
     state_ = {false, true, true, true};
 }
 
@@ -53,7 +54,7 @@ void TTransactionControl::Finish(TManagedConnection* connection, const char* ste
     if (!InTransaction(connection))
         return;
     try {
-        call(*connection->Connection);
+        TStatementWait::Run([&] { call(*connection->Connection); });
     } catch (...) {
         FollowServer(connection);
         throw;

@@ -117,30 +117,38 @@ TEST_P(EditorGridPagingTest, AQueryThatChangesDataRunsOnce)
               (std::vector<AnsiString>{"-2", "-1"}));
 }
 
-// A result left half read for the next statement is closed on the server, not read on.
+// A result left half read for the next statement is closed on the server, not read on: the
+// session it was read on ends, one session reads the next result, and none is left once that
+// result is read to its end.
 TEST_P(EditorGridPagingTest, AnAbandonedResultIsClosed)
 {
     if (Server() == stype::Firebird)
         GTEST_SKIP() << "its cursors are tested with the client library";
-    const auto closedStatements = [&] {
-        return Rows("SHOW SESSION STATUS LIKE 'Com_stmt_close'").at(0);
-    };
-    const AnsiString closedBefore = Server() == stype::MySQL ? closedStatements() : "";
+    // The window connection's sessions, told apart from other tests' by what they share: on
+    // PostgreSQL the application name (a result's session takes the user's settings), on
+    // MariaDB the fixture's database.
+    AnsiString count;
+    if (Server() == stype::PostgreSQL) {
+        const AnsiString tag = "qdb_abandoned_" + SessionId();
+        Exec("SET application_name = '" + tag + "'");
+        count = "SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE application_name = '" +
+                tag + "'";
+    } else {
+        count = "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" +
+                Rows("SELECT DATABASE()").at(0) + "'";
+    }
+    const auto sessions = [&] { return std::stoi(OtherRows(count).at(0)); };
+    const int before = sessions();
     Run("select id as first_run from " + N("t_big") + " order by id");
     ASSERT_TRUE(EditorGrid().canFetchMore({}));
+    EXPECT_EQ(sessions(), before + 1);
     Run("select id as second_run from " + N("t_big") + " order by id");
     ASSERT_TRUE(EditorGrid().canFetchMore({}));
-    if (Server() == stype::PostgreSQL) {
-        EXPECT_EQ(Rows("SELECT COUNT(*) FROM pg_catalog.pg_cursors WHERE statement LIKE "
-                       "'%first_run%' AND statement NOT LIKE '%pg_cursors%'"),
-                  (std::vector<AnsiString>{"0"}));
-        EXPECT_EQ(Rows("SELECT COUNT(*) FROM pg_catalog.pg_cursors WHERE statement LIKE "
-                       "'%second_run%' AND statement NOT LIKE '%pg_cursors%'"),
-                  (std::vector<AnsiString>{"1"}));
-    } else {
-        EXPECT_NE(closedStatements(), closedBefore);
-    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before + 1; }, 10000))
+        << sessions() << " sessions, " << before << " before the results";
     ExpectEveryId(EditorGrid());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before; }, 10000))
+        << sessions() << " sessions, " << before << " before the results";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EditorGridPagingTest,

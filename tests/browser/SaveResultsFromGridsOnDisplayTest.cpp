@@ -117,10 +117,16 @@ class SaveResultsFromGridsOnDisplayTest : public TablesServerFixture
                        const TSaveChoice& choice = {})
     {
         TDialogSeen seen;
-        QTimer::singleShot(0, [&seen, &choice, path] {
+        // The dialog reads the table names in the statement wait before it shows: the choice
+        // is made once it is up. A timer looks for it, as a nested wait for it here would sit
+        // inside the statement wait's own loop and keep that wait from ending.
+        QTimer answer;
+        answer.setInterval(20);
+        QObject::connect(&answer, &QTimer::timeout, [&answer, &seen, &choice, path] {
             QWidget* dialog = QApplication::activeModalWidget();
-            if (!dialog)
+            if (!dialog || !dialog->findChild<QLineEdit*>("edtFilename"))
                 return;
+            answer.stop();
             seen.Shown = true;
             seen.ProposedTable = dialog->findChild<QComboBox*>("cmbTables")->currentText();
             dialog->findChild<QRadioButton*>(choice.Format)->click();
@@ -131,6 +137,7 @@ class SaveResultsFromGridsOnDisplayTest : public TablesServerFixture
             QTest::keyClicks(name, path);
             QTest::mouseClick(dialog->findChild<QPushButton*>("OKBtn"), Qt::LeftButton);
         });
+        answer.start();
         ClickTool(window, bar, action);
         return seen;
     }

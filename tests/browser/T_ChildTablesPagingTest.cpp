@@ -145,21 +145,33 @@ TEST_P(T_ChildTablesPagingTest, InsideTheUsersTransactionTheGridShowsItsRowsAndK
     connection->GetConnection()->Rollback();
 }
 
-// The session killed from another while the grid pages: the statement that meets the loss
-// reports it, and the one after runs on a new session, whichever path meets it first.
+// The user's session ended by an administrator while the grid pages: the statement that meets
+// the loss reports it, and the one after runs on a new session, whichever path meets it first.
+// A grid read on a session of its own (outside a transaction, but on Firebird) pages on to its
+// end untouched, and the user's next statement meets the loss.
 TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
 {
+    const auto editorQuery = [&] {
+        try {
+            Rows(OneRowQuery());
+        } catch (const std::exception& e) {
+            errors.push_back(e.what());
+        }
+    };
+    const bool gridOnItsOwnSession = Server() != stype::Firebird;
     const std::vector<std::pair<const char*, std::function<void()>>> firstMeetings = {
-        {"the grid scrolled", [&] { Grid().fetchMore({}); }},
-        {"the tables list refreshed", [&] { window->actRefreshTables->trigger(); }},
-        {"an editor query",
+        {"the grid scrolled",
          [&] {
-             try {
-                 Rows(OneRowQuery());
-             } catch (const std::exception& e) {
-                 errors.push_back(e.what());
+             if (!gridOnItsOwnSession) {
+                 Grid().fetchMore({});
+                 return;
              }
+             ScrollToEnd(TotalRows, allIds);
+             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+             editorQuery();
          }},
+        {"the tables list refreshed", [&] { window->actRefreshTables->trigger(); }},
+        {"an editor query", editorQuery},
     };
     for (const auto& [path, meet] : firstMeetings) {
         SCOPED_TRACE(path);
@@ -167,7 +179,7 @@ TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
         ASSERT_TRUE(Select(*window, "t_big"));
         ASSERT_TRUE(Grid().canFetchMore({}));
         errors.clear();
-        KillSession(SessionId());
+        KillSession(SessionId(), TKill::Alone);
         meet();
         EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
         errors.clear();

@@ -83,6 +83,8 @@ void TablesServerFixture::SetUp()
     switch (GetParam()) {
     case TTestServer::PostgreSQL: {
         QDB_NEED(params, TestServers::PostgreSQL());
+        // The window's sessions, and the ones its results are read on, known by this name.
+        params.ApplicationName = "qdb " + prefix;
         params_ = params;
         RegisterConnection(
             TClientKind::PostgreSQL, params,
@@ -388,16 +390,37 @@ AnsiString TablesServerFixture::SessionId()
         .at(0);
 }
 
-void TablesServerFixture::KillSession(const AnsiString& id)
+void TablesServerFixture::KillSession(const AnsiString& id, TKill kill)
 {
     TClientConnection& other = Other().Client();
+    const bool results = kill == TKill::WithItsResults;
     switch (GetParam()) {
     case TTestServer::PostgreSQL:
-        other.Open("SELECT pg_terminate_backend(" + id + ")");
+        // The sessions the window's results are read on share its name.
+        other.Open("SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
+                   "WHERE (pid = " +
+                   id +
+                   (results
+                        ? " OR application_name = pg_catalog.current_setting('application_name')"
+                        : "") +
+                   ") AND pid <> pg_catalog.pg_backend_pid()");
         break;
-    case TTestServer::MariaDB:
-        other.Execute("KILL " + id);
+    case TTestServer::MariaDB: {
+        // The sessions the window's results are read on are in the fixture's database.
+        std::vector<AnsiString> ids = {id};
+        if (results) {
+            const auto readers =
+                other.Open("SELECT ID FROM information_schema.PROCESSLIST WHERE DB = DATABASE() "
+                           "AND ID <> CONNECTION_ID() AND ID <> " +
+                           id);
+            std::vector<TCellRef> row;
+            while (readers->Fetch(row))
+                ids.push_back(AnsiString(row[0].Data, row[0].Size));
+        }
+        for (const AnsiString& session : ids)
+            other.Execute("KILL " + session);
         break;
+    }
     case TTestServer::Firebird:
         other.StartTransaction();
         other.Execute("DELETE FROM MON$ATTACHMENTS WHERE MON$ATTACHMENT_ID = " + id);

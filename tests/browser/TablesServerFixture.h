@@ -58,8 +58,11 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     std::vector<AnsiString> OtherRows(const AnsiString& sql);
     // The server's number of the window's session.
     AnsiString SessionId();
-    // Ends the session from another one, as a server restart or an administrator would.
-    void KillSession(const AnsiString& id);
+    // Which sessions KillSession ends: the window's alone (an administrator ending it), or with
+    // the sessions its results are read on (a server restart).
+    enum class TKill { WithItsResults, Alone };
+    // Ends the session from another one.
+    void KillSession(const AnsiString& id, TKill kill = TKill::WithItsResults);
     // Fills a table (id INTEGER, name VARCHAR) with the ids 1 to rows, each name width x's,
     // from another session.
     void FillNumbered(const AnsiString& table, int rows, int width);

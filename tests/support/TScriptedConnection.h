@@ -73,7 +73,7 @@ class TScriptedConnection : public TClientConnection
     std::vector<AnsiString> Texts() const;
 
     AnsiString Placeholder(int index) const override;
-    void Cancel() override { Events.push_back("cancel"); }
+    void DoCancel() override { Events.push_back("cancel"); }
 
   protected:
     void DoConnect() override;

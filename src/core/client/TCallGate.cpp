@@ -51,10 +51,18 @@ bool TCallGate::Busy()
     return depth_ > 0;
 }
 
-void TCallGate::SetAbort(std::function<void()> abort)
+void TCallGate::SetBreaks(std::function<void()> cancel, std::function<void()> abort)
 {
     std::lock_guard lock(mutex_);
+    cancel_ = std::move(cancel);
     abort_ = std::move(abort);
+}
+
+void TCallGate::Cancel()
+{
+    std::lock_guard lock(mutex_);
+    if (cancel_)
+        cancel_();
 }
 
 void TCallGate::Abort()
@@ -105,6 +113,13 @@ void TCallGate::TWork::ReleaseAll()
     }
     for (const std::shared_ptr<TCallGate>& gate : held)
         gate->Leave();
+}
+
+void TCallGate::TWork::Cancel()
+{
+    std::lock_guard lock(mutex_);
+    for (const std::shared_ptr<TCallGate>& gate : held_)
+        gate->Cancel();
 }
 
 void TCallGate::TWork::Abort()

@@ -43,6 +43,8 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
         TWork(const TWork&) = delete;
         TWork& operator=(const TWork&) = delete;
 
+        // Asks the servers of the sessions the work holds to stop what runs there.
+        void Cancel();
         // Breaks off the sessions the work holds: their running calls end with the
         // connection lost, and so does any later call of the work.
         void Abort();
@@ -69,9 +71,10 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
         bool aborted_ = false;
     };
 
-    // What breaks off the session behind the gate from another thread; empty once the
-    // session's owner has gone.
-    void SetAbort(std::function<void()> abort);
+    // How the session behind the gate is stopped from another thread: cancel asks its server
+    // to stop the running statement, abort breaks the session off. Empty once the session's
+    // owner has gone.
+    void SetBreaks(std::function<void()> cancel, std::function<void()> abort);
     // Whether some thread is inside now.
     bool Busy();
     // The error of a call that found the session gone, telling why when it was broken off.
@@ -80,11 +83,13 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
   private:
     void Enter();
     void Leave();
+    void Cancel();
     void Abort();
 
     std::mutex mutex_;
     std::thread::id owner_;
     int depth_ = 0;
+    std::function<void()> cancel_;
     std::function<void()> abort_;
     bool aborted_ = false;
 };

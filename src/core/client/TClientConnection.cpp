@@ -3,21 +3,25 @@
 #include "core/EConnectionBusy.h"
 #include "core/client/TGatedCursor.h"
 
-TClientConnection::TClientConnection(TConnectParams params) : params_(std::move(params)) {}
+TClientConnection::TClientConnection(TConnectParams params) : params_(std::move(params))
+{
+    gate_->SetBreaks([this] { Cancel(); }, [this] { DoAbort(); });
+}
 
 TClientConnection::~TClientConnection()
 {
-    WithdrawAbort();
+    WithdrawBreaks();
 }
 
-void TClientConnection::OfferAbort()
+void TClientConnection::WithdrawBreaks()
 {
-    gate_->SetAbort([this] { DoAbort(); });
+    gate_->SetBreaks({}, {});
 }
 
-void TClientConnection::WithdrawAbort()
+void TClientConnection::Cancel()
 {
-    gate_->SetAbort({});
+    ownSessions_->CancelBusy();
+    DoCancel();
 }
 
 void TClientConnection::Disconnect()

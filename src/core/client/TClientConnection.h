@@ -11,6 +11,7 @@
 #include "core/client/TClientCursor.h"
 #include "core/client/TClientParam.h"
 #include "core/client/TConnectParams.h"
+#include "core/client/TOwnSessions.h"
 #include "core/client/TServerVersion.h"
 #include "core/client/TValue.h"
 
@@ -70,11 +71,15 @@ class TClientConnection
 
     // The parameter marker the library understands for the 1-based index ("$1" or "?").
     virtual AnsiString Placeholder(int index) const = 0;
-    // Asks the server to stop the statement in progress, which then ends with the server's
-    // cancel error; the session stays usable. Called from another thread while the statement
-    // runs, and returns at once: the request travels on a thread of its own where it has to
-    // reach the server first. Drivers that cannot, do nothing.
-    virtual void Cancel() {}
+    // Asks the server to stop the statement in progress (also a fetch on a session of the
+    // connection's own), which then ends with the server's cancel error; the session stays
+    // usable. Called from another thread while the statement runs, and returns at once: the
+    // request travels on a thread of its own where it has to reach the server first.
+    void Cancel();
+    // Breaks the session off at once, from any thread, without a word to the server: nothing
+    // it still has to send is read away (a result no longer wanted), and the next call finds
+    // the connection lost. Drivers that cannot, do nothing.
+    void BreakOff() { DoAbort(); }
 
     // The parameters of a stored procedure or function, in call order (a function's
     // result first, as pdResult).
@@ -111,6 +116,8 @@ class TClientConnection
     virtual std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) = 0;
     virtual void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) = 0;
     virtual std::vector<std::pair<AnsiString, AnsiString>> DoTableNames(bool) { return {}; }
+    // Asks the server to stop the statement in progress; drivers that cannot, do nothing.
+    virtual void DoCancel() {}
     // Closes on the session what cursors destroyed since the last call left open there; runs
     // first in every call.
     virtual void DoSettle() {}
@@ -118,12 +125,13 @@ class TClientConnection
     // server that does not answer ends with the connection lost. Drivers that cannot, do
     // nothing.
     virtual void DoAbort() {}
-    // A driver that can break off its session offers it from its constructor and withdraws it
-    // in its destructor, before its parts go.
-    void OfferAbort();
-    void WithdrawAbort();
+    // A driver whose cancel or abort uses parts of its own withdraws them in its destructor,
+    // before those parts go.
+    void WithdrawBreaks();
 
     void SetRowsAffected(std::int64_t rows) { rowsAffected_ = rows; }
+    // The sessions of its own the connection reads results on.
+    const std::shared_ptr<TOwnSessions>& OwnSessions() const { return ownSessions_; }
     // Expires with the connection: a cursor that outlives it then knows not to call it.
     std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
@@ -136,6 +144,7 @@ class TClientConnection
 
     TConnectParams params_;
     std::shared_ptr<TCallGate> gate_ = std::make_shared<TCallGate>();
+    std::shared_ptr<TOwnSessions> ownSessions_ = std::make_shared<TOwnSessions>();
     mutable std::atomic<bool> lastConnected_ = false;
     std::atomic<bool> lastInTransaction_ = false;
     std::int64_t rowsAffected_ = 0;

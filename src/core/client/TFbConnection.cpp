@@ -248,7 +248,7 @@ void TFbConnection::Unregister(TFbCursor* cursor)
     cursors_.erase(std::remove(cursors_.begin(), cursors_.end(), cursor), cursors_.end());
 }
 
-void TFbConnection::Cancel()
+void TFbConnection::DoCancel()
 {
     std::lock_guard lock(cancelMutex_);
     if (cancelDb_ == 0)

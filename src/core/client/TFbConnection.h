@@ -27,7 +27,7 @@ class TFbConnection : public TClientConnection
 
     AnsiString Placeholder(int index) const override { return "?"; }
     // May be called from another thread while a statement runs.
-    void Cancel() override;
+    void DoCancel() override;
 
   protected:
     void DoConnect() override;

@@ -9,12 +9,26 @@
 #include "core/client/TMyStatement.h"
 #include "core/client/TMyStmtCursor.h"
 #include "core/client/TMyTextCursor.h"
+#include "core/client/TSessionCursor.h"
 
 namespace
 {
 
 constexpr int DefaultPort = 3306;
 constexpr unsigned long PageRows = 1000;
+constexpr long NoSuchTable = 1146;
+constexpr long NoSuchRoutine = 1305;
+constexpr long QueryInterrupted = 1317;
+
+// What a session of its own must know to read a query as this session would.
+constexpr const char* SessionStateSql = R"sql(
+SELECT DATABASE(), @@SESSION.sql_mode, @@SESSION.time_zone
+)sql";
+
+// The user's modes, then how long the server waits for an unread result (and an idle session).
+constexpr const char* OwnSessionSetupSql = R"sql(
+SET SESSION sql_mode = ?, time_zone = ?, net_write_timeout = ?, wait_timeout = ?
+)sql";
 
 // The parameters of a routine in call order; a function's result (position 0) comes first.
 constexpr const char* DescribeProcedureSql = R"sql(
@@ -124,14 +138,11 @@ bool ReturnsValue(TParamDirection direction)
 
 } // namespace
 
-TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params))
-{
-    OfferAbort();
-}
+TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
 
 TMyConnection::~TMyConnection()
 {
-    WithdrawAbort();
+    WithdrawBreaks();
     DoDisconnect();
 }
 
@@ -293,8 +304,64 @@ std::unique_ptr<TMyCursor> TMyConnection::OpenCursor(const AnsiString& sql,
     return std::make_unique<TMyTextCursor>(mysql, std::move(result), &results_);
 }
 
+// Outside the user's transaction the result streams on a session of its own: the server sends
+// rows as they are read, nothing is copied first, and the user's session stays free. Inside
+// it, and for a query that reads the session's own variables, it is read in the user's
+// session through a server cursor, which the server fills whole before the first row.
 std::unique_ptr<TClientCursor> TMyConnection::DoOpenPaged(const AnsiString& sql,
                                                           const std::vector<TValue>& params)
+{
+    if (!DoInTransaction() && sql.find('@') == AnsiString::npos)
+        if (auto cursor = OpenOnOwnSession(sql, params))
+            return cursor;
+    return OpenServerCursor(sql, params);
+}
+
+std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString& sql,
+                                                               const std::vector<TValue>& params)
+{
+    const std::vector<TValue> state = ReadOne(SessionStateSql);
+    TConnectParams sessionParams = Params();
+    sessionParams.Database = state[0].Text;
+    auto session = std::make_unique<TMyConnection>(sessionParams);
+    const TOwnSessions::TBusy opening(OwnSessions(), *session);
+    try {
+        // Read as the user's session reads; a session whose rows wait unread too long is
+        // ended by the server.
+        const TValue limit = TValue::Of(ftInteger, std::to_string(Params().ResultIdleSeconds));
+        session->Execute(OwnSessionSetupSql, {state[1], state[2], limit, limit});
+    } catch (const EDatabaseError& error) {
+        if (error.ConnectionLost || error.NativeCode == QueryInterrupted)
+            throw;
+        return nullptr; // no session of its own to be had: the user's reads it
+    }
+    try {
+        auto rows = session->Open(sql, params);
+        return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
+                                                Lifetime());
+    } catch (const EDatabaseError& error) {
+        // A table or routine only the user's session knows (a temporary one).
+        if (error.NativeCode == NoSuchTable || error.NativeCode == NoSuchRoutine)
+            return nullptr;
+        throw;
+    }
+}
+
+std::vector<TValue> TMyConnection::ReadOne(const AnsiString& sql)
+{
+    const auto cursor = OpenCursor(sql, {});
+    std::vector<TCellRef> row;
+    std::vector<TValue> values;
+    if (cursor->Fetch(row))
+        for (std::size_t i = 0; i < row.size(); ++i)
+            values.push_back(CellValue(cursor->Columns()[i].Type, row[i]));
+    while (cursor->Fetch(row)) {
+    }
+    return values;
+}
+
+std::unique_ptr<TClientCursor> TMyConnection::OpenServerCursor(const AnsiString& sql,
+                                                               const std::vector<TValue>& params)
 {
     auto statement = std::make_unique<TMyStatement>(Ready(), sql);
     statement->KeepResultOnServer(PageRows);
@@ -325,7 +392,7 @@ TServerVersion TMyConnection::DoServerVersion()
             mysql_get_server_info(mysql_.get())};
 }
 
-void TMyConnection::Cancel()
+void TMyConnection::DoCancel()
 {
     const unsigned long threadId = threadId_;
     if (threadId == 0)

@@ -14,7 +14,8 @@ class TMyCursor;
 //
 // Statements without parameters run as text and stream their rows; statements with
 // parameters are prepared on the server with the values bound by the library; a paged query
-// is prepared with a read-only server cursor, fetched in pages between other commands. The session
+// streams on a session of its own (inside the user's transaction: a read-only server cursor in
+// the user's session, fetched in pages between other commands). The session
 // talks utf8mb4, runs one statement per call (multi-statements stay off) and never reads
 // client files (LOAD DATA LOCAL stays off).
 class TMyConnection : public TClientConnection
@@ -25,7 +26,7 @@ class TMyConnection : public TClientConnection
 
     AnsiString Placeholder(int index) const override { return "?"; }
     // Stops the running statement with "KILL QUERY" sent over a second, short session.
-    void Cancel() override;
+    void DoCancel() override;
 
   protected:
     void DoAbort() override;
@@ -53,6 +54,13 @@ class TMyConnection : public TClientConnection
     MYSQL* Ready();
     void RunText(const AnsiString& sql);
     std::unique_ptr<TMyCursor> OpenCursor(const AnsiString& sql, const std::vector<TValue>& params);
+    // Null when the query is better read in the user's session.
+    std::unique_ptr<TClientCursor> OpenOnOwnSession(const AnsiString& sql,
+                                                    const std::vector<TValue>& params);
+    std::unique_ptr<TClientCursor> OpenServerCursor(const AnsiString& sql,
+                                                    const std::vector<TValue>& params);
+    // The first row of a query's result.
+    std::vector<TValue> ReadOne(const AnsiString& sql);
     void CallFunction(const AnsiString& name, std::vector<TClientParam>& params);
     void CallStoredProcedure(const AnsiString& name, std::vector<TClientParam>& params);
 

@@ -9,8 +9,8 @@
 
 #include "core/client/TConnectDeadline.h"
 #include "core/client/TOdbcCursor.h"
-#include "core/client/TOdbcPagedCursor.h"
 #include "core/client/TOdbcText.h"
+#include "core/client/TSessionCursor.h"
 
 namespace
 {
@@ -309,27 +309,6 @@ class TOdbcConnection::TRunning
     bool handedOver_ = false;
 };
 
-// Marks the session a paged query opens on as the one Cancel stops, while it opens.
-class TOdbcConnection::TOpening
-{
-  public:
-    TOpening(TOdbcConnection& owner, TClientConnection& session) : owner_(owner)
-    {
-        std::lock_guard lock(owner_.runningMutex_);
-        owner_.opening_ = &session;
-    }
-    ~TOpening()
-    {
-        std::lock_guard lock(owner_.runningMutex_);
-        owner_.opening_ = nullptr;
-    }
-    TOpening(const TOpening&) = delete;
-    TOpening& operator=(const TOpening&) = delete;
-
-  private:
-    TOdbcConnection& owner_;
-};
-
 TOdbcConnection::TOdbcConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
 
 TOdbcConnection::~TOdbcConnection()
@@ -503,10 +482,14 @@ std::unique_ptr<TClientCursor> TOdbcConnection::DoOpenPaged(const AnsiString& sq
     if (DoInTransaction())
         return DoOpen(sql, params);
     auto session = std::make_unique<TOdbcConnection>(Params());
-    TOpening opening(*this, *session);
-    auto rows = session->Open(sql, params);
+    std::unique_ptr<TClientCursor> rows;
+    {
+        const TOwnSessions::TBusy opening(OwnSessions(), *session);
+        rows = session->Open(sql, params);
+    }
     SetRowsAffected(session->RowsAffected());
-    return std::make_unique<TOdbcPagedCursor>(std::move(session), std::move(rows), Lifetime());
+    return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
+                                            Lifetime());
 }
 
 void TOdbcConnection::DiscardOpenCursor()
@@ -523,13 +506,11 @@ void TOdbcConnection::SetRunning(SQLHSTMT statement)
     running_ = statement;
 }
 
-void TOdbcConnection::Cancel()
+void TOdbcConnection::DoCancel()
 {
     std::lock_guard lock(runningMutex_);
     if (running_ != SQL_NULL_HANDLE)
         SQLCancel(running_);
-    if (opening_)
-        opening_->Cancel();
 }
 
 AnsiString TOdbcConnection::InfoText(SQLUSMALLINT info) const

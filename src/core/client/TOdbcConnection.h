@@ -21,7 +21,7 @@ class TOdbcConnection : public TClientConnection
     ~TOdbcConnection() override;
 
     AnsiString Placeholder(int) const override { return "?"; }
-    void Cancel() override;
+    void DoCancel() override;
 
     // "DSN=...;UID=...;PWD=...;" with the options and the database; a value that could
     // end an attribute (";", "{", "}", blanks at its ends) goes in braces with "}" doubled.
@@ -49,7 +49,6 @@ class TOdbcConnection : public TClientConnection
 
   private:
     class TRunning;
-    class TOpening;
 
     TOdbcHandle NewStatement();
     void Run(const TOdbcHandle& statement, const AnsiString& sql,
@@ -66,5 +65,4 @@ class TOdbcConnection : public TClientConnection
     TOdbcCursor* openCursor_ = nullptr;
     std::mutex runningMutex_; // Cancel may come from another thread
     SQLHSTMT running_ = SQL_NULL_HANDLE;
-    TClientConnection* opening_ = nullptr; // the session a paged query is being opened on
 };

@@ -8,6 +8,7 @@
 #include "core/client/TConnectDeadline.h"
 #include "core/client/TPgCursor.h"
 #include "core/client/TPgPagedCursor.h"
+#include "core/client/TSessionCursor.h"
 
 namespace
 {
@@ -19,6 +20,52 @@ constexpr int PageRows = 1000;
 constexpr const char* CursorOpenSql = R"sql(
 SELECT 1 FROM pg_catalog.pg_cursors WHERE name = $1
 )sql";
+
+// What a session of its own must know to read a query as this session would: the settings
+// made in this session (as JSON), and whether it holds temporary tables.
+constexpr const char* SessionStateSql = R"sql(
+SELECT COALESCE((SELECT pg_catalog.json_object_agg(name, setting)
+                 FROM pg_catalog.pg_settings
+                 WHERE source = 'session' AND name NOT LIKE 'transaction\_%'), '{}'),
+       EXISTS (SELECT 1 FROM pg_catalog.pg_class
+               WHERE relnamespace = pg_catalog.pg_my_temp_schema())
+)sql";
+
+// The user's settings ($1, JSON), then the limit on an unread result ($2, milliseconds).
+constexpr const char* OwnSessionSetupSql = R"sql(
+SELECT pg_catalog.set_config(s.key, s.value, false)
+FROM (SELECT key, value, 1 AS step FROM pg_catalog.json_each_text($1::json)
+      UNION ALL
+      SELECT 'idle_in_transaction_session_timeout', $2, 2) AS s
+ORDER BY s.step
+)sql";
+
+// Before 9.6 there is no such limit.
+constexpr const char* OwnSessionSettingsSql = R"sql(
+SELECT pg_catalog.set_config(key, value, false) FROM pg_catalog.json_each_text($1::json)
+)sql";
+
+constexpr const char* QueryCanceled = "57014";
+
+AnsiString IdleLimitMs(const TConnectParams& params)
+{
+    return std::to_string(std::int64_t(params.ResultIdleSeconds) * 1000);
+}
+
+// The user stopped it (Cancel, Disconnect): it must not run again elsewhere.
+bool Stopped(const EDatabaseError& error)
+{
+    return error.SqlState == QueryCanceled || error.ConnectionLost;
+}
+
+// Failures where the user's own session may answer otherwise: a name it alone knows (a
+// temporary function, a schema set up just for it), a right its role has, or a query that
+// writes (a function with side effects), which a read-only transaction refuses.
+bool MayReadOtherwiseInTheUsersSession(const EDatabaseError& error)
+{
+    return error.SqlState.starts_with("42") || error.SqlState == "3F000" ||
+           error.SqlState == "25006";
+}
 
 // One routine by its signature ($3, as "schema.name(types)" or "name(types)", the way the
 // server writes a regprocedure), else by name ($1 schema, $2 name), the first by oid when it is
@@ -113,14 +160,11 @@ struct TPgConnection::Routine {
     }
 };
 
-TPgConnection::TPgConnection(TConnectParams params) : TClientConnection(std::move(params))
-{
-    OfferAbort();
-}
+TPgConnection::TPgConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
 
 TPgConnection::~TPgConnection()
 {
-    WithdrawAbort();
+    WithdrawBreaks();
     Close();
 }
 
@@ -131,7 +175,7 @@ AnsiString TPgConnection::Placeholder(int index) const
     return marker;
 }
 
-void TPgConnection::Cancel()
+void TPgConnection::DoCancel()
 {
     std::shared_ptr<PGcancel> cancel;
     {
@@ -285,12 +329,63 @@ std::unique_ptr<TClientCursor> TPgConnection::DoOpen(const AnsiString& sql,
     return OpenTyped(sql, params, {});
 }
 
+// Outside the user's transaction the result is read in a read-only transaction on a session
+// of its own: a cursor there needs no hold, so nothing is copied before the first page, and
+// the user's session stays free. Inside the user's transaction it is read there, without hold,
+// as only that session sees what the transaction changed.
 std::unique_ptr<TClientCursor> TPgConnection::DoOpenPaged(const AnsiString& sql,
                                                           const std::vector<TValue>& params)
 {
+    if (DoInTransaction())
+        return DeclarePaged(sql, params, false);
+    const PgSupport::ResultPtr state = Complete(SessionStateSql, {}, false);
+    const bool temporaryTables = AnsiString(PQgetvalue(state.get(), 0, 1)) == "t";
+    // The session's own temporary tables may stand for names in the query: only it can read
+    // them, and does, with a held cursor.
+    if (!temporaryTables)
+        if (auto cursor = OpenOnOwnSession(sql, params, PQgetvalue(state.get(), 0, 0)))
+            return cursor;
+    return DeclarePaged(sql, params, true);
+}
+
+std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString& sql,
+                                                               const std::vector<TValue>& params,
+                                                               const AnsiString& settings)
+{
+    auto session = std::make_unique<TPgConnection>(Params());
+    const TOwnSessions::TBusy opening(OwnSessions(), *session);
+    try {
+        session->Connect();
+        // The user's settings (search path, role, time zone) read the query as the user's
+        // session does; the server ends the session once it is left unread too long.
+        if (PQserverVersion(session->conn_.get()) >= 90600)
+            session->Execute(OwnSessionSetupSql, {TValue::Of(ftString, settings),
+                                                  TValue::Of(ftString, IdleLimitMs(Params()))});
+        else
+            session->Execute(OwnSessionSettingsSql, {TValue::Of(ftString, settings)});
+        session->Execute("START TRANSACTION READ ONLY");
+    } catch (const EDatabaseError& error) {
+        if (Stopped(error))
+            throw;
+        return nullptr; // no session of its own to be had: the user's reads it
+    }
+    try {
+        auto rows = session->OpenPaged(sql, params);
+        return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
+                                                Lifetime());
+    } catch (const EDatabaseError& error) {
+        if (Stopped(error) || !MayReadOtherwiseInTheUsersSession(error))
+            throw;
+        return nullptr;
+    }
+}
+
+std::unique_ptr<TClientCursor>
+TPgConnection::DeclarePaged(const AnsiString& sql, const std::vector<TValue>& params, bool hold)
+{
     const AnsiString name = "qdb_page_" + std::to_string(++pagedCursors_);
-    const char* hold = DoInTransaction() ? "" : "WITH HOLD ";
-    const AnsiString declare = "DECLARE " + name + " NO SCROLL CURSOR " + hold + "FOR ";
+    const AnsiString declare =
+        "DECLARE " + name + " NO SCROLL CURSOR " + (hold ? "WITH HOLD " : "") + "FOR ";
     try {
         Run(declare + sql, params);
     } catch (EDatabaseError& e) {

@@ -15,9 +15,11 @@ class TPgPagedCursor;
 //
 // Statements go out with PQsendQueryParams (parameters "$1", "$2", ... in text format,
 // binary values as bytea) and come back in single-row mode, so a large result never sits
-// in memory whole; a paged query is a cursor declared on the server and fetched in pages
-// (WITH HOLD outside a transaction, so it outlives the statement's own). Date and time texts are
-// ISO; a timestamp with time zone keeps the server's offset suffix.
+// in memory whole; a paged query is a cursor declared on the server and fetched in pages: in
+// the user's open transaction on this session, otherwise in a read-only transaction on a
+// session of its own, which the server ends once the result is left unread for
+// ResultIdleSeconds. Date and time texts are ISO; a timestamp with time zone keeps the server's
+// offset suffix.
 class TPgConnection : public TClientConnection
 {
   public:
@@ -26,7 +28,7 @@ class TPgConnection : public TClientConnection
 
     AnsiString Placeholder(int index) const override;
     // May be called from another thread while a statement runs.
-    void Cancel() override;
+    void DoCancel() override;
 
   protected:
     void DoSettle() override;
@@ -65,6 +67,12 @@ class TPgConnection : public TClientConnection
     std::unique_ptr<TClientCursor> OpenTyped(const AnsiString& sql,
                                              const std::vector<TValue>& params,
                                              const std::vector<Oid>& types);
+    std::unique_ptr<TClientCursor> OpenOnOwnSession(const AnsiString& sql,
+                                                    const std::vector<TValue>& params,
+                                                    const AnsiString& settings);
+    // A cursor declared in this session (held: it outlives the statement's transaction).
+    std::unique_ptr<TClientCursor> DeclarePaged(const AnsiString& sql,
+                                                const std::vector<TValue>& params, bool hold);
     Routine LookupRoutine(const AnsiString& name);
     AnsiString QuoteIdentifier(const AnsiString& identifier);
     AnsiString CallStatement(const Routine& routine);

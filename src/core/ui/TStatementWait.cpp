@@ -125,6 +125,13 @@ class TWorker
         std::lock_guard lock(mutex_);
         return done_;
     }
+    // Stops the work as its caller knows how, and what it runs on every session it holds.
+    void Cancel()
+    {
+        if (cancel_)
+            cancel_();
+        work_.Cancel();
+    }
     void Disconnect() { work_.Abort(); }
     // What the work raised, once it has ended.
     std::exception_ptr Failure()
@@ -137,7 +144,7 @@ class TWorker
     void StopAbandoned() noexcept
     {
         try {
-            cancel_();
+            Cancel();
         } catch (...) {
             // Breaking off below ends it as well.
         }
@@ -189,7 +196,8 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     const QPointer<QWidget> owner = QApplication::activeWindow();
     QEventLoop loop;
     std::optional<TWorker> worker;
-    TRunningBox box(owner, cancel, [&worker] { worker->Disconnect(); });
+    TRunningBox box(
+        owner, [&worker] { worker->Cancel(); }, [&worker] { worker->Disconnect(); });
     box.SetProgress(progress);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
@@ -214,6 +222,13 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     block.GiveBackKeys();
     if (failure)
         std::rethrow_exception(failure);
+}
+
+void TStatementWait::HoldData(TDataSet* data, const std::function<void()>& work,
+                              const std::function<void()>& stop)
+{
+    TControlsHeld held(data);
+    Run(work, stop);
 }
 
 void TStatementWait::Hold(IBaseQuery& query, const std::function<void()>& work,

@@ -8,6 +8,7 @@
 #include "core/AnsiString.h"
 
 class IBaseQuery;
+class TDataSet;
 class QTimer;
 class QWidget;
 
@@ -25,7 +26,9 @@ class TStatementWait
   public:
     static constexpr int ShowBoxAfterMs = 500;
 
-    static void Run(const std::function<void()>& work, const std::function<void()>& cancel);
+    // The box's Cancel calls cancel (which stops work that goes on between statements) and asks
+    // the server of every session the work uses to stop what runs there.
+    static void Run(const std::function<void()>& work, const std::function<void()>& cancel = {});
     // As Run, for work the user did not ask for as a command (reading what a completion list
     // offers): the keys the user goes on typing into keysFor's window meanwhile are given to it
     // when the wait ends, in the order typed, instead of being lost; the box, when it comes,
@@ -46,6 +49,10 @@ class TStatementWait
     // running and the rest (an Exception when it comes between two).
     static void EachStatement(IBaseQuery& query, std::size_t first, std::size_t count,
                               const std::function<void(std::size_t)>& step);
+    // Work on a data set that may read from the server (its fetches): the data set's views
+    // are told nothing until the end.
+    static void HoldData(TDataSet* data, const std::function<void()>& work,
+                         const std::function<void()>& stop = {});
     // Whether a statement is running now: background work of the program waits for its end.
     static bool Running();
     // The step of a window's delay timer (a selection's details): it runs now, or, while a

@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <functional>
+#include <future>
 #include <gtest/gtest.h>
 #include <memory>
 #include <optional>
@@ -260,6 +262,47 @@ TEST_P(PagedCursorTest, AnAbandonedResultIsClosedAndTheConnectionGoesOn)
         },
         EDatabaseError);
     cursor.reset();
+}
+
+// A result let go with rows still to come is not read to its end first: the server would send
+// the rest (or, here, first wait ten minutes at row 5000) and the window that lets it go waits
+// for nothing of that.
+TEST_P(PagedCursorTest, AResultLetGoIsNotReadToItsEnd)
+{
+    if (GetParam().Dsn || GetParam().Kind == TClientKind::Firebird)
+        GTEST_SKIP() << "no server-side pause at a row to be had (ODBC drivers read the whole "
+                        "result as it opens; Firebird has no sleep)";
+    const bool pg = GetParam().Kind == TClientKind::PostgreSQL;
+    const AnsiString marker = "let_go_" + table;
+    const AnsiString query =
+        pg ? "SELECT g AS " + marker +
+                 ", CASE WHEN g = 5000 THEN pg_catalog.pg_sleep(600) END FROM "
+                 "generate_series(1, 10000) AS g"
+           : "SELECT seq AS " + marker + ", IF(seq = 5000, SLEEP(600), 0) FROM seq_1_to_10000";
+    auto cursor = conn->OpenPaged(query);
+    lastId = 0;
+    EXPECT_EQ(Read(*cursor, 1000), 1000);
+    auto letGo = std::async(std::launch::async, [&cursor] { cursor.reset(); });
+    const bool done = letGo.wait_for(std::chrono::seconds(60)) == std::future_status::ready;
+    EXPECT_TRUE(done) << "the rest of the result was waited for";
+    // What the server still runs for it is stopped, so nothing lingers (and the wait above,
+    // when it failed, ends).
+    const auto stopLeftOver = Connect();
+    const AnsiString running =
+        AnsiString(pg ? "SELECT pg_catalog.pg_terminate_backend(pid) FROM "
+                        "pg_catalog.pg_stat_activity WHERE query LIKE '%"
+                      : "SELECT ID FROM information_schema.PROCESSLIST WHERE INFO LIKE '%") +
+        marker + "%' AND " + (pg ? "pid <> pg_catalog.pg_backend_pid()" : "ID <> CONNECTION_ID()");
+    const auto left = stopLeftOver->Open(running);
+    std::vector<TCellRef> row;
+    std::vector<AnsiString> ids;
+    while (left->Fetch(row))
+        ids.push_back(AnsiString(row[0].Data, row[0].Size));
+    if (!pg)
+        for (const AnsiString& id : ids)
+            stopLeftOver->Execute("KILL " + id);
+    letGo.wait();
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table), std::to_string(TotalRows));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <memory>
+#include <mutex>
+#include <vector>
+
+class TClientConnection;
+
+// The sessions of its own that a connection opens and reads results on (a paged result that
+// must leave the user's session free): a cancel of the connection reaches the one busy for it
+// now, from any thread.
+class TOwnSessions
+{
+  public:
+    // While it lives, session works for the connection whose sessions these are.
+    class TBusy
+    {
+      public:
+        TBusy(std::shared_ptr<TOwnSessions> sessions, TClientConnection& session);
+        ~TBusy();
+        TBusy(const TBusy&) = delete;
+        TBusy& operator=(const TBusy&) = delete;
+
+      private:
+        std::shared_ptr<TOwnSessions> sessions_;
+        TClientConnection& session_;
+    };
+
+    void CancelBusy();
+
+  private:
+    std::mutex mutex_;
+    std::vector<TClientConnection*> busy_;
+};
