@@ -24,6 +24,7 @@
 #include "core/settings/TConfig.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TStatusBar.h"
 
@@ -121,6 +122,8 @@ class TEditor
     explicit TEditor(TStatusBar** statusBar) : window_(OpenEditorWindow(statusBar, ""))
     {
         grid_ = window_->findChild<QTableView*>("DBGrid");
+        // The window finishes opening (its completion lists are read) before any clock.
+        QApplication::processEvents();
     }
     ~TEditor() { delete window_; }
     TEditor(const TEditor&) = delete;
@@ -128,7 +131,12 @@ class TEditor
 
     double FirstRowsMs(const std::string& query)
     {
+        // Two editor windows are open: the one run is the active one, as the user's would be.
+        QApplication::setActiveWindow(window_);
+        window_->Editor->setFocus();
         window_->Editor->setText(QString::fromStdString(query));
+        // The whole text selected runs, as the user's Ctrl+A before Execute.
+        window_->Editor->selectAll();
         QElapsedTimer clock;
         clock.start();
         window_->actExecute->trigger();
@@ -194,6 +202,10 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // An error box would wait for a click no one gives: its text goes to the output instead.
+    ErrorBox::SetHandler([](const AnsiString& message, const AnsiString&) {
+        std::fprintf(stderr, "error box: %s\n", message.c_str());
+    });
     const std::optional<TConnectParams> pg = TestPostgreSQL();
     if (!pg)
         return 1;
@@ -208,24 +220,28 @@ int main(int argc, char** argv)
     const TCase myCase = {"my_1m", "bench_first_rows_1m", 1000000};
     try {
         auto* statusBar = new TStatusBar();
+        // One server after the other: an editor window runs on the connection current when it
+        // opened.
         TManagedConnection* pgConnection = ConnectCurrent(*pg);
         MakePgTables(pgConnection, pgCases);
-        TEditor pgEditor(&statusBar);
+        std::map<std::string, double> medians;
+        {
+            TEditor pgEditor(&statusBar);
+            for (const TCase& c : pgCases) {
+                const std::string query = "select * from " + c.Table;
+                std::vector<double> ours, theirs;
+                for (int round = 0; round < Rounds; ++round) {
+                    theirs.push_back(PsqlFirstRowMs(*pg, query));
+                    ours.push_back(pgEditor.FirstRowsMs(query));
+                }
+                Print(c.Name, "psql", ours, theirs, medians);
+            }
+        }
+        std::printf("first_rows_pg_10m_over_100k: %.2f\n", medians["pg_10m"] / medians["pg_100k"]);
+        Exec(pgConnection, std::string("DROP SCHEMA ") + Schema + " CASCADE");
         TManagedConnection* myConnection = ConnectCurrent(my, TClientKind::MySQL);
         MakeMariaDbTable(myConnection, myCase);
         TEditor myEditor(&statusBar);
-
-        std::map<std::string, double> medians;
-        for (const TCase& c : pgCases) {
-            const std::string query = "select * from " + c.Table;
-            std::vector<double> ours, theirs;
-            for (int round = 0; round < Rounds; ++round) {
-                theirs.push_back(PsqlFirstRowMs(*pg, query));
-                ours.push_back(pgEditor.FirstRowsMs(query));
-            }
-            Print(c.Name, "psql", ours, theirs, medians);
-        }
-        std::printf("first_rows_pg_10m_over_100k: %.2f\n", medians["pg_10m"] / medians["pg_100k"]);
         {
             const std::string query = "select * from " + myCase.Table;
             std::vector<double> ours, theirs;
@@ -235,7 +251,6 @@ int main(int argc, char** argv)
             }
             Print(myCase.Name, "mariadb_quick", ours, theirs, medians);
         }
-        Exec(pgConnection, std::string("DROP SCHEMA ") + Schema + " CASCADE");
         Exec(myConnection, "DROP TABLE " + myCase.Table);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "%s\n", e.what());
