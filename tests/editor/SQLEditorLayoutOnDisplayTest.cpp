@@ -38,6 +38,7 @@ TEST_F(SQLEditorLayoutOnDisplay, TheParameterPanelStandsBesideTheResultsAndLeave
 
     PutText("select g as id, 'row ' || g as name from generate_series(1, 40) g where g > :low", 1);
     PressExecute();
+    ASSERT_TRUE(window->ParamsPanel->isVisible()) << "Execute asks for the parameter first";
     window->ParamsPanel->SetCell(0, 1, "Integer");
     window->ParamsPanel->SetCell(0, 2, "2");
     PressExecute();

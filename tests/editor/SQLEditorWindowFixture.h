@@ -107,7 +107,15 @@ class SQLEditorWindowFixture : public ::testing::Test
         QApplication::processEvents();
     }
 
-    void PressExecute() { QTest::keyClick(window->Editor, Qt::Key_E, Qt::ControlModifier); }
+    // Ctrl+E as the user presses it. After a running box the window system hands the window
+    // back a moment after the box closed, and the shortcut reaches only the active window: the
+    // user's key comes once the window is theirs again, so the key waits for that too.
+    void PressExecute()
+    {
+        ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window; }))
+            << "the editor window is not active";
+        QTest::keyClick(window->Editor, Qt::Key_E, Qt::ControlModifier);
+    }
 
     AnsiString Panel(int index) const { return statusBar->PanelText(index); }
 
