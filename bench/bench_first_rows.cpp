@@ -146,6 +146,7 @@ class TEditor
             throw std::runtime_error("the grid shows no rows of " + query);
         // The result is closed outside the clock, as the user's next statement closes it.
         window_->Editor->setText("select 1");
+        window_->Editor->selectAll();
         window_->actExecute->trigger();
         QApplication::processEvents();
         return ms;

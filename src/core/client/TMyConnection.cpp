@@ -25,9 +25,9 @@ constexpr const char* SessionStateSql = R"sql(
 SELECT DATABASE(), @@SESSION.sql_mode, @@SESSION.time_zone
 )sql";
 
-// The user's modes, then how long the server waits for an unread result (and an idle session).
-constexpr const char* OwnSessionSetupSql = R"sql(
-SET SESSION sql_mode = ?, time_zone = ?, net_write_timeout = ?, wait_timeout = ?
+// The modes of the session read for.
+constexpr const char* ReaderModesSql = R"sql(
+SET SESSION sql_mode = ?, time_zone = ?
 )sql";
 
 // The parameters of a routine in call order; a function's result (position 0) comes first.
@@ -138,7 +138,13 @@ bool ReturnsValue(TParamDirection direction)
 
 } // namespace
 
-TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
+TMyConnection::TMyConnection(TConnectParams params)
+    : TClientConnection(std::move(params)),
+      spare_([params = Params()]() -> std::unique_ptr<TClientConnection> {
+          return OpenReader(params);
+      })
+{
+}
 
 TMyConnection::~TMyConnection()
 {
@@ -201,6 +207,8 @@ void TMyConnection::DoConnect()
     }
     mysql_ = std::move(session);
     ++sessions_;
+    if (!reader_)
+        spare_.Prepare();
 }
 
 void TMyConnection::DoDisconnect()
@@ -212,6 +220,7 @@ void TMyConnection::DoDisconnect()
         socket_ = -1;
     }
     mysql_.reset();
+    spare_.Close();
 }
 
 void TMyConnection::DoAbort()
@@ -230,6 +239,7 @@ bool TMyConnection::DoConnected() const
 
 MYSQL* TMyConnection::Ready()
 {
+    ++commandsSent_;
     results_.Settle();
     return mysql_.get();
 }
@@ -320,20 +330,19 @@ std::unique_ptr<TClientCursor> TMyConnection::DoOpenPaged(const AnsiString& sql,
 std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString& sql,
                                                                const std::vector<TValue>& params)
 {
-    const std::vector<TValue> state = ReadOne(SessionStateSql);
-    TConnectParams sessionParams = Params();
-    sessionParams.Database = state[0].Text;
-    auto session = std::make_unique<TMyConnection>(sessionParams);
-    const TOwnSessions::TBusy opening(OwnSessions(), *session);
+    const std::vector<TValue> state = State();
+    std::unique_ptr<TMyConnection> session = Reader();
+    if (!session)
+        return nullptr; // no session of its own to be had: the user's reads it
+    const TOwnSessions::TBusy reading(OwnSessions(), *session);
     try {
-        // Read as the user's session reads; a session whose rows wait unread too long is
-        // ended by the server.
-        const TValue limit = TValue::Of(ftInteger, std::to_string(Params().ResultIdleSeconds));
-        session->Execute(OwnSessionSetupSql, {state[1], state[2], limit, limit});
+        // Read as the user's session reads.
+        if (!session->ReadAs(state))
+            return nullptr;
     } catch (const EDatabaseError& error) {
         if (error.ConnectionLost || error.NativeCode == QueryInterrupted)
             throw;
-        return nullptr; // no session of its own to be had: the user's reads it
+        return nullptr;
     }
     try {
         auto rows = session->Open(sql, params);
@@ -345,6 +354,57 @@ std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString&
             return nullptr;
         throw;
     }
+}
+
+// Database and modes change only through commands sent on the session.
+const std::vector<TValue>& TMyConnection::State()
+{
+    if (!state_ || state_->Session != sessions_ || state_->Commands != commandsSent_) {
+        std::vector<TValue> values = ReadOne(SessionStateSql);
+        state_ = SessionState{sessions_, commandsSent_, std::move(values)};
+    }
+    return state_->Values;
+}
+
+std::unique_ptr<TMyConnection> TMyConnection::OpenReader(const TConnectParams& params)
+{
+    auto session = std::make_unique<TMyConnection>(params);
+    session->reader_ = true;
+    session->Connect();
+    // The server ends a session whose rows wait unread too long (and one left idle as long).
+    const AnsiString limit = std::to_string(params.ResultIdleSeconds);
+    session->Execute("SET SESSION net_write_timeout = " + limit + ", wait_timeout = " + limit);
+    session->State(); // read now, so taking it costs no round trip when nothing differs
+    return session;
+}
+
+std::unique_ptr<TMyConnection> TMyConnection::Reader()
+{
+    std::unique_ptr<TMyConnection> spare(static_cast<TMyConnection*>(spare_.Take().release()));
+    // The server may have ended it while it stood (an administrator, its idle limit).
+    if (spare && TSpareSession::Quiet(mysql_get_socket(spare->mysql_.get())))
+        return spare;
+    try {
+        return OpenReader(Params());
+    } catch (const EDatabaseError& error) {
+        if (error.ConnectionLost || error.NativeCode == QueryInterrupted)
+            throw;
+        return nullptr;
+    }
+}
+
+bool TMyConnection::ReadAs(const std::vector<TValue>& state)
+{
+    const std::vector<TValue> own = State();
+    if (state[0].IsNull != own[0].IsNull || state[0].Text != own[0].Text) {
+        // A session cannot leave its database for none.
+        if (state[0].IsNull)
+            return false;
+        Execute("USE " + QuoteIdentifier(state[0].Text));
+    }
+    if (state[1].Text != own[1].Text || state[2].Text != own[2].Text)
+        Execute(ReaderModesSql, {state[1], state[2]});
+    return true;
 }
 
 std::vector<TValue> TMyConnection::ReadOne(const AnsiString& sql)

@@ -2,11 +2,13 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include "core/client/TBackgroundCancel.h"
 #include "core/client/TClientConnection.h"
 #include "core/client/TMyLibrary.h"
 #include "core/client/TMyResultSlot.h"
+#include "core/client/TSpareSession.h"
 
 class TMyCursor;
 
@@ -15,7 +17,8 @@ class TMyCursor;
 // Statements without parameters run as text and stream their rows; statements with
 // parameters are prepared on the server with the values bound by the library; a paged query
 // streams on a session of its own (inside the user's transaction: a read-only server cursor in
-// the user's session, fetched in pages between other commands). The session
+// the user's session, fetched in pages between other commands); one such session stands ready
+// (a spare, opened in the background after connect and again after each is taken). The session
 // talks utf8mb4, runs one statement per call (multi-statements stay off) and never reads
 // client files (LOAD DATA LOCAL stays off).
 class TMyConnection : public TClientConnection
@@ -47,6 +50,13 @@ class TMyConnection : public TClientConnection
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 
   private:
+    // The current database, sql_mode and time_zone of a session.
+    struct SessionState {
+        std::uint64_t Session = 0;
+        std::uint64_t Commands = 0;
+        std::vector<TValue> Values;
+    };
+
     // A new session with this connection's parameters.
     TMyHandle OpenSession() const;
     static void LiftReadTimeout(MYSQL* session);
@@ -57,6 +67,16 @@ class TMyConnection : public TClientConnection
     // Null when the query is better read in the user's session.
     std::unique_ptr<TClientCursor> OpenOnOwnSession(const AnsiString& sql,
                                                     const std::vector<TValue>& params);
+    // This session's state, read again only after a command was sent.
+    const std::vector<TValue>& State();
+    // A session that reads this one's results: connected, the limit on an unread result set,
+    // keeping no spare of its own.
+    static std::unique_ptr<TMyConnection> OpenReader(const TConnectParams& params);
+    // The spare when it still stands, else a session opened now; null when none can be had.
+    std::unique_ptr<TMyConnection> Reader();
+    // Makes a reader's database and modes those of the session state was read from; false
+    // when it cannot.
+    bool ReadAs(const std::vector<TValue>& state);
     std::unique_ptr<TClientCursor> OpenServerCursor(const AnsiString& sql,
                                                     const std::vector<TValue>& params);
     // The first row of a query's result.
@@ -68,9 +88,13 @@ class TMyConnection : public TClientConnection
     TMyResultSlot results_;
     // Counts the sessions opened, so a paged cursor knows its own (from any thread).
     std::atomic<std::uint64_t> sessions_ = 0;
+    std::uint64_t commandsSent_ = 0; // tells whether the state read last still holds
+    std::optional<SessionState> state_;
+    bool reader_ = false; // a session reading another's results keeps no spare
     std::atomic<unsigned long> threadId_{0};
     std::mutex socketMutex_;
     my_socket socket_ = -1;
+    TSpareSession spare_;
     // Last: a request still on its way ends before the parts it uses go.
     TBackgroundCancel canceller_;
 };

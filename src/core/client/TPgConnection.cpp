@@ -22,30 +22,35 @@ SELECT 1 FROM pg_catalog.pg_cursors WHERE name = $1
 )sql";
 
 // What a session of its own must know to read a query as this session would: the settings
-// made in this session (as JSON), and whether it holds temporary tables.
+// made in this session (as JSON; not the limit on an unread result, which the reader sets for
+// itself), and whether it holds temporary tables.
 constexpr const char* SessionStateSql = R"sql(
 SELECT COALESCE((SELECT pg_catalog.json_object_agg(name, setting)
                  FROM pg_catalog.pg_settings
-                 WHERE source = 'session' AND name NOT LIKE 'transaction\_%'), '{}'),
+                 WHERE source = 'session' AND name NOT LIKE 'transaction\_%'
+                   AND name <> 'idle_in_transaction_session_timeout'), '{}'),
        EXISTS (SELECT 1 FROM pg_catalog.pg_class
                WHERE relnamespace = pg_catalog.pg_my_temp_schema())
 )sql";
 
-// The user's settings ($1, JSON), then the limit on an unread result ($2, milliseconds).
-constexpr const char* OwnSessionSetupSql = R"sql(
-SELECT pg_catalog.set_config(s.key, s.value, false)
-FROM (SELECT key, value, 1 AS step FROM pg_catalog.json_each_text($1::json)
-      UNION ALL
-      SELECT 'idle_in_transaction_session_timeout', $2, 2) AS s
-ORDER BY s.step
+// The limit on an unread result ($1, milliseconds); before 9.6 there is none.
+constexpr const char* ReaderLimitSql = R"sql(
+SELECT pg_catalog.set_config('idle_in_transaction_session_timeout', $1, false)
 )sql";
 
-// Before 9.6 there is no such limit.
-constexpr const char* OwnSessionSettingsSql = R"sql(
+// The settings of the session read for ($1, JSON).
+constexpr const char* ReaderSettingsSql = R"sql(
 SELECT pg_catalog.set_config(key, value, false) FROM pg_catalog.json_each_text($1::json)
 )sql";
 
 constexpr const char* QueryCanceled = "57014";
+
+// The position the server names counts from the start of the query, not the DECLARE before it.
+void LocateInQuery(EDatabaseError& error, const AnsiString& declare)
+{
+    if (error.Line == 1)
+        error.Column = std::max(error.Column - int(declare.size()), 1);
+}
 
 AnsiString IdleLimitMs(const TConnectParams& params)
 {
@@ -128,6 +133,11 @@ AnsiString TrimmedEnd(AnsiString text)
 
 } // namespace
 
+struct TPgConnection::Command {
+    AnsiString Sql;
+    std::vector<TValue> Params;
+};
+
 struct TPgConnection::Outcome {
     std::int64_t Rows = 0;
     AnsiString Tag; // the server's command tag, e.g. "COMMIT" or "ROLLBACK"
@@ -160,7 +170,13 @@ struct TPgConnection::Routine {
     }
 };
 
-TPgConnection::TPgConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
+TPgConnection::TPgConnection(TConnectParams params)
+    : TClientConnection(std::move(params)),
+      spare_([params = Params()]() -> std::unique_ptr<TClientConnection> {
+          return OpenReader(params);
+      })
+{
+}
 
 TPgConnection::~TPgConnection()
 {
@@ -251,8 +267,12 @@ void TPgConnection::DoConnect()
         std::lock_guard lock(socketMutex_);
         socket_ = PQsocket(conn_.get());
     }
-    std::lock_guard lock(cancelMutex_);
-    cancel_.reset(PQgetCancel(conn_.get()), PgSupport::CancelFreer());
+    {
+        std::lock_guard lock(cancelMutex_);
+        cancel_.reset(PQgetCancel(conn_.get()), PgSupport::CancelFreer());
+    }
+    if (!reader_)
+        spare_.Prepare();
 }
 
 void TPgConnection::DoDisconnect()
@@ -280,6 +300,7 @@ void TPgConnection::Close()
     }
     conn_.reset();
     transactionFailure_.clear();
+    spare_.Close();
 }
 
 bool TPgConnection::DoConnected() const
@@ -336,72 +357,173 @@ std::unique_ptr<TClientCursor> TPgConnection::DoOpen(const AnsiString& sql,
 std::unique_ptr<TClientCursor> TPgConnection::DoOpenPaged(const AnsiString& sql,
                                                           const std::vector<TValue>& params)
 {
+    if (reader_)
+        return DeclareReadOnly(sql, params);
     if (DoInTransaction())
         return DeclarePaged(sql, params, false);
-    const PgSupport::ResultPtr state = Complete(SessionStateSql, {}, false);
-    const bool temporaryTables = AnsiString(PQgetvalue(state.get(), 0, 1)) == "t";
+    const SessionState state = State();
     // The session's own temporary tables may stand for names in the query: only it can read
     // them, and does, with a held cursor.
-    if (!temporaryTables)
-        if (auto cursor = OpenOnOwnSession(sql, params, PQgetvalue(state.get(), 0, 0)))
+    if (!state.TemporaryTables)
+        if (auto cursor = OpenOnOwnSession(sql, params, state.Settings))
             return cursor;
     return DeclarePaged(sql, params, true);
+}
+
+// Settings change only through commands sent on the session.
+const TPgConnection::SessionState& TPgConnection::State()
+{
+    if (!state_ || state_->Session != session_ || state_->Commands != commandsSent_) {
+        const PgSupport::ResultPtr read = Complete(SessionStateSql, {}, false);
+        state_ = SessionState{session_, commandsSent_, PQgetvalue(read.get(), 0, 0),
+                              AnsiString(PQgetvalue(read.get(), 0, 1)) == "t"};
+    }
+    return *state_;
+}
+
+std::unique_ptr<TPgConnection> TPgConnection::OpenReader(const TConnectParams& params)
+{
+    auto session = std::make_unique<TPgConnection>(params);
+    session->reader_ = true;
+    session->Connect();
+    // The server ends the session once its result is left unread too long.
+    if (PQserverVersion(session->conn_.get()) >= 90600)
+        session->Execute(ReaderLimitSql, {TValue::Of(ftString, IdleLimitMs(params))});
+    return session;
+}
+
+std::unique_ptr<TPgConnection> TPgConnection::Reader()
+{
+    std::unique_ptr<TPgConnection> spare(static_cast<TPgConnection*>(spare_.Take().release()));
+    // The server may have ended it while it stood (an administrator, an idle limit).
+    if (spare && TSpareSession::Quiet(PQsocket(spare->conn_.get())))
+        return spare;
+    try {
+        return OpenReader(Params());
+    } catch (const EDatabaseError& error) {
+        if (Stopped(error))
+            throw;
+        return nullptr;
+    }
 }
 
 std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString& sql,
                                                                const std::vector<TValue>& params,
                                                                const AnsiString& settings)
 {
-    auto session = std::make_unique<TPgConnection>(Params());
-    const TOwnSessions::TBusy opening(OwnSessions(), *session);
-    try {
-        session->Connect();
-        // The user's settings (search path, role, time zone) read the query as the user's
-        // session does; the server ends the session once it is left unread too long.
-        if (PQserverVersion(session->conn_.get()) >= 90600)
-            session->Execute(OwnSessionSetupSql, {TValue::Of(ftString, settings),
-                                                  TValue::Of(ftString, IdleLimitMs(Params()))});
-        else
-            session->Execute(OwnSessionSettingsSql, {TValue::Of(ftString, settings)});
-        session->Execute("START TRANSACTION READ ONLY");
-    } catch (const EDatabaseError& error) {
-        if (Stopped(error))
-            throw;
+    std::unique_ptr<TPgConnection> session = Reader();
+    if (!session)
         return nullptr; // no session of its own to be had: the user's reads it
-    }
+    // The user's settings (search path, role, time zone) read the query as the user's session
+    // does.
+    session->readerSettings_ = settings;
+    const TOwnSessions::TBusy reading(OwnSessions(), *session);
     try {
         auto rows = session->OpenPaged(sql, params);
         return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
                                                 Lifetime());
     } catch (const EDatabaseError& error) {
-        if (Stopped(error) || !MayReadOtherwiseInTheUsersSession(error))
+        // Settings the reader cannot make (a role it may not take) leave the query to the
+        // user's session, as does a query only that session can read.
+        if (Stopped(error) || (session->readerSetUp_ && !MayReadOtherwiseInTheUsersSession(error)))
             throw;
         return nullptr;
     }
 }
 
+std::unique_ptr<TClientCursor> TPgConnection::DeclareReadOnly(const AnsiString& sql,
+                                                              const std::vector<TValue>& params)
+{
+    const AnsiString name = NextCursorName();
+    const AnsiString declare = "DECLARE " + name + " NO SCROLL CURSOR FOR ";
+    constexpr std::size_t SetUpCommands = 2;
+    std::size_t done = 0;
+    PgSupport::ResultPtr first;
+    try {
+        first = Pipelined({{ReaderSettingsSql, {TValue::Of(ftString, readerSettings_)}},
+                           {"START TRANSACTION READ ONLY", {}},
+                           {declare + sql, params},
+                           {"FETCH " + std::to_string(PageRows) + " FROM " + name, {}}},
+                          done);
+    } catch (EDatabaseError& e) {
+        readerSetUp_ = done >= SetUpCommands;
+        if (done == SetUpCommands) // the DECLARE failed
+            LocateInQuery(e, declare);
+        throw;
+    }
+    readerSetUp_ = true;
+    return PagedCursor(name, std::move(first));
+}
+
+PgSupport::ResultPtr TPgConnection::Pipelined(const std::vector<Command>& commands,
+                                              std::size_t& done)
+{
+    done = 0;
+    DiscardActiveCursor();
+    ++commandsSent_;
+    if (!PQenterPipelineMode(conn_.get()))
+        throw CommandFailed(nullptr, {});
+    for (const Command& command : commands) {
+        const PgSupport::ParamArrays arrays(command.Params);
+        if (!PQsendQueryParams(conn_.get(), command.Sql.c_str(), arrays.Count(), arrays.Types(),
+                               arrays.Values(), arrays.Lengths(), arrays.Formats(), 0))
+            throw CommandFailed(nullptr, command.Sql);
+    }
+    if (!PQpipelineSync(conn_.get()))
+        throw CommandFailed(nullptr, {});
+    // Each command's results end with a null; after the first failure the server skips the
+    // rest up to the sync point.
+    std::optional<EDatabaseError> failure;
+    PgSupport::ResultPtr last;
+    for (const Command& command : commands) {
+        while (PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get()))
+            if (PgSupport::IsFailure(result.get()) && !failure)
+                failure = PgSupport::ErrorOf(conn_.get(), result.get(), command.Sql);
+            else
+                last = std::move(result);
+        if (!failure)
+            ++done;
+    }
+    while (PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get()))
+        if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
+            break;
+    PQexitPipelineMode(conn_.get());
+    if (failure) {
+        failure->ConnectionLost = PQstatus(conn_.get()) == CONNECTION_BAD;
+        throw *failure;
+    }
+    return last;
+}
+
 std::unique_ptr<TClientCursor>
 TPgConnection::DeclarePaged(const AnsiString& sql, const std::vector<TValue>& params, bool hold)
 {
-    const AnsiString name = "qdb_page_" + std::to_string(++pagedCursors_);
+    const AnsiString name = NextCursorName();
     const AnsiString declare =
         "DECLARE " + name + " NO SCROLL CURSOR " + (hold ? "WITH HOLD " : "") + "FOR ";
     try {
         Run(declare + sql, params);
     } catch (EDatabaseError& e) {
-        // The position the server names counts from the start of the query, not the DECLARE.
-        if (e.Line == 1)
-            e.Column = std::max(e.Column - int(declare.size()), 1);
+        LocateInQuery(e, declare);
         throw;
     }
-    const std::uint64_t session = session_;
     try {
-        return std::make_unique<TPgPagedCursor>(*this, Lifetime(), name, session,
-                                                FetchPage(name, session));
+        return PagedCursor(name, FetchPage(name, session_));
     } catch (...) {
-        ClosePaged(name, session);
+        ClosePaged(name, session_);
         throw;
     }
+}
+
+AnsiString TPgConnection::NextCursorName()
+{
+    return "qdb_page_" + std::to_string(++pagedCursors_);
+}
+
+std::unique_ptr<TClientCursor> TPgConnection::PagedCursor(const AnsiString& name,
+                                                          PgSupport::ResultPtr first)
+{
+    return std::make_unique<TPgPagedCursor>(*this, Lifetime(), name, session_, std::move(first));
 }
 
 // A cursor that the end of its transaction closed is looked up first: fetching or closing it
@@ -464,6 +586,7 @@ void TPgConnection::Send(const AnsiString& sql, const std::vector<TValue>& param
                          const std::vector<Oid>& types, bool singleRow)
 {
     DiscardActiveCursor();
+    ++commandsSent_;
     inTransactionAtStart_ = DoInTransaction();
     const PgSupport::ParamArrays arrays(params, types);
     if (!PQsendQueryParams(conn_.get(), sql.c_str(), arrays.Count(), arrays.Types(),

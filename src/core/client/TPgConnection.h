@@ -1,12 +1,14 @@
 #pragma once
 
 #include <mutex>
+#include <optional>
 #include <utility>
 #include <vector>
 
 #include "core/client/TBackgroundCancel.h"
 #include "core/client/TClientConnection.h"
 #include "core/client/TPgSupport.h"
+#include "core/client/TSpareSession.h"
 
 class TPgCursor;
 class TPgPagedCursor;
@@ -18,8 +20,9 @@ class TPgPagedCursor;
 // in memory whole; a paged query is a cursor declared on the server and fetched in pages: in
 // the user's open transaction on this session, otherwise in a read-only transaction on a
 // session of its own, which the server ends once the result is left unread for
-// ResultIdleSeconds. Date and time texts are ISO; a timestamp with time zone keeps the server's
-// offset suffix.
+// ResultIdleSeconds. One such session stands ready (a spare, opened in the background after
+// connect and again after each is taken), so a result waits for no connect. Date and time texts are
+// ISO; a timestamp with time zone keeps the server's offset suffix.
 class TPgConnection : public TClientConnection
 {
   public:
@@ -55,6 +58,13 @@ class TPgConnection : public TClientConnection
     friend class TPgPagedCursor;
     struct Outcome;
     struct Routine;
+    struct Command;
+    struct SessionState {
+        std::uint64_t Session = 0;
+        std::uint64_t Commands = 0;
+        AnsiString Settings; // made in this session, as JSON
+        bool TemporaryTables = false;
+    };
 
     void Close();
     // singleRow: the rows come one result each; otherwise in one result.
@@ -67,12 +77,30 @@ class TPgConnection : public TClientConnection
     std::unique_ptr<TClientCursor> OpenTyped(const AnsiString& sql,
                                              const std::vector<TValue>& params,
                                              const std::vector<Oid>& types);
+    // What a session of its own needs of this one, read again only after a command was sent.
+    const SessionState& State();
+    // A session that reads this one's results: connected, the limit on an unread result set,
+    // keeping no spare of its own.
+    static std::unique_ptr<TPgConnection> OpenReader(const TConnectParams& params);
+    // The spare when it still stands, else a session opened now; null when none can be had.
+    std::unique_ptr<TPgConnection> Reader();
+    // Null when the query is better read in the user's session.
     std::unique_ptr<TClientCursor> OpenOnOwnSession(const AnsiString& sql,
                                                     const std::vector<TValue>& params,
                                                     const AnsiString& settings);
+    // On a reader: the settings of the session it reads for, a read-only transaction, the
+    // cursor and its first page, in one round trip.
+    std::unique_ptr<TClientCursor> DeclareReadOnly(const AnsiString& sql,
+                                                   const std::vector<TValue>& params);
+    // Sends the commands together and reads their answers; the last command's result. done
+    // counts the commands that succeeded, also when one failed.
+    PgSupport::ResultPtr Pipelined(const std::vector<Command>& commands, std::size_t& done);
     // A cursor declared in this session (held: it outlives the statement's transaction).
     std::unique_ptr<TClientCursor> DeclarePaged(const AnsiString& sql,
                                                 const std::vector<TValue>& params, bool hold);
+    AnsiString NextCursorName();
+    // A cursor of this session over its first page.
+    std::unique_ptr<TClientCursor> PagedCursor(const AnsiString& name, PgSupport::ResultPtr first);
     Routine LookupRoutine(const AnsiString& name);
     AnsiString QuoteIdentifier(const AnsiString& identifier);
     AnsiString CallStatement(const Routine& routine);
@@ -107,10 +135,18 @@ class TPgConnection : public TClientConnection
     TPgCursor* activeCursor_ = nullptr;
     std::uint64_t session_ = 0;      // counts the sessions opened, so a cursor knows its own
     std::uint64_t pagedCursors_ = 0; // names the paged cursors
+    std::uint64_t commandsSent_ = 0; // tells whether the state read last still holds
+    std::optional<SessionState> state_;
+    // A session that reads another's results keeps no spare, and makes that session's
+    // settings (JSON) before each paged query.
+    bool reader_ = false;
+    AnsiString readerSettings_;
+    bool readerSetUp_ = false; // those settings made and its transaction started
     // While a statement streams the server cannot be asked: the state it started in holds.
     bool inTransactionAtStart_ = false;
     // Why the open transaction failed, for the COMMIT that the server turns into ROLLBACK.
     AnsiString transactionFailure_;
+    TSpareSession spare_;
     // Last: a request still on its way ends before the parts it uses go.
     TBackgroundCancel canceller_;
 };
