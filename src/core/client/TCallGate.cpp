@@ -30,12 +30,21 @@ void TCallGate::Enter()
         const std::thread::id self = std::this_thread::get_id();
         if (depth_ > 0 && owner_ != self)
             throw EConnectionBusy();
+        if (refused_)
+            throw Refusal();
         first = depth_ == 0;
         owner_ = self;
         ++depth_;
     }
-    if (first && currentWork)
-        currentWork->Hold(shared_from_this());
+    if (first && currentWork && !currentWork->Hold(shared_from_this())) {
+        Leave();
+        throw Refusal();
+    }
+}
+
+EDatabaseError TCallGate::Refusal()
+{
+    return EDatabaseError("The work was stopped because the server did not answer.");
 }
 
 void TCallGate::Leave()
@@ -51,7 +60,7 @@ bool TCallGate::Busy()
     return depth_ > 0;
 }
 
-void TCallGate::SetBreaks(std::function<void()> cancel, std::function<void()> abort)
+void TCallGate::SetBreaks(std::function<void()> cancel, std::function<bool()> abort)
 {
     std::lock_guard lock(mutex_);
     cancel_ = std::move(cancel);
@@ -65,12 +74,17 @@ void TCallGate::Cancel()
         cancel_();
 }
 
-void TCallGate::Abort()
+bool TCallGate::AbortOrRefuse()
 {
     std::lock_guard lock(mutex_);
+    // Held by the work alone (no call runs on the session), or its call waits on another
+    // session: the session stays whole.
+    if (depth_ <= 1 || !abort_ || !abort_()) {
+        refused_ = true;
+        return false;
+    }
     aborted_ = true;
-    if (abort_)
-        abort_();
+    return true;
 }
 
 EDatabaseError TCallGate::LostError(const EDatabaseError& error)
@@ -91,17 +105,17 @@ TCallGate::TWork::~TWork()
     ReleaseAll();
 }
 
-void TCallGate::TWork::Hold(std::shared_ptr<TCallGate> gate)
+bool TCallGate::TWork::Hold(std::shared_ptr<TCallGate> gate)
 {
+    std::lock_guard lock(mutex_);
     // Held once more, until the work ends.
     {
-        std::lock_guard lock(gate->mutex_);
+        std::lock_guard gateLock(gate->mutex_);
         ++gate->depth_;
     }
-    std::lock_guard lock(mutex_);
-    if (aborted_)
-        gate->Abort();
-    held_.push_back(std::move(gate));
+    held_.push_back(gate);
+    // Entered for a call after the work was broken off: the call is about to run.
+    return !aborted_ || gate->AbortOrRefuse();
 }
 
 void TCallGate::TWork::ReleaseAll()
@@ -111,8 +125,13 @@ void TCallGate::TWork::ReleaseAll()
         std::lock_guard lock(mutex_);
         held.swap(held_);
     }
-    for (const std::shared_ptr<TCallGate>& gate : held)
+    for (const std::shared_ptr<TCallGate>& gate : held) {
+        {
+            std::lock_guard lock(gate->mutex_);
+            gate->refused_ = false;
+        }
         gate->Leave();
+    }
 }
 
 void TCallGate::TWork::Cancel()
@@ -127,7 +146,7 @@ void TCallGate::TWork::Abort()
     std::lock_guard lock(mutex_);
     aborted_ = true;
     for (const std::shared_ptr<TCallGate>& gate : held_)
-        gate->Abort();
+        gate->AbortOrRefuse();
 }
 
 TCallGate::TWork::TScope::TScope(TWork& work) : work_(work)

@@ -45,8 +45,10 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
 
         // Asks the servers of the sessions the work holds to stop what runs there.
         void Cancel();
-        // Breaks off the sessions the work holds: their running calls end with the
-        // connection lost, and so does any later call of the work.
+        // Breaks off the sessions the work holds that a call waits on: those calls end with
+        // the connection lost, and so does a call the work begins later on another session.
+        // A held session between two calls, or whose call waits on a session of its own, is
+        // left whole (the user's transaction stays) and refuses the work's later calls.
         void Abort();
 
         class TScope
@@ -63,7 +65,8 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
 
       private:
         friend class TCallGate;
-        void Hold(std::shared_ptr<TCallGate> gate);
+        // False when the work was broken off and the gate, held, refuses the work's calls.
+        bool Hold(std::shared_ptr<TCallGate> gate);
         void ReleaseAll();
 
         std::mutex mutex_;
@@ -72,9 +75,10 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
     };
 
     // How the session behind the gate is stopped from another thread: cancel asks its server
-    // to stop the running statement, abort breaks the session off. Empty once the session's
-    // owner has gone.
-    void SetBreaks(std::function<void()> cancel, std::function<void()> abort);
+    // to stop the running statement, abort breaks the session off, or says false when the call
+    // running waits on another session (a result's own session, broken off through its own
+    // gate). Empty once the session's owner has gone.
+    void SetBreaks(std::function<void()> cancel, std::function<bool()> abort);
     // Whether some thread is inside now.
     bool Busy();
     // The error of a call that found the session gone, telling why when it was broken off.
@@ -84,12 +88,16 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
     void Enter();
     void Leave();
     void Cancel();
-    void Abort();
+    // Breaks the session off when a call waits on it (true), else refuses the work's later
+    // calls.
+    bool AbortOrRefuse();
+    static EDatabaseError Refusal();
 
     std::mutex mutex_;
     std::thread::id owner_;
     int depth_ = 0;
     std::function<void()> cancel_;
-    std::function<void()> abort_;
+    std::function<bool()> abort_;
     bool aborted_ = false;
+    bool refused_ = false;
 };

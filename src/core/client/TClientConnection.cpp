@@ -5,7 +5,13 @@
 
 TClientConnection::TClientConnection(TConnectParams params) : params_(std::move(params))
 {
-    gate_->SetBreaks([this] { Cancel(); }, [this] { DoAbort(); });
+    gate_->SetBreaks([this] { Cancel(); },
+                     [this] {
+                         if (ownSessions_->AnyBusy())
+                             return false;
+                         DoAbort();
+                         return true;
+                     });
 }
 
 TClientConnection::~TClientConnection()

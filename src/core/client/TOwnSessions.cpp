@@ -23,3 +23,9 @@ void TOwnSessions::CancelBusy()
     for (TClientConnection* session : busy_)
         session->Cancel();
 }
+
+bool TOwnSessions::AnyBusy()
+{
+    std::lock_guard lock(mutex_);
+    return !busy_.empty();
+}

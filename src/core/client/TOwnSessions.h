@@ -27,6 +27,8 @@ class TOwnSessions
     };
 
     void CancelBusy();
+    // Whether a session works for the connection now.
+    bool AnyBusy();
 
   private:
     std::mutex mutex_;

@@ -1,0 +1,533 @@
+// A server that stops answering while a result is open in an SQL editor: each command that
+// reaches the server from a window (the next statement, more rows of the grid, the databases
+// box, the schema list of a new connection, Start, Commit and Rollback, a DDL dialog's Execute,
+// the index dialog, an object list's drop and rename, a new SQL editor's completion lists)
+// shows the "Running..." box while the window lives on; the box's Cancel, and the Disconnect it
+// offers when the server does not answer the cancel either, give the window back, and once the
+// server answers again the next statement runs. The server is stopped for this test's sessions
+// alone by a relay between the program and the server, paused at once or when the program sends
+// a given statement.
+#include <iostream>
+
+#include <QAbstractItemView>
+#include <QAction>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QWindow>
+
+#include "MainFormFixture.h"
+#include "browser/TModalRunner.h"
+#include "browser/TTablesActions.h"
+#include "browser/T_ChildIndexes.h"
+#include "browser/T_ChildTables.h"
+#include "browser/T_dlgAddColumn.h"
+#include "browser/T_dlgAddIndex.h"
+#include "core/access/Connect.h"
+#include "core/access/IBaseConnection.h"
+#include "core/client/TClientConnection.h"
+#include "core/client/TClientFactory.h"
+#include "core/grid/VirtualGrid.h"
+#include "core/ui/TStatementWait.h"
+#include "editor/TDataSetTableModel.h"
+#include "editor/TScriptedPrompt.h"
+#include "editor/TSynEdit.h"
+#include "editor/T_ChildSQL.h"
+#include "support/ScreenClick.h"
+#include "support/TPausingProxy.h"
+#include "support/TWaitWatch.h"
+#include "support/TestServers.h"
+#include "ui_T_ChildBasic.h"
+#include "ui_T_ChildTables.h"
+#include "ui_T_dlgAddColumn.h"
+
+namespace
+{
+
+// How long set-up steps and a wait's end may take on a loaded machine.
+constexpr int LoadedMs = 60000;
+
+// One server: its fixture (%1 standing for the names' prefix), a query with far more rows than
+// a grid reads at first, and the statements a paused relay stops before.
+struct TStoppedServer {
+    const char* Name;
+    TClientKind Kind;
+    ConnectionType Connection;
+    std::vector<const char*> Fixture;
+    const char* ManyRows;
+    const char* SchemaList;
+    const char* ColumnComment;
+};
+
+const TStoppedServer Servers[] = {
+    {"PostgreSQL",
+     TClientKind::PostgreSQL,
+     ctype::PostgreSQL,
+     {"DROP TABLE IF EXISTS %1_t, %1_d CASCADE",
+      "CREATE TABLE %1_t (id integer PRIMARY KEY, \"select\" varchar(40), \"Mixed Case\" text, "
+      "amount numeric(12,2), ratio double precision, seen timestamptz, doc jsonb, raw bytea)",
+      "INSERT INTO %1_t VALUES (1, 'Zoë''s \"quote\"', '  blank lead', 12.5, 0.1, now(), "
+      "'{\"k\": [1, null]}', '\\x00ff'), (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+      "(3, '%_under', 'ÄÖÜ', -1, 1e300, now(), 'null', '\\x')",
+      "CREATE INDEX %1_t_label ON %1_t (\"select\")", "CREATE TABLE %1_d AS SELECT * FROM %1_t"},
+     "select g.n, t.* from %1_t t cross join generate_series(1, 40000) as g(n) order by g.n, t.id",
+     "FROM pg_namespace ORDER BY NSPNAME",
+     "COMMENT ON COLUMN"},
+    {"MariaDB",
+     TClientKind::MySQL,
+     ctype::MySQL,
+     {"DROP TABLE IF EXISTS %1_t, %1_d",
+      "CREATE TABLE %1_t (id INT PRIMARY KEY, `select` VARCHAR(40), `Mixed Case` TEXT, "
+      "amount DECIMAL(12,2), ratio DOUBLE, seen DATETIME, doc JSON, raw BLOB)",
+      "INSERT INTO %1_t VALUES (1, 'Zoë''s \"quote\"', '  blank lead', 12.5, 0.1, NOW(), "
+      "'{\"k\": [1, null]}', X'00ff'), (2, NULL, NULL, NULL, NULL, NULL, NULL, NULL), "
+      "(3, '%_under', 'ÄÖÜ', -1, 1e300, NOW(), 'null', X'')",
+      "CREATE INDEX %1_t_label ON %1_t (`select`)", "CREATE TABLE %1_d AS SELECT * FROM %1_t"},
+     "select g.seq, t.* from %1_t t cross join seq_1_to_40000 g order by g.seq, t.id",
+     "show databases",
+     "ALTER TABLE"},
+};
+
+void PrintTo(const TStoppedServer& server, std::ostream* out)
+{
+    *out << server.Name;
+}
+
+// Watches the waits of one command: a 50 ms timer ticks through them, and each "Running..."
+// box, as soon as the user can see it, is cancelled with a click and, when it then offers
+// Disconnect (the server answers no cancel either), disconnected with a click.
+class TStoppedWatch
+{
+  public:
+    TStoppedWatch(const QElapsedTimer& command, std::function<void()> disconnected)
+        : command_(command), disconnected_(std::move(disconnected))
+    {
+        ticker_.setInterval(50);
+        QObject::connect(&ticker_, &QTimer::timeout, [this] { Tick(); });
+        ticker_.start();
+    }
+    ~TStoppedWatch() { ticker_.stop(); }
+
+    int Ticks = 0;
+    int Boxes = 0;
+    int Disconnects = 0;
+    // From the user's command to the first box on the screen.
+    qint64 FirstBoxMs = -1;
+    int TicksBeforeBox = 0;
+
+  private:
+    void Tick()
+    {
+        ++Ticks;
+        QWidget* shown = ShownRunningBox();
+        if (!shown || !shown->windowHandle() || !shown->windowHandle()->isExposed())
+            return;
+        auto* button = shown->findChild<QPushButton*>("btnCancel");
+        if (shown != box_) {
+            box_ = shown;
+            disconnectClicked_ = false;
+            if (++Boxes == 1) {
+                FirstBoxMs = command_.elapsed();
+                TicksBeforeBox = Ticks - 1;
+            }
+            ASSERT_EQ(button->text(), "Cancel");
+            ScreenClick::Click(button);
+            return;
+        }
+        if (!disconnectClicked_ && button->text() == "Disconnect" && button->isEnabled()) {
+            disconnectClicked_ = true;
+            ++Disconnects;
+            ScreenClick::Click(button);
+            disconnected_();
+        }
+    }
+
+    const QElapsedTimer& command_;
+    std::function<void()> disconnected_;
+    QTimer ticker_;
+    QPointer<QWidget> box_;
+    bool disconnectClicked_ = false;
+};
+
+class StoppedServerOnDisplay;
+
+// One command of a window that reaches the server: what is set up while the server answers,
+// the statement the relay stops before (none: the relay is paused before the command), and
+// the command as the user gives it.
+struct TStoppedCall {
+    const char* Name;
+    void (StoppedServerOnDisplay::*Prepare)();
+    const char* (*StopAt)(const TStoppedServer&);
+    void (StoppedServerOnDisplay::*Act)();
+};
+
+class StoppedServerOnDisplay
+    : public MainFormFixture,
+      public ::testing::WithParamInterface<std::tuple<TStoppedServer, TStoppedCall>>
+{
+  public:
+    const TStoppedServer& Server() const { return std::get<0>(GetParam()); }
+
+    // The cases, and the offscreen and real-display runs of each, may run at once on the same
+    // servers: each has tables of its own.
+    AnsiString Filled(AnsiString text) const
+    {
+        const AnsiString prefix = "qdb_stopped_" +
+                                  QGuiApplication::platformName().toLower().toStdString() + "_" +
+                                  QString(std::get<1>(GetParam()).Name).toLower().toStdString();
+        for (size_t at = text.find("%1"); at != AnsiString::npos; at = text.find("%1", at))
+            text.replace(at, 2, prefix);
+        return text;
+    }
+
+    void PrepareNothing() {}
+
+    void RunNextStatement()
+    {
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::TypeInto(editor->Editor, "select 'next' as \"select\""));
+        QTest::keyClick(editor->Editor, Qt::Key_E, Qt::ControlModifier);
+    }
+
+    void ReadMoreRows()
+    {
+        QTableView* grid = Grid(editor);
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(grid, grid->model()->index(0, 1)));
+        QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    }
+
+    void ChooseOtherDatabase()
+    {
+        QComboBox* box = form->TBXcbDatabases;
+        ASSERT_GE(box->count(), 2);
+        const QString other = box->itemText(box->currentIndex() == 0 ? 1 : 0);
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(box));
+        QAbstractItemView* list = box->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+        ScreenClick::ClickItem(list, box->model()->index(box->findText(other), 0));
+    }
+
+    void ConnectAgain() { ChooseFromMainMenu("mnuStandard", "actConnect"); }
+    void StartTransaction() { ChooseFromMainMenu("mnuTransaction", "actTransactionStart"); }
+    void Commit() { ChooseFromMainMenu("mnuTransaction", "actTransactionCommit"); }
+    void Rollback() { ChooseFromMainMenu("mnuTransaction", "actTransactionRollback"); }
+    void StartedTransaction()
+    {
+        ASSERT_NO_FATAL_FAILURE(StartTransaction());
+        ASSERT_TRUE(TDatabaseManager::Instance()->GetConnection()->InTransaction());
+    }
+
+    void OpenTablesWindow()
+    {
+        tables = Open<T_ChildTables>("actTables");
+        ASSERT_TRUE(tables);
+        tables->Prompt = prompt;
+        TVirtualGrid* list = tables->ui->TablesList;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(list, Filled("%1_d")) >= 0; }, LoadedMs));
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::ClickItem(list, list->GetNodeAtIndex(RowOf(list, Filled("%1_d")))));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !tables->TablesChangeTimer.isActive() && !TStatementWait::Running() &&
+                       RowOf(tables->ui->ColumnsGrid, "Mixed Case") >= 0;
+            },
+            LoadedMs));
+    }
+    void AddColumnWithComment()
+    {
+        TModalRunner::SetRunner([this](QDialog& shown) {
+            auto& dialog = dynamic_cast<T_dlgAddColumn&>(shown);
+            dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtColumnName, "note"));
+            EXPECT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->cbDataType, "varchar"));
+            EXPECT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->cbLength, "30"));
+            EXPECT_NO_FATAL_FAILURE(
+                ScreenClick::TypeInto(dialog.ui->edtComment, "the user's \"note\" 100%"));
+            actionStarted.start();
+            EXPECT_NO_FATAL_FAILURE(
+                ScreenClick::Click(dialog.findChild<QPushButton*>("btnExecute")));
+            // A statement that failed leaves the dialog open with its entries; the user
+            // closes it.
+            if (dialog.isVisible())
+                EXPECT_NO_FATAL_FAILURE(
+                    ScreenClick::Click(dialog.findChild<QPushButton*>("btnCancel")));
+            EXPECT_FALSE(dialog.isVisible());
+            // Shown here in place of a modal run, whose end gives the main window the keys.
+            QApplication::setActiveWindow(form.get());
+            return dialog.result();
+        });
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::ClickTab(tables->ui->Indexes_Constraints, tables->ui->TabColumns));
+        ScreenClick::ClickButtonOf(tables->findChild<QWidget*>("ColumnsGridBar"),
+                                   tables->Actions->actAddColumn);
+    }
+    void OpenIndexDialog()
+    {
+        TModalRunner::SetRunner([this](QDialog& shown) {
+            indexDialogShown = dynamic_cast<T_dlgAddIndex*>(&shown) != nullptr;
+            return int(QDialog::Rejected);
+        });
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::ClickTab(tables->ui->Indexes_Constraints, tables->ui->TabIndexes));
+        ScreenClick::ClickButtonOf(tables->findChild<QWidget*>("IndexesGridBar"),
+                                   tables->Actions->actCreateIndex);
+    }
+
+    void OpenIndexesWindow()
+    {
+        indexes = Open<T_ChildIndexes>("actIndexes");
+        ASSERT_TRUE(indexes);
+        indexes->Prompt = prompt;
+        TVirtualGrid* list = indexes->ui->MainList;
+        const auto row = [&] {
+            for (int i = 0; i < list->GetRowCount(); ++i)
+                if (list->GetCells(0, i).ends_with(Filled("%1_t_label")))
+                    return i;
+            return -1;
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row() >= 0; }, LoadedMs));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(list, list->GetNodeAtIndex(row())));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !indexes->ListChangeTimer.isActive() && !TStatementWait::Running() &&
+                       indexes->ui->Grid->GetRowCount() > 0;
+            },
+            LoadedMs));
+    }
+    void DropFromList()
+    {
+        prompt->Answers = {true};
+        ScreenClick::ClickButtonOf(indexes->findChild<QWidget*>("TBXToolbar2"), indexes->actDrop);
+    }
+    void RenameInList()
+    {
+        prompt->Names = {Filled("%1_renamed")};
+        ScreenClick::ClickButtonOf(indexes->findChild<QWidget*>("TBXToolbar2"), indexes->actRename);
+    }
+
+    void OpenEditor() { ChooseFromMainMenu("mnuStandard", "actSQL"); }
+
+  protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        TChildFactories::Register(ChildKind::SQL, NewChildSQL);
+        TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+        TChildFactories::RegisterWindow<T_ChildIndexes>(ChildKind::Indexes);
+    }
+    void TearDown() override
+    {
+        TModalRunner::SetRunner({});
+        if (relay)
+            relay->Resume();
+        if (form)
+            form->findChild<QAction*>("WindowCloseAllAct")->trigger();
+        MainFormFixture::TearDown();
+        // The relay outlives the connections through it.
+        relay.reset();
+    }
+
+    void Connect(const TConnectParams& server)
+    {
+        ServerType found = stype::None;
+        ASSERT_TRUE(OpenConnection(Server().Connection, server.User, server.Password, "127.0.0.1",
+                                   0, server.Database, found, relay->Port()));
+    }
+
+    void CreateFixture(const TConnectParams& server)
+    {
+        const auto direct = CreateClientConnection(Server().Kind, server);
+        for (const char* sql : Server().Fixture)
+            direct->Execute(Filled(sql));
+        if (direct->InTransaction())
+            direct->Commit();
+    }
+
+    template <class Window> Window* Open(const char* command)
+    {
+        ChooseFromMainMenu("mnuStandard", command);
+        const QList<QMdiSubWindow*> children =
+            form->MDIArea()->subWindowList(QMdiArea::CreationOrder);
+        return children.isEmpty() ? nullptr : qobject_cast<Window*>(children.last());
+    }
+
+    // Opens the menu of the main window's menu bar and clicks the command in it.
+    void ChooseFromMainMenu(const char* menuName, const char* command)
+    {
+        auto* menu = form->findChild<QMenu*>(menuName);
+        auto* action = form->findChild<QAction*>(command);
+        ASSERT_TRUE(menu && action) << menuName << " " << command;
+        QMenuBar* bar = form->menuBar();
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::ClickAt(bar, bar->actionGeometry(menu->menuAction()).center()));
+        ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); })) << menuName;
+        ASSERT_TRUE(action->isVisible() && action->isEnabled()) << command;
+        actionStarted.start();
+        QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                          menu->actionGeometry(action).center());
+    }
+
+    static QTableView* Grid(T_ChildSQL* window) { return window->findChild<QTableView*>("DBGrid"); }
+
+    static int RowOf(TVirtualGrid* grid, const AnsiString& name)
+    {
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            if (grid->GetCells(0, row) == name)
+                return row;
+        return -1;
+    }
+
+    // An SQL editor showing the first rows of a result with far more rows.
+    void OpenResult()
+    {
+        editor = Open<T_ChildSQL>("actSQL");
+        ASSERT_TRUE(editor);
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::TypeInto(editor->Editor, Filled(Server().ManyRows).c_str()));
+        QTest::keyClick(editor->Editor, Qt::Key_E, Qt::ControlModifier);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return editor->GridModel && editor->GridModel->rowCount() > 0; }, LoadedMs));
+        ASSERT_TRUE(editor->GridModel->canFetchMore({})) << "the result is still open";
+        EXPECT_EQ(Grid(editor)->model()->index(0, 2).data().toString().toStdString(),
+                  "Zoë's \"quote\"");
+        ASSERT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    }
+
+    // The user runs a statement in the first editor, as the next one after the stop.
+    QString RunInEditor(const QString& sql)
+    {
+        QMdiSubWindow* child = editor;
+        form->MDIArea()->setActiveSubWindow(child);
+        EXPECT_NO_FATAL_FAILURE(ScreenClick::TypeInto(editor->Editor, sql));
+        QTest::keyClick(editor->Editor, Qt::Key_E, Qt::ControlModifier);
+        if (!QTest::qWaitFor([&] { return !TStatementWait::Running(); }, LoadedMs))
+            return "still running";
+        return editor->GridModel && editor->GridModel->rowCount() == 1
+                   ? editor->GridModel->index(0, 0).data().toString()
+                   : QString();
+    }
+
+    std::unique_ptr<TPausingProxy> relay;
+    QElapsedTimer actionStarted;
+    T_ChildSQL* editor = nullptr;
+    T_ChildTables* tables = nullptr;
+    T_ChildIndexes* indexes = nullptr;
+    bool indexDialogShown = false;
+    std::shared_ptr<TScriptedPrompt> prompt = std::make_shared<TScriptedPrompt>();
+};
+
+const char* AtOnce(const TStoppedServer&)
+{
+    return "";
+}
+
+const TStoppedCall Calls[] = {
+    {"NextStatement", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
+     &StoppedServerOnDisplay::RunNextStatement},
+    {"MoreRows", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
+     &StoppedServerOnDisplay::ReadMoreRows},
+    {"DatabasesBox", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
+     &StoppedServerOnDisplay::ChooseOtherDatabase},
+    {"SchemaList", &StoppedServerOnDisplay::PrepareNothing,
+     [](const TStoppedServer& server) { return server.SchemaList; },
+     &StoppedServerOnDisplay::ConnectAgain},
+    {"Start", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
+     &StoppedServerOnDisplay::StartTransaction},
+    {"Commit", &StoppedServerOnDisplay::StartedTransaction, AtOnce,
+     &StoppedServerOnDisplay::Commit},
+    {"Rollback", &StoppedServerOnDisplay::StartedTransaction, AtOnce,
+     &StoppedServerOnDisplay::Rollback},
+    {"DdlDialogExecute", &StoppedServerOnDisplay::OpenTablesWindow,
+     [](const TStoppedServer& server) { return server.ColumnComment; },
+     &StoppedServerOnDisplay::AddColumnWithComment},
+    {"IndexDialog", &StoppedServerOnDisplay::OpenTablesWindow, AtOnce,
+     &StoppedServerOnDisplay::OpenIndexDialog},
+    {"ListDrop", &StoppedServerOnDisplay::OpenIndexesWindow, AtOnce,
+     &StoppedServerOnDisplay::DropFromList},
+    {"ListRename", &StoppedServerOnDisplay::OpenIndexesWindow, AtOnce,
+     &StoppedServerOnDisplay::RenameInList},
+    {"EditorCompletion", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
+     &StoppedServerOnDisplay::OpenEditor},
+};
+
+void PrintTo(const TStoppedCall& call, std::ostream* out)
+{
+    *out << call.Name;
+}
+
+} // namespace
+
+TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
+{
+    const TStoppedCall& call = std::get<1>(GetParam());
+    QDB_NEED(params, Server().Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
+                                                              : TestServers::MariaDB());
+    ASSERT_NO_FATAL_FAILURE(CreateFixture(params));
+    relay = std::make_unique<TPausingProxy>(params.Server, params.Port);
+    Start();
+    form->resize(1280, 800);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ConnectAction = [&] { Connect(params); };
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMainMenu("mnuStandard", "actConnect"));
+    ASSERT_TRUE(TDatabaseManager::Instance()->GetConnection());
+    ASSERT_NO_FATAL_FAILURE(OpenResult());
+    ASSERT_NO_FATAL_FAILURE((this->*call.Prepare)());
+    ASSERT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+
+    const AnsiString stopAt = call.StopAt(Server());
+    if (stopAt.empty())
+        relay->Pause();
+    else
+        relay->PauseAt(stopAt);
+    {
+        actionStarted.start();
+        TStoppedWatch watch(actionStarted, [this] { relay->Resume(); });
+        ASSERT_NO_FATAL_FAILURE((this->*call.Act)());
+        const qint64 fromAction = actionStarted.elapsed();
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] { return watch.Disconnects > 0 && !TStatementWait::Running(); }, LoadedMs))
+            << "boxes " << watch.Boxes << ", disconnects " << watch.Disconnects;
+        std::cout << "[ box      ] " << Server().Name << " " << call.Name << ": first box "
+                  << watch.FirstBoxMs << " ms after the command (which returned after "
+                  << fromAction << " ms), " << watch.Boxes << " box(es), " << watch.TicksBeforeBox
+                  << " ticks before it, " << watch.Ticks << " in all\n";
+        EXPECT_TRUE(relay->Paused() || watch.Disconnects > 0) << "the server was stopped";
+        EXPECT_GE(watch.Boxes, 1) << "the box came";
+        EXPECT_GT(watch.Ticks, watch.TicksBeforeBox) << "the window's timers ran in the wait";
+    }
+    relay->Resume();
+    EXPECT_FALSE(ShownRunningBox());
+    EXPECT_FALSE(TStatementWait::Running());
+    std::cout << "[ shown    ] " << ::testing::PrintToString(boxes) << "\n";
+
+    // The window takes the user's keys again, and the next statement runs. (The offscreen
+    // platform gives activation to a menu or list that opens and to nobody when it closes:
+    // the user's click makes the main window active again there.)
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    if (!QApplication::activeWindow())
+        QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    EXPECT_EQ(RunInEditor("select 'alive' as \"Order\"").toStdString(), "alive")
+        << ::testing::PrintToString(boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StoppedServerOnDisplay,
+                         ::testing::Combine(::testing::ValuesIn(Servers),
+                                            ::testing::ValuesIn(Calls)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).Name) + "_" +
+                                    std::get<1>(info.param).Name;
+                         });
