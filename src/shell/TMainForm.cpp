@@ -187,6 +187,9 @@ TMainForm::TMainForm(QWidget* owner, Services services)
         TApplication::ShowCurrentException();
     }
     ShowSettingsNotices();
+    // A server that does not answer a connect is waited for as for a statement: the program
+    // lives on and the running box comes.
+    SetConnectWait([](const std::function<void()>& connect) { TStatementWait::Run(connect); });
     // An error of the first connect (a catalog list that fails) is shown; the start goes on.
     try {
         actConnectExecute();
@@ -198,6 +201,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
 
 TMainForm::~TMainForm()
 {
+    SetConnectWait({});
     // The window lists are not refreshed while the windows go.
     ui->MDIArea->viewport()->removeEventFilter(this);
     ui->MDIArea->disconnect(this);

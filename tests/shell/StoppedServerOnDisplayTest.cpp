@@ -1,6 +1,6 @@
 // A server that stops answering while a result is open in an SQL editor: each command that
 // reaches the server from a window (the next statement, more rows of the grid, the databases
-// box, the schema list of a new connection, Start, Commit and Rollback, a DDL dialog's Execute,
+// box, a new connection and its schema list, Start, Commit and Rollback, a DDL dialog's Execute,
 // the index dialog, an object list's drop and rename, a new SQL editor's completion lists)
 // shows the "Running..." box while the window lives on; the box's Cancel, and the Disconnect it
 // offers when the server does not answer the cancel either, give the window back, and once the
@@ -218,6 +218,14 @@ class StoppedServerOnDisplay
     }
 
     void ConnectAgain() { ChooseFromMainMenu("mnuStandard", "actConnect"); }
+    // A connect in progress cannot be broken off: it ends when the server answers or its
+    // time is up.
+    void ShortConnectTimeout()
+    {
+        TConfig::Instance()
+            ->OpenSection("Environment\\Preferences")
+            ->WriteInteger("ConnectTimeout", 8);
+    }
     void StartTransaction() { ChooseFromMainMenu("mnuTransaction", "actTransactionStart"); }
     void Commit() { ChooseFromMainMenu("mnuTransaction", "actTransactionCommit"); }
     void Rollback() { ChooseFromMainMenu("mnuTransaction", "actTransactionRollback"); }
@@ -441,6 +449,8 @@ const TStoppedCall Calls[] = {
      &StoppedServerOnDisplay::ChooseOtherDatabase},
     {"SchemaList", &StoppedServerOnDisplay::PrepareNothing,
      [](const TStoppedServer& server) { return server.SchemaList; },
+     &StoppedServerOnDisplay::ConnectAgain},
+    {"Connect", &StoppedServerOnDisplay::ShortConnectTimeout, AtOnce,
      &StoppedServerOnDisplay::ConnectAgain},
     {"Start", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
      &StoppedServerOnDisplay::StartTransaction},

@@ -129,11 +129,22 @@ ConnectPreparer& ThePreparer()
     return preparer;
 }
 
+ConnectWait& TheConnectWait()
+{
+    static ConnectWait wait;
+    return wait;
+}
+
 } // namespace
 
 void SetConnectPreparer(ConnectPreparer preparer)
 {
     ThePreparer() = std::move(preparer);
+}
+
+void SetConnectWait(ConnectWait wait)
+{
+    TheConnectWait() = std::move(wait);
 }
 
 bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiString& password,
@@ -151,7 +162,10 @@ bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiStrin
     TCustomConnection* component =
         manager->Own(std::make_unique<TCustomConnection>(setup.Kind, std::move(setup.Params)));
     component->DatabaseName = "DB" + NewGUIDText();
-    component->Open();
+    if (TheConnectWait())
+        TheConnectWait()([component] { component->Open(); });
+    else
+        component->Open();
     if (!component->Connected())
         return false;
 

@@ -11,6 +11,12 @@ using ConnectPreparer = std::function<void(ConnectionType type, const AnsiString
 // Replaces the preparer; an empty one readies nothing.
 void SetConnectPreparer(ConnectPreparer preparer);
 
+// Where a connect's wait for the server runs (installed by a layer above this one: the
+// statement wait, so that the window lives on and shows the running box while a server that
+// does not answer is waited for); an empty one connects right on the caller's thread.
+using ConnectWait = std::function<void(const std::function<void()>& connect)>;
+void SetConnectWait(ConnectWait wait);
+
 // Opens a connection of the given type with what the user typed, after readying its database
 // and closing the current one, and registers it with the connection manager. True when the
 // connection is open; serverType then holds the kind of server found. Connect errors reach the
