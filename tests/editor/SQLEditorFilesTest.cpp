@@ -109,9 +109,11 @@ class SQLEditorFilesTest : public SQLEditorWindowFixture
 
 TEST_F(SQLEditorFilesTest, FilesKeepTheirEncodingByteOrderMarkAndLineEnds)
 {
+    // Counted by the compiler: the NULs inside would end a length found by strlen.
+    static constexpr char Row[] = "select 1;\n\0\0\x01\0row\n";
     QByteArray nulls = "-- rows as a tool dumped them\n";
     while (nulls.size() < 10265)
-        nulls += QByteArray("select 1;\n\0\0\x01\0row\n", 20);
+        nulls += QByteArray(Row, sizeof Row - 1);
     const struct {
         const char* File;
         QByteArray Bytes;
