@@ -375,7 +375,8 @@ void T_ChildSQL::CreateParamsPanel()
     auto* splitter = new QSplitter(Qt::Horizontal, ui->Default);
     splitter->setObjectName("SplitterParams");
     splitter->setHandleWidth(3);
-    ui->defaultLayout->replaceWidget(ui->DBGrid, splitter);
+    // The layout hands the grid's old item back: it is no longer the layout's to delete.
+    delete ui->defaultLayout->replaceWidget(ui->DBGrid, splitter);
     ParamsPanel = new T_ParamsPanel(splitter);
     ParamsPanel->setObjectName("pnlParameters");
     splitter->addWidget(ParamsPanel);
