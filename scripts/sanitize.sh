@@ -47,7 +47,7 @@ run_tests() {
   # memory errors, after which nothing the process does can be trusted.
   # UndefinedBehaviorSanitizer beside AddressSanitizer writes to the error output whatever its
   # log_path says: ctest -V keeps every test's output in the log, where findings.py reads it.
-  ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:exitcode=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1" \
+  ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:exitcode=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$SUPPRESSIONS/asan.supp" \
     LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:exitcode=0:print_suppressions=0" \
     UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=0:suppressions=$SUPPRESSIONS/ubsan.supp" \
     TSAN_OPTIONS="log_path=$reports/tsan:exitcode=0:second_deadlock_stack=1:history_size=4:suppressions=$SUPPRESSIONS/tsan.supp:print_suppressions=0" \
