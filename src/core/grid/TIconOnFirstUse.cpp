@@ -29,9 +29,12 @@ QList<QSize> TIconOnFirstUse::availableSizes(QIcon::Mode mode, QIcon::State stat
     return Loaded().availableSizes(mode, state);
 }
 
+// Asked by every button and menu entry as it is laid out, long before it is drawn: a picture
+// not made yet counts as there (each list names pictures that draw), so laying out a window
+// reads none of them.
 bool TIconOnFirstUse::isNull()
 {
-    return Loaded().isNull();
+    return icon_ && icon_->isNull();
 }
 
 QString TIconOnFirstUse::key() const

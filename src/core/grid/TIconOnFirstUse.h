@@ -7,7 +7,8 @@
 #include <QIconEngine>
 
 // A picture made when it is first drawn or measured: reading or drawing every picture of
-// every list at start-up costs more than the few the first window shows.
+// every list at start-up costs more than the few the first window shows. Whether there is a
+// picture is answered without making it.
 class TIconOnFirstUse : public QIconEngine
 {
   public:
