@@ -33,7 +33,7 @@ namespace fs = std::filesystem;
 
 namespace
 {
-constexpr int Rounds = 9;
+constexpr int Rounds = 15;
 constexpr int TimeoutMs = 60000;
 
 using Files = std::set<std::string>;
