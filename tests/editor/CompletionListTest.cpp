@@ -71,8 +71,8 @@ TEST_F(CompletionListTest, TriggerCharacterOpensAfterTheDelayUnlessSwitchedOff)
     // No name before the ".": the saved objects (a name would ask for its table's columns).
     Type("select .");
     EXPECT_FALSE(list->IsOpen()) << "not before the delay";
-    QTest::qWait(100);
-    EXPECT_TRUE(list->IsOpen());
+    // The delay's timer comes late on a loaded machine: wait for the list, not a set time.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return list->IsOpen(); }, 10000));
     EXPECT_EQ(list->Popup()->Count(), 3);
     QTest::keyClick(window->Editor, Qt::Key_Escape);
     EXPECT_FALSE(list->IsOpen());
