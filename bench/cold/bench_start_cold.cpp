@@ -10,6 +10,9 @@
 // Qt's libraries while colleagues' programs run) stay, so cold_resident_share tells what part
 // of those files was still cached when the program started.
 //
+// Beside the wall times, each start's processor time on its main thread up to the main window
+// (the `_cpu_` figures): the work itself, which the machine's load changes far less.
+//
 // This program links no Qt of its own, so that it does not hold Qt's pages in the cache itself.
 #include <algorithm>
 #include <chrono>
@@ -40,8 +43,19 @@ using Files = std::set<std::string>;
 
 struct Timed {
     double Ms = -1;
+    double CpuMs = -1;
     bool Shown = false;
 };
+
+// The processor time the program's main thread has had so far: up to the main window both
+// programs run on that thread alone, so this is their work, whatever the machine's load.
+double MainThreadCpuMs(pid_t program)
+{
+    std::ifstream stats("/proc/" + std::to_string(program) + "/schedstat");
+    double nanoseconds = -1;
+    stats >> nanoseconds;
+    return stats ? nanoseconds / 1e6 : -1;
+}
 
 std::string Folder()
 {
@@ -85,6 +99,7 @@ Timed TimedStart(const std::string& program, const std::string& profile,
     timed.Ms =
         std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     timed.Shown = text.rfind("shown", 0) == 0;
+    timed.CpuMs = MainThreadCpuMs(child);
     close(out[0]);
     waitpid(child, nullptr, 0);
     return timed;
@@ -185,11 +200,13 @@ double ResidentShare(const Files& files)
 }
 
 struct Series {
-    std::vector<double> Program, Peer;
+    std::vector<double> Program, Peer, ProgramCpu, PeerCpu;
     void Add(const Timed& program, const Timed& peer)
     {
         Program.push_back(program.Shown ? program.Ms : -1);
         Peer.push_back(peer.Shown ? peer.Ms : -1);
+        ProgramCpu.push_back(program.CpuMs);
+        PeerCpu.push_back(peer.CpuMs);
     }
     void Print(const char* kind) const
     {
@@ -197,6 +214,10 @@ struct Series {
         std::printf("minimal_main_window_%s_ms: %.1f\n", kind, Median(Peer));
         std::printf("start_seeded_%s_ratio: %.2f\n", kind, Median(Program) / Median(Peer));
         std::printf("start_seeded_%s_pair_ratio: %.2f\n", kind, Median(PairRatios(Program, Peer)));
+        std::printf("start_seeded_%s_cpu_ms: %.1f\n", kind, Median(ProgramCpu));
+        std::printf("minimal_main_window_%s_cpu_ms: %.1f\n", kind, Median(PeerCpu));
+        std::printf("start_seeded_%s_cpu_ratio: %.2f\n", kind,
+                    Median(ProgramCpu) / Median(PeerCpu));
     }
 };
 } // namespace
