@@ -131,12 +131,12 @@ TEST_P(SQLEditorRunTest, TypingOverTheWholeTextRunsTheNewStatement)
     Type(QString::fromStdString("select id from " + table));
     PressExecute();
     ASSERT_EQ(window->GridModel->columnCount(), 1);
-    QTest::keyClick(window->Editor, Qt::Key_A, Qt::ControlModifier);
+    PressSelectAll();
     Type(QString::fromStdString("select name, id, name from " + table));
     PressExecute();
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(window->GridModel->columnCount(), 3);
-    QTest::keyClick(window->Editor, Qt::Key_A, Qt::ControlModifier);
+    PressSelectAll();
     Type(QString::fromStdString("select id, name from " + table));
     QTest::keyClick(window->Editor, Qt::Key_F5);
     EXPECT_EQ(window->GridModel->columnCount(), 2) << "F5 runs it too";

@@ -107,15 +107,18 @@ class SQLEditorWindowFixture : public ::testing::Test
         QApplication::processEvents();
     }
 
-    // Ctrl+E as the user presses it. After a running box the window system hands the window
-    // back a moment after the box closed, and the shortcut reaches only the active window: the
-    // user's key comes once the window is theirs again, so the key waits for that too.
-    void PressExecute()
+    // A Ctrl shortcut of the window as the user presses it. After a running box the window
+    // system hands the window back a moment after the box closed, and a shortcut reaches only
+    // the active window: the user's key comes once the window is theirs again, so it waits too.
+    void PressShortcut(Qt::Key key)
     {
         ASSERT_TRUE(QTest::qWaitFor([this] { return QApplication::activeWindow() == window; }))
             << "the editor window is not active";
-        QTest::keyClick(window->Editor, Qt::Key_E, Qt::ControlModifier);
+        QTest::keyClick(window->Editor, key, Qt::ControlModifier);
     }
+
+    void PressExecute() { PressShortcut(Qt::Key_E); }
+    void PressSelectAll() { PressShortcut(Qt::Key_A); }
 
     AnsiString Panel(int index) const { return statusBar->PanelText(index); }
 
