@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
+#include "PeerClients.h"
 #include "core/client/TClientFactory.h"
 #include "editor/TCursorExportRows.h"
 #include "editor/TResultsExport.h"
@@ -65,13 +66,11 @@ double OurExport(const TConnectParams& params, const QString& path)
 double PsqlCopy(const TConnectParams& params, const QString& path)
 {
     QProcess psql;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGPASSWORD", QString::fromStdString(params.Password));
-    psql.setProcessEnvironment(env);
-    psql.start("psql", {"-X", "-q", "-h", QString::fromStdString(params.Server), "-p",
-                        QString::number(params.Port), "-U", QString::fromStdString(params.User),
-                        "-d", QString::fromStdString(params.Database), "-c", "\\timing on", "-c",
-                        QString("\\copy (%1) to '%2' csv").arg(Query, path)});
+    psql.setProcessEnvironment(PeerEnvironment("PGPASSWORD", params));
+    psql.start("psql", PsqlLogin(params)
+                           << "-c"
+                           << "\\timing on"
+                           << "-c" << QString("\\copy (%1) to '%2' csv").arg(Query, path));
     psql.waitForFinished(-1);
     const QString output = QString::fromUtf8(psql.readAllStandardOutput());
     const QRegularExpressionMatch time = QRegularExpression(R"(Time: ([0-9.]+) ms)").match(output);

@@ -20,6 +20,7 @@
 
 #include "BenchServer.h"
 #include "BenchSession.h"
+#include "PeerClients.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TPreferences.h"
@@ -93,25 +94,22 @@ class TPeer
 
 double PsqlFirstRowMs(const TConnectParams& server, const std::string& query)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("PGPASSWORD", QString::fromStdString(server.Password));
     TPeer psql("psql",
-               {"-X", "-q", "-A", "-t", "-v", "FETCH_COUNT=1000", "-h",
-                QString::fromStdString(server.Server), "-p", QString::number(server.Port), "-U",
-                QString::fromStdString(server.User), "-d", QString::fromStdString(server.Database)},
-               env);
+               PsqlLogin(server) << "-A"
+                                 << "-t"
+                                 << "-v"
+                                 << "FETCH_COUNT=1000",
+               PeerEnvironment("PGPASSWORD", server));
     return psql.FirstLineMs(QString::fromStdString(query + ";"));
 }
 
 double MariaDbFirstRowMs(const TConnectParams& server, const std::string& query)
 {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("MYSQL_PWD", QString::fromStdString(server.Password));
-    TPeer mariadb("mariadb",
-                  {"--no-defaults", "--quick", "--unbuffered", "-B", "-N", "--protocol=TCP", "-h",
-                   QString::fromStdString(server.Server), "-P", QString::number(server.Port), "-u",
-                   QString::fromStdString(server.User), QString::fromStdString(server.Database)},
-                  env);
+    TPeer mariadb(
+        "mariadb",
+        QStringList{"--no-defaults", "--quick", "--unbuffered", "-B", "-N", "--protocol=TCP"}
+            << MariaDbLogin(server) << QString::fromStdString(server.Database),
+        PeerEnvironment("MYSQL_PWD", server));
     return mariadb.FirstLineMs(QString::fromStdString(query + ";"));
 }
 

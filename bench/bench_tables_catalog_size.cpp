@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
+#include "PeerClients.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
@@ -244,25 +245,23 @@ double TBench::ReadTableList()
 
 std::optional<double> TBench::ClientListing() const
 {
-    const QString host = QString::fromStdString(params_.Server);
-    const QString port = QString::number(params_.Port);
-    const QString user = QString::fromStdString(params_.User);
     QProcess client;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (server_ == TServer::PostgreSQL) {
-        env.insert("PGPASSWORD", QString::fromStdString(params_.Password));
+        client.setProcessEnvironment(PeerEnvironment("PGPASSWORD", params_));
         client.setProgram("psql");
-        client.setArguments({"-X", "-q", "-A", "-t", "-h", host, "-p", port, "-U", user, "-d",
-                             QString::fromStdString(params_.Database), "-o", "/dev/null", "-c",
-                             QString("\\dt %1.*").arg(Schema)});
+        client.setArguments(PsqlLogin(params_) << "-A"
+                                               << "-t"
+                                               << "-o"
+                                               << "/dev/null"
+                                               << "-c" << QString("\\dt %1.*").arg(Schema));
     } else if (server_ == TServer::MariaDB) {
-        env.insert("MYSQL_PWD", QString::fromStdString(params_.Password));
+        client.setProcessEnvironment(PeerEnvironment("MYSQL_PWD", params_));
         client.setProgram("mariadb");
-        client.setArguments({"--batch", "-h", host, "-P", port, "-u", user, "-e",
-                             QString("show full tables from %1").arg(Schema)});
+        client.setArguments(QStringList{"--batch"}
+                            << MariaDbLogin(params_) << "-e"
+                            << QString("show full tables from %1").arg(Schema));
     } else
         return std::nullopt;
-    client.setProcessEnvironment(env);
     client.setStandardOutputFile(QProcess::nullDevice());
     QElapsedTimer clock;
     clock.start();
