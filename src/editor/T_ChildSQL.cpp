@@ -885,8 +885,11 @@ void T_ChildSQL::UpdateActions()
     actShortcutExecute->setEnabled(connected);
     actFileClose->setEnabled(TabCount() > 1);
     actExecutionPlan->setEnabled(PlanKind() != TPlanKind::None);
-    for (QAction* action : {actResultsToFile, actResultsToClipboard, actRefreshData})
-        action->setEnabled(connected && Query && Query->GetActive());
+    // While a run holds the results (its worker opens them) they are not this thread's to read:
+    // the actions follow once the run has ended.
+    if (!Query || !Query->Dataset || !Query->Dataset->ControlsDisabled())
+        for (QAction* action : {actResultsToFile, actResultsToClipboard, actRefreshData})
+            action->setEnabled(connected && Query && Query->GetActive());
     actFilter->setChecked(!edtFilterBar->isHidden());
     actSearch->setChecked(!edtSearchBar->isHidden());
 }

@@ -1,5 +1,6 @@
 #include "browser/T_ChildTables.h"
 
+#include <future>
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -282,20 +283,22 @@ template <class Dialect> class THookedDialect : public Dialect
     void FillIndexes(TVirtualGridModel* grid, AnsiString table) override
     {
         if (std::function<void()> hook = std::exchange(Hook, nullptr)) {
-            std::exception_ptr failure;
+            // The promise, not Qt's blocking queue, hands the outcome over: a thread checker sees
+            // the order it makes.
+            std::promise<void> done;
             const auto run = [&] {
                 try {
                     hook();
+                    done.set_value();
                 } catch (...) {
-                    failure = std::current_exception();
+                    done.set_exception(std::current_exception());
                 }
             };
             if (QThread::currentThread() == qApp->thread())
                 run();
             else
-                QMetaObject::invokeMethod(qApp, run, Qt::BlockingQueuedConnection);
-            if (failure)
-                std::rethrow_exception(failure);
+                QMetaObject::invokeMethod(qApp, run, Qt::QueuedConnection);
+            done.get_future().get();
         }
         Dialect::FillIndexes(grid, table);
     }
