@@ -3,11 +3,13 @@
 // 1,000,000 rows, against psql with FETCH_COUNT 1000 and "mariadb --quick" reading the same
 // query in the same run. Connect is excluded on both sides: the editor's connection is open
 // before its clock starts, and each peer client is started and has answered "select 1" before
-// its clock starts; the peer's clock stops at its first row on its output. Medians of three,
-// ours and the peer's interleaved. Run under scripts/with-test-servers.sh.
+// its clock starts; the peer's clock stops at its first row on its output, ours when the grid has
+// painted its first rows. Medians of three, ours and the peer's interleaved. Run under
+// scripts/with-test-servers.sh.
 #include <algorithm>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -113,6 +115,39 @@ double MariaDbFirstRowMs(const TConnectParams& server, const std::string& query)
     return mariadb.FirstLineMs(QString::fromStdString(query + ";"));
 }
 
+// Stops a clock when the grid has first painted rows: what the user sees, not when the editor
+// is done with its run (its files may still be written after the rows show).
+class TFirstRowsPainted : public QObject
+{
+  public:
+    TFirstRowsPainted(QTableView* grid, const QElapsedTimer& clock) : grid_(grid), clock_(clock)
+    {
+        grid_->viewport()->installEventFilter(this);
+    }
+    ~TFirstRowsPainted() override { grid_->viewport()->removeEventFilter(this); }
+    TFirstRowsPainted(const TFirstRowsPainted&) = delete;
+    TFirstRowsPainted& operator=(const TFirstRowsPainted&) = delete;
+
+    std::optional<double> Ms() const { return ms_; }
+
+  protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        // The result before ("select 1", see below) holds one row.
+        if (event->type() != QEvent::Paint || ms_ || grid_->model()->rowCount() <= 1)
+            return false;
+        // The viewport paints itself here, so the clock includes the painting.
+        target->event(event);
+        ms_ = MsSince(clock_);
+        return true;
+    }
+
+  private:
+    QTableView* grid_;
+    const QElapsedTimer& clock_;
+    std::optional<double> ms_;
+};
+
 // An editor window on a connection, its query run as the user runs it with Execute.
 class TEditor
 {
@@ -137,17 +172,21 @@ class TEditor
         window_->Editor->selectAll();
         QElapsedTimer clock;
         clock.start();
-        window_->actExecute->trigger();
-        grid_->repaint();
-        const double ms = MsSince(clock);
-        if (window_->GridModel->rowCount() == 0)
+        std::optional<double> ms;
+        {
+            TFirstRowsPainted painted(grid_, clock);
+            window_->actExecute->trigger();
+            QApplication::processEvents();
+            ms = painted.Ms();
+        }
+        if (!ms)
             throw std::runtime_error("the grid shows no rows of " + query);
         // The result is closed outside the clock, as the user's next statement closes it.
         window_->Editor->setText("select 1");
         window_->Editor->selectAll();
         window_->actExecute->trigger();
         QApplication::processEvents();
-        return ms;
+        return *ms;
     }
 
   private:

@@ -89,6 +89,14 @@ void TResultsGrid::OpenCellsReadOnly()
     setEditTriggers(DoubleClicked | EditKeyPressed);
 }
 
+void TResultsGrid::PaintNow()
+{
+    if (!isVisible())
+        return;
+    executeDelayedItemsLayout();
+    repaint();
+}
+
 void TResultsGrid::copy()
 {
     if (CopySelection)

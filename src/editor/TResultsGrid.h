@@ -22,6 +22,8 @@ class TResultsGrid : public QTableView
     void OpenCellsReadOnly();
 
     void setModel(QAbstractItemModel* model) override;
+    // Lays out and paints a new result at once, rather than when the event loop next runs.
+    void PaintNow();
 
   public slots:
     void copy();

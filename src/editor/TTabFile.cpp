@@ -16,6 +16,7 @@ bool TTabFile::Take()
 
 bool TTabFile::MoveTo(const AnsiString& path)
 {
+    SettleWrite();
     auto lock = std::make_unique<TFileLock>(path);
     if (!lock->Take())
         return false;
@@ -55,11 +56,40 @@ void TTabFile::UseUtf8()
 
 void TTabFile::Write(const QString& text)
 {
+    SettleWrite();
+    AtomicFile::Save(path_, Encoded(text));
+    exact_ = true;
+}
+
+void TTabFile::BeginWrite(const QString& text)
+{
+    SettleWrite();
+    writing_ = std::async(std::launch::async,
+                          [path = path_, bytes = Encoded(text)] { AtomicFile::Save(path, bytes); });
+}
+
+void TTabFile::FinishWrite()
+{
+    if (!writing_.valid())
+        return;
+    writing_.get();
+    exact_ = true;
+}
+
+void TTabFile::SettleWrite()
+{
+    // The newer text is written next: a failure of the older write no longer matters.
+    if (writing_.valid())
+        writing_.wait();
+    writing_ = {};
+}
+
+QByteArray TTabFile::Encoded(const QString& text) const
+{
     const std::optional<QByteArray> bytes = TTextFile::Encode(text, format_);
     if (!bytes)
         throw Exception(AtomicFile::FailureText(
             path_, "the text holds characters " +
                        TTextFile::NameOf(format_.Encoding).toStdString() + " has no code for"));
-    AtomicFile::Save(path_, *bytes);
-    exact_ = true;
+    return *bytes;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -40,10 +41,20 @@ class TTabFile
     // Writes text as the file's whole content. Raises Exception naming the file and the reason,
     // with the file on disk as it was.
     void Write(const QString& text);
+    // Writes text as Write does, on a thread of its own, so that the disk's flush does not hold
+    // up the caller; text the encoding has no code for is refused at once. FinishWrite waits for
+    // it and raises what Write would have raised.
+    void BeginWrite(const QString& text);
+    // Nothing begun: returns at once.
+    void FinishWrite();
 
   private:
+    QByteArray Encoded(const QString& text) const;
+    void SettleWrite();
+
     AnsiString path_;
     std::unique_ptr<TFileLock> lock_;
     TTextFile::TFormat format_;
     bool exact_ = true;
+    std::future<void> writing_;
 };

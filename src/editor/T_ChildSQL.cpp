@@ -1,5 +1,7 @@
 #include "editor/T_ChildSQL.h"
 
+#include <utility>
+
 #include <QActionGroup>
 #include <QApplication>
 #include <QDir>
@@ -631,19 +633,57 @@ int T_ChildSQL::FileEntryOf(const TFile& file) const
     return -1;
 }
 
-void T_ChildSQL::SaveTab(int index, bool byUser)
+bool T_ChildSQL::TabNeedsSaving(int index, bool byUser) const
 {
     const TTab& tab = tabs_.at(index);
     // An unchanged file is never written again: its bytes, times and owner stay as they are.
     if (tab.Disk->Exists() && !tab.Editor->isModified())
-        return;
-    if (tab.Disk->Exact() || byUser)
+        return false;
+    return tab.Disk->Exact() || byUser;
+}
+
+void T_ChildSQL::SaveTab(int index, bool byUser)
+{
+    if (TabNeedsSaving(index, byUser))
         WriteTab(index);
 }
 
 void T_ChildSQL::WriteTab(int index)
 {
     const TTab& tab = tabs_.at(index);
+    tab.Disk->Write(TextToWrite(tab));
+    tab.Editor->setModified(false);
+}
+
+void T_ChildSQL::BeginTabSave(int index)
+{
+    if (!TabNeedsSaving(index, false))
+        return;
+    const TTab& tab = tabs_.at(index);
+    tab.Disk->BeginWrite(TextToWrite(tab));
+    savingTab_ = tab.Disk.get();
+}
+
+void T_ChildSQL::FinishTabSave()
+{
+    TTabFile* const saving = std::exchange(savingTab_, nullptr);
+    if (!saving)
+        return;
+    try {
+        saving->FinishWrite();
+    } catch (...) {
+        // The text stays marked changed: it is written again at the next run or save.
+        ErrorBox::ShowCurrentException();
+        return;
+    }
+    // The run held the keys meanwhile: the text is still the one written.
+    for (const TTab& tab : tabs_)
+        if (tab.Disk.get() == saving)
+            tab.Editor->setModified(false);
+}
+
+QString T_ChildSQL::TextToWrite(const TTab& tab)
+{
     const QString text = tab.Editor->WholeText();
     if (!tab.Disk->CanHold(text) &&
         prompt_->Confirm("The text of " + Quoted(tab.Disk->Path()) + " holds characters that " +
@@ -651,8 +691,7 @@ void T_ChildSQL::WriteTab(int index)
                              " has no code for.\nSave the file as UTF-8?",
                          "Confirmation", IUserPrompt::TButtons::YesNo))
         tab.Disk->UseUtf8();
-    tab.Disk->Write(text);
-    tab.Editor->setModified(false);
+    return text;
 }
 
 void T_ChildSQL::KeepTabText(int index)
@@ -1119,12 +1158,21 @@ void T_ChildSQL::WriteStatusPanel(int panel, const AnsiString& text)
 void T_ChildSQL::actExecuteExecute()
 {
     Editor->MarkErrorLineUnseen();
-    SaveTab(CurrentTab(), false);
+    // The tab's file is written while the statement runs: the rows need not wait for the disk.
+    BeginTabSave(CurrentTab());
     const AnsiString text = TStatementText::Trim(GetStatementText());
-    if (text.empty() || !Query)
-        return;
+    bool ran = false;
+    try {
+        ran = !text.empty() && Query && RunText(text);
+    } catch (...) {
+        FinishTabSave();
+        throw;
+    }
+    // The rows show before the files of the run are done.
+    ui->DBGrid->PaintNow();
+    FinishTabSave();
     // A statement the user declined to run is no part of what was run.
-    if (RunText(text) && Settings(PreferencesSection)->ReadBool("SaveHistory", true))
+    if (ran && Settings(PreferencesSection)->ReadBool("SaveHistory", true))
         AddToHistory(text);
 }
 

@@ -205,8 +205,16 @@ class T_ChildSQL : public T_ChildSynEdit
     // Writes a tab's text to its file when it changed, or when there is no file yet. A file
     // that could not be read exactly is written only when byUser (the user's own save).
     void SaveTab(int index, bool byUser);
+    bool TabNeedsSaving(int index, bool byUser) const;
     // Writes a tab's text whatever it is.
     void WriteTab(int index);
+    // SaveTab's write for a run, on a thread of its own while the statement runs; FinishTabSave
+    // waits for it and shows its error (the text then still marked changed).
+    void BeginTabSave(int index);
+    void FinishTabSave();
+    // The tab's text, its file made UTF-8 first when its encoding cannot hold it and the user
+    // agrees.
+    QString TextToWrite(const TTab& tab);
     // Before a tab goes: its text is kept in its file; a changed file that could not be read
     // exactly is written only when the user agrees.
     void KeepTabText(int index);
@@ -237,6 +245,8 @@ class T_ChildSQL : public T_ChildSynEdit
     std::shared_ptr<IUserPrompt> prompt_;
     std::unique_ptr<TGridBars> gridBars_;
     std::vector<TTab> tabs_;
+    // The tab file a run is writing, until FinishTabSave.
+    TTabFile* savingTab_ = nullptr;
     bool TabsReady = true;
     // Line breaks stripped before the statement sent, so server line numbers match the editor.
     int strippedLines_ = 0;

@@ -1,17 +1,20 @@
 // Running statements from the SQL editor window against the real servers, as a user does it:
 // type, place the caret, press Ctrl+E, answer the questions.
+#include <QFile>
 #include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/THistoryFile.h"
 #include "editor/TStatementText.h"
 #include "editor/T_ParamsPanel.h"
 #include "support/RegisterConnection.h"
+#include "support/TSmallDisk.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildSQL.h"
 
@@ -140,6 +143,45 @@ TEST_P(SQLEditorRunTest, TypingOverTheWholeTextRunsTheNewStatement)
     Type(QString::fromStdString("select id, name from " + table));
     QTest::keyClick(window->Editor, Qt::Key_F5);
     EXPECT_EQ(window->GridModel->columnCount(), 2) << "F5 runs it too";
+}
+
+// A run writes its tab's file while the statement runs: on a full disk the statement still runs,
+// the window says why the tab was not saved and leaves the file as it was, and the text stays
+// marked changed, so the next run saves it once there is room again.
+TEST_P(SQLEditorRunTest, ARunOnAFullDiskSaysWhyItsTabWasNotSavedAndSavesItLater)
+{
+    TSmallDisk disk(256);
+    QDB_NEED_SMALL_DISK(disk);
+    TPreferences::Instance()->UserFolder = disk.Path().toStdString() + "/";
+    CONNECT("fulldisk");
+    const QString file = QString::fromStdString(window->TabFile(0).Path);
+    const auto onDisk = [&] {
+        QFile read(file);
+        return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray("<missing>");
+    };
+    PutText(QString::fromStdString("select name from " + table), 1);
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const QByteArray before = onDisk();
+    EXPECT_EQ(before, window->Editor->text().toUtf8());
+
+    const QString changed =
+        QString::fromStdString("select id, name from " + table + "\n-- ") + QString(9000, 'y');
+    PutText(changed, 1);
+    disk.Fill();
+    PressExecute();
+    EXPECT_EQ(window->GridModel->columnCount(), 2) << "the statement ran";
+    const AnsiString folder = disk.Path().toStdString();
+    const AnsiString noSpace = "\": No space left on device. The file on disk was left as it was.";
+    EXPECT_EQ(errors,
+              (std::vector<AnsiString>{"Cannot save \"" + file.toStdString() + noSpace,
+                                       "Cannot save \"" + folder + "/history.txt" + noSpace}));
+    EXPECT_EQ(onDisk(), before);
+
+    disk.Free();
+    PressExecute();
+    EXPECT_EQ(errors.size(), 2u);
+    EXPECT_EQ(onDisk(), changed.toUtf8());
 }
 
 TEST_P(SQLEditorRunTest, InsertAsksAndCancelLeavesTheRowAbsent)

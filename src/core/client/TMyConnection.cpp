@@ -140,9 +140,10 @@ bool ReturnsValue(TParamDirection direction)
 
 TMyConnection::TMyConnection(TConnectParams params)
     : TClientConnection(std::move(params)),
-      spare_([params = Params()]() -> std::unique_ptr<TClientConnection> {
-          return OpenReader(params);
-      })
+      spare_(std::make_shared<TSpareSession>(
+          [params = Params()]() -> std::unique_ptr<TClientConnection> {
+              return OpenReader(params);
+          }))
 {
 }
 
@@ -208,7 +209,7 @@ void TMyConnection::DoConnect()
     mysql_ = std::move(session);
     ++sessions_;
     if (!reader_)
-        spare_.Prepare();
+        spare_->Prepare();
 }
 
 void TMyConnection::DoDisconnect()
@@ -220,7 +221,7 @@ void TMyConnection::DoDisconnect()
         socket_ = -1;
     }
     mysql_.reset();
-    spare_.Close();
+    spare_->Close();
 }
 
 void TMyConnection::DoAbort()
@@ -327,10 +328,29 @@ std::unique_ptr<TClientCursor> TMyConnection::DoOpenPaged(const AnsiString& sql,
     return OpenServerCursor(sql, params);
 }
 
+TSessionCursor::TGiveBack TMyConnection::GiveBackTo(std::weak_ptr<TSpareSession> spare)
+{
+    return [spare = std::move(spare)](std::unique_ptr<TClientConnection> session) {
+        const std::shared_ptr<TSpareSession> standing = spare.lock();
+        if (!standing)
+            return;
+        try {
+            // Read now, so taking it again costs no round trip when nothing differs.
+            static_cast<TMyConnection&>(*session).State();
+        } catch (const EDatabaseError&) {
+            return;
+        }
+        standing->GiveBack(std::move(session));
+    };
+}
+
 std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString& sql,
                                                                const std::vector<TValue>& params)
 {
     const std::vector<TValue> state = State();
+    // The next spare is opened once this result's first rows are in: its connect would compete
+    // with them.
+    const TSpareSession::TReplenishing replenishing(*spare_);
     std::unique_ptr<TMyConnection> session = Reader();
     if (!session)
         return nullptr; // no session of its own to be had: the user's reads it
@@ -347,7 +367,7 @@ std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString&
     try {
         auto rows = session->Open(sql, params);
         return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
-                                                Lifetime());
+                                                Lifetime(), GiveBackTo(spare_));
     } catch (const EDatabaseError& error) {
         // A table or routine only the user's session knows (a temporary one).
         if (error.NativeCode == NoSuchTable || error.NativeCode == NoSuchRoutine)
@@ -380,7 +400,7 @@ std::unique_ptr<TMyConnection> TMyConnection::OpenReader(const TConnectParams& p
 
 std::unique_ptr<TMyConnection> TMyConnection::Reader()
 {
-    std::unique_ptr<TMyConnection> spare(static_cast<TMyConnection*>(spare_.Take().release()));
+    std::unique_ptr<TMyConnection> spare(static_cast<TMyConnection*>(spare_->Take().release()));
     // The server may have ended it while it stood (an administrator, its idle limit).
     if (spare && TSpareSession::Quiet(mysql_get_socket(spare->mysql_.get())))
         return spare;

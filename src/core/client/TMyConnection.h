@@ -8,6 +8,7 @@
 #include "core/client/TClientConnection.h"
 #include "core/client/TMyLibrary.h"
 #include "core/client/TMyResultSlot.h"
+#include "core/client/TSessionCursor.h"
 #include "core/client/TSpareSession.h"
 
 class TMyCursor;
@@ -74,6 +75,9 @@ class TMyConnection : public TClientConnection
     static std::unique_ptr<TMyConnection> OpenReader(const TConnectParams& params);
     // The spare when it still stands, else a session opened now; null when none can be had.
     std::unique_ptr<TMyConnection> Reader();
+    // Stands a reader whose result was read to its end as the next spare, once it is ready for
+    // another result.
+    static TSessionCursor::TGiveBack GiveBackTo(std::weak_ptr<TSpareSession> spare);
     // Makes a reader's database and modes those of the session state was read from; false
     // when it cannot.
     bool ReadAs(const std::vector<TValue>& state);
@@ -94,7 +98,7 @@ class TMyConnection : public TClientConnection
     std::atomic<unsigned long> threadId_{0};
     std::mutex socketMutex_;
     my_socket socket_ = -1;
-    TSpareSession spare_;
+    std::shared_ptr<TSpareSession> spare_;
     // Last: a request still on its way ends before the parts it uses go.
     TBackgroundCancel canceller_;
 };

@@ -172,9 +172,10 @@ struct TPgConnection::Routine {
 
 TPgConnection::TPgConnection(TConnectParams params)
     : TClientConnection(std::move(params)),
-      spare_([params = Params()]() -> std::unique_ptr<TClientConnection> {
-          return OpenReader(params);
-      })
+      spare_(std::make_shared<TSpareSession>(
+          [params = Params()]() -> std::unique_ptr<TClientConnection> {
+              return OpenReader(params);
+          }))
 {
 }
 
@@ -272,7 +273,7 @@ void TPgConnection::DoConnect()
         cancel_.reset(PQgetCancel(conn_.get()), PgSupport::CancelFreer());
     }
     if (!reader_)
-        spare_.Prepare();
+        spare_->Prepare();
 }
 
 void TPgConnection::DoDisconnect()
@@ -300,7 +301,7 @@ void TPgConnection::Close()
     }
     conn_.reset();
     transactionFailure_.clear();
-    spare_.Close();
+    spare_->Close();
 }
 
 bool TPgConnection::DoConnected() const
@@ -394,7 +395,7 @@ std::unique_ptr<TPgConnection> TPgConnection::OpenReader(const TConnectParams& p
 
 std::unique_ptr<TPgConnection> TPgConnection::Reader()
 {
-    std::unique_ptr<TPgConnection> spare(static_cast<TPgConnection*>(spare_.Take().release()));
+    std::unique_ptr<TPgConnection> spare(static_cast<TPgConnection*>(spare_->Take().release()));
     // The server may have ended it while it stood (an administrator, an idle limit).
     if (spare && TSpareSession::Quiet(PQsocket(spare->conn_.get())))
         return spare;
@@ -407,10 +408,40 @@ std::unique_ptr<TPgConnection> TPgConnection::Reader()
     }
 }
 
+TSessionCursor::TGiveBack TPgConnection::GiveBackTo(std::weak_ptr<TSpareSession> spare)
+{
+    return [spare = std::move(spare)](std::unique_ptr<TClientConnection> session) {
+        const std::shared_ptr<TSpareSession> standing = spare.lock();
+        if (!standing)
+            return;
+        if (static_cast<TPgConnection&>(*session).ReadyAgain())
+            standing->GiveBack(std::move(session));
+    };
+}
+
+bool TPgConnection::ReadyAgain()
+{
+    // Its read-only transaction ends, and with it the cursor and the snapshot; the settings it
+    // was given are undone, so that one the user has reset since is not kept here.
+    std::vector<Command> commands = {{"COMMIT", {}}, {"RESET ALL", {}}};
+    if (PQserverVersion(conn_.get()) >= 90600)
+        commands.push_back({ReaderLimitSql, {TValue::Of(ftString, IdleLimitMs(Params()))}});
+    std::size_t done = 0;
+    try {
+        Pipelined(commands, done);
+    } catch (const EDatabaseError&) {
+        return false; // a session that cannot be made ready is not used again
+    }
+    return true;
+}
+
 std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString& sql,
                                                                const std::vector<TValue>& params,
                                                                const AnsiString& settings)
 {
+    // The next spare is opened once this result's first rows are in: its connect would compete
+    // with them.
+    const TSpareSession::TReplenishing replenishing(*spare_);
     std::unique_ptr<TPgConnection> session = Reader();
     if (!session)
         return nullptr; // no session of its own to be had: the user's reads it
@@ -421,7 +452,7 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString&
     try {
         auto rows = session->OpenPaged(sql, params);
         return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
-                                                Lifetime());
+                                                Lifetime(), GiveBackTo(spare_));
     } catch (const EDatabaseError& error) {
         // Settings the reader cannot make (a role it may not take) leave the query to the
         // user's session, as does a query only that session can read.
@@ -523,7 +554,8 @@ AnsiString TPgConnection::NextCursorName()
 std::unique_ptr<TClientCursor> TPgConnection::PagedCursor(const AnsiString& name,
                                                           PgSupport::ResultPtr first)
 {
-    return std::make_unique<TPgPagedCursor>(*this, Lifetime(), name, session_, std::move(first));
+    return std::make_unique<TPgPagedCursor>(*this, Lifetime(), name, session_, PageRows,
+                                            std::move(first));
 }
 
 // A cursor that the end of its transaction closed is looked up first: fetching or closing it

@@ -8,6 +8,7 @@
 #include "core/client/TBackgroundCancel.h"
 #include "core/client/TClientConnection.h"
 #include "core/client/TPgSupport.h"
+#include "core/client/TSessionCursor.h"
 #include "core/client/TSpareSession.h"
 
 class TPgCursor;
@@ -84,6 +85,11 @@ class TPgConnection : public TClientConnection
     static std::unique_ptr<TPgConnection> OpenReader(const TConnectParams& params);
     // The spare when it still stands, else a session opened now; null when none can be had.
     std::unique_ptr<TPgConnection> Reader();
+    // Stands a reader whose result was read to its end as the next spare, once it is ready for
+    // another result.
+    static TSessionCursor::TGiveBack GiveBackTo(std::weak_ptr<TSpareSession> spare);
+    // A reader whose result was read to its end made ready for the next; false when it cannot be.
+    bool ReadyAgain();
     // Null when the query is better read in the user's session.
     std::unique_ptr<TClientCursor> OpenOnOwnSession(const AnsiString& sql,
                                                     const std::vector<TValue>& params,
@@ -146,7 +152,7 @@ class TPgConnection : public TClientConnection
     bool inTransactionAtStart_ = false;
     // Why the open transaction failed, for the COMMIT that the server turns into ROLLBACK.
     AnsiString transactionFailure_;
-    TSpareSession spare_;
+    std::shared_ptr<TSpareSession> spare_;
     // Last: a request still on its way ends before the parts it uses go.
     TBackgroundCancel canceller_;
 };

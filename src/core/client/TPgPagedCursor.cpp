@@ -5,8 +5,10 @@
 #include "core/client/TPgConnection.h"
 
 TPgPagedCursor::TPgPagedCursor(TPgConnection& owner, std::weak_ptr<const void> lifetime,
-                               AnsiString name, std::uint64_t session, PgSupport::ResultPtr first)
+                               AnsiString name, std::uint64_t session, int pageRows,
+                               PgSupport::ResultPtr first)
     : owner_(owner), lifetime_(std::move(lifetime)), name_(std::move(name)), session_(session),
+      pageRows_(pageRows), lastPage_(PQntuples(first.get()) < pageRows),
       page_(std::make_unique<TPgCursor>(std::move(first)))
 {
 }
@@ -26,12 +28,27 @@ bool TPgPagedCursor::Fetch(std::vector<TCellRef>& row)
             return false;
         if (lifetime_.expired())
             throw EDatabaseError("The rest of this result is gone: its connection was closed");
-        PgSupport::ResultPtr next = owner_.FetchPage(name_, session_);
-        if (PQntuples(next.get()) == 0) {
-            ended_ = true;
-            owner_.ClosePaged(name_, session_);
+        // A page short of a whole one was the last: no round trip to learn that.
+        if (lastPage_) {
+            End();
+            return false;
         }
-        page_ = std::make_unique<TPgCursor>(std::move(next));
+        Turn(owner_.FetchPage(name_, session_));
     }
     return true;
+}
+
+void TPgPagedCursor::Turn(PgSupport::ResultPtr page)
+{
+    const int rows = PQntuples(page.get());
+    lastPage_ = rows < pageRows_;
+    page_ = std::make_unique<TPgCursor>(std::move(page));
+    if (rows == 0)
+        End();
+}
+
+void TPgPagedCursor::End()
+{
+    ended_ = true;
+    owner_.ClosePaged(name_, session_);
 }

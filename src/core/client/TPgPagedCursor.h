@@ -12,20 +12,25 @@ class TPgConnection;
 class TPgPagedCursor : public TClientCursor
 {
   public:
-    // name is the declared cursor of owner's session session; first is its first page;
-    // lifetime expires with owner.
+    // name is the declared cursor of owner's session session, fetched pageRows at a time;
+    // first is its first page; lifetime expires with owner.
     TPgPagedCursor(TPgConnection& owner, std::weak_ptr<const void> lifetime, AnsiString name,
-                   std::uint64_t session, PgSupport::ResultPtr first);
+                   std::uint64_t session, int pageRows, PgSupport::ResultPtr first);
     ~TPgPagedCursor() override;
 
     const std::vector<TColumnInfo>& Columns() const override { return page_->Columns(); }
     bool Fetch(std::vector<TCellRef>& row) override;
 
   private:
+    void Turn(PgSupport::ResultPtr page);
+    void End();
+
     TPgConnection& owner_;
     std::weak_ptr<const void> lifetime_;
     AnsiString name_;
     std::uint64_t session_;
+    int pageRows_;
+    bool lastPage_; // the page read holds the last rows
     std::unique_ptr<TPgCursor> page_;
     bool ended_ = false;
 };

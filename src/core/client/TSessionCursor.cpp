@@ -7,9 +7,9 @@
 TSessionCursor::TSessionCursor(std::shared_ptr<TOwnSessions> sessions,
                                std::unique_ptr<TClientConnection> session,
                                std::unique_ptr<TClientCursor> rows,
-                               std::weak_ptr<const void> lifetime)
+                               std::weak_ptr<const void> lifetime, TGiveBack giveBack)
     : sessions_(std::move(sessions)), session_(std::move(session)), rows_(std::move(rows)),
-      lifetime_(std::move(lifetime)), columns_(rows_->Columns())
+      lifetime_(std::move(lifetime)), columns_(rows_->Columns()), giveBack_(std::move(giveBack))
 {
 }
 
@@ -42,7 +42,10 @@ bool TSessionCursor::Fetch(std::vector<TCellRef>& row)
                                  error.Message(),
                              error.SqlState, error.NativeCode);
     }
-    // Read to its end: the session is not kept a moment longer.
+    // Read to its end: the session is not this result's a moment longer.
+    rows_.reset();
+    if (giveBack_ && !lifetime_.expired())
+        giveBack_(std::move(session_));
     Close();
     return false;
 }

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <mutex>
 #include <poll.h>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,13 @@ TSpareSession::~TSpareSession()
 
 void TSpareSession::Prepare()
 {
+    std::lock_guard lock(mutex_);
+    keeping_ = true;
+    PrepareLocked();
+}
+
+void TSpareSession::PrepareLocked()
+{
     if (next_)
         return;
     auto claim = std::make_shared<TClaim>();
@@ -68,35 +76,79 @@ void TSpareSession::Prepare()
 
 std::unique_ptr<TClientConnection> TSpareSession::Take()
 {
-    std::unique_ptr<TClientConnection> spare = Opened();
-    Prepare();
-    return spare;
+    std::optional<TOpening> opening;
+    {
+        std::lock_guard lock(mutex_);
+        opening = std::exchange(next_, std::nullopt);
+    }
+    // Waited for outside the lock: a session given back meanwhile stands as the next spare.
+    return opening ? Opened(std::move(*opening)) : nullptr;
+}
+
+void TSpareSession::Replenish()
+{
+    std::lock_guard lock(mutex_);
+    if (keeping_)
+        PrepareLocked();
+}
+
+TSpareSession::TReplenishing::~TReplenishing()
+{
+    try {
+        spare_.Replenish();
+    } catch (const std::system_error&) {
+        // No thread to open it on: the next result opens a session itself.
+    }
+}
+
+void TSpareSession::GiveBack(std::unique_ptr<TClientConnection> session)
+{
+    std::optional<TOpening> replaced;
+    {
+        std::lock_guard lock(mutex_);
+        if (!keeping_)
+            return; // closed as it goes out of scope
+        auto claim = std::make_shared<TClaim>();
+        claim->Kept = true;
+        std::promise<std::unique_ptr<TClientConnection>> standing;
+        standing.set_value(std::move(session));
+        replaced = std::exchange(next_, TOpening{claim, standing.get_future()});
+    }
+    if (replaced)
+        LetGo(std::move(*replaced));
 }
 
 void TSpareSession::Close()
 {
-    if (!next_)
-        return;
-    bool kept = false;
+    std::optional<TOpening> opening;
     {
-        std::lock_guard lock(next_->Claim->Mutex);
-        next_->Claim->Wanted = false;
-        kept = next_->Claim->Kept;
+        std::lock_guard lock(mutex_);
+        keeping_ = false;
+        opening = std::exchange(next_, std::nullopt);
     }
-    // A session kept is handed over at once; one that failed has ended too.
-    if (kept || Ended(next_->Session))
-        Opened().reset();
-    else
-        TLetGo::Add(std::move(std::exchange(next_, std::nullopt)->Session));
+    if (opening)
+        LetGo(std::move(*opening));
 }
 
-std::unique_ptr<TClientConnection> TSpareSession::Opened()
+void TSpareSession::LetGo(TOpening opening)
 {
-    if (!next_)
-        return nullptr;
-    TSessionFuture opening = std::move(std::exchange(next_, std::nullopt)->Session);
+    bool kept = false;
+    {
+        std::lock_guard lock(opening.Claim->Mutex);
+        opening.Claim->Wanted = false;
+        kept = opening.Claim->Kept;
+    }
+    // A session kept is handed over at once; one that failed has ended too.
+    if (kept || Ended(opening.Session))
+        Opened(std::move(opening)).reset();
+    else
+        TLetGo::Add(std::move(opening.Session));
+}
+
+std::unique_ptr<TClientConnection> TSpareSession::Opened(TOpening opening)
+{
     try {
-        return opening.get();
+        return opening.Session.get();
     } catch (...) {
         // The server refused or did not answer: the session opened in its place says why.
         return nullptr;

@@ -10,9 +10,10 @@ class TClientConnection;
 
 // A session of a connection's own opened before it is needed, on a thread of its own, so a
 // result that is read on a session of its own finds one standing instead of waiting for a
-// connect: never more than one at a time, opened again each time one is taken, closed with the
-// connection. A spare that could not be opened is never reported: the caller opens one itself
-// and reports what goes wrong then.
+// connect: never more than one at a time, opened again after one is taken, closed with the
+// connection. A session whose result was read to its end is given back and stands as the next
+// spare. A spare that could not be opened is never reported: the caller opens one itself and
+// reports what goes wrong then. Its members may be called from any thread.
 class TSpareSession
 {
   public:
@@ -22,14 +23,35 @@ class TSpareSession
     TSpareSession(const TSpareSession&) = delete;
     TSpareSession& operator=(const TSpareSession&) = delete;
 
-    // Starts opening a spare unless one stands or is being opened.
+    // Starts opening a spare unless one stands or is being opened; sessions given back are kept
+    // from now on.
     void Prepare();
-    // The spare (once opened, when its opening is still under way) and starts opening the next;
-    // null when none was prepared or it could not be opened.
+    // The spare (once opened, when its opening is still under way); null when none was prepared
+    // or it could not be opened.
     std::unique_ptr<TClientConnection> Take();
-    // Closes the spare. One still being opened is not waited for (its server may not answer):
-    // its thread closes it as soon as it stands, and the program waits for that thread as it
-    // ends.
+    // After a Take, once the taken session's first rows are in (an opening would compete with
+    // them): starts opening the next spare unless one stands, is being opened or the spare was
+    // closed.
+    void Replenish();
+    // Replenishes as it goes, however the result's opening ended.
+    class TReplenishing
+    {
+      public:
+        explicit TReplenishing(TSpareSession& spare) : spare_(spare) {}
+        ~TReplenishing();
+        TReplenishing(const TReplenishing&) = delete;
+        TReplenishing& operator=(const TReplenishing&) = delete;
+
+      private:
+        TSpareSession& spare_;
+    };
+    // A session taken before, ready for the next result: it stands as the spare, in place of one
+    // standing or being opened (a session that has read is quicker to read again than a new
+    // one); it is closed when the spare was closed.
+    void GiveBack(std::unique_ptr<TClientConnection> session);
+    // Closes the spare, and every session given back until the next Prepare. One still being
+    // opened is not waited for (its server may not answer): its thread closes it as soon as it
+    // stands, and the program waits for that thread as it ends.
     void Close();
 
     // Whether a standing session's socket has heard nothing: an idle session's server says
@@ -48,9 +70,14 @@ class TSpareSession
         std::future<std::unique_ptr<TClientConnection>> Session;
     };
 
-    // The spare once opened (null: none, or it could not be opened); none is left after.
-    std::unique_ptr<TClientConnection> Opened();
+    void PrepareLocked();
+    // Lets an opening go: its session is closed now if it stands, else by its own thread.
+    static void LetGo(TOpening opening);
+    // The opening's session once opened (null: it could not be opened).
+    static std::unique_ptr<TClientConnection> Opened(TOpening opening);
 
     std::function<std::unique_ptr<TClientConnection>()> open_;
+    std::mutex mutex_;
     std::optional<TOpening> next_;
+    bool keeping_ = false;
 };

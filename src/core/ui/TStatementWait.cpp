@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include <QApplication>
@@ -195,9 +194,10 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     TWaitCursor cursor;
     const QPointer<QWidget> owner = QApplication::activeWindow();
     QEventLoop loop;
-    std::optional<TWorker> worker;
+    // The work starts before the box and the input block are made: its thread starts meanwhile.
+    TWorker worker(work, cancel, loop);
     TRunningBox box(
-        owner, [&worker] { worker->Cancel(); }, [&worker] { worker->Disconnect(); });
+        owner, [&worker] { worker.Cancel(); }, [&worker] { worker.Disconnect(); });
     box.SetProgress(progress);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
@@ -207,11 +207,10 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         box.setAttribute(Qt::WA_ShowWithoutActivating);
     }
     TInputBlock block(&box, keysFor);
-    worker.emplace(work, cancel, loop);
     QTimer::singleShot(ShowBoxAfterMs, &box, [&] { box.Start(started); });
-    if (!worker->Done())
+    if (!worker.Done())
         loop.exec();
-    const std::exception_ptr failure = worker->Failure();
+    const std::exception_ptr failure = worker.Failure();
     // The keys given back below may start a wait of their own.
     Active() = false;
     // The window the user ran the statement from takes the keys again.

@@ -176,6 +176,33 @@ TEST_P(PagedCursorTest, PagingGoesOnWhileOtherStatementsRunOnTheConnection)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table), std::to_string(TotalRows + 2));
 }
 
+// The server sends pages of a thousand rows: results ending on, before and after a page's end
+// are read whole, outside the user's transaction and inside it, and then stay at their end.
+TEST_P(PagedCursorTest, ResultsEndingAtAPageBorderAreReadWhole)
+{
+    const bool transactions = !GetParam().Dsn; // an ODBC session keeps one result
+    for (const bool inTransaction : {false, true}) {
+        if (inTransaction && !transactions)
+            continue;
+        if (inTransaction)
+            conn->StartTransaction();
+        for (const int count : {0, 1, 999, 1000, 1001, 2000, 2001}) {
+            lastId = 0;
+            const auto cursor = conn->OpenPaged("SELECT id FROM " + table + " WHERE id <= " +
+                                                std::to_string(count) + " ORDER BY id");
+            EXPECT_EQ(Read(*cursor, TotalRows), count) << "in transaction: " << inTransaction;
+            std::vector<TCellRef> row;
+            EXPECT_FALSE(cursor->Fetch(row));
+            EXPECT_FALSE(cursor->Fetch(row));
+        }
+        // No cursor is left open on the user's session.
+        if (GetParam().Kind == TClientKind::PostgreSQL)
+            EXPECT_EQ(Scalar("SELECT COUNT(*) FROM pg_catalog.pg_cursors WHERE name <> ''"), "0");
+        if (inTransaction)
+            conn->Rollback();
+    }
+}
+
 TEST_P(PagedCursorTest, InsideTheUsersTransactionItsChangesShowAndItStaysOpen)
 {
     if (GetParam().Dsn)

@@ -154,7 +154,7 @@ TEST_P(SpareSessionTest, TwoResultsOpenAtOnceAndNoSessionOutlivesTheConnection)
     EXPECT_EQ(Text(row[0]), std::to_string(Rows));
     ReadIds(*first, next, Rows - 1500);
     EXPECT_FALSE(first->Fetch(row));
-    // Read to its end, the first result's session ends.
+    // Read to its end, the first result's session stands as the spare in place of the other.
     EXPECT_TRUE(SessionsBecome(3)) << Sessions() << " sessions after the first result's end";
 
     second.reset();
@@ -187,6 +187,37 @@ TEST_P(SpareSessionTest, ASpareEndedByTheServerGivesWayWithoutAnError)
     ReadIds(*cursor, next, Rows);
     std::vector<TCellRef> row;
     EXPECT_FALSE(cursor->Fetch(row));
+}
+
+// A result read to its end leaves its session standing for the next result, and none is opened
+// beside it; a result let go before its end takes its session with it.
+TEST_P(SpareSessionTest, AResultReadToItsEndLeavesItsSessionForTheNext)
+{
+    ASSERT_TRUE(SessionsBecome(2));
+    const AnsiString ownId = Pg() ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()";
+    const auto readOnItsOwnSession = [&] {
+        const auto cursor = user_->OpenPaged(ownId);
+        std::vector<TCellRef> row;
+        EXPECT_TRUE(cursor->Fetch(row));
+        const AnsiString id = Text(row.at(0));
+        EXPECT_FALSE(cursor->Fetch(row));
+        return id;
+    };
+    const AnsiString first = readOnItsOwnSession();
+    EXPECT_NE(first, Column(*user_, ownId).at(0)) << "read on the user's session";
+    EXPECT_EQ(readOnItsOwnSession(), first);
+    EXPECT_EQ(readOnItsOwnSession(), first);
+    EXPECT_TRUE(SessionsBecome(2)) << Sessions() << " sessions: the user's and the one given back";
+
+    {
+        const auto halfRead = user_->OpenPaged("SELECT id FROM " + numbers_ + " ORDER BY id");
+        int next = 1;
+        ReadIds(*halfRead, next, 10);
+        EXPECT_TRUE(SessionsBecome(3)) << Sessions() << " sessions: the user's, the result's and "
+                                       << "a new spare";
+    }
+    EXPECT_TRUE(SessionsBecome(2)) << Sessions() << " sessions after a result let go";
+    EXPECT_NE(readOnItsOwnSession(), first);
 }
 
 // Settings the user makes after the spare stood reach the results read on it: a schema or
@@ -223,6 +254,9 @@ TEST_P(SpareSessionTest, SettingsMadeAfterTheSpareOpenedReachTheResult)
         user_->Execute("INSERT INTO \"Other " + tag_ + "\".\"Order\" VALUES ('other', 'x')");
         const AnsiString query = "SELECT \"Name\", note, to_char(timestamptz '2020-01-01 "
                                  "00:00:00+00', 'HH24:MI') FROM \"Order\" ORDER BY 1";
+        // Settings the user resets again are not kept by a session that read before.
+        const AnsiString defaults =
+            "SELECT current_setting('search_path') || ' / ' || current_setting('TimeZone')";
         steps = {
             {{"SET search_path TO \"Other " + tag_ + "\"", "SET TIME ZONE 'Asia/Kolkata'"},
              query,
@@ -231,9 +265,11 @@ TEST_P(SpareSessionTest, SettingsMadeAfterTheSpareOpenedReachTheResult)
               "SET TIME ZONE 'America/St_Johns'"},
              query,
              {"Grüße", "NULL", "20:30", "it's", "", "20:30"}},
+            {{"RESET search_path", "RESET TIME ZONE"}, defaults, Column(*admin_, defaults)},
         };
     } else {
         const AnsiString other = "Qdb Other " + tag_.substr(10);
+        const AnsiString defaults = "SELECT CONCAT('a' || 'b', ' / ', FROM_UNIXTIME(86400))";
         admin_->Execute("DROP DATABASE IF EXISTS `" + other + "`");
         admin_->Execute("CREATE DATABASE `" + other + "`");
         admin_->Execute("CREATE TABLE `" + other + "`.`Order` (`Name` text, note text)");
@@ -248,6 +284,9 @@ TEST_P(SpareSessionTest, SettingsMadeAfterTheSpareOpenedReachTheResult)
             {{"SET time_zone = '-03:30'"},
              "SELECT FROM_UNIXTIME(86400) FROM \"Order\" WHERE note = ''",
              {"1970-01-01 20:30:00"}},
+            {{"SET SESSION sql_mode = DEFAULT", "SET time_zone = DEFAULT"},
+             defaults,
+             Column(*admin_, defaults)},
         };
     }
     for (const TStep& step : steps) {
