@@ -118,8 +118,9 @@ TEST_P(EditorGridPagingTest, AQueryThatChangesDataRunsOnce)
 }
 
 // A result left half read for the next statement is closed on the server, not read on: the
-// session it was read on ends, one session reads the next result, and none is left once that
-// result is read to its end.
+// session it was read on ends, and one session reads the next result. Read to its end, that
+// session stands idle as the connection's spare: on MariaDB still in the fixture's database, on
+// PostgreSQL with its settings reset, the name that tells the sessions apart among them.
 TEST_P(EditorGridPagingTest, AnAbandonedResultIsClosed)
 {
     if (Server() == stype::Firebird)
@@ -147,8 +148,13 @@ TEST_P(EditorGridPagingTest, AnAbandonedResultIsClosed)
     EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before + 1; }, 10000))
         << sessions() << " sessions, " << before << " before the results";
     ExpectEveryId(EditorGrid());
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before; }, 10000))
+    const int spare = Server() == stype::PostgreSQL ? 0 : 1;
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before + spare; }, 10000))
         << sessions() << " sessions, " << before << " before the results";
+    if (spare)
+        EXPECT_EQ(OtherRows(count + " AND COMMAND <> 'Sleep' AND ID <> CONNECTION_ID()"),
+                  (std::vector<AnsiString>{"0"}))
+            << "a session still reads";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EditorGridPagingTest,
