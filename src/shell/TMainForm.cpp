@@ -13,7 +13,6 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMessageBox>
 #include <QStatusTipEvent>
@@ -29,7 +28,6 @@
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
-#include "core/settings/TFileManager.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
@@ -49,17 +47,16 @@
 #include "shell/TAboutBox.h"
 #include "shell/TApplication.h"
 #include "shell/TConnectionActions.h"
+#include "shell/TDesktopState.h"
 #include "shell/TLinkOpener.h"
 #include "shell/TMenuBarRow.h"
 #include "shell/TRecentConnections.h"
-#include "shell/TSavedConnections.h"
 #include "shell/TThemes.h"
 #include "shell/TTips.h"
 #include "shell/TToolDialogs.h"
 #include "shell/TToolbarEditForm.h"
 #include "shell/TToolbarLayout.h"
-#include "shell/TWindowArrangement.h"
-#include "shell/TWorkspaceManager.h"
+#include "shell/TWindowMenu.h"
 #include "shell/T_dlgGuid.h"
 #include "ui_TMainForm.h"
 
@@ -202,11 +199,9 @@ TMainForm::TMainForm(QWidget* owner, Services services)
 TMainForm::~TMainForm()
 {
     SetConnectWait({});
-    // The window lists are not refreshed while the windows go.
-    ui->MDIArea->viewport()->removeEventFilter(this);
-    ui->MDIArea->disconnect(this);
+    windows_->StopFollowing();
     if (!destroyed_) {
-        CloseChildWindows();
+        windows_->CloseAll();
         FormDestroy();
     }
 }
@@ -335,13 +330,6 @@ void TMainForm::actTipsExecute()
     Tips->Execute(this);
 }
 
-void TMainForm::CloseChildWindows()
-{
-    const QList<QMdiSubWindow*> windows = ui->MDIArea->subWindowList(QMdiArea::CreationOrder);
-    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
-        (*window)->close();
-}
-
 void TMainForm::FormDestroy()
 {
     destroyed_ = true;
@@ -389,8 +377,8 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (SavesDesktop())
-        SaveDesktop();
+    if (TDesktopState::Kept())
+        Desktop().Save();
     QMainWindow::closeEvent(event);
 }
 
@@ -400,8 +388,8 @@ void TMainForm::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    if (SavesDesktop())
-        RestoreDesktop();
+    if (TDesktopState::Kept())
+        Desktop().Restore();
     emit Shown();
 }
 
@@ -493,6 +481,7 @@ void TMainForm::ConnectCommands()
 
 void TMainForm::ConnectWindowCommands()
 {
+    windows_ = new TWindowMenu(ui->MDIArea, ui->mnuWindow, ui->MDIBar, ui->WindowCloseAllAct, this);
     connect(ui->WindowCascadeAct, &QAction::triggered, this,
             Guarded(this, &TMainForm::WindowCascadeActExecute));
     connect(ui->WindowTileHorizontalAct, &QAction::triggered, this,
@@ -513,9 +502,6 @@ void TMainForm::ConnectWindowCommands()
             if (focused && focused->metaObject()->indexOfSlot(signature) >= 0)
                 QMetaObject::invokeMethod(focused, slot);
         });
-    connect(ui->MDIArea, &QMdiArea::subWindowActivated, this, &TMainForm::ScheduleWindowRefresh);
-    connect(ui->mnuWindow, &QMenu::aboutToShow, this, &TMainForm::FillWindowList);
-    ui->MDIArea->viewport()->installEventFilter(this);
 }
 
 void TMainForm::ConnectBarToggles()
@@ -861,7 +847,7 @@ T_ChildWin* TMainForm::CreateChild(ChildKind kind)
 
 void TMainForm::SetupChildWindow(T_ChildWin* window)
 {
-    if (ChildWindows().size() != 1)
+    if (windows_->ChildWindows().size() != 1)
         return;
     switch (
         TConfig::Instance()->OpenSection(PreferencesSection)->ReadInteger("ChildWindowState", 2)) {
@@ -876,81 +862,11 @@ void TMainForm::SetupChildWindow(T_ChildWin* window)
     }
 }
 
-// Desktop
-
-bool TMainForm::SavesDesktop() const
+TDesktopState TMainForm::Desktop()
 {
-    return TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("SaveDesktop", true);
-}
-
-void TMainForm::SaveDesktop()
-{
-    TConfig::Batch batch;
-    TWorkspaceManager workspace;
-    workspace.Clear();
-    // Oldest activation first, so the active window is reopened last and is active again.
-    for (QMdiSubWindow* child : ui->MDIArea->subWindowList(QMdiArea::ActivationHistoryOrder)) {
-        auto* window = qobject_cast<T_ChildWin*>(child);
-        if (!window)
-            continue;
-        const QRect bounds = window->geometry();
-        workspace.SaveWindow({window->objectName().toStdString(), bounds.left(), bounds.top(),
-                              bounds.width(), bounds.height(), window->Connection->GetAttributes(),
-                              window->Connection->Port});
-    }
-    batch.Commit();
-}
-
-void TMainForm::RestoreDesktop()
-{
-    TDatabaseManager* manager = TDatabaseManager::Instance();
-    TManagedConnection* startup = manager->GetCurrent();
-    if (!startup->SQL)
-        return;
-    TSavedConnections connections([this](AnsiString& password) { return AskPassword(password); },
-                                  [](const AnsiString& message) { ErrorBox::Show(message); });
-    for (const TWindow& saved : TWorkspaceManager().Load()) {
-        try {
-            RestoreWindow(saved, connections);
-        } catch (...) {
-            ErrorBox::ShowCurrentException();
-        }
-        manager->MakeCurrent(startup);
-    }
-    // The main window may be activated only now, and it then gives the keys back to the widget
-    // that had them last in it, which can lie in a window opened earlier (one whose statements
-    // showed the running box, or whose activation focused a field): the window opened last
-    // takes them now, so that it stays the active one.
-    const QList<QMdiSubWindow*> windows = ui->MDIArea->subWindowList(QMdiArea::CreationOrder);
-    if (windows.isEmpty())
-        return;
-    ui->MDIArea->setActiveSubWindow(windows.last());
-    windows.last()->setFocus();
-}
-
-void TMainForm::RestoreWindow(const TWindow& saved, TSavedConnections& connections)
-{
-    const std::optional<ChildKind> kind =
-        TChildFactories::KindOfForm(TWorkspaceManager::FormNameOf(saved.Name));
-    if (!kind)
-        return;
-    if (saved.Connection.ConnectionType != ctype::None &&
-        !connections.Find(saved.Connection, saved.Port))
-        return;
-    T_ChildWin* window = nullptr;
-    {
-        // An editor window takes back the tabs it had.
-        struct TRestoring {
-            explicit TRestoring(const AnsiString& name)
-            {
-                TFileManager::Instance()->RestoringWindow = name;
-            }
-            ~TRestoring() { TFileManager::Instance()->RestoringWindow.clear(); }
-        } restoring(saved.Name);
-        window = CreateChild(*kind);
-    }
-    if (window && !window->isMaximized() && !window->isMinimized())
-        window->setGeometry(saved.Left, saved.Top, saved.Width, saved.Height);
+    return TDesktopState(
+        ui->MDIArea, [this](ChildKind kind) { return CreateChild(kind); },
+        [this](AnsiString& password) { return AskPassword(password); });
 }
 
 QList<QToolBar*> TMainForm::CustomizableBars() const
@@ -1029,111 +945,34 @@ void TMainForm::actExitExecute()
 
 // Windows
 
-QList<QMdiSubWindow*> TMainForm::ChildWindows() const
-{
-    return ui->MDIArea->subWindowList(QMdiArea::CreationOrder);
-}
-
 void TMainForm::WindowCascadeActExecute()
 {
-    ui->MDIArea->cascadeSubWindows();
+    windows_->Cascade();
 }
 
 void TMainForm::WindowTileHorizontalActExecute()
 {
-    Tile(true);
+    windows_->TileHorizontally();
 }
 
 void TMainForm::WindowTileVerticalActExecute()
 {
-    Tile(false);
-}
-
-void TMainForm::Tile(bool horizontally)
-{
-    QList<QMdiSubWindow*> windows;
-    for (QMdiSubWindow* window : ChildWindows())
-        if (!window->isMinimized() && !window->isHidden())
-            windows.append(window);
-    const QRect area = ui->MDIArea->viewport()->rect();
-    const std::vector<QRect> places =
-        horizontally ? TWindowArrangement::TileHorizontally(area, int(windows.size()))
-                     : TWindowArrangement::TileVertically(area, int(windows.size()));
-    for (int i = 0; i < windows.size(); ++i) {
-        windows[i]->showNormal();
-        windows[i]->setGeometry(places[i]);
-    }
+    windows_->TileVertically();
 }
 
 void TMainForm::WindowMinimizeAllActExecute()
 {
-    const QList<QMdiSubWindow*> windows = ChildWindows();
-    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
-        (*window)->showMinimized();
+    windows_->MinimizeAll();
 }
 
 void TMainForm::WindowCloseAllActExecute()
 {
-    CloseChildWindows();
+    windows_->CloseAll();
 }
 
 void TMainForm::WindowCloseAllActUpdate()
 {
-    ui->WindowCloseAllAct->setEnabled(!ChildWindows().isEmpty());
-}
-
-bool TMainForm::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == ui->MDIArea->viewport() &&
-        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
-        ScheduleWindowRefresh();
-    return QMainWindow::eventFilter(watched, event);
-}
-
-void TMainForm::ScheduleWindowRefresh()
-{
-    if (windowRefreshPending_)
-        return;
-    windowRefreshPending_ = true;
-    QTimer::singleShot(0, this, &TMainForm::RefreshWindowCommands);
-}
-
-void TMainForm::RefreshWindowCommands()
-{
-    windowRefreshPending_ = false;
-    WindowCloseAllActUpdate();
-    FillMDIBar();
-    FillWindowList();
-}
-
-void TMainForm::FillMDIBar()
-{
-    ui->MDIBar->clear();
-    QMdiSubWindow* active = ui->MDIArea->activeSubWindow();
-    for (QMdiSubWindow* window : ChildWindows()) {
-        QAction* button = ui->MDIBar->addAction(window->windowTitle());
-        button->setCheckable(true);
-        button->setChecked(window == active);
-        connect(button, &QAction::triggered, window,
-                [this, window] { ui->MDIArea->setActiveSubWindow(window); });
-    }
-}
-
-void TMainForm::FillWindowList()
-{
-    qDeleteAll(windowListActions_);
-    windowListActions_.clear();
-    QMdiSubWindow* active = ui->MDIArea->activeSubWindow();
-    int number = 0;
-    for (QMdiSubWindow* window : ChildWindows()) {
-        QAction* entry =
-            ui->mnuWindow->addAction(QString("&%1 %2").arg(++number).arg(window->windowTitle()));
-        entry->setCheckable(true);
-        entry->setChecked(window == active);
-        connect(entry, &QAction::triggered, window,
-                [this, window] { ui->MDIArea->setActiveSubWindow(window); });
-        windowListActions_.append(entry);
-    }
+    windows_->UpdateCloseAll();
 }
 
 // Bars

@@ -7,6 +7,7 @@
 
 #include "core/AnsiString.h"
 #include "shell/TChildFactories.h"
+#include "shell/TDesktopState.h"
 #include "shell/TTransactionControl.h"
 
 namespace Ui
@@ -17,7 +18,6 @@ class TMainForm;
 class QAction;
 class QComboBox;
 class QMdiArea;
-class QMdiSubWindow;
 class QMenu;
 class QTimer;
 class QToolBar;
@@ -25,6 +25,7 @@ class QUrl;
 class TManagedConnection;
 class TStatusBar;
 class TTips;
+class TWindowMenu;
 class T_ChildWin;
 
 // The frame window: built before it is shown (program folder, window state, bars, the
@@ -97,10 +98,6 @@ class TMainForm : public QMainWindow
     T_ChildWin* CreateChild(ChildKind kind);
     void SetupChildWindow(T_ChildWin* window);
 
-    // Desktop: the open child windows written at close, reopened at the first showing.
-    void SaveDesktop();
-    void RestoreDesktop();
-
     // Tools, help and exit
     void actOptionsExecute();
     void actDateTimeExecute();
@@ -152,7 +149,6 @@ class TMainForm : public QMainWindow
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     // Leaving the program settles every open transaction first; Cancel keeps the program.
     void closeEvent(QCloseEvent* event) override;
@@ -160,12 +156,11 @@ class TMainForm : public QMainWindow
   private:
     void ReadWindowState();
     void ShowSettingsNotices();
-    bool SavesDesktop() const;
-    void RestoreWindow(const struct TWindow& saved, class TSavedConnections& connections);
+    // The open child windows, written at close and reopened at the first showing.
+    TDesktopState Desktop();
     void RestoreBars();
     void LoadTips();
     void ChooseRandomTip();
-    void CloseChildWindows();
     int WindowStateValue() const;
 
     void SetImages();
@@ -197,21 +192,14 @@ class TMainForm : public QMainWindow
     bool SettleTransaction(TManagedConnection* connection);
     TTransactionControl::TAnswer AskAboutTransaction(const AnsiString& question);
 
-    QList<QMdiSubWindow*> ChildWindows() const;
-    void Tile(bool horizontally);
     void ToggleBar(QAction* toggle, QWidget* bar, const char* barName);
-    void ScheduleWindowRefresh();
-    void RefreshWindowCommands();
-    void FillWindowList();
-    void FillMDIBar();
 
     std::unique_ptr<Ui::TMainForm> ui;
     Services services_;
     TTransactionControl transactions_;
     TShownEntry shownRecent_;
     TShownEntry shownDatabase_;
-    QList<QAction*> windowListActions_;
-    bool windowRefreshPending_ = false;
+    TWindowMenu* windows_ = nullptr;
     bool destroyed_ = false;
     bool shown_ = false;
 };

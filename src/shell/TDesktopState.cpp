@@ -1,0 +1,94 @@
+#include "shell/TDesktopState.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TConfig.h"
+#include "core/settings/TFileManager.h"
+#include "core/ui/ErrorBox.h"
+#include "editor/T_ChildWin.h"
+#include "shell/TSavedConnections.h"
+#include "shell/TWorkspaceManager.h"
+
+TDesktopState::TDesktopState(QMdiArea* area, ChildFactory createChild, PasswordPrompt askPassword)
+    : area_(area), createChild_(std::move(createChild)), askPassword_(std::move(askPassword))
+{
+}
+
+bool TDesktopState::Kept()
+{
+    return TConfig::Instance()
+        ->OpenSection("Environment\\Preferences")
+        ->ReadBool("SaveDesktop", true);
+}
+
+void TDesktopState::Save() const
+{
+    TConfig::Batch batch;
+    TWorkspaceManager workspace;
+    workspace.Clear();
+    // Oldest activation first, so the active window is reopened last and is active again.
+    for (QMdiSubWindow* child : area_->subWindowList(QMdiArea::ActivationHistoryOrder)) {
+        auto* window = qobject_cast<T_ChildWin*>(child);
+        if (!window)
+            continue;
+        const QRect bounds = window->geometry();
+        workspace.SaveWindow({window->objectName().toStdString(), bounds.left(), bounds.top(),
+                              bounds.width(), bounds.height(), window->Connection->GetAttributes(),
+                              window->Connection->Port});
+    }
+    batch.Commit();
+}
+
+void TDesktopState::Restore() const
+{
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    TManagedConnection* startup = manager->GetCurrent();
+    if (!startup->SQL)
+        return;
+    TSavedConnections connections(askPassword_,
+                                  [](const AnsiString& message) { ErrorBox::Show(message); });
+    for (const TWindow& saved : TWorkspaceManager().Load()) {
+        try {
+            RestoreWindow(saved, connections);
+        } catch (...) {
+            ErrorBox::ShowCurrentException();
+        }
+        manager->MakeCurrent(startup);
+    }
+    // The main window may be activated only now, and it then gives the keys back to the widget
+    // that had them last in it, which can lie in a window opened earlier (one whose statements
+    // showed the running box, or whose activation focused a field): the window opened last
+    // takes them now, so that it stays the active one.
+    const QList<QMdiSubWindow*> windows = area_->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    area_->setActiveSubWindow(windows.last());
+    windows.last()->setFocus();
+}
+
+void TDesktopState::RestoreWindow(const TWindow& saved, TSavedConnections& connections) const
+{
+    const std::optional<ChildKind> kind =
+        TChildFactories::KindOfForm(TWorkspaceManager::FormNameOf(saved.Name));
+    if (!kind)
+        return;
+    if (saved.Connection.ConnectionType != ctype::None &&
+        !connections.Find(saved.Connection, saved.Port))
+        return;
+    T_ChildWin* window = nullptr;
+    {
+        // An editor window takes back the tabs it had.
+        struct TRestoring {
+            explicit TRestoring(const AnsiString& name)
+            {
+                TFileManager::Instance()->RestoringWindow = name;
+            }
+            ~TRestoring() { TFileManager::Instance()->RestoringWindow.clear(); }
+        } restoring(saved.Name);
+        window = createChild_(*kind);
+    }
+    if (window && !window->isMaximized() && !window->isMinimized())
+        window->setGeometry(saved.Left, saved.Top, saved.Width, saved.Height);
+}

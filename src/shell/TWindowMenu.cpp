@@ -1,0 +1,135 @@
+#include "shell/TWindowMenu.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
+
+#include "shell/TWindowArrangement.h"
+
+TWindowMenu::TWindowMenu(QMdiArea* area, QMenu* menu, QToolBar* bar, QAction* closeAll,
+                         QObject* owner)
+    : QObject(owner), area_(area), menu_(menu), bar_(bar), closeAll_(closeAll)
+{
+    connect(area_, &QMdiArea::subWindowActivated, this, &TWindowMenu::ScheduleRefresh);
+    connect(menu_, &QMenu::aboutToShow, this, &TWindowMenu::FillWindowList);
+    area_->viewport()->installEventFilter(this);
+}
+
+QList<QMdiSubWindow*> TWindowMenu::ChildWindows() const
+{
+    return area_->subWindowList(QMdiArea::CreationOrder);
+}
+
+void TWindowMenu::Cascade()
+{
+    area_->cascadeSubWindows();
+}
+
+void TWindowMenu::TileHorizontally()
+{
+    Tile(true);
+}
+
+void TWindowMenu::TileVertically()
+{
+    Tile(false);
+}
+
+void TWindowMenu::Tile(bool horizontally)
+{
+    QList<QMdiSubWindow*> windows;
+    for (QMdiSubWindow* window : ChildWindows())
+        if (!window->isMinimized() && !window->isHidden())
+            windows.append(window);
+    const QRect area = area_->viewport()->rect();
+    const std::vector<QRect> places =
+        horizontally ? TWindowArrangement::TileHorizontally(area, int(windows.size()))
+                     : TWindowArrangement::TileVertically(area, int(windows.size()));
+    for (int i = 0; i < windows.size(); ++i) {
+        windows[i]->showNormal();
+        windows[i]->setGeometry(places[i]);
+    }
+}
+
+void TWindowMenu::MinimizeAll()
+{
+    const QList<QMdiSubWindow*> windows = ChildWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        (*window)->showMinimized();
+}
+
+void TWindowMenu::CloseAll()
+{
+    const QList<QMdiSubWindow*> windows = ChildWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        (*window)->close();
+}
+
+void TWindowMenu::UpdateCloseAll()
+{
+    closeAll_->setEnabled(!ChildWindows().isEmpty());
+}
+
+void TWindowMenu::StopFollowing()
+{
+    area_->viewport()->removeEventFilter(this);
+    area_->disconnect(this);
+}
+
+bool TWindowMenu::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == area_->viewport() &&
+        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+        ScheduleRefresh();
+    return QObject::eventFilter(watched, event);
+}
+
+void TWindowMenu::ScheduleRefresh()
+{
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, &TWindowMenu::Refresh);
+}
+
+void TWindowMenu::Refresh()
+{
+    refreshPending_ = false;
+    UpdateCloseAll();
+    FillMDIBar();
+    FillWindowList();
+}
+
+void TWindowMenu::FillMDIBar()
+{
+    bar_->clear();
+    QMdiSubWindow* active = area_->activeSubWindow();
+    for (QMdiSubWindow* window : ChildWindows()) {
+        QAction* button = bar_->addAction(window->windowTitle());
+        button->setCheckable(true);
+        button->setChecked(window == active);
+        connect(button, &QAction::triggered, window,
+                [this, window] { area_->setActiveSubWindow(window); });
+    }
+}
+
+void TWindowMenu::FillWindowList()
+{
+    qDeleteAll(windowListActions_);
+    windowListActions_.clear();
+    QMdiSubWindow* active = area_->activeSubWindow();
+    int number = 0;
+    for (QMdiSubWindow* window : ChildWindows()) {
+        QAction* entry =
+            menu_->addAction(QString("&%1 %2").arg(++number).arg(window->windowTitle()));
+        entry->setCheckable(true);
+        entry->setChecked(window == active);
+        connect(entry, &QAction::triggered, window,
+                [this, window] { area_->setActiveSubWindow(window); });
+        windowListActions_.append(entry);
+    }
+}
