@@ -535,80 +535,15 @@ void T_ChildTables::ShowDetails()
     const int row = list->GetIndex();
     if (row < 0)
         return;
-    const ServerType server = Connection->GetServerType();
-    const int kind = list->GetImage(row);
-    const AnsiString table = CurrentTable;
-    const AnsiString infoName = list->GetCells(TTablesRules::InfoNameColumn(server), row);
-    const int serial = ++fillSerial_;
+    const TDetailsTarget target{
+        CurrentTable, list->GetImage(row),
+        list->GetCells(TTablesRules::InfoNameColumn(Connection->GetServerType()), row),
+        ++fillSerial_};
     ++fillsRunning_;
     fillCancelled_ = false;
     TBusyCursor busy;
-    // A failed fill's error box may let the user pick another row or close the window; what
-    // this fill would write after that is stale.
-    const auto stale = [&] { return closing_ || serial != fillSerial_ || fillCancelled_; };
-    const auto fillGrid = [this](TVirtualGrid* grid, auto fill) {
-        FillWaiting(grid, [&](TVirtualGridModel* model) { fill(Dialect(), model); });
-    };
-    const auto steps = {
-        std::function<void()>([&] {
-            // A hidden grid keeps what it showed, its result still paging.
-            if (bottomHeight_ > 0)
-                DataQuery->Dataset->Close();
-        }),
-        std::function<void()>([&] {
-            fillGrid(ui->ColumnsGrid,
-                     [&](ISQL& sql, auto* model) { sql.FillColumns(model, table); });
-        }),
-        std::function<void()>([&] {
-            fillGrid(ui->IndexesGrid,
-                     [&](ISQL& sql, auto* model) { sql.FillIndexes(model, table); });
-        }),
-        std::function<void()>([&] {
-            ReportingFillErrors([&] {
-                fillGrid(ui->ConstraintsGrid,
-                         [&](ISQL& sql, auto* model) { sql.FillConstraints(model, table); });
-            });
-            SetKeyImages();
-        }),
-        std::function<void()>([&] {
-            fillGrid(ui->ReferencesGrid,
-                     [&](ISQL& sql, auto* model) { sql.FillReferences(model, table); });
-        }),
-        std::function<void()>([&] {
-            fillGrid(ui->OthersGrid,
-                     [&](ISQL& sql, auto* model) { sql.FillDependencies(model, table); });
-        }),
-        std::function<void()>([&] {
-            if (kind != tkView)
-                fillGrid(ui->StatisticsGrid, [&](ISQL& sql, auto* model) {
-                    sql.FillStatistics(model, table, kind == tkSequence);
-                });
-        }),
-        std::function<void()>([&] {
-            fillGrid(ui->InfoGrid, [&](ISQL& sql, auto* model) {
-                if (kind == tkView)
-                    sql.ShowViewProperties(model, infoName);
-                else
-                    sql.ShowTableProperties(model, infoName);
-            });
-        }),
-        std::function<void()>([&] {
-            // Without an estimate the panel is blanked: a count left there would be read as
-            // this table's.
-            int rows = -1;
-            CatalogWaiting([&] { rows = Dialect().GetRowCount(table); });
-            SetStatusRows(rows >= 0 ? "Estim. Rows: " + std::to_string(rows) : AnsiString(" "));
-        }),
-        std::function<void()>([&] {
-            if (bottomHeight_ > 0)
-                OpenDataGrid(kind);
-        })};
     try {
-        for (const std::function<void()>& step : steps) {
-            if (stale())
-                break;
-            ReportingFillErrors(step);
-        }
+        FillDetails(target);
     } catch (...) {
         --fillsRunning_;
         throw;
@@ -616,6 +551,86 @@ void T_ChildTables::ShowDetails()
     --fillsRunning_;
     if (deleteWhenIdle_ && !fillsRunning_)
         deleteLater();
+}
+
+// One step per tab, in the order of the tabs; a step's failure is shown and the next one goes
+// on, unless the fill has gone stale meanwhile.
+void T_ChildTables::FillDetails(const TDetailsTarget& target)
+{
+    const AnsiString& table = target.Table;
+    const std::function<void()> steps[] = {
+        [&] {
+            // A hidden grid keeps what it showed, its result still paging.
+            if (bottomHeight_ > 0)
+                DataQuery->Dataset->Close();
+        },
+        [&] { FillDetailGrid(ui->ColumnsGrid, &ISQL::FillColumns, table); },
+        [&] { FillDetailGrid(ui->IndexesGrid, &ISQL::FillIndexes, table); },
+        [&] { FillConstraintsTab(table); },
+        [&] { FillDetailGrid(ui->ReferencesGrid, &ISQL::FillReferences, table); },
+        [&] { FillDetailGrid(ui->OthersGrid, &ISQL::FillDependencies, table); },
+        [&] { FillStatisticsTab(target); },
+        [&] { FillInfoTab(target); },
+        [&] { ShowRowEstimate(table); },
+        [&] {
+            if (bottomHeight_ > 0)
+                OpenDataGrid(target.Kind);
+        }};
+    for (const std::function<void()>& step : steps) {
+        if (DetailsStale(target))
+            break;
+        ReportingFillErrors(step);
+    }
+}
+
+// A failed fill's error box may let the user pick another row or close the window; what this
+// fill would write after that is stale.
+bool T_ChildTables::DetailsStale(const TDetailsTarget& target) const
+{
+    return closing_ || target.Serial != fillSerial_ || fillCancelled_;
+}
+
+void T_ChildTables::FillDetailGrid(TVirtualGrid* grid,
+                                   void (ISQL::*fill)(TVirtualGridModel*, AnsiString),
+                                   const AnsiString& table)
+{
+    FillWaiting(grid, [&](TVirtualGridModel* model) { (Dialect().*fill)(model, table); });
+}
+
+// The key images of the columns come from the constraints read, however many were.
+void T_ChildTables::FillConstraintsTab(const AnsiString& table)
+{
+    ReportingFillErrors(
+        [&] { FillDetailGrid(ui->ConstraintsGrid, &ISQL::FillConstraints, table); });
+    SetKeyImages();
+}
+
+void T_ChildTables::FillStatisticsTab(const TDetailsTarget& target)
+{
+    if (target.Kind == tkView)
+        return;
+    FillWaiting(ui->StatisticsGrid, [&](TVirtualGridModel* model) {
+        Dialect().FillStatistics(model, target.Table, target.Kind == tkSequence);
+    });
+}
+
+void T_ChildTables::FillInfoTab(const TDetailsTarget& target)
+{
+    FillWaiting(ui->InfoGrid, [&](TVirtualGridModel* model) {
+        if (target.Kind == tkView)
+            Dialect().ShowViewProperties(model, target.InfoName);
+        else
+            Dialect().ShowTableProperties(model, target.InfoName);
+    });
+}
+
+void T_ChildTables::ShowRowEstimate(const AnsiString& table)
+{
+    // Without an estimate the panel is blanked: a count left there would be read as this
+    // table's.
+    int rows = -1;
+    CatalogWaiting([&] { rows = Dialect().GetRowCount(table); });
+    SetStatusRows(rows >= 0 ? "Estim. Rows: " + std::to_string(rows) : AnsiString(" "));
 }
 
 void T_ChildTables::ReportingFillErrors(const std::function<void()>& fill)

@@ -143,6 +143,22 @@ class T_ChildTables : public T_ChildWin
     void SetUpDataGrid();
     void ReadFilterSettings();
     void ApplyTabs(ServerType server, bool sequence);
+    // The list row whose details are read, and the selection it was (fillSerial_).
+    struct TDetailsTarget {
+        AnsiString Table;
+        int Kind = 0;
+        AnsiString InfoName;
+        int Serial = 0;
+    };
+    void FillDetails(const TDetailsTarget& target);
+    bool DetailsStale(const TDetailsTarget& target) const;
+    // Runs one of the dialect's fills of a table's detail grid.
+    void FillDetailGrid(TVirtualGrid* grid, void (ISQL::*fill)(TVirtualGridModel*, AnsiString),
+                        const AnsiString& table);
+    void FillConstraintsTab(const AnsiString& table);
+    void FillStatisticsTab(const TDetailsTarget& target);
+    void FillInfoTab(const TDetailsTarget& target);
+    void ShowRowEstimate(const AnsiString& table);
     void OpenDataGrid(int kind);
     void ApplyInOwnTransaction(IBaseConnection& connection);
     void StopFill();
