@@ -316,6 +316,20 @@ TEST_P(StructureExportOnDisplayTest, CancelHalfWayKeepsTheOlderFile)
     ASSERT_EQ(dialog.TickedTables(), (std::vector<AnsiString>{"t_big", "t_child", "t_parent"}));
     QTest::keyClicks(dialog.ui->edtFilename, older);
     TWaitWatch watch(TStopBy::CancelButton);
+    // The user cancels once the export waits on the locked table, past the tables before it
+    // (a slow build may still be writing those when the box comes up).
+    const AnsiString waiting =
+        Server() == stype::PostgreSQL
+            ? "SELECT COUNT(*) FROM pg_catalog.pg_locks l JOIN pg_catalog.pg_class c ON c.oid = "
+              "l.relation JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace WHERE NOT "
+              "l.granted AND c.relname = 't_parent' AND n.nspname = '" +
+                  prefix + "'"
+            : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + prefix +
+                  "' AND STATE LIKE 'Waiting for table%'";
+    watch.OnBox = [&](QWidget&) {
+        EXPECT_TRUE(QTest::qWaitFor([&] { return RowsElsewhere(waiting).at(0) != "0"; }, 60000))
+            << "the export never waited on the locked table";
+    };
     UserInput::MouseClick(dialog.ui->OKBtn);
     watch.End();
     other.Execute(Server() == stype::PostgreSQL ? "ROLLBACK" : "UNLOCK TABLES");
