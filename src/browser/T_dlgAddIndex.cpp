@@ -1,6 +1,7 @@
 #include "browser/T_dlgAddIndex.h"
 
 #include <algorithm>
+#include <memory>
 
 #include <QIntValidator>
 #include <QPushButton>
@@ -98,20 +99,32 @@ void T_dlgAddIndex::BuildSQL()
     SQLText = TIndexStatement::Build(*Connection->SQL, Connection->GetServerType(), Entries());
 }
 
+namespace
+{
+
+// The column goes over as a new entry (the taken one's selection stays behind with it).
+void MoveEntry(QListWidget* from, int row, QListWidget* to)
+{
+    const std::unique_ptr<QListWidgetItem> taken(from->takeItem(row));
+    to->addItem(taken->text());
+}
+
+} // namespace
+
 // Selected items go over from the last to the first, so several arrive in reverse order.
 void T_dlgAddIndex::MoveSelected(QListWidget* from, QListWidget* to)
 {
     const int first = FirstSelected(from);
     for (int row = from->count() - 1; row >= 0; --row)
         if (from->item(row)->isSelected())
-            to->addItem(from->takeItem(row)->text());
+            MoveEntry(from, row, to);
     SelectAfterMove(from, first);
 }
 
 void T_dlgAddIndex::MoveAll(QListWidget* from, QListWidget* to)
 {
     while (from->count() > 0)
-        to->addItem(from->takeItem(0)->text());
+        MoveEntry(from, 0, to);
     SelectAfterMove(from, 0);
 }
 
