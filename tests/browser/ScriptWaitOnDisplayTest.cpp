@@ -95,7 +95,7 @@ TEST_P(ScriptWaitOnDisplay, TheBoxCountsTheStatementsAndCancelStopsTheScriptKeep
         << "the rows the script inserted before it was stopped are gone";
 
     Other().Client().Commit();
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the box hands the keys back";
+    EXPECT_TRUE(QTest::qWaitForWindowActive(window, 30000)) << "the box hands the keys back";
     errors.clear();
     prompt->Asked.clear();
     prompt->Answers = {true, true};

@@ -90,12 +90,19 @@ TEST_F(WaitBoxesOnDisplayTest, AnErrorBoxOpenedDuringAWaitIsAnsweredByReturn)
         QTest::mouseClick(button, Qt::LeftButton);
         boxUpWhileAnswered = !work.Stopped();
         // The key goes where the user's would: to the box once the window system made it active
-        // (under load that comes later than the box is shown).
-        if (!QTest::qWaitForWindowActive(box, 3000))
+        // and the focus moved into it (under load both come later than the box is shown).
+        if (!QTest::qWaitForWindowActive(box, 30000))
             ADD_FAILURE() << "the error box never became the active window";
+        if (!QTest::qWaitFor(
+                [box] {
+                    const QWidget* focus = QApplication::focusWidget();
+                    return focus && (focus == box || box->isAncestorOf(focus));
+                },
+                30000))
+            ADD_FAILURE() << "the focus never moved into the error box";
         UserInput::KeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
                             Qt::Key_Return);
-        if (!QTest::qWaitFor([] { return !ShownMessageBox(); }, 3000)) {
+        if (!QTest::qWaitFor([] { return !ShownMessageBox(); }, 30000)) {
             ADD_FAILURE() << "Return did not reach the box";
             box->reject();
         }
