@@ -4,8 +4,6 @@
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QDir>
-#include <QFile>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
@@ -14,17 +12,12 @@
 #include <QToolBar>
 
 #include "core/EDatabaseError.h"
-#include "core/Exception.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
-#include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
-#include "core/settings/TFileLock.h"
-#include "core/settings/TFileManager.h"
-#include "core/settings/TPreferences.h"
 #include "core/text/ColorValues.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
@@ -39,6 +32,7 @@
 #include "editor/TDataGridProxy.h"
 #include "editor/TDataSetTableModel.h"
 #include "editor/TDialogPrompt.h"
+#include "editor/TEditorTabs.h"
 #include "editor/TFetchToEndKey.h"
 #include "editor/TFormatCommand.h"
 #include "editor/TGridBars.h"
@@ -54,7 +48,6 @@
 #include "editor/TStatementRunner.h"
 #include "editor/TStatusBar.h"
 #include "editor/TSynEdit.h"
-#include "editor/TTabFile.h"
 #include "editor/TTableLookup.h"
 #include "editor/T_ParamsPanel.h"
 #include "editor/T_dlgHistory.h"
@@ -66,26 +59,11 @@ namespace
 
 constexpr const char* EditorSection = "Environment\\Editor";
 constexpr const char* PreferencesSection = "Environment\\Preferences";
-constexpr const char* SQLEditSection = "Environment\\SQLEdit";
 
 TConfig* Settings(const char* section)
 {
     return TConfig::Instance()->OpenSection(section);
 }
-
-AnsiString Quoted(const AnsiString& path)
-{
-    return "\"" + path + "\"";
-}
-
-AnsiString HeldElsewhereText(const AnsiString& path)
-{
-    return "The file " + Quoted(path) + " is open in another running " + TConfig::ApplicationTitle +
-           ".";
-}
-
-constexpr const char* FileAlreadyOpen =
-    "There is a file with the given name already opened.\nPlease type a different one.";
 
 // A tab editor looks and behaves like the window's template editor.
 void CopyEditorSettings(TSynEdit* from, TSynEdit* to)
@@ -128,6 +106,19 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     TabSet->setShape(QTabBar::RoundedSouth);
     TabSet->setExpanding(false);
     qobject_cast<QHBoxLayout*>(ui->Panel2->layout())->insertWidget(0, TabSet, 1);
+    tabs_ = std::make_unique<TEditorTabs>(
+        this, TabSet, ui->Notebook, *prompt_,
+        TEditorTabs::THooks{[this] {
+                                auto* editor = new TSynEdit(ui->Notebook);
+                                CopyEditorSettings(SynEdit, editor);
+                                return editor;
+                            },
+                            [this](TSynEdit* editor) { BindEditorEvents(editor); },
+                            [this] { ActivateTabEditor(); },
+                            [this] {
+                                SynCompletionProposal1->SetEditor(nullptr);
+                                SynCompletionProposal2->SetEditor(nullptr);
+                            }});
     GridModel = new TDataSetTableModel(this);
     GridView = new TDataGridProxy(GridModel, this);
     GridView->WholeResult = [this] { return TGridBars::ReadWholeResult(Query.get()); };
@@ -442,174 +433,20 @@ void T_ChildSQL::init()
         Query->Dataset->FetchOnOpen = false;
         GridModel->SetDataSet(Query->Dataset);
     }
-    QDir().mkpath(QString::fromStdString(TPreferences::Instance()->UserFolder + "files"));
-
-    OpenSavedTabs();
-    bool commandLineChose = false;
-    OpenCommandLineFile(commandLineChose);
-    if (tabs_.empty()) {
-        const TFile temp(FreeTempPath());
-        if (!LoadFileTab(temp))
-            CreateTabEditor(temp, TakenFile(temp.Path));
-    }
-    if (!commandLineChose) {
-        const int saved = Settings(SQLEditSection)->ReadInteger("TabIndex", 0);
-        if (saved >= 0 && saved < TabCount())
-            SelectTab(saved);
-    }
+    tabs_->Open();
     InsertListCopy = SynCompletionProposal1->InsertList;
     ItemListCopy = SynCompletionProposal1->ItemList;
     UpdateActions();
 }
 
-void T_ChildSQL::OpenSavedTabs()
-{
-    TFileManager* files = TFileManager::Instance();
-    files->LoadFiles();
-    std::vector<AnsiString> heldElsewhere;
-    for (int index = 0; index < files->Count(); ++index) {
-        const TFile file = files->GetFileEntry(index);
-        // A file another window holds stays that window's, and one another program holds that
-        // program's: both keep their entries.
-        if (IsFileOpen(file.Path) || !files->IsForWindowBeingOpened(file))
-            continue;
-        if (TFileLock::HeldElsewhere(file.Path))
-            heldElsewhere.push_back(file.Name);
-        else if (!QFile::exists(QString::fromStdString(file.Path)))
-            files->RemoveFile(index--);
-        else
-            TryLoadFileTab(file); // one that cannot be read now keeps its entry for later
-    }
-    if (!heldElsewhere.empty())
-        ErrorBox::Show(HeldElsewhereNotice(heldElsewhere), TConfig::ApplicationTitle);
-}
-
-bool T_ChildSQL::TryLoadFileTab(const TFile& file)
-{
-    try {
-        return LoadFileTab(file);
-    } catch (const std::exception& error) {
-        ErrorBox::Show(ErrorBox::ApplicationText(error.what()), "Error");
-        return false;
-    }
-}
-
-AnsiString T_ChildSQL::HeldElsewhereNotice(const std::vector<AnsiString>& names)
-{
-    AnsiString list;
-    for (std::size_t i = 0; i < names.size(); ++i)
-        list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
-    return AnsiString(names.size() == 1 ? "The file " : "The files ") + list +
-           (names.size() == 1 ? " is" : " are") + " open in another running " +
-           TConfig::ApplicationTitle + ", which keeps " + (names.size() == 1 ? "it" : "them") +
-           ". This window works on files of its own.";
-}
-
-void T_ChildSQL::OpenCommandLineFile(bool& chosen)
-{
-    const std::vector<AnsiString> arguments = TCommandLine::Arguments();
-    TCommandLine::Clear();
-    if (arguments.size() != 1)
-        return;
-    const TFile file(arguments.front());
-    for (int index = 0; index < TabCount(); ++index)
-        if (tabs_[index].File.Path == file.Path || tabs_[index].File.Name == file.Name) {
-            SelectTab(index);
-            chosen = true;
-            return;
-        }
-    if (TryLoadFileTab(file)) {
-        SelectTab(TabCount() - 1);
-        chosen = true;
-    }
-}
-
 int T_ChildSQL::CurrentTab() const
 {
-    return ui->Notebook->currentIndex();
+    return tabs_->Current();
 }
 
 void T_ChildSQL::SelectTab(int index)
 {
-    TabSet->setCurrentIndex(index);
-    ui->Notebook->setCurrentIndex(index);
-}
-
-AnsiString T_ChildSQL::FreeTempPath() const
-{
-    const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
-    AnsiString path = files + "temp.sql";
-    for (int number = 2; IsFileOpen(path) || TFileLock::HeldElsewhere(path); ++number)
-        path = files + "temp" + std::to_string(number) + ".sql";
-    return path;
-}
-
-bool T_ChildSQL::IsFileOpen(const AnsiString& path) const
-{
-    return TabHolding(path) != nullptr;
-}
-
-const TFile* T_ChildSQL::TabHolding(const AnsiString& path)
-{
-    const AnsiString name = TFile(path).Name;
-    // A file belongs to the one window whose tab holds it: no window writes another's file.
-    for (const T_ChildWin* child : OpenWindows())
-        if (const auto* window = qobject_cast<const T_ChildSQL*>(child))
-            for (const TTab& tab : window->tabs_)
-                if (tab.File.Path == path || tab.File.Name == name)
-                    return &tab.File;
-    return nullptr;
-}
-
-std::unique_ptr<TTabFile> T_ChildSQL::TakenFile(const AnsiString& path)
-{
-    auto file = std::make_unique<TTabFile>(path);
-    if (!file->Take())
-        throw Exception(HeldElsewhereText(path));
-    return file;
-}
-
-bool T_ChildSQL::LoadFileTab(const TFile& file)
-{
-    auto disk = std::make_unique<TTabFile>(file.Path);
-    const std::optional<QString> text = disk->Read();
-    if (!text)
-        return false;
-    if (!disk->Take())
-        throw Exception(HeldElsewhereText(file.Path));
-    const bool exact = disk->Exact();
-    const QString lineEnd = disk->Format().LineEnd;
-    TSynEdit* editor = CreateTabEditor(file, std::move(disk));
-    editor->SetWholeText(*text);
-    editor->SetLineEnd(lineEnd);
-    editor->setCursorPosition(std::max(editor->lines() - 1, 0), 0);
-    if (!exact)
-        ErrorBox::Show("The file " + Quoted(file.Path) + " is not valid " +
-                           TTextFile::NameOf(tabs_.back().Disk->Format().Encoding).toStdString() +
-                           " text: what could not be read shows as \uFFFD. It is written back "
-                           "only when you save it yourself.",
-                       "Warning");
-    return true;
-}
-
-TSynEdit* T_ChildSQL::CreateTabEditor(const TFile& file, std::unique_ptr<TTabFile> disk)
-{
-    TabsReady = false;
-    auto* editor = new TSynEdit(ui->Notebook);
-    CopyEditorSettings(SynEdit, editor);
-    tabs_.push_back({editor, file, std::move(disk)});
-    tabs_.back().File.Window = objectName().toStdString();
-    ui->Notebook->addWidget(editor);
-    const int index = TabSet->addTab(QString::fromStdString(file.Name));
-    TabSet->setTabToolTip(index, QString::fromStdString(file.Path));
-    BindEditorEvents(editor);
-    SelectTab(index);
-    ActivateTabEditor();
-    TFileManager::Instance()->AddFile(tabs_.back().File);
-    TabsReady = true;
-    if (isVisible())
-        editor->setFocus();
-    return editor;
+    tabs_->Select(index);
 }
 
 void T_ChildSQL::ActivateTabEditor()
@@ -617,190 +454,41 @@ void T_ChildSQL::ActivateTabEditor()
     const int index = CurrentTab();
     if (index < 0 || index >= TabCount())
         return;
-    Editor = tabs_[index].Editor;
+    Editor = tabs_->Editor(index);
     SynCompletionProposal1->SetEditor(Editor);
     SynCompletionProposal2->SetEditor(Editor);
     UpdateEditorStatus();
     UpdateBlockBounds();
 }
 
-int T_ChildSQL::FileEntryOf(const TFile& file) const
-{
-    const TFileManager* files = TFileManager::Instance();
-    for (int index = 0; index < files->Count(); ++index)
-        if (files->GetFileEntry(index).Name == file.Name)
-            return index;
-    return -1;
-}
-
-bool T_ChildSQL::TabNeedsSaving(int index, bool byUser) const
-{
-    const TTab& tab = tabs_.at(index);
-    // An unchanged file is never written again: its bytes, times and owner stay as they are.
-    if (tab.Disk->Exists() && !tab.Editor->isModified())
-        return false;
-    return tab.Disk->Exact() || byUser;
-}
-
-void T_ChildSQL::SaveTab(int index, bool byUser)
-{
-    if (TabNeedsSaving(index, byUser))
-        WriteTab(index);
-}
-
-void T_ChildSQL::WriteTab(int index)
-{
-    const TTab& tab = tabs_.at(index);
-    tab.Disk->Write(TextToWrite(tab));
-    tab.Editor->setModified(false);
-}
-
-void T_ChildSQL::BeginTabSave(int index)
-{
-    if (!TabNeedsSaving(index, false))
-        return;
-    const TTab& tab = tabs_.at(index);
-    tab.Disk->BeginWrite(TextToWrite(tab));
-    savingTab_ = tab.Disk.get();
-}
-
-void T_ChildSQL::FinishTabSave()
-{
-    TTabFile* const saving = std::exchange(savingTab_, nullptr);
-    if (!saving)
-        return;
-    try {
-        saving->FinishWrite();
-    } catch (...) {
-        // The text stays marked changed: it is written again at the next run or save.
-        ErrorBox::ShowCurrentException();
-        return;
-    }
-    // The run held the keys meanwhile: the text is still the one written.
-    for (const TTab& tab : tabs_)
-        if (tab.Disk.get() == saving)
-            tab.Editor->setModified(false);
-}
-
-QString T_ChildSQL::TextToWrite(const TTab& tab)
-{
-    const QString text = tab.Editor->WholeText();
-    if (!tab.Disk->CanHold(text) &&
-        prompt_->Confirm("The text of " + Quoted(tab.Disk->Path()) + " holds characters that " +
-                             TTextFile::NameOf(tab.Disk->Format().Encoding).toStdString() +
-                             " has no code for.\nSave the file as UTF-8?",
-                         "Confirmation", IUserPrompt::TButtons::YesNo))
-        tab.Disk->UseUtf8();
-    return text;
-}
-
-void T_ChildSQL::KeepTabText(int index)
-{
-    const TTab& tab = tabs_.at(index);
-    const bool ask = !tab.Disk->Exact() && tab.Editor->isModified();
-    SaveTab(index, ask && prompt_->Confirm("The text of " + Quoted(tab.Disk->Path()) +
-                                               " has changed, but the file could not be read "
-                                               "exactly: what could not be read would be "
-                                               "written as \uFFFD.\nSave it?",
-                                           "Confirmation", IUserPrompt::TButtons::YesNo));
-}
-
-bool T_ChildSQL::CanOpenAsNewTab(const AnsiString& path)
-{
-    return !path.empty() && IsFreeFor(nullptr, path);
-}
-
-bool T_ChildSQL::IsFreeFor(const TFile* tabFile, const AnsiString& path)
-{
-    const TFile* holder = TabHolding(path);
-    if (!holder || holder == tabFile)
-        return true;
-    ErrorBox::Show(FileAlreadyOpen, "Error");
-    return false;
-}
-
 void T_ChildSQL::actFileNewExecute()
 {
-    const AnsiString path = prompt_->ChooseSaveFile("");
-    if (CanOpenAsNewTab(path))
-        CreateTabEditor(TFile(path), TakenFile(path));
+    tabs_->NewFile();
 }
 
 void T_ChildSQL::actFileOpenExecute()
 {
-    const AnsiString path = prompt_->ChooseOpenFile();
-    if (CanOpenAsNewTab(path))
-        LoadFileTab(TFile(path));
+    tabs_->OpenFile();
 }
 
 void T_ChildSQL::actFileCloseExecute()
 {
-    if (TabCount() <= 1)
-        return;
-    const int index = CurrentTab();
-    // The tab's text is kept in its own file before the tab goes.
-    KeepTabText(index);
-    TabsReady = false;
-    if (const int entry = FileEntryOf(tabs_[index].File); entry >= 0)
-        TFileManager::Instance()->RemoveFile(entry);
-    const int shown = index > 0 ? index - 1 : 0;
-    if (index == 0) {
-        SelectTab(1);
-        ActivateTabEditor();
-    }
-    SynCompletionProposal1->SetEditor(nullptr);
-    SynCompletionProposal2->SetEditor(nullptr);
-    TSynEdit* editor = tabs_[index].Editor;
-    tabs_.erase(tabs_.begin() + index);
-    TabSet->removeTab(index);
-    ui->Notebook->removeWidget(editor);
-    delete editor;
-    SelectTab(shown);
-    ActivateTabEditor();
-    TabsReady = true;
+    tabs_->CloseCurrent();
 }
 
 void T_ChildSQL::actFileRenameExecute()
 {
-    const int index = CurrentTab();
-    AnsiString name = TabSet->tabText(index).toStdString();
-    if (!prompt_->AskName(name, "New file name", "Change name to") || name.empty())
-        return;
-    TFile renamed = tabs_[index].File;
-    renamed.Rename(name);
-    if (!IsFreeFor(&tabs_[index].File, renamed.Path))
-        return;
-    if (!tabs_[index].Disk->MoveTo(renamed.Path))
-        throw Exception(HeldElsewhereText(renamed.Path));
-    const int entry = FileEntryOf(tabs_[index].File);
-    tabs_[index].File.Rename(name);
-    if (entry >= 0)
-        TFileManager::Instance()->FileAt(entry).Rename(name);
-    TabSet->setTabText(index, QString::fromStdString(name));
-    TabSet->setTabToolTip(index, QString::fromStdString(tabs_[index].File.Path));
+    tabs_->RenameCurrent();
 }
 
 void T_ChildSQL::actFileSaveAsExecute()
 {
-    const int index = CurrentTab();
-    const AnsiString path = prompt_->ChooseSaveFile(TabSet->tabText(index).toStdString());
-    if (path.empty() || !IsFreeFor(&tabs_[index].File, path))
-        return;
-    if (!tabs_[index].Disk->MoveTo(path))
-        throw Exception(HeldElsewhereText(path));
-    const int entry = FileEntryOf(tabs_[index].File);
-    tabs_[index].File = TFile(path);
-    tabs_[index].File.Window = objectName().toStdString();
-    if (entry >= 0)
-        TFileManager::Instance()->FileAt(entry) = tabs_[index].File;
-    TabSet->setTabText(index, QString::fromStdString(tabs_[index].File.Name));
-    TabSet->setTabToolTip(index, QString::fromStdString(path));
-    WriteTab(index);
+    tabs_->SaveCurrentAs();
 }
 
 void T_ChildSQL::actFileSaveExecute()
 {
-    SaveTab(CurrentTab(), true);
+    tabs_->SaveTab(CurrentTab(), true);
 }
 
 void T_ChildSQL::TabSetChange(int index)
@@ -811,7 +499,7 @@ void T_ChildSQL::TabSetChange(int index)
 
 void T_ChildSQL::NotebookPageChanged()
 {
-    if (TabsReady)
+    if (tabs_->Ready())
         ActivateTabEditor();
 }
 
@@ -829,9 +517,9 @@ void T_ChildSQL::actShowWhitespaceExecute()
 {
     const bool shown = actShowWhitespace->isChecked();
     Settings(EditorSection)->WriteBool("ShowWhitespaces", shown);
-    for (const TTab& tab : tabs_)
-        tab.Editor->setWhitespaceVisibility(shown ? QsciScintilla::WsVisible
-                                                  : QsciScintilla::WsInvisible);
+    for (int index = 0; index < TabCount(); ++index)
+        TabEditor(index)->setWhitespaceVisibility(shown ? QsciScintilla::WsVisible
+                                                        : QsciScintilla::WsInvisible);
 }
 
 void T_ChildSQL::actMultiProcessExecute()
@@ -890,26 +578,14 @@ void T_ChildSQL::LoadEditorSettings()
 void T_ChildSQL::EnvironmentChanged()
 {
     T_ChildSynEdit::EnvironmentChanged();
-    for (const TTab& tab : tabs_)
-        CopyEditorSettings(SynEdit, tab.Editor);
+    for (int index = 0; index < TabCount(); ++index)
+        CopyEditorSettings(SynEdit, TabEditor(index));
 }
 
 void T_ChildSQL::FormDestroy()
 {
-    if (!tabs_.empty()) {
-        // Every tab keeps its text in its own file, not the current one alone, and its entry
-        // names this window for the next start's desktop.
-        for (int index = 0; index < TabCount(); ++index) {
-            try {
-                KeepTabText(index);
-            } catch (const std::exception& error) {
-                ErrorBox::Show(ErrorBox::ApplicationText(error.what()), TConfig::ApplicationTitle);
-            }
-            if (const int entry = FileEntryOf(tabs_[index].File); entry >= 0)
-                TFileManager::Instance()->FileAt(entry).Window = objectName().toStdString();
-        }
-        Settings(SQLEditSection)->WriteInteger("TabIndex", CurrentTab());
-        TFileManager::Instance()->SaveFiles();
+    if (TabCount() > 0) {
+        tabs_->KeepAll();
         SynCompletionProposal1->SetEditor(nullptr);
         SynCompletionProposal2->SetEditor(nullptr);
     }
@@ -1159,18 +835,18 @@ void T_ChildSQL::actExecuteExecute()
 {
     Editor->MarkErrorLineUnseen();
     // The tab's file is written while the statement runs: the rows need not wait for the disk.
-    BeginTabSave(CurrentTab());
+    tabs_->BeginTabSave(CurrentTab());
     const AnsiString text = TStatementText::Trim(GetStatementText());
     bool ran = false;
     try {
         ran = !text.empty() && Query && RunText(text);
     } catch (...) {
-        FinishTabSave();
+        tabs_->FinishTabSave();
         throw;
     }
     // The rows show before the files of the run are done.
     ui->DBGrid->PaintNow();
-    FinishTabSave();
+    tabs_->FinishTabSave();
     // A statement the user declined to run is no part of what was run.
     if (ran && Settings(PreferencesSection)->ReadBool("SaveHistory", true))
         AddToHistory(text);
@@ -1211,7 +887,7 @@ TPlanKind::TKind T_ChildSQL::PlanKind() const
 
 void T_ChildSQL::actExecutionPlanExecute()
 {
-    SaveTab(CurrentTab(), false);
+    tabs_->SaveTab(CurrentTab(), false);
     const AnsiString text = GetStatementText();
     if (TStatementText::Trim(text).empty())
         return;

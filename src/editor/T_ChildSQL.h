@@ -7,6 +7,7 @@
 #include "core/settings/TFile.h"
 #include "core/text/TStrings.h"
 #include "editor/TAliasBuilder.h"
+#include "editor/TEditorTabs.h"
 #include "editor/TPlanKind.h"
 #include "editor/TStatementText.h"
 #include "editor/T_ChildSynEdit.h"
@@ -14,7 +15,6 @@
 class IBaseQuery;
 class IUserPrompt;
 class QTabBar;
-class TTabFile;
 class QLineEdit;
 class TDataGridProxy;
 class TDataSetTableModel;
@@ -52,14 +52,6 @@ class T_ChildSQL : public T_ChildSynEdit
     void EnvironmentChanged() override;
     void FormDestroy() override;
 
-    // A chosen path that no tab holds yet; a path already open is refused with a message.
-    bool CanOpenAsNewTab(const AnsiString& path);
-    // True when a tab of any SQL editor window holds the path or the name it gives.
-    bool IsFileOpen(const AnsiString& path) const;
-    // Opens the file as a new tab; false when there is no such file. Raises Exception when
-    // another running program holds it or it cannot be read.
-    bool LoadFileTab(const TFile& file);
-    TSynEdit* CreateTabEditor(const TFile& file, std::unique_ptr<TTabFile> disk);
     void ActivateTabEditor();
 
     void actFileNewExecute();
@@ -116,14 +108,16 @@ class T_ChildSQL : public T_ChildSynEdit
     // Reads the rest of the result and shows how many rows it has.
     void actRowsCountExecute();
 
-    int TabCount() const { return int(tabs_.size()); }
+    // The tabs and their files.
+    const TEditorTabs& Tabs() const { return *tabs_; }
+    int TabCount() const { return tabs_->Count(); }
     int CurrentTab() const;
     void SelectTab(int index);
-    TSynEdit* TabEditor(int index) const { return tabs_.at(index).Editor; }
+    TSynEdit* TabEditor(int index) const { return tabs_->Editor(index); }
     // The error line of the last failed run, below 1 for none, as the current editor holds it.
     int ErrorLine() const;
     bool ErrorLinePainted() const;
-    const TFile& TabFile(int index) const { return tabs_.at(index).File; }
+    const TFile& TabFile(int index) const { return tabs_->File(index); }
     QTabBar* TabSet = nullptr;
     TDataSetTableModel* GridModel = nullptr;
     // The grid's filtered and sorted view of GridModel.
@@ -180,12 +174,6 @@ class T_ChildSQL : public T_ChildSynEdit
     void showEvent(QShowEvent* event) override;
 
   private:
-    struct TTab {
-        TSynEdit* Editor;
-        TFile File;
-        std::unique_ptr<TTabFile> Disk;
-    };
-
     void CreateActions();
     void CreateFormatMenu(QToolBar* toolbar);
     void CreateParamsPanel();
@@ -194,37 +182,6 @@ class T_ChildSQL : public T_ChildSynEdit
     // The filter and search bars over the grid, the bar of results actions on its left.
     void PlaceResultsBars(QToolBar* bar);
     TGridClipboard GridClipboard();
-    void OpenSavedTabs();
-    // LoadFileTab with its error shown, not raised.
-    bool TryLoadFileTab(const TFile& file);
-    // What the window says of saved tabs another running program keeps.
-    static AnsiString HeldElsewhereNotice(const std::vector<AnsiString>& names);
-    void OpenCommandLineFile(bool& chosen);
-    // The file at path taken for this program; raises Exception when another one holds it.
-    static std::unique_ptr<TTabFile> TakenFile(const AnsiString& path);
-    // Writes a tab's text to its file when it changed, or when there is no file yet. A file
-    // that could not be read exactly is written only when byUser (the user's own save).
-    void SaveTab(int index, bool byUser);
-    bool TabNeedsSaving(int index, bool byUser) const;
-    // Writes a tab's text whatever it is.
-    void WriteTab(int index);
-    // SaveTab's write for a run, on a thread of its own while the statement runs; FinishTabSave
-    // waits for it and shows its error (the text then still marked changed).
-    void BeginTabSave(int index);
-    void FinishTabSave();
-    // The tab's text, its file made UTF-8 first when its encoding cannot hold it and the user
-    // agrees.
-    QString TextToWrite(const TTab& tab);
-    // Before a tab goes: its text is kept in its file; a changed file that could not be read
-    // exactly is written only when the user agrees.
-    void KeepTabText(int index);
-    static const TFile* TabHolding(const AnsiString& path);
-    // True when no tab but tabFile's holds path; otherwise the user is told and it is false.
-    static bool IsFreeFor(const TFile* tabFile, const AnsiString& path);
-    // files/temp.sql, or the first files/tempN.sql no window holds.
-    AnsiString FreeTempPath() const;
-    // The file list entry of a tab, found by its name: other SQL windows share the list.
-    int FileEntryOf(const TFile& file) const;
     void RunStatement();
     // Runs text as Execute does: the results grid, parameters and error line alike; false when
     // the user declined to run it.
@@ -244,10 +201,7 @@ class T_ChildSQL : public T_ChildSynEdit
 
     std::shared_ptr<IUserPrompt> prompt_;
     std::unique_ptr<TGridBars> gridBars_;
-    std::vector<TTab> tabs_;
-    // The tab file a run is writing, until FinishTabSave.
-    TTabFile* savingTab_ = nullptr;
-    bool TabsReady = true;
+    std::unique_ptr<TEditorTabs> tabs_;
     // Line breaks stripped before the statement sent, so server line numbers match the editor.
     int strippedLines_ = 0;
     // The results' saved height, applied once the window is laid out.

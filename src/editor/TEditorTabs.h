@@ -1,0 +1,123 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include <QString>
+
+#include "core/AnsiString.h"
+#include "core/settings/TFile.h"
+
+class IUserPrompt;
+class QStackedWidget;
+class QTabBar;
+class QWidget;
+class TSynEdit;
+class TTabFile;
+
+// The tabs of a SQL editor window and the files behind them: one editor a tab, shown in the
+// window's notebook and named on its tab bar, its file held from other running programs, kept
+// in the shared open-file list under the window's name, and written only when its text
+// changed. A file belongs to the one tab of any SQL editor window that holds it.
+class TEditorTabs
+{
+  public:
+    // What the tabs ask of their window.
+    struct THooks {
+        // A new editor on the notebook, set up like the window's own.
+        std::function<TSynEdit*()> NewEditor;
+        // The editor of a new tab, in place, sends its events to the window.
+        std::function<void(TSynEdit*)> BindEditor;
+        // The current tab's editor becomes the one the window's commands act on.
+        std::function<void()> ActivateEditor;
+        // Nothing may act on an editor any more: it is about to go.
+        std::function<void()> ReleaseEditors;
+    };
+
+    // window names the tabs' entries in the open-file list; prompt asks the user.
+    TEditorTabs(QWidget* window, QTabBar* tabSet, QStackedWidget* notebook, IUserPrompt& prompt,
+                THooks hooks);
+    ~TEditorTabs();
+
+    // The window's first tabs: the saved ones of this window, the file named on the command
+    // line, or else a free temporary file; the tab saved as current is selected unless the
+    // command line chose one.
+    void Open();
+    // Every tab keeps its text in its file and its entry names the window, for the next start.
+    void KeepAll();
+
+    int Count() const { return int(tabs_.size()); }
+    int Current() const;
+    void Select(int index);
+    TSynEdit* Editor(int index) const { return tabs_.at(index).Editor; }
+    const TFile& File(int index) const { return tabs_.at(index).File; }
+    // False while a tab is added or closed: its page changes are not the user's.
+    bool Ready() const { return ready_; }
+
+    // A chosen path that no tab holds yet; a path already open is refused with a message.
+    bool CanOpenAsNewTab(const AnsiString& path);
+    // True when a tab of any SQL editor window holds the path or the name it gives.
+    bool IsFileOpen(const AnsiString& path) const;
+    // Opens the file as a new tab; false when there is no such file. Raises Exception when
+    // another running program holds it or it cannot be read.
+    bool LoadFileTab(const TFile& file);
+    TSynEdit* CreateTabEditor(const TFile& file, std::unique_ptr<TTabFile> disk);
+
+    void NewFile();
+    void OpenFile();
+    // The current tab goes, its text kept in its file; the last tab stays.
+    void CloseCurrent();
+    void RenameCurrent();
+    void SaveCurrentAs();
+    // Writes a tab's text to its file when it changed, or when there is no file yet. A file
+    // that could not be read exactly is written only when byUser (the user's own save).
+    void SaveTab(int index, bool byUser);
+    // SaveTab's write for a run, on a thread of its own while the statement runs; FinishTabSave
+    // waits for it and shows its error (the text then still marked changed).
+    void BeginTabSave(int index);
+    void FinishTabSave();
+
+  private:
+    struct TTab {
+        TSynEdit* Editor;
+        TFile File;
+        std::unique_ptr<TTabFile> Disk;
+    };
+
+    void OpenSavedTabs();
+    // LoadFileTab with its error shown, not raised.
+    bool TryLoadFileTab(const TFile& file);
+    // What the window says of saved tabs another running program keeps.
+    static AnsiString HeldElsewhereNotice(const std::vector<AnsiString>& names);
+    void OpenCommandLineFile(bool& chosen);
+    // The file at path taken for this program; raises Exception when another one holds it.
+    static std::unique_ptr<TTabFile> TakenFile(const AnsiString& path);
+    bool TabNeedsSaving(int index, bool byUser) const;
+    // Writes a tab's text whatever it is.
+    void WriteTab(int index);
+    // The tab's text, its file made UTF-8 first when its encoding cannot hold it and the user
+    // agrees.
+    QString TextToWrite(const TTab& tab);
+    // Before a tab goes: its text is kept in its file; a changed file that could not be read
+    // exactly is written only when the user agrees.
+    void KeepTabText(int index);
+    static const TFile* TabHolding(const AnsiString& path);
+    // True when no tab but tabFile's holds path; otherwise the user is told and it is false.
+    static bool IsFreeFor(const TFile* tabFile, const AnsiString& path);
+    // files/temp.sql, or the first files/tempN.sql no window holds.
+    AnsiString FreeTempPath() const;
+    // The file list entry of a tab, found by its name: other SQL windows share the list.
+    static int FileEntryOf(const TFile& file);
+    AnsiString WindowName() const;
+
+    QWidget* window_;
+    QTabBar* tabSet_;
+    QStackedWidget* notebook_;
+    IUserPrompt& prompt_;
+    THooks hooks_;
+    std::vector<TTab> tabs_;
+    // The tab file a run is writing, until FinishTabSave.
+    TTabFile* savingTab_ = nullptr;
+    bool ready_ = true;
+};
