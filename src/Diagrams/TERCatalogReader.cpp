@@ -11,6 +11,7 @@
 #include "Diagrams/Model/TObjectModel.h"
 #include "Diagrams/Model/TTableColumn.h"
 #include "Diagrams/Model/TUnitPackage.h"
+#include "core/TScopeExit.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/ui/ErrorBox.h"
 #include "dialects/EFillError.h"
@@ -186,24 +187,19 @@ void TERCatalogReader::BuildDiagram(ISQL& dialect, const AnsiString& owner, TObj
                                     const std::function<void(int, const AnsiString&)>& tableListed)
 {
     model.Lock();
-    try {
-        model.Clear();
-        TUnitPackage* unit = model.RootPackage()->AddUnit("");
-        TVirtualGridModel listed;
-        listed.SetColCount(2);
-        dialect.FillTables(&listed, false, owner);
-        TTablesByName tables;
-        std::vector<TERTable*> inOrder;
-        for (int row = 0; row < listed.GetRowCount(); ++row) {
-            const AnsiString name = listed.GetCells(0, row);
-            tableListed(row, name);
-            inOrder.push_back(TableNamed(*unit, tables, name));
-        }
-        if (!ReadSchema(dialect, owner, *unit, tables))
-            ReadEachTable(dialect, *unit, inOrder);
-    } catch (...) {
-        model.Unlock();
-        throw;
+    const TScopeExit unlocking([&model] { model.Unlock(); });
+    model.Clear();
+    TUnitPackage* unit = model.RootPackage()->AddUnit("");
+    TVirtualGridModel listed;
+    listed.SetColCount(2);
+    dialect.FillTables(&listed, false, owner);
+    TTablesByName tables;
+    std::vector<TERTable*> inOrder;
+    for (int row = 0; row < listed.GetRowCount(); ++row) {
+        const AnsiString name = listed.GetCells(0, row);
+        tableListed(row, name);
+        inOrder.push_back(TableNamed(*unit, tables, name));
     }
-    model.Unlock();
+    if (!ReadSchema(dialect, owner, *unit, tables))
+        ReadEachTable(dialect, *unit, inOrder);
 }

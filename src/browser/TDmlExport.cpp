@@ -1,6 +1,7 @@
 #include "browser/TDmlExport.h"
 
 #include "core/Exception.h"
+#include "core/TScopeExit.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
@@ -47,15 +48,10 @@ std::int64_t TDmlExport::Write(const std::vector<AnsiString>& tables, const QStr
             const AnsiString name = sql.SchemaObjectName(table);
             TCursorExportRows rows(client_.Open("select * from " + name));
             Reading(&rows);
-            try {
-                const TExportOptions options =
-                    TResultsExport::InsertOptions(sql, connection_.GetServerType(), name);
-                count += TResultsExport::MakeWriter(options)->Write(rows, out);
-            } catch (...) {
-                Reading(nullptr);
-                throw;
-            }
-            Reading(nullptr);
+            const TScopeExit readingEnds([this] { Reading(nullptr); });
+            const TExportOptions options =
+                TResultsExport::InsertOptions(sql, connection_.GetServerType(), name);
+            count += TResultsExport::MakeWriter(options)->Write(rows, out);
         }
     });
     return count;

@@ -4,6 +4,7 @@
 #include <set>
 
 #include "core/EDatabaseError.h"
+#include "core/TScopeExit.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
@@ -35,15 +36,10 @@ AnsiString AllColumnsCondition(ISQL& sql, TDataSet* data)
 void ISQL::FillGuarded(TVirtualGridModel* grid, const std::function<void()>& body, bool clear)
 {
     grid->Lock();
-    try {
-        if (clear)
-            grid->Clear();
-        FailingAsFill(body);
-    } catch (...) {
-        grid->Unlock();
-        throw;
-    }
-    grid->Unlock();
+    const TScopeExit unlocking([grid] { grid->Unlock(); });
+    if (clear)
+        grid->Clear();
+    FailingAsFill(body);
 }
 
 void ISQL::FailingAsFill(const std::function<void()>& body)

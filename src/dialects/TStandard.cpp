@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/TScopeExit.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
@@ -151,19 +152,14 @@ void TStandard::FillColumns(TVirtualGridModel* grid, AnsiString table)
 {
     OpenColumns(table);
     grid->Lock();
-    try {
-        grid->Clear();
-        const TFieldDefs& defs = *Query->GetFieldDefs();
-        for (int i = 0; i < defs.Count(); ++i) {
-            const TFieldDef& def = defs.Items(i);
-            grid->SetCells(0, i, Trimmed(def.Name));
-            grid->SetCells(1, i, FieldTypeText(def.DataType, def.Size));
-            grid->SetCells(2, i, def.Required ? "1" : "0");
-            grid->SetChecked(i, def.Required);
-        }
-    } catch (...) {
-        grid->Unlock();
-        throw;
+    const TScopeExit unlocking([grid] { grid->Unlock(); });
+    grid->Clear();
+    const TFieldDefs& defs = *Query->GetFieldDefs();
+    for (int i = 0; i < defs.Count(); ++i) {
+        const TFieldDef& def = defs.Items(i);
+        grid->SetCells(0, i, Trimmed(def.Name));
+        grid->SetCells(1, i, FieldTypeText(def.DataType, def.Size));
+        grid->SetCells(2, i, def.Required ? "1" : "0");
+        grid->SetChecked(i, def.Required);
     }
-    grid->Unlock();
 }

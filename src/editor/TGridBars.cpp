@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTableView>
 
+#include "core/TScopeExit.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
@@ -111,14 +112,9 @@ void TGridBars::GoToLastRow()
 int TGridBars::CountRows(IBaseQuery& query)
 {
     query.DisableControls();
-    try {
-        int count = 0;
-        for (query.First(); !query.Eof(); query.Next())
-            ++count;
-        query.EnableControls();
-        return count;
-    } catch (...) {
-        query.EnableControls();
-        throw;
-    }
+    const TScopeExit enabling([&query] { query.EnableControls(); });
+    int count = 0;
+    for (query.First(); !query.Eof(); query.Next())
+        ++count;
+    return count;
 }

@@ -3,6 +3,7 @@
 #include <QHeaderView>
 #include <QPainter>
 
+#include "core/TScopeExit.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "editor/TPlanColumns.h"
 #include "editor/TPlanTreeModel.h"
@@ -29,13 +30,8 @@ void TPlanTreeView::Fill(const std::function<void(TPlanTree&)>& fill)
 {
     model_->SetTree(TPlanTree());
     TPlanTree tree;
-    try {
-        fill(tree);
-    } catch (...) {
-        Show(std::move(tree));
-        throw;
-    }
-    Show(std::move(tree));
+    const TScopeExit showing([&] { Show(std::move(tree)); });
+    fill(tree);
 }
 
 void TPlanTreeView::Show(TPlanTree tree)

@@ -12,6 +12,7 @@
 #include <QToolBar>
 
 #include "core/EDatabaseError.h"
+#include "core/TScopeExit.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
@@ -642,14 +643,9 @@ void T_ChildSQL::actRowsCountExecute()
 {
     if (!Query)
         return;
-    try {
-        if (const std::optional<int> count = gridBars_->RealRowsCount(*Query))
-            WriteStatusPanel(3, "Real. Rows: " + std::to_string(*count));
-    } catch (...) {
-        QApplication::processEvents();
-        throw;
-    }
-    QApplication::processEvents();
+    const TScopeExit settling([] { QApplication::processEvents(); });
+    if (const std::optional<int> count = gridBars_->RealRowsCount(*Query))
+        WriteStatusPanel(3, "Real. Rows: " + std::to_string(*count));
 }
 
 TGridClipboard T_ChildSQL::GridClipboard()

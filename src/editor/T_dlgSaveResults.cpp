@@ -3,6 +3,7 @@
 #include <QFile>
 #include <QFileDialog>
 
+#include "core/TScopeExit.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/settings/TConfig.h"
@@ -124,13 +125,8 @@ void T_dlgSaveResults::OKBtnClick()
         ErrorBox::Show("Table name must be specified.", TConfig::ApplicationTitle);
         return;
     }
-    try {
-        Write();
-    } catch (...) {
-        accept();
-        throw;
-    }
-    accept();
+    const TScopeExit closing([this] { accept(); });
+    Write();
 }
 
 TExportOptions T_dlgSaveResults::Options() const

@@ -21,6 +21,7 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "core/TScopeExit.h"
 #include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
@@ -719,13 +720,8 @@ void TMainForm::TimerTransactionTimer()
 
 void TMainForm::RunTransactionStep(void (TTransactionControl::*step)(TManagedConnection*))
 {
-    try {
-        (transactions_.*step)(TDatabaseManager::Instance()->GetCurrent());
-    } catch (...) {
-        ShowTransactionState();
-        throw;
-    }
-    ShowTransactionState();
+    const TScopeExit showing([this] { ShowTransactionState(); });
+    (transactions_.*step)(TDatabaseManager::Instance()->GetCurrent());
 }
 
 bool TMainForm::SettleTransaction(TManagedConnection* connection)

@@ -1,6 +1,7 @@
 #include "shell/TTransactionControl.h"
 
 #include "core/EDatabaseError.h"
+#include "core/TScopeExit.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
@@ -53,13 +54,8 @@ void TTransactionControl::Finish(TManagedConnection* connection, const char* ste
     }
     if (!InTransaction(connection))
         return;
-    try {
-        TStatementWait::Run([&] { call(*connection->Connection); });
-    } catch (...) {
-        FollowServer(connection);
-        throw;
-    }
-    FollowServer(connection);
+    const TScopeExit following([&] { FollowServer(connection); });
+    TStatementWait::Run([&] { call(*connection->Connection); });
 }
 
 bool TTransactionControl::SettleBeforeClose(TManagedConnection* connection, const TAsk& ask)

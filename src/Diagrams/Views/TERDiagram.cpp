@@ -20,6 +20,7 @@
 #include "Diagrams/Views/TDiagramLayoutFile.h"
 #include "Diagrams/Views/TERDiagramFrame.h"
 #include "Diagrams/Views/TScrollBoxWithNotify.h"
+#include "core/TScopeExit.h"
 
 namespace
 {
@@ -292,14 +293,11 @@ void TERDiagram::DoLayout()
 {
     if (boxes_.empty())
         return;
-    Panel->hide();
-    try {
+    {
+        Panel->hide();
+        const TScopeExit showing([this] { Panel->show(); });
         TKelLayout::CreateLayout(Panel)->Execute();
-    } catch (...) {
-        Panel->show();
-        throw;
     }
-    Panel->show();
     Panel->Modified = true;
     Panel->RecalcSize();
     Panel->update();

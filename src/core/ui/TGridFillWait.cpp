@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "core/TScopeExit.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/ui/TStatementWait.h"
 
@@ -34,11 +35,6 @@ void TGridFillWait::Fill(TVirtualGridModel& shown,
         for (const std::function<void()>& wish : wishes)
             wish();
     };
-    try {
-        TStatementWait::Run([&] { fill(&away); }, cancel);
-    } catch (...) {
-        handBack();
-        throw;
-    }
-    handBack();
+    const TScopeExit handingBack(handBack);
+    TStatementWait::Run([&] { fill(&away); }, cancel);
 }
