@@ -107,7 +107,7 @@ void TPreviewRun::RunStatement(IBaseConnection& connection, IBaseQuery& query,
             errorAt(position);
         if (ownTransaction)
             TStatementWait::Hold(query, [&] { connection.Rollback(); });
-        throw Exception(e.Message());
+        throw;
     } catch (...) {
         // A transaction of our own never outlives a failed run, whatever the failure.
         if (ownTransaction)

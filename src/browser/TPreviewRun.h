@@ -19,7 +19,7 @@ struct TErrorPosition {
 // server refuses inside a transaction block (PostgreSQL's VACUUM, CREATE INDEX CONCURRENTLY,
 // ...) runs on its own, as the dialogs' Execute runs it. A failure rolls the
 // own transaction back, reports the error's position where the server gave one, and is
-// raised again with the same message.
+// raised again as it came (a database error's codes, position and lost connection kept).
 class TPreviewRun
 {
   public:

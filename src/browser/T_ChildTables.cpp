@@ -18,7 +18,7 @@
 #include "browser/TFlowToolBar.h"
 #include "browser/TTablesActions.h"
 #include "browser/TTablesRules.h"
-#include "core/Exception.h"
+#include "core/EDatabaseError.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
@@ -833,7 +833,7 @@ void T_ChildTables::actApplyUpdatesExecute()
         });
     } catch (const std::exception& e) {
         DataQuery->RestoreUpdates();
-        throw Exception(AnsiString(e.what()) + NothingAppliedNote);
+        EDatabaseError::RethrowWithMessage(e.what() + AnsiString(NothingAppliedNote));
     }
     DataQuery->CommitUpdates();
     UpdateDataActions();

@@ -23,6 +23,19 @@ class EDatabaseError : public Exception
         return told;
     }
 
+    // Raises the failure being handled again in other words (a note added): a database error
+    // keeps its codes, position and lost connection; any other failure leaves as Exception.
+    [[noreturn]] static void RethrowWithMessage(const AnsiString& message)
+    {
+        try {
+            throw;
+        } catch (const EDatabaseError& error) {
+            throw error.WithMessage(message);
+        } catch (...) {
+            throw Exception(message);
+        }
+    }
+
     AnsiString SqlState;
     long NativeCode = 0;
     int Line = -1;

@@ -1,6 +1,7 @@
 #include "dialects/ISQL.h"
 
 #include <algorithm>
+#include <exception>
 #include <set>
 
 #include "core/EDatabaseError.h"
@@ -49,7 +50,7 @@ void ISQL::FailingAsFill(const std::function<void()>& body)
     } catch (const EFillError&) {
         throw;
     } catch (const std::exception& e) {
-        throw EFillError(e.what());
+        std::throw_with_nested(EFillError(e.what()));
     }
 }
 

@@ -188,10 +188,11 @@ class ISQL
     void FillObjectRows(TVirtualGridModel* grid, const AnsiString& sql, int first, int image);
     // The grid fillers' pattern: lock the grid, clear it (unless told not to), run body, and
     // unlock the grid in every case. A failure leaves the rows written so far and reaches the
-    // caller as an EFillError with the failure's message.
+    // caller as an EFillError with the failure's message, the failure itself nested in it.
     static void FillGuarded(TVirtualGridModel* grid, const std::function<void()>& body,
                             bool clear = true);
-    // Runs body; any failure leaves it as an EFillError with the same message.
+    // Runs body; any failure leaves it as an EFillError with the same message, which carries
+    // the failure itself with its type (std::rethrow_if_nested raises it again).
     static void FailingAsFill(const std::function<void()>& body);
     // Runs a statement of a compile; false when the server refused it, its error then in the
     // messages line by line and, where the server tells it, its 1-based line and column in

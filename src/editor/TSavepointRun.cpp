@@ -17,18 +17,18 @@ void TSavepointRun::Run(const std::function<void()>& work)
         if (savepoint && !sql_.Release.empty())
             TStatementWait::Run([&] { connection_.Execute(sql_.Release); });
     } catch (const std::exception& error) {
-        AnsiString message = error.what();
         // A lost session ended the transaction already; its error says so.
         if (!connection_.InTransaction())
-            throw Exception(message);
+            throw;
         if (!(savepoint && Quietly(sql_.RollbackTo))) {
             TStatementWait::Run([&] { connection_.RollbackQuietly(); });
-            message += TStatementRules::NoSavepointNote;
-        } else if (!sql_.Release.empty()) {
+            EDatabaseError::RethrowWithMessage(error.what() +
+                                               AnsiString(TStatementRules::NoSavepointNote));
+        }
+        if (!sql_.Release.empty())
             // Each failed run would otherwise leave one more savepoint in the transaction.
             Quietly(sql_.Release);
-        }
-        throw Exception(message);
+        throw;
     }
 }
 

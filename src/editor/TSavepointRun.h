@@ -15,7 +15,8 @@ class TSavepointRun
     TSavepointRun(IBaseConnection& connection, ServerType server);
 
     // A failure rolls back to the savepoint, or the whole transaction where none could be set
-    // (the message then says so), and leaves as Exception with the message.
+    // (the message then says so), and leaves with its type kept (a database error's codes,
+    // position and lost connection).
     void Run(const std::function<void()>& work);
 
   private:

@@ -215,9 +215,9 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
     try {
         OnConnection([this] { Connection().StartTransaction(); });
         runAll();
-    } catch (const std::exception& error) {
+    } catch (const std::exception&) {
         RollbackQuietly();
-        throw Exception(error.what());
+        throw;
     }
     return true;
 }

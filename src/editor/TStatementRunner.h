@@ -43,12 +43,13 @@ class TStatementRunner
     TStatementRunner(TManagedConnection& connection, IBaseQuery& query, IUserPrompt& prompt,
                      THooks hooks);
 
-    // The whole run of a trimmed statement text; failures leave as Exception with the
-    // server's message, after the run's own transaction has been rolled back.
+    // The whole run of a trimmed statement text; failures leave with their type kept (a
+    // database error's codes, position and lost connection), after the run's own transaction
+    // has been rolled back.
     TOutcome Run(const AnsiString& text, bool multiProcess);
 
     // Opens (exec false) or executes the text on the query; a database error shows where it
-    // lies, rolls back when asked, and is raised again as a plain Exception.
+    // lies, rolls back when asked, and is raised again with the editor's line numbers.
     void ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError);
     // Several statements in one transaction; false when the user declined. rows := the sum
     // of rows affected.

@@ -1,6 +1,15 @@
 #include "browser/TPreviewRun.h"
 
 #include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+#include "core/EDatabaseError.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TManagedConnection.h"
+#include "core/access/TQueryOracle.h"
+#include "support/TScriptedConnection.h"
 
 TEST(TPreviewRun, KnowsPostgreSQLsStatementsThatRefuseATransactionBlock)
 {
@@ -24,4 +33,81 @@ TEST(TPreviewRun, KnowsPostgreSQLsStatementsThatRefuseATransactionBlock)
     };
     for (const auto& c : cases)
         EXPECT_EQ(TPreviewRun::RunsOutsideTransaction(c.server, c.text), c.outside) << c.text;
+}
+
+namespace
+{
+
+// The preview's run over the scripted driver, for a server that cannot run here.
+class TPreviewRunFailureTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        auto scripted = std::make_unique<TScriptedConnection>();
+        driver = scripted.get();
+        component = std::make_unique<TCustomConnection>(std::move(scripted));
+        managed.BindConnection(component.get(), {ctype::Oracle, stype::Oracle, "srv", "u", ""});
+        query = std::make_shared<TQueryOracle>(component.get(), false, SQLSyntaxOf(stype::Oracle));
+    }
+
+    TScriptedConnection* driver = nullptr;
+    std::unique_ptr<TCustomConnection> component;
+    TManagedConnection managed;
+    std::shared_ptr<IBaseQuery> query;
+};
+
+} // namespace
+
+// The dialog learns what the server said, and where: the error keeps its code, its place and a
+// lost session, whether the preview ran in a transaction of its own or in the user's.
+TEST_F(TPreviewRunFailureTest, AFailedRunRaisesTheServersErrorWithItsType)
+{
+    const struct {
+        const char* Name;
+        bool UsersTransaction;
+        bool Lost;
+        const char* Message;
+        const char* SqlState;
+        int Line;
+    } cases[] = {
+        {"own transaction", false, false, "ORA-00942: table or view does not exist", "42S02", 2},
+        {"user's transaction", true, false, "ORA-00942: table or view does not exist", "42S02", 2},
+        {"session lost", false, true, "server closed the connection unexpectedly", "08006", -1},
+    };
+    for (const auto& c : cases) {
+        if (c.UsersTransaction)
+            managed.Connection->StartTransaction();
+        if (c.Lost)
+            driver->OnContaining("missing").LosesConnection().Times(1);
+        else
+            driver->OnContaining("missing")
+                .Fails("ORA-00942: table or view does not exist", "42S02", 2, 5)
+                .Times(1);
+        std::vector<TErrorPosition> marked;
+        try {
+            TPreviewRun::Run(*managed.Connection, stype::Oracle, *query,
+                             "update t\nset a = (select b from missing)",
+                             [&](TErrorPosition at) { marked.push_back(at); });
+            ADD_FAILURE() << c.Name << ": the run did not fail";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(AnsiString(error.what()).rfind(c.Message, 0), 0u) << c.Name;
+            EXPECT_EQ(error.SqlState, c.SqlState) << c.Name;
+            EXPECT_EQ(error.Line, c.Line) << c.Name;
+            EXPECT_EQ(error.ConnectionLost, c.Lost) << c.Name;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.Name << ": the error lost its type: " << error.what();
+        }
+        if (c.Line > 0) {
+            ASSERT_EQ(marked.size(), 1u) << c.Name;
+            EXPECT_EQ(marked[0].Line, 2) << c.Name;
+            EXPECT_EQ(marked[0].Column, 5) << c.Name;
+        } else {
+            EXPECT_TRUE(marked.empty()) << c.Name;
+        }
+        EXPECT_EQ(managed.Connection->InTransaction(), c.UsersTransaction && !c.Lost)
+            << c.Name << ": only the user's transaction outlives the run";
+        if (managed.Connection->InTransaction())
+            managed.Connection->Rollback();
+    }
 }

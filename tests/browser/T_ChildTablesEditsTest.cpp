@@ -6,6 +6,7 @@
 #include "TablesServerFixture.h"
 #include "browser/TDataSetEditModel.h"
 #include "browser/T_ChildTables.h"
+#include "core/EDatabaseError.h"
 #include "core/access/IBaseQuery.h"
 #include "editor/TScriptedPrompt.h"
 #include "editor/TStatusBar.h"
@@ -166,6 +167,38 @@ TEST_P(T_ChildTablesEditsTest, AFailedFetchKeepsTheRowsReadAndThePendingEdits)
     EXPECT_TRUE(window->actApplyUpdates->isEnabled());
     EXPECT_EQ(OtherRows("SELECT COUNT(*) FROM " + N("t_big") + " WHERE name = 'edited'"),
               (std::vector<AnsiString>{"0"}));
+}
+
+// An Apply on a session the server ended writes nothing and keeps the edits; what reaches the
+// window's error box is the server's error, its lost session and code kept, with the note
+// added. The next Apply runs on a new session.
+TEST_P(T_ChildTablesEditsTest, ApplyOnALostSessionRaisesTheServersErrorAndKeepsTheEdits)
+{
+    EditName(3, "drei");
+    KillSession(SessionId(), TKill::Alone);
+    try {
+        window->actApplyUpdatesExecute();
+        ADD_FAILURE() << "the apply survived its session";
+    } catch (const EDatabaseError& error) {
+        EXPECT_TRUE(error.ConnectionLost) << error.what();
+        const AnsiString note =
+            "\nNone of the pending changes were written; they are kept for another Apply.";
+        const AnsiString message = error.what();
+        ASSERT_GE(message.size(), note.size());
+        EXPECT_EQ(message.substr(message.size() - note.size()), note);
+    } catch (const std::exception& error) {
+        ADD_FAILURE() << "the error lost its type: " << error.what();
+    }
+    EXPECT_TRUE(window->DataQuery->UpdatesPending());
+    EXPECT_EQ(ShownName(3), "drei");
+    EXPECT_EQ(StoredNames(), (std::vector<AnsiString>{"one", "two", "three"}));
+
+    // The fixture chose its MariaDB database by USE, which a new session forgets.
+    if (Server() == stype::MySQL)
+        Exec("USE " + prefix);
+    window->actApplyUpdates->trigger();
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    EXPECT_EQ(StoredNames(), (std::vector<AnsiString>{"one", "two", "drei"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesEditsTest,

@@ -1,7 +1,10 @@
 // The routines every dialect shares: list fillers, the filler pattern's guard, the property
 // grid, executors, statement builders, the base compile step and the owner split. They run
 // on a dialect whose listing statements the test chooses, over the scripted driver.
+#include <exception>
+#include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "DialectTestSupport.h"
 #include "core/EDatabaseError.h"
@@ -10,6 +13,7 @@
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
 #include "dialects/TStandard.h"
 #include "support/TScriptedConnection.h"
@@ -190,6 +194,53 @@ TEST_F(SharedRoutinesTest, FillerFailingAfterThreeRowsKeepsThemAndShowsOneErrorB
     EXPECT_EQ(FillFailure([&] { sql->FillIndexes(&grid, "T"); }), "");
     EXPECT_EQ(grid.GetRowCount(), 5);
     EXPECT_EQ(grid.rowCount(), 5);
+}
+
+// The window that shows a fill's failure can still tell what the server said: a lost session,
+// the code and the place of the error ride along with the message.
+TEST_F(SharedRoutinesTest, AFailedFillCarriesTheServersErrorWithItsType)
+{
+    driver->On("indexes of T")
+        .Returns({TScriptedConnection::Column("sName", ftString, 20)}, {{"i1"}, {"i2"}, {"i3"}});
+    for (const char* index : {"i1", "i2"})
+        driver->On(AnsiString("columns of ") + index)
+            .Returns({TScriptedConnection::Column("sName", ftString, 20)}, {{"c"}});
+    const struct {
+        const char* Name;
+        std::function<void(TScriptedAnswer&)> Failing;
+        const char* Message;
+        const char* SqlState;
+        int Line, Column;
+        bool Lost;
+    } cases[] = {
+        {"lost session", [](TScriptedAnswer& answer) { answer.LosesConnection(); },
+         "server closed the connection unexpectedly", "08006", -1, -1, true},
+        {"server error",
+         [](TScriptedAnswer& answer) { answer.Fails("no such column", "42703", 2, 7); },
+         "no such column", "42703", 2, 7, false},
+    };
+    for (const auto& c : cases) {
+        c.Failing(driver->On("columns of i3").Times(1));
+        std::optional<EDatabaseError> carried;
+        try {
+            sql->FillIndexes(&grid, "T");
+            ADD_FAILURE() << c.Name << ": the fill did not fail";
+        } catch (const EFillError& failure) {
+            EXPECT_EQ(failure.Message(), c.Message) << c.Name;
+            try {
+                std::rethrow_if_nested(failure);
+            } catch (const EDatabaseError& error) {
+                carried = error;
+            }
+        }
+        ASSERT_TRUE(carried) << c.Name << ": the fill error carries no database error";
+        EXPECT_STREQ(carried->what(), c.Message) << c.Name;
+        EXPECT_EQ(carried->SqlState, c.SqlState) << c.Name;
+        EXPECT_EQ(carried->Line, c.Line) << c.Name;
+        EXPECT_EQ(carried->Column, c.Column) << c.Name;
+        EXPECT_EQ(carried->ConnectionLost, c.Lost) << c.Name;
+        EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"i1|c", "i2|c"})) << c.Name;
+    }
 }
 
 TEST_F(SharedRoutinesTest, QueryAsPropertiesClearsOrAppends)

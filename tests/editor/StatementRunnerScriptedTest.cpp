@@ -10,6 +10,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/access/TQueryMSSQL.h"
 #include "core/access/TQueryOracle.h"
+#include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
 #include "support/TScriptedConnection.h"
 
@@ -174,5 +175,63 @@ TEST_F(StatementRunnerScriptedTest, OracleTriggerBodiesGoWholeWithTheirBindVaria
         EXPECT_EQ(driver->Texts(), std::vector<AnsiString>{source}) << source;
         ASSERT_EQ(prompt.Asked.size(), 1u) << "only the question before a create";
         EXPECT_EQ(driver->Events.back(), "commit");
+    }
+}
+
+// A failed run reaches the window's error box and the run's callers as the server's error:
+// its code, its place and a lost session stay, in the run's own transaction as in the
+// user's, behind a savepoint or without one.
+TEST_F(StatementRunnerScriptedTest, AFailedRunRaisesTheServersErrorWithItsType)
+{
+    const AnsiString refused = "ORA-00904: invalid identifier";
+    const struct {
+        const char* Name;
+        bool UsersTransaction;
+        bool Savepoints;
+        bool Lost;
+        AnsiString Message;
+        const char* SqlState;
+        std::pair<int, int> ErrorAt;
+    } cases[] = {
+        {"own transaction", false, true, false, refused, "42000", {2, 8}},
+        {"user's transaction", true, true, false, refused, "42000", {2, 8}},
+        {"user's transaction without savepoints",
+         true,
+         false,
+         false,
+         refused + TStatementRules::NoSavepointNote,
+         "42000",
+         {2, 8}},
+        {"session lost in the user's transaction",
+         true,
+         true,
+         true,
+         "server closed the connection unexpectedly",
+         "08006",
+         {0, 0}},
+    };
+    for (const auto& c : cases) {
+        Bind(ctype::Oracle, stype::Oracle);
+        errorAt = {0, 0};
+        if (c.UsersTransaction)
+            managed.Connection->StartTransaction();
+        if (!c.Savepoints)
+            driver->OnContaining("SAVEPOINT").Fails("savepoints not supported");
+        if (c.Lost)
+            driver->OnContaining("fails").LosesConnection();
+        else
+            driver->OnContaining("fails").Fails(refused, "42000", 1, 8);
+        prompt.Answers = {true};
+        try {
+            runner->Run("insert a;\ninsert fails;\ninsert c;", true);
+            ADD_FAILURE() << c.Name << ": the run did not fail";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(AnsiString(error.what()).substr(0, c.Message.size()), c.Message) << c.Name;
+            EXPECT_EQ(error.SqlState, c.SqlState) << c.Name;
+            EXPECT_EQ(error.ConnectionLost, c.Lost) << c.Name;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << c.Name << ": the error lost its type: " << error.what();
+        }
+        EXPECT_EQ(errorAt, c.ErrorAt) << c.Name;
     }
 }
