@@ -47,6 +47,16 @@ void DialectRows::AppendItem(TVirtualGridModel* grid, int column, int row, const
     grid->SetCells(column, row, grid->GetCells(column, row) + "," + item);
 }
 
+void DialectRows::ShowCascadeColumns(TVirtualGridModel* grid)
+{
+    grid->SetCaption(2, "Update cascade");
+    grid->SetCaption(3, "Delete cascade");
+    if (grid->GetColCount() > 3) {
+        grid->SetColumnHidden(3, false);
+        grid->StretchColumn(3);
+    }
+}
+
 void DialectRows::ForEachIndex(IBaseQuery& query, const AnsiString& nameField,
                                const std::function<void(const AnsiString& name)>& newIndex,
                                const std::function<void()>& moreColumn)

@@ -12,8 +12,8 @@ class TStrings;
 class TVirtualGridModel;
 
 // Routines every dialect's catalog readers share: binding a statement's parameters, adding
-// an item to a cell that lists the columns of one key, and walking an index listing one index
-// at a time.
+// an item to a cell that lists the columns of one key, walking an index listing one index
+// at a time, and the constraint grid's cascade columns.
 class DialectRows
 {
   public:
@@ -32,6 +32,9 @@ class DialectRows
     static void AddLines(TStrings* lines, AnsiString text, const AnsiString& separator);
     // Appends "," + item to the cell.
     static void AppendItem(TVirtualGridModel* grid, int column, int row, const AnsiString& item);
+    // The constraint grid's columns 2 and 3 captioned as the update and delete cascade flags,
+    // column 3 shown and stretched where the grid has it.
+    static void ShowCascadeColumns(TVirtualGridModel* grid);
     // Walks a listing with one row per index column (names as stored), the columns of an index in
     // key order: newIndex(name) on the first row of each index (named by nameField), moreColumn()
     // on the rows after it, the query standing on the row.

@@ -722,12 +722,7 @@ AnsiString TFirebird::ConstraintDetailSQL(AnsiString, AnsiString type)
 void TFirebird::FillConstraints(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        grid->SetCaption(2, "Update cascade");
-        grid->SetCaption(3, "Delete cascade");
-        if (grid->GetColCount() > 3) {
-            grid->SetColumnHidden(3, false);
-            grid->StretchColumn(3);
-        }
+        DialectRows::ShowCascadeColumns(grid);
         Bind(*Query, {{"OWNER_NAME", CurrentUser}, {"TABLE_NAME", table}});
         Query->Open(ConstraintsSQL);
         const std::shared_ptr<IBaseQuery> detail = NewQuery(Connection, false);

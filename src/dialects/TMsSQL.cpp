@@ -244,12 +244,7 @@ void TMsSQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
 void TMsSQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
 {
     FillGuarded(grid, [&] {
-        grid->SetCaption(2, "Update cascade");
-        grid->SetCaption(3, "Delete cascade");
-        if (grid->GetColCount() > 3) {
-            grid->SetColumnHidden(3, false);
-            grid->StretchColumn(3);
-        }
+        DialectRows::ShowCascadeColumns(grid);
         Bind(*Query, {{"table", LookupName(table)}});
         Query->Open(MsCatalogSql::FillConstraints);
         int row = -1;
