@@ -552,39 +552,39 @@ void T_ChildSynEdit::ShowSearchDialog(bool replace)
                                                      ? std::make_unique<T_TextReplaceDialog>(this)
                                                      : std::make_unique<T_TextSearchDialog>(this);
     auto* replaceDialog = dynamic_cast<T_TextReplaceDialog*>(dialog.get());
-    dialog->SetSearchBackwards(SearchSettings()->ReadBool("Backwards", false));
-    dialog->SetSearchCaseSensitive(SearchSettings()->ReadBool("CaseSensitive", false));
-    dialog->SetSearchFromCursor(SearchSettings()->ReadBool("FromCaret", true));
     int line = 0;
     int index = 0;
     Editor->getCursorPosition(&line, &index);
     QString text =
         Editor->hasSelectedText() ? Editor->selectedText() : Editor->wordAtLineIndex(line, index);
-    dialog->SetSearchInSelection(Editor->hasSelectedText());
     if (text.isEmpty())
         text = Q(preferences->SearchText);
-    dialog->SetSearchHistory(preferences->SearchHistory);
-    dialog->SetSearchText(text);
-    if (replaceDialog) {
-        replaceDialog->SetReplaceHistory(preferences->ReplaceHistory);
-        replaceDialog->SetReplaceText(Q(preferences->ReplaceText));
-    }
-    dialog->SetSearchWholeWords(SearchSettings()->ReadBool("WholeWords", false));
-    dialog->SetSearchRegularExpression(false);
+    dialog->SetOptions({.Backwards = SearchSettings()->ReadBool("Backwards", false),
+                        .CaseSensitive = SearchSettings()->ReadBool("CaseSensitive", false),
+                        .FromCursor = SearchSettings()->ReadBool("FromCaret", true),
+                        .InSelection = Editor->hasSelectedText(),
+                        .WholeWords = SearchSettings()->ReadBool("WholeWords", false),
+                        .RegularExpression = false});
+    dialog->SetSearch({text, preferences->SearchHistory});
+    if (replaceDialog)
+        replaceDialog->SetReplacement({Q(preferences->ReplaceText), preferences->ReplaceHistory});
     const int result = dialog->exec();
     if (result == QDialog::Rejected)
         return;
-    SearchSettings()->WriteBool("Backwards", dialog->SearchBackwards());
-    SearchSettings()->WriteBool("CaseSensitive", dialog->SearchCaseSensitive());
-    SearchSettings()->WriteBool("FromCaret", dialog->SearchFromCursor());
-    SearchSettings()->WriteBool("InSelectionOnly", dialog->SearchInSelection());
-    SearchSettings()->WriteBool("WholeWords", dialog->SearchWholeWords());
-    preferences->SearchText = dialog->SearchText().toStdString();
-    preferences->SearchHistory = dialog->SearchHistory();
-    preferences->RegularExpression = dialog->SearchRegularExpression();
+    const T_TextSearchDialog::TOptions options = dialog->Options();
+    SearchSettings()->WriteBool("Backwards", options.Backwards);
+    SearchSettings()->WriteBool("CaseSensitive", options.CaseSensitive);
+    SearchSettings()->WriteBool("FromCaret", options.FromCursor);
+    SearchSettings()->WriteBool("InSelectionOnly", options.InSelection);
+    SearchSettings()->WriteBool("WholeWords", options.WholeWords);
+    const T_TextSearchDialog::TTypedText search = dialog->Search();
+    preferences->SearchText = search.Text.toStdString();
+    preferences->SearchHistory = search.History;
+    preferences->RegularExpression = options.RegularExpression;
     if (replaceDialog) {
-        preferences->ReplaceText = replaceDialog->ReplaceText().toStdString();
-        preferences->ReplaceHistory = replaceDialog->ReplaceHistory();
+        const T_TextSearchDialog::TTypedText replacement = replaceDialog->Replacement();
+        preferences->ReplaceText = replacement.Text.toStdString();
+        preferences->ReplaceHistory = replacement.History;
     }
     SearchFromCaret = SearchSettings()->ReadBool("FromCaret", true);
     if (preferences->SearchText.empty())

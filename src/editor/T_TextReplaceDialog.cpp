@@ -10,24 +10,14 @@ T_TextReplaceDialog::T_TextReplaceDialog(QWidget* owner) : T_TextSearchDialog(ow
     ui->btnAll->show();
 }
 
-QString T_TextReplaceDialog::ReplaceText() const
+T_TextSearchDialog::TTypedText T_TextReplaceDialog::Replacement() const
 {
-    return ui->cbReplaceText->currentText();
+    return TypedIn(ui->cbReplaceText);
 }
 
-void T_TextReplaceDialog::SetReplaceText(const QString& text)
+void T_TextReplaceDialog::SetReplacement(const TTypedText& replacement)
 {
-    ui->cbReplaceText->setEditText(text);
-}
-
-AnsiString T_TextReplaceDialog::ReplaceHistory() const
-{
-    return HistoryOf(ui->cbReplaceText);
-}
-
-void T_TextReplaceDialog::SetReplaceHistory(const AnsiString& history)
-{
-    SetHistory(ui->cbReplaceText, history);
+    SetTyped(ui->cbReplaceText, replacement);
 }
 
 void T_TextReplaceDialog::cbSearchTextChange()

@@ -10,10 +10,8 @@ class T_TextReplaceDialog : public T_TextSearchDialog
   public:
     explicit T_TextReplaceDialog(QWidget* owner);
 
-    QString ReplaceText() const;
-    void SetReplaceText(const QString& text);
-    AnsiString ReplaceHistory() const;
-    void SetReplaceHistory(const AnsiString& history);
+    TTypedText Replacement() const;
+    void SetReplacement(const TTypedText& replacement);
 
     void cbSearchTextChange() override;
     void FormCloseQuery(int result) override;

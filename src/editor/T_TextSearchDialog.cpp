@@ -3,27 +3,34 @@
 #include "editor/TSearchHistory.h"
 #include "ui_T_TextSearchDialog.h"
 
-AnsiString T_TextSearchDialog::HistoryOf(const QComboBox* combo)
+namespace
+{
+AnsiString HistoryOf(const QComboBox* combo)
 {
     QStringList entries;
     for (int i = 0; i < combo->count(); ++i)
         entries << combo->itemText(i);
     return TSearchHistory::Text(entries);
 }
+} // namespace
 
-void T_TextSearchDialog::SetHistory(QComboBox* combo, const AnsiString& history)
+T_TextSearchDialog::TTypedText T_TextSearchDialog::TypedIn(const QComboBox* combo)
 {
-    const QString text = combo->currentText();
+    return {combo->currentText(), HistoryOf(combo)};
+}
+
+void T_TextSearchDialog::SetTyped(QComboBox* combo, const TTypedText& typed)
+{
     combo->clear();
-    combo->addItems(TSearchHistory::Entries(history));
-    combo->setEditText(text);
+    combo->addItems(TSearchHistory::Entries(typed.History));
+    combo->setEditText(typed.Text);
 }
 
 void T_TextSearchDialog::PutTextOnTop(QComboBox* combo)
 {
     QStringList entries = TSearchHistory::Entries(HistoryOf(combo));
     TSearchHistory::PutOnTop(entries, combo->currentText());
-    SetHistory(combo, TSearchHistory::Text(entries));
+    SetTyped(combo, {combo->currentText(), TSearchHistory::Text(entries)});
 }
 
 T_TextSearchDialog::T_TextSearchDialog(QWidget* owner)
@@ -41,89 +48,39 @@ T_TextSearchDialog::T_TextSearchDialog(QWidget* owner)
 
 T_TextSearchDialog::~T_TextSearchDialog() = default;
 
-QString T_TextSearchDialog::SearchText() const
+T_TextSearchDialog::TTypedText T_TextSearchDialog::Search() const
 {
-    return ui->cbSearchText->currentText();
+    return TypedIn(ui->cbSearchText);
 }
 
-void T_TextSearchDialog::SetSearchText(const QString& text)
+void T_TextSearchDialog::SetSearch(const TTypedText& search)
 {
-    ui->cbSearchText->setEditText(text);
+    SetTyped(ui->cbSearchText, search);
 }
 
-AnsiString T_TextSearchDialog::SearchHistory() const
+T_TextSearchDialog::TOptions T_TextSearchDialog::Options() const
 {
-    return HistoryOf(ui->cbSearchText);
+    return {.Backwards = ui->rbBackward->isChecked(),
+            .CaseSensitive = ui->cbSearchCaseSensitive->isChecked(),
+            .FromCursor = ui->cbSearchFromCursor->isChecked(),
+            .InSelection = ui->cbSearchSelectedOnly->isChecked(),
+            .WholeWords = ui->cbSearchWholeWords->isChecked(),
+            .RegularExpression = ui->cbRegularExpression->isChecked()};
 }
 
-void T_TextSearchDialog::SetSearchHistory(const AnsiString& history)
+void T_TextSearchDialog::SetOptions(const TOptions& options)
 {
-    SetHistory(ui->cbSearchText, history);
-}
-
-bool T_TextSearchDialog::SearchBackwards() const
-{
-    return ui->rbBackward->isChecked();
-}
-
-void T_TextSearchDialog::SetSearchBackwards(bool backwards)
-{
-    (backwards ? ui->rbBackward : ui->rbForward)->setChecked(true);
-}
-
-bool T_TextSearchDialog::SearchCaseSensitive() const
-{
-    return ui->cbSearchCaseSensitive->isChecked();
-}
-
-void T_TextSearchDialog::SetSearchCaseSensitive(bool on)
-{
-    ui->cbSearchCaseSensitive->setChecked(on);
-}
-
-bool T_TextSearchDialog::SearchFromCursor() const
-{
-    return ui->cbSearchFromCursor->isChecked();
-}
-
-void T_TextSearchDialog::SetSearchFromCursor(bool on)
-{
-    ui->cbSearchFromCursor->setChecked(on);
-}
-
-bool T_TextSearchDialog::SearchInSelection() const
-{
-    return ui->cbSearchSelectedOnly->isChecked();
-}
-
-void T_TextSearchDialog::SetSearchInSelection(bool on)
-{
-    ui->cbSearchSelectedOnly->setChecked(on);
-}
-
-bool T_TextSearchDialog::SearchWholeWords() const
-{
-    return ui->cbSearchWholeWords->isChecked();
-}
-
-void T_TextSearchDialog::SetSearchWholeWords(bool on)
-{
-    ui->cbSearchWholeWords->setChecked(on);
-}
-
-bool T_TextSearchDialog::SearchRegularExpression() const
-{
-    return ui->cbRegularExpression->isChecked();
-}
-
-void T_TextSearchDialog::SetSearchRegularExpression(bool on)
-{
-    ui->cbRegularExpression->setChecked(on);
+    (options.Backwards ? ui->rbBackward : ui->rbForward)->setChecked(true);
+    ui->cbSearchCaseSensitive->setChecked(options.CaseSensitive);
+    ui->cbSearchFromCursor->setChecked(options.FromCursor);
+    ui->cbSearchSelectedOnly->setChecked(options.InSelection);
+    ui->cbSearchWholeWords->setChecked(options.WholeWords);
+    ui->cbRegularExpression->setChecked(options.RegularExpression);
 }
 
 void T_TextSearchDialog::cbSearchTextChange()
 {
-    ui->btnOK->setEnabled(!SearchText().isEmpty());
+    ui->btnOK->setEnabled(!ui->cbSearchText->currentText().isEmpty());
 }
 
 void T_TextSearchDialog::FormShow()

@@ -24,23 +24,26 @@ class T_TextSearchDialog : public QDialog
     explicit T_TextSearchDialog(QWidget* owner);
     ~T_TextSearchDialog() override;
 
-    QString SearchText() const;
-    void SetSearchText(const QString& text);
-    // One entry per line, the first ten returned, each followed by CR LF.
-    AnsiString SearchHistory() const;
-    void SetSearchHistory(const AnsiString& history);
-    bool SearchBackwards() const;
-    void SetSearchBackwards(bool backwards);
-    bool SearchCaseSensitive() const;
-    void SetSearchCaseSensitive(bool on);
-    bool SearchFromCursor() const;
-    void SetSearchFromCursor(bool on);
-    bool SearchInSelection() const;
-    void SetSearchInSelection(bool on);
-    bool SearchWholeWords() const;
-    void SetSearchWholeWords(bool on);
-    bool SearchRegularExpression() const;
-    void SetSearchRegularExpression(bool on);
+    // The check boxes and the direction.
+    struct TOptions {
+        bool Backwards = false;
+        bool CaseSensitive = false;
+        bool FromCursor = false;
+        bool InSelection = false;
+        bool WholeWords = false;
+        bool RegularExpression = false;
+    };
+    // A typed text and the drop-down list of earlier ones: one entry per line, the first ten
+    // returned, each followed by CR LF.
+    struct TTypedText {
+        QString Text;
+        AnsiString History;
+    };
+
+    TTypedText Search() const;
+    void SetSearch(const TTypedText& search);
+    TOptions Options() const;
+    void SetOptions(const TOptions& options);
 
     virtual void cbSearchTextChange();
     void FormShow();
@@ -51,9 +54,9 @@ class T_TextSearchDialog : public QDialog
 
   protected:
     void showEvent(QShowEvent* event) override;
-    // A combo's drop-down list as a history text, and back; the typed text stays.
-    static AnsiString HistoryOf(const class QComboBox* combo);
-    static void SetHistory(QComboBox* combo, const AnsiString& history);
+    // A combo's text and drop-down list, and back.
+    static TTypedText TypedIn(const class QComboBox* combo);
+    static void SetTyped(QComboBox* combo, const TTypedText& typed);
     // The combo's text moves to the top of its list.
     static void PutTextOnTop(QComboBox* combo);
 

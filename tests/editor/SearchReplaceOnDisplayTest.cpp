@@ -247,8 +247,8 @@ TEST_F(SearchReplaceOnDisplay, FindNextGoesOnAfterTheCaretAndBeyondTheSelection)
 TEST_F(SearchReplaceOnDisplay, TheDialogsEnableTheirButtonsAndKeepTheHistories)
 {
     T_TextReplaceDialog dialog(nullptr);
-    dialog.SetSearchHistory("b\r\na\r\n");
-    dialog.SetReplaceHistory("r\r\n");
+    dialog.SetSearch({"", "b\r\na\r\n"});
+    dialog.SetReplacement({"", "r\r\n"});
     dialog.show();
     auto* ok = dialog.findChild<QPushButton*>("btnOK");
     auto* all = dialog.findChild<QPushButton*>("btnAll");
@@ -258,11 +258,11 @@ TEST_F(SearchReplaceOnDisplay, TheDialogsEnableTheirButtonsAndKeepTheHistories)
     UserInput::KeyClicks(dialog.findChild<QComboBox*>("cbSearchText"), "a");
     EXPECT_TRUE(ok->isEnabled());
     EXPECT_TRUE(all->isEnabled());
-    dialog.SetReplaceText("s");
+    dialog.SetReplacement({"s", "r\r\n"});
     UserInput::MouseClick(all);
     EXPECT_EQ(dialog.result(), T_TextSearchDialog::ResultAll);
-    EXPECT_EQ(dialog.SearchHistory(), "a\r\nb\r\n");
-    EXPECT_EQ(dialog.ReplaceHistory(), "s\r\nr\r\n");
+    EXPECT_EQ(dialog.Search().History, "a\r\nb\r\n");
+    EXPECT_EQ(dialog.Replacement().History, "s\r\nr\r\n");
 
     const QRect editor(100, 100, 400, 300);
     const QSize box(300, 100);
