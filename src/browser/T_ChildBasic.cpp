@@ -26,6 +26,7 @@ T_ChildBasic::T_ChildBasic(QWidget* owner, TStatusBar* const* statusBar, const c
 {
     auto* content = new QWidget(ClientArea());
     ui->setupUi(content);
+    leftPanel_ = new TLeftPanelWidth(ui->Splitter1, ui->PanelLeft);
     auto* layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
@@ -52,8 +53,6 @@ T_ChildBasic::T_ChildBasic(QWidget* owner, TStatusBar* const* statusBar, const c
     grid->setColumnWidth(1, 288);
     grid->setRootIsDecorated(false);
 
-    connect(ui->Splitter1, &QSplitter::splitterMoved, this,
-            [this] { leftWidth_ = ui->PanelLeft->width(); });
     ListChangeTimer.setSingleShot(true);
     ListChangeTimer.setInterval(200);
     connect(&ListChangeTimer, &QTimer::timeout, this, Guarded([this] {
@@ -67,16 +66,6 @@ T_ChildBasic::T_ChildBasic(QWidget* owner, TStatusBar* const* statusBar, const c
 }
 
 T_ChildBasic::~T_ChildBasic() = default;
-
-QAction* T_ChildBasic::NewAction(const char* name, const QString& caption, const QString& hint)
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    addAction(action);
-    return action;
-}
 
 void T_ChildBasic::CreateActions()
 {
@@ -143,32 +132,25 @@ void T_ChildBasic::Reporting(const std::function<void()>& fill)
 
 void T_ChildBasic::LoadLayout()
 {
-    if (const auto width = ReadLayoutValue("LeftBar", 20))
-        leftWidth_ = *width;
-    ApplyPanelSizes();
+    leftPanel_->Restore(ReadLayoutValue("LeftBar", 20));
+    leftPanel_->Apply();
 }
 
 void T_ChildBasic::SaveLayout()
 {
-    WriteLayoutValue("LeftBar", leftWidth_);
+    WriteLayoutValue("LeftBar", leftPanel_->Width());
 }
 
 void T_ChildBasic::resizeEvent(QResizeEvent* event)
 {
     T_ChildWin::resizeEvent(event);
-    ApplyPanelSizes();
+    leftPanel_->Apply();
 }
 
 void T_ChildBasic::showEvent(QShowEvent* event)
 {
     T_ChildWin::showEvent(event);
-    ApplyPanelSizes();
-}
-
-void T_ChildBasic::ApplyPanelSizes()
-{
-    const int width = std::max(ui->Splitter1->width(), leftWidth_ + 1);
-    ui->Splitter1->setSizes({leftWidth_, width - leftWidth_});
+    leftPanel_->Apply();
 }
 
 AnsiString T_ChildBasic::SelectedName() const

@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include "browser/TLeftPanelWidth.h"
 #include "browser/TObjectListStatements.h"
 #include "core/AnsiString.h"
 #include "editor/T_ChildWin.h"
@@ -56,7 +57,7 @@ class T_ChildBasic : public T_ChildWin
 
     // Column 0 of the selected row; empty when none is selected.
     AnsiString SelectedName() const;
-    int LeftPanelWidth() const { return leftWidth_; }
+    int LeftPanelWidth() const { return leftPanel_->Width(); }
 
     // Where the window's questions go; a dialog over the window unless a test puts its own.
     std::shared_ptr<IUserPrompt> Prompt;
@@ -89,9 +90,7 @@ class T_ChildBasic : public T_ChildWin
     const TListedKind Kind;
 
   private:
-    QAction* NewAction(const char* name, const QString& caption, const QString& hint);
     void CreateActions();
-    void ApplyPanelSizes();
 
-    int leftWidth_ = 209;
+    TLeftPanelWidth* leftPanel_ = nullptr;
 };

@@ -103,6 +103,7 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
 {
     auto* content = new QWidget(ClientArea());
     ui->setupUi(content);
+    leftPanel_ = new TLeftPanelWidth(ui->SplitterLeft, ui->PanelLeft);
     auto* layout = new QVBoxLayout(ClientArea());
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
@@ -113,8 +114,6 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
     CreateBars();
     SetUpGrids();
     SetUpDataGrid();
-    connect(ui->SplitterLeft, &QSplitter::splitterMoved, this,
-            [this] { leftWidth_ = ui->PanelLeft->width(); });
     connect(ui->SplitterBottom, &QSplitter::splitterMoved, this, [this] {
         bottomHeight_ = ui->PanelBottom->height();
         bottomShare_ = double(bottomHeight_) / std::max(ui->SplitterBottom->height(), 1);
@@ -179,16 +178,6 @@ T_ChildTables::~T_ChildTables()
 T_ChildTables* CreateChildTables(QWidget* owner, TStatusBar* const* statusBar)
 {
     return T_ChildWin::Create<T_ChildTables>(owner, statusBar);
-}
-
-QAction* T_ChildTables::NewAction(const char* name, const QString& caption, const QString& hint)
-{
-    auto* action = new QAction(caption, this);
-    action->setObjectName(name);
-    action->setToolTip(hint);
-    action->setStatusTip(hint);
-    addAction(action);
-    return action;
 }
 
 void T_ChildTables::CreateActions()
@@ -395,8 +384,7 @@ ISQL& T_ChildTables::Dialect() const
 
 void T_ChildTables::LoadLayout()
 {
-    if (const auto width = ReadLayoutValue("LeftBar", 20))
-        leftWidth_ = *width;
+    leftPanel_->Restore(ReadLayoutValue("LeftBar", 20));
     if (const auto height = ReadLayoutValue("BottomPanel", 0))
         SetBottomPanelHeight(*height);
     ApplyPanelSizes();
@@ -404,7 +392,7 @@ void T_ChildTables::LoadLayout()
 
 void T_ChildTables::SaveLayout()
 {
-    WriteLayoutValue("LeftBar", leftWidth_);
+    WriteLayoutValue("LeftBar", leftPanel_->Width());
     WriteLayoutValue("BottomPanel", bottomHeight_);
 }
 
@@ -425,8 +413,7 @@ void T_ChildTables::showEvent(QShowEvent* event)
 // chosen, which sets the share where the window first shows it; a height of 0 hides the grid.
 void T_ChildTables::ApplyPanelSizes()
 {
-    const int width = std::max(ui->SplitterLeft->width(), leftWidth_ + 1);
-    ui->SplitterLeft->setSizes({leftWidth_, width - leftWidth_});
+    leftPanel_->Apply();
     ui->PanelBottom->setVisible(bottomHeight_ > 0);
     if (bottomHeight_ <= 0)
         return;

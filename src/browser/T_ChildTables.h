@@ -5,6 +5,7 @@
 
 #include <QTimer>
 
+#include "browser/TLeftPanelWidth.h"
 #include "core/AnsiString.h"
 #include "core/access/ConnectionKinds.h"
 #include "editor/T_ChildWin.h"
@@ -84,7 +85,7 @@ class T_ChildTables : public T_ChildWin
 
     // The bottom panel's height as the layout keeps it; 0 while the data grid is hidden.
     int BottomPanelHeight() const { return bottomHeight_; }
-    int LeftPanelWidth() const { return leftWidth_; }
+    int LeftPanelWidth() const { return leftPanel_->Width(); }
 
     // Where the window's questions go; a dialog over the window unless a test puts its own.
     std::shared_ptr<IUserPrompt> Prompt;
@@ -136,7 +137,6 @@ class T_ChildTables : public T_ChildWin
     void showEvent(QShowEvent* event) override;
 
   private:
-    QAction* NewAction(const char* name, const QString& caption, const QString& hint);
     void CreateActions();
     void CreateBars();
     void SetUpGrids();
@@ -188,7 +188,7 @@ class T_ChildTables : public T_ChildWin
     double bottomShare_ = 0;
     // A height set by the layout values or a command, not the form's own.
     bool bottomChosen_ = false;
-    int leftWidth_ = 209;
+    TLeftPanelWidth* leftPanel_ = nullptr;
 };
 
 // The main window's factory of the tables window: built on the current connection, with

@@ -94,6 +94,16 @@ void T_ChildWin::init()
     LoadLayout();
 }
 
+QAction* T_ChildWin::NewAction(const char* name, const QString& caption, const QString& hint)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    addAction(action);
+    return action;
+}
+
 void T_ChildWin::BlankChildPanels()
 {
     if (!StatusBar)

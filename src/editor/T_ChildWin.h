@@ -71,6 +71,10 @@ class T_ChildWin : public QMdiSubWindow
   protected:
     void closeEvent(QCloseEvent* event) override;
 
+    // A new action of the window, named for the tests and the key settings, its hint shown as
+    // tool tip and status tip.
+    QAction* NewAction(const char* name, const QString& caption, const QString& hint);
+
     // "WindowsData\" + the class name, where the layout values live.
     AnsiString LayoutSection() const;
     // A layout value only when stored, raised to the minimum; nothing is written when missing.
