@@ -1,15 +1,14 @@
 #include "Diagrams/T_ChildERDiagrams.h"
 #include "browser/T_ChildConstraints.h"
 #include "browser/T_ChildDBLinks.h"
-#include "browser/T_ChildDirectories.h"
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildExport.h"
 #include "browser/T_ChildIndexes.h"
 #include "browser/T_ChildJavaObjects.h"
 #include "browser/T_ChildJobs.h"
+#include "browser/T_ChildObjectList.h"
 #include "browser/T_ChildObjects.h"
 #include "browser/T_ChildSessions.h"
-#include "browser/T_ChildSynonyms.h"
 #include "browser/T_ChildTables.h"
 #include "browser/T_ChildTablespaces.h"
 #include "browser/T_ChildUsers.h"
@@ -63,9 +62,11 @@ void RegisterChildWindows()
     TChildFactories::Register(ChildKind::ERDiagrams, CreateChildERDiagrams);
     TChildFactories::Register(ChildKind::Objects, CreateChildObjects);
     TChildFactories::Register(ChildKind::Users, CreateChildUsers);
-    TChildFactories::RegisterWindow<T_ChildSynonyms>(ChildKind::Synonyms);
+    TChildFactories::RegisterWindow<T_ChildObjectList>(ChildKind::Synonyms,
+                                                       T_ChildObjectList::Synonyms);
     TChildFactories::RegisterWindow<T_ChildDBLinks>(ChildKind::DBLinks);
-    TChildFactories::RegisterWindow<T_ChildDirectories>(ChildKind::Directories);
+    TChildFactories::RegisterWindow<T_ChildObjectList>(ChildKind::Directories,
+                                                       T_ChildObjectList::Directories);
     TChildFactories::RegisterWindow<T_ChildJobs>(ChildKind::Jobs);
     TChildFactories::RegisterWindow<T_ChildTablespaces>(ChildKind::Tablespaces);
     T_dlgJob::InstallAsScheduler();

@@ -156,9 +156,14 @@ std::vector<T_ChildWin*> T_ChildWin::OpenWindows()
     return LiveWindows();
 }
 
+AnsiString T_ChildWin::ClassName() const
+{
+    return metaObject()->className();
+}
+
 AnsiString T_ChildWin::FormName() const
 {
-    const AnsiString className = metaObject()->className();
+    const AnsiString className = ClassName();
     return className.starts_with('T') ? className.substr(1) : className;
 }
 
@@ -201,7 +206,7 @@ void T_ChildWin::closeEvent(QCloseEvent* event)
 
 AnsiString T_ChildWin::LayoutSection() const
 {
-    return AnsiString("WindowsData\\") + metaObject()->className();
+    return AnsiString("WindowsData\\") + ClassName();
 }
 
 std::optional<int> T_ChildWin::ReadLayoutValue(const AnsiString& name, int minimum) const

@@ -56,6 +56,9 @@ class T_ChildWin : public QMdiSubWindow
     // The child windows alive now, oldest first.
     static std::vector<T_ChildWin*> OpenWindows();
 
+    // The window's class name as its settings and window names know it; a class serving
+    // several kinds of window gives each kind's own.
+    virtual AnsiString ClassName() const;
     // The form name of a class: its name without the leading "T" ("_ChildSQL").
     AnsiString FormName() const;
     // 0 normal, 1 minimised, 2 maximised.

@@ -41,11 +41,12 @@ class TChildFactories
 
     // An empty factory removes the kind's registration.
     static void Register(ChildKind kind, Factory factory);
-    // The usual factory: the window class's two-step construction.
-    template <class Window> static void RegisterWindow(ChildKind kind)
+    // The usual factory: the window class's two-step construction, given what follows the
+    // status bar in its constructor.
+    template <class Window, class... Args> static void RegisterWindow(ChildKind kind, Args... args)
     {
-        Register(kind, [](QWidget* owner, TStatusBar* const* statusBar) -> T_ChildWin* {
-            return T_ChildWin::Create<Window>(owner, statusBar);
+        Register(kind, [args...](QWidget* owner, TStatusBar* const* statusBar) -> T_ChildWin* {
+            return T_ChildWin::Create<Window>(owner, statusBar, args...);
         });
     }
     static bool IsRegistered(ChildKind kind);

@@ -9,8 +9,7 @@
 #include "OracleScriptedFixture.h"
 #include "TRunnerScope.h"
 #include "browser/T_ChildDBLinks.h"
-#include "browser/T_ChildDirectories.h"
-#include "browser/T_ChildSynonyms.h"
+#include "browser/T_ChildObjectList.h"
 #include "browser/T_dlgDBLink.h"
 #include "browser/T_dlgDirecotry.h"
 #include "browser/T_dlgJob.h"
@@ -124,8 +123,8 @@ TEST_F(OracleObjectDialogsTest, SynonymOffersTheUsersAndTablesAndCreatesThePubli
             Click(synonym, "btnExecute");
             return synonym.result();
         });
-        std::unique_ptr<T_ChildSynonyms> window(
-            T_ChildWin::Create<T_ChildSynonyms>(nullptr, &statusBarField));
+        std::unique_ptr<T_ChildObjectList> window(T_ChildWin::Create<T_ChildObjectList>(
+            nullptr, &statusBarField, T_ChildObjectList::Synonyms));
         window->actCreate->trigger();
     }
     ASSERT_EQ(Sent("CREATE PUBLIC").size(), 1u);
@@ -146,8 +145,8 @@ TEST_F(OracleObjectDialogsTest, DirectoryTakesTheChosenFolder)
             Click(directory, "btnExecute");
             return directory.result();
         });
-        std::unique_ptr<T_ChildDirectories> window(
-            T_ChildWin::Create<T_ChildDirectories>(nullptr, &statusBarField));
+        std::unique_ptr<T_ChildObjectList> window(T_ChildWin::Create<T_ChildObjectList>(
+            nullptr, &statusBarField, T_ChildObjectList::Directories));
         window->actCreate->trigger();
     }
     ASSERT_EQ(Sent("CREATE DIRECTORY").size(), 1u);

@@ -7,9 +7,8 @@
 #include "OracleScriptedFixture.h"
 #include "SavePicture.h"
 #include "browser/T_ChildDBLinks.h"
-#include "browser/T_ChildDirectories.h"
 #include "browser/T_ChildJobs.h"
-#include "browser/T_ChildSynonyms.h"
+#include "browser/T_ChildObjectList.h"
 #include "browser/T_ChildTablespaces.h"
 #include "browser/T_dlgDBLink.h"
 #include "browser/T_dlgDirecotry.h"
@@ -39,11 +38,11 @@ TEST_F(OracleObjectListsOnDisplayTest, EachWindowShowsItsListAndTheSelectedPrope
     driver->OnMatching("SYS\\.ALL_(SYNONYMS|DIRECTORIES|DB_LINKS)|WHERE JOB = ")
         .Returns({Text("OWNER"), Text("NAME")}, {{"SCOTT", "X"}});
     std::unique_ptr<T_ChildBasic> windows[] = {
-        std::unique_ptr<T_ChildBasic>(
-            T_ChildWin::Create<T_ChildSynonyms>(nullptr, &statusBarField)),
+        std::unique_ptr<T_ChildBasic>(T_ChildWin::Create<T_ChildObjectList>(
+            nullptr, &statusBarField, T_ChildObjectList::Synonyms)),
         std::unique_ptr<T_ChildBasic>(T_ChildWin::Create<T_ChildDBLinks>(nullptr, &statusBarField)),
-        std::unique_ptr<T_ChildBasic>(
-            T_ChildWin::Create<T_ChildDirectories>(nullptr, &statusBarField)),
+        std::unique_ptr<T_ChildBasic>(T_ChildWin::Create<T_ChildObjectList>(
+            nullptr, &statusBarField, T_ChildObjectList::Directories)),
         std::unique_ptr<T_ChildBasic>(T_ChildWin::Create<T_ChildJobs>(nullptr, &statusBarField))};
     for (auto& window : windows) {
         const QString title = window->windowTitle();

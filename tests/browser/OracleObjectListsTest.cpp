@@ -7,10 +7,10 @@
 
 #include "OracleScriptedFixture.h"
 #include "browser/T_ChildDBLinks.h"
-#include "browser/T_ChildDirectories.h"
 #include "browser/T_ChildJobs.h"
-#include "browser/T_ChildSynonyms.h"
+#include "browser/T_ChildObjectList.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/settings/TConfig.h"
 #include "editor/TScriptedPrompt.h"
 #include "ui_T_ChildBasic.h"
 
@@ -20,9 +20,10 @@ namespace
 class OracleObjectListsTest : public OracleScriptedFixture
 {
   public:
-    template <class Window> std::unique_ptr<Window> Open()
+    template <class Window, class... Args> std::unique_ptr<Window> Open(const Args&... args)
     {
-        std::unique_ptr<Window> window(T_ChildWin::Create<Window>(nullptr, &statusBarField));
+        std::unique_ptr<Window> window(
+            T_ChildWin::Create<Window>(nullptr, &statusBarField, args...));
         window->Prompt = prompt;
         return window;
     }
@@ -51,6 +52,8 @@ class OracleObjectListsTest : public OracleScriptedFixture
 
 struct TListCase {
     const char* Title;
+    // Where the window's layout values live, and its window name less the "T".
+    const char* ClassName;
     std::function<std::unique_ptr<T_ChildBasic>(OracleObjectListsTest&)> Open;
     const char* ListedFrom;
     const char* DetailsFrom;
@@ -78,17 +81,21 @@ TEST_F(OracleObjectListsTest, EachListShowsItsObjectsAndDropsTheSelectedOne)
         .Returns({Text("DB_LINK"), Text("USERNAME"), Text("PASSWORD")},
                  {{"L1.WORLD", "SCOTT", "tiger"}});
     const TListCase cases[] = {
-        {"Synonyms",
-         [](auto& t) { return std::unique_ptr<T_ChildBasic>(t.template Open<T_ChildSynonyms>()); },
+        {"Synonyms", "T_ChildSynonyms",
+         [](auto& t) {
+             return std::unique_ptr<T_ChildBasic>(
+                 t.template Open<T_ChildObjectList>(T_ChildObjectList::Synonyms));
+         },
          "OBJECT_TYPE = 'SYNONYM'", "FROM SYS.ALL_SYNONYMS",
          "Are you sure you want to drop the \nsynonym odd syn?", "DROP SYNONYM \"odd syn\""},
-        {"Directories",
+        {"Directories", "T_ChildDirectories",
          [](auto& t) {
-             return std::unique_ptr<T_ChildBasic>(t.template Open<T_ChildDirectories>());
+             return std::unique_ptr<T_ChildBasic>(
+                 t.template Open<T_ChildObjectList>(T_ChildObjectList::Directories));
          },
          "WHERE OBJECT_TYPE = 'DIRECTORY'", "FROM SYS.ALL_DIRECTORIES",
          "Are you sure you want to drop the \ndirectory odd dir?", "DROP DIRECTORY \"odd dir\""},
-        {"DBLinks",
+        {"DBLinks", "T_ChildDBLinks",
          [](auto& t) { return std::unique_ptr<T_ChildBasic>(t.template Open<T_ChildDBLinks>()); },
          "SELECT DB_LINK FROM", "SELECT OWNER, DB_LINK",
          "Are you sure you want to drop the \ndbLink L1.WORLD?", "DROP DATABASE LINK L1.WORLD"},
@@ -96,8 +103,13 @@ TEST_F(OracleObjectListsTest, EachListShowsItsObjectsAndDropsTheSelectedOne)
     for (const TListCase& c : cases) {
         SCOPED_TRACE(c.Title);
         driver->Statements.clear();
+        TConfig::Instance()
+            ->OpenSection(AnsiString("WindowsData\\") + c.ClassName)
+            ->WriteInteger("LeftBar", 123);
         std::unique_ptr<T_ChildBasic> window = c.Open(*this);
         EXPECT_TRUE(window->windowTitle().startsWith(c.Title));
+        EXPECT_EQ(window->objectName().toStdString(), AnsiString(c.ClassName).substr(1));
+        EXPECT_EQ(window->LeftPanelWidth(), 123);
         ASSERT_EQ(Sent(c.ListedFrom).size(), 1u);
         ASSERT_EQ(window->ui->MainList->GetRowCount(), 2);
         Select(*window, 1);
