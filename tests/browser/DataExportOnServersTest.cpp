@@ -209,8 +209,9 @@ TEST_P(DataExportOnServersTest, RebuiltSchemaNumbersNewRowsPastTheLoadedOnes)
     const AnsiString next = Server() == stype::PostgreSQL ? "4|4" : "4";
     EXPECT_EQ(Rows(keys.NewRowKeys), std::vector<AnsiString>{next}) << script;
     EXPECT_EQ(Rows("select count(*) from t_keys"), std::vector<AnsiString>{"4"});
-    if (keys.NextOfSequence)
+    if (keys.NextOfSequence) {
         EXPECT_EQ(Rows(keys.NextOfSequence), std::vector<AnsiString>{"4"}) << script;
+    }
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 

@@ -58,8 +58,9 @@ TEST_P(GridRowsOnDisplayTest, UnderscoresAndDescendersShowAboveTheRowLine)
     const QRect second = grid.visualRect(blanks);
     // The text's whole height, then the line along the row's bottom.
     EXPECT_GE(first.height(), font.height() + 1);
-    if (GetParam().Pictures)
+    if (GetParam().Pictures) {
         EXPECT_GE(first.height(), 16 + 1);
+    }
     ASSERT_EQ(first.size(), second.size());
 
     const QImage shown = grid.viewport()->grab().toImage();

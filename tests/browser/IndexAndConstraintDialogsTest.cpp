@@ -189,8 +189,9 @@ TEST_P(IndexAndConstraintDialogsTest, EachConstraintTypeIsAddedAndHolds)
               N("pid"));
     // id is in the primary key, pid in it and in a foreign key.
     EXPECT_EQ(fk.ui->RefColumnsGrid->GetImage(0), 1);
-    if (Server() != stype::MySQL) // the MariaDB listing of foreign keys is not ours here
+    if (Server() != stype::MySQL) { // the MariaDB listing of foreign keys is not ours here
         EXPECT_EQ(fk.ui->RefColumnsGrid->GetImage(1), 3);
+    }
     Tick(fk.ui->ColumnsGrid, N("cid"));
     Tick(fk.ui->ColumnsGrid, N("cpid"));
     Tick(fk.ui->RefColumnsGrid, N("id"));

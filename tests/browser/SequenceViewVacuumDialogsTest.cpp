@@ -109,13 +109,15 @@ TEST_P(SequenceViewVacuumDialogsTest, SequenceAndViewAreCreatedAsDescribed)
         connection->GetConnection()->Commit();
     const AnsiString quoted = Server() == stype::MySQL ? "`v two`" : "\"v two\"";
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + quoted), (std::vector<AnsiString>{"2"}));
-    if (Server() == stype::PostgreSQL)
+    if (Server() == stype::PostgreSQL) {
         EXPECT_EQ(Rows("SELECT obj_description('\"v two\"'::regclass)"),
                   (std::vector<AnsiString>{"it's two"}));
-    if (Server() == stype::Firebird)
+    }
+    if (Server() == stype::Firebird) {
         EXPECT_EQ(Rows("SELECT rdb$description FROM rdb$relations WHERE rdb$relation_name = "
                        "'v two'"),
                   (std::vector<AnsiString>{"it's two"}));
+    }
 }
 
 TEST_P(SequenceViewVacuumDialogsTest, VacuumAndAnalyzeRunOnPostgreSQL)

@@ -50,7 +50,7 @@ class SidePanelBarsOnDisplayTest : public TablesServerFixture
                     reasons += ScreenClick::Unseen(button, corner);
                 return reasons;
             };
-            QTest::qWaitFor([&] { return unseen().isEmpty(); });
+            EXPECT_TRUE(QTest::qWaitFor([&] { return unseen().isEmpty(); }));
             EXPECT_EQ(unseen(), "") << action->iconText().toStdString();
             EXPECT_EQ(button->text(), action->iconText());
             EXPECT_EQ(button->isEnabled(), action->isEnabled());
@@ -80,11 +80,12 @@ TEST_P(SidePanelBarsOnDisplayTest, TablesWindowButtonsAreAllOnTheScreen)
     auto* bar = window->findChild<TFlowToolBar*>("TBXToolbarFilters");
     ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(bar->widgetForAction(window->actShowSequences)));
     EXPECT_NE(window->actShowSequences->isChecked(), shown);
-    if (!shown)
+    if (!shown) {
         EXPECT_TRUE(QTest::qWaitFor([&] {
             const std::vector<AnsiString> names = ListNames(*window);
             return std::find(names.begin(), names.end(), N("s_child") + ":2") != names.end();
         })) << ::testing::PrintToString(ListNames(*window));
+    }
 }
 
 TEST_P(SidePanelBarsOnDisplayTest, ObjectsAndObjectListButtonsAreAllOnTheScreen)

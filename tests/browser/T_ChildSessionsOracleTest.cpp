@@ -104,8 +104,9 @@ TEST_F(T_ChildSessionsOracleTest, KillRefreshesAfterEitherAnswerDisconnectOnlyAf
         const std::vector<AnsiString> sent = driver->Texts();
         EXPECT_EQ(Count(list), c.Refreshes);
         EXPECT_EQ(sent.size(), std::size_t(c.Refreshes + (c.Statement ? 1 : 0)));
-        if (c.Statement)
+        if (c.Statement) {
             EXPECT_EQ(sent.front(), c.Statement);
+        }
     }
     EXPECT_EQ(prompt->Asked.at(0).Text,
               "Are you sure you want to kill the session\nSID: 131, Serial: 2207?");

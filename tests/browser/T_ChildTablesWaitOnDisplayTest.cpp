@@ -87,8 +87,9 @@ class T_ChildTablesWaitOnDisplay : public TablesServerFixture
         for (int column = 0; column < grid->columnCount(); ++column)
             if (grid->headerData(column, Qt::Horizontal)
                     .toString()
-                    .compare("name", Qt::CaseInsensitive) == 0)
+                    .compare("name", Qt::CaseInsensitive) == 0) {
                 ASSERT_TRUE(grid->setData(grid->index(0, column), name, Qt::EditRole));
+            }
     }
     QString FirstName()
     {

@@ -445,7 +445,7 @@ TEST_F(TMsSQLTest, SourceComesBackWholeAndInOrder)
         .Times(1);
     driver->OnContaining("syscomments")
         .Returns({Text("text", 4000), Int("colid"), Int("number")},
-                 {{"  SELECT N'?????? 199 ???' AS ?????;", "2", "0"},
+                 {{"  SELECT N'?????? 199 ??\?' AS ?????;", "2", "0"},
                   {"CREATE PROCEDURE [?????] AS", "1", "0"}});
 
     TStrings source{"old"};

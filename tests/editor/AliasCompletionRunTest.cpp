@@ -182,7 +182,7 @@ TEST_P(AliasCompletionRunTest, AColumnReadThatHangsCanBeCancelled)
         TWaitWatch watch(TStopBy::CancelButton);
         UserInput::KeyClicks(window->Editor, "select * from locked_rows l where l.");
         // The list's delay starts the read; the watch cancels it once the box is up.
-        QTest::qWaitFor([&] { return watch.BoxSeen; }, 60000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return watch.BoxSeen; }, 60000));
         watch.End();
         {
             std::lock_guard lock(mutex);

@@ -190,7 +190,7 @@ class TypingFixture : public SQLEditorWindowFixture
     // Waits for the keys still on their way, and the list's delay after the last one.
     void ExpectText(const QString& expected)
     {
-        QTest::qWaitFor([&] { return window->Editor->text() == expected; }, 3000);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return window->Editor->text() == expected; }, 3000));
         EXPECT_EQ(window->Editor->text().toStdString(), expected.toStdString());
         EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
     }

@@ -45,8 +45,9 @@ TEST(ParamValueTest, TypedTextsConvertOrAreRefused)
         }
         TParamValue::Assign(param, type, c.text);
         EXPECT_EQ(param.IsNull(), c.null) << c.type << " " << c.text;
-        if (!c.null)
+        if (!c.null) {
             EXPECT_EQ(param.AsString().substr(0, strlen(c.bound)), c.bound) << c.type << c.text;
+        }
     }
     try {
         TParam param("id", ftUnknown, pdInput);

@@ -57,7 +57,7 @@ class SearchReplaceOnDisplay : public SQLEditorWindowFixture
     void Dialog(const QString& search, const QString& replace, const char* button,
                 std::function<void(QWidget*)> also = {})
     {
-        Then([=](QWidget* dialog) {
+        Then([=, this](QWidget* dialog) {
             shownSearch = dialog->findChild<QComboBox*>("cbSearchText")->currentText();
             shownRegex = dialog->findChild<QCheckBox*>("cbRegularExpression")->isChecked();
             if (!search.isNull())
@@ -72,7 +72,7 @@ class SearchReplaceOnDisplay : public SQLEditorWindowFixture
 
     void Confirm(const char* button)
     {
-        Then([=](QWidget* dialog) {
+        Then([=, this](QWidget* dialog) {
             confirmations << dialog->windowTitle();
             UserInput::MouseClick(dialog->findChild<QPushButton*>(button));
         });

@@ -39,7 +39,9 @@ class StatementRunnerScriptedTest : public ::testing::Test
         return {[this](const AnsiString& text) { bound.push_back(text); }, [] {}, [] {}, [] {},
                 [this](int line, int column) {
                     errorAt = {line, column};
-                }};
+                },
+                // The text sent is the editor's whole text.
+                nullptr};
     }
 
     TScriptedConnection* driver = nullptr;

@@ -267,9 +267,10 @@ class StoppedServerOnDisplay
                 ScreenClick::Click(dialog.findChild<QPushButton*>("btnExecute")));
             // A statement that failed leaves the dialog open with its entries; the user
             // closes it.
-            if (dialog.isVisible())
+            if (dialog.isVisible()) {
                 EXPECT_NO_FATAL_FAILURE(
                     ScreenClick::Click(dialog.findChild<QPushButton*>("btnCancel")));
+            }
             EXPECT_FALSE(dialog.isVisible());
             // Shown here in place of a modal run, whose end gives the main window the keys.
             QApplication::setActiveWindow(form.get());

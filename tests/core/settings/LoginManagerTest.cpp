@@ -44,7 +44,7 @@ class FakeSecretStore : public TSecretStore
 struct LoginValues {
     AnsiString User, Service, ConnType;
     int Port = 0;
-    AnsiString Database;
+    AnsiString Database{};
 };
 
 // A connect as the connect dialog records it (extra choice 1).
