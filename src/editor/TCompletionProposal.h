@@ -52,6 +52,8 @@ class TCompletionProposal : public QObject
     QString TriggerChars() const { return settings_.TriggerChars; }
     void SetTimerInterval(int milliseconds) { timer_.setInterval(milliseconds); }
     int TimerInterval() const { return timer_.interval(); }
+    // Whether the delay after a trigger character still runs: the list may open yet.
+    bool DelayRunning() const { return timer_.isActive(); }
     void SetEndOfTokenChars(const QString& chars) { settings_.EndOfTokenChars = chars; }
     // Take effect at the next opening.
     void SetWidth(int width);

@@ -219,7 +219,7 @@ class AliasCompletionOnDisplay : public SQLEditorWindowFixture,
         UserInput::KeyClicks(window->Editor, QString::fromStdString(typed));
         if (typed.back() != '.')
             QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
-        QTest::qWait(150);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !List()->DelayRunning(); }));
     }
 
     std::vector<AnsiString> Shown() const

@@ -99,7 +99,7 @@ class AliasCompletionRunTest : public SQLEditorWindowFixture,
         List()->Close();
         window->Editor->setText("");
         UserInput::KeyClicks(window->Editor, text);
-        QTest::qWait(150);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !List()->DelayRunning(); }));
     }
 
     TCustomConnection* component = nullptr;
@@ -138,7 +138,7 @@ TEST_P(AliasCompletionRunTest, AListDueWhileAStatementRunsStaysShut)
     PressExecute();
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(window->GridModel->rowCount(), 3);
-    QTest::qWait(150);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !List()->DelayRunning(); }));
     EXPECT_FALSE(List()->IsOpen()) << "the list's time passed while the statement ran";
     EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
 }

@@ -83,7 +83,7 @@ TEST_F(CompletionListTest, TriggerCharacterOpensAfterTheDelayUnlessSwitchedOff)
     list = Tables();
     window->Editor->setText("");
     Type("select .");
-    QTest::qWait(100);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->DelayRunning(); }));
     EXPECT_FALSE(list->IsOpen()) << "\".\" opens nothing";
     QTest::keyClick(window->Editor, Qt::Key_Space, Qt::ControlModifier);
     EXPECT_TRUE(list->IsOpen()) << "Ctrl+Space still does";

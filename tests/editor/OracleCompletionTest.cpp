@@ -65,7 +65,8 @@ class OracleCompletionTest : public SQLEditorWindowFixture
         window->SynCompletionProposal1->Close();
         window->Editor->setText("");
         Type(text);
-        QTest::qWait(60);
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !window->SynCompletionProposal1->DelayRunning(); }));
     }
 
     std::vector<AnsiString> ColumnQueries() const
@@ -124,14 +125,14 @@ TEST_F(OracleCompletionTest, AliasesOfTheStatementOfferTheirTablesColumns)
     const std::size_t asked = ColumnQueries().size();
     QTest::keyClick(window->Editor, Qt::Key_Escape);
     Type(" = emp.");
-    QTest::qWait(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->DelayRunning(); }));
     EXPECT_TRUE(list->IsOpen());
     EXPECT_EQ(ColumnQueries().size(), asked);
     // An alias differs from its table: asked each time.
     TypeStatement("select * from emp e where e.");
     QTest::keyClick(window->Editor, Qt::Key_Escape);
     Type(" = e.");
-    QTest::qWait(60);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->DelayRunning(); }));
     EXPECT_TRUE(list->IsOpen());
     EXPECT_EQ(ColumnQueries().size(), asked + 2);
 
