@@ -151,10 +151,11 @@ TEST_P(EditorGridPagingTest, AnAbandonedResultIsClosed)
     const int spare = Server() == stype::PostgreSQL ? 0 : 1;
     EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before + spare; }, 10000))
         << sessions() << " sessions, " << before << " before the results";
-    if (spare)
+    if (spare) {
         EXPECT_EQ(OtherRows(count + " AND COMMAND <> 'Sleep' AND ID <> CONNECTION_ID()"),
                   (std::vector<AnsiString>{"0"}))
             << "a session still reads";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EditorGridPagingTest,
