@@ -196,8 +196,9 @@ TEST_P(PagedCursorTest, ResultsEndingAtAPageBorderAreReadWhole)
             EXPECT_FALSE(cursor->Fetch(row));
         }
         // No cursor is left open on the user's session.
-        if (GetParam().Kind == TClientKind::PostgreSQL)
+        if (GetParam().Kind == TClientKind::PostgreSQL) {
             EXPECT_EQ(Scalar("SELECT COUNT(*) FROM pg_catalog.pg_cursors WHERE name <> ''"), "0");
+        }
         if (inTransaction)
             conn->Rollback();
     }
