@@ -328,20 +328,15 @@ std::unique_ptr<TClientCursor> TMyConnection::DoOpenPaged(const AnsiString& sql,
     return OpenServerCursor(sql, params);
 }
 
-TSessionCursor::TGiveBack TMyConnection::GiveBackTo(std::weak_ptr<TSpareSession> spare)
+bool TMyConnection::ReadyAgain()
 {
-    return [spare = std::move(spare)](std::unique_ptr<TClientConnection> session) {
-        const std::shared_ptr<TSpareSession> standing = spare.lock();
-        if (!standing)
-            return;
-        try {
-            // Read now, so taking it again costs no round trip when nothing differs.
-            static_cast<TMyConnection&>(*session).State();
-        } catch (const EDatabaseError&) {
-            return;
-        }
-        standing->GiveBack(std::move(session));
-    };
+    try {
+        // Read now, so taking it again costs no round trip when nothing differs.
+        State();
+    } catch (const EDatabaseError&) {
+        return false;
+    }
+    return true;
 }
 
 std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString& sql,
@@ -366,8 +361,11 @@ std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString&
     }
     try {
         auto rows = session->Open(sql, params);
-        return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
-                                                Lifetime(), GiveBackTo(spare_));
+        return std::make_unique<TSessionCursor>(
+            OwnSessions(), std::move(session), std::move(rows), Lifetime(),
+            TSpareSession::GivingBack(spare_, [](TClientConnection& reader) {
+                return static_cast<TMyConnection&>(reader).ReadyAgain();
+            }));
     } catch (const EDatabaseError& error) {
         // A table or routine only the user's session knows (a temporary one).
         if (error.NativeCode == NoSuchTable || error.NativeCode == NoSuchRoutine)

@@ -75,9 +75,8 @@ class TMyConnection : public TClientConnection
     static std::unique_ptr<TMyConnection> OpenReader(const TConnectParams& params);
     // The spare when it still stands, else a session opened now; null when none can be had.
     std::unique_ptr<TMyConnection> Reader();
-    // Stands a reader whose result was read to its end as the next spare, once it is ready for
-    // another result.
-    static TSessionCursor::TGiveBack GiveBackTo(std::weak_ptr<TSpareSession> spare);
+    // A reader whose result was read to its end made ready for the next; false when it cannot be.
+    bool ReadyAgain();
     // Makes a reader's database and modes those of the session state was read from; false
     // when it cannot.
     bool ReadAs(const std::vector<TValue>& state);

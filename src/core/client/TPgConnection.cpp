@@ -408,17 +408,6 @@ std::unique_ptr<TPgConnection> TPgConnection::Reader()
     }
 }
 
-TSessionCursor::TGiveBack TPgConnection::GiveBackTo(std::weak_ptr<TSpareSession> spare)
-{
-    return [spare = std::move(spare)](std::unique_ptr<TClientConnection> session) {
-        const std::shared_ptr<TSpareSession> standing = spare.lock();
-        if (!standing)
-            return;
-        if (static_cast<TPgConnection&>(*session).ReadyAgain())
-            standing->GiveBack(std::move(session));
-    };
-}
-
 bool TPgConnection::ReadyAgain()
 {
     // Its read-only transaction ends, and with it the cursor and the snapshot; the settings it
@@ -451,8 +440,11 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString&
     const TOwnSessions::TBusy reading(OwnSessions(), *session);
     try {
         auto rows = session->OpenPaged(sql, params);
-        return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
-                                                Lifetime(), GiveBackTo(spare_));
+        return std::make_unique<TSessionCursor>(
+            OwnSessions(), std::move(session), std::move(rows), Lifetime(),
+            TSpareSession::GivingBack(spare_, [](TClientConnection& reader) {
+                return static_cast<TPgConnection&>(reader).ReadyAgain();
+            }));
     } catch (const EDatabaseError& error) {
         // Settings the reader cannot make (a role it may not take) leave the query to the
         // user's session, as does a query only that session can read.

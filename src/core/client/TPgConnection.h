@@ -85,9 +85,6 @@ class TPgConnection : public TClientConnection
     static std::unique_ptr<TPgConnection> OpenReader(const TConnectParams& params);
     // The spare when it still stands, else a session opened now; null when none can be had.
     std::unique_ptr<TPgConnection> Reader();
-    // Stands a reader whose result was read to its end as the next spare, once it is ready for
-    // another result.
-    static TSessionCursor::TGiveBack GiveBackTo(std::weak_ptr<TSpareSession> spare);
     // A reader whose result was read to its end made ready for the next; false when it cannot be.
     bool ReadyAgain();
     // Null when the query is better read in the user's session.

@@ -118,6 +118,18 @@ void TSpareSession::GiveBack(std::unique_ptr<TClientConnection> session)
         LetGo(std::move(*replaced));
 }
 
+std::function<void(std::unique_ptr<TClientConnection>)>
+TSpareSession::GivingBack(std::weak_ptr<TSpareSession> spare,
+                          std::function<bool(TClientConnection&)> readyAgain)
+{
+    return [spare = std::move(spare),
+            readyAgain = std::move(readyAgain)](std::unique_ptr<TClientConnection> session) {
+        const std::shared_ptr<TSpareSession> standing = spare.lock();
+        if (standing && readyAgain(*session))
+            standing->GiveBack(std::move(session));
+    };
+}
+
 void TSpareSession::Close()
 {
     std::optional<TOpening> opening;

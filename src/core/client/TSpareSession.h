@@ -49,6 +49,11 @@ class TSpareSession
     // standing or being opened (a session that has read is quicker to read again than a new
     // one); it is closed when the spare was closed.
     void GiveBack(std::unique_ptr<TClientConnection> session);
+    // What a result read to its end does with its session: made ready for the next result by
+    // readyAgain (false: it cannot be, and closes), it is given back to spare while that lives.
+    static std::function<void(std::unique_ptr<TClientConnection>)>
+    GivingBack(std::weak_ptr<TSpareSession> spare,
+               std::function<bool(TClientConnection&)> readyAgain);
     // Closes the spare, and every session given back until the next Prepare. One still being
     // opened is not waited for (its server may not answer): its thread closes it as soon as it
     // stands, and the program waits for that thread as it ends.
