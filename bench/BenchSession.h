@@ -5,13 +5,13 @@
 
 #include <QApplication>
 
+#include "childwin/TSynEdit.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/client/TConnectParams.h"
 #include "dialects/ISQL.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 
 // What the window benchmarks share: the test PostgreSQL as the program's current connection,

@@ -15,15 +15,15 @@
 #include "BenchResult.h"
 #include "BenchServer.h"
 #include "BenchSession.h"
+#include "childwin/TDataSetTableModel.h"
+#include "childwin/TStatusBar.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/data/TDataSet.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
-#include "editor/TDataSetTableModel.h"
-#include "editor/TStatusBar.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 
 namespace

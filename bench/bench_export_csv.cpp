@@ -17,9 +17,9 @@
 
 #include "BenchServer.h"
 #include "PeerClients.h"
+#include "childwin/TCursorExportRows.h"
+#include "childwin/TResultsExport.h"
 #include "core/client/TClientFactory.h"
-#include "editor/TCursorExportRows.h"
-#include "editor/TResultsExport.h"
 
 namespace
 {

@@ -23,13 +23,13 @@
 #include "BenchServer.h"
 #include "BenchSession.h"
 #include "PeerClients.h"
+#include "childwin/TDataSetTableModel.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
 #include "core/ui/ErrorBox.h"
-#include "editor/TDataSetTableModel.h"
-#include "editor/TStatusBar.h"
 
 namespace
 {

@@ -14,6 +14,9 @@
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
+#include "childwin/IUserPrompt.h"
+#include "childwin/TStatusBar.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
@@ -24,9 +27,6 @@
 #include "core/settings/TSettingsStore.h"
 #include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
-#include "editor/IUserPrompt.h"
-#include "editor/TStatusBar.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 
 namespace

@@ -26,6 +26,7 @@
 #include "BenchServer.h"
 #include "PeerClients.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
@@ -38,7 +39,6 @@
 #include "core/settings/TSettingsStore.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
-#include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
 
 namespace

@@ -15,6 +15,7 @@
 #include "BenchServer.h"
 #include "BenchSession.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
@@ -24,7 +25,6 @@
 #include "core/settings/TSettingsStore.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
-#include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
 
 namespace

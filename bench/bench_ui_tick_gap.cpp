@@ -12,12 +12,12 @@
 
 #include "BenchServer.h"
 #include "BenchSession.h"
+#include "childwin/TStatusBar.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
-#include "editor/TStatusBar.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 
 int main(int argc, char** argv)

@@ -65,7 +65,7 @@ for kind in $KINDS; do
       ;;
     tsan)
       # Only the test programs those suites live in: the others' tests are not run.
-      build tsan "-fsanitize=thread" core_tests editor_tests browser_tests shell_tests
+      build tsan "-fsanitize=thread" core_tests childwin_tests editor_tests browser_tests shell_tests
       log "tsan: $TSAN_SUITES (log: build-tsan/ctest.log)"
       # Firebird's embedded engine holds more locks at once than ThreadSanitizer's deadlock
       # detector can count (its CHECK on recursive locks ends the test program).

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TDataSetTableModel.h"
+#include "childwin/TDataSetTableModel.h"
 
 // The data grid's view of an editable data set: the results grid's view, paging and all, with
 // editing. An edited cell goes through the data set's record editing (cached when the data set

@@ -1,14 +1,14 @@
 #include "browser/TDmlExport.h"
 
+#include "childwin/TCursorExportRows.h"
+#include "childwin/TResultsExport.h"
+#include "childwin/TSavepointRun.h"
 #include "core/Exception.h"
 #include "core/TScopeExit.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "dialects/ISQL.h"
-#include "editor/TCursorExportRows.h"
-#include "editor/TResultsExport.h"
-#include "editor/TSavepointRun.h"
 
 TDmlExport::TDmlExport(TManagedConnection& connection)
     : connection_(connection), client_(connection.GetConnection()->GetComponent()->Client())

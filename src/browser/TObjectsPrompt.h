@@ -1,6 +1,6 @@
 #pragma once
 
-#include "editor/TDialogPrompt.h"
+#include "childwin/TDialogPrompt.h"
 
 // The stored objects window's questions as dialogs: the change question in its own box with
 // the buttons "Keep editing", "Compile" and "Cancel changes", the others as the editor asks.

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "childwin/IUserPrompt.h"
 #include "core/AnsiString.h"
 #include "core/access/ConnectionKinds.h"
 #include "core/text/TextRoutines.h"
-#include "editor/IUserPrompt.h"
 
 // The stored objects window's decisions, kept apart from its widgets: the questions it asks,
 // what an answer to the change question means, and which commands a selected object offers.

@@ -26,6 +26,7 @@
 #include "browser/T_dlgTruncation.h"
 #include "browser/T_dlgVacuum.h"
 #include "browser/T_dlgView.h"
+#include "childwin/IUserPrompt.h"
 #include "core/Exception.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
@@ -35,7 +36,6 @@
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "dialects/IdentifierQuoting.h"
-#include "editor/IUserPrompt.h"
 #include "ui_T_ChildTables.h"
 
 namespace

@@ -6,6 +6,7 @@
 
 #include "browser/TDimmedRowDelegate.h"
 #include "browser/TFlowToolBar.h"
+#include "childwin/TDialogPrompt.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
@@ -16,7 +17,6 @@
 #include "core/ui/TStatementWait.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
-#include "editor/TDialogPrompt.h"
 #include "ui_T_ChildBasic.h"
 
 T_ChildBasic::T_ChildBasic(QWidget* owner, TStatusBar* const* statusBar, const char* caption,

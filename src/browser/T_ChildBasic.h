@@ -7,8 +7,8 @@
 
 #include "browser/TLeftPanelWidth.h"
 #include "browser/TObjectListStatements.h"
+#include "childwin/T_ChildWin.h"
 #include "core/AnsiString.h"
-#include "editor/T_ChildWin.h"
 
 class ISQL;
 class IUserPrompt;

@@ -3,12 +3,12 @@
 #include <QCheckBox>
 
 #include "browser/T_dlgExportDML.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
-#include "editor/TSynEdit.h"
 #include "ui_T_ChildExport.h"
 
 namespace

@@ -4,7 +4,7 @@
 #include <set>
 
 #include "browser/TStructureExport.h"
-#include "editor/T_ChildSynEdit.h"
+#include "childwin/T_ChildSynEdit.h"
 
 namespace Ui
 {

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "browser/TFlowToolBar.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/text/TStrings.h"
@@ -10,7 +11,6 @@
 #include "core/ui/TGridFillWait.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
-#include "editor/TSynEdit.h"
 #include "ui_T_ChildObjects.h"
 
 T_ChildJavaObjects::T_ChildJavaObjects(QWidget* owner, TStatusBar* const* statusBar)

@@ -5,11 +5,11 @@
 
 #include "browser/TModalRunner.h"
 #include "browser/T_dlgJob.h"
+#include "childwin/IUserPrompt.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/VirtualGrid.h"
 #include "dialects/ISQL.h"
-#include "editor/IUserPrompt.h"
 #include "ui_T_ChildBasic.h"
 
 T_ChildJobs::T_ChildJobs(QWidget* owner, TStatusBar* const* statusBar)

@@ -10,6 +10,7 @@
 #include "browser/TFlowToolBar.h"
 #include "browser/TObjectsPrompt.h"
 #include "browser/TObjectsRules.h"
+#include "childwin/TSynEdit.h"
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
@@ -25,7 +26,6 @@
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
 #include "dialects/LoadObjectTemplate.h"
-#include "editor/TSynEdit.h"
 #include "ui_T_ChildObjects.h"
 
 namespace

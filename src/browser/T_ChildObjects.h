@@ -5,9 +5,9 @@
 #include <QPersistentModelIndex>
 #include <QTimer>
 
+#include "childwin/T_ChildSynEdit.h"
 #include "core/AnsiString.h"
 #include "core/text/TextRoutines.h"
-#include "editor/T_ChildSynEdit.h"
 
 class IBaseStoredProc;
 class ISQL;

@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 
 #include "browser/TSessionStatements.h"
+#include "childwin/SynEditInitialize.h"
+#include "childwin/TDialogPrompt.h"
 #include "core/EDatabaseError.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
@@ -14,8 +16,6 @@
 #include "core/ui/Guarded.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
-#include "editor/SynEditInitialize.h"
-#include "editor/TDialogPrompt.h"
 #include "ui_T_ChildSessions.h"
 
 namespace

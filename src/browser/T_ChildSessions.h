@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "childwin/T_ChildWin.h"
 #include "core/AnsiString.h"
-#include "editor/T_ChildWin.h"
 
 class IBaseQuery;
 class IUserPrompt;

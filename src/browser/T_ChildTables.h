@@ -6,9 +6,9 @@
 #include <QTimer>
 
 #include "browser/TLeftPanelWidth.h"
+#include "childwin/T_ChildWin.h"
 #include "core/AnsiString.h"
 #include "core/access/ConnectionKinds.h"
-#include "editor/T_ChildWin.h"
 
 class IBaseConnection;
 class IBaseQuery;

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "editor/T_ChildWin.h"
+#include "childwin/T_ChildWin.h"
 
 class IBaseQuery;
 class QAction;

@@ -1,8 +1,8 @@
 #include "browser/T_dlgJob.h"
 
 #include "browser/TModalRunner.h"
+#include "childwin/SynEditInitialize.h"
 #include "core/access/TManagedConnection.h"
-#include "editor/SynEditInitialize.h"
 #include "ui_T_dlgJob.h"
 
 T_dlgJob::T_dlgJob(QWidget* owner, TManagedConnection* connection)

@@ -3,13 +3,13 @@
 #include <QAction>
 
 #include "browser/TPreviewRun.h"
+#include "childwin/SynEditInitialize.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/ui/Guarded.h"
-#include "editor/SynEditInitialize.h"
-#include "editor/TSynEdit.h"
 #include "ui_T_dlgSQLPreview.h"
 
 T_dlgSQLPreview::T_dlgSQLPreview(QWidget* owner, const AnsiString& sql,

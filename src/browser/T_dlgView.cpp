@@ -1,13 +1,13 @@
 #include "browser/T_dlgView.h"
 
 #include "browser/TTypedName.h"
+#include "childwin/SynEditInitialize.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/IdentifierQuoting.h"
-#include "editor/SynEditInitialize.h"
-#include "editor/TSynEdit.h"
 #include "ui_T_dlgView.h"
 
 T_dlgView::T_dlgView(QWidget* owner, TManagedConnection* connection)

@@ -7,6 +7,8 @@
 #include <QStackedWidget>
 #include <QTabBar>
 
+#include "childwin/IUserPrompt.h"
+#include "childwin/TSynEdit.h"
 #include "core/Exception.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
@@ -14,8 +16,6 @@
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/ui/ErrorBox.h"
-#include "editor/IUserPrompt.h"
-#include "editor/TSynEdit.h"
 #include "editor/TTabFile.h"
 #include "editor/T_ChildSQL.h"
 

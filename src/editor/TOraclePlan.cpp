@@ -1,9 +1,9 @@
 #include "editor/TOraclePlan.h"
 
+#include "childwin/IUserPrompt.h"
 #include "core/access/IBaseQuery.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/TStatementWait.h"
-#include "editor/IUserPrompt.h"
 #include "editor/TPlanRows.h"
 
 namespace

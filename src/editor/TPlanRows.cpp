@@ -4,8 +4,8 @@
 
 #include <QLocale>
 
+#include "childwin/TStatementText.h"
 #include "core/access/IBaseQuery.h"
-#include "editor/TStatementText.h"
 
 namespace
 {

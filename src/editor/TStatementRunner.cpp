@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "childwin/TSavepointRun.h"
+#include "childwin/TStatementRules.h"
+#include "childwin/TStatementText.h"
 #include "core/EDatabaseError.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
@@ -9,9 +12,6 @@
 #include "core/data/TDataSet.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/TStatementWait.h"
-#include "editor/TSavepointRun.h"
-#include "editor/TStatementRules.h"
-#include "editor/TStatementText.h"
 
 namespace
 {

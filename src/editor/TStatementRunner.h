@@ -2,8 +2,8 @@
 
 #include <functional>
 
+#include "childwin/IUserPrompt.h"
 #include "core/AnsiString.h"
-#include "editor/IUserPrompt.h"
 
 class EDatabaseError;
 class IBaseConnection;

@@ -4,13 +4,13 @@
 #include <optional>
 #include <vector>
 
+#include "childwin/TStatementText.h"
+#include "childwin/T_ChildSynEdit.h"
 #include "core/settings/TFile.h"
 #include "core/text/TStrings.h"
 #include "editor/TAliasBuilder.h"
 #include "editor/TEditorTabs.h"
 #include "editor/TPlanKind.h"
-#include "editor/TStatementText.h"
-#include "editor/T_ChildSynEdit.h"
 
 class IBaseQuery;
 class IUserPrompt;

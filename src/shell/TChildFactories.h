@@ -4,8 +4,8 @@
 #include <optional>
 #include <vector>
 
+#include "childwin/T_ChildWin.h"
 #include "core/AnsiString.h"
-#include "editor/T_ChildWin.h"
 
 class QWidget;
 class TStatusBar;

@@ -3,11 +3,11 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
+#include "childwin/T_ChildWin.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
 #include "core/ui/ErrorBox.h"
-#include "editor/T_ChildWin.h"
 #include "shell/TSavedConnections.h"
 #include "shell/TWorkspaceManager.h"
 

@@ -21,6 +21,11 @@
 #include <QToolBar>
 #include <QUrl>
 
+#include "childwin/TSharedEditActions.h"
+#include "childwin/TStatusBar.h"
+#include "childwin/T_ChangeName.h"
+#include "childwin/T_ChildWin.h"
+#include "childwin/T_DateTimeDialog.h"
 #include "core/TScopeExit.h"
 #include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
@@ -39,11 +44,6 @@
 #include "core/ui/T_ConnectForm.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
-#include "editor/TSharedEditActions.h"
-#include "editor/TStatusBar.h"
-#include "editor/T_ChangeName.h"
-#include "editor/T_ChildWin.h"
-#include "editor/T_DateTimeDialog.h"
 #include "shell/ClipboardDateTime.h"
 #include "shell/TAboutBox.h"
 #include "shell/TApplication.h"

@@ -4,11 +4,11 @@
 #include <QFontDatabase>
 #include <QLabel>
 
+#include "childwin/SynEditInitialize.h"
 #include "core/settings/TEnvironmentChanges.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TFixedDialogSize.h"
-#include "editor/SynEditInitialize.h"
 #include "shell/TColorButton.h"
 #include "shell/TNumberField.h"
 #include "ui_T_EnvirForm.h"

@@ -4,12 +4,12 @@
 
 #include "TablesServerFixture.h"
 #include "browser/TAddColumnStatement.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "dialects/ISQL.h"
-#include "editor/TStatusBar.h"
 
 namespace
 {

@@ -11,13 +11,13 @@
 #include "browser/TAddColumnStatement.h"
 #include "browser/TDataSetEditModel.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/VirtualGrid.h"
 #include "dialects/ISQL.h"
-#include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
 
 namespace

@@ -9,10 +9,10 @@
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TDataSetTableModel.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TSynEdit.h"
 #include "core/settings/TPreferences.h"
-#include "editor/TDataSetTableModel.h"
-#include "editor/TScriptedPrompt.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "ui_T_ChildTables.h"
 

@@ -8,6 +8,10 @@
 #include <QTest>
 
 #include "browser/T_ChildTables.h"
+#include "childwin/TDataSetTableModel.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatusBar.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
@@ -21,10 +25,6 @@
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "dialects/TStandard.h"
-#include "editor/TDataSetTableModel.h"
-#include "editor/TScriptedPrompt.h"
-#include "editor/TStatusBar.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildTables.h"

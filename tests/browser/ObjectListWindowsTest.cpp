@@ -13,8 +13,8 @@
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildIndexes.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TScriptedPrompt.h"
 #include "core/grid/VirtualGrid.h"
-#include "editor/TScriptedPrompt.h"
 #include "ui_T_ChildBasic.h"
 #include "ui_T_ChildTables.h"
 

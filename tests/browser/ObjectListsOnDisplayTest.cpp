@@ -9,10 +9,10 @@
 #include "browser/T_ChildConstraints.h"
 #include "browser/T_ChildDomains.h"
 #include "browser/T_ChildIndexes.h"
+#include "childwin/TScriptedPrompt.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
-#include "editor/TScriptedPrompt.h"
 #include "ui_T_ChildBasic.h"
 
 namespace

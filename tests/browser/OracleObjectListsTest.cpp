@@ -9,9 +9,9 @@
 #include "browser/T_ChildDBLinks.h"
 #include "browser/T_ChildJobs.h"
 #include "browser/T_ChildObjectList.h"
+#include "childwin/TScriptedPrompt.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
-#include "editor/TScriptedPrompt.h"
 #include "ui_T_ChildBasic.h"
 
 namespace

@@ -1,10 +1,10 @@
 #include "OracleScriptedFixture.h"
 
+#include "childwin/TStatusBar.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
 #include "dialects/DialectFactory.h"
-#include "editor/TStatusBar.h"
 #include "support/RegisterConnection.h"
 
 void OracleScriptedFixture::SetUp()

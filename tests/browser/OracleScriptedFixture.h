@@ -6,9 +6,9 @@
 
 #include <QTemporaryDir>
 
+#include "childwin/TStatusBar.h"
 #include "core/AnsiString.h"
 #include "core/ui/ErrorBox.h"
-#include "editor/TStatusBar.h"
 #include "support/TScriptedConnection.h"
 
 class TManagedConnection;

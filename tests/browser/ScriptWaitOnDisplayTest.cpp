@@ -7,12 +7,12 @@
 #include <QTest>
 
 #include "TablesServerFixture.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/client/TClientConnection.h"
-#include "editor/TScriptedPrompt.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "support/TWaitWatch.h"
 

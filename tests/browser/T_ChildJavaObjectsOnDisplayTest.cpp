@@ -10,11 +10,11 @@
 
 #include "OracleScriptedFixture.h"
 #include "browser/T_ChildJavaObjects.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatusBar.h"
+#include "childwin/TSynEdit.h"
 #include "core/grid/VirtualGrid.h"
 #include "dialects/OraCatalogSql.h"
-#include "editor/TScriptedPrompt.h"
-#include "editor/TStatusBar.h"
-#include "editor/TSynEdit.h"
 #include "support/TScriptedConnection.h"
 #include "ui_T_ChildObjects.h"
 

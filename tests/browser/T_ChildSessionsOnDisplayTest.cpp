@@ -7,8 +7,8 @@
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildSessions.h"
+#include "childwin/TScriptedPrompt.h"
 #include "core/grid/VirtualGrid.h"
-#include "editor/TScriptedPrompt.h"
 #include "ui_T_ChildSessions.h"
 
 namespace

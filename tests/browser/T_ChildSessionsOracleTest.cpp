@@ -9,9 +9,9 @@
 #include "OracleScriptedFixture.h"
 #include "browser/TSessionStatements.h"
 #include "browser/T_ChildSessions.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatusBar.h"
 #include "core/grid/VirtualGrid.h"
-#include "editor/TScriptedPrompt.h"
-#include "editor/TStatusBar.h"
 #include "support/TScriptedConnection.h"
 #include "ui_T_ChildSessions.h"
 

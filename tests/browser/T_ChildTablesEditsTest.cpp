@@ -6,10 +6,10 @@
 #include "TablesServerFixture.h"
 #include "browser/TDataSetEditModel.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatusBar.h"
 #include "core/EDatabaseError.h"
 #include "core/access/IBaseQuery.h"
-#include "editor/TScriptedPrompt.h"
-#include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
 
 namespace

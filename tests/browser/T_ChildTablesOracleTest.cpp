@@ -10,6 +10,8 @@
 
 #include "browser/TTablesActions.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
@@ -17,8 +19,6 @@
 #include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
-#include "editor/TScriptedPrompt.h"
-#include "editor/TStatusBar.h"
 #include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
 #include "ui_T_ChildTables.h"

@@ -7,11 +7,11 @@
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TScriptedPrompt.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
-#include "editor/TScriptedPrompt.h"
 #include "ui_T_ChildTables.h"
 
 namespace

@@ -6,10 +6,10 @@
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TDataGridProxy.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TDataSet.h"
-#include "editor/TDataGridProxy.h"
-#include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
 
 namespace

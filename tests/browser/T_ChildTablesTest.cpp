@@ -15,6 +15,7 @@
 
 #include "TablesServerFixture.h"
 #include "browser/TDataSetEditModel.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
@@ -28,7 +29,6 @@
 #include "dialects/TFirebird.h"
 #include "dialects/TMySQL.h"
 #include "dialects/TPostgreSQL.h"
-#include "editor/TStatusBar.h"
 #include "ui_T_ChildTables.h"
 
 namespace

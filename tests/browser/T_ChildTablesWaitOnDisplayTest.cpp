@@ -9,12 +9,12 @@
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
-#include "editor/TScriptedPrompt.h"
-#include "editor/TStatusBar.h"
 #include "support/TWaitWatch.h"
 #include "ui_T_ChildTables.h"
 

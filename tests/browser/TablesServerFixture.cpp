@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 
 #include "browser/T_ChildTables.h"
+#include "childwin/TStatusBar.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
@@ -18,7 +19,6 @@
 #include "core/ui/TStatementWait.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
-#include "editor/TStatusBar.h"
 #include "support/RegisterConnection.h"
 #include "support/TWaitWatch.h"
 #include "support/TestServers.h"

@@ -6,11 +6,11 @@
 #include <QImage>
 
 #include "SQLEditorWindowFixture.h"
+#include "childwin/TCompletionFormat.h"
+#include "childwin/TCompletionPopup.h"
+#include "childwin/TCompletionProposal.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
-#include "editor/TCompletionFormat.h"
-#include "editor/TCompletionPopup.h"
-#include "editor/TCompletionProposal.h"
 #include "support/RegisterConnection.h"
 #include "support/TestServers.h"
 #include "support/UserInput.h"

@@ -7,11 +7,11 @@
 #include <QCoreApplication>
 
 #include "SQLEditorWindowFixture.h"
+#include "childwin/TCompletionPopup.h"
+#include "childwin/TCompletionProposal.h"
+#include "childwin/TDataSetTableModel.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
-#include "editor/TCompletionPopup.h"
-#include "editor/TCompletionProposal.h"
-#include "editor/TDataSetTableModel.h"
 #include "support/RegisterConnection.h"
 #include "support/TWaitWatch.h"
 #include "support/TestServers.h"

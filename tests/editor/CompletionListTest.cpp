@@ -4,8 +4,8 @@
 #include <QPainter>
 
 #include "SQLEditorWindowFixture.h"
-#include "editor/TCompletionPopup.h"
-#include "editor/TCompletionProposal.h"
+#include "childwin/TCompletionPopup.h"
+#include "childwin/TCompletionProposal.h"
 
 namespace
 {

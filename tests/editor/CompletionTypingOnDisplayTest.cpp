@@ -15,12 +15,12 @@
 #include <QWindow>
 
 #include "SQLEditorWindowFixture.h"
+#include "childwin/TCompletionProposal.h"
 #include "core/access/TCustomConnection.h"
 #include "core/client/TClientConnection.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
-#include "editor/TCompletionProposal.h"
 #include "support/TestServers.h"
 
 namespace

@@ -6,11 +6,11 @@
 #include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
+#include "childwin/TDataSetTableModel.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/client/TClientConnection.h"
 #include "core/grid/VirtualGrid.h"
-#include "editor/TDataSetTableModel.h"
 #include "editor/T_ParamsPanel.h"
 #include "support/RegisterConnection.h"
 #include "support/TestServers.h"

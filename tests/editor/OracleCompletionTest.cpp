@@ -1,9 +1,9 @@
 // The SQL editor's completion lists on an Oracle connection made as a connect makes it,
 // over the scripted driver: the schema's tables, views, sequences and programs.
 #include "SQLEditorWindowFixture.h"
+#include "childwin/TCompletionPopup.h"
+#include "childwin/TCompletionProposal.h"
 #include "dialects/DialectFactory.h"
-#include "editor/TCompletionPopup.h"
-#include "editor/TCompletionProposal.h"
 #include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
 

@@ -3,8 +3,8 @@
 #include <QHeaderView>
 
 #include "SQLEditorWindowFixture.h"
-#include "editor/TDataSetTableModel.h"
-#include "editor/TResultsGrid.h"
+#include "childwin/TDataSetTableModel.h"
+#include "childwin/TResultsGrid.h"
 #include "editor/T_ParamsPanel.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildSQL.h"

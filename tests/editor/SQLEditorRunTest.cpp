@@ -4,14 +4,14 @@
 #include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
+#include "childwin/TDataSetTableModel.h"
+#include "childwin/TStatementText.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
-#include "editor/TDataSetTableModel.h"
 #include "editor/THistoryFile.h"
-#include "editor/TStatementText.h"
 #include "editor/T_ParamsPanel.h"
 #include "support/RegisterConnection.h"
 #include "support/TSmallDisk.h"

@@ -7,15 +7,15 @@
 #include <QTest>
 #include <QToolBar>
 
-#include "TScriptedPrompt.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatusBar.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
 #include "core/ui/ErrorBox.h"
-#include "editor/TStatusBar.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "support/RegisterConnection.h"
 

@@ -1,12 +1,12 @@
 #include <gtest/gtest.h>
 #include <strings.h>
 
+#include "childwin/TStatementText.h"
 #include "core/text/TSQLTokenizer.h"
 #include "core/text/TStrings.h"
 #include "core/text/TextRoutines.h"
 #include "editor/TFormatTokens.h"
 #include "editor/TSQLFormater.h"
-#include "editor/TStatementText.h"
 
 namespace
 {

@@ -9,8 +9,8 @@
 #include <QTimer>
 
 #include "SQLEditorWindowFixture.h"
-#include "editor/T_ConfirmReplaceDialog.h"
-#include "editor/T_TextReplaceDialog.h"
+#include "childwin/T_ConfirmReplaceDialog.h"
+#include "childwin/T_TextReplaceDialog.h"
 #include "support/ScreenClick.h"
 #include "support/UserInput.h"
 

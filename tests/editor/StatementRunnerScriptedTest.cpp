@@ -2,7 +2,8 @@
 // the scripted driver: what is sent, in which transaction, and where errors are said to lie.
 #include <gtest/gtest.h>
 
-#include "TScriptedPrompt.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatementRules.h"
 #include "core/EDatabaseError.h"
 #include "core/Exception.h"
 #include "core/access/IBaseConnection.h"
@@ -10,7 +11,6 @@
 #include "core/access/TManagedConnection.h"
 #include "core/access/TQueryMSSQL.h"
 #include "core/access/TQueryOracle.h"
-#include "editor/TStatementRules.h"
 #include "editor/TStatementRunner.h"
 #include "support/TScriptedConnection.h"
 

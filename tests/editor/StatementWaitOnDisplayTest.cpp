@@ -5,8 +5,8 @@
 #include <QRegularExpression>
 
 #include "SQLEditorWindowFixture.h"
+#include "childwin/TDataSetTableModel.h"
 #include "core/ui/TStatementWait.h"
-#include "editor/TDataSetTableModel.h"
 #include "support/RegisterConnection.h"
 #include "support/TFirstShown.h"
 #include "support/TWaitWatch.h"

@@ -6,8 +6,8 @@
 
 #include "MainFormFixture.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/Connect.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "shell/TWorkspaceManager.h"
 #include "support/TestServers.h"

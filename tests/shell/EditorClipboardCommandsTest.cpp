@@ -12,10 +12,10 @@
 
 #include "MainFormFixture.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
 #include "core/grid/VirtualGrid.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildTables.h"

@@ -15,12 +15,12 @@
 #include <Qsci/qscilexersql.h>
 
 #include "MainFormFixture.h"
+#include "childwin/TCompletionPopup.h"
+#include "childwin/TCompletionProposal.h"
+#include "childwin/TSynEdit.h"
 #include "core/access/Connect.h"
 #include "core/access/TCustomConnection.h"
 #include "core/client/TClientConnection.h"
-#include "editor/TCompletionPopup.h"
-#include "editor/TCompletionProposal.h"
-#include "editor/TSynEdit.h"
 #include "editor/T_ChildSQL.h"
 #include "shell/TColorButton.h"
 #include "shell/TToolDialogs.h"

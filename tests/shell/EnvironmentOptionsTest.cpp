@@ -11,9 +11,9 @@
 #include <QTest>
 
 #include "MainFormFixture.h"
+#include "childwin/SynEditInitialize.h"
+#include "childwin/TSynEdit.h"
 #include "core/text/ColorValues.h"
-#include "editor/SynEditInitialize.h"
-#include "editor/TSynEdit.h"
 #include "shell/TEnvironmentOptions.h"
 #include "shell/T_EnvirForm.h"
 

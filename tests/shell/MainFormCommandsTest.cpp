@@ -18,8 +18,8 @@
 #include <QToolButton>
 
 #include "MainFormFixture.h"
-#include "editor/TStatusBar.h"
-#include "editor/T_ChildWin.h"
+#include "childwin/TStatusBar.h"
+#include "childwin/T_ChildWin.h"
 #include "shell/TToolDialogs.h"
 #include "support/UserInput.h"
 

@@ -6,6 +6,7 @@
 
 #include "MainFormCommands.h"
 #include "MainFormFixture.h"
+#include "childwin/TStatusBar.h"
 #include "core/EDatabaseError.h"
 #include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
@@ -13,7 +14,6 @@
 #include "core/access/TCustomConnection.h"
 #include "core/data/TFields.h"
 #include "dialects/ISQL.h"
-#include "editor/TStatusBar.h"
 #include "support/TestServers.h"
 #include "support/UserInput.h"
 

@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "childwin/TStatusBar.h"
+#include "childwin/T_ChildWin.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
@@ -26,8 +28,6 @@
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
 #include "dialects/TStandard.h"
-#include "editor/TStatusBar.h"
-#include "editor/T_ChildWin.h"
 #include "shell/TTips.h"
 #include "support/UserInput.h"
 

@@ -1,0 +1,140 @@
+#include "childwin/TDataSetTableModel.h"
+
+#include "core/data/TCellText.h"
+#include "core/data/TDataSet.h"
+#include "core/ui/ErrorBox.h"
+#include "core/ui/TStatementWait.h"
+
+namespace
+{
+
+// Rows fetched at a time as the grid scrolls towards the end of what it has.
+constexpr int FetchBatch = 1000;
+
+} // namespace
+
+TDataSetTableModel::TDataSetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+TDataSetTableModel::~TDataSetTableModel()
+{
+    SetDataSet(nullptr);
+}
+
+void TDataSetTableModel::SetDataSet(TDataSet* dataSet)
+{
+    if (dataSet_)
+        dataSet_->RemoveObserver(this);
+    dataSet_ = dataSet;
+    if (dataSet_)
+        dataSet_->AddObserver(this);
+    Reset();
+}
+
+void TDataSetTableModel::Reset()
+{
+    beginResetModel();
+    const bool active = dataSet_ && dataSet_->Active();
+    rows_ = active ? dataSet_->RowCount() + ExtraRows() : 0;
+    columns_ = active ? dataSet_->FieldCount() : 0;
+    endResetModel();
+}
+
+int TDataSetTableModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : rows_;
+}
+
+int TDataSetTableModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : columns_;
+}
+
+QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
+{
+    // Disabled controls may mean a statement fills or writes the data set on a worker thread
+    // now: its cells are not read until it has ended.
+    if ((role != Qt::DisplayRole && role != NullRole) || !index.isValid() || index.row() >= rows_ ||
+        index.column() >= columns_ || dataSet_->ControlsDisabled())
+        return {};
+    const QVariant text = CellText(index.row(), index.column());
+    return role == NullRole ? QVariant(text.isNull()) : text;
+}
+
+QVariant TDataSetTableModel::StoredText(int record, int column) const
+{
+    if (dataSet_->CellIsNull(record, column))
+        return {};
+    const std::string_view cell = dataSet_->Cell(record, column);
+    if (dataSet_->Fields()[column].DataType() == ftBlob)
+        return QString::fromStdString(TCellText::BinaryToDisplay(cell));
+    return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+}
+
+Qt::ItemFlags TDataSetTableModel::flags(const QModelIndex& index) const
+{
+    const Qt::ItemFlags flags = QAbstractTableModel::flags(index);
+    return CellsOpenForReading && index.isValid() ? flags | Qt::ItemIsEditable : flags;
+}
+
+QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    // A caption wider than its column keeps its start in view; centred, it lost both ends.
+    if (role == Qt::TextAlignmentRole && orientation == Qt::Horizontal)
+        return QVariant::fromValue(Qt::Alignment(Qt::AlignLeft | Qt::AlignVCenter));
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Vertical)
+        return section + 1;
+    if (section >= columns_)
+        return {};
+    return QString::fromStdString(dataSet_->Fields()[section].FieldName());
+}
+
+// While its controls are disabled the data set may be filling on a statement's worker thread:
+// a fetch from here would run beside it on the same cursor. Enabling them resets the view,
+// which asks again.
+bool TDataSetTableModel::canFetchMore(const QModelIndex& parent) const
+{
+    return !parent.isValid() && dataSet_ && !dataSet_->ControlsDisabled() && dataSet_->Active() &&
+           !dataSet_->AllFetched() && !TStatementWait::Running();
+}
+
+void TDataSetTableModel::fetchMore(const QModelIndex& parent)
+{
+    if (!canFetchMore(parent))
+        return;
+    try {
+        TDataSet* data = dataSet_;
+        TStatementWait::HoldData(data, [data] { data->FetchMore(FetchBatch); });
+    } catch (const std::exception& e) {
+        // The view asks from inside Qt's own code, which no exception may cross; the data
+        // set keeps the rows read before the failure and the user learns why.
+        ErrorBox::Show(e.what());
+    }
+}
+
+void TDataSetTableModel::DataChanged()
+{
+    Reset();
+}
+
+void TDataSetTableModel::LayoutChanged()
+{
+    Reset();
+}
+
+void TDataSetTableModel::RecordChanged(int row)
+{
+    const int gridRow = GridRowOf(row);
+    if (gridRow < rows_)
+        emit dataChanged(index(gridRow, 0), index(gridRow, columns_ - 1));
+}
+
+void TDataSetTableModel::RowsAppended(int /*first*/, int count)
+{
+    if (count <= 0)
+        return;
+    beginInsertRows({}, rows_, rows_ + count - 1);
+    rows_ += count;
+    endInsertRows();
+}

@@ -1,0 +1,120 @@
+#include "childwin/TGridBars.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableView>
+
+#include "childwin/TDataGridProxy.h"
+#include "core/TScopeExit.h"
+#include "core/access/IBaseQuery.h"
+#include "core/data/TDataSet.h"
+#include "core/ui/ErrorBox.h"
+#include "core/ui/TStatementWait.h"
+
+TGridBars::TGridBars(QTableView& grid, TDataGridProxy& view, QLineEdit& filterBar,
+                     QLineEdit& searchBar)
+    : grid_(grid), view_(view), filterBar_(filterBar), searchBar_(searchBar)
+{
+    QObject::connect(&filterBar_, &QLineEdit::textChanged, &view_, &TDataGridProxy::SetFilterText);
+    QObject::connect(&searchBar_, &QLineEdit::textChanged, &grid_,
+                     [this](const QString& text) { Search(text); });
+}
+
+void TGridBars::Stretch()
+{
+    const int columns = view_.columnCount();
+    if (columns == 0)
+        return;
+    const int width = std::max(grid_.viewport()->width() / columns, 20);
+    for (int column = 0; column < columns; ++column)
+        grid_.setColumnWidth(column, width);
+}
+
+void TGridBars::ShowFilterBar(bool shown)
+{
+    filterBar_.setVisible(shown);
+    if (!shown)
+        filterBar_.clear();
+}
+
+void TGridBars::ShowSearchBar(bool shown)
+{
+    searchBar_.setVisible(shown);
+}
+
+void TGridBars::Reset()
+{
+    filterBar_.clear();
+    view_.setFilterFixedString(QString());
+    view_.sort(-1);
+    grid_.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void TGridBars::Search(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    for (int row = 0; row < view_.rowCount(); ++row)
+        for (int column = 0; column < view_.columnCount(); ++column) {
+            const QModelIndex cell = view_.index(row, column);
+            if (cell.data().toString().startsWith(text, Qt::CaseInsensitive)) {
+                grid_.setCurrentIndex(cell);
+                return;
+            }
+        }
+}
+
+bool TGridBars::ReadWholeResult(IBaseQuery* query)
+{
+    TDataSet* data = query ? query->Dataset : nullptr;
+    if (!data || !data->Active() || data->AllFetched())
+        return true;
+    // Cancel may come between two fetches, when no statement runs for the server to stop.
+    std::atomic<bool> stopped = false;
+    constexpr int Step = 5000;
+    try {
+        TStatementWait::Hold(
+            *query,
+            [&] {
+                while (!stopped && data->FetchMore(Step)) {
+                }
+            },
+            [&] { stopped = true; });
+    } catch (const std::exception& e) {
+        ErrorBox::Show(e.what());
+        return false;
+    }
+    return data->Active() && data->AllFetched();
+}
+
+std::optional<int> TGridBars::RealRowsCount(IBaseQuery& query)
+{
+    if (!ReadWholeResult(&query))
+        return std::nullopt;
+    const int count = CountRows(query);
+    GoToLastRow();
+    return count;
+}
+
+void TGridBars::GoToLastRow()
+{
+    const int rows = view_.rowCount();
+    if (rows == 0)
+        return;
+    const QModelIndex last = view_.index(rows - 1, std::max(grid_.currentIndex().column(), 0));
+    grid_.setCurrentIndex(last);
+    grid_.scrollTo(last);
+}
+
+int TGridBars::CountRows(IBaseQuery& query)
+{
+    query.DisableControls();
+    const TScopeExit enabling([&query] { query.EnableControls(); });
+    int count = 0;
+    for (query.First(); !query.Eof(); query.Next())
+        ++count;
+    return count;
+}

@@ -1,0 +1,114 @@
+#include "childwin/TResultsGrid.h"
+
+#include <algorithm>
+
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QStyledItemDelegate>
+
+#include "childwin/TDataSetTableModel.h"
+
+namespace
+{
+
+// What a NULL cell shows, in the placeholder colour and italics: an empty text shows nothing.
+constexpr const char* NullText = "(null)";
+// A column wider than this for its caption alone is left for the user to widen.
+constexpr int WidestCaptionColumn = 400;
+
+class TResultsCellDelegate : public QStyledItemDelegate
+{
+  public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        if (!index.data(TDataSetTableModel::NullRole).toBool())
+            return;
+        option->text = NullText;
+        option->features |= QStyleOptionViewItem::HasDisplay;
+        option->font.setItalic(true);
+        option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
+    }
+};
+
+// The editor of a cell the user may read and select in, but not change.
+class TReadOnlyCellDelegate : public TResultsCellDelegate
+{
+  public:
+    using TResultsCellDelegate::TResultsCellDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override
+    {
+        auto* editor = new QLineEdit(parent);
+        editor->setReadOnly(true);
+        editor->setFrame(false);
+        return editor;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::DisplayRole).toString());
+    }
+    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
+};
+
+} // namespace
+
+TResultsGrid::TResultsGrid(QWidget* parent) : QTableView(parent)
+{
+    setItemDelegate(new TResultsCellDelegate(this));
+}
+
+void TResultsGrid::setModel(QAbstractItemModel* model)
+{
+    QTableView::setModel(model);
+    if (!model)
+        return;
+    // The header lays its sections out afresh on a reset first: it connected before us.
+    connect(model, &QAbstractItemModel::modelReset, this, &TResultsGrid::FitColumnsToCaptions);
+    FitColumnsToCaptions();
+}
+
+void TResultsGrid::FitColumnsToCaptions()
+{
+    QHeaderView* captions = horizontalHeader();
+    for (int column = 0; column < captions->count(); ++column) {
+        const int wanted = std::min(captions->sectionSizeHint(column), WidestCaptionColumn);
+        if (captions->sectionSize(column) < wanted)
+            captions->resizeSection(column, wanted);
+    }
+}
+
+void TResultsGrid::OpenCellsReadOnly()
+{
+    setItemDelegate(new TReadOnlyCellDelegate(this));
+    setEditTriggers(DoubleClicked | EditKeyPressed);
+}
+
+void TResultsGrid::PaintNow()
+{
+    if (!isVisible())
+        return;
+    executeDelayedItemsLayout();
+    repaint();
+}
+
+void TResultsGrid::copy()
+{
+    if (CopySelection)
+        CopySelection();
+}
+
+void TResultsGrid::keyPressEvent(QKeyEvent* event)
+{
+    if (event == QKeySequence::Copy) {
+        copy();
+        event->accept();
+        return;
+    }
+    QTableView::keyPressEvent(event);
+}

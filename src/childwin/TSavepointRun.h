@@ -1,0 +1,28 @@
+#pragma once
+
+#include <functional>
+
+#include "childwin/TStatementRules.h"
+#include "core/access/ConnectionKinds.h"
+
+class IBaseConnection;
+
+// Work done inside the user's open transaction behind a savepoint, so that a failure takes
+// back the work's own changes only and the user's earlier work stays.
+class TSavepointRun
+{
+  public:
+    TSavepointRun(IBaseConnection& connection, ServerType server);
+
+    // A failure rolls back to the savepoint, or the whole transaction where none could be set
+    // (the message then says so), and leaves with its type kept (a database error's codes,
+    // position and lost connection).
+    void Run(const std::function<void()>& work);
+
+  private:
+    // False when the server refused the statement; a lost session is raised.
+    bool Quietly(const AnsiString& sql);
+
+    IBaseConnection& connection_;
+    TStatementRules::TSavepointSQL sql_;
+};

@@ -1,0 +1,286 @@
+#include "childwin/TSynEdit.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPainter>
+#include <Qsci/qscicommandset.h>
+#include <Qsci/qscilexer.h>
+
+#include "childwin/TEditorText.h"
+#include "core/text/ColorValues.h"
+
+namespace
+{
+
+constexpr int ErrorMarker = 0;
+constexpr int BandFirst = 1;
+constexpr int BandMiddle = 2;
+constexpr int BandLast = 3;
+constexpr int BandSingle = 4;
+constexpr int BandMask = (1 << BandFirst) | (1 << BandMiddle) | (1 << BandLast) | (1 << BandSingle);
+constexpr int ErrorIndicator = 8;
+constexpr int GutterMargin = 1;
+constexpr int GutterWidth = 14;
+
+} // namespace
+
+TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
+{
+    setUtf8(true);
+    setAcceptDrops(true);
+    markerDefine(QsciScintilla::Background, ErrorMarker);
+    setMarkerBackgroundColor(QColor(0x80, 0x00, 0x80), ErrorMarker);
+    SendScintilla(SCI_INDICSETSTYLE, ErrorIndicator, INDIC_TEXTFORE);
+    SendScintilla(SCI_INDICSETFORE, ErrorIndicator, long(Colors::FromQColor(Qt::white)));
+    setMarginType(GutterMargin, SymbolMargin);
+    setMarginWidth(GutterMargin, GutterWidth);
+    setMarginMarkerMask(GutterMargin, BandMask);
+    DefineBandMarkers();
+    // Ctrl+D deletes the line; Ctrl+Y is left to the window's Redo.
+    standardCommands()
+        ->find(QsciCommand::LineDelete)
+        ->setKey(QKeyCombination(Qt::CTRL, Qt::Key_D).toCombined());
+    viewport()->installEventFilter(this);
+}
+
+void TSynEdit::DefineBandMarkers()
+{
+    const int height = std::max(int(SendScintilla(SCI_TEXTHEIGHT, 0L)), 1);
+    const QColor shadow = palette().color(QPalette::Dark);
+    const QColor light = palette().color(QPalette::Light);
+    const auto image = [&](bool top, bool bottom) {
+        QImage picture(GutterWidth - 2, height, QImage::Format_ARGB32);
+        picture.fill(shadow);
+        QPainter painter(&picture);
+        painter.setPen(light);
+        if (top)
+            painter.drawLine(0, 0, picture.width() - 1, 0);
+        if (bottom)
+            painter.drawLine(0, height - 1, picture.width() - 1, height - 1);
+        return picture;
+    };
+    markerDefine(image(true, false), BandFirst);
+    markerDefine(image(false, false), BandMiddle);
+    markerDefine(image(false, true), BandLast);
+    markerDefine(image(true, true), BandSingle);
+}
+
+void TSynEdit::paste()
+{
+    StartCommand(ecPaste);
+    QsciScintilla::paste();
+    emit CommandProcessed();
+}
+
+void TSynEdit::ReleaseShortcuts(const QList<QKeySequence>& shortcuts)
+{
+    for (const QKeySequence& shortcut : shortcuts) {
+        if (shortcut.isEmpty())
+            continue;
+        const int key = shortcut[0].toCombined();
+        for (QsciCommand* command : standardCommands()->commands()) {
+            if (command->key() == key)
+                command->setKey(0);
+            if (command->alternateKey() == key)
+                command->setAlternateKey(0);
+        }
+    }
+}
+
+void TSynEdit::keyPressEvent(QKeyEvent* event)
+{
+    if (event->matches(QKeySequence::Paste)) {
+        paste();
+        return;
+    }
+    StartCommand(OtherCommand);
+    QsciScintilla::keyPressEvent(event);
+    emit CommandProcessed();
+}
+
+void TSynEdit::StartCommand(int command)
+{
+    emit ProcessCommand(command);
+    if (errorLinePainted_ && errorLine_ >= 1)
+        SetErrorLine(0);
+}
+
+int TSynEdit::EditorLineOf(int line, int textStart) const
+{
+    int first = textStart;
+    if (hasSelectedText()) {
+        int lineFrom = 0, indexFrom = 0, lineTo = 0, indexTo = 0;
+        getSelection(&lineFrom, &indexFrom, &lineTo, &indexTo);
+        first = lineFrom + 1;
+    }
+    return line + first - 1;
+}
+
+void TSynEdit::ShowErrorAt(int line, int column, int textStart)
+{
+    setCursorPosition(EditorLineOf(line, textStart) - 1, column >= 1 ? column - 1 : 0);
+    int caret = 0;
+    int index = 0;
+    getCursorPosition(&caret, &index);
+    SetErrorLine(caret + 1);
+}
+
+void TSynEdit::SetErrorLine(int line)
+{
+    markerDeleteAll(ErrorMarker);
+    SendScintilla(SCI_SETINDICATORCURRENT, ErrorIndicator);
+    SendScintilla(SCI_INDICATORCLEARRANGE, 0L, SendScintilla(SCI_GETLENGTH));
+    const bool wasMarked = errorLine_ >= 1;
+    errorLine_ = line >= 1 && line <= lines() ? line : 0;
+    // The caret goes to the error line, and the caret line's colour would paint over the
+    // error's on a focused editor: it stays off while the error line is shown.
+    if (!wasMarked && errorLine_)
+        caretLineShown_ = SendScintilla(SCI_GETCARETLINEVISIBLE) != 0;
+    if (wasMarked || errorLine_)
+        SendScintilla(SCI_SETCARETLINEVISIBLE, !errorLine_ && caretLineShown_);
+    if (!errorLine_)
+        return;
+    markerAdd(errorLine_ - 1, ErrorMarker);
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, errorLine_ - 1);
+    const long end = SendScintilla(SCI_GETLINEENDPOSITION, errorLine_ - 1);
+    SendScintilla(SCI_INDICATORFILLRANGE, start, end - start);
+}
+
+void TSynEdit::SetBlockBand(int start, int end)
+{
+    if (start == bandStart_ && end == bandEnd_)
+        return;
+    bandStart_ = start;
+    bandEnd_ = end;
+    for (int marker : {BandFirst, BandMiddle, BandLast, BandSingle})
+        markerDeleteAll(marker);
+    for (int line = start; line <= end; ++line) {
+        const int marker = start == end    ? BandSingle
+                           : line == start ? BandFirst
+                           : line == end   ? BandLast
+                                           : BandMiddle;
+        markerAdd(line - 1, marker);
+    }
+}
+
+void TSynEdit::HighlightBrackets(bool on, unsigned colour)
+{
+    SendScintilla(SCI_BRACEHIGHLIGHT, -1L, -1L);
+    if (!on || hasSelectedText())
+        return;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const char after = char(SendScintilla(SCI_GETCHARAT, caret));
+    const char before = caret > 0 ? char(SendScintilla(SCI_GETCHARAT, caret - 1)) : '\0';
+    long position = caret;
+    if (!TEditorText::IsBracket(after)) {
+        if (!TEditorText::IsBracket(before))
+            return;
+        position = caret - 1;
+    }
+    // Brackets inside strings and comments are left alone.
+    if (lexer() && lexer()->braceStyle() >= 0 &&
+        SendScintilla(SCI_GETSTYLEAT, position) != lexer()->braceStyle())
+        return;
+    SendScintilla(SCI_STYLESETBACK, STYLE_BRACELIGHT, long(colour & 0xFFFFFF));
+    SendScintilla(SCI_STYLESETFORE, STYLE_BRACELIGHT, long(~colour & 0xFFFFFF));
+    const long partner = SendScintilla(SCI_BRACEMATCH, position, 0L);
+    SendScintilla(SCI_BRACEHIGHLIGHT, position, partner);
+}
+
+QString TSynEdit::WholeText() const
+{
+    const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
+    return QString::fromUtf8(bytes, qsizetype(SendScintilla(SCI_GETLENGTH)));
+}
+
+void TSynEdit::SetWholeText(const QString& text)
+{
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_CLEARALL);
+    SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.constData());
+    SendScintilla(SCI_EMPTYUNDOBUFFER);
+    setModified(false);
+}
+
+void TSynEdit::SetLineEnd(const QString& lineEnd)
+{
+    setEolMode(lineEnd == "\r\n" ? EolWindows : lineEnd == "\r" ? EolMac : EolUnix);
+}
+
+int TSynEdit::CharOffsetOf(long position) const
+{
+    return int(QString::fromUtf8(text().toUtf8().left(position)).size());
+}
+
+long TSynEdit::PositionOf(int charOffset) const
+{
+    return long(text().left(charOffset).toUtf8().size());
+}
+
+void TSynEdit::SelectChars(int start, int end, int caretAt)
+{
+    const long from = PositionOf(start);
+    const long to = PositionOf(end);
+    SendScintilla(SCI_SETSEL, caretAt == start ? to : from, caretAt == start ? from : to);
+}
+
+int TSynEdit::FirstVisibleLine() const
+{
+    return int(SendScintilla(SCI_GETFIRSTVISIBLELINE)) + 1;
+}
+
+int TSynEdit::LastVisibleLine() const
+{
+    return FirstVisibleLine() + int(SendScintilla(SCI_LINESONSCREEN));
+}
+
+QStringList TSynEdit::LocalFiles(const QMimeData* data)
+{
+    QStringList files;
+    if (data && data->hasUrls())
+        for (const QUrl& url : data->urls())
+            if (url.isLocalFile())
+                files << url.toLocalFile();
+    return files;
+}
+
+void TSynEdit::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QsciScintilla::dragEnterEvent(event);
+}
+
+void TSynEdit::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!LocalFiles(event->mimeData()).isEmpty())
+        event->acceptProposedAction();
+    else
+        QsciScintilla::dragMoveEvent(event);
+}
+
+void TSynEdit::dropEvent(QDropEvent* event)
+{
+    const QStringList files = LocalFiles(event->mimeData());
+    if (files.isEmpty()) {
+        QsciScintilla::dropEvent(event);
+        return;
+    }
+    const QPoint at = event->position().toPoint();
+    const long position = SendScintilla(SCI_POSITIONFROMPOINT, long(at.x()), long(at.y()));
+    SendScintilla(SCI_GOTOPOS, position);
+    event->acceptProposedAction();
+    emit FilesDropped(files);
+}
+
+// A paint of the text while the error line is in view shows it to the user.
+bool TSynEdit::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == viewport() && event->type() == QEvent::Paint && errorLine_ >= 1 &&
+        errorLine_ >= FirstVisibleLine() && errorLine_ <= LastVisibleLine())
+        errorLinePainted_ = true;
+    return QsciScintilla::eventFilter(watched, event);
+}

@@ -1,0 +1,223 @@
+#include "childwin/T_ChildWin.h"
+
+#include <algorithm>
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QVBoxLayout>
+
+#include "childwin/TStatusBar.h"
+#include "core/access/TDatabaseManager.h"
+#include "core/settings/TConfig.h"
+#include "core/text/ColorValues.h"
+#include "core/ui/Guarded.h"
+#include "dialects/ISQL.h"
+
+namespace
+{
+constexpr const char* PreferencesSection = "Environment\\Preferences";
+
+std::vector<T_ChildWin*>& LiveWindows()
+{
+    static std::vector<T_ChildWin*> windows;
+    return windows;
+}
+
+QLabel* NewDatabaseBar(QWidget* parent)
+{
+    auto* bar = new QLabel(" <no connection>", parent);
+    bar->setObjectName("pnlDatabase");
+    bar->setFixedHeight(21);
+    bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    bar->setTextFormat(Qt::PlainText);
+    bar->setAutoFillBackground(true);
+    QPalette colors = bar->palette();
+    colors.setColor(QPalette::Window, Colors::ToQColor(Colors::clAppWorkSpace));
+    colors.setColor(QPalette::WindowText, Colors::ToQColor(Colors::clCaptionText));
+    bar->setPalette(colors);
+    return bar;
+}
+} // namespace
+
+T_ChildWin::T_ChildWin(QWidget* owner, TStatusBar* const* statusBar)
+    : QMdiSubWindow(owner), Connection(TDatabaseManager::Instance()->GetCurrent()),
+      StatusBar(statusBar ? *statusBar : nullptr)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle("MDI Child");
+
+    auto* frame = new QWidget(this);
+    auto* layout = new QVBoxLayout(frame);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    pnlDatabase = NewDatabaseBar(frame);
+    TBXItemHideTopBar = new QAction("&Hide this bar", pnlDatabase);
+    TBXItemHideTopBar->setObjectName("TBXItemHideTopBar");
+    connect(TBXItemHideTopBar, &QAction::triggered, this, Guarded(this, &T_ChildWin::miHideClick));
+    pnlDatabase->addAction(TBXItemHideTopBar);
+    pnlDatabase->setContextMenuPolicy(Qt::ActionsContextMenu);
+    clientArea_ = new QWidget(frame);
+    clientArea_->setObjectName("ClientArea");
+    layout->addWidget(pnlDatabase);
+    layout->addWidget(clientArea_, 1);
+    setWidget(frame);
+
+    LiveWindows().push_back(this);
+}
+
+T_ChildWin::~T_ChildWin()
+{
+    std::erase(LiveWindows(), this);
+}
+
+void T_ChildWin::init()
+{
+    BlankChildPanels();
+    setWindowTitle(
+        windowTitle() + " - " +
+        QString::fromStdString(ConnectionTitle(Connection) + ServerKindText(Connection)));
+    if (Connection->SQL)
+        pnlDatabase->setText(" " + QString::fromStdString(ConnectionDescription(Connection)) +
+                             "        " + QString::fromStdString(Connection->SQL->Version));
+    pnlDatabase->setVisible(TConfig::Instance()
+                                ->OpenSection(PreferencesSection)
+                                ->ReadBool("DatabaseNameBarVisible", true));
+
+    std::set<AnsiString> openNames;
+    for (const T_ChildWin* window : OpenWindows())
+        if (window != this)
+            openNames.insert(window->objectName().toStdString());
+    setObjectName(QString::fromStdString(FreeWindowName(FormName(), openNames)));
+
+    LoadLayout();
+}
+
+QAction* T_ChildWin::NewAction(const char* name, const QString& caption, const QString& hint)
+{
+    auto* action = new QAction(caption, this);
+    action->setObjectName(name);
+    action->setToolTip(hint);
+    action->setStatusTip(hint);
+    addAction(action);
+    return action;
+}
+
+void T_ChildWin::BlankChildPanels()
+{
+    if (!StatusBar)
+        return;
+    StatusBar->BeginUpdate();
+    for (int panel = 1; panel <= 4; ++panel)
+        StatusBar->SetPanelText(panel, " ");
+    StatusBar->EndUpdate();
+}
+
+AnsiString T_ChildWin::ConnectionTitle(const TManagedConnection* connection)
+{
+    if (connection->Server.empty())
+        return connection->User;
+    return connection->User + "@" + connection->Server;
+}
+
+AnsiString T_ChildWin::ServerKindText(const TManagedConnection* connection)
+{
+    const AnsiString kind = ServerTypeName(connection->ServerType);
+    if (kind.empty())
+        return "";
+    const bool throughOdbc =
+        connection->ConnectionType == ctype::ODBC && connection->ServerType != stype::Other;
+    return " (" + kind + (throughOdbc ? " through ODBC" : "") + ")";
+}
+
+AnsiString T_ChildWin::ConnectionDescription(const TManagedConnection* connection)
+{
+    AnsiString description = ConnectionTitle(connection);
+    if (!connection->Database.empty())
+        description += "        Database: " + connection->Database;
+    return description;
+}
+
+AnsiString T_ChildWin::FreeWindowName(const AnsiString& formName,
+                                      const std::set<AnsiString>& openNames)
+{
+    if (!openNames.contains(formName))
+        return formName;
+    for (int number = 1;; ++number) {
+        AnsiString candidate = formName + "_" + std::to_string(number);
+        if (!openNames.contains(candidate))
+            return candidate;
+    }
+}
+
+std::vector<T_ChildWin*> T_ChildWin::OpenWindows()
+{
+    return LiveWindows();
+}
+
+AnsiString T_ChildWin::ClassName() const
+{
+    return metaObject()->className();
+}
+
+AnsiString T_ChildWin::FormName() const
+{
+    const AnsiString className = ClassName();
+    return className.starts_with('T') ? className.substr(1) : className;
+}
+
+int T_ChildWin::WindowStateValue() const
+{
+    if (isMinimized())
+        return 1;
+    return isMaximized() ? 2 : 0;
+}
+
+void T_ChildWin::FormClose()
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+}
+
+void T_ChildWin::FormDestroy()
+{
+    destroyed_ = true;
+    TConfig::Instance()
+        ->OpenSection(PreferencesSection)
+        ->WriteInteger("ChildWindowState", WindowStateValue());
+    SaveLayout();
+}
+
+void T_ChildWin::miHideClick()
+{
+    TConfig::Instance()
+        ->OpenSection(PreferencesSection)
+        ->WriteBool("DatabaseNameBarVisible", false);
+    pnlDatabase->hide();
+}
+
+void T_ChildWin::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    if (!destroyed_)
+        FormDestroy();
+    QMdiSubWindow::closeEvent(event);
+}
+
+AnsiString T_ChildWin::LayoutSection() const
+{
+    return AnsiString("WindowsData\\") + ClassName();
+}
+
+std::optional<int> T_ChildWin::ReadLayoutValue(const AnsiString& name, int minimum) const
+{
+    TConfig* settings = TConfig::Instance()->OpenSection(LayoutSection());
+    if (!settings->ValueExists(name))
+        return std::nullopt;
+    return std::max(settings->ReadInteger(name, minimum), minimum);
+}
+
+void T_ChildWin::WriteLayoutValue(const AnsiString& name, int value) const
+{
+    TConfig::Instance()->OpenSection(LayoutSection())->WriteInteger(name, value);
+}
