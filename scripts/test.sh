@@ -7,6 +7,7 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh --test
 bash scripts/postgres-releases.sh install 14 18
 bash scripts/format.sh --check
+bash scripts/check-includes.sh
 bash scripts/build.sh
 export QT_QPA_PLATFORM=offscreen
 # A release test whose server did not start fails instead of being skipped.

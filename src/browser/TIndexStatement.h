@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 class ISQL;
 

@@ -3,7 +3,7 @@
 #include <QDateTime>
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 // How a queued job repeats.
 enum class TJobRepeat { Never, Every, At };

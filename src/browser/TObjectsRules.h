@@ -2,7 +2,7 @@
 
 #include "childwin/IUserPrompt.h"
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 #include "core/text/TextRoutines.h"
 
 // The stored objects window's decisions, kept apart from its widgets: the questions it asks,

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 class IBaseConnection;
 class IBaseQuery;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 // The sessions window's statements and questions. A session is named by the cells of the
 // row the user picked; they reach a kill or disconnect statement only as whole numbers, so a

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 // What the tables window's object actions can act on at the moment.
 struct TTablesSelection {

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 class ISQL;
 

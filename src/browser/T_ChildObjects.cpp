@@ -20,6 +20,7 @@
 #include "core/grid/TVirtualGridModel.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/text/TStrings.h"
+#include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TGridFillWait.h"
 #include "core/ui/TStatementWait.h"
@@ -523,7 +524,9 @@ void T_ChildObjects::NewObject(ObjectKind kind)
         return;
     }
     TStrings lines;
-    LoadObjectTemplate(&lines, name, kind, Connection);
+    if (const AnsiString missingFolder = LoadObjectTemplate(&lines, name, kind, Connection);
+        !missingFolder.empty())
+        ErrorBox::Show(missingFolder);
     SynEdit->setText(Text(lines.Text()));
     SynEdit->setModified(true);
 }

@@ -8,7 +8,7 @@
 #include "browser/TLeftPanelWidth.h"
 #include "childwin/T_ChildWin.h"
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 class IBaseConnection;
 class IBaseQuery;

@@ -3,7 +3,7 @@
 #include <memory>
 
 #include "browser/T_BaseDialogForm.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 namespace Ui
 {

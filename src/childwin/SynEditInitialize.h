@@ -3,7 +3,7 @@
 #include <optional>
 
 #include "childwin/SqlLexer.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 class QString;
 class QsciScintilla;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "childwin/TResultsWriter.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 // One INSERT statement per row, over two lines: "insert into <table> (<columns>)" and
 // "values (<values>);". Table and column names come quoted by the connection's dialect;

@@ -3,7 +3,7 @@
 #include <functional>
 
 #include "childwin/TStatementRules.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 class IBaseConnection;
 

@@ -4,7 +4,7 @@
 #include <string_view>
 
 #include "core/FieldType.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 // A value written into an SQL statement as the server of the given kind reads it back: null
 // for NULL; numbers bare; text, dates and times in apostrophes with apostrophes doubled (and

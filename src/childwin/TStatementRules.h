@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 // What the SQL editor decides from a statement's first characters, and the texts it shows
 // the user about a run. Keywords count when the lower-cased text begins with them, with no

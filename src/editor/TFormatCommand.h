@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 #include "editor/FormatOutputMode.h"
 
 // What the SQL editor's Format command puts in place of a text: the text laid out by the

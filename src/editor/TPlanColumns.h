@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 #include "editor/PlanNode.h"
 
 // The columns of the plan tree on each server and the text each shows of a step.

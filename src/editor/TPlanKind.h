@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 // Where the editor shows the plan of a statement on a connection: MySQL's in the results
 // grid, PostgreSQL's lines in a list, Oracle's, DB2's and SQL Server's as a tree. SQL

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 #include "core/text/ColorValues.h"
 #include "editor/PlanNode.h"
 

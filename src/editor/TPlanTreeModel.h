@@ -2,7 +2,7 @@
 
 #include <QAbstractItemModel>
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 #include "editor/TPlanTree.h"
 
 // The plan tree as the view reads it: the server's columns and cell texts, the image of the

@@ -4,7 +4,7 @@
 
 #include <QTreeView>
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 #include "editor/TPlanTree.h"
 
 class TPlanTreeModel;

@@ -4,8 +4,8 @@
 
 #include "core/Exception.h"
 #include "core/access/Connect.h"
-#include "core/access/ConnectionKinds.h"
 #include "core/client/TFbConnection.h"
+#include "core/settings/ConnectionKinds.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
 

@@ -5,6 +5,7 @@
 
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
@@ -166,6 +167,25 @@ class T_ChildObjectsOnDisplayTest : public TablesServerFixture
             return SelectedNames() == std::vector<AnsiString>{name} &&
                    List().GetSelected(0) == name;
         });
+    }
+    // A kind from the toolbar's "New" menu, as the user chooses it.
+    void ChooseNew(const QString& entry)
+    {
+        QToolButton* newButton = nullptr;
+        for (auto* button : objects->TBXToolbarObjects->findChildren<QToolButton*>())
+            if (button->text() == "New")
+                newButton = button;
+        ASSERT_TRUE(newButton);
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(newButton, newButton->rect().center(),
+                                                            Qt::LeftButton, entry));
+    }
+    // Templates read from the folder given, until the test ends.
+    std::shared_ptr<void> ProgramFolderFor(const AnsiString& folder)
+    {
+        const AnsiString previous = TPreferences::Instance()->ProgramFolder;
+        TPreferences::Instance()->ProgramFolder = folder;
+        return std::shared_ptr<void>(
+            nullptr, [previous](void*) { TPreferences::Instance()->ProgramFolder = previous; });
     }
     TVirtualGrid& Params() { return *objects->ui->gridParams; }
     QString ShownParam(int row, int column) const
@@ -363,20 +383,10 @@ TEST_P(T_ChildObjectsOnDisplayTest, ExecuteRunsWithTheValuesTypedIntoTheParamete
 TEST_P(T_ChildObjectsOnDisplayTest, ANewObjectCompiledShowsItsSourceWhenSelectedAgain)
 {
     // The templates delivered with the program.
-    const AnsiString programFolder = TPreferences::Instance()->ProgramFolder;
-    TPreferences::Instance()->ProgramFolder = QUENDRALITH_SOURCE_DIR "/resources/";
-    const std::shared_ptr<void> restore(nullptr, [programFolder](void*) {
-        TPreferences::Instance()->ProgramFolder = programFolder;
-    });
+    const std::shared_ptr<void> restore = ProgramFolderFor(QUENDRALITH_SOURCE_DIR "/resources/");
     ASSERT_NO_FATAL_FAILURE(Show());
     prompt->Names = {script.NewName};
-    QToolButton* newButton = nullptr;
-    for (auto* button : objects->TBXToolbarObjects->findChildren<QToolButton*>())
-        if (button->text() == "New")
-            newButton = button;
-    ASSERT_TRUE(newButton);
-    ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(newButton, newButton->rect().center(),
-                                                        Qt::LeftButton, script.NewEntry));
+    ASSERT_NO_FATAL_FAILURE(ChooseNew(script.NewEntry));
     // The template shows, as an edit to compile.
     ASSERT_TRUE(Text().contains(QString::fromStdString(script.NewName), Qt::CaseInsensitive))
         << Text().toStdString();
@@ -396,6 +406,22 @@ TEST_P(T_ChildObjectsOnDisplayTest, ANewObjectCompiledShowsItsSourceWhenSelected
     ASSERT_NO_FATAL_FAILURE(ClickRow(script.NewListed));
     EXPECT_TRUE(Text().contains(script.NewBody)) << Text().toStdString();
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_P(T_ChildObjectsOnDisplayTest, ANewObjectWithoutTheTemplatesFolderSaysWhichFolderIsMissing)
+{
+    // A program folder without the delivered templates.
+    QTemporaryDir programFolder;
+    ASSERT_TRUE(programFolder.isValid());
+    const AnsiString folder = programFolder.path().toStdString() + "/";
+    const std::shared_ptr<void> restore = ProgramFolderFor(folder);
+    ASSERT_NO_FATAL_FAILURE(Show());
+    prompt->Names = {script.NewName};
+    ASSERT_NO_FATAL_FAILURE(ChooseNew(script.NewEntry));
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(errors[0], "Directory '" + folder + "Templates/' cannot be found");
+    // The new object's source starts empty, for the user to write.
+    EXPECT_EQ(Text(), "");
 }
 
 TEST_P(T_ChildObjectsOnDisplayTest, CompileChosenOnLeavingKeepsARefusedSourceAndItsRow)

@@ -7,9 +7,9 @@
 #include <QTemporaryDir>
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
 #include "core/client/TClientKind.h"
 #include "core/client/TConnectParams.h"
+#include "core/settings/ConnectionKinds.h"
 #include "core/ui/ErrorBox.h"
 
 class T_ChildTables;

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "core/access/TCustomConnection.h"
-#include "core/data/TSQLQuery.h"
+#include "core/access/TSQLQuery.h"
 #include "core/ui/ErrorBox.h"
 #include "support/TScriptedConnection.h"
 

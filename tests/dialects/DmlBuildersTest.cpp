@@ -9,7 +9,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
-#include "core/data/TSQLQuery.h"
+#include "core/access/TSQLQuery.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/TMsSQL.h"
 #include "dialects/TStandard.h"

@@ -2,7 +2,7 @@
 
 #include <functional>
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 #include "core/text/TStrings.h"
 
 // Readies a database before a connect to it (installed by a layer above this one, such as the

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/access/IBaseQuery.h"
+#include "core/access/TSQLQuery.h"
 #include "core/access/TStatementControl.h"
-#include "core/data/TSQLQuery.h"
 
 class TCustomConnection;
 

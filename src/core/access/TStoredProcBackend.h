@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/access/IBaseStoredProc.h"
+#include "core/access/TSQLStoredProc.h"
 #include "core/access/TStatementControl.h"
-#include "core/data/TSQLStoredProc.h"
 
 class TCustomConnection;
 

@@ -7,7 +7,6 @@
 
 #include "core/settings/TPreferences.h"
 #include "core/text/TextRoutines.h"
-#include "core/ui/ErrorBox.h"
 
 namespace
 {
@@ -15,10 +14,12 @@ namespace
 bool FolderFound(const AnsiString& folder)
 {
     std::error_code error;
-    if (std::filesystem::is_directory(folder, error))
-        return true;
-    ErrorBox::Show("Directory '" + folder + "' cannot be found");
-    return false;
+    return std::filesystem::is_directory(folder, error);
+}
+
+TFilledTemplate FolderMissing(const AnsiString& folder)
+{
+    return {std::nullopt, "Directory '" + folder + "' cannot be found"};
 }
 
 // The lines of a text as an editor takes them: "\r\n" or "\n" ends a line, and a break at
@@ -79,28 +80,30 @@ AnsiString FillTemplate(AnsiString text, const AnsiString& name, const AnsiStrin
     return ReplaceAll(text, "#date#", date);
 }
 
-std::optional<AnsiString> LoadObjectTemplateText(ServerType serverType, ObjectKind kind,
-                                                 const AnsiString& name, const AnsiString& owner)
+TFilledTemplate LoadObjectTemplateText(ServerType serverType, ObjectKind kind,
+                                       const AnsiString& name, const AnsiString& owner)
 {
     AnsiString folder = TPreferences::Instance()->ProgramFolder + "Templates/";
     if (!FolderFound(folder))
-        return std::nullopt;
+        return FolderMissing(folder);
     const AnsiString serverFolder = TemplateServerFolder(serverType);
     if (!serverFolder.empty()) {
         folder += serverFolder;
         if (!FolderFound(folder))
-            return std::nullopt;
+            return FolderMissing(folder);
         folder += "/";
     }
     const AnsiString text = LoadFileText(folder + TemplateKindFileName(kind) + ".tl");
     const AnsiString today =
         QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat).toStdString();
-    return FillTemplate(text, name, owner, today);
+    return {FillTemplate(text, name, owner, today), ""};
 }
 
-void LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType, ObjectKind kind,
-                             const AnsiString& name, const AnsiString& owner)
+AnsiString LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType,
+                                   ObjectKind kind, const AnsiString& name, const AnsiString& owner)
 {
-    if (std::optional<AnsiString> text = LoadObjectTemplateText(serverType, kind, name, owner))
-        lines = SplitLines(*text);
+    TFilledTemplate filled = LoadObjectTemplateText(serverType, kind, name, owner);
+    if (filled.Text)
+        lines = SplitLines(*filled.Text);
+    return filled.MissingFolder;
 }

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 #include "core/text/TextRoutines.h"
 
 // Templates of new stored program objects: program folder + "Templates/" + server folder +
@@ -24,11 +24,21 @@ AnsiString TemplateKindFileName(ObjectKind kind);
 AnsiString FillTemplate(AnsiString text, const AnsiString& name, const AnsiString& owner,
                         const AnsiString& date);
 
+// A template filled in, or the report of the folder it is missing from for the caller to show
+// in the "Error" box: settings know no window.
+struct TFilledTemplate {
+    std::optional<AnsiString> Text;
+    // "Directory '<folder>' cannot be found" when there is no text.
+    AnsiString MissingFolder;
+};
+
 // The filled-in template (the date is today's in the system's short format). A missing
-// "Templates" or server folder is reported ("Directory '<folder>' cannot be found") and
-// gives nothing; a missing file raises "Cannot open file <path>".
-std::optional<AnsiString> LoadObjectTemplateText(ServerType serverType, ObjectKind kind,
-                                                 const AnsiString& name, const AnsiString& owner);
-// The same into an editor's lines, which keep what they held when nothing is loaded.
-void LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType, ObjectKind kind,
-                             const AnsiString& name, const AnsiString& owner);
+// "Templates" or server folder gives no text and its report; a missing file raises
+// "Cannot open file <path>".
+TFilledTemplate LoadObjectTemplateText(ServerType serverType, ObjectKind kind,
+                                       const AnsiString& name, const AnsiString& owner);
+// The same into an editor's lines, which keep what they held when nothing is loaded; gives the
+// missing folder's report, empty when the lines were loaded.
+AnsiString LoadObjectTemplateLines(std::vector<AnsiString>& lines, ServerType serverType,
+                                   ObjectKind kind, const AnsiString& name,
+                                   const AnsiString& owner);

@@ -1,6 +1,6 @@
 #include "core/settings/TLogin.h"
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 bool TLogin::ThroughDataSource() const
 {

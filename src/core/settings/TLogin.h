@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/AnsiString.h"
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 // One saved login: what the connect dialog needs to connect again.
 struct TLogin {

@@ -4,7 +4,7 @@
 #include <QList>
 #include <QSize>
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 #include "core/text/TStrings.h"
 
 struct TLogin;

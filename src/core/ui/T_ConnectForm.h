@@ -5,7 +5,7 @@
 
 #include <QDialog>
 
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 class QMenu;
 class QFileDialog;

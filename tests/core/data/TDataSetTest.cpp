@@ -4,7 +4,7 @@
 
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"
-#include "core/data/TSQLQuery.h"
+#include "core/access/TSQLQuery.h"
 #include "support/TScriptedConnection.h"
 
 namespace

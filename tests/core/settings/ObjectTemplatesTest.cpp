@@ -85,23 +85,24 @@ TEST_F(ObjectTemplates, FileFollowsServerTypeAndKind)
     for (const Case& c : cases)
         WriteTemplate(c.file, c.file);
     for (const Case& c : cases)
-        EXPECT_EQ(LoadObjectTemplateText(c.serverType, c.kind, "n", Owner), c.file);
+        EXPECT_EQ(LoadObjectTemplateText(c.serverType, c.kind, "n", Owner).Text, c.file);
     EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(ObjectTemplates, MissingFolderIsReportedAndLinesStay)
 {
     std::vector<AnsiString> lines{"kept"};
-    LoadObjectTemplateLines(lines, 2, okFunction, "f", Owner);
+    EXPECT_EQ(LoadObjectTemplateLines(lines, 2, okFunction, "f", Owner),
+              "Directory '" + ProgramFolder() + "Templates/' cannot be found");
     EXPECT_EQ(lines, std::vector<AnsiString>{"kept"});
-    ASSERT_EQ(reports_.size(), 1u);
-    EXPECT_EQ(reports_[0], "Directory '" + ProgramFolder() + "Templates/' cannot be found");
+    EXPECT_EQ(LoadObjectTemplateText(2, okFunction, "f", Owner).Text, std::nullopt);
 
     WriteTemplate("Function.tl", "generic");
-    LoadObjectTemplateLines(lines, 2, okFunction, "f", Owner);
+    EXPECT_EQ(LoadObjectTemplateLines(lines, 2, okFunction, "f", Owner),
+              "Directory '" + ProgramFolder() + "Templates/Oracle' cannot be found");
     EXPECT_EQ(lines, std::vector<AnsiString>{"kept"});
-    ASSERT_EQ(reports_.size(), 2u);
-    EXPECT_EQ(reports_[1], "Directory '" + ProgramFolder() + "Templates/Oracle' cannot be found");
+    // The caller shows the report in its window: loading shows no box of its own.
+    EXPECT_TRUE(reports_.empty());
 }
 
 TEST_F(ObjectTemplates, MissingFileRaisesAndLinesStay)
@@ -137,7 +138,8 @@ TEST_F(ObjectTemplates, PlaceholdersAreFilledInOrder)
     };
     for (const Case& c : cases) {
         WriteTemplate("Oracle/Function.tl", c.text);
-        EXPECT_EQ(LoadObjectTemplateText(2, okFunction, c.name, c.owner), c.expected) << c.text;
+        EXPECT_EQ(LoadObjectTemplateText(2, okFunction, c.name, c.owner).Text, c.expected)
+            << c.text;
     }
 }
 
@@ -145,7 +147,7 @@ TEST_F(ObjectTemplates, LinesAreTheTextsLines)
 {
     WriteTemplate("PostgreSQL/Function.tl", "create function #name#()\r\nreturns int\n\nend;\n");
     std::vector<AnsiString> lines{"old"};
-    LoadObjectTemplateLines(lines, 5, okFunction, "f", Owner);
+    EXPECT_EQ(LoadObjectTemplateLines(lines, 5, okFunction, "f", Owner), "");
     EXPECT_EQ(lines, (std::vector<AnsiString>{"create function f()", "returns int", "", "end;"}));
 }
 

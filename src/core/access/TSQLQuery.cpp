@@ -1,4 +1,4 @@
-#include "core/data/TSQLQuery.h"
+#include "core/access/TSQLQuery.h"
 
 #include <algorithm>
 #include <string>

@@ -1,4 +1,4 @@
-#include "core/data/TSQLStoredProc.h"
+#include "core/access/TSQLStoredProc.h"
 
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"

@@ -1,4 +1,4 @@
-#include "core/access/ConnectionKinds.h"
+#include "core/settings/ConnectionKinds.h"
 
 #include <array>
 
