@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -186,6 +187,25 @@ void T_ChildWin::FormDestroy()
         ->OpenSection(PreferencesSection)
         ->WriteInteger("ChildWindowState", WindowStateValue());
     SaveLayout();
+}
+
+void T_ChildWin::TakeKeyboard()
+{
+    QWidget* focused = QApplication::focusWidget();
+    if (focused && isAncestorOf(focused))
+        return;
+    if (QWidget* first = FirstControl())
+        first->setFocus(Qt::OtherFocusReason);
+}
+
+QWidget* T_ChildWin::FirstControl() const
+{
+    // The chain runs through every control of the main window and back to this one.
+    for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain())
+        if (isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisible() &&
+            next->isEnabled())
+            return next;
+    return nullptr;
 }
 
 void T_ChildWin::miHideClick()

@@ -64,6 +64,10 @@ class T_ChildWin : public QMdiSubWindow
     // 0 normal, 1 minimised, 2 maximised.
     int WindowStateValue() const;
 
+    // Gives the keyboard to the window's first control unless a control of the window has it:
+    // a new window takes the user's typing at once, not the control that had it before.
+    void TakeKeyboard();
+
     void FormClose();
     void FormDestroy();
     void miHideClick();
@@ -73,6 +77,9 @@ class T_ChildWin : public QMdiSubWindow
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // The control that takes the keyboard when the window opens; by default the first one in
+    // tab order that is shown and enabled.
+    virtual QWidget* FirstControl() const;
 
     // A new action of the window, named for the tests and the key settings, its hint shown as
     // tool tip and status tip.

@@ -425,6 +425,11 @@ void T_ChildSQL::actHistoryExecute()
     Editor->setFocus();
 }
 
+QWidget* T_ChildSQL::FirstControl() const
+{
+    return Editor;
+}
+
 void T_ChildSQL::init()
 {
     T_ChildSynEdit::init();

@@ -172,6 +172,8 @@ class T_ChildSQL : public T_ChildSynEdit
     void UpdateActions() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    // The statement's text, which the window is opened to write.
+    QWidget* FirstControl() const override;
 
   private:
     void CreateActions();

@@ -838,6 +838,7 @@ T_ChildWin* TMainForm::CreateChild(ChildKind kind)
     window->resize(window->size().expandedTo(area * 3 / 4).boundedTo(area));
     window->show();
     SetupChildWindow(window);
+    window->TakeKeyboard();
     return window;
 }
 

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 #include "MainFormFixture.h"
 #include "browser/TModalRunner.h"
@@ -24,6 +25,7 @@
 #include "core/grid/VirtualGrid.h"
 #include "core/ui/T_ConnectForm.h"
 #include "editor/T_ChildSQL.h"
+#include "support/ScreenClick.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildTables.h"
 
@@ -77,14 +79,22 @@ class WindowsOnDisplayTest : public MainFormFixture
     }
     const AnsiString Table = TableName();
 
+    // Opens a window with its button on the standard tool bar; the new window takes the
+    // keyboard, whichever control had it before.
     QWidget* OpenChild(const char* command)
     {
         QAction* action = form->findChild<QAction*>(command);
         EXPECT_TRUE(action->isEnabled()) << command;
-        action->trigger();
+        ScreenClick::ClickButtonOf(form->findChild<QToolBar*>("StandardToolBar"), action);
         const QList<QMdiSubWindow*> children =
             form->MDIArea()->subWindowList(QMdiArea::CreationOrder);
-        return children.isEmpty() ? nullptr : children.last();
+        if (children.isEmpty())
+            return nullptr;
+        QWidget* keyboard = QApplication::focusWidget();
+        EXPECT_TRUE(keyboard && children.last()->isAncestorOf(keyboard))
+            << command << ": the keyboard is with "
+            << (keyboard ? ScreenClick::NameOf(keyboard).toStdString() : "no control");
+        return children.last();
     }
 
     void ShowConnectDialog()
@@ -100,10 +110,12 @@ class WindowsOnDisplayTest : public MainFormFixture
         auto* editor = qobject_cast<T_ChildSQL*>(OpenChild("actSQL"));
         ASSERT_TRUE(editor);
         Paint(form.get());
-        editor->Editor->setFocus();
-        editor->Editor->setText(
-            QString::fromStdString("select id, name from " + Table + " order by id"));
+        const QString statement =
+            QString::fromStdString("select id, name from " + Table + " order by id");
+        ASSERT_EQ(QApplication::focusWidget(), editor->Editor);
+        QTest::keyClicks(QApplication::focusWidget(), statement);
         Paint(form.get());
+        EXPECT_EQ(editor->Editor->text(), statement);
         QTest::keyClick(editor->Editor, Qt::Key_E, Qt::ControlModifier);
         Paint(form.get());
         ASSERT_TRUE(editor->GridModel);
@@ -163,6 +175,7 @@ class WindowsOnDisplayTest : public MainFormFixture
         Start();
         form->resize(1280, 800);
         form->show();
+        QApplication::setActiveWindow(form.get());
         Paint(form.get());
         ConnectAction = [&] { Connect(type, server); };
         form->findChild<QAction*>("actConnect")->trigger();
