@@ -119,6 +119,11 @@ T_ChildWin* CreateChildObjects(QWidget* owner, TStatusBar* const* statusBar)
     return T_ChildWin::Create<T_ChildObjects>(owner, statusBar);
 }
 
+QWidget* T_ChildObjects::FirstControl() const
+{
+    return ui->ObjectsList;
+}
+
 void T_ChildObjects::init()
 {
     T_ChildSynEdit::init();

@@ -98,6 +98,8 @@ class T_ChildObjects : public T_ChildSynEdit
     void SetParametersOpen(bool open);
     void ClearLog();
     void AddLog(const AnsiString& line);
+    // The list of objects, where the user picks what to read or change.
+    QWidget* FirstControl() const override;
 
   private:
     void CreateObjectActions();

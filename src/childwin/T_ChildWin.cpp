@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include <QAction>
-#include <QApplication>
 #include <QCloseEvent>
 #include <QLabel>
 #include <QVBoxLayout>
@@ -191,9 +190,6 @@ void T_ChildWin::FormDestroy()
 
 void T_ChildWin::TakeKeyboard()
 {
-    QWidget* focused = QApplication::focusWidget();
-    if (focused && isAncestorOf(focused))
-        return;
     if (QWidget* first = FirstControl())
         first->setFocus(Qt::OtherFocusReason);
 }

@@ -64,8 +64,8 @@ class T_ChildWin : public QMdiSubWindow
     // 0 normal, 1 minimised, 2 maximised.
     int WindowStateValue() const;
 
-    // Gives the keyboard to the window's first control unless a control of the window has it:
-    // a new window takes the user's typing at once, not the control that had it before.
+    // Gives the keyboard to the window's first control: a new window takes the user's typing
+    // at once, not the control that had it before.
     void TakeKeyboard();
 
     void FormClose();

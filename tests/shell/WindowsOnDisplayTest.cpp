@@ -15,6 +15,7 @@
 
 #include "MainFormFixture.h"
 #include "browser/TModalRunner.h"
+#include "browser/T_ChildObjects.h"
 #include "browser/T_ChildTables.h"
 #include "browser/T_dlgAddColumn.h"
 #include "browser/T_dlgSQLPreview.h"
@@ -27,6 +28,7 @@
 #include "editor/T_ChildSQL.h"
 #include "support/ScreenClick.h"
 #include "support/TestServers.h"
+#include "ui_T_ChildObjects.h"
 #include "ui_T_ChildTables.h"
 
 namespace
@@ -46,6 +48,7 @@ class WindowsOnDisplayTest : public MainFormFixture
         MainFormFixture::SetUp();
         TChildFactories::Register(ChildKind::SQL, NewChildSQL);
         TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+        TChildFactories::Register(ChildKind::Objects, CreateChildObjects);
     }
     void TearDown() override
     {
@@ -148,6 +151,18 @@ class WindowsOnDisplayTest : public MainFormFixture
         EXPECT_EQ(data->index(0, 1).data().toString(), "uno");
     }
 
+    // The stored objects window opens with the keyboard in its list, not in its (empty)
+    // source editor, where the user's keys would start an edit of no object.
+    void PickFromTheObjectsList()
+    {
+        auto* objects = qobject_cast<T_ChildObjects*>(OpenChild("actObjects"));
+        ASSERT_TRUE(objects);
+        Paint(form.get());
+        EXPECT_EQ(QApplication::focusWidget(), objects->ui->ObjectsList)
+            << ScreenClick::NameOf(QApplication::focusWidget()).toStdString();
+        EXPECT_FALSE(objects->SynEdit->isModified());
+    }
+
     void PreviewAColumn(TManagedConnection* connection)
     {
         bool previewShown = false;
@@ -183,6 +198,7 @@ class WindowsOnDisplayTest : public MainFormFixture
         Paint(form.get());
         ASSERT_NO_FATAL_FAILURE(RunSelectInTheEditor());
         ASSERT_NO_FATAL_FAILURE(EditInTheDataGrid());
+        ASSERT_NO_FATAL_FAILURE(PickFromTheObjectsList());
         ASSERT_NO_FATAL_FAILURE(PreviewAColumn(TDatabaseManager::Instance()->GetCurrent()));
         form->findChild<QAction*>("WindowCloseAllAct")->trigger();
         Paint(form.get());
