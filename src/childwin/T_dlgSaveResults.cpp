@@ -160,10 +160,7 @@ void T_dlgSaveResults::Write()
     // The data set fetches what it has not read yet while the export walks it: the wait
     // keeps the program alive, and its Cancel stops the export before the file is renamed.
     DataSet->DisableControls();
-    struct TEnable {
-        TDataSet* data;
-        ~TEnable() { data->EnableControls(); }
-    } enable{DataSet};
+    const TScopeExit enable([data = DataSet] { data->EnableControls(); });
     TDataSetExportRows rows(*DataSet);
     const QString path = ui->edtFilename->text();
     TStatementWait::Run([&] { TResultsExport::ToFile(rows, options, path); },

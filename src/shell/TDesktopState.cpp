@@ -4,6 +4,7 @@
 #include <QMdiSubWindow>
 
 #include "childwin/T_ChildWin.h"
+#include "core/TScopeExit.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
@@ -80,13 +81,8 @@ void TDesktopState::RestoreWindow(const TWindow& saved, TSavedConnections& conne
     T_ChildWin* window = nullptr;
     {
         // An editor window takes back the tabs it had.
-        struct TRestoring {
-            explicit TRestoring(const AnsiString& name)
-            {
-                TFileManager::Instance()->RestoringWindow = name;
-            }
-            ~TRestoring() { TFileManager::Instance()->RestoringWindow.clear(); }
-        } restoring(saved.Name);
+        TFileManager::Instance()->RestoringWindow = saved.Name;
+        const TScopeExit restored([] { TFileManager::Instance()->RestoringWindow.clear(); });
         window = createChild_(*kind);
     }
     if (window && !window->isMaximized() && !window->isMinimized())
