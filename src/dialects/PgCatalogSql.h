@@ -128,7 +128,7 @@ inline constexpr const char* GetColumns = R"sql(SELECT A.ATTNUM, A.ATTNAME, A.AT
   CASE WHEN ty.typname = 'bpchar' THEN 'char' WHEN ty.typname = '_bpchar' THEN '_char'
        ELSE ty.typname END AS typname,
   tn.nspname as typnspname, et.typname as elemtypname, na.nspname, description,
-  #identity#
+  #identity#, #generated#
 FROM pg_attribute a
 JOIN pg_type ty ON ty.oid=atttypid
 JOIN pg_namespace tn ON tn.oid=ty.typnamespace
@@ -156,6 +156,11 @@ inline constexpr const char* IdentityColumns = R"sql(a.attidentity AS identityki
      AND d.refobjsubid = a.attnum AND d.deptype = 'i') AS identityoptions)sql";
 inline constexpr const char* NoIdentityColumns =
     R"sql('' AS identitykind, CAST(NULL AS text) AS identityoptions)sql";
+
+// "#generated#" in GetColumns: 's' for a column the server computes from the others, from 12
+// on; before 12 there are none.
+inline constexpr const char* GeneratedColumns = R"sql(a.attgenerated AS generatedkind)sql";
+inline constexpr const char* NoGeneratedColumns = R"sql('' AS generatedkind)sql";
 
 // "#startoptions#": the options of the sequence of pg_sequence "s" that number on from where
 // it stands, within its own bounds. The last value is read of that one sequence only (the

@@ -650,6 +650,8 @@ void TFirebird::FillColumns(TVirtualGridModel* grid, AnsiString table)
                 grid->SetCells(4, row, domain);
             grid->SetCells(5, row, Text(*Query, "COMMENT"));
             grid->SetCells(6, row, IdentityClause());
+            const bool always = Contains(grid->GetCells(6, row), "GENERATED ALWAYS");
+            grid->SetCells(7, row, always || !Text(*Query, "COMPUTEDBY").empty() ? "Y" : "");
         }
     });
 }
@@ -1046,6 +1048,11 @@ AnsiString TFirebird::StoredName(IBaseQuery& query, const AnsiString& field)
 AnsiString TFirebird::QuoteName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);
+}
+
+void TFirebird::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator&)
+{
+    writes.Returning = "\nRETURNING " + FieldList(data);
 }
 
 AnsiString TFirebird::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
