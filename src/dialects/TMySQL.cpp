@@ -758,7 +758,7 @@ void TMySQL::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLoca
             if (column.Name == name) {
                 const AnsiString value = ":" + std::to_string(column.Position);
                 condition +=
-                    (condition.empty() ? "" : " AND ") + QuoteName(name) + " = " +
+                    (condition.empty() ? "" : " AND ") + QuoteSimpleName(name) + " = " +
                     (column.Numbered ? "COALESCE(" + value + ", LAST_INSERT_ID())" : value);
             }
     writes.ReadBack = "SELECT " + FieldList(data) + " FROM " + writes.Table + " WHERE " + condition;

@@ -1,7 +1,6 @@
 #include "core/access/TSQLQuery.h"
 
 #include <algorithm>
-#include <functional>
 #include <string>
 
 #include "core/EDatabaseError.h"
@@ -167,30 +166,33 @@ std::int64_t TSQLQuery::RunUpdate(const AnsiString& statement, const TCachedUpda
     });
 }
 
-std::int64_t TSQLQuery::ReadRows(const AnsiString& statement, const TCachedUpdate& update,
-                                 const std::function<void(const std::vector<TCellRef>&)>& first)
+TSQLQuery::TReadRows TSQLQuery::ReadRows(const AnsiString& statement, const TCachedUpdate& update)
 {
     const TParams params = UpdateParams(statement, update);
     return Recorded([&](TClientConnection& driver) {
         const TBoundSQL bound = TSQLParamParser::Bind(statement, Syntax, params, driver);
-        const std::unique_ptr<TClientCursor> cursor = driver.Open(bound.Sql, bound.Values);
-        std::vector<TCellRef> row;
-        std::int64_t rows = 0;
-        while (cursor->Fetch(row))
-            if (rows++ == 0)
-                first(row);
-        return rows;
+        TReadRows read;
+        {
+            const std::unique_ptr<TClientCursor> cursor = driver.Open(bound.Sql, bound.Values);
+            std::vector<TCellRef> row;
+            while (cursor->Fetch(row))
+                if (read.Returned++ == 0)
+                    for (const TCellRef& cell : row)
+                        read.First.push_back(cell.IsNull
+                                                 ? TValue::Null()
+                                                 : TValue::Of(ftString, {cell.Data, cell.Size}));
+        }
+        read.Affected = driver.RowsAffected();
+        return read;
     });
 }
 
 std::int64_t TSQLQuery::CountRows(const AnsiString& statement, const TCachedUpdate& update)
 {
-    std::int64_t count = 0;
-    ReadRows(statement, update, [&](const std::vector<TCellRef>& row) {
-        if (!row.empty() && !row[0].IsNull)
-            count = std::stoll(AnsiString(row[0].Data, row[0].Size));
-    });
-    return count;
+    const TReadRows read = ReadRows(statement, update);
+    if (read.First.empty() || read.First[0].IsNull)
+        return 0;
+    return std::stoll(read.First[0].Text);
 }
 
 void TSQLQuery::ApplyRecord(const TCachedUpdate& update)
@@ -292,25 +294,19 @@ void TSQLQuery::WriteToTable(const TCachedUpdate& update)
 std::int64_t TSQLQuery::WriteAndShow(const AnsiString& statement, const TCachedUpdate& update)
 {
     const TTableWrites& writes = UpdateObject->Writes;
-    const auto show = [&](const std::vector<TCellRef>& cells) { ShowStored(update, cells); };
-    if (!writes.Returning.empty())
-        return ReadRows(statement + writes.Returning, update, show);
+    if (!writes.Returning.empty()) {
+        // What the server says it wrote: a server may return a row of NULLs for none.
+        const TReadRows written = ReadRows(statement + writes.Returning, update);
+        if (written.Affected == 1 && written.Returned == 1)
+            ShowStored(update, written.First);
+        return written.Affected;
+    }
     const std::int64_t rows = RunUpdate(statement, update);
     if (rows == 1 && !writes.ReadBack.empty()) {
-        // Shown only where the key finds that one row; the cells are kept until the read
-        // has ended, which may reuse the driver's buffers.
-        std::vector<TValue> stored;
-        const std::int64_t found =
-            ReadRows(writes.ReadBack, update, [&](const std::vector<TCellRef>& cells) {
-                for (const TCellRef& cell : cells)
-                    stored.push_back(cell.IsNull ? TValue::Null()
-                                                 : TValue::Of(ftString, {cell.Data, cell.Size}));
-            });
-        std::vector<TCellRef> cells;
-        for (const TValue& value : stored)
-            cells.push_back({value.Text.data(), std::uint32_t(value.Text.size()), value.IsNull});
-        if (found == 1)
-            show(cells);
+        // Shown only where the key finds that one row.
+        const TReadRows stored = ReadRows(writes.ReadBack, update);
+        if (stored.Returned == 1)
+            ShowStored(update, stored.First);
     }
     return rows;
 }

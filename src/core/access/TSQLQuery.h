@@ -1,7 +1,5 @@
 #pragma once
 
-#include <functional>
-
 #include "core/data/TDataSet.h"
 #include "core/data/TParams.h"
 #include "core/data/TUpdateSQL.h"
@@ -65,9 +63,14 @@ class TSQLQuery : public TDataSet
     // The keyed way that finds the changed row, nullptr when none of them can.
     const TRowCondition* KeyedWay(const TCachedUpdate& update) const;
     std::int64_t RunUpdate(const AnsiString& statement, const TCachedUpdate& update);
-    // Runs a statement that returns rows, hands the first to first; the number of rows.
-    std::int64_t ReadRows(const AnsiString& statement, const TCachedUpdate& update,
-                          const std::function<void(const std::vector<TCellRef>&)>& first);
+    // What a statement that returns rows gave: how many, the first one's cells, and the rows
+    // the driver says it affected.
+    struct TReadRows {
+        std::int64_t Returned = 0;
+        std::int64_t Affected = 0;
+        std::vector<TValue> First;
+    };
+    TReadRows ReadRows(const AnsiString& statement, const TCachedUpdate& update);
     // The number a COUNT statement finds for the row as read.
     std::int64_t CountRows(const AnsiString& statement, const TCachedUpdate& update);
     // An insert or an update naming only the cells the change writes (its head and SET list,

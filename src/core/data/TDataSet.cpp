@@ -368,14 +368,17 @@ void TDataSet::InsertRecord(const std::vector<TValue>& values)
     Post();
 }
 
-void TDataSet::ShowStored(const TCachedUpdate& update, const std::vector<TCellRef>& cells)
+void TDataSet::ShowStored(const TCachedUpdate& update, const std::vector<TValue>& cells)
 {
     int index = RecordCount() - 1;
     while (index >= 0 && rows_.At(index) != update.NewRow)
         --index;
     if (index < 0 || cells.size() != std::size_t(fields_.Count()))
         return;
-    cache_.Stored(rows_, index, store_.Add(cells));
+    std::vector<TCellRef> refs;
+    for (const TValue& cell : cells)
+        refs.push_back({cell.Text.data(), std::uint32_t(cell.Text.size()), cell.IsNull});
+    cache_.Stored(rows_, index, store_.Add(refs));
     NotifyRecordChanged(index);
 }
 

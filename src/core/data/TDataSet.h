@@ -124,7 +124,7 @@ class TDataSet
     // The value of a cell of a stored row, typed as its field.
     TValue RowValue(TRowStore::Row row, int column) const;
     // The change's new row as the server stored it (one cell per field): shown from now on.
-    void ShowStored(const TCachedUpdate& update, const std::vector<TCellRef>& cells);
+    void ShowStored(const TCachedUpdate& update, const std::vector<TValue>& cells);
 
   private:
     void CreateFields();
