@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "browser/TDimmedRowDelegate.h"
 #include "browser/TFlowToolBar.h"
 #include "browser/TObjectsPrompt.h"
 #include "browser/TObjectsRules.h"
@@ -56,7 +57,7 @@ class TObjectRowDelegate : public TGridCellDelegate
         const auto* model = static_cast<const TVirtualGridModel*>(index.model());
         const QModelIndex row = index.siblingAtColumn(0);
         if (!row.parent().isValid() && model->Cell(row, 1) == "N")
-            option->palette.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
+            TDimmedRowDelegate::Dim(*option);
     }
 };
 
