@@ -216,7 +216,7 @@ ORDER BY k.n)sql";
 // Indexes: "#pretty#" is the pretty-print argument of pg_get_expr.
 inline constexpr const char* GetIndexBase = R"sql(SELECT DISTINCT ON(cls.relname) cls.oid,
   cls.relname as idxname, pg_get_userbyid(cls.relowner) AS owner, indkey, indisclustered,
-  indisunique, indisprimary, indclass, n.nspname, tab.relnamespace, indnatts,
+  indisunique, indisprimary, indisvalid, indclass, n.nspname, tab.relnamespace, indnatts,
   spcname AS tablespace, indrelid, tab.relname as tabname,
   pg_get_userbyid(tab.relowner) AS tableowner,
   CASE contype WHEN 'p' THEN desp.description ELSE des.description END AS description,
@@ -252,11 +252,12 @@ WHERE tab.relnamespace = CAST(:schemaoid AS oid))sql";
 // Constraints: "#pretty#" as for indexes. A foreign key's rules and match kind in words, as
 // its DDL says them; empty for other constraints. From 18 on a column's NOT NULL is a row of
 // kind 'n' too; it stays a property of the column, not one of the table's constraints.
+// "#enforced#" is conenforced from 18 on (a constraint can be NOT ENFORCED), before it true.
 inline constexpr const char* GetConstraintBase = R"sql(SELECT ct.oid, conname,
   pg_get_expr(conbin, conrelid#pretty#) as check, CAST(contype as CHAR) as contype,
   CASE contype WHEN 'p' THEN 'PRIMARY KEY' WHEN 'f' THEN 'FOREIGN KEY' WHEN 'u' THEN 'UNIQUE'
                WHEN 'c' THEN 'CHECK' ELSE 'OTHER' END as constype,
-  condeferrable, condeferred,
+  condeferrable, condeferred, convalidated, #enforced# AS conenforced,
   CASE confupdtype WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN 'CASCADE'
                    WHEN 'n' THEN 'SET NULL' WHEN 'd' THEN 'SET DEFAULT' ELSE '' END as confupdtype,
   CASE confdeltype WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN 'CASCADE'

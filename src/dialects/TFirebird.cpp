@@ -671,7 +671,10 @@ void TFirebird::FillIndexes(TVirtualGridModel* grid, AnsiString table)
                 grid->SetCells(0, row, Unpadded(name));
                 grid->SetCells(1, row, Name(*Query, "sField"));
                 grid->SetCells(2, row, Integer(*Query, "unique_flag") == 1 ? "Y" : "");
-                grid->SetCells(3, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
+                const bool inactive = Integer(*Query, "disabled") == 1;
+                grid->SetCells(3, row, inactive ? "N" : "Y");
+                if (inactive)
+                    grid->SetCells(4, row, "INVALID");
             },
             [&] { DialectRows::AppendItem(grid, 1, row, Name(*Query, "sField")); });
     });

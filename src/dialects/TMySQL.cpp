@@ -191,6 +191,17 @@ void ForEachIndex(IBaseQuery& query, const std::function<void(const AnsiString&)
                               [&] { moreColumn(NameText(query, "Column_name")); });
 }
 
+// An index the optimizer is told to pass by: MariaDB's IGNORED (from 10.6), MySQL's INVISIBLE
+// (from 8.0); older servers list neither.
+bool IndexPassedBy(IBaseQuery& query)
+{
+    const auto says = [&query](const char* field, const char* word) {
+        const TField* value = query.GetFields()->FindField(field);
+        return value && Trimmed(value->AsString()) == word;
+    };
+    return says("Ignored", "YES") || says("Visible", "NO");
+}
+
 // Splits text at every "\n"; the piece after the last one counts only when not empty.
 void AddLines(TStrings* lines, const AnsiString& text)
 {
@@ -396,6 +407,8 @@ void TMySQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
                 grid->SetCells(1, row, NameText(*Query, "Column_name"));
                 grid->SetCells(2, row, Query->FieldByName("Non_unique")->AsInteger() ? "N" : "Y");
                 grid->SetCells(3, row, FieldText(*Query, "Comment"));
+                if (IndexPassedBy(*Query))
+                    grid->SetCells(4, row, "INVALID");
             },
             [&](const AnsiString& column) { DialectRows::AppendItem(grid, 1, row, column); });
     });

@@ -567,6 +567,9 @@ void TPostgreSQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
             grid->SetCells(1, row, IndexColumnNames(*columns, FieldText(*Query, "oid")));
             grid->SetCells(2, row, IndexTypeText(*Query));
             grid->SetCells(3, row, FieldText(*Query, "tablespace"));
+            // Left behind by a CREATE INDEX CONCURRENTLY that failed: kept up, never used.
+            if (!FieldIsTrue(*Query, "indisvalid"))
+                grid->SetCells(4, row, "INVALID");
         }
     });
 }
@@ -600,7 +603,9 @@ void TPostgreSQL::AddIndexColumnsRow(TVirtualGridModel* grid, const AnsiString& 
 
 AnsiString TPostgreSQL::GetConstraintBaseSQL()
 {
-    return ReplaceAll(PgCatalogSql::GetConstraintBase, "#pretty#", PrettyArg);
+    const bool enforcement = Connection->GetConnection()->ServerVersionAtLeast(18, 0);
+    return ReplaceAll(ReplaceAll(PgCatalogSql::GetConstraintBase, "#pretty#", PrettyArg),
+                      "#enforced#", enforcement ? "conenforced" : "true");
 }
 
 AnsiString TPostgreSQL::GetKeyColumnNames(AnsiString relationOid, AnsiString keyArray)
@@ -631,6 +636,10 @@ void TPostgreSQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
                 8, row,
                 GetKeyColumnNames(FieldText(*Query, "tableoid"), FieldText(*Query, "conkey")));
             grid->SetCells(9, row, ConstraintLetter(FieldText(*Query, "contype")));
+            // NOT VALID (the rows already there unchecked) or NOT ENFORCED.
+            const bool inForce =
+                FieldIsTrue(*Query, "convalidated") && FieldIsTrue(*Query, "conenforced");
+            grid->SetCells(10, row, inForce ? "Y" : "N");
         }
     });
 }
