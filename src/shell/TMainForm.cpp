@@ -185,6 +185,10 @@ TMainForm::TMainForm(QWidget* owner, Services services)
         TApplication::ShowCurrentException();
     }
     ShowSettingsNotices();
+    // Later ones (a settings file that can no longer be written) show as they come, once the
+    // handler that met them is over.
+    SettingsNotices::SetListener(
+        [this] { QTimer::singleShot(0, this, Guarded(this, &TMainForm::ShowSettingsNotices)); });
     // A server that does not answer a connect is waited for as for a statement: the program
     // lives on and the running box comes.
     SetConnectWait([](const std::function<void()>& connect) { TStatementWait::Run(connect); });
@@ -334,6 +338,8 @@ void TMainForm::actTipsExecute()
 void TMainForm::FormDestroy()
 {
     destroyed_ = true;
+    // What the program meets from now on goes to the error output only: it is ending.
+    SettingsNotices::SetListener({});
     TConfig::Instance()
         ->OpenSection(PreferencesSection)
         ->WriteInteger("WindowState", WindowStateValue());
@@ -378,6 +384,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The program is ending: what it cannot save now goes to the error output, no box holds
+    // up the quit.
+    SettingsNotices::SetListener({});
     if (TDesktopState::Kept())
         Desktop().Save();
     QMainWindow::closeEvent(event);

@@ -16,6 +16,7 @@
 
 #include "core/Exception.h"
 #include "core/settings/AtomicFile.h"
+#include "core/settings/ESettingsNotSaved.h"
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/SettingsSalvage.h"
 
@@ -66,10 +67,13 @@ AnsiString Quoted(const AnsiString& text, const AnsiString& name)
     throw Exception("Invalid data type for '" + name + "'");
 }
 
+// With a reason the file could not be saved; without one no key was open.
 [[noreturn]] void RaiseFailedToSet(const AnsiString& name, const AnsiString& reason = {})
 {
-    throw Exception("Failed to set data for '" + name + "'" +
-                    (reason.empty() ? "" : ": " + reason));
+    const AnsiString message = "Failed to set data for '" + name + "'";
+    if (reason.empty())
+        throw Exception(message);
+    throw ESettingsNotSaved(message + ": " + reason);
 }
 
 // Texts are bytes (a scrambled password is no UTF-8); those that are not valid UTF-8 are
@@ -261,9 +265,11 @@ bool TSettingsStore::Save()
         AtomicFile::Save(FilePath(), data);
     } catch (const Exception& error) {
         saveFailure_ = error.Message();
+        SettingsNotices::SaveFailed(saveFailure_);
         return false;
     }
     saveFailure_.clear();
+    SettingsNotices::SaveSucceeded();
     stamp_ = StampOfFile();
     return true;
 }
@@ -495,7 +501,7 @@ bool TSettingsStore::DeleteKey(const AnsiString& path)
     if (parent->Keys.erase(names.back()) == 0)
         return false;
     if (!SaveChange(names.back()))
-        throw Exception(Quoted("Failed to delete key", path));
+        throw ESettingsNotSaved(Quoted("Failed to delete key", path));
     if (keyOpen_ && !OpenedKey())
         CloseKey();
     return true;
@@ -507,6 +513,6 @@ bool TSettingsStore::DeleteValue(const AnsiString& name)
     if (!key || key->Values.erase(name) == 0)
         return false;
     if (!SaveChange(name))
-        throw Exception(Quoted("Failed to delete value", name));
+        throw ESettingsNotSaved(Quoted("Failed to delete value", name));
     return true;
 }
