@@ -19,6 +19,7 @@
 #include "core/settings/ESettingsNotSaved.h"
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/SettingsSalvage.h"
+#include "core/settings/TConfig.h"
 
 namespace
 {
@@ -86,6 +87,38 @@ QString TextOf(const AnsiString& bytes, bool& exact)
     return text;
 }
 
+// A section as the notices name it: below the program's own key, as the windows name it.
+AnsiString ShownPath(const AnsiString& path)
+{
+    const AnsiString own = AnsiString("Software\\") + TConfig::ApplicationTitle + "\\";
+    if (path.compare(0, own.size(), own) == 0)
+        return path.substr(own.size());
+    return path.empty() ? "\\" : path;
+}
+
+AnsiString SectionLabel(const AnsiString& path)
+{
+    return "The settings section \"" + ShownPath(path) + "\"";
+}
+
+// What a hand edit put where the program keeps something else.
+AnsiString KindOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return "a text";
+    case QJsonValue::Double:
+    case QJsonValue::Bool:
+        return "a number";
+    case QJsonValue::Array:
+        return "a list";
+    case QJsonValue::Object:
+        return "a section";
+    default:
+        return "nothing";
+    }
+}
+
 } // namespace
 
 struct TSettingsStore::Value {
@@ -131,9 +164,14 @@ QJsonObject TSettingsStore::ToJson(const Key& key)
     return json;
 }
 
-void TSettingsStore::FromJson(const QJsonObject& json, Key& key)
+void TSettingsStore::FromJson(const QJsonObject& json, Key& key, const AnsiString& path,
+                              std::vector<AnsiString>& leftOut)
 {
-    const QJsonObject values = json["values"].toObject();
+    const QJsonValue valuesMember = json["values"];
+    if (!valuesMember.isUndefined() && !valuesMember.isObject())
+        leftOut.push_back(SectionLabel(path) + " holds " + KindOf(valuesMember) +
+                          " where its values belong; they are left out.");
+    const QJsonObject values = valuesMember.toObject();
     for (auto it = values.begin(); it != values.end(); ++it) {
         const QJsonValue data = it.value();
         Value value;
@@ -146,13 +184,28 @@ void TSettingsStore::FromJson(const QJsonObject& json, Key& key)
             const QByteArray base64 = data.toObject()["base64"].toString().toLatin1();
             value.Text = QByteArray::fromBase64(base64).toStdString();
         } else {
-            continue; // nothing this program writes
+            leftOut.push_back("The setting \"" + it.key().toStdString() + "\" in " +
+                              ShownPath(path) + " holds " + KindOf(data) +
+                              " where a number or a text belongs; it is left out.");
+            continue;
         }
         key.Values[it.key().toStdString()] = value;
     }
-    const QJsonObject keys = json["keys"].toObject();
-    for (auto it = keys.begin(); it != keys.end(); ++it)
-        FromJson(it.value().toObject(), key.Keys[it.key().toStdString()]);
+    const QJsonValue keysMember = json["keys"];
+    if (!keysMember.isUndefined() && !keysMember.isObject())
+        leftOut.push_back(SectionLabel(path) + " holds " + KindOf(keysMember) +
+                          " where its sections belong; they are left out.");
+    const QJsonObject keys = keysMember.toObject();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const AnsiString name = it.key().toStdString();
+        const AnsiString subpath = path.empty() ? name : path + "\\" + name;
+        if (!it.value().isObject()) {
+            leftOut.push_back(SectionLabel(subpath) + " holds " + KindOf(it.value()) +
+                              " where a section belongs; it is left out.");
+            continue;
+        }
+        FromJson(it.value().toObject(), key.Keys[name], subpath, leftOut);
+    }
 }
 
 namespace
@@ -231,10 +284,22 @@ void TSettingsStore::Load()
     file.close();
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (document.isObject())
-        FromJson(document.object(), *root_);
-    else
+    if (!document.isObject()) {
         Salvage(text);
+        return;
+    }
+    // As a value of the wrong kind gives way to its default, what was left out leaves the file.
+    if (ReadRoot(document.object()))
+        Save();
+}
+
+bool TSettingsStore::ReadRoot(const QJsonObject& json)
+{
+    std::vector<AnsiString> leftOut;
+    FromJson(json, *root_, {}, leftOut);
+    for (const AnsiString& notice : leftOut)
+        SettingsNotices::Add(notice);
+    return !leftOut.empty();
 }
 
 // Only a hand edit or a damaged disk can break the file: the user keeps it as it was, and the
@@ -242,7 +307,7 @@ void TSettingsStore::Load()
 void TSettingsStore::Salvage(const QByteArray& text)
 {
     const SettingsSalvage::TResult salvaged = SettingsSalvage::Read(text);
-    FromJson(salvaged.Root, *root_);
+    ReadRoot(salvaged.Root);
     const AnsiString kept = FreeNameBeside(FilePath() + ".corrupt");
     const bool setAside = ::rename(FilePath().c_str(), kept.c_str()) == 0;
     AnsiString notice = "The settings file " + FilePath() + " is damaged. ";

@@ -86,7 +86,12 @@ class TSettingsStore
     };
 
     static QJsonObject ToJson(const Key& key);
-    static void FromJson(const QJsonObject& json, Key& key);
+    // Reads the key at path (its names joined by "\\"); what is of a kind this program never
+    // writes is left out, each with a notice text in leftOut.
+    static void FromJson(const QJsonObject& json, Key& key, const AnsiString& path,
+                         std::vector<AnsiString>& leftOut);
+    // Fills the root from the file's JSON, each part left out told; true when one was.
+    bool ReadRoot(const QJsonObject& json);
     void Refresh();
     void Load();
     void Salvage(const QByteArray& text);

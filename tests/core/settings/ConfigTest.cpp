@@ -545,6 +545,47 @@ TEST_F(Config, AFullDiskIsToldOnceByTheFileAndItsReasonAndKeepsTheOldFile)
     EXPECT_EQ(SettingsNotices::Take(), std::vector<AnsiString>{told});
 }
 
+// A hand edit that gives a section, or a value, a JSON kind the program never writes: told as a
+// value of the wrong kind is, and left out of the file.
+TEST_F(Config, ASectionOfTheWrongKindIsToldAndLeftOut)
+{
+    const auto object = [](const char* json) {
+        return QJsonDocument::fromJson(QByteArray(json)).object();
+    };
+    QJsonObject own;
+    own["Editor"] = object(R"({"values": {"TabWidth": 3, "Port": [5432]}})");
+    own["Logins"] = "not an object";
+    own["Files"] = object(R"({"values": {"Kept": "yes"}, "keys": [1, 2]})");
+    own["Environment"] = object(R"({"values": "none"})");
+    QJsonObject software;
+    software["keys"] = QJsonObject{{"Quendralith", QJsonObject{{"keys", own}}}};
+    std::filesystem::create_directories(Folder());
+    std::ofstream(FilePath()) << QJsonDocument(
+                                     QJsonObject{{"keys", QJsonObject{{"Software", software}}}})
+                                     .toJson()
+                                     .toStdString();
+    SettingsNotices::Take();
+
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 3);
+    EXPECT_EQ(SettingsNotices::Take(),
+              (std::vector<AnsiString>{
+                  "The setting \"Port\" in Editor holds a list where a number or a text belongs; "
+                  "it is left out.",
+                  "The settings section \"Environment\" holds a text where its values belong; "
+                  "they are left out.",
+                  "The settings section \"Files\" holds a list where its sections belong; they "
+                  "are left out.",
+                  "The settings section \"Logins\" holds a text where a section belongs; it is "
+                  "left out."}));
+    EXPECT_EQ(Section("Files")->ReadString("Kept", ""), "yes") << "the rest of it is kept";
+    EXPECT_TRUE(Section("Logins")->GetKeyNames().empty());
+    // The file holds what the program read: the next start reads it without a word.
+    EXPECT_EQ(LoadFileText(FilePath()).find("not an object"), AnsiString::npos);
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 3);
+    EXPECT_TRUE(SettingsNotices::Take().empty());
+}
+
 TEST_F(Config, AccessAfterCloseOpensTheFileAgain)
 {
     Section("Editor")->WriteInteger("TabWidth", 3);
