@@ -57,15 +57,16 @@ void TTabFile::UseUtf8()
 void TTabFile::Write(const QString& text)
 {
     SettleWrite();
-    AtomicFile::Save(path_, Encoded(text));
+    AtomicFile::Save(path_, Encoded(text), AtomicFile::TAccess::UsersOwn);
     exact_ = true;
 }
 
 void TTabFile::BeginWrite(const QString& text)
 {
     SettleWrite();
-    writing_ = std::async(std::launch::async,
-                          [path = path_, bytes = Encoded(text)] { AtomicFile::Save(path, bytes); });
+    writing_ = std::async(std::launch::async, [path = path_, bytes = Encoded(text)] {
+        AtomicFile::Save(path, bytes, AtomicFile::TAccess::UsersOwn);
+    });
 }
 
 void TTabFile::FinishWrite()

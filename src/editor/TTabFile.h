@@ -12,8 +12,8 @@
 
 // The file behind one tab of the SQL editor: kept from other running programs by a lock beside
 // it, read in its own encoding and written back in it (byte-order mark and line ends too),
-// owner-only, whole or not at all. A file that could not be read exactly is only written when
-// the user says so.
+// whole or not at all, keeping its mode and its other names (a new file is owner-only). A file
+// that could not be read exactly is only written when the user says so.
 class TTabFile
 {
   public:

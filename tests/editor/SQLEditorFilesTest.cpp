@@ -269,6 +269,40 @@ TEST_F(SQLEditorFilesTest, OnAFullDiskSavesSayWhyAndLeaveEveryFileAsItWas)
         EXPECT_TRUE(name.endsWith(".sql")) << "left behind: " << name.toStdString();
 }
 
+// A file of the user's own, saved from a tab, keeps its mode and the names it has elsewhere.
+TEST_F(SQLEditorFilesTest, SavingAUsersFileKeepsItsModeAndItsOtherNames)
+{
+    const QString folderOfTheUser = folder.path() + "/work";
+    const QString path = folderOfTheUser + "/report.sql";
+    const QString other = folderOfTheUser + "/shared/report.sql";
+    WriteBytes(path, "select 1");
+    QDir().mkpath(QFileInfo(other).path());
+    ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0664), 0);
+    ASSERT_EQ(::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()), 0);
+    const ino_t inode = StampOf(path).Inode;
+    OpenWindow();
+    OpenFile(path);
+    TypeLineAtTheEnd("from dual");
+    PressSave();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(ReadBytes(path), "select 1\nfrom dual");
+    EXPECT_EQ(ReadBytes(other), "select 1\nfrom dual") << "the other name sees the saved text";
+    EXPECT_EQ(StampOf(path).Inode, inode);
+    struct stat status {
+    };
+    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0664u);
+    EXPECT_EQ(status.st_nlink, 2u);
+    // A new file of the program's own is owner-only.
+    const QString fresh = UserFile("fresh.sql");
+    prompt->Files = {fresh.toStdString()};
+    window->actFileNew->trigger();
+    Type("select 2");
+    PressSave();
+    ASSERT_EQ(::stat(fresh.toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
+}
+
 TEST_F(SQLEditorFilesTest, AProgramKilledWhileSavingLeavesTheOldTextOrTheNew)
 {
     const QString path = UserFile("big.sql");

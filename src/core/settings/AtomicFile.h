@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QIODevice>
@@ -17,8 +19,13 @@ class AtomicFile : public QIODevice
 {
   public:
     enum class TAccess {
-        OwnerOnly, // settings, logins, history, editor tabs: they may hold passwords
-        Shared     // exports and pictures: the old file's mode, else the usual mode of new files
+        OwnerOnly, // settings, logins, history: they may hold passwords
+        // Files the user edits (editor tabs): one that exists keeps its mode, its group and
+        // every name it has; a new one is owner-only. A file with more than one name (hard
+        // links) is rewritten in place, the space reserved first: a full disk still leaves it
+        // as it was, a program killed while it writes may leave it cut.
+        UsersOwn,
+        Shared // exports and pictures: the old file's mode, else the usual mode of new files
     };
 
     explicit AtomicFile(const std::filesystem::path& target, TAccess access = TAccess::OwnerOnly);
@@ -55,12 +62,21 @@ class AtomicFile : public QIODevice
     // temporary; false, for the caller to return.
     bool Fail(const AnsiString& reason = {});
     void RemoveTemporary();
-    int ModeOfNewFile() const;
+    bool OpenTemporary();
+    // Gives the temporary the mode (and group) the file should have.
+    bool SetAccess();
+    // A file the user keeps under several names is written in place: they all keep it.
+    bool WritesInPlace() const;
+    void CommitInPlace();
 
     std::filesystem::path target_;
     TAccess access_;
     AnsiString temporary_;
     int fd_ = -1;
+    // The file written, when there is one already.
+    std::optional<struct stat> existing_;
+    bool inPlace_ = false;
+    QByteArray inPlaceText_;
     // Bytes written, and how many of them the disk has been asked to take already.
     std::uint64_t written_ = 0;
     std::uint64_t handedToDisk_ = 0;

@@ -2,15 +2,21 @@
 // the file, with the mode the file should have.
 #include "core/settings/AtomicFile.h"
 
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/Exception.h"
+#include "support/TSmallDisk.h"
 
 namespace
 {
@@ -26,6 +32,27 @@ QByteArray Read(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat StatusOf(const QString& path)
+{
+    struct stat status {
+    };
+    ::stat(path.toLocal8Bit().constData(), &status);
+    return status;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The files of a folder, hidden ones too.
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
 }
 
 AnsiString MessageOf(const std::function<void()>& action)
@@ -86,4 +113,64 @@ TEST(AtomicFileTest, WhatIsNoRegularFileIsNotReplaced)
               }),
               "Cannot save \"" + folder.filePath("none/out.csv").toStdString() +
                   "\": No such file or directory. The file on disk was left as it was.");
+}
+
+// A file the user edits keeps what the user gave it: its mode, its group and every name it has
+// (a hard link elsewhere sees the new text); a new one is owner-only.
+TEST(AtomicFileTest, AUsersOwnFileKeepsItsModeGroupAndEveryName)
+{
+    QTemporaryDir folder;
+    const QString own = folder.filePath("report.sql");
+    Write(own, "select 1");
+    ASSERT_EQ(::chmod(own.toLocal8Bit().constData(), 0664), 0);
+    const gid_t group = ::geteuid() == 0 ? 4321 : StatusOf(own).st_gid;
+    ASSERT_EQ(::chown(own.toLocal8Bit().constData(), uid_t(-1), group), 0);
+    AtomicFile::Save(own.toStdString(), "select 2", AtomicFile::TAccess::UsersOwn);
+    EXPECT_EQ(Read(own), "select 2");
+    EXPECT_EQ(ModeOf(own), 0664u);
+    EXPECT_EQ(StatusOf(own).st_gid, group);
+
+    const QString fresh = folder.filePath("fresh.sql");
+    AtomicFile::Save(fresh.toStdString(), "new", AtomicFile::TAccess::UsersOwn);
+    EXPECT_EQ(ModeOf(fresh), 0600u);
+
+    const QString other = folder.filePath("elsewhere.sql");
+    ASSERT_EQ(::link(own.toLocal8Bit().constData(), other.toLocal8Bit().constData()), 0);
+    const ino_t inode = StatusOf(own).st_ino;
+    for (const QByteArray& text : {QByteArray("select 3 from a_longer_table"), QByteArray("x")}) {
+        AtomicFile::Save(own.toStdString(), text, AtomicFile::TAccess::UsersOwn);
+        EXPECT_EQ(Read(own), text);
+        EXPECT_EQ(Read(other), text) << "the other name sees the new text";
+        EXPECT_EQ(StatusOf(own).st_ino, inode);
+        EXPECT_EQ(StatusOf(own).st_nlink, 2u);
+        EXPECT_EQ(ModeOf(own), 0664u);
+    }
+    EXPECT_EQ(FilesIn(folder.path()), QStringList({"elsewhere.sql", "fresh.sql", "report.sql"}))
+        << "no temporary file is left";
+}
+
+// Written in place, a file of several names still stays as it was on a full disk: the space
+// is taken before the first byte changes.
+TEST(AtomicFileTest, AFileOfSeveralNamesStaysAsItWasOnAFullDisk)
+{
+    TSmallDisk disk(64);
+    QDB_NEED_SMALL_DISK(disk);
+    const QString path = disk.Path() + "/linked.sql";
+    const QString other = disk.Path() + "/other.sql";
+    const QByteArray old(5000, 'o');
+    Write(path, old);
+    ASSERT_EQ(::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()), 0);
+    disk.Fill(2048);
+    EXPECT_EQ(MessageOf([&] {
+                  AtomicFile::Save(path.toStdString(), QByteArray(40000, 'n'),
+                                   AtomicFile::TAccess::UsersOwn);
+              }),
+              "Cannot save \"" + path.toStdString() +
+                  "\": No space left on device. The file on disk was left as it was.");
+    EXPECT_EQ(Read(path), old);
+    EXPECT_EQ(Read(other), old);
+    EXPECT_EQ(StatusOf(path).st_nlink, 2u);
+    disk.Free();
+    AtomicFile::Save(path.toStdString(), QByteArray(40000, 'n'), AtomicFile::TAccess::UsersOwn);
+    EXPECT_EQ(Read(other), QByteArray(40000, 'n'));
 }
