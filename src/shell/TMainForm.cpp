@@ -31,6 +31,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/settings/LeftoverSaves.h"
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
@@ -175,6 +176,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
 
     TPreferences::Instance()->ProgramFolder =
         TPreferences::FolderOf(ExecutablePath(services_.ExecutablePath));
+    LeftoverSaves::RemoveAll();
     ReadWindowState();
     RestoreBars();
     Tips->ShowOnStartup =

@@ -1,13 +1,18 @@
 #include "shell/TMainForm.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
@@ -22,6 +27,7 @@
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TFileManager.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
@@ -202,6 +208,50 @@ TEST_F(TMainFormTest, ADamagedSettingsFileIsToldBeforeTheConnectDialogWithTheLog
     EXPECT_EQ(loginsAtConnect, 2);
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized) << "the default state";
     EXPECT_EQ(LoadFileText(path + ".corrupt"), text);
+}
+
+// Saves killed half-way (by a crash, a power cut) left their temporaries beside the files; the
+// next start removes them, but not the one of a save another running program has in flight.
+TEST_F(TMainFormTest, AtStartTheTemporariesOfKilledSavesGo)
+{
+    QTemporaryDir dataFolder;
+    const AnsiString savedUserFolder = TPreferences::Instance()->UserFolder;
+    TPreferences::Instance()->UserFolder = dataFolder.path().toStdString() + "/";
+    const QString elsewhere =
+        dataFolder.path() + "/../" + QFileInfo(dataFolder.path()).fileName() + "-work";
+    QDir().mkpath(elsewhere);
+    TConfig::Instance()->OpenSection("Files\\01")->WriteString("Name", "report");
+    TConfig::Instance()
+        ->OpenSection("Files\\01")
+        ->WriteString("File", (elsewhere + "/report.sql").toStdString());
+    const QStringList left{settingsFolder.path() + "/.settings.json.1x2y.quendralith-save",
+                           dataFolder.path() + "/.history.txt.9zz.quendralith-save",
+                           dataFolder.path() + "/files/.temp.sql.abc.quendralith-save",
+                           elsewhere + "/.report.sql.q7.quendralith-save"};
+    const QString inFlight = dataFolder.path() + "/files/.held.sql.k2.quendralith-save";
+    const QString usersOwn = elsewhere + "/report.sql.k2";
+    QDir().mkpath(dataFolder.path() + "/files");
+    const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const QString& path : left + QStringList{inFlight, usersOwn}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write("part of a text");
+        file.close();
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.toLocal8Bit().constData(), anHourAgo, 0), 0);
+    }
+    // Another program's save holds its temporary while it writes.
+    const int held = ::open(inFlight.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    auto form = Start();
+    for (const QString& path : left)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(inFlight));
+    EXPECT_TRUE(QFile::exists(usersOwn));
+    ::close(held);
+    form.reset();
+    QDir(elsewhere).removeRecursively();
+    TPreferences::Instance()->UserFolder = savedUserFolder;
 }
 
 TEST_F(TMainFormTest, TheTipOfTheDayShowsBeforeTheWindowAndRemembersItsCheckBox)

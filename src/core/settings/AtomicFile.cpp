@@ -1,8 +1,10 @@
 #include "core/settings/AtomicFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 
@@ -14,6 +16,10 @@ namespace
 {
 
 constexpr std::uint64_t kHandOverBytes = 8u << 20;
+// What names a temporary as this program's, after ".", the file's name and a random part.
+constexpr const char* TemporarySuffix = ".quendralith-save";
+// A temporary younger than this may be one whose save has not taken hold of it yet.
+constexpr auto LeftoverAge = std::chrono::seconds(10);
 
 void SyncFolder(const std::filesystem::path& folder)
 {
@@ -73,6 +79,15 @@ bool ReadWhole(int fd, QByteArray& data)
     return true;
 }
 
+bool OldEnoughToBeLeftOver(const struct stat& status)
+{
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::seconds(status.st_mtim.tv_sec) +
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return std::chrono::system_clock::now() - modified >= LeftoverAge;
+}
+
 } // namespace
 
 // The folder itself is made owner-only; the folders above it are the user's own.
@@ -100,6 +115,32 @@ AnsiString AtomicFile::FailureText(const std::filesystem::path& path, const Ansi
 {
     return "Cannot save \"" + path.string() + "\": " + reason +
            ". The file on disk was left as it was.";
+}
+
+bool AtomicFile::IsTemporaryName(const AnsiString& fileName)
+{
+    const AnsiString suffix = TemporarySuffix;
+    return fileName.size() > suffix.size() + 1 && fileName.front() == '.' &&
+           fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void AtomicFile::RemoveLeftovers(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!IsTemporaryName(entry.path().filename().string()))
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {
+        };
+        // A save that runs holds its temporary until it is renamed: only a dead one lets go.
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            OldEnoughToBeLeftOver(status) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
 }
 
 bool AtomicFile::Fail(const AnsiString& reason)
@@ -147,9 +188,15 @@ bool AtomicFile::open(OpenMode mode)
 
 bool AtomicFile::OpenTemporary()
 {
+    const std::filesystem::path folder = target_.parent_path();
+    // A long name is cut, so that the temporary's name stays within the file system's limit.
+    const AnsiString name = target_.filename().string().substr(0, 200);
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        temporary_ = target_.string() + "." +
-                     QString::number(QRandomGenerator::global()->generate(), 36).toStdString();
+        temporary_ =
+            (folder / ("." + name + "." +
+                       QString::number(QRandomGenerator::global()->generate(), 36).toStdString() +
+                       TemporarySuffix))
+                .string();
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
                      access_ == TAccess::Shared ? 0666 : 0600);
         if (fd_ < 0 && errno != EEXIST) {
@@ -161,6 +208,9 @@ bool AtomicFile::OpenTemporary()
         temporary_.clear();
         return Fail();
     }
+    // Held until the rename: the next start's clean-up leaves a running save alone. Where the
+    // file system takes no locks, the clean-up cannot take one either and removes nothing.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
     return true;
 }
 
@@ -221,6 +271,8 @@ void AtomicFile::Commit()
         Fail("it was not opened");
     if (fd_ >= 0 && ::fsync(fd_) != 0)
         Fail();
+    // The temporary stays held through a second handle until it has its new name.
+    const int holder = fd_ >= 0 ? ::dup(fd_) : -1;
     if (fd_ >= 0) {
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0)
@@ -228,6 +280,8 @@ void AtomicFile::Commit()
     }
     if (failure_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
         Fail();
+    if (holder >= 0)
+        ::close(holder);
     QIODevice::close();
     if (!failure_.empty())
         throw Exception(FailureText(target_, failure_));

@@ -14,7 +14,9 @@
 // beside the target; Commit flushes it to the disk, checks every step and only then renames it
 // over the old file, so a reader (or the next start after a crash) finds the old file or the
 // new one, never a part. On any failure the old file stays as it was and the temporary goes.
-// A target that is a link to a file is written through the link.
+// A target that is a link to a file is written through the link. The temporary is hidden and
+// named as this program's (".name.<random>.quendralith-save"), held while it is written:
+// what a killed save left behind is removed at the next start (RemoveLeftovers).
 class AtomicFile : public QIODevice
 {
   public:
@@ -49,6 +51,10 @@ class AtomicFile : public QIODevice
     static bool MakeFolder(const std::filesystem::path& folder);
     // The message of a failed save: the file, the reason, and that the file stayed as it was.
     static AnsiString FailureText(const std::filesystem::path& path, const AnsiString& reason);
+    // Removes from folder the temporaries that saves of this program left when they were
+    // killed: never one a running save still holds, nor one made a moment ago.
+    static void RemoveLeftovers(const std::filesystem::path& folder);
+    static bool IsTemporaryName(const AnsiString& fileName);
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "core/Exception.h"
+#include "support/ChildRoles.h"
 #include "support/TSmallDisk.h"
 
 namespace
@@ -53,6 +54,13 @@ void Write(const QString& path, const QByteArray& bytes)
 QStringList FilesIn(const QString& folder)
 {
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// As if the file had been written an hour ago.
+void MakeOld(const QString& path)
+{
+    const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.toLocal8Bit().constData(), anHourAgo, 0), 0);
 }
 
 AnsiString MessageOf(const std::function<void()>& action)
@@ -173,4 +181,54 @@ TEST(AtomicFileTest, AFileOfSeveralNamesStaysAsItWasOnAFullDisk)
     disk.Free();
     AtomicFile::Save(path.toStdString(), QByteArray(40000, 'n'), AtomicFile::TAccess::UsersOwn);
     EXPECT_EQ(Read(other), QByteArray(40000, 'n'));
+}
+
+// The second program of the next case: a save of the file it is given, begun and held open
+// until the program is told to finish it or is killed.
+static const bool saveInFlightRegistered = ChildRoles::Register("save-in-flight", [] {
+    AtomicFile file(qEnvironmentVariable("QDB_CHILD_FILE").toStdString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(100000, 'n')) != 100000)
+        return 1;
+    std::printf("writing\n");
+    std::fflush(stdout);
+    char order[16] = {};
+    if (!std::fgets(order, sizeof order, stdin))
+        return 1;
+    file.Commit();
+    return 0;
+});
+
+// A save killed half-way leaves a temporary named as this program's; the next start removes it,
+// but never the temporary of a save another running program has in flight, nor a file of the
+// user's that merely looks like one.
+TEST(AtomicFileTest, TemporariesOfKilledSavesGoButOnesInFlightStay)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("big.sql");
+    Write(path, "the old text");
+    const QString usersOwn = folder.filePath("big.sql.k3x9q");
+    Write(usersOwn, "the user's own file");
+    MakeOld(usersOwn);
+    const auto saving = ChildRoles::Start("save-in-flight", {"QDB_CHILD_FILE=" + path});
+    ASSERT_EQ(ChildRoles::ReadLine(*saving), "writing");
+    QStringList temporaries = FilesIn(folder.path()).filter(".quendralith-save");
+    ASSERT_EQ(temporaries.size(), 1) << FilesIn(folder.path()).join(", ").toStdString();
+    const QString temporary = temporaries[0];
+    EXPECT_TRUE(temporary.startsWith(".big.sql.")) << temporary.toStdString();
+    EXPECT_TRUE(AtomicFile::IsTemporaryName(temporary.toStdString()));
+    MakeOld(folder.filePath(temporary)); // a long save, still running
+
+    AtomicFile::RemoveLeftovers(folder.path().toStdString());
+    EXPECT_TRUE(FilesIn(folder.path()).contains(temporary)) << "a save in flight keeps its file";
+
+    saving->kill();
+    ASSERT_TRUE(saving->waitForFinished(-1));
+    // A temporary a moment old may be one whose save has not taken hold of it yet.
+    const QString young = folder.filePath(".notes.sql.a1b2c3.quendralith-save");
+    Write(young, "just made");
+    AtomicFile::RemoveLeftovers(folder.path().toStdString());
+    EXPECT_EQ(FilesIn(folder.path()),
+              QStringList({".notes.sql.a1b2c3.quendralith-save", "big.sql", "big.sql.k3x9q"}));
+    EXPECT_EQ(Read(path), "the old text");
+    EXPECT_EQ(Read(usersOwn), "the user's own file");
 }
