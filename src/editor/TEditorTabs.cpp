@@ -1,8 +1,8 @@
 #include "editor/TEditorTabs.h"
 
+#include <filesystem>
 #include <utility>
 
-#include <QDir>
 #include <QFile>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -10,6 +10,7 @@
 #include "childwin/IUserPrompt.h"
 #include "childwin/TSynEdit.h"
 #include "core/Exception.h"
+#include "core/settings/AtomicFile.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileLock.h"
@@ -56,7 +57,11 @@ AnsiString TEditorTabs::WindowName() const
 
 void TEditorTabs::Open()
 {
-    QDir().mkpath(QString::fromStdString(TPreferences::Instance()->UserFolder + "files"));
+    // The data folder and its files/ are the user's alone, as the files in them are.
+    const std::filesystem::path data =
+        std::filesystem::path(TPreferences::Instance()->UserFolder).parent_path();
+    AtomicFile::MakeFolder(data);
+    AtomicFile::MakeFolder(data / "files");
 
     OpenSavedTabs();
     bool commandLineChose = false;

@@ -269,6 +269,19 @@ TEST_F(SQLEditorFilesTest, OnAFullDiskSavesSayWhyAndLeaveEveryFileAsItWas)
         EXPECT_TRUE(name.endsWith(".sql")) << "left behind: " << name.toStdString();
 }
 
+// The data folder and its files/, made by the first editor window, are the user's alone.
+TEST_F(SQLEditorFilesTest, TheDataFolderAndItsFilesAreOwnerOnly)
+{
+    TPreferences::Instance()->UserFolder = folder.path().toStdString() + "/share/Quendralith/";
+    OpenWindow();
+    for (const QString& made : {folder.path() + "/share/Quendralith", UserFile("")}) {
+        struct stat status {
+        };
+        ASSERT_EQ(::stat(made.toLocal8Bit().constData(), &status), 0) << made.toStdString();
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << made.toStdString();
+    }
+}
+
 // A file of the user's own, saved from a tab, keeps its mode and the names it has elsewhere.
 TEST_F(SQLEditorFilesTest, SavingAUsersFileKeepsItsModeAndItsOtherNames)
 {
