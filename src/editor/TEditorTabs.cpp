@@ -169,11 +169,14 @@ bool TEditorTabs::IsFileOpen(const AnsiString& path) const
 const TFile* TEditorTabs::TabHolding(const AnsiString& path)
 {
     const AnsiString name = TFile(path).Name;
-    // A file belongs to the one window whose tab holds it: no window writes another's file.
+    const AnsiString real = TFileLock::RealPath(path);
+    // A file belongs to the one window whose tab holds it: no window writes another's file,
+    // whether it reaches it by the same path or through a link.
     for (const T_ChildWin* child : T_ChildWin::OpenWindows())
         if (const auto* window = qobject_cast<const T_ChildSQL*>(child))
             for (const TTab& tab : window->Tabs().tabs_)
-                if (tab.File.Path == path || tab.File.Name == name)
+                if (tab.File.Path == path || tab.File.Name == name ||
+                    TFileLock::RealPath(tab.File.Path) == real)
                     return &tab.File;
     return nullptr;
 }

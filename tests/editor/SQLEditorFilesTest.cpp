@@ -351,8 +351,9 @@ TEST_F(SQLEditorFilesTest, AProgramKilledWhileSavingLeavesTheOldTextOrTheNew)
     EXPECT_TRUE(last == older.toLatin1() || last == newer.toLatin1()) << last.size();
 }
 
-// The second program of the next case: an editor window on the data folder it is given, with
-// the text typed into its first tab, kept open until it is told to quit.
+// The second program of the cases below: an editor window on the data folder it is given, with
+// the file QDB_CHILD_OPEN opened as a tab when it is set, and the text typed into its current
+// tab, kept open until it is told to quit.
 static const bool editorHolderRegistered = ChildRoles::Register("editor-window", [] {
     TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
     TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
@@ -360,8 +361,12 @@ static const bool editorHolderRegistered = ChildRoles::Register("editor-window",
     TStatusBar* bar = new TStatusBar();
     T_ChildSQL* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &bar, prompt);
     window->show();
+    if (const QString file = qEnvironmentVariable("QDB_CHILD_OPEN"); !file.isEmpty()) {
+        prompt->Files = {file.toStdString()};
+        window->actFileOpen->trigger();
+    }
     window->Editor->setText(qEnvironmentVariable("QDB_CHILD_TEXT"));
-    std::printf("holding %s\n", window->TabFile(0).Path.c_str());
+    std::printf("holding %s\n", window->TabFile(window->CurrentTab()).Path.c_str());
     std::fflush(stdout);
     char order[16] = {};
     if (!std::fgets(order, sizeof order, stdin))
@@ -415,4 +420,43 @@ TEST_F(SQLEditorFilesTest, ASecondProgramOnTheSameDataFolderWorksOnFilesOfItsOwn
     EXPECT_EQ(window->TabEditor(0)->text(), "select 'first program'");
     EXPECT_EQ(window->TabFile(1).Path, UserFile("temp2.sql").toStdString());
     EXPECT_EQ(window->TabEditor(1)->text(), "select 'second program'");
+}
+
+// A file and a link to it are one file: a program holding it through the link keeps it from a
+// second program that names the file itself, and from a second tab of its own.
+TEST_F(SQLEditorFilesTest, AFileHeldThroughALinkIsKeptFromTheFileItself)
+{
+    const QString real = folder.path() + "/ext/real.sql";
+    const QString link = UserFile("link.sql");
+    WriteBytes(real, "select 'as it was'");
+    QDir().mkpath(UserFile(""));
+    ASSERT_TRUE(QFile::link(real, link));
+    const auto first = ChildRoles::Start(
+        "editor-window",
+        {"QDB_CHILD_CONFIG=" + folder.path() + "/config",
+         "QDB_CHILD_DATA=" + QString::fromStdString(TPreferences::Instance()->UserFolder),
+         "QDB_CHILD_OPEN=" + link, "QDB_CHILD_TEXT=select 'first program'"});
+    ASSERT_EQ(ChildRoles::ReadLine(*first), "holding " + link);
+
+    OpenWindow();
+    errors.clear();
+    OpenFile(real);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "The file \"" + real.toStdString() + "\" is open in another running Quendralith.");
+    EXPECT_EQ(window->TabCount(), 1);
+    first->write("quit\n");
+    ASSERT_TRUE(first->waitForFinished(-1));
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_EQ(ReadBytes(real), "select 'first program'");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real) << "the link stays a link";
+
+    // Now free; but in one program, the link and the file still make one tab.
+    OpenFile(real);
+    ASSERT_EQ(window->TabCount(), 2);
+    OpenFile(link);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "There is a file with the given name already opened.\nPlease type a "
+                         "different one.");
+    EXPECT_EQ(window->TabCount(), 2);
 }
