@@ -389,9 +389,26 @@ void TEditorTabs::RenameCurrent()
     AnsiString name = tabSet_->tabText(index).toStdString();
     if (!prompt_.AskName(name, "New file name", "Change name to") || name.empty())
         return;
+    // A tab is renamed within its folder: a name with a path in it would lead anywhere.
+    if (name.find('/') != AnsiString::npos) {
+        ErrorBox::Show("The name " + Quoted(name) +
+                           " holds a \"/\": a tab is renamed within its folder, so its name "
+                           "cannot hold one.",
+                       "Error");
+        return;
+    }
     TFile renamed = tabs_[index].File;
     renamed.Rename(name);
     if (!IsFreeFor(&tabs_[index].File, renamed.Path))
+        return;
+    if (TFileLock::HeldElsewhere(renamed.Path))
+        throw Exception(HeldElsewhereText(renamed.Path));
+    // The tab's next save would replace a file of that name: as Save As does, ask first.
+    if (renamed.Path != tabs_[index].File.Path &&
+        QFile::exists(QString::fromStdString(renamed.Path)) &&
+        !prompt_.Confirm("The file " + Quoted(renamed.Path) +
+                             " already exists.\nDo you want to replace it?",
+                         "Confirmation", IUserPrompt::TButtons::YesNo))
         return;
     if (!tabs_[index].Disk->MoveTo(renamed.Path))
         throw Exception(HeldElsewhereText(renamed.Path));
