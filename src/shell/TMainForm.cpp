@@ -374,6 +374,11 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // The windows' work (the editor's texts) is kept first: a user who cancels keeps the program.
+    if (!windows_->MayCloseAll()) {
+        event->ignore();
+        return;
+    }
     try {
         for (const TManagedConnection& connection : TDatabaseManager::Instance()->Connections())
             if (!SettleTransaction(const_cast<TManagedConnection*>(&connection))) {

@@ -255,18 +255,67 @@ TEST_F(SQLEditorFilesTest, OnAFullDiskSavesSayWhyAndLeaveEveryFileAsItWas)
     EXPECT_EQ(ReadBytes(second), secondBefore);
 
     disk.Fill();
-    CloseWindow(); // quitting saves every tab
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_NE(errors[1].find("Cannot save \"" + temp.toStdString() + "\": No space left"),
-              AnsiString::npos)
-        << errors[1];
-    EXPECT_NE(errors[2].find("Cannot save \"" + second.toStdString() + "\": No space left"),
-              AnsiString::npos)
-        << errors[2];
+    // Closing saves every tab; each that cannot be saved is put to the user, who drops both.
+    prompt->Actions = {1, 1};
+    CloseWindow();
+    ASSERT_EQ(prompt->Asked.size(), 2u);
+    EXPECT_NE(
+        prompt->Asked[0].Text.find("Cannot save \"" + temp.toStdString() + "\": No space left"),
+        AnsiString::npos)
+        << prompt->Asked[0].Text;
+    EXPECT_NE(
+        prompt->Asked[1].Text.find("Cannot save \"" + second.toStdString() + "\": No space left"),
+        AnsiString::npos)
+        << prompt->Asked[1].Text;
+    EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(ReadBytes(temp), tempBefore);
     EXPECT_EQ(ReadBytes(second), secondBefore);
     for (const QString& name : QDir(UserFile("")).entryList(QDir::Files | QDir::Hidden))
         EXPECT_TRUE(name.endsWith(".sql")) << "left behind: " << name.toStdString();
+}
+
+// A text that cannot be saved as its window closes is not lost: the user cancels the close and
+// keeps it in its tab, or saves it elsewhere, or lets it go.
+TEST_F(SQLEditorFilesTest, ATextThatCannotBeSavedAtCloseIsKeptOrSavedElsewhere)
+{
+    TSmallDisk disk(256);
+    QDB_NEED_SMALL_DISK(disk);
+    TPreferences::Instance()->UserFolder = disk.Path().toStdString() + "/";
+    OpenWindow();
+    Type("select 'from the first day'");
+    CloseWindow();
+    const QString temp = UserFile("temp.sql");
+    const QByteArray before = ReadBytes(temp);
+
+    T_ChildSQL* open = OpenWindow();
+    QTest::keyClick(open->Editor, Qt::Key_End, Qt::ControlModifier);
+    Type(" -- and more");
+    disk.Fill();
+    open->close(); // answered Cancel
+    QApplication::processEvents();
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Text,
+              "Cannot save \"" + temp.toStdString() +
+                  "\": No space left on device. The file on disk was left as it was.\n\nSave the "
+                  "text elsewhere, discard it, or cancel and keep it in its tab?");
+    EXPECT_EQ(prompt->Asked[0].Actions,
+              (std::vector<AnsiString>{"Save As...", "Discard", "Cancel"}));
+    EXPECT_TRUE(open->isVisible()) << "the window stays";
+    EXPECT_EQ(open->Editor->text(), "select 'from the first day' -- and more");
+    EXPECT_TRUE(open->Editor->isModified());
+
+    // Save As, first cancelled in the file box (asked again), then to a folder with room.
+    const QString elsewhere = folder.path() + "/rescued.sql";
+    prompt->Actions = {0, 0};
+    prompt->Files = {"", elsewhere.toStdString()};
+    CloseWindow();
+    EXPECT_EQ(prompt->Asked.size(), 3u);
+    EXPECT_EQ(ReadBytes(elsewhere), "select 'from the first day' -- and more");
+    EXPECT_EQ(ReadBytes(temp), before);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    disk.Free();
+    OpenWindow();
+    EXPECT_EQ(window->TabFile(0).Path, elsewhere.toStdString()) << "the tab went with its text";
 }
 
 // The data folder and its files/, made by the first editor window, are the user's alone.

@@ -1,0 +1,166 @@
+// The editor's files where the main window meets them, with the program's own dialogs answered
+// as the user answers them: a quit with a text that cannot be saved, and a window of the main
+// window made active again after another program changed its file.
+#include <QAbstractButton>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMessageBox>
+#include <QTimer>
+#include <QToolBar>
+
+#include "MainFormFixture.h"
+#include "childwin/TSynEdit.h"
+#include "editor/T_ChildSQL.h"
+#include "support/ScreenClick.h"
+#include "support/TSmallDisk.h"
+
+namespace
+{
+
+QByteArray ReadBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+class EditorFilesInTheMainWindowOnDisplay : public MainFormFixture
+{
+  protected:
+    void SetUp() override
+    {
+        MainFormFixture::SetUp();
+        TChildFactories::Register(ChildKind::SQL, NewChildSQL);
+    }
+
+    void StartShown()
+    {
+        Start();
+        form->resize(1000, 700);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    }
+
+    T_ChildSQL* OpenEditor()
+    {
+        auto* editor = qobject_cast<T_ChildSQL*>(form->CreateChildSQL());
+        EXPECT_TRUE(editor);
+        QApplication::processEvents();
+        return editor;
+    }
+
+    // When the next question box shows: notes its text and clicks the button named so.
+    void AnswerNextBox(const QString& button)
+    {
+        QTimer::singleShot(20, form.get(), [this, button] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box) {
+                AnswerNextBox(button);
+                return;
+            }
+            asked.push_back(box->text());
+            for (QAbstractButton* shown : box->buttons())
+                if (shown->text() == button) {
+                    ScreenClick::Click(shown);
+                    return;
+                }
+            ADD_FAILURE() << "no button " << button.toStdString();
+            box->reject();
+        });
+    }
+
+    // When the next file box shows: the file is chosen, as its own Save button does.
+    void ChooseInNextFileBox(const QString& path)
+    {
+        QTimer::singleShot(20, form.get(), [this, path] {
+            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            if (!files) {
+                ChooseInNextFileBox(path);
+                return;
+            }
+            files->selectFile(path);
+            static_cast<QDialog*>(files)->accept();
+        });
+    }
+
+    std::vector<QString> asked;
+};
+
+} // namespace
+
+// A quit with a text its disk cannot take: the user keeps the program and the text, then saves
+// the text elsewhere and the quit goes on.
+TEST_F(EditorFilesInTheMainWindowOnDisplay, AQuitWithATextThatCannotBeSavedAsksFirst)
+{
+    TSmallDisk disk(256);
+    QDB_NEED_SMALL_DISK(disk);
+    TPreferences::Instance()->UserFolder = disk.Path().toStdString() + "/";
+    StartShown();
+    T_ChildSQL* editor = OpenEditor();
+    ASSERT_TRUE(editor);
+    QTest::keyClicks(editor->Editor, "select 'not to be lost'");
+    disk.Fill();
+
+    AnswerNextBox("Cancel");
+    form->close();
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_TRUE(asked[0].startsWith("Cannot save \"" + disk.Path() +
+                                    "/files/temp.sql\": No space "
+                                    "left on device."))
+        << asked[0].toStdString();
+    EXPECT_TRUE(form->isVisible()) << "the program stays";
+    EXPECT_EQ(editor->Editor->text(), "select 'not to be lost'");
+
+    const QString elsewhere = settingsFolder.path() + "/rescued.sql";
+    AnswerNextBox("Save As...");
+    ChooseInNextFileBox(elsewhere);
+    form->close();
+    EXPECT_EQ(asked.size(), 2u);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !form->isVisible(); })) << "the quit went on";
+    EXPECT_EQ(ReadBytes(elsewhere), "select 'not to be lost'");
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+}
+
+// Another program changes the file of an editor window while the user works in another window
+// of the program: coming back to the editor window tells of it.
+TEST_F(EditorFilesInTheMainWindowOnDisplay, ComingBackToAnEditorWindowTellsOfItsChangedFile)
+{
+    const QString path = userFolder.path() + "/files/report.sql";
+    QDir().mkpath(userFolder.path() + "/files");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("select 1");
+    }
+    TConfig::Instance()->OpenSection("Files\\01")->WriteString("Name", "report");
+    TConfig::Instance()->OpenSection("Files\\01")->WriteString("File", path.toStdString());
+    StartShown();
+    T_ChildSQL* first = OpenEditor();
+    ASSERT_TRUE(first);
+    ASSERT_EQ(first->TabFile(first->CurrentTab()).Path, path.toStdString());
+    T_ChildSQL* second = OpenEditor();
+    ASSERT_TRUE(second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->MDIArea()->activeSubWindow() == second; }));
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("select 'changed by another program'");
+    }
+
+    // The user goes back to the first window with its button on the windows bar.
+    auto* bar = form->findChild<QToolBar*>("MDIBar");
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return bar->actions().size() == 2 && ScreenClick::ButtonOf(bar, bar->actions().at(0));
+    }));
+    AnswerNextBox("Reload");
+    ScreenClick::ClickButtonOf(bar, bar->actions().at(0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.size() == 1; }));
+    EXPECT_TRUE(asked[0].startsWith("The file \"" + path +
+                                    "\" has been changed by another program since it was read."))
+        << asked[0].toStdString();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return first->Editor->text() == "select 'changed by another program'"; }));
+    EXPECT_EQ(form->MDIArea()->activeSubWindow(), first);
+}
