@@ -1,6 +1,8 @@
 // The editor's files where the main window meets them, with the program's own dialogs answered
 // as the user answers them: a quit with a text that cannot be saved, and a window of the main
 // window made active again after another program changed its file.
+#include <functional>
+
 #include <QAbstractButton>
 #include <QDir>
 #include <QFile>
@@ -51,15 +53,21 @@ class EditorFilesInTheMainWindowOnDisplay : public MainFormFixture
         return editor;
     }
 
+    // Does what answer says with the next dialog of its kind, once it shows.
+    template <class Dialog> void WhenNextShows(std::function<void(Dialog*)> answer)
+    {
+        QTimer::singleShot(20, form.get(), [this, answer] {
+            if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget()))
+                answer(dialog);
+            else
+                WhenNextShows<Dialog>(answer);
+        });
+    }
+
     // When the next question box shows: notes its text and clicks the button named so.
     void AnswerNextBox(const QString& button)
     {
-        QTimer::singleShot(20, form.get(), [this, button] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box) {
-                AnswerNextBox(button);
-                return;
-            }
+        WhenNextShows<QMessageBox>([this, button](QMessageBox* box) {
             asked.push_back(box->text());
             for (QAbstractButton* shown : box->buttons())
                 if (shown->text() == button) {
@@ -74,12 +82,7 @@ class EditorFilesInTheMainWindowOnDisplay : public MainFormFixture
     // When the next file box shows: the file is chosen, as its own Save button does.
     void ChooseInNextFileBox(const QString& path)
     {
-        QTimer::singleShot(20, form.get(), [this, path] {
-            auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            if (!files) {
-                ChooseInNextFileBox(path);
-                return;
-            }
+        WhenNextShows<QFileDialog>([path](QFileDialog* files) {
             files->selectFile(path);
             static_cast<QDialog*>(files)->accept();
         });
