@@ -188,9 +188,15 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     }
     ShowSettingsNotices();
     // Later ones (a settings file that can no longer be written) show as they come, once the
-    // handler that met them is over.
-    SettingsNotices::SetListener(
-        [this] { QTimer::singleShot(0, this, Guarded(this, &TMainForm::ShowSettingsNotices)); });
+    // handler that met them is over and no statement or connect is being waited for: the box
+    // would stand in the way of its running box.
+    noticesTimer_ = new QTimer(this);
+    noticesTimer_->setSingleShot(true);
+    noticesTimer_->setInterval(100);
+    connect(noticesTimer_, &QTimer::timeout, this, Guarded([this] {
+                TStatementWait::WhenFree(*noticesTimer_, [this] { ShowSettingsNotices(); });
+            }));
+    SettingsNotices::SetListener([this] { noticesTimer_->start(); });
     // A server that does not answer a connect is waited for as for a statement: the program
     // lives on and the running box comes.
     SetConnectWait([](const std::function<void()>& connect) { TStatementWait::Run(connect); });

@@ -19,6 +19,8 @@
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -33,6 +35,7 @@
 #include "core/settings/TSettingsStore.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/TStandard.h"
 #include "shell/TTips.h"
 #include "support/UserInput.h"
@@ -252,6 +255,33 @@ TEST_F(TMainFormTest, AtStartTheTemporariesOfKilledSavesGo)
     form.reset();
     QDir(elsewhere).removeRecursively();
     TPreferences::Instance()->UserFolder = savedUserFolder;
+}
+
+// A settings file that can no longer be written is told once in a box, but not over the running
+// box of a connect or statement being waited for: after it.
+TEST_F(TMainFormTest, ASettingsFileThatCannotBeWrittenIsToldOnceAfterAnyWait)
+{
+    auto form = Start();
+    boxes.clear();
+    std::ofstream(settingsFolder.path().toStdString() + "/blocker") << "a file, not a folder";
+    TSettingsStore::SetFolder(settingsFolder.path().toStdString() + "/blocker/Quendralith");
+    TConfig::Instance()->Close();
+    std::vector<AnsiString> boxesDuringTheWait = {"(not looked)"};
+    // A connect that writes a setting as it starts, then waits for a slow server.
+    QTimer::singleShot(0, form.get(), [] {
+        StoreInt(Preferences, "ConnectTimeout", 3); // fails, and is told
+        StoreInt(Preferences, "ConnectTimeout", 4); // fails, told already
+    });
+    QTimer::singleShot(1200, form.get(), [&] { boxesDuringTheWait = boxes; });
+    TStatementWait::Run([] { QThread::msleep(1500); });
+    EXPECT_TRUE(boxesDuringTheWait.empty()) << boxesDuringTheWait.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }));
+    QTest::qWait(300);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Quendralith|Cannot save \"" + settingsFolder.path().toStdString() +
+                            "/blocker/Quendralith/settings.json\": Not a directory. The file on "
+                            "disk was left as it was. The program goes on; settings changed until "
+                            "the file can be written are not kept.");
 }
 
 TEST_F(TMainFormTest, TheTipOfTheDayShowsBeforeTheWindowAndRemembersItsCheckBox)
