@@ -32,6 +32,14 @@ void WriteAsAnotherProgram(const QString& path, const QByteArray& bytes)
     ASSERT_EQ(file.write(bytes), bytes.size());
 }
 
+// What a log or a script does: a line added at the end, the file otherwise left as it is.
+void AppendAsAnotherProgram(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Append));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
 const std::vector<AnsiString> ChangedFileButtons{"Reload", "Overwrite", "Save As...", "Cancel"};
 constexpr int Reload = 0, Overwrite = 1, SaveElsewhere = 2;
 
@@ -87,7 +95,7 @@ TEST_F(ChangedOnDiskOnDisplay, ASaveAsksAndEachAnswerDoesWhatItSays)
 {
     OpenOnTheFile();
     TypeAtTheEnd("-- mine");
-    WriteAsAnotherProgram(path, "select 1\n-- theirs\n");
+    AppendAsAnotherProgram(path, "-- theirs\n");
     PressShortcut(Qt::Key_S); // answered Cancel
     ASSERT_EQ(prompt->Asked.size(), 1u);
     EXPECT_EQ(prompt->Asked[0].Text, Question());

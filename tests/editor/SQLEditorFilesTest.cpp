@@ -331,36 +331,50 @@ TEST_F(SQLEditorFilesTest, TheDataFolderAndItsFilesAreOwnerOnly)
     }
 }
 
-// A file of the user's own, saved from a tab, keeps its mode and the names it has elsewhere.
+// A file of the user's own, saved from a tab, keeps its mode and the names it has elsewhere:
+// one with a second name is rewritten in place, one with a single name replaced whole.
 TEST_F(SQLEditorFilesTest, SavingAUsersFileKeepsItsModeAndItsOtherNames)
 {
-    const QString folderOfTheUser = folder.path() + "/work";
-    const QString path = folderOfTheUser + "/report.sql";
-    const QString other = folderOfTheUser + "/shared/report.sql";
-    WriteBytes(path, "select 1");
-    QDir().mkpath(QFileInfo(other).path());
-    ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), 0664), 0);
-    ASSERT_EQ(::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()), 0);
-    const ino_t inode = StampOf(path).Inode;
-    OpenWindow();
-    OpenFile(path);
-    TypeLineAtTheEnd("from dual");
-    PressSave();
-    ASSERT_TRUE(errors.empty()) << errors.front();
-    EXPECT_EQ(ReadBytes(path), "select 1\nfrom dual");
-    EXPECT_EQ(ReadBytes(other), "select 1\nfrom dual") << "the other name sees the saved text";
-    EXPECT_EQ(StampOf(path).Inode, inode);
-    struct stat status {
+    struct TCase {
+        const char* Name;
+        mode_t Mode;
+        bool SecondName;
     };
-    ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &status), 0);
-    EXPECT_EQ(status.st_mode & 0777, 0664u);
-    EXPECT_EQ(status.st_nlink, 2u);
+    OpenWindow();
+    for (const TCase& kind : {TCase{"shared", 0664, true}, TCase{"alone", 0644, false}}) {
+        SCOPED_TRACE(kind.Name);
+        const QString path = folder.path() + "/work/" + kind.Name + ".sql";
+        const QString other = folder.path() + "/work/shared/" + kind.Name + ".sql";
+        WriteBytes(path, "select 1");
+        ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), kind.Mode), 0);
+        if (kind.SecondName) {
+            QDir().mkpath(QFileInfo(other).path());
+            ASSERT_EQ(::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()), 0);
+        }
+        const ino_t inode = StampOf(path).Inode;
+        OpenFile(path);
+        TypeLineAtTheEnd("from dual");
+        PressSave();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(ReadBytes(path), "select 1\nfrom dual");
+        struct stat status {
+        };
+        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, kind.Mode);
+        EXPECT_EQ(status.st_nlink, kind.SecondName ? 2u : 1u);
+        if (kind.SecondName) {
+            EXPECT_EQ(ReadBytes(other), "select 1\nfrom dual") << "the other name sees the text";
+            EXPECT_EQ(StampOf(path).Inode, inode);
+        }
+    }
     // A new file of the program's own is owner-only.
     const QString fresh = UserFile("fresh.sql");
     prompt->Files = {fresh.toStdString()};
     window->actFileNew->trigger();
     Type("select 2");
     PressSave();
+    struct stat status {
+    };
     ASSERT_EQ(::stat(fresh.toLocal8Bit().constData(), &status), 0);
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }

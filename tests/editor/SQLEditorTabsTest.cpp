@@ -285,13 +285,20 @@ TEST_F(SQLEditorTabsTest, RenamingOntoAnExistingFileAsksAndANameWithAPathIsRefus
     OpenWindow();
     Type("select 'temp'");
 
-    // Two folders up is the test's own folder: a name that got out would land there.
-    prompt->Names = {"../../escaped", "keep"};
+    // Two folders up is the test's own folder: a name that got out would land there; four up
+    // is further out still.
+    const std::vector<AnsiString> escapes{"../../escaped", "../../../../escaped"};
+    prompt->Names = {escapes.begin(), escapes.end()};
+    prompt->Names.push_back("keep");
     prompt->Answers = {false};
-    window->actFileRename->trigger();
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0], "The name \"../../escaped\" holds a \"/\": a tab is renamed within "
-                         "its folder, so its name cannot hold one.");
+    for (const AnsiString& escape : escapes) {
+        window->actFileRename->trigger();
+        ASSERT_FALSE(errors.empty()) << escape;
+        EXPECT_EQ(errors.back(), "The name \"" + escape +
+                                     "\" holds a \"/\": a tab is renamed within its folder, so "
+                                     "its name cannot hold one.");
+    }
+    ASSERT_EQ(errors.size(), 2u);
     window->actFileRename->trigger();
     ASSERT_EQ(prompt->Asked.size(), 1u);
     EXPECT_EQ(prompt->Asked[0].Text,
@@ -310,6 +317,9 @@ TEST_F(SQLEditorTabsTest, RenamingOntoAnExistingFileAsksAndANameWithAPathIsRefus
     PressShortcut(Qt::Key_S);
     EXPECT_EQ(FileText(files + "keep.sql"), "select 'temp' -- renamed");
     CloseWindow();
-    EXPECT_EQ(errors.size(), 1u);
-    EXPECT_FALSE(QFile::exists(folder.path() + "/escaped.sql"));
+    EXPECT_EQ(errors.size(), 2u);
+    for (const AnsiString& escape : escapes)
+        EXPECT_FALSE(
+            QFile::exists(QDir::cleanPath(QString::fromStdString(files + escape) + ".sql")))
+            << escape;
 }

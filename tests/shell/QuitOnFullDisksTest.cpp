@@ -7,9 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QRegularExpression>
 #include <QSocketNotifier>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
@@ -29,7 +31,8 @@ void PrintLine(const char* kind, const QString& text)
 }
 
 // The main window on the folders it is given, its boxes and warnings told on standard output.
-// It says "shown", then quits at a signal or at the line "close" (the window's close button).
+// It says "shown", then quits at a signal or at the line "close" (what Alt+F4 or the title bar's
+// close button has the window system send).
 const bool mainWindowRegistered = ChildRoles::Register("main-window", [] {
     TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
     TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
@@ -48,8 +51,10 @@ const bool mainWindowRegistered = ChildRoles::Register("main-window", [] {
     QSocketNotifier orders(0, QSocketNotifier::Read);
     QObject::connect(&orders, &QSocketNotifier::activated, &form, [&form] {
         char line[64] = {};
-        if (std::fgets(line, sizeof line, stdin) && QByteArray(line).trimmed() == "close")
-            form.close();
+        if (std::fgets(line, sizeof line, stdin) && QByteArray(line).trimmed() == "close") {
+            QCloseEvent close;
+            QApplication::sendEvent(form.windowHandle(), &close);
+        }
     });
     PrintLine("state", "shown");
     QApplication::exec();
