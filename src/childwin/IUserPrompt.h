@@ -18,7 +18,7 @@ class IUserPrompt
     // A question with Yes, No and Cancel buttons; closing the box is Cancel.
     virtual TChoice Choose(const AnsiString& text, const AnsiString& caption) = 0;
     // A question whose buttons name what each does, the last one Cancel: the position of the
-    // button chosen; closing the box is the last.
+    // button chosen. Enter and closing the box choose the last, which leaves things as they are.
     virtual int ChooseAction(const AnsiString& text, const AnsiString& caption,
                              const std::vector<AnsiString>& buttons) = 0;
     // The chosen path of an existing SQL file; empty when cancelled.

@@ -48,7 +48,8 @@ int TDialogPrompt::ChooseAction(const AnsiString& text, const AnsiString& captio
                                       last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
     }
     if (!shown.empty()) {
-        box.setDefaultButton(qobject_cast<QPushButton*>(shown.front()));
+        // A reflex Enter gives up nobody's text: neither the tab's nor the file's.
+        box.setDefaultButton(qobject_cast<QPushButton*>(shown.back()));
         box.setEscapeButton(shown.back());
     }
     box.exec();

@@ -41,7 +41,7 @@ void AppendAsAnotherProgram(const QString& path, const QByteArray& bytes)
 }
 
 const std::vector<AnsiString> ChangedFileButtons{"Reload", "Overwrite", "Save As...", "Cancel"};
-constexpr int Reload = 0, Overwrite = 1, SaveElsewhere = 2;
+constexpr int Reload = 0, Overwrite = 1, SaveElsewhere = 2, Cancel = 3;
 
 class ChangedOnDiskOnDisplay : public SQLEditorWindowFixture
 {
@@ -179,11 +179,19 @@ TEST_F(ChangedOnDiskOnDisplay, ComingBackToTheWindowTellsOfAChangeOnce)
     EXPECT_EQ(ReadBytes(path), "select 'theirs again'\n-- mine");
 }
 
-// With the dialogs themselves: the question's buttons as the user sees and clicks them.
+// With the dialogs themselves: the question's buttons as the user sees and clicks them; Enter
+// takes Cancel, so that a reflex drops neither the tab's text nor the file's.
 TEST_F(ChangedOnDiskOnDisplay, TheQuestionShowsItsFourButtons)
 {
     OpenOnTheFile();
     TDialogPrompt dialogs(window);
+    QTimer::singleShot(0, [] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    EXPECT_EQ(dialogs.ChooseAction(Question(), "Confirmation", ChangedFileButtons), Cancel);
+
     QStringList shown;
     QTimer::singleShot(0, [&] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
