@@ -40,6 +40,12 @@ class TAgreeingPrompt : public IUserPrompt
   public:
     bool Confirm(const AnsiString&, const AnsiString&, TButtons) override { return true; }
     TChoice Choose(const AnsiString&, const AnsiString&) override { return TChoice::Yes; }
+    // A question about the tab's file (none comes up here) leaves things as they are.
+    int ChooseAction(const AnsiString&, const AnsiString&,
+                     const std::vector<AnsiString>& buttons) override
+    {
+        return int(buttons.size()) - 1;
+    }
     AnsiString ChooseOpenFile() override { return {}; }
     AnsiString ChooseSaveFile(const AnsiString&) override { return {}; }
     bool AskName(AnsiString&, const AnsiString&, const AnsiString&) override { return false; }

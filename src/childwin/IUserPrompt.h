@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 #include "core/AnsiString.h"
 
 // The questions and choices the editor windows put to the user. The application answers
@@ -15,6 +17,10 @@ class IUserPrompt
     virtual bool Confirm(const AnsiString& text, const AnsiString& caption, TButtons buttons) = 0;
     // A question with Yes, No and Cancel buttons; closing the box is Cancel.
     virtual TChoice Choose(const AnsiString& text, const AnsiString& caption) = 0;
+    // A question whose buttons name what each does, the last one Cancel: the position of the
+    // button chosen. Enter and closing the box choose the last, which leaves things as they are.
+    virtual int ChooseAction(const AnsiString& text, const AnsiString& caption,
+                             const std::vector<AnsiString>& buttons) = 0;
     // The chosen path of an existing SQL file; empty when cancelled.
     virtual AnsiString ChooseOpenFile() = 0;
     // The chosen path to save to, proposed as startName; empty when cancelled.

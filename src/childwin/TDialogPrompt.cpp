@@ -1,7 +1,10 @@
 #include "childwin/TDialogPrompt.h"
 
+#include <algorithm>
+
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include "childwin/T_ChangeName.h"
 
@@ -31,6 +34,27 @@ IUserPrompt::TChoice TDialogPrompt::Choose(const AnsiString& text, const AnsiStr
     if (answer == QMessageBox::Yes)
         return TChoice::Yes;
     return answer == QMessageBox::No ? TChoice::No : TChoice::Cancel;
+}
+
+int TDialogPrompt::ChooseAction(const AnsiString& text, const AnsiString& caption,
+                                const std::vector<AnsiString>& buttons)
+{
+    QMessageBox box(QMessageBox::Question, QString::fromStdString(caption),
+                    QString::fromStdString(text), QMessageBox::NoButton, owner_);
+    std::vector<QAbstractButton*> shown;
+    for (std::size_t index = 0; index < buttons.size(); ++index) {
+        const bool last = index + 1 == buttons.size();
+        shown.push_back(box.addButton(QString::fromStdString(buttons[index]),
+                                      last ? QMessageBox::RejectRole : QMessageBox::AcceptRole));
+    }
+    if (!shown.empty()) {
+        // A reflex Enter gives up nobody's text: neither the tab's nor the file's.
+        box.setDefaultButton(qobject_cast<QPushButton*>(shown.back()));
+        box.setEscapeButton(shown.back());
+    }
+    box.exec();
+    const auto chosen = std::find(shown.begin(), shown.end(), box.clickedButton());
+    return chosen == shown.end() ? int(buttons.size()) - 1 : int(chosen - shown.begin());
 }
 
 AnsiString TDialogPrompt::ChooseOpenFile()

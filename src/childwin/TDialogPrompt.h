@@ -12,6 +12,8 @@ class TDialogPrompt : public IUserPrompt
 
     bool Confirm(const AnsiString& text, const AnsiString& caption, TButtons buttons) override;
     TChoice Choose(const AnsiString& text, const AnsiString& caption) override;
+    int ChooseAction(const AnsiString& text, const AnsiString& caption,
+                     const std::vector<AnsiString>& buttons) override;
     AnsiString ChooseOpenFile() override;
     AnsiString ChooseSaveFile(const AnsiString& startName) override;
     bool AskName(AnsiString& value, const AnsiString& caption, const AnsiString& label) override;

@@ -68,6 +68,9 @@ class T_ChildWin : public QMdiSubWindow
     // at once, not the control that had it before.
     void TakeKeyboard();
 
+    // Whether the window may close now: a window holding work it cannot keep asks the user
+    // first; false keeps it open (and the program with it, when it is quitting).
+    virtual bool FormCloseQuery() { return true; }
     void FormClose();
     void FormDestroy();
     void miHideClick();

@@ -1,8 +1,9 @@
 #include "editor/TEditorTabs.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <utility>
 
-#include <QDir>
 #include <QFile>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -10,6 +11,8 @@
 #include "childwin/IUserPrompt.h"
 #include "childwin/TSynEdit.h"
 #include "core/Exception.h"
+#include "core/TScopeExit.h"
+#include "core/settings/AtomicFile.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileLock.h"
@@ -56,7 +59,11 @@ AnsiString TEditorTabs::WindowName() const
 
 void TEditorTabs::Open()
 {
-    QDir().mkpath(QString::fromStdString(TPreferences::Instance()->UserFolder + "files"));
+    // The data folder and its files/ are the user's alone, as the files in them are.
+    const std::filesystem::path data =
+        std::filesystem::path(TPreferences::Instance()->UserFolder).parent_path();
+    AtomicFile::MakeFolder(data);
+    AtomicFile::MakeFolder(data / "files");
 
     OpenSavedTabs();
     bool commandLineChose = false;
@@ -164,11 +171,14 @@ bool TEditorTabs::IsFileOpen(const AnsiString& path) const
 const TFile* TEditorTabs::TabHolding(const AnsiString& path)
 {
     const AnsiString name = TFile(path).Name;
-    // A file belongs to the one window whose tab holds it: no window writes another's file.
+    const AnsiString real = TFileLock::RealPath(path);
+    // A file belongs to the one window whose tab holds it: no window writes another's file,
+    // whether it reaches it by the same path or through a link.
     for (const T_ChildWin* child : T_ChildWin::OpenWindows())
         if (const auto* window = qobject_cast<const T_ChildSQL*>(child))
             for (const TTab& tab : window->Tabs().tabs_)
-                if (tab.File.Path == path || tab.File.Name == name)
+                if (tab.File.Path == path || tab.File.Name == name ||
+                    TFileLock::RealPath(tab.File.Path) == real)
                     return &tab.File;
     return nullptr;
 }
@@ -189,19 +199,38 @@ bool TEditorTabs::LoadFileTab(const TFile& file)
         return false;
     if (!disk->Take())
         throw Exception(HeldElsewhereText(file.Path));
-    const bool exact = disk->Exact();
     const QString lineEnd = disk->Format().LineEnd;
     TSynEdit* editor = CreateTabEditor(file, std::move(disk));
     editor->SetWholeText(*text);
     editor->SetLineEnd(lineEnd);
     editor->setCursorPosition(std::max(editor->lines() - 1, 0), 0);
-    if (!exact)
-        ErrorBox::Show("The file " + Quoted(file.Path) + " is not valid " +
-                           TTextFile::NameOf(tabs_.back().Disk->Format().Encoding).toStdString() +
+    WarnIfNotExact(*tabs_.back().Disk);
+    return true;
+}
+
+void TEditorTabs::WarnIfNotExact(const TTabFile& disk)
+{
+    if (!disk.Exact())
+        ErrorBox::Show("The file " + Quoted(disk.Path()) + " is not valid " +
+                           TTextFile::NameOf(disk.Format().Encoding).toStdString() +
                            " text: what could not be read shows as \uFFFD. It is written back "
                            "only when you save it yourself.",
                        "Warning");
-    return true;
+}
+
+void TEditorTabs::ReloadTab(int index)
+{
+    TTab& tab = tabs_.at(index);
+    const std::optional<QString> text = tab.Disk->Read();
+    if (!text)
+        return;
+    int line = 0, column = 0;
+    tab.Editor->getCursorPosition(&line, &column);
+    tab.Editor->SetWholeText(*text);
+    tab.Editor->SetLineEnd(tab.Disk->Format().LineEnd);
+    tab.Editor->setCursorPosition(std::min(line, std::max(tab.Editor->lines() - 1, 0)), 0);
+    tab.Dropped = false;
+    WarnIfNotExact(*tab.Disk);
 }
 
 TSynEdit* TEditorTabs::CreateTabEditor(const TFile& file, std::unique_ptr<TTabFile> disk)
@@ -235,16 +264,74 @@ int TEditorTabs::FileEntryOf(const TFile& file)
 bool TEditorTabs::TabNeedsSaving(int index, bool byUser) const
 {
     const TTab& tab = tabs_.at(index);
-    // An unchanged file is never written again: its bytes, times and owner stay as they are.
-    if (tab.Disk->Exists() && !tab.Editor->isModified())
+    // An unchanged file is never written again: its bytes, times and owner stay as they are;
+    // nor is a text the user chose to drop.
+    if ((tab.Disk->Exists() || tab.Dropped) && !tab.Editor->isModified())
         return false;
     return tab.Disk->Exact() || byUser;
 }
 
 void TEditorTabs::SaveTab(int index, bool byUser)
 {
-    if (TabNeedsSaving(index, byUser))
+    if (TabNeedsSaving(index, byUser) && SettleChangedFile(index) == TWriteStep::Write)
         WriteTab(index);
+}
+
+TEditorTabs::TWriteStep TEditorTabs::SettleChangedFile(int index)
+{
+    if (!tabs_.at(index).Disk->ChangedOnDisk())
+        return TWriteStep::Write;
+    switch (AskAboutChangedFile(index)) {
+    case TChangedFileAnswer::Reload:
+        ReloadTab(index);
+        return TWriteStep::Settled;
+    case TChangedFileAnswer::Overwrite:
+        return TWriteStep::Write;
+    case TChangedFileAnswer::SaveElsewhere:
+        return SaveTabAs(index) ? TWriteStep::Settled : TWriteStep::Cancelled;
+    case TChangedFileAnswer::Keep:
+        break;
+    }
+    return TWriteStep::Cancelled;
+}
+
+TEditorTabs::TChangedFileAnswer TEditorTabs::AskAboutChangedFile(int index)
+{
+    Select(index);
+    TTabFile& disk = *tabs_.at(index).Disk;
+    disk.TellChange();
+    return TChangedFileAnswer(prompt_.ChooseAction(
+        "The file " + Quoted(disk.Path()) +
+            " has been changed by another program since it was read.\n\nReload it (the text in "
+            "the tab gives way to the file's), overwrite it with the text in the tab, or save "
+            "the text in the tab elsewhere?",
+        "Confirmation", {"Reload", "Overwrite", "Save As...", "Cancel"}));
+}
+
+void TEditorTabs::NoticeChangesOnDisk()
+{
+    // The question's own box gives the window back as it closes: one round at a time.
+    if (noticing_)
+        return;
+    noticing_ = true;
+    const TScopeExit done([this] { noticing_ = false; });
+    for (int index = 0; index < Count(); ++index) {
+        if (!tabs_[index].Disk->ChangedSinceTold())
+            continue;
+        switch (AskAboutChangedFile(index)) {
+        case TChangedFileAnswer::Reload:
+            ReloadTab(index);
+            break;
+        case TChangedFileAnswer::Overwrite:
+            WriteTab(index);
+            break;
+        case TChangedFileAnswer::SaveElsewhere:
+            SaveTabAs(index);
+            break;
+        case TChangedFileAnswer::Keep:
+            break; // asked again when the tab is saved
+        }
+    }
 }
 
 void TEditorTabs::WriteTab(int index)
@@ -256,7 +343,7 @@ void TEditorTabs::WriteTab(int index)
 
 void TEditorTabs::BeginTabSave(int index)
 {
-    if (!TabNeedsSaving(index, false))
+    if (!TabNeedsSaving(index, false) || SettleChangedFile(index) != TWriteStep::Write)
         return;
     const TTab& tab = tabs_.at(index);
     tab.Disk->BeginWrite(TextToWrite(tab));
@@ -293,30 +380,76 @@ QString TEditorTabs::TextToWrite(const TTab& tab)
     return text;
 }
 
-void TEditorTabs::KeepTabText(int index)
+bool TEditorTabs::KeepTab(int index)
 {
     const TTab& tab = tabs_.at(index);
     const bool ask = !tab.Disk->Exact() && tab.Editor->isModified();
-    SaveTab(index, ask && prompt_.Confirm("The text of " + Quoted(tab.Disk->Path()) +
-                                              " has changed, but the file could not be read "
-                                              "exactly: what could not be read would be "
-                                              "written as \uFFFD.\nSave it?",
-                                          "Confirmation", IUserPrompt::TButtons::YesNo));
+    const bool byUser = ask && prompt_.Confirm("The text of " + Quoted(tab.Disk->Path()) +
+                                                   " has changed, but the file could not be read "
+                                                   "exactly: what could not be read would be "
+                                                   "written as \uFFFD.\nSave it?",
+                                               "Confirmation", IUserPrompt::TButtons::YesNo);
+    if (!TabNeedsSaving(index, byUser))
+        return true;
+    for (bool elsewhere = false;;) {
+        try {
+            if (elsewhere && SaveTabAs(index))
+                return true;
+            switch (SettleChangedFile(index)) {
+            case TWriteStep::Write:
+                WriteTab(index);
+                return true;
+            case TWriteStep::Settled:
+                return true;
+            case TWriteStep::Cancelled:
+                return false;
+            }
+        } catch (const std::exception& error) {
+            switch (AskAboutUnsavedText(index, error.what())) {
+            case TUnsavedTextAnswer::SaveElsewhere:
+                elsewhere = true;
+                break;
+            case TUnsavedTextAnswer::Discard:
+                DropText(index);
+                return true;
+            case TUnsavedTextAnswer::Keep:
+                return false;
+            }
+        }
+    }
+}
+
+TEditorTabs::TUnsavedTextAnswer TEditorTabs::AskAboutUnsavedText(int index,
+                                                                 const AnsiString& reason)
+{
+    Select(index);
+    return TUnsavedTextAnswer(prompt_.ChooseAction(
+        ErrorBox::ApplicationText(reason) +
+            "\n\nSave the text elsewhere, discard it, or cancel and keep it in its tab?",
+        "Confirmation", {"Save As...", "Discard", "Cancel"}));
+}
+
+void TEditorTabs::DropText(int index)
+{
+    tabs_.at(index).Editor->setModified(false);
+    tabs_.at(index).Dropped = true;
+}
+
+bool TEditorTabs::KeepAllTabs()
+{
+    for (int index = 0; index < Count(); ++index)
+        if (!KeepTab(index))
+            return false;
+    return true;
 }
 
 void TEditorTabs::KeepAll()
 {
-    // Every tab keeps its text in its own file, not the current one alone, and its entry names
-    // this window for the next start's desktop.
-    for (int index = 0; index < Count(); ++index) {
-        try {
-            KeepTabText(index);
-        } catch (const std::exception& error) {
-            ErrorBox::Show(ErrorBox::ApplicationText(error.what()), TConfig::ApplicationTitle);
-        }
+    // Every tab's entry names this window for the next start's desktop; the texts were kept
+    // in their files as the window was asked to close (KeepAllTabs).
+    for (int index = 0; index < Count(); ++index)
         if (const int entry = FileEntryOf(tabs_[index].File); entry >= 0)
             TFileManager::Instance()->FileAt(entry).Window = WindowName();
-    }
     TConfig::Instance()->OpenSection(SQLEditSection)->WriteInteger("TabIndex", Current());
     TFileManager::Instance()->SaveFiles();
 }
@@ -354,8 +487,9 @@ void TEditorTabs::CloseCurrent()
     if (Count() <= 1)
         return;
     const int index = Current();
-    // The tab's text is kept in its own file before the tab goes.
-    KeepTabText(index);
+    // The tab's text is kept in its own file before the tab goes, or the tab stays.
+    if (!KeepTab(index))
+        return;
     ready_ = false;
     if (const int entry = FileEntryOf(tabs_[index].File); entry >= 0)
         TFileManager::Instance()->RemoveFile(entry);
@@ -381,9 +515,26 @@ void TEditorTabs::RenameCurrent()
     AnsiString name = tabSet_->tabText(index).toStdString();
     if (!prompt_.AskName(name, "New file name", "Change name to") || name.empty())
         return;
+    // A tab is renamed within its folder: a name with a path in it would lead anywhere.
+    if (name.find('/') != AnsiString::npos) {
+        ErrorBox::Show("The name " + Quoted(name) +
+                           " holds a \"/\": a tab is renamed within its folder, so its name "
+                           "cannot hold one.",
+                       "Error");
+        return;
+    }
     TFile renamed = tabs_[index].File;
     renamed.Rename(name);
     if (!IsFreeFor(&tabs_[index].File, renamed.Path))
+        return;
+    if (TFileLock::HeldElsewhere(renamed.Path))
+        throw Exception(HeldElsewhereText(renamed.Path));
+    // The tab's next save would replace a file of that name: as Save As does, ask first.
+    if (renamed.Path != tabs_[index].File.Path &&
+        QFile::exists(QString::fromStdString(renamed.Path)) &&
+        !prompt_.Confirm("The file " + Quoted(renamed.Path) +
+                             " already exists.\nDo you want to replace it?",
+                         "Confirmation", IUserPrompt::TButtons::YesNo))
         return;
     if (!tabs_[index].Disk->MoveTo(renamed.Path))
         throw Exception(HeldElsewhereText(renamed.Path));
@@ -397,10 +548,14 @@ void TEditorTabs::RenameCurrent()
 
 void TEditorTabs::SaveCurrentAs()
 {
-    const int index = Current();
+    SaveTabAs(Current());
+}
+
+bool TEditorTabs::SaveTabAs(int index)
+{
     const AnsiString path = prompt_.ChooseSaveFile(tabSet_->tabText(index).toStdString());
     if (path.empty() || !IsFreeFor(&tabs_[index].File, path))
-        return;
+        return false;
     if (!tabs_[index].Disk->MoveTo(path))
         throw Exception(HeldElsewhereText(path));
     const int entry = FileEntryOf(tabs_[index].File);
@@ -411,4 +566,5 @@ void TEditorTabs::SaveCurrentAs()
     tabSet_->setTabText(index, QString::fromStdString(tabs_[index].File.Name));
     tabSet_->setTabToolTip(index, QString::fromStdString(path));
     WriteTab(index);
+    return true;
 }

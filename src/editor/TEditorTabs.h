@@ -44,8 +44,15 @@ class TEditorTabs
     // line, or else a free temporary file; the tab saved as current is selected unless the
     // command line chose one.
     void Open();
-    // Every tab keeps its text in its file and its entry names the window, for the next start.
+    // Before the window closes (or the program quits): every tab's text is kept in its file, or
+    // saved elsewhere or dropped as the user chooses where that file cannot be written or
+    // another program changed it; false when the user cancels, the window then staying.
+    bool KeepAllTabs();
+    // As the window goes: every tab's entry names the window, for the next start.
     void KeepAll();
+    // The window is the user's again: a tab's file that another program changed since it was
+    // read is put to the user (reload, overwrite, save elsewhere), once for each change.
+    void NoticeChangesOnDisk();
 
     int Count() const { return int(tabs_.size()); }
     int Current() const;
@@ -66,12 +73,15 @@ class TEditorTabs
 
     void NewFile();
     void OpenFile();
-    // The current tab goes, its text kept in its file; the last tab stays.
+    // The current tab goes, its text kept in its file (KeepTab); the last tab stays.
     void CloseCurrent();
     void RenameCurrent();
     void SaveCurrentAs();
+    // Moves a tab to a file the user chooses and writes it there; false when the user cancels.
+    bool SaveTabAs(int index);
     // Writes a tab's text to its file when it changed, or when there is no file yet. A file
-    // that could not be read exactly is written only when byUser (the user's own save).
+    // that could not be read exactly is written only when byUser (the user's own save); one
+    // that another program changed since it was read, only as the user chooses.
     void SaveTab(int index, bool byUser);
     // SaveTab's write for a run, on a thread of its own while the statement runs; FinishTabSave
     // waits for it and shows its error (the text then still marked changed).
@@ -83,7 +93,15 @@ class TEditorTabs
         TSynEdit* Editor;
         TFile File;
         std::unique_ptr<TTabFile> Disk;
+        // The user chose to close without this text: it is not written unless changed again.
+        bool Dropped = false;
     };
+    // The buttons of the question about a file another program changed, in their order.
+    enum class TChangedFileAnswer { Reload, Overwrite, SaveElsewhere, Keep };
+    // The buttons of the question about a text that cannot be written, in their order.
+    enum class TUnsavedTextAnswer { SaveElsewhere, Discard, Keep };
+    // Where a write of a tab stands once a change by another program is settled.
+    enum class TWriteStep { Write, Settled, Cancelled };
 
     void OpenSavedTabs();
     // LoadFileTab with its error shown, not raised.
@@ -99,9 +117,19 @@ class TEditorTabs
     // The tab's text, its file made UTF-8 first when its encoding cannot hold it and the user
     // agrees.
     QString TextToWrite(const TTab& tab);
-    // Before a tab goes: its text is kept in its file; a changed file that could not be read
-    // exactly is written only when the user agrees.
-    void KeepTabText(int index);
+    static void WarnIfNotExact(const TTabFile& disk);
+    // The tab's text gives way to its file's.
+    void ReloadTab(int index);
+    // A file another program changed since it was read: the user chooses, and is not asked
+    // again at the window's activation for the same change.
+    TWriteStep SettleChangedFile(int index);
+    TChangedFileAnswer AskAboutChangedFile(int index);
+    // Before a tab goes: its text is kept in its file (a changed file that could not be read
+    // exactly only when the user agrees); one that cannot be written is saved elsewhere or
+    // dropped as the user chooses. False when the user cancels.
+    bool KeepTab(int index);
+    TUnsavedTextAnswer AskAboutUnsavedText(int index, const AnsiString& reason);
+    void DropText(int index);
     static const TFile* TabHolding(const AnsiString& path);
     // True when no tab but tabFile's holds path; otherwise the user is told and it is false.
     static bool IsFreeFor(const TFile* tabFile, const AnsiString& path);
@@ -120,4 +148,6 @@ class TEditorTabs
     // The tab file a run is writing, until FinishTabSave.
     TTabFile* savingTab_ = nullptr;
     bool ready_ = true;
+    // While NoticeChangesOnDisk asks.
+    bool noticing_ = false;
 };

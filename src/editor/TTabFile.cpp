@@ -1,11 +1,45 @@
 #include "editor/TTabFile.h"
 
+#include <sys/stat.h>
+#include <utility>
+
 #include <QFile>
 
 #include "core/Exception.h"
 #include "core/settings/AtomicFile.h"
 
-TTabFile::TTabFile(AnsiString path) : path_(std::move(path)) {}
+TTabFile::TTabFile(AnsiString path) : path_(std::move(path)), stamp_(StampNow()), told_(stamp_) {}
+
+TTabFile::TStamp TTabFile::StampOf(const struct stat& status)
+{
+    return {true, status.st_dev, status.st_ino, status.st_size,
+            status.st_mtim.tv_sec * 1000000000LL + status.st_mtim.tv_nsec};
+}
+
+TTabFile::TStamp TTabFile::StampNow() const
+{
+    struct stat status {
+    };
+    return ::stat(path_.c_str(), &status) == 0 ? StampOf(status) : TStamp{};
+}
+
+bool TTabFile::ChangedOnDisk() const
+{
+    if (writing_.valid())
+        return false;
+    const TStamp now = StampNow();
+    return now.Exists && now != stamp_;
+}
+
+bool TTabFile::ChangedSinceTold() const
+{
+    return ChangedOnDisk() && StampNow() != told_;
+}
+
+void TTabFile::TellChange()
+{
+    told_ = StampNow();
+}
 
 bool TTabFile::Take()
 {
@@ -22,6 +56,8 @@ bool TTabFile::MoveTo(const AnsiString& path)
         return false;
     lock_ = std::move(lock);
     path_ = path;
+    // Whatever is at the new path now, the user chose to write over it.
+    stamp_ = told_ = StampNow();
     return true;
 }
 
@@ -37,6 +73,10 @@ std::optional<QString> TTabFile::Read()
         return std::nullopt;
     if (!file.open(QIODevice::ReadOnly))
         throw Exception("Cannot open file \"" + path_ + "\": " + file.errorString().toStdString());
+    // Noted before reading: a change made while it is read shows as one at the next save.
+    struct stat status {
+    };
+    stamp_ = told_ = ::fstat(file.handle(), &status) == 0 ? StampOf(status) : TStamp{};
     TTextFile text = TTextFile::Decode(file.readAll());
     format_ = text.Format;
     exact_ = text.Exact;
@@ -57,31 +97,38 @@ void TTabFile::UseUtf8()
 void TTabFile::Write(const QString& text)
 {
     SettleWrite();
-    AtomicFile::Save(path_, Encoded(text));
+    AtomicFile::Save(path_, Encoded(text), AtomicFile::TAccess::UsersOwn);
     exact_ = true;
+    stamp_ = told_ = StampNow();
 }
 
 void TTabFile::BeginWrite(const QString& text)
 {
     SettleWrite();
-    writing_ = std::async(std::launch::async,
-                          [path = path_, bytes = Encoded(text)] { AtomicFile::Save(path, bytes); });
+    writing_ = std::async(std::launch::async, [path = path_, bytes = Encoded(text)] {
+        AtomicFile::Save(path, bytes, AtomicFile::TAccess::UsersOwn);
+    });
 }
 
 void TTabFile::FinishWrite()
 {
     if (!writing_.valid())
         return;
-    writing_.get();
+    std::exchange(writing_, {}).get();
     exact_ = true;
+    stamp_ = told_ = StampNow();
 }
 
 void TTabFile::SettleWrite()
 {
-    // The newer text is written next: a failure of the older write no longer matters.
-    if (writing_.valid())
-        writing_.wait();
-    writing_ = {};
+    if (!writing_.valid())
+        return;
+    try {
+        std::exchange(writing_, {}).get();
+        stamp_ = told_ = StampNow();
+    } catch (...) {
+        // The newer text is written next: a failure of the older write no longer matters.
+    }
 }
 
 QByteArray TTabFile::Encoded(const QString& text) const

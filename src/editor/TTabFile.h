@@ -3,6 +3,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <sys/stat.h>
 
 #include <QString>
 
@@ -12,8 +13,9 @@
 
 // The file behind one tab of the SQL editor: kept from other running programs by a lock beside
 // it, read in its own encoding and written back in it (byte-order mark and line ends too),
-// owner-only, whole or not at all. A file that could not be read exactly is only written when
-// the user says so.
+// whole or not at all, keeping its mode and its other names (a new file is owner-only). A file
+// that could not be read exactly is only written when the user says so. It notes the file as
+// it read or wrote it last, so that a change another program made since is noticed.
 class TTabFile
 {
   public:
@@ -27,6 +29,13 @@ class TTabFile
     bool MoveTo(const AnsiString& path);
 
     bool Exists() const;
+    // Whether another program has changed (or made) the file since this one read or wrote it
+    // last; a file removed meanwhile is no change. Never while a write of this one runs.
+    bool ChangedOnDisk() const;
+    // Whether it has changed since the user was last told (TellChange), too.
+    bool ChangedSinceTold() const;
+    // The user knows of the file as it is now.
+    void TellChange();
     // The file's text; none when there is no file. Raises Exception when it cannot be read.
     std::optional<QString> Read();
     // Whether the text was read exactly as the file holds it (else it is written back only when
@@ -49,6 +58,18 @@ class TTabFile
     void FinishWrite();
 
   private:
+    // What tells one state of a file from another without reading it.
+    struct TStamp {
+        bool Exists = false;
+        dev_t Device = 0;
+        ino_t Inode = 0;
+        off_t Size = 0;
+        long long ModifiedNs = 0;
+        bool operator==(const TStamp&) const = default;
+    };
+    static TStamp StampOf(const struct stat& status);
+    TStamp StampNow() const;
+
     QByteArray Encoded(const QString& text) const;
     void SettleWrite();
 
@@ -57,4 +78,7 @@ class TTabFile
     TTextFile::TFormat format_;
     bool exact_ = true;
     std::future<void> writing_;
+    // The file as this program read or wrote it last, and as the user was last told of it.
+    TStamp stamp_;
+    TStamp told_;
 };

@@ -4,11 +4,13 @@
 
 #include <QActionGroup>
 #include <QApplication>
+#include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
 #include <QSplitter>
 #include <QTabBar>
+#include <QTimer>
 #include <QToolBar>
 
 #include "childwin/TCompletionProposal.h"
@@ -120,6 +122,12 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
                                 SynCompletionProposal1->SetEditor(nullptr);
                                 SynCompletionProposal2->SetEditor(nullptr);
                             }});
+    // A window made active again inside the main window looks at its files too.
+    connect(this, &QMdiSubWindow::windowStateChanged, this,
+            [this](Qt::WindowStates before, Qt::WindowStates now) {
+                if ((now & Qt::WindowActive) && !(before & Qt::WindowActive))
+                    NoticeChangesOnDiskSoon();
+            });
     GridModel = new TDataSetTableModel(this);
     GridView = new TDataGridProxy(GridModel, this);
     GridView->WholeResult = [this] { return TGridBars::ReadWholeResult(Query.get()); };
@@ -586,6 +594,40 @@ void T_ChildSQL::EnvironmentChanged()
     T_ChildSynEdit::EnvironmentChanged();
     for (int index = 0; index < TabCount(); ++index)
         CopyEditorSettings(SynEdit, TabEditor(index));
+}
+
+bool T_ChildSQL::FormCloseQuery()
+{
+    return tabs_->KeepAllTabs();
+}
+
+void T_ChildSQL::closeEvent(QCloseEvent* event)
+{
+    if (!FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    T_ChildSynEdit::closeEvent(event);
+}
+
+bool T_ChildSQL::event(QEvent* event)
+{
+    if (event->type() == QEvent::WindowActivate)
+        NoticeChangesOnDiskSoon();
+    return T_ChildSynEdit::event(event);
+}
+
+// Asked once the activation is over, and not while a statement runs: its wait gives the window
+// back too, and the run is writing the tab's file.
+void T_ChildSQL::NoticeChangesOnDiskSoon()
+{
+    if (std::exchange(diskCheckDue_, true))
+        return;
+    QTimer::singleShot(0, this, Guarded([this] {
+                           diskCheckDue_ = false;
+                           if (!TStatementWait::Running())
+                               tabs_->NoticeChangesOnDisk();
+                       }));
 }
 
 void T_ChildSQL::FormDestroy()

@@ -51,6 +51,8 @@ class T_ChildSQL : public T_ChildSynEdit
     void LoadEditorSettings() override;
     void EnvironmentChanged() override;
     void FormDestroy() override;
+    // Every tab's text is kept first (or saved elsewhere, or dropped, as the user chooses).
+    bool FormCloseQuery() override;
 
     void ActivateTabEditor();
 
@@ -169,6 +171,10 @@ class T_ChildSQL : public T_ChildSynEdit
     std::unique_ptr<Ui::T_ChildSQL> ui;
 
   protected:
+    // A window whose tab cannot be kept stays open when the user cancels.
+    void closeEvent(QCloseEvent* event) override;
+    // The window became the user's again: a file changed on disk is noticed.
+    bool event(QEvent* event) override;
     void UpdateActions() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -200,6 +206,7 @@ class T_ChildSQL : public T_ChildSynEdit
     // saved object names (nor in the schema the statement names) or has no columns to show.
     bool ShowColumnsOf(const TTableReference& table);
     void ShowSavedObjects();
+    void NoticeChangesOnDiskSoon();
 
     std::shared_ptr<IUserPrompt> prompt_;
     std::unique_ptr<TGridBars> gridBars_;
@@ -208,6 +215,8 @@ class T_ChildSQL : public T_ChildSynEdit
     int strippedLines_ = 0;
     // The results' saved height, applied once the window is laid out.
     std::optional<int> savedBottom_;
+    // A look at the tabs' files is on its way.
+    bool diskCheckDue_ = false;
 };
 
 // The main window's factory of SQL editor windows: built, then initialised.

@@ -5,6 +5,7 @@
 #include "core/Exception.h"
 #include "core/access/Connect.h"
 #include "core/client/TFbConnection.h"
+#include "core/settings/AtomicFile.h"
 #include "core/settings/ConnectionKinds.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
@@ -80,7 +81,8 @@ void TDemoDatabase::Create(const AnsiString& path)
 {
     if (std::filesystem::exists(path))
         return;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    // The data folder is the user's alone, as the files in it are.
+    AtomicFile::MakeFolder(std::filesystem::path(path).parent_path());
     TFbConnection::CreateDatabase(path, DemoUser);
     TConnectParams params;
     params.Server = path;

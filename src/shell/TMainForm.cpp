@@ -31,6 +31,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/settings/LeftoverSaves.h"
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
@@ -175,6 +176,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
 
     TPreferences::Instance()->ProgramFolder =
         TPreferences::FolderOf(ExecutablePath(services_.ExecutablePath));
+    LeftoverSaves::RemoveAll();
     ReadWindowState();
     RestoreBars();
     Tips->ShowOnStartup =
@@ -185,6 +187,16 @@ TMainForm::TMainForm(QWidget* owner, Services services)
         TApplication::ShowCurrentException();
     }
     ShowSettingsNotices();
+    // Later ones (a settings file that can no longer be written) show as they come, once the
+    // handler that met them is over and no statement or connect is being waited for: the box
+    // would stand in the way of its running box.
+    noticesTimer_ = new QTimer(this);
+    noticesTimer_->setSingleShot(true);
+    noticesTimer_->setInterval(100);
+    connect(noticesTimer_, &QTimer::timeout, this, Guarded([this] {
+                TStatementWait::WhenFree(*noticesTimer_, [this] { ShowSettingsNotices(); });
+            }));
+    SettingsNotices::SetListener([this] { noticesTimer_->start(); });
     // A server that does not answer a connect is waited for as for a statement: the program
     // lives on and the running box comes.
     SetConnectWait([](const std::function<void()>& connect) { TStatementWait::Run(connect); });
@@ -337,6 +349,8 @@ void TMainForm::actTipsExecute()
 void TMainForm::FormDestroy()
 {
     destroyed_ = true;
+    // What the program meets from now on goes to the error output only: it is ending.
+    SettingsNotices::SetListener({});
     TConfig::Instance()
         ->OpenSection(PreferencesSection)
         ->WriteInteger("WindowState", WindowStateValue());
@@ -369,6 +383,11 @@ void TMainForm::resizeEvent(QResizeEvent* event)
 
 void TMainForm::closeEvent(QCloseEvent* event)
 {
+    // The windows' work (the editor's texts) is kept first: a user who cancels keeps the program.
+    if (!windows_->MayCloseAll()) {
+        event->ignore();
+        return;
+    }
     try {
         for (const TManagedConnection& connection : TDatabaseManager::Instance()->Connections())
             if (!SettleTransaction(const_cast<TManagedConnection*>(&connection))) {
@@ -381,6 +400,9 @@ void TMainForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    // The program is ending: what it cannot save now goes to the error output, no box holds
+    // up the quit.
+    SettingsNotices::SetListener({});
     if (TDesktopState::Kept())
         Desktop().Save();
     QMainWindow::closeEvent(event);

@@ -200,6 +200,8 @@ class TMainForm : public QMainWindow
     TShownEntry shownRecent_;
     TShownEntry shownDatabase_;
     TWindowMenu* windows_ = nullptr;
+    // Shows the settings notices that come while the program runs.
+    QTimer* noticesTimer_ = nullptr;
     bool destroyed_ = false;
     bool shown_ = false;
 };

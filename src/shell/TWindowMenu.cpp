@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QToolBar>
 
+#include "childwin/T_ChildWin.h"
 #include "shell/TWindowArrangement.h"
 
 TWindowMenu::TWindowMenu(QMdiArea* area, QMenu* menu, QToolBar* bar, QAction* closeAll,
@@ -67,6 +68,15 @@ void TWindowMenu::CloseAll()
     const QList<QMdiSubWindow*> windows = ChildWindows();
     for (auto window = windows.rbegin(); window != windows.rend(); ++window)
         (*window)->close();
+}
+
+bool TWindowMenu::MayCloseAll() const
+{
+    const QList<QMdiSubWindow*> windows = ChildWindows();
+    for (auto window = windows.rbegin(); window != windows.rend(); ++window)
+        if (auto* child = qobject_cast<T_ChildWin*>(*window); child && !child->FormCloseQuery())
+            return false;
+    return true;
 }
 
 void TWindowMenu::UpdateCloseAll()

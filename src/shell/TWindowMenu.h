@@ -30,6 +30,9 @@ class TWindowMenu : public QObject
     void MinimizeAll();
     // Newest first, each window asked as when the user closes it.
     void CloseAll();
+    // Newest first, whether each window may close (it keeps its work or the user lets it go);
+    // false at the first one the user keeps open.
+    bool MayCloseAll() const;
     void UpdateCloseAll();
     // The lists are left as they are from now on, while the frame's windows go.
     void StopFollowing();

@@ -14,23 +14,33 @@ class TScriptedPrompt : public IUserPrompt
         AnsiString Text;
         AnsiString Caption;
         TButtons Buttons;
+        // The buttons of a ChooseAction question.
+        std::vector<AnsiString> Actions;
     };
 
     std::deque<bool> Answers;
     std::deque<TChoice> Choices;
+    // Positions of the buttons chosen in ChooseAction questions; beyond them, the last (Cancel).
+    std::deque<int> Actions;
     std::deque<AnsiString> Files;
     std::deque<AnsiString> Names;
     std::vector<TQuestion> Asked;
 
     bool Confirm(const AnsiString& text, const AnsiString& caption, TButtons buttons) override
     {
-        Asked.push_back({text, caption, buttons});
+        Asked.push_back({text, caption, buttons, {}});
         return Next(Answers, false);
     }
     TChoice Choose(const AnsiString& text, const AnsiString& caption) override
     {
-        Asked.push_back({text, caption, TButtons::YesNoCancel});
+        Asked.push_back({text, caption, TButtons::YesNoCancel, {}});
         return Next(Choices, TChoice::Cancel);
+    }
+    int ChooseAction(const AnsiString& text, const AnsiString& caption,
+                     const std::vector<AnsiString>& buttons) override
+    {
+        Asked.push_back({text, caption, TButtons::YesNoCancel, buttons});
+        return Next(Actions, int(buttons.size()) - 1);
     }
     AnsiString ChooseOpenFile() override { return Next(Files, AnsiString()); }
     AnsiString ChooseSaveFile(const AnsiString&) override { return Next(Files, AnsiString()); }

@@ -255,18 +255,128 @@ TEST_F(SQLEditorFilesTest, OnAFullDiskSavesSayWhyAndLeaveEveryFileAsItWas)
     EXPECT_EQ(ReadBytes(second), secondBefore);
 
     disk.Fill();
-    CloseWindow(); // quitting saves every tab
-    ASSERT_EQ(errors.size(), 3u);
-    EXPECT_NE(errors[1].find("Cannot save \"" + temp.toStdString() + "\": No space left"),
-              AnsiString::npos)
-        << errors[1];
-    EXPECT_NE(errors[2].find("Cannot save \"" + second.toStdString() + "\": No space left"),
-              AnsiString::npos)
-        << errors[2];
+    // Closing saves every tab; each that cannot be saved is put to the user, who drops both.
+    prompt->Actions = {1, 1};
+    CloseWindow();
+    ASSERT_EQ(prompt->Asked.size(), 2u);
+    EXPECT_NE(
+        prompt->Asked[0].Text.find("Cannot save \"" + temp.toStdString() + "\": No space left"),
+        AnsiString::npos)
+        << prompt->Asked[0].Text;
+    EXPECT_NE(
+        prompt->Asked[1].Text.find("Cannot save \"" + second.toStdString() + "\": No space left"),
+        AnsiString::npos)
+        << prompt->Asked[1].Text;
+    EXPECT_EQ(errors.size(), 1u);
     EXPECT_EQ(ReadBytes(temp), tempBefore);
     EXPECT_EQ(ReadBytes(second), secondBefore);
     for (const QString& name : QDir(UserFile("")).entryList(QDir::Files | QDir::Hidden))
         EXPECT_TRUE(name.endsWith(".sql")) << "left behind: " << name.toStdString();
+}
+
+// A text that cannot be saved as its window closes is not lost: the user cancels the close and
+// keeps it in its tab, or saves it elsewhere, or lets it go.
+TEST_F(SQLEditorFilesTest, ATextThatCannotBeSavedAtCloseIsKeptOrSavedElsewhere)
+{
+    TSmallDisk disk(256);
+    QDB_NEED_SMALL_DISK(disk);
+    TPreferences::Instance()->UserFolder = disk.Path().toStdString() + "/";
+    OpenWindow();
+    Type("select 'from the first day'");
+    CloseWindow();
+    const QString temp = UserFile("temp.sql");
+    const QByteArray before = ReadBytes(temp);
+
+    T_ChildSQL* open = OpenWindow();
+    QTest::keyClick(open->Editor, Qt::Key_End, Qt::ControlModifier);
+    Type(" -- and more");
+    disk.Fill();
+    open->close(); // answered Cancel
+    QApplication::processEvents();
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Text,
+              "Cannot save \"" + temp.toStdString() +
+                  "\": No space left on device. The file on disk was left as it was.\n\nSave the "
+                  "text elsewhere, discard it, or cancel and keep it in its tab?");
+    EXPECT_EQ(prompt->Asked[0].Actions,
+              (std::vector<AnsiString>{"Save As...", "Discard", "Cancel"}));
+    EXPECT_TRUE(open->isVisible()) << "the window stays";
+    EXPECT_EQ(open->Editor->text(), "select 'from the first day' -- and more");
+    EXPECT_TRUE(open->Editor->isModified());
+
+    // Save As, first cancelled in the file box (asked again), then to a folder with room.
+    const QString elsewhere = folder.path() + "/rescued.sql";
+    prompt->Actions = {0, 0};
+    prompt->Files = {"", elsewhere.toStdString()};
+    CloseWindow();
+    EXPECT_EQ(prompt->Asked.size(), 3u);
+    EXPECT_EQ(ReadBytes(elsewhere), "select 'from the first day' -- and more");
+    EXPECT_EQ(ReadBytes(temp), before);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    disk.Free();
+    OpenWindow();
+    EXPECT_EQ(window->TabFile(0).Path, elsewhere.toStdString()) << "the tab went with its text";
+}
+
+// The data folder and its files/, made by the first editor window, are the user's alone.
+TEST_F(SQLEditorFilesTest, TheDataFolderAndItsFilesAreOwnerOnly)
+{
+    TPreferences::Instance()->UserFolder = folder.path().toStdString() + "/share/Quendralith/";
+    OpenWindow();
+    for (const QString& made : {folder.path() + "/share/Quendralith", UserFile("")}) {
+        struct stat status {
+        };
+        ASSERT_EQ(::stat(made.toLocal8Bit().constData(), &status), 0) << made.toStdString();
+        EXPECT_EQ(status.st_mode & 0777, 0700u) << made.toStdString();
+    }
+}
+
+// A file of the user's own, saved from a tab, keeps its mode and the names it has elsewhere:
+// one with a second name is rewritten in place, one with a single name replaced whole.
+TEST_F(SQLEditorFilesTest, SavingAUsersFileKeepsItsModeAndItsOtherNames)
+{
+    struct TCase {
+        const char* Name;
+        mode_t Mode;
+        bool SecondName;
+    };
+    OpenWindow();
+    for (const TCase& kind : {TCase{"shared", 0664, true}, TCase{"alone", 0644, false}}) {
+        SCOPED_TRACE(kind.Name);
+        const QString path = folder.path() + "/work/" + kind.Name + ".sql";
+        const QString other = folder.path() + "/work/shared/" + kind.Name + ".sql";
+        WriteBytes(path, "select 1");
+        ASSERT_EQ(::chmod(path.toLocal8Bit().constData(), kind.Mode), 0);
+        if (kind.SecondName) {
+            QDir().mkpath(QFileInfo(other).path());
+            ASSERT_EQ(::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()), 0);
+        }
+        const ino_t inode = StampOf(path).Inode;
+        OpenFile(path);
+        TypeLineAtTheEnd("from dual");
+        PressSave();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(ReadBytes(path), "select 1\nfrom dual");
+        struct stat status {
+        };
+        ASSERT_EQ(::stat(path.toLocal8Bit().constData(), &status), 0);
+        EXPECT_EQ(status.st_mode & 0777, kind.Mode);
+        EXPECT_EQ(status.st_nlink, kind.SecondName ? 2u : 1u);
+        if (kind.SecondName) {
+            EXPECT_EQ(ReadBytes(other), "select 1\nfrom dual") << "the other name sees the text";
+            EXPECT_EQ(StampOf(path).Inode, inode);
+        }
+    }
+    // A new file of the program's own is owner-only.
+    const QString fresh = UserFile("fresh.sql");
+    prompt->Files = {fresh.toStdString()};
+    window->actFileNew->trigger();
+    Type("select 2");
+    PressSave();
+    struct stat status {
+    };
+    ASSERT_EQ(::stat(fresh.toLocal8Bit().constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
 TEST_F(SQLEditorFilesTest, AProgramKilledWhileSavingLeavesTheOldTextOrTheNew)
@@ -304,8 +414,9 @@ TEST_F(SQLEditorFilesTest, AProgramKilledWhileSavingLeavesTheOldTextOrTheNew)
     EXPECT_TRUE(last == older.toLatin1() || last == newer.toLatin1()) << last.size();
 }
 
-// The second program of the next case: an editor window on the data folder it is given, with
-// the text typed into its first tab, kept open until it is told to quit.
+// The second program of the cases below: an editor window on the data folder it is given, with
+// the file QDB_CHILD_OPEN opened as a tab when it is set, and the text typed into its current
+// tab, kept open until it is told to quit.
 static const bool editorHolderRegistered = ChildRoles::Register("editor-window", [] {
     TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
     TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
@@ -313,8 +424,12 @@ static const bool editorHolderRegistered = ChildRoles::Register("editor-window",
     TStatusBar* bar = new TStatusBar();
     T_ChildSQL* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &bar, prompt);
     window->show();
+    if (const QString file = qEnvironmentVariable("QDB_CHILD_OPEN"); !file.isEmpty()) {
+        prompt->Files = {file.toStdString()};
+        window->actFileOpen->trigger();
+    }
     window->Editor->setText(qEnvironmentVariable("QDB_CHILD_TEXT"));
-    std::printf("holding %s\n", window->TabFile(0).Path.c_str());
+    std::printf("holding %s\n", window->TabFile(window->CurrentTab()).Path.c_str());
     std::fflush(stdout);
     char order[16] = {};
     if (!std::fgets(order, sizeof order, stdin))
@@ -368,4 +483,43 @@ TEST_F(SQLEditorFilesTest, ASecondProgramOnTheSameDataFolderWorksOnFilesOfItsOwn
     EXPECT_EQ(window->TabEditor(0)->text(), "select 'first program'");
     EXPECT_EQ(window->TabFile(1).Path, UserFile("temp2.sql").toStdString());
     EXPECT_EQ(window->TabEditor(1)->text(), "select 'second program'");
+}
+
+// A file and a link to it are one file: a program holding it through the link keeps it from a
+// second program that names the file itself, and from a second tab of its own.
+TEST_F(SQLEditorFilesTest, AFileHeldThroughALinkIsKeptFromTheFileItself)
+{
+    const QString real = folder.path() + "/ext/real.sql";
+    const QString link = UserFile("link.sql");
+    WriteBytes(real, "select 'as it was'");
+    QDir().mkpath(UserFile(""));
+    ASSERT_TRUE(QFile::link(real, link));
+    const auto first = ChildRoles::Start(
+        "editor-window",
+        {"QDB_CHILD_CONFIG=" + folder.path() + "/config",
+         "QDB_CHILD_DATA=" + QString::fromStdString(TPreferences::Instance()->UserFolder),
+         "QDB_CHILD_OPEN=" + link, "QDB_CHILD_TEXT=select 'first program'"});
+    ASSERT_EQ(ChildRoles::ReadLine(*first), "holding " + link);
+
+    OpenWindow();
+    errors.clear();
+    OpenFile(real);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0],
+              "The file \"" + real.toStdString() + "\" is open in another running Quendralith.");
+    EXPECT_EQ(window->TabCount(), 1);
+    first->write("quit\n");
+    ASSERT_TRUE(first->waitForFinished(-1));
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_EQ(ReadBytes(real), "select 'first program'");
+    EXPECT_EQ(QFileInfo(link).symLinkTarget(), real) << "the link stays a link";
+
+    // Now free; but in one program, the link and the file still make one tab.
+    OpenFile(real);
+    ASSERT_EQ(window->TabCount(), 2);
+    OpenFile(link);
+    ASSERT_EQ(errors.size(), 2u);
+    EXPECT_EQ(errors[1], "There is a file with the given name already opened.\nPlease type a "
+                         "different one.");
+    EXPECT_EQ(window->TabCount(), 2);
 }

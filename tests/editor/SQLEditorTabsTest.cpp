@@ -1,6 +1,7 @@
 // The SQL editor window's tabs and their files, and what the editor shows about a run, on a
 // window of its own settings and program folder.
 #include <QClipboard>
+#include <QDir>
 #include <QFile>
 #include <QPushButton>
 #include <QTabBar>
@@ -269,4 +270,56 @@ TEST_F(SQLEditorTabsTest, RenamingToAnotherTabsNameIsRefused)
     CloseWindow();
     EXPECT_EQ(FileText(files + "temp.sql"), "select 'temp'");
     EXPECT_EQ(FileText(files + "other.sql"), "select 'other'");
+}
+
+// Renaming a tab to the name of a file no tab holds asks before its next save replaces that
+// file; a name with a path in it is refused, so a tab's file never leaves its folder.
+TEST_F(SQLEditorTabsTest, RenamingOntoAnExistingFileAsksAndANameWithAPathIsRefused)
+{
+    const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
+    QDir().mkpath(QString::fromStdString(files));
+    QFile keep(QString::fromStdString(files + "keep.sql"));
+    ASSERT_TRUE(keep.open(QIODevice::WriteOnly));
+    keep.write("select 'kept'");
+    keep.close();
+    OpenWindow();
+    Type("select 'temp'");
+
+    // Two folders up is the test's own folder: a name that got out would land there; four up
+    // is further out still.
+    const std::vector<AnsiString> escapes{"../../escaped", "../../../../escaped"};
+    prompt->Names = {escapes.begin(), escapes.end()};
+    prompt->Names.push_back("keep");
+    prompt->Answers = {false};
+    for (const AnsiString& escape : escapes) {
+        window->actFileRename->trigger();
+        ASSERT_FALSE(errors.empty()) << escape;
+        EXPECT_EQ(errors.back(), "The name \"" + escape +
+                                     "\" holds a \"/\": a tab is renamed within its folder, so "
+                                     "its name cannot hold one.");
+    }
+    ASSERT_EQ(errors.size(), 2u);
+    window->actFileRename->trigger();
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Text,
+              "The file \"" + files + "keep.sql\" already exists.\nDo you want to replace it?");
+    EXPECT_EQ(window->TabSet->tabText(0), "temp") << "answered No: the tab keeps its name";
+    EXPECT_EQ(window->TabFile(0).Path, files + "temp.sql");
+    PressShortcut(Qt::Key_S);
+    EXPECT_EQ(FileText(files + "keep.sql"), "select 'kept'");
+    EXPECT_EQ(FileText(files + "temp.sql"), "select 'temp'");
+
+    prompt->Names = {"keep"};
+    prompt->Answers = {true};
+    window->actFileRename->trigger();
+    EXPECT_EQ(window->TabSet->tabText(0), "keep");
+    Type(" -- renamed");
+    PressShortcut(Qt::Key_S);
+    EXPECT_EQ(FileText(files + "keep.sql"), "select 'temp' -- renamed");
+    CloseWindow();
+    EXPECT_EQ(errors.size(), 2u);
+    for (const AnsiString& escape : escapes)
+        EXPECT_FALSE(
+            QFile::exists(QDir::cleanPath(QString::fromStdString(files + escape) + ".sql")))
+            << escape;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -39,7 +40,10 @@ class SQLEditorWindowFixture : public ::testing::Test
 
     void TearDown() override
     {
+        // A window whose close the test left refused (a text kept in its tab) goes all the same.
+        const QPointer<T_ChildSQL> left = window;
         CloseWindow();
+        delete left.data();
         delete statusBar;
         ErrorBox::SetHandler(previousBox);
         TDatabaseManager::ReleaseInstance();

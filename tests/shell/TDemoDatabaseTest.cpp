@@ -1,6 +1,7 @@
 #include "shell/TDemoDatabase.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QFile>
@@ -134,6 +135,11 @@ TEST_F(DemoDatabaseTest, QuittingRightAfterTheStartLeavesAWholeDatabase)
         demo.SeedOnFirstRun();
     }
     EXPECT_EQ(OrderCount(path), "4");
+    // The data folder it made is the user's alone.
+    struct stat status {
+    };
+    ASSERT_EQ(::stat(DataPath("").c_str(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
 }
 
 TEST_F(DemoDatabaseTest, AFailureToMakeItIsShownOnConnectingAndTheNextConnectTriesAgain)

@@ -1,19 +1,26 @@
 #include "shell/TMainForm.h"
 
+#include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QMdiArea>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 
@@ -22,11 +29,13 @@
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TFileManager.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/TStandard.h"
 #include "shell/TTips.h"
 #include "support/UserInput.h"
@@ -202,6 +211,77 @@ TEST_F(TMainFormTest, ADamagedSettingsFileIsToldBeforeTheConnectDialogWithTheLog
     EXPECT_EQ(loginsAtConnect, 2);
     EXPECT_TRUE(form->windowState() & Qt::WindowMaximized) << "the default state";
     EXPECT_EQ(LoadFileText(path + ".corrupt"), text);
+}
+
+// Saves killed half-way (by a crash, a power cut) left their temporaries beside the files; the
+// next start removes them, but not the one of a save another running program has in flight.
+TEST_F(TMainFormTest, AtStartTheTemporariesOfKilledSavesGo)
+{
+    QTemporaryDir dataFolder;
+    const AnsiString savedUserFolder = TPreferences::Instance()->UserFolder;
+    TPreferences::Instance()->UserFolder = dataFolder.path().toStdString() + "/";
+    const QString elsewhere =
+        dataFolder.path() + "/../" + QFileInfo(dataFolder.path()).fileName() + "-work";
+    QDir().mkpath(elsewhere);
+    TConfig::Instance()->OpenSection("Files\\01")->WriteString("Name", "report");
+    TConfig::Instance()
+        ->OpenSection("Files\\01")
+        ->WriteString("File", (elsewhere + "/report.sql").toStdString());
+    const QStringList left{settingsFolder.path() + "/.settings.json.1x2y.quendralith-save",
+                           dataFolder.path() + "/.history.txt.9zz.quendralith-save",
+                           dataFolder.path() + "/files/.temp.sql.abc.quendralith-save",
+                           elsewhere + "/.report.sql.q7.quendralith-save"};
+    const QString inFlight = dataFolder.path() + "/files/.held.sql.k2.quendralith-save";
+    const QString usersOwn = elsewhere + "/report.sql.k2";
+    QDir().mkpath(dataFolder.path() + "/files");
+    const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    for (const QString& path : left + QStringList{inFlight, usersOwn}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write("part of a text");
+        file.close();
+        ASSERT_EQ(::utimensat(AT_FDCWD, path.toLocal8Bit().constData(), anHourAgo, 0), 0);
+    }
+    // Another program's save holds its temporary while it writes.
+    const int held = ::open(inFlight.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+
+    auto form = Start();
+    for (const QString& path : left)
+        EXPECT_FALSE(QFile::exists(path)) << path.toStdString();
+    EXPECT_TRUE(QFile::exists(inFlight));
+    EXPECT_TRUE(QFile::exists(usersOwn));
+    ::close(held);
+    form.reset();
+    QDir(elsewhere).removeRecursively();
+    TPreferences::Instance()->UserFolder = savedUserFolder;
+}
+
+// A settings file that can no longer be written is told once in a box, but not over the running
+// box of a connect or statement being waited for: after it.
+TEST_F(TMainFormTest, ASettingsFileThatCannotBeWrittenIsToldOnceAfterAnyWait)
+{
+    auto form = Start();
+    boxes.clear();
+    std::ofstream(settingsFolder.path().toStdString() + "/blocker") << "a file, not a folder";
+    TSettingsStore::SetFolder(settingsFolder.path().toStdString() + "/blocker/Quendralith");
+    TConfig::Instance()->Close();
+    std::vector<AnsiString> boxesDuringTheWait = {"(not looked)"};
+    // A connect that writes a setting as it starts, then waits for a slow server.
+    QTimer::singleShot(0, form.get(), [] {
+        StoreInt(Preferences, "ConnectTimeout", 3); // fails, and is told
+        StoreInt(Preferences, "ConnectTimeout", 4); // fails, told already
+    });
+    QTimer::singleShot(1200, form.get(), [&] { boxesDuringTheWait = boxes; });
+    TStatementWait::Run([] { QThread::msleep(1500); });
+    EXPECT_TRUE(boxesDuringTheWait.empty()) << boxesDuringTheWait.front();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }));
+    QTest::qWait(300);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0], "Quendralith|Cannot save \"" + settingsFolder.path().toStdString() +
+                            "/blocker/Quendralith/settings.json\": Not a directory. The file on "
+                            "disk was left as it was. The program goes on; settings changed until "
+                            "the file can be written are not kept.");
 }
 
 TEST_F(TMainFormTest, TheTipOfTheDayShowsBeforeTheWindowAndRemembersItsCheckBox)

@@ -7,6 +7,7 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/client/TOdbcConnection.h"
+#include "core/settings/ESettingsNotSaved.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TSettingsStore.h"
 #include "core/text/TextRoutines.h"
@@ -209,8 +210,12 @@ void LoadDataSourceNames(TStrings* list)
 void RememberServer(ConnectionType type, const AnsiString& server)
 {
     TSettingsStore store;
-    if (store.OpenKey(RememberedServersKey(type), true))
-        store.WriteBool(server, true);
+    try {
+        if (store.OpenKey(RememberedServersKey(type), true))
+            store.WriteBool(server, true);
+    } catch (const ESettingsNotSaved&) {
+        // Told once by the store: the connection opens all the same.
+    }
     store.CloseKey();
 }
 

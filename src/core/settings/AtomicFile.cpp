@@ -1,9 +1,10 @@
 #include "core/settings/AtomicFile.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/stat.h>
+#include <sys/file.h>
 #include <unistd.h>
 #include <utility>
 
@@ -15,6 +16,10 @@ namespace
 {
 
 constexpr std::uint64_t kHandOverBytes = 8u << 20;
+// What names a temporary as this program's, after ".", the file's name and a random part.
+constexpr const char* TemporarySuffix = ".quendralith-save";
+// A temporary younger than this may be one whose save has not taken hold of it yet.
+constexpr auto LeftoverAge = std::chrono::seconds(10);
 
 void SyncFolder(const std::filesystem::path& folder)
 {
@@ -38,6 +43,49 @@ std::filesystem::path ThroughLinks(const std::filesystem::path& target)
 AnsiString ErrnoText()
 {
     return std::strerror(errno);
+}
+
+// Writes data as the whole content of an open file, flushed to the disk; false with errno set.
+bool WriteWhole(int fd, const QByteArray& data)
+{
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t written =
+            ::pwrite(fd, data.constData() + done, size_t(data.size() - done), off_t(done));
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return ::ftruncate(fd, off_t(data.size())) == 0 && ::fsync(fd) == 0;
+}
+
+bool ReadWhole(int fd, QByteArray& data)
+{
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0)
+        return false;
+    data.resize(qsizetype(status.st_size));
+    for (qsizetype done = 0; done < data.size();) {
+        const ssize_t got =
+            ::pread(fd, data.data() + done, size_t(data.size() - done), off_t(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            return false;
+        done += got;
+    }
+    return true;
+}
+
+bool OldEnoughToBeLeftOver(const struct stat& status)
+{
+    const auto modified = std::chrono::system_clock::time_point(
+        std::chrono::seconds(status.st_mtim.tv_sec) +
+        std::chrono::duration_cast<std::chrono::system_clock::duration>(
+            std::chrono::nanoseconds(status.st_mtim.tv_nsec)));
+    return std::chrono::system_clock::now() - modified >= LeftoverAge;
 }
 
 } // namespace
@@ -69,6 +117,32 @@ AnsiString AtomicFile::FailureText(const std::filesystem::path& path, const Ansi
            ". The file on disk was left as it was.";
 }
 
+bool AtomicFile::IsTemporaryName(const AnsiString& fileName)
+{
+    const AnsiString suffix = TemporarySuffix;
+    return fileName.size() > suffix.size() + 1 && fileName.front() == '.' &&
+           fileName.compare(fileName.size() - suffix.size(), suffix.size(), suffix) == 0;
+}
+
+void AtomicFile::RemoveLeftovers(const std::filesystem::path& folder)
+{
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (!IsTemporaryName(entry.path().filename().string()))
+            continue;
+        const int fd = ::open(entry.path().c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat status {
+        };
+        // A save that runs holds its temporary until it is renamed: only a dead one lets go.
+        if (::fstat(fd, &status) == 0 && S_ISREG(status.st_mode) && status.st_uid == ::geteuid() &&
+            OldEnoughToBeLeftOver(status) && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            ::unlink(entry.path().c_str());
+        ::close(fd);
+    }
+}
+
 bool AtomicFile::Fail(const AnsiString& reason)
 {
     if (failure_.empty())
@@ -80,40 +154,51 @@ bool AtomicFile::Fail(const AnsiString& reason)
 
 void AtomicFile::RemoveTemporary()
 {
-    if (fd_ >= 0)
-        ::close(fd_);
-    fd_ = -1;
     if (!temporary_.empty())
         ::unlink(temporary_.c_str());
     temporary_.clear();
+    if (fd_ >= 0)
+        ::close(fd_);
+    fd_ = -1;
 }
 
-int AtomicFile::ModeOfNewFile() const
+bool AtomicFile::WritesInPlace() const
 {
-    struct stat status {
-    };
-    if (access_ == TAccess::Shared && ::stat(target_.c_str(), &status) == 0)
-        return int(status.st_mode & 07777);
-    // The kernel takes the user's umask off a shared file's 0666.
-    return access_ == TAccess::Shared ? -1 : 0600;
+    return access_ == TAccess::UsersOwn && existing_ && existing_->st_nlink > 1;
 }
 
 bool AtomicFile::open(OpenMode mode)
 {
-    if ((mode & ReadOnly) || !(mode & WriteOnly) || fd_ >= 0)
+    if ((mode & ReadOnly) || !(mode & WriteOnly) || fd_ >= 0 || inPlace_)
         return Fail("it can only be opened once, for writing");
-    const std::filesystem::path folder = target_.parent_path();
-    if (access_ == TAccess::OwnerOnly && !MakeFolder(folder))
+    if (access_ != TAccess::Shared && !MakeFolder(target_.parent_path()))
         return Fail();
-    std::error_code error;
-    if (std::filesystem::exists(target_, error) &&
-        !std::filesystem::is_regular_file(target_, error))
-        return Fail("it is not a regular file");
+    struct stat status {
+    };
+    if (::stat(target_.c_str(), &status) == 0) {
+        if (!S_ISREG(status.st_mode))
+            return Fail("it is not a regular file");
+        existing_ = status;
+    }
+    inPlace_ = WritesInPlace();
+    if (!inPlace_ && (!OpenTemporary() || !SetAccess()))
+        return false;
+    return QIODevice::open(mode | Unbuffered);
+}
+
+bool AtomicFile::OpenTemporary()
+{
+    const std::filesystem::path folder = target_.parent_path();
+    // A long name is cut, so that the temporary's name stays within the file system's limit.
+    const AnsiString name = target_.filename().string().substr(0, 200);
     for (int attempt = 0; fd_ < 0 && attempt < 100; ++attempt) {
-        temporary_ = target_.string() + "." +
-                     QString::number(QRandomGenerator::global()->generate(), 36).toStdString();
+        temporary_ =
+            (folder / ("." + name + "." +
+                       QString::number(QRandomGenerator::global()->generate(), 36).toStdString() +
+                       TemporarySuffix))
+                .string();
         fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                     access_ == TAccess::OwnerOnly ? 0600 : 0666);
+                     access_ == TAccess::Shared ? 0666 : 0600);
         if (fd_ < 0 && errno != EEXIST) {
             temporary_.clear();
             return Fail();
@@ -123,13 +208,32 @@ bool AtomicFile::open(OpenMode mode)
         temporary_.clear();
         return Fail();
     }
-    if (const int wanted = ModeOfNewFile(); wanted >= 0 && ::fchmod(fd_, mode_t(wanted)) != 0)
-        return Fail();
-    return QIODevice::open(mode | Unbuffered);
+    // Held until the rename: the next start's clean-up leaves a running save alone. Where the
+    // file system takes no locks, the clean-up cannot take one either and removes nothing.
+    ::flock(fd_, LOCK_EX | LOCK_NB);
+    return true;
+}
+
+bool AtomicFile::SetAccess()
+{
+    const bool keepsItsAccess = access_ != TAccess::OwnerOnly && existing_;
+    if (keepsItsAccess && access_ == TAccess::UsersOwn) {
+        // Only a group the user belongs to can be kept; otherwise the file takes the user's own.
+        [[maybe_unused]] const int kept = ::fchown(fd_, uid_t(-1), existing_->st_gid);
+    }
+    // The kernel takes the user's umask off a new shared file's 0666.
+    if (!keepsItsAccess && access_ == TAccess::Shared)
+        return true;
+    const mode_t mode = keepsItsAccess ? existing_->st_mode & 07777 : 0600;
+    return ::fchmod(fd_, mode) == 0 || Fail();
 }
 
 qint64 AtomicFile::writeData(const char* data, qint64 size)
 {
+    if (inPlace_) {
+        inPlaceText_.append(data, size);
+        return size;
+    }
     if (fd_ < 0)
         return -1;
     for (qint64 left = size; left > 0;) {
@@ -159,10 +263,16 @@ void AtomicFile::HandToDisk()
 
 void AtomicFile::Commit()
 {
+    if (inPlace_) {
+        CommitInPlace();
+        return;
+    }
     if (fd_ < 0 && failure_.empty())
         Fail("it was not opened");
     if (fd_ >= 0 && ::fsync(fd_) != 0)
         Fail();
+    // The temporary stays held through a second handle until it has its new name.
+    const int holder = fd_ >= 0 ? ::dup(fd_) : -1;
     if (fd_ >= 0) {
         const int fd = std::exchange(fd_, -1);
         if (::close(fd) != 0)
@@ -170,11 +280,42 @@ void AtomicFile::Commit()
     }
     if (failure_.empty() && ::rename(temporary_.c_str(), target_.c_str()) != 0)
         Fail();
+    if (holder >= 0)
+        ::close(holder);
     QIODevice::close();
     if (!failure_.empty())
         throw Exception(FailureText(target_, failure_));
     temporary_.clear();
     SyncFolder(target_.parent_path());
+}
+
+// The space is taken before the first byte changes, and the old text goes back when a write
+// fails after all: only a program killed while it writes leaves the file cut.
+void AtomicFile::CommitInPlace()
+{
+    QIODevice::close();
+    const int fd = ::open(target_.c_str(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        throw Exception(FailureText(target_, ErrnoText()));
+    QByteArray old;
+    AnsiString failure;
+    if (!ReadWhole(fd, old))
+        failure = ErrnoText();
+    else if (inPlaceText_.size() > old.size() &&
+             ::fallocate(fd, FALLOC_FL_KEEP_SIZE, 0, off_t(inPlaceText_.size())) != 0 &&
+             errno != EOPNOTSUPP)
+        failure = ErrnoText();
+    else if (!WriteWhole(fd, inPlaceText_)) {
+        failure = ErrnoText();
+        if (!WriteWhole(fd, old)) {
+            ::close(fd);
+            throw Exception("Cannot save \"" + target_.string() + "\": " + failure +
+                            ". It may be left cut short.");
+        }
+    }
+    ::close(fd);
+    if (!failure.empty())
+        throw Exception(FailureText(target_, failure));
 }
 
 void AtomicFile::Save(const std::filesystem::path& path, const QByteArray& data, TAccess access)

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
+#include <sys/stat.h>
 
 #include <QByteArray>
 #include <QIODevice>
@@ -12,13 +14,20 @@
 // beside the target; Commit flushes it to the disk, checks every step and only then renames it
 // over the old file, so a reader (or the next start after a crash) finds the old file or the
 // new one, never a part. On any failure the old file stays as it was and the temporary goes.
-// A target that is a link to a file is written through the link.
+// A target that is a link to a file is written through the link. The temporary is hidden and
+// named as this program's (".name.<random>.quendralith-save"), held while it is written:
+// what a killed save left behind is removed at the next start (RemoveLeftovers).
 class AtomicFile : public QIODevice
 {
   public:
     enum class TAccess {
-        OwnerOnly, // settings, logins, history, editor tabs: they may hold passwords
-        Shared     // exports and pictures: the old file's mode, else the usual mode of new files
+        OwnerOnly, // settings, logins, history: they may hold passwords
+        // Files the user edits (editor tabs): one that exists keeps its mode, its group and
+        // every name it has; a new one is owner-only. A file with more than one name (hard
+        // links) is rewritten in place, the space reserved first: a full disk still leaves it
+        // as it was, a program killed while it writes may leave it cut.
+        UsersOwn,
+        Shared // exports and pictures: the old file's mode, else the usual mode of new files
     };
 
     explicit AtomicFile(const std::filesystem::path& target, TAccess access = TAccess::OwnerOnly);
@@ -42,6 +51,10 @@ class AtomicFile : public QIODevice
     static bool MakeFolder(const std::filesystem::path& folder);
     // The message of a failed save: the file, the reason, and that the file stayed as it was.
     static AnsiString FailureText(const std::filesystem::path& path, const AnsiString& reason);
+    // Removes from folder the temporaries that saves of this program left when they were
+    // killed: never one a running save still holds, nor one made a moment ago.
+    static void RemoveLeftovers(const std::filesystem::path& folder);
+    static bool IsTemporaryName(const AnsiString& fileName);
 
   protected:
     qint64 readData(char*, qint64) override { return -1; }
@@ -55,12 +68,21 @@ class AtomicFile : public QIODevice
     // temporary; false, for the caller to return.
     bool Fail(const AnsiString& reason = {});
     void RemoveTemporary();
-    int ModeOfNewFile() const;
+    bool OpenTemporary();
+    // Gives the temporary the mode (and group) the file should have.
+    bool SetAccess();
+    // A file the user keeps under several names is written in place: they all keep it.
+    bool WritesInPlace() const;
+    void CommitInPlace();
 
     std::filesystem::path target_;
     TAccess access_;
     AnsiString temporary_;
     int fd_ = -1;
+    // The file written, when there is one already.
+    std::optional<struct stat> existing_;
+    bool inPlace_ = false;
+    QByteArray inPlaceText_;
     // Bytes written, and how many of them the disk has been asked to take already.
     std::uint64_t written_ = 0;
     std::uint64_t handedToDisk_ = 0;

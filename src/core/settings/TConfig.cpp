@@ -3,8 +3,23 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/settings/ESettingsNotSaved.h"
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/TSettingsStore.h"
+
+namespace
+{
+
+// A change the settings file cannot take is told once by the store; the program goes on.
+template <class Change> void GoingOn(Change change)
+{
+    try {
+        change();
+    } catch (const ESettingsNotSaved&) {
+    }
+}
+
+} // namespace
 
 TConfig* TConfig::Instance()
 {
@@ -70,19 +85,19 @@ AnsiString TConfig::ReadString(const AnsiString& name, const AnsiString& default
 
 void TConfig::WriteBool(const AnsiString& name, bool value)
 {
-    Registry().WriteBool(name, value);
+    GoingOn([&] { Registry().WriteBool(name, value); });
     Registry().CloseKey();
 }
 
 void TConfig::WriteInteger(const AnsiString& name, int value)
 {
-    Registry().WriteInteger(name, value);
+    GoingOn([&] { Registry().WriteInteger(name, value); });
     Registry().CloseKey();
 }
 
 void TConfig::WriteString(const AnsiString& name, const AnsiString& value)
 {
-    Registry().WriteString(name, value);
+    GoingOn([&] { Registry().WriteString(name, value); });
     Registry().CloseKey();
 }
 
@@ -103,10 +118,12 @@ std::vector<AnsiString> TConfig::GetValueNames()
 
 void TConfig::Delete(const AnsiString& name)
 {
-    if (name.empty())
-        Registry().DeleteValue("");
-    else
-        Registry().DeleteKey(currentKey_);
+    GoingOn([&] {
+        if (name.empty())
+            Registry().DeleteValue("");
+        else
+            Registry().DeleteKey(currentKey_);
+    });
 }
 
 void TConfig::Close()
@@ -128,7 +145,7 @@ TConfig::Batch::~Batch()
 void TConfig::Batch::Commit()
 {
     done_ = true;
-    Instance()->Registry().CommitBatch();
+    GoingOn([] { Instance()->Registry().CommitBatch(); });
 }
 
 AnsiString TConfig::NumberedKeyName(int position)

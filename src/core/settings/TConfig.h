@@ -10,7 +10,8 @@ class TSettingsStore;
 // The one way to the persistent settings. Every access is one chain:
 // TConfig::Instance()->OpenSection(section)->ReadX/WriteX/...; a read of a missing value
 // writes its default at once, and every write closes the key, so each value of a list is
-// written under its own OpenSection.
+// written under its own OpenSection. A change the file cannot take (a full disk, a read-only
+// folder) is dropped and told once through SettingsNotices: the caller goes on.
 class TConfig
 {
   public:
@@ -52,7 +53,7 @@ class TConfig
         ~Batch();
         Batch(const Batch&) = delete;
         Batch& operator=(const Batch&) = delete;
-        // Saves; raises "Failed to set data for '<name>'" when the file cannot be written.
+        // Saves; when the file cannot be written the gathered writes are dropped (and told).
         void Commit();
 
       private:

@@ -1,5 +1,6 @@
 #include "core/settings/TFileLock.h"
 
+#include <filesystem>
 #include <map>
 #include <memory>
 
@@ -30,13 +31,20 @@ std::unique_ptr<QLockFile> LockBeside(const AnsiString& path)
 
 } // namespace
 
-TFileLock::TFileLock(AnsiString path) : path_(std::move(path)) {}
+AnsiString TFileLock::RealPath(const AnsiString& path)
+{
+    std::error_code error;
+    const std::filesystem::path real = std::filesystem::weakly_canonical(path, error);
+    return error ? path : real.string();
+}
+
+TFileLock::TFileLock(AnsiString path) : path_(std::move(path)), realPath_(RealPath(path_)) {}
 
 TFileLock::~TFileLock()
 {
     if (!held_)
         return;
-    const auto entry = HeldHere().find(path_);
+    const auto entry = HeldHere().find(realPath_);
     if (--entry->second.Holders == 0)
         HeldHere().erase(entry); // the lock file goes with its QLockFile
 }
@@ -45,15 +53,15 @@ bool TFileLock::Take()
 {
     if (held_)
         return true;
-    auto entry = HeldHere().find(path_);
+    auto entry = HeldHere().find(realPath_);
     if (entry == HeldHere().end()) {
-        std::unique_ptr<QLockFile> lock = LockBeside(path_);
+        std::unique_ptr<QLockFile> lock = LockBeside(realPath_);
         if (!lock->tryLock(0)) {
             if (lock->error() == QLockFile::LockFailedError)
                 return false;
             lock.reset();
         }
-        entry = HeldHere().emplace(path_, Held{0, std::move(lock)}).first;
+        entry = HeldHere().emplace(realPath_, Held{0, std::move(lock)}).first;
     }
     ++entry->second.Holders;
     held_ = true;
@@ -62,9 +70,10 @@ bool TFileLock::Take()
 
 bool TFileLock::HeldElsewhere(const AnsiString& path)
 {
-    if (HeldHere().count(path) > 0)
+    const AnsiString real = RealPath(path);
+    if (HeldHere().count(real) > 0)
         return false;
-    const std::unique_ptr<QLockFile> lock = LockBeside(path);
+    const std::unique_ptr<QLockFile> lock = LockBeside(real);
     if (lock->tryLock(0)) {
         lock->unlock();
         return false;

@@ -4,8 +4,10 @@
 
 // Keeps a file of the user's to the one running program that holds it: a lock file beside it
 // (path + ".lock") names the holding process, so a second program on the same folder leaves
-// the file alone. A program that dies leaves a lock the next one takes over. Where no lock
-// can be made (a read-only folder) the file is held without one.
+// the file alone. A file reached through a link is locked beside the file itself, so that the
+// link and its target are one file to every program. A program that dies leaves a lock the
+// next one takes over. Where no lock can be made (a read-only folder) the file is held without
+// one.
 class TFileLock
 {
   public:
@@ -21,8 +23,11 @@ class TFileLock
 
     // Whether another running program holds path (this program's own locks do not count).
     static bool HeldElsewhere(const AnsiString& path);
+    // The file path names, links followed, as far as it exists.
+    static AnsiString RealPath(const AnsiString& path);
 
   private:
     AnsiString path_;
+    AnsiString realPath_;
     bool held_ = false;
 };

@@ -16,8 +16,10 @@
 
 #include "core/Exception.h"
 #include "core/settings/AtomicFile.h"
+#include "core/settings/ESettingsNotSaved.h"
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/SettingsSalvage.h"
+#include "core/settings/TConfig.h"
 
 namespace
 {
@@ -66,10 +68,13 @@ AnsiString Quoted(const AnsiString& text, const AnsiString& name)
     throw Exception("Invalid data type for '" + name + "'");
 }
 
+// With a reason the file could not be saved; without one no key was open.
 [[noreturn]] void RaiseFailedToSet(const AnsiString& name, const AnsiString& reason = {})
 {
-    throw Exception("Failed to set data for '" + name + "'" +
-                    (reason.empty() ? "" : ": " + reason));
+    const AnsiString message = "Failed to set data for '" + name + "'";
+    if (reason.empty())
+        throw Exception(message);
+    throw ESettingsNotSaved(message + ": " + reason);
 }
 
 // Texts are bytes (a scrambled password is no UTF-8); those that are not valid UTF-8 are
@@ -80,6 +85,38 @@ QString TextOf(const AnsiString& bytes, bool& exact)
     const QString text = decoder(QByteArray::fromStdString(bytes));
     exact = !decoder.hasError() && text.toUtf8().toStdString() == bytes;
     return text;
+}
+
+// A section as the notices name it: below the program's own key, as the windows name it.
+AnsiString ShownPath(const AnsiString& path)
+{
+    const AnsiString own = AnsiString("Software\\") + TConfig::ApplicationTitle + "\\";
+    if (path.compare(0, own.size(), own) == 0)
+        return path.substr(own.size());
+    return path.empty() ? "\\" : path;
+}
+
+AnsiString SectionLabel(const AnsiString& path)
+{
+    return "The settings section \"" + ShownPath(path) + "\"";
+}
+
+// What a hand edit put where the program keeps something else.
+AnsiString KindOf(const QJsonValue& value)
+{
+    switch (value.type()) {
+    case QJsonValue::String:
+        return "a text";
+    case QJsonValue::Double:
+    case QJsonValue::Bool:
+        return "a number";
+    case QJsonValue::Array:
+        return "a list";
+    case QJsonValue::Object:
+        return "a section";
+    default:
+        return "nothing";
+    }
 }
 
 } // namespace
@@ -127,9 +164,14 @@ QJsonObject TSettingsStore::ToJson(const Key& key)
     return json;
 }
 
-void TSettingsStore::FromJson(const QJsonObject& json, Key& key)
+void TSettingsStore::FromJson(const QJsonObject& json, Key& key, const AnsiString& path,
+                              std::vector<AnsiString>& leftOut)
 {
-    const QJsonObject values = json["values"].toObject();
+    const QJsonValue valuesMember = json["values"];
+    if (!valuesMember.isUndefined() && !valuesMember.isObject())
+        leftOut.push_back(SectionLabel(path) + " holds " + KindOf(valuesMember) +
+                          " where its values belong; they are left out.");
+    const QJsonObject values = valuesMember.toObject();
     for (auto it = values.begin(); it != values.end(); ++it) {
         const QJsonValue data = it.value();
         Value value;
@@ -142,13 +184,28 @@ void TSettingsStore::FromJson(const QJsonObject& json, Key& key)
             const QByteArray base64 = data.toObject()["base64"].toString().toLatin1();
             value.Text = QByteArray::fromBase64(base64).toStdString();
         } else {
-            continue; // nothing this program writes
+            leftOut.push_back("The setting \"" + it.key().toStdString() + "\" in " +
+                              ShownPath(path) + " holds " + KindOf(data) +
+                              " where a number or a text belongs; it is left out.");
+            continue;
         }
         key.Values[it.key().toStdString()] = value;
     }
-    const QJsonObject keys = json["keys"].toObject();
-    for (auto it = keys.begin(); it != keys.end(); ++it)
-        FromJson(it.value().toObject(), key.Keys[it.key().toStdString()]);
+    const QJsonValue keysMember = json["keys"];
+    if (!keysMember.isUndefined() && !keysMember.isObject())
+        leftOut.push_back(SectionLabel(path) + " holds " + KindOf(keysMember) +
+                          " where its sections belong; they are left out.");
+    const QJsonObject keys = keysMember.toObject();
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        const AnsiString name = it.key().toStdString();
+        const AnsiString subpath = path.empty() ? name : path + "\\" + name;
+        if (!it.value().isObject()) {
+            leftOut.push_back(SectionLabel(subpath) + " holds " + KindOf(it.value()) +
+                              " where a section belongs; it is left out.");
+            continue;
+        }
+        FromJson(it.value().toObject(), key.Keys[name], subpath, leftOut);
+    }
 }
 
 namespace
@@ -227,10 +284,22 @@ void TSettingsStore::Load()
     file.close();
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(text, &error);
-    if (document.isObject())
-        FromJson(document.object(), *root_);
-    else
+    if (!document.isObject()) {
         Salvage(text);
+        return;
+    }
+    // As a value of the wrong kind gives way to its default, what was left out leaves the file.
+    if (ReadRoot(document.object()))
+        Save();
+}
+
+bool TSettingsStore::ReadRoot(const QJsonObject& json)
+{
+    std::vector<AnsiString> leftOut;
+    FromJson(json, *root_, {}, leftOut);
+    for (const AnsiString& notice : leftOut)
+        SettingsNotices::Add(notice);
+    return !leftOut.empty();
 }
 
 // Only a hand edit or a damaged disk can break the file: the user keeps it as it was, and the
@@ -238,7 +307,7 @@ void TSettingsStore::Load()
 void TSettingsStore::Salvage(const QByteArray& text)
 {
     const SettingsSalvage::TResult salvaged = SettingsSalvage::Read(text);
-    FromJson(salvaged.Root, *root_);
+    ReadRoot(salvaged.Root);
     const AnsiString kept = FreeNameBeside(FilePath() + ".corrupt");
     const bool setAside = ::rename(FilePath().c_str(), kept.c_str()) == 0;
     AnsiString notice = "The settings file " + FilePath() + " is damaged. ";
@@ -261,9 +330,11 @@ bool TSettingsStore::Save()
         AtomicFile::Save(FilePath(), data);
     } catch (const Exception& error) {
         saveFailure_ = error.Message();
+        SettingsNotices::SaveFailed(saveFailure_);
         return false;
     }
     saveFailure_.clear();
+    SettingsNotices::SaveSucceeded();
     stamp_ = StampOfFile();
     return true;
 }
@@ -495,7 +566,7 @@ bool TSettingsStore::DeleteKey(const AnsiString& path)
     if (parent->Keys.erase(names.back()) == 0)
         return false;
     if (!SaveChange(names.back()))
-        throw Exception(Quoted("Failed to delete key", path));
+        throw ESettingsNotSaved(Quoted("Failed to delete key", path));
     if (keyOpen_ && !OpenedKey())
         CloseKey();
     return true;
@@ -507,6 +578,6 @@ bool TSettingsStore::DeleteValue(const AnsiString& name)
     if (!key || key->Values.erase(name) == 0)
         return false;
     if (!SaveChange(name))
-        throw Exception(Quoted("Failed to delete value", name));
+        throw ESettingsNotSaved(Quoted("Failed to delete value", name));
     return true;
 }

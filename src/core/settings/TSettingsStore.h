@@ -44,7 +44,8 @@ class TSettingsStore
     // Value access in the open key. A missing value reads as the empty text, and as an
     // "Invalid data type for '<name>'" error when an integer is asked; so does a value of
     // the other kind. Writes fail with "Failed to set data for '<name>'" when no key is
-    // open or the file cannot be written (then with the file and the reason). A text is stored
+    // open, and as ESettingsNotSaved when the file cannot be written (then with the file and
+    // the reason, told once through SettingsNotices). A text is stored
     // up to its first zero character.
     bool ValueExists(const AnsiString& name);
     enum class TKind { Missing, Integer, Text };
@@ -85,7 +86,12 @@ class TSettingsStore
     };
 
     static QJsonObject ToJson(const Key& key);
-    static void FromJson(const QJsonObject& json, Key& key);
+    // Reads the key at path (its names joined by "\\"); what is of a kind this program never
+    // writes is left out, each with a notice text in leftOut.
+    static void FromJson(const QJsonObject& json, Key& key, const AnsiString& path,
+                         std::vector<AnsiString>& leftOut);
+    // Fills the root from the file's JSON, each part left out told; true when one was.
+    bool ReadRoot(const QJsonObject& json);
     void Refresh();
     void Load();
     void Salvage(const QByteArray& text);

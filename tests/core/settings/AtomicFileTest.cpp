@@ -2,15 +2,22 @@
 // the file, with the mode the file should have.
 #include "core/settings/AtomicFile.h"
 
+#include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "core/Exception.h"
+#include "support/ChildRoles.h"
+#include "support/TSmallDisk.h"
 
 namespace
 {
@@ -26,6 +33,34 @@ QByteArray Read(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+struct stat StatusOf(const QString& path)
+{
+    struct stat status {
+    };
+    ::stat(path.toLocal8Bit().constData(), &status);
+    return status;
+}
+
+void Write(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+// The files of a folder, hidden ones too.
+QStringList FilesIn(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name);
+}
+
+// As if the file had been written an hour ago.
+void MakeOld(const QString& path)
+{
+    const struct timespec anHourAgo[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
+    ASSERT_EQ(::utimensat(AT_FDCWD, path.toLocal8Bit().constData(), anHourAgo, 0), 0);
 }
 
 AnsiString MessageOf(const std::function<void()>& action)
@@ -86,4 +121,114 @@ TEST(AtomicFileTest, WhatIsNoRegularFileIsNotReplaced)
               }),
               "Cannot save \"" + folder.filePath("none/out.csv").toStdString() +
                   "\": No such file or directory. The file on disk was left as it was.");
+}
+
+// A file the user edits keeps what the user gave it: its mode, its group and every name it has
+// (a hard link elsewhere sees the new text); a new one is owner-only.
+TEST(AtomicFileTest, AUsersOwnFileKeepsItsModeGroupAndEveryName)
+{
+    QTemporaryDir folder;
+    const QString own = folder.filePath("report.sql");
+    Write(own, "select 1");
+    ASSERT_EQ(::chmod(own.toLocal8Bit().constData(), 0664), 0);
+    const gid_t group = ::geteuid() == 0 ? 4321 : StatusOf(own).st_gid;
+    ASSERT_EQ(::chown(own.toLocal8Bit().constData(), uid_t(-1), group), 0);
+    AtomicFile::Save(own.toStdString(), "select 2", AtomicFile::TAccess::UsersOwn);
+    EXPECT_EQ(Read(own), "select 2");
+    EXPECT_EQ(ModeOf(own), 0664u);
+    EXPECT_EQ(StatusOf(own).st_gid, group);
+
+    const QString fresh = folder.filePath("fresh.sql");
+    AtomicFile::Save(fresh.toStdString(), "new", AtomicFile::TAccess::UsersOwn);
+    EXPECT_EQ(ModeOf(fresh), 0600u);
+
+    const QString other = folder.filePath("elsewhere.sql");
+    ASSERT_EQ(::link(own.toLocal8Bit().constData(), other.toLocal8Bit().constData()), 0);
+    const ino_t inode = StatusOf(own).st_ino;
+    for (const QByteArray& text : {QByteArray("select 3 from a_longer_table"), QByteArray("x")}) {
+        AtomicFile::Save(own.toStdString(), text, AtomicFile::TAccess::UsersOwn);
+        EXPECT_EQ(Read(own), text);
+        EXPECT_EQ(Read(other), text) << "the other name sees the new text";
+        EXPECT_EQ(StatusOf(own).st_ino, inode);
+        EXPECT_EQ(StatusOf(own).st_nlink, 2u);
+        EXPECT_EQ(ModeOf(own), 0664u);
+    }
+    EXPECT_EQ(FilesIn(folder.path()), QStringList({"elsewhere.sql", "fresh.sql", "report.sql"}))
+        << "no temporary file is left";
+}
+
+// Written in place, a file of several names still stays as it was on a full disk: the space
+// is taken before the first byte changes.
+TEST(AtomicFileTest, AFileOfSeveralNamesStaysAsItWasOnAFullDisk)
+{
+    TSmallDisk disk(64);
+    QDB_NEED_SMALL_DISK(disk);
+    const QString path = disk.Path() + "/linked.sql";
+    const QString other = disk.Path() + "/other.sql";
+    const QByteArray old(5000, 'o');
+    Write(path, old);
+    ASSERT_EQ(::link(path.toLocal8Bit().constData(), other.toLocal8Bit().constData()), 0);
+    disk.Fill(2048);
+    EXPECT_EQ(MessageOf([&] {
+                  AtomicFile::Save(path.toStdString(), QByteArray(40000, 'n'),
+                                   AtomicFile::TAccess::UsersOwn);
+              }),
+              "Cannot save \"" + path.toStdString() +
+                  "\": No space left on device. The file on disk was left as it was.");
+    EXPECT_EQ(Read(path), old);
+    EXPECT_EQ(Read(other), old);
+    EXPECT_EQ(StatusOf(path).st_nlink, 2u);
+    disk.Free();
+    AtomicFile::Save(path.toStdString(), QByteArray(40000, 'n'), AtomicFile::TAccess::UsersOwn);
+    EXPECT_EQ(Read(other), QByteArray(40000, 'n'));
+}
+
+// The second program of the next case: a save of the file it is given, begun and held open
+// until the program is told to finish it or is killed.
+static const bool saveInFlightRegistered = ChildRoles::Register("save-in-flight", [] {
+    AtomicFile file(qEnvironmentVariable("QDB_CHILD_FILE").toStdString());
+    if (!file.open(QIODevice::WriteOnly) || file.write(QByteArray(100000, 'n')) != 100000)
+        return 1;
+    std::printf("writing\n");
+    std::fflush(stdout);
+    char order[16] = {};
+    if (!std::fgets(order, sizeof order, stdin))
+        return 1;
+    file.Commit();
+    return 0;
+});
+
+// A save killed half-way leaves a temporary named as this program's; the next start removes it,
+// but never the temporary of a save another running program has in flight, nor a file of the
+// user's that merely looks like one.
+TEST(AtomicFileTest, TemporariesOfKilledSavesGoButOnesInFlightStay)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("big.sql");
+    Write(path, "the old text");
+    const QString usersOwn = folder.filePath("big.sql.k3x9q");
+    Write(usersOwn, "the user's own file");
+    MakeOld(usersOwn);
+    const auto saving = ChildRoles::Start("save-in-flight", {"QDB_CHILD_FILE=" + path});
+    ASSERT_EQ(ChildRoles::ReadLine(*saving), "writing");
+    QStringList temporaries = FilesIn(folder.path()).filter(".quendralith-save");
+    ASSERT_EQ(temporaries.size(), 1) << FilesIn(folder.path()).join(", ").toStdString();
+    const QString temporary = temporaries[0];
+    EXPECT_TRUE(temporary.startsWith(".big.sql.")) << temporary.toStdString();
+    EXPECT_TRUE(AtomicFile::IsTemporaryName(temporary.toStdString()));
+    MakeOld(folder.filePath(temporary)); // a long save, still running
+
+    AtomicFile::RemoveLeftovers(folder.path().toStdString());
+    EXPECT_TRUE(FilesIn(folder.path()).contains(temporary)) << "a save in flight keeps its file";
+
+    saving->kill();
+    ASSERT_TRUE(saving->waitForFinished(-1));
+    // A temporary a moment old may be one whose save has not taken hold of it yet.
+    const QString young = folder.filePath(".notes.sql.a1b2c3.quendralith-save");
+    Write(young, "just made");
+    AtomicFile::RemoveLeftovers(folder.path().toStdString());
+    EXPECT_EQ(FilesIn(folder.path()),
+              QStringList({".notes.sql.a1b2c3.quendralith-save", "big.sql", "big.sql.k3x9q"}));
+    EXPECT_EQ(Read(path), "the old text");
+    EXPECT_EQ(Read(usersOwn), "the user's own file");
 }

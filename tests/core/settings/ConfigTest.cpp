@@ -274,18 +274,38 @@ TEST_F(Config, ReadersAndKilledWritersNeverSeeAHalfWrittenFile)
     EXPECT_EQ(text.find_first_not_of(text[0]), AnsiString::npos);
 }
 
-TEST_F(Config, UnwritableFileFailsWritesAndDefaultingReads)
+// A settings file that cannot be written is told once, with the file and the reason; the
+// program goes on with what the file holds.
+TEST_F(Config, AnUnwritableFileIsToldOnceAndTheCallerGoesOn)
 {
+    Section("Editor")->WriteInteger("Start", 1); // a save that works ends any earlier failure
+    SettingsNotices::Take();
     std::ofstream(temporary_.path().toStdString() + "/blocker") << "a file, not a folder";
     TSettingsStore::SetFolder(temporary_.path().toStdString() + "/blocker/Quendralith");
+    const AnsiString path = temporary_.path().toStdString() + "/blocker/Quendralith/settings.json";
     TConfig::Instance()->Close();
 
     TConfig* section = Section("Editor"); // the failed open is not reported
-    EXPECT_EQ(MessageOf([&] { section->WriteInteger("TabWidth", 4); }).substr(0, 37),
-              "Failed to set data for 'TabWidth': Ca");
-    EXPECT_EQ(MessageOf([] { Section("Editor")->ReadBool("Gutter", true); }).substr(0, 35),
-              "Failed to set data for 'Gutter': Ca");
+    EXPECT_EQ(MessageOf([&] { section->WriteInteger("TabWidth", 4); }), "(no error)");
+    EXPECT_TRUE(Section("Editor")->ReadBool("Gutter", true));
     EXPECT_FALSE(Section("Editor")->ValueExists("Gutter"));
+    {
+        TConfig::Batch batch;
+        Section("Files\\01")->WriteString("Name", "one");
+        EXPECT_EQ(MessageOf([&] { batch.Commit(); }), "(no error)");
+    }
+    EXPECT_EQ(MessageOf([] { Section("Files")->Delete("Files"); }), "(no error)");
+    EXPECT_EQ(SettingsNotices::Take(),
+              std::vector<AnsiString>{"Cannot save \"" + path +
+                                      "\": Not a directory. The file on disk was left as it was. "
+                                      "The program goes on; settings changed until the file can "
+                                      "be written are not kept."});
+    // The store below says what failed, each time.
+    TSettingsStore store;
+    EXPECT_FALSE(store.OpenKey(SectionKey + "Editor", true));
+    EXPECT_EQ(MessageOf([&] { store.WriteInteger("TabWidth", 4); }).substr(0, 37),
+              "Failed to set data for 'TabWidth': Ca");
+    EXPECT_TRUE(SettingsNotices::Take().empty());
 }
 
 TEST_F(Config, BatchStoresAListWholeOrNotAtAll)
@@ -356,19 +376,29 @@ TEST_F(Config, InnerBatchWaitsForTheOuterSaveAndDropsOnlyItsOwnChanges)
     EXPECT_EQ(Section("Files")->GetKeyNames(), (std::vector<AnsiString>{"01"}));
 }
 
-TEST_F(Config, BatchThatCannotBeSavedRaisesByItsFirstValue)
+TEST_F(Config, BatchThatCannotBeSavedIsDroppedAndTold)
 {
     Section("Files\\01")->WriteString("Name", "one");
+    SettingsNotices::Take();
     std::filesystem::permissions(Folder(), std::filesystem::perms::owner_all);
-    TConfig::Batch batch;
-    Section("Files\\01")->WriteString("Name", "two");
-    Section("Files\\01")->WriteString("File", "/w/two.sql");
-    // The folder turns into a file: no new file can be made beside the old one.
-    std::filesystem::rename(Folder(), Folder() + ".moved");
-    std::ofstream(Folder()) << "blocker";
-    EXPECT_EQ(MessageOf([&] { batch.Commit(); }),
-              "Failed to set data for 'Name': Cannot save \"" + FilePath() +
-                  "\": Not a directory. The file on disk was left as it was.");
+    {
+        TConfig::Batch batch;
+        Section("Files\\01")->WriteString("Name", "two");
+        Section("Files\\01")->WriteString("File", "/w/two.sql");
+        // The folder turns into a file: no new file can be made beside the old one.
+        std::filesystem::rename(Folder(), Folder() + ".moved");
+        std::ofstream(Folder()) << "blocker";
+        batch.Commit();
+    }
+    EXPECT_EQ(SettingsNotices::Take(),
+              std::vector<AnsiString>{"Cannot save \"" + FilePath() +
+                                      "\": Not a directory. The file on disk was left as it was. "
+                                      "The program goes on; settings changed until the file can "
+                                      "be written are not kept."});
+    std::filesystem::remove(Folder());
+    std::filesystem::rename(Folder() + ".moved", Folder());
+    EXPECT_EQ(Section("Files\\01")->ReadString("Name", ""), "one");
+    EXPECT_FALSE(Section("Files\\01")->ValueExists("File"));
 }
 
 TEST_F(Config, StoresOnOneFileSeeEachOthersChanges)
@@ -472,30 +502,88 @@ TEST_F(Config, ASecondDamagedFileDoesNotReplaceTheFirstCopy)
     SettingsNotices::Take();
 }
 
-TEST_F(Config, AFullDiskFailsTheWriteByTheFileAndItsReasonAndKeepsTheOldFile)
+TEST_F(Config, AFullDiskIsToldOnceByTheFileAndItsReasonAndKeepsTheOldFile)
 {
     TSmallDisk disk(64);
     QDB_NEED_SMALL_DISK(disk);
     TSettingsStore::SetFolder(disk.Path().toStdString() + "/Quendralith");
     TConfig::Instance()->Close();
     Section("Editor")->WriteInteger("TabWidth", 3);
+    SettingsNotices::Take();
     const AnsiString path = disk.Path().toStdString() + "/Quendralith/settings.json";
     const AnsiString before = LoadFileText(path);
+    const AnsiString told = "Cannot save \"" + path +
+                            "\": No space left on device. The file on disk was left as it was. "
+                            "The program goes on; settings changed until the file can be written "
+                            "are not kept.";
     disk.Fill();
 
     EXPECT_EQ(MessageOf([] { Section("Editor")->WriteString("Font", AnsiString(8192, 'x')); }),
-              "Failed to set data for 'Font': Cannot save \"" + path +
-                  "\": No space left on device. The file on disk was left as it was.");
+              "(no error)");
+    EXPECT_EQ(MessageOf([] { Section("Editor")->WriteInteger("TabWidth", 5); }), "(no error)");
+    EXPECT_EQ(SettingsNotices::Take(), std::vector<AnsiString>{told}) << "told once, not twice";
     EXPECT_EQ(LoadFileText(path), before);
     EXPECT_EQ(QDir(QString::fromStdString(disk.Path().toStdString() + "/Quendralith"))
                   .entryList(QDir::Files | QDir::Hidden),
               QStringList{"settings.json"})
         << "no temporary file is left";
     EXPECT_FALSE(Section("Editor")->ValueExists("Font")) << "the store holds what the file holds";
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 3);
+    TSettingsStore store;
+    ASSERT_TRUE(store.OpenKey(SectionKey + "Editor", false));
+    EXPECT_EQ(MessageOf([&] { store.WriteInteger("TabWidth", 6); }),
+              "Failed to set data for 'TabWidth': Cannot save \"" + path +
+                  "\": No space left on device. The file on disk was left as it was.");
+
     disk.Free();
     Section("Editor")->WriteString("Font", "Mono");
     TConfig::Instance()->Close();
     EXPECT_EQ(Section("Editor")->ReadString("Font", ""), "Mono");
+    // Full again later: told again.
+    disk.Fill();
+    Section("Editor")->WriteString("Font", AnsiString(8192, 'y'));
+    EXPECT_EQ(SettingsNotices::Take(), std::vector<AnsiString>{told});
+}
+
+// A hand edit that gives a section, or a value, a JSON kind the program never writes: told as a
+// value of the wrong kind is, and left out of the file.
+TEST_F(Config, ASectionOfTheWrongKindIsToldAndLeftOut)
+{
+    const auto object = [](const char* json) {
+        return QJsonDocument::fromJson(QByteArray(json)).object();
+    };
+    QJsonObject own;
+    own["Editor"] = object(R"({"values": {"TabWidth": 3, "Port": [5432]}})");
+    own["Logins"] = "not an object";
+    own["Files"] = object(R"({"values": {"Kept": "yes"}, "keys": [1, 2]})");
+    own["Environment"] = object(R"({"values": "none"})");
+    QJsonObject software;
+    software["keys"] = QJsonObject{{"Quendralith", QJsonObject{{"keys", own}}}};
+    std::filesystem::create_directories(Folder());
+    std::ofstream(FilePath()) << QJsonDocument(
+                                     QJsonObject{{"keys", QJsonObject{{"Software", software}}}})
+                                     .toJson()
+                                     .toStdString();
+    SettingsNotices::Take();
+
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 3);
+    EXPECT_EQ(SettingsNotices::Take(),
+              (std::vector<AnsiString>{
+                  "The setting \"Port\" in Editor holds a list where a number or a text belongs; "
+                  "it is left out.",
+                  "The settings section \"Environment\" holds a text where its values belong; "
+                  "they are left out.",
+                  "The settings section \"Files\" holds a list where its sections belong; they "
+                  "are left out.",
+                  "The settings section \"Logins\" holds a text where a section belongs; it is "
+                  "left out."}));
+    EXPECT_EQ(Section("Files")->ReadString("Kept", ""), "yes") << "the rest of it is kept";
+    EXPECT_TRUE(Section("Logins")->GetKeyNames().empty());
+    // The file holds what the program read: the next start reads it without a word.
+    EXPECT_EQ(LoadFileText(FilePath()).find("not an object"), AnsiString::npos);
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 3);
+    EXPECT_TRUE(SettingsNotices::Take().empty());
 }
 
 TEST_F(Config, AccessAfterCloseOpensTheFileAgain)

@@ -26,9 +26,12 @@
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/ConfigFolderFixture.h"
+#include "core/settings/SettingsNotices.h"
 #include "core/settings/TLoginManager.h"
+#include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/TDM.h"
+#include "support/TSmallDisk.h"
 #include "support/TestServers.h"
 #include "support/UserInput.h"
 
@@ -402,6 +405,41 @@ TEST_F(ConnectFormTest, AWrongPasswordShowsTheServersMessageAndTheDialogStaysOpe
     EXPECT_EQ(user.Server()->currentText().toStdString(), pg.Server);
     EXPECT_EQ(TLoginManager::Instance()->Count(), 0);
     EXPECT_EQ(Current()->ConnectionType, ctype::None);
+}
+
+// A settings folder on a full disk: the connection opens all the same, and the user is told
+// once that its login (and any other setting) is not kept.
+TEST_F(ConnectFormTest, AFullSettingsDiskIsToldOnceAndTheConnectionOpens)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    TSmallDisk disk(64);
+    QDB_NEED_SMALL_DISK(disk);
+    TSettingsStore::SetFolder(disk.Path().toStdString() + "/Quendralith");
+    TConfig::Instance()->Close();
+    const AnsiString path = disk.Path().toStdString() + "/Quendralith/settings.json";
+    TConfig::Instance()->OpenSection("Environment\\Preferences")->WriteInteger("WindowState", 2);
+    const AnsiString before = LoadFileText(path);
+    SettingsNotices::Take();
+    disk.Fill();
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        auto dialog = OpenDialog();
+        ConnectDialogUser user(*dialog);
+        user.FillIn(ctype::PostgreSQL, pg);
+        user.Click("btnOk");
+        EXPECT_TRUE(Errors.empty()) << Errors.front().Message;
+        EXPECT_EQ(dialog->result(), QDialog::Accepted) << attempt;
+        EXPECT_FALSE(dialog->isVisible()) << attempt;
+        ASSERT_EQ(Current()->ConnectionType, ctype::PostgreSQL);
+        EXPECT_EQ(Current()->User, pg.User);
+        TDatabaseManager::ReleaseInstance();
+    }
+    EXPECT_EQ(SettingsNotices::Take(),
+              std::vector<AnsiString>{"Cannot save \"" + path +
+                                      "\": No space left on device. The file on disk was left as "
+                                      "it was. The program goes on; settings changed until the "
+                                      "file can be written are not kept."});
+    EXPECT_EQ(LoadFileText(path), before);
 }
 
 TEST_F(ConnectFormTest, ADoubleClickOnALoginWithoutItsPasswordTriesAnEmptyOne)
