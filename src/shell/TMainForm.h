@@ -171,8 +171,8 @@ class TMainForm : public QMainWindow
     void AddConnectionBoxes();
 
     QAction* Action(const char* name) const;
-    // The entry a box shows: its place and its text. Two saved logins of one user and host on
-    // two kinds of server have one text, so the place tells them apart.
+    // The entry a box shows: its place and its text. The place tells apart entries of one text
+    // (two logins of one user and host that have not connected yet name no server kind).
     struct TShownEntry {
         int Index = -1;
         QString Text;
