@@ -12,6 +12,7 @@
 #include "core/Exception.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TDesktopOwner.h"
 #include "core/settings/TFileLock.h"
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
@@ -51,7 +52,7 @@ TEditorTabs::~TEditorTabs() = default;
 
 AnsiString TEditorTabs::WindowName() const
 {
-    return window_->objectName().toStdString();
+    return TDesktopOwner::TabsOwner(window_->objectName().toStdString());
 }
 
 void TEditorTabs::Open()

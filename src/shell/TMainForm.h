@@ -156,8 +156,6 @@ class TMainForm : public QMainWindow
   private:
     void ReadWindowState();
     void ShowSettingsNotices();
-    // The open child windows, written at close and reopened at the first showing.
-    TDesktopState Desktop();
     void RestoreBars();
     void LoadTips();
     void ChooseRandomTip();
@@ -182,6 +180,8 @@ class TMainForm : public QMainWindow
     void SelectEntry(QComboBox* box, TShownEntry& shown, int index,
                      void (TMainForm::*change)(const QString&));
     void FillDatabases();
+    // The databases box shows the schema or database the current connection browses.
+    void ShowBrowsedSchema();
     bool AskPassword(AnsiString& password);
     bool OpenUrl(const QUrl& address) const;
     void OpenOnlineHelp(const char* server);
@@ -200,6 +200,8 @@ class TMainForm : public QMainWindow
     TShownEntry shownRecent_;
     TShownEntry shownDatabase_;
     TWindowMenu* windows_ = nullptr;
+    // The open child windows, written at close and reopened at the first showing.
+    std::unique_ptr<TDesktopState> desktop_;
     bool destroyed_ = false;
     bool shown_ = false;
 };
