@@ -77,7 +77,8 @@ void T_ChildWin::init()
     BlankChildPanels();
     setWindowTitle(
         windowTitle() + " - " +
-        QString::fromStdString(ConnectionTitle(Connection) + ServerKindText(Connection)));
+        QString::fromStdString(ConnectionTitle(Connection) +
+                               ServerKindText(Connection->ServerType, Connection->ConnectionType)));
     if (Connection->SQL)
         pnlDatabase->setText(" " + QString::fromStdString(ConnectionDescription(Connection)) +
                              "        " + QString::fromStdString(Connection->SQL->Version));
@@ -119,16 +120,6 @@ AnsiString T_ChildWin::ConnectionTitle(const TManagedConnection* connection)
     if (connection->Server.empty())
         return connection->User;
     return connection->User + "@" + connection->Server;
-}
-
-AnsiString T_ChildWin::ServerKindText(const TManagedConnection* connection)
-{
-    const AnsiString kind = ServerTypeName(connection->ServerType);
-    if (kind.empty())
-        return "";
-    const bool throughOdbc =
-        connection->ConnectionType == ctype::ODBC && connection->ServerType != stype::Other;
-    return " (" + kind + (throughOdbc ? " through ODBC" : "") + ")";
 }
 
 AnsiString T_ChildWin::ConnectionDescription(const TManagedConnection* connection)

@@ -45,9 +45,6 @@ class T_ChildWin : public QMdiSubWindow
     QWidget* ClientArea() const { return clientArea_; }
 
     static AnsiString ConnectionTitle(const TManagedConnection* connection);
-    // The kind of server in brackets after the title, so windows of two servers reached with
-    // the same user and host tell themselves apart; empty without a connection.
-    static AnsiString ServerKindText(const TManagedConnection* connection);
     static AnsiString ConnectionDescription(const TManagedConnection* connection);
     // The name a window of a form gets: the form name while no open window has it, else the
     // form name, "_" and the smallest number from 1 that no open window has.

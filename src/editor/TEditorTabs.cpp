@@ -15,6 +15,7 @@
 #include "core/settings/AtomicFile.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TDesktopOwner.h"
 #include "core/settings/TFileLock.h"
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
@@ -54,7 +55,7 @@ TEditorTabs::~TEditorTabs() = default;
 
 AnsiString TEditorTabs::WindowName() const
 {
-    return window_->objectName().toStdString();
+    return TDesktopOwner::TabsOwner(window_->objectName().toStdString());
 }
 
 void TEditorTabs::Open()

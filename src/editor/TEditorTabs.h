@@ -137,6 +137,7 @@ class TEditorTabs
     AnsiString FreeTempPath() const;
     // The file list entry of a tab, found by its name: other SQL windows share the list.
     static int FileEntryOf(const TFile& file);
+    // The window name the tabs' entries carry in the open-file list.
     AnsiString WindowName() const;
 
     QWidget* window_;

@@ -78,7 +78,7 @@ std::optional<int> TConnectionActions::DatabaseToSelect(ServerType server,
             return std::nullopt;
         return IndexOfName(entries, savedDatabase.empty() ? AnsiString("master") : savedDatabase);
     case stype::PostgreSQL:
-        return IndexOfName(entries, "public");
+        return IndexOfName(entries, PostgreSQLStartSchema);
     default:
         return IndexOfName(entries, currentUser);
     }

@@ -23,6 +23,9 @@ struct TConnectionFacts {
 class TConnectionActions
 {
   public:
+    // The schema a PostgreSQL connection browses after a connect.
+    static constexpr const char* PostgreSQLStartSchema = "public";
+
     // The enabled state of every command the connection decides, by action name; commands
     // absent from the map keep their state.
     static std::map<std::string, bool> States(const TConnectionFacts& facts);

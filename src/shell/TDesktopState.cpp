@@ -9,6 +9,7 @@
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
 #include "core/ui/ErrorBox.h"
+#include "shell/TBrowsedSchema.h"
 #include "shell/TSavedConnections.h"
 #include "shell/TWorkspaceManager.h"
 
@@ -26,6 +27,8 @@ bool TDesktopState::Kept()
 
 void TDesktopState::Save() const
 {
+    if (!owner_.Keeps() || (!reopened_ && !AnyWindowOpen()))
+        return;
     TConfig::Batch batch;
     TWorkspaceManager workspace;
     workspace.Clear();
@@ -37,12 +40,20 @@ void TDesktopState::Save() const
         const QRect bounds = window->geometry();
         workspace.SaveWindow({window->objectName().toStdString(), bounds.left(), bounds.top(),
                               bounds.width(), bounds.height(), window->Connection->GetAttributes(),
-                              window->Connection->Port});
+                              window->Connection->Port, window->Connection->Schema});
     }
     batch.Commit();
 }
 
-void TDesktopState::Restore() const
+bool TDesktopState::AnyWindowOpen() const
+{
+    for (QMdiSubWindow* child : area_->subWindowList())
+        if (qobject_cast<T_ChildWin*>(child))
+            return true;
+    return false;
+}
+
+void TDesktopState::Restore()
 {
     TDatabaseManager* manager = TDatabaseManager::Instance();
     TManagedConnection* startup = manager->GetCurrent();
@@ -50,9 +61,11 @@ void TDesktopState::Restore() const
         return;
     TSavedConnections connections(askPassword_,
                                   [](const AnsiString& message) { ErrorBox::Show(message); });
-    for (const TWindow& saved : TWorkspaceManager().Load()) {
+    const std::vector<TWindow> desktop = TWorkspaceManager().Load();
+    reopened_ = desktop.empty();
+    for (const TWindow& saved : desktop) {
         try {
-            RestoreWindow(saved, connections);
+            reopened_ = RestoreWindow(saved, connections) || reopened_;
         } catch (...) {
             ErrorBox::ShowCurrentException();
         }
@@ -69,15 +82,22 @@ void TDesktopState::Restore() const
     windows.last()->setFocus();
 }
 
-void TDesktopState::RestoreWindow(const TWindow& saved, TSavedConnections& connections) const
+bool TDesktopState::RestoreWindow(const TWindow& saved, TSavedConnections& connections) const
 {
     const std::optional<ChildKind> kind =
         TChildFactories::KindOfForm(TWorkspaceManager::FormNameOf(saved.Name));
     if (!kind)
-        return;
+        return false;
     if (saved.Connection.ConnectionType != ctype::None &&
         !connections.Find(saved.Connection, saved.Port))
-        return;
+        return false;
+    // A schema or database gone since is reported; the window still comes, where its
+    // connection is.
+    try {
+        TBrowsedSchema::Restore(*TDatabaseManager::Instance()->GetCurrent(), saved.Schema);
+    } catch (...) {
+        ErrorBox::ShowCurrentException();
+    }
     T_ChildWin* window = nullptr;
     {
         // An editor window takes back the tabs it had.
@@ -85,6 +105,9 @@ void TDesktopState::RestoreWindow(const TWindow& saved, TSavedConnections& conne
         const TScopeExit restored([] { TFileManager::Instance()->RestoringWindow.clear(); });
         window = createChild_(*kind);
     }
-    if (window && !window->isMaximized() && !window->isMinimized())
+    if (!window)
+        return false;
+    if (!window->isMaximized() && !window->isMinimized())
         window->setGeometry(saved.Left, saved.Top, saved.Width, saved.Height);
+    return true;
 }

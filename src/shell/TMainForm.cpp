@@ -29,7 +29,6 @@
 #include "core/TScopeExit.h"
 #include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
-#include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/LeftoverSaves.h"
 #include "core/settings/SettingsNotices.h"
@@ -48,6 +47,7 @@
 #include "shell/ClipboardDateTime.h"
 #include "shell/TAboutBox.h"
 #include "shell/TApplication.h"
+#include "shell/TBrowsedSchema.h"
 #include "shell/TConnectionActions.h"
 #include "shell/TDesktopState.h"
 #include "shell/TLinkOpener.h"
@@ -186,6 +186,10 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     } catch (...) {
         TApplication::ShowCurrentException();
     }
+    // Taken before the start-up connect, so that a program started meanwhile finds it kept.
+    desktop_ = std::make_unique<TDesktopState>(
+        ui->MDIArea, [this](ChildKind kind) { return CreateChild(kind); },
+        [this](AnsiString& password) { return AskPassword(password); });
     ShowSettingsNotices();
     // Later ones (a settings file that can no longer be written) show as they come, once the
     // handler that met them is over and no statement or connect is being waited for: the box
@@ -404,7 +408,7 @@ void TMainForm::closeEvent(QCloseEvent* event)
     // up the quit.
     SettingsNotices::SetListener({});
     if (TDesktopState::Kept())
-        Desktop().Save();
+        desktop_->Save();
     QMainWindow::closeEvent(event);
 }
 
@@ -414,8 +418,11 @@ void TMainForm::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
-    if (TDesktopState::Kept())
-        Desktop().Restore();
+    if (TDesktopState::Kept()) {
+        desktop_->Restore();
+        // A window reopened on the current connection may have switched its schema.
+        ShowBrowsedSchema();
+    }
     emit Shown();
 }
 
@@ -699,25 +706,26 @@ void TMainForm::FillDatabases()
         current->ServerType, current->ConnectionType, names.Lines(), current->SQL->CurrentUser,
         savedDatabase);
     if (current->ServerType == stype::PostgreSQL)
-        TStatementWait::Run([&] { current->SQL->SetCurrentSchema("public"); });
+        TBrowsedSchema::Switch(*current, TConnectionActions::PostgreSQLStartSchema);
     if (index)
         SelectEntry(TBXcbDatabases, shownDatabase_, *index, &TMainForm::TBXcbDatabasesChange);
 }
 
 void TMainForm::TBXcbDatabasesChange(const QString& name)
 {
-    TDatabaseManager* manager = TDatabaseManager::Instance();
-    const std::shared_ptr<ISQL> dialect = manager->GetSQL();
-    if (!dialect)
+    TBrowsedSchema::Switch(*TDatabaseManager::Instance()->GetCurrent(), name.toStdString());
+}
+
+void TMainForm::ShowBrowsedSchema()
+{
+    const QString schema =
+        QString::fromStdString(TDatabaseManager::Instance()->GetCurrent()->Schema);
+    const int index = schema.isEmpty() ? -1 : TBXcbDatabases->findText(schema);
+    if (index < 0)
         return;
-    if (TConnectionActions::SwitchesBySchema(manager->GetServerType())) {
-        TStatementWait::Run([&] { dialect->SetCurrentSchema(name.toStdString()); });
-        return;
-    }
-    const std::shared_ptr<IBaseQuery> query = manager->NewQuery(false);
-    TStatementWait::ExecSQL(*query,
-                            TConnectionActions::UseDatabaseSQL(*dialect, name.toStdString()));
-    TStatementWait::Run([&] { dialect->ReadCurrentUser(); });
+    const QSignalBlocker quiet(TBXcbDatabases);
+    TBXcbDatabases->setCurrentIndex(index);
+    shownDatabase_ = {index, schema};
 }
 
 void TMainForm::actTransactionStartExecute()
@@ -882,13 +890,6 @@ void TMainForm::SetupChildWindow(T_ChildWin* window)
     default:
         window->showNormal();
     }
-}
-
-TDesktopState TMainForm::Desktop()
-{
-    return TDesktopState(
-        ui->MDIArea, [this](ChildKind kind) { return CreateChild(kind); },
-        [this](AnsiString& password) { return AskPassword(password); });
 }
 
 QList<QToolBar*> TMainForm::CustomizableBars() const

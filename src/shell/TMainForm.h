@@ -156,8 +156,6 @@ class TMainForm : public QMainWindow
   private:
     void ReadWindowState();
     void ShowSettingsNotices();
-    // The open child windows, written at close and reopened at the first showing.
-    TDesktopState Desktop();
     void RestoreBars();
     void LoadTips();
     void ChooseRandomTip();
@@ -171,8 +169,8 @@ class TMainForm : public QMainWindow
     void AddConnectionBoxes();
 
     QAction* Action(const char* name) const;
-    // The entry a box shows: its place and its text. Two saved logins of one user and host on
-    // two kinds of server have one text, so the place tells them apart.
+    // The entry a box shows: its place and its text. The place tells apart entries of one text
+    // (two logins of one user and host that have not connected yet name no server kind).
     struct TShownEntry {
         int Index = -1;
         QString Text;
@@ -182,6 +180,8 @@ class TMainForm : public QMainWindow
     void SelectEntry(QComboBox* box, TShownEntry& shown, int index,
                      void (TMainForm::*change)(const QString&));
     void FillDatabases();
+    // The databases box shows the schema or database the current connection browses.
+    void ShowBrowsedSchema();
     bool AskPassword(AnsiString& password);
     bool OpenUrl(const QUrl& address) const;
     void OpenOnlineHelp(const char* server);
@@ -202,6 +202,8 @@ class TMainForm : public QMainWindow
     TWindowMenu* windows_ = nullptr;
     // Shows the settings notices that come while the program runs.
     QTimer* noticesTimer_ = nullptr;
+    // The open child windows, written at close and reopened at the first showing.
+    std::unique_ptr<TDesktopState> desktop_;
     bool destroyed_ = false;
     bool shown_ = false;
 };

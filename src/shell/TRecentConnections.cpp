@@ -5,13 +5,15 @@
 
 AnsiString TRecentConnections::EntryText(const TLogin& login)
 {
-    switch (ConnectionTypeFromName(login.ConnType)) {
+    const ConnectionType type = ConnectionTypeFromName(login.ConnType);
+    const AnsiString text = login.Caption() + ServerKindText(login.DbType, type);
+    switch (type) {
     case ctype::ODBC:
-        return login.Caption() + " ";
+        return text + " ";
     case ctype::BDE:
-        return login.Caption() + "  ";
+        return text + "  ";
     default:
-        return login.Caption();
+        return text;
     }
 }
 

@@ -10,8 +10,10 @@ struct TLogin;
 class TRecentConnections
 {
   public:
-    // "user@service"; one trailing blank through ODBC, two through the BDE, so the texts of
-    // one user and service saved for several connection types stay apart.
+    // "user@service" and the kind of server the login reached last ("scott@orcl (Oracle)"),
+    // so that logins of one user and host on two kinds of server read apart; one trailing
+    // blank through ODBC, two through the BDE, so the texts of one user and service saved for
+    // several connection types stay apart even before the login has connected.
     static AnsiString EntryText(const TLogin& login);
     // The login's picture (the data module's image of it; empty when it has none).
     static QIcon EntryIcon(const TLogin& login);

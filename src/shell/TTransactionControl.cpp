@@ -63,7 +63,8 @@ bool TTransactionControl::SettleBeforeClose(TManagedConnection* connection, cons
     if (!InTransaction(connection))
         return true;
     const AnsiString where = connection->User + "@" + connection->Server +
-                             (connection->Database.empty() ? "" : "/" + connection->Database);
+                             (connection->Database.empty() ? "" : "/" + connection->Database) +
+                             ServerKindText(connection->ServerType, connection->ConnectionType);
     switch (ask("There is an open transaction on " + where +
                 ".\nDo you want to commit it before the connection is closed?\n\n"
                 "Yes commits it, No rolls it back, Cancel keeps the connection.")) {

@@ -33,6 +33,7 @@ std::vector<TWindow> TWorkspaceManager::Load()
         connection.User = EntrySection(name)->ReadString("User", "");
         connection.Database = EntrySection(name)->ReadString("Database", "");
         window.Port = EntrySection(name)->ReadInteger("Port", -1);
+        window.Schema = EntrySection(name)->ReadString("Schema", "");
         windows.push_back(std::move(window));
     }
     return windows;
@@ -59,6 +60,7 @@ void TWorkspaceManager::SaveWindow(const TWindow& window)
     EntrySection(name)->WriteString("User", connection.User);
     EntrySection(name)->WriteString("Database", connection.Database);
     EntrySection(name)->WriteInteger("Port", window.Port);
+    EntrySection(name)->WriteString("Schema", window.Schema);
 }
 
 AnsiString TWorkspaceManager::FormNameOf(const AnsiString& windowName)

@@ -18,6 +18,9 @@ struct TWindow {
     Attributes Connection;
     // The connection's port; -1 in an entry written before windows kept it: any port.
     int Port = -1;
+    // The schema or database the window's connection browsed; empty where it was where its
+    // login put it (or in an entry written before windows kept it).
+    AnsiString Schema = {};
 };
 
 // The saved desktop: section "Workspace" with one numbered subkey per window.

@@ -5,67 +5,23 @@
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
-#include <QGuiApplication>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMenuBar>
 #include <QToolBar>
 
-#include "MainFormFixture.h"
-#include "browser/T_ChildTables.h"
-#include "core/access/Connect.h"
-#include "core/access/IBaseConnection.h"
+#include "ShownMainFormFixture.h"
+#include "ShownTables.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TFields.h"
-#include "core/grid/VirtualGrid.h"
-#include "support/ScreenClick.h"
-#include "support/TestServers.h"
-#include "ui_T_ChildTables.h"
 
 namespace
 {
-// The offscreen and the real-display runs of a case may run at once: each has its own names.
-QString Own(const char* name)
-{
-    return QString(name) + "_" + QGuiApplication::platformName();
-}
-
-class ConnectionBoxesOnDisplayTest : public MainFormFixture
+class ConnectionBoxesOnDisplayTest : public ShownMainFormFixture
 {
   protected:
     void SetUp() override
     {
-        MainFormFixture::SetUp();
+        ShownMainFormFixture::SetUp();
         TChildFactories::Register(ChildKind::Tables, CreateChildTables);
-    }
-
-    static void Prepare(ConnectionType type, const TConnectParams& server,
-                        const std::vector<AnsiString>& statements)
-    {
-        ServerType found = stype::None;
-        ASSERT_TRUE(OpenConnection(type, server.User, server.Password, server.Server, 0,
-                                   server.Database, found, server.Port));
-        for (const AnsiString& statement : statements)
-            TDatabaseManager::Instance()->GetConnection()->Execute(statement);
-        TDatabaseManager::ReleaseInstance();
-    }
-    // The connect dialog's OK on the server.
-    void ConnectOnOk(ConnectionType type, const TConnectParams& server)
-    {
-        ConnectAction = [type, server] {
-            ServerType found = stype::None;
-            ASSERT_TRUE(OpenConnection(type, server.User, server.Password, server.Server, 0,
-                                       server.Database, found, server.Port));
-            TLoginManager::Instance()->Add(server.User, server.Server, server.Password, found,
-                                           ConnectionTypeName(type), 0, server.Database,
-                                           server.Port, true);
-        };
-    }
-    void StartShown()
-    {
-        Start();
-        form->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     }
 
     // Both boxes sit on the menu bar's row, right of the last menu title and a separator,
@@ -100,32 +56,14 @@ class ConnectionBoxesOnDisplayTest : public MainFormFixture
             }
         }
     }
-
-    // The tables window the user opens from the tool bar.
-    T_ChildTables* OpenTablesWindow()
-    {
-        auto* bar = form->findChild<QToolBar*>("StandardToolBar");
-        ScreenClick::ClickButtonOf(bar, form->findChild<QAction*>("actTables"));
-        const QList<QMdiSubWindow*> windows =
-            form->MDIArea()->subWindowList(QMdiArea::CreationOrder);
-        return windows.isEmpty() ? nullptr : qobject_cast<T_ChildTables*>(windows.last());
-    }
-    static QStringList ListedTables(T_ChildTables* window)
-    {
-        QStringList names;
-        QAbstractItemModel* rows = window->ui->TablesList->model();
-        for (int row = 0; row < rows->rowCount(); ++row)
-            names << rows->index(row, 0).data(Qt::DisplayRole).toString();
-        return names;
-    }
 };
 } // namespace
 
 TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLSchemaChosenOnTheMenuRowIsBrowsedInTheTablesWindow)
 {
     QDB_NEED(pg, TestServers::PostgreSQL());
-    const QString schema = Own("qdb_Shop Schema");
-    const QString table = Own("order_lines");
+    const QString schema = OnThisPlatform("qdb_Shop Schema");
+    const QString table = OnThisPlatform("order_lines");
     const QString quoted = "\"" + schema + "\"";
     ASSERT_NO_FATAL_FAILURE(Prepare(
         ctype::PostgreSQL, pg,
@@ -139,15 +77,15 @@ TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLSchemaChosenOnTheMenuRowIsBrowse
 
     ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, schema));
     EXPECT_EQ(form->TBXcbDatabases->currentText(), schema);
-    T_ChildTables* tables = OpenTablesWindow();
+    T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
     ASSERT_TRUE(tables);
-    EXPECT_EQ(ListedTables(tables), QStringList{table});
+    EXPECT_EQ(ShownTables::Listed(tables), QStringList{table});
 
     // The first window opens maximised: its buttons join the row and the boxes stay usable.
     ASSERT_TRUE(tables->isMaximized());
     ASSERT_NO_FATAL_FAILURE(ExpectTheBoxesOnTheMenuRow());
     ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, "public"));
-    EXPECT_FALSE(ListedTables(OpenTablesWindow()).contains(table));
+    EXPECT_FALSE(ShownTables::Listed(ShownTables::OpenFromToolBar(*form)).contains(table));
     TDatabaseManager::Instance()->GetConnection()->Execute(
         ("drop schema " + quoted + " cascade").toStdString());
 }
@@ -155,8 +93,8 @@ TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLSchemaChosenOnTheMenuRowIsBrowse
 TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByTheTablesWindow)
 {
     QDB_NEED(my, TestServers::MariaDB());
-    const QString database = Own("qdb box`db");
-    const QString table = Own("Invoice Items");
+    const QString database = OnThisPlatform("qdb box`db");
+    const QString table = OnThisPlatform("Invoice Items");
     QString quoted = database;
     quoted.replace("`", "``");
     quoted = "`" + quoted + "`";
@@ -174,39 +112,61 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByT
     auto query = TDatabaseManager::Instance()->NewQuery(false);
     query->Open("select database()");
     EXPECT_EQ(QString::fromStdString(query->GetFields()->Fields(0).AsString()), database);
-    T_ChildTables* tables = OpenTablesWindow();
+    T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
     ASSERT_TRUE(tables);
-    EXPECT_EQ(ListedTables(tables), QStringList{table});
+    EXPECT_EQ(ShownTables::Listed(tables), QStringList{table});
     TDatabaseManager::Instance()->GetConnection()->Execute(
         ("drop database " + quoted).toStdString());
 }
 
-// A PostgreSQL and a MariaDB login of one user on one host read alike in the recent box: the
-// entry clicked is the login connected, not the one that was shown with the same text.
+// A PostgreSQL and a MariaDB login of one user on one host: the recent box and the question
+// about an open transaction name the server kind, and the entry clicked is the login connected.
 TEST_F(ConnectionBoxesOnDisplayTest, TwoLoginsOfOneUserAndHostAreChosenApartInTheRecentBox)
 {
     QDB_NEED(pg, TestServers::PostgreSQL());
     QDB_NEED(my, TestServers::MariaDB());
+    ASSERT_EQ(pg.User + "@" + pg.Server, my.User + "@" + my.Server)
+        << "the test servers share a user and a host";
+    const QString where = QString::fromStdString(pg.User + "@" + pg.Server);
     TLoginManager::Instance()->Add(pg.User, pg.Server, pg.Password, stype::PostgreSQL,
                                    ConnectionTypeName(ctype::PostgreSQL), 0, pg.Database, pg.Port,
                                    true);
     ConnectOnOk(ctype::MySQL, my);
     ASSERT_NO_FATAL_FAILURE(StartShown());
     ASSERT_EQ(form->TBXcbLRU->count(), 2);
-    ASSERT_EQ(form->TBXcbLRU->itemText(0), form->TBXcbLRU->itemText(1))
-        << "the test servers share a user and a host";
+    EXPECT_EQ(form->TBXcbLRU->itemText(0), where + " (MySQL)");
+    EXPECT_EQ(form->TBXcbLRU->itemText(1), where + " (PostgreSQL)");
     const auto current = [] { return TDatabaseManager::Instance()->GetCurrent()->ServerType; };
     ASSERT_EQ(current(), stype::MySQL);
 
     // The other login is the second entry, the newest first; it comes first once connected.
-    for (ServerType next : {stype::PostgreSQL, stype::MySQL}) {
-        SCOPED_TRACE(next == stype::MySQL ? "back to MariaDB" : "to PostgreSQL");
+    // Each switch finds a transaction the user opened: the question names its server.
+    const struct {
+        ServerType Next;
+        const char* Leaving;
+        std::string Database;
+    } steps[] = {{stype::PostgreSQL, " (MySQL)", my.Database},
+                 {stype::MySQL, " (PostgreSQL)", pg.Database}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.Next == stype::MySQL ? "back to MariaDB" : "to PostgreSQL");
+        auto* bar = form->findChild<QToolBar*>("TransactionToolBar");
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::ClickButtonOf(bar, form->findChild<QAction*>("actTransactionStart")));
+        ASSERT_TRUE(TDatabaseManager::Instance()->GetConnection()->InTransaction());
+        transactionQuestions.clear();
+        TransactionAnswers = {TTransactionControl::TAnswer::Rollback};
         ScreenClick::Click(form->TBXcbLRU);
         QAbstractItemView* list = form->TBXcbLRU->view();
         ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
         ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(list, form->TBXcbLRU->model()->index(1, 0)));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return current() == next; }))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return current() == step.Next; }))
             << "still on server kind " << int(current());
         EXPECT_EQ(form->TBXcbLRU->currentIndex(), 0);
+        ASSERT_EQ(transactionQuestions.size(), 1u);
+        EXPECT_EQ(transactionQuestions[0].substr(0, transactionQuestions[0].find('\n')),
+                  "There is an open transaction on " + where.toStdString() + "/" + step.Database +
+                      step.Leaving + ".");
     }
+    EXPECT_EQ(form->TBXcbLRU->itemText(0), where + " (MySQL)");
+    EXPECT_EQ(form->TBXcbLRU->itemText(1), where + " (PostgreSQL)");
 }

@@ -255,17 +255,74 @@ TEST_F(DesktopTest, WithSaveDesktopOffNothingIsWrittenOrReopened)
     EXPECT_EQ(saved[0].Name, "_ChildTables");
 }
 
-TEST_F(DesktopTest, WithoutAStartUpConnectionNothingIsReopenedAndTheDesktopEmpties)
+// A run that reopened nothing of the saved desktop leaves it as it was unless the user opened
+// windows of their own: a cancelled start-up connect, a close before the first showing, a
+// start whose saved windows could not be reopened.
+TEST_F(DesktopTest, ARunThatReopenedNothingLeavesTheSavedDesktopUnlessWindowsWereOpened)
 {
-    {
-        TWorkspaceManager workspace;
-        workspace.Clear();
-        workspace.SaveWindow({"_ChildSQL", 0, 0, 300, 200, {}});
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    const TWindow unreachable{
+        "_ChildTables",
+        0,
+        0,
+        300,
+        200,
+        Attributes(ctype::PostgreSQL, stype::PostgreSQL, "gone.invalid", "nobody", "nothing")};
+    const TWindow editor{"_ChildSQL", 0, 0, 300, 200, {}};
+    const struct {
+        const char* Case;
+        bool Connects;
+        bool Shown;
+        bool OpensAWindow;
+        std::vector<TWindow> Saved;
+        std::vector<AnsiString> After;
+    } cases[] = {
+        {"the connect cancelled",
+         false,
+         true,
+         false,
+         {editor, unreachable},
+         {"_ChildSQL", "_ChildTables"}},
+        {"closed before the first showing",
+         true,
+         false,
+         false,
+         {editor, unreachable},
+         {"_ChildSQL", "_ChildTables"}},
+        {"no saved window reopened", true, true, false, {unreachable}, {"_ChildTables"}},
+        {"the connect cancelled, a window opened",
+         false,
+         true,
+         true,
+         {editor, unreachable},
+         {"_ChildSQL"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.Case);
+        TDatabaseManager::ReleaseInstance();
+        InstallDialectFactory();
+        {
+            TWorkspaceManager workspace;
+            workspace.Clear();
+            for (const TWindow& window : c.Saved)
+                workspace.SaveWindow(window);
+        }
+        ConnectAction =
+            c.Connects ? std::function<void()>([&] { Connect(ctype::PostgreSQL, pg); }) : nullptr;
+        Start();
+        if (c.Shown)
+            form->show();
+        QApplication::processEvents();
+        EXPECT_TRUE(OpenWindows().empty());
+        if (c.OpensAWindow) {
+            ASSERT_TRUE(Open("actSQL"));
+        }
+        form->close();
+        form.reset();
+        std::vector<AnsiString> after;
+        for (const TWindow& window : TWorkspaceManager().Load())
+            after.push_back(window.Name);
+        EXPECT_EQ(after, c.After);
+        boxes.clear();
     }
-    Start(); // the connect dialog is cancelled
-    form->show();
-    QApplication::processEvents();
-    EXPECT_TRUE(OpenWindows().empty());
-    form->close();
-    EXPECT_TRUE(TWorkspaceManager().Load().empty());
 }

@@ -133,13 +133,16 @@ TEST(TRecentConnectionsTest, EntriesKeepTypesApartInTextAndPicture)
         AnsiString Text;
         int Image;
     } cases[] = {
-        {login("Oracle", stype::Oracle), "scott@orcl", 1},
-        {login("<Using ODBC>", stype::Oracle), "scott@orcl ", 8},
-        {login("<Using BDE>", stype::Oracle), "scott@orcl  ", 8},
-        {login("<Using ODBC>", stype::Other), "scott@orcl ", 0},
+        {login("Oracle", stype::Oracle), "scott@orcl (Oracle)", 1},
+        {login("<Using ODBC>", stype::Oracle), "scott@orcl (Oracle through ODBC) ", 8},
+        {login("<Using BDE>", stype::Oracle), "scott@orcl (Oracle)  ", 8},
+        {login("<Using ODBC>", stype::Other), "scott@orcl (ODBC) ", 0},
+        {login("<Using ODBC>", stype::None), "scott@orcl ", -1},
         {login("PostgreSQL", stype::None), "scott@orcl", -1},
-        {login("Firebird/Interbase", stype::Firebird), "scott@orcl", 7},
-        {login("<Using ODBC>", stype::Informix), "scott@orcl ", 15},
+        {login("PostgreSQL", stype::PostgreSQL), "scott@orcl (PostgreSQL)", 4},
+        {login("MySQL", stype::MySQL), "scott@orcl (MySQL)", 3},
+        {login("Firebird/Interbase", stype::Firebird), "scott@orcl (Firebird)", 7},
+        {login("<Using ODBC>", stype::Informix), "scott@orcl (Informix through ODBC) ", 15},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(TRecentConnections::EntryText(c.Login), c.Text) << c.Login.ConnType;

@@ -239,8 +239,10 @@ TEST_F(MainFormConnectionsTest, RecentConnectionsAndTheDatabasesBoxSwitchOnTheSe
     // PostgreSQL: the new login first, the schemas listed with "public" chosen.
     ASSERT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::PostgreSQL);
     ASSERT_EQ(form->TBXcbLRU->count(), 2);
-    EXPECT_EQ(form->TBXcbLRU->itemText(0), QString::fromStdString(pg.User + "@localhost"));
-    EXPECT_EQ(form->TBXcbLRU->itemText(1), QString::fromStdString(my.User + "@" + my.Server));
+    EXPECT_EQ(form->TBXcbLRU->itemText(0),
+              QString::fromStdString(pg.User + "@localhost (PostgreSQL)"));
+    EXPECT_EQ(form->TBXcbLRU->itemText(1),
+              QString::fromStdString(my.User + "@" + my.Server + " (MySQL)"));
     EXPECT_EQ(form->TBXcbLRU->currentIndex(), 0);
     EXPECT_FALSE(form->TBXcbLRU->itemIcon(0).isNull());
     EXPECT_FALSE(form->TBXcbDatabases->isHidden());
@@ -274,7 +276,8 @@ TEST_F(MainFormConnectionsTest, RecentConnectionsAndTheDatabasesBoxSwitchOnTheSe
     Choose(form->TBXcbLRU, 1);
     EXPECT_EQ(passwordQuestions, 2);
     ASSERT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::MySQL);
-    EXPECT_EQ(form->TBXcbLRU->itemText(0), QString::fromStdString(my.User + "@" + my.Server));
+    EXPECT_EQ(form->TBXcbLRU->itemText(0),
+              QString::fromStdString(my.User + "@" + my.Server + " (MySQL)"));
     EXPECT_EQ(form->TBXcbLRU->currentIndex(), 0);
     EXPECT_FALSE(TLoginManager::Instance()->GetLogin(0).SavePassword);
     const TLoginManager stored; // the list as saved

@@ -59,6 +59,8 @@ void TDatabaseManager::AddConnection(TCustomConnection* component, const Attribu
         if (IsSameConnection(attrs, entry)) {
             if (entry.Connection && entry.Connection->GetComponent() != component)
                 entry.Connection->GetComponent()->AdoptSession(*component);
+            // A fresh session is where its login puts it.
+            entry.Schema.clear();
             Current = &entry;
             return;
         }

@@ -24,6 +24,9 @@ class TManagedConnection
     AnsiString Database;
     // The port it was opened with (0: the client's default); not part of its identity.
     int Port = 0;
+    // The schema (Oracle, PostgreSQL) or database (MySQL, SQL Server) its catalog windows
+    // browse, as switched to last; empty while the session is where its login put it.
+    AnsiString Schema;
     std::shared_ptr<ISQL> SQL;
     std::shared_ptr<IBaseConnection> Connection;
     std::shared_ptr<IBaseQuery> Query;

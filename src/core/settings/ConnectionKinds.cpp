@@ -54,3 +54,12 @@ AnsiString ServerTypeName(ServerType type)
 {
     return type < serverNames.size() ? serverNames[type] : "";
 }
+
+AnsiString ServerKindText(ServerType server, ConnectionType connection)
+{
+    const AnsiString kind = ServerTypeName(server);
+    if (kind.empty())
+        return "";
+    const bool throughOdbc = connection == ctype::ODBC && server != stype::Other;
+    return " (" + kind + (throughOdbc ? " through ODBC" : "") + ")";
+}

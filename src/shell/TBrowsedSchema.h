@@ -1,0 +1,19 @@
+#pragma once
+
+#include "core/AnsiString.h"
+
+class TManagedConnection;
+
+// The schema or database the catalog windows of a connection browse: switched in the
+// databases box, kept with the saved desktop and switched to again when it is reopened.
+class TBrowsedSchema
+{
+  public:
+    // Oracle and PostgreSQL switch the dialect's schema; SQL Server and MySQL run "use" on the
+    // connection's session. The connection remembers the name.
+    static void Switch(TManagedConnection& connection, const AnsiString& name);
+    // Before a saved window opens on the connection: the schema or database saved with it; for
+    // a window saved without one, on a connection not yet switched, what a connect chooses
+    // (PostgreSQL's "public").
+    static void Restore(TManagedConnection& connection, const AnsiString& saved);
+};

@@ -1,0 +1,313 @@
+// The saved desktop where the user meets it: a start whose connect is cancelled leaves it as it
+// was, reopened windows browse the schema and database they had and list their objects at
+// once, and a second program running on the same home neither takes the first one's desktop
+// nor gives its editor tabs to the first one's windows.
+
+#include <cstdio>
+
+#include <QFile>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+
+#include "ShownMainFormFixture.h"
+#include "ShownTables.h"
+#include "childwin/TSynEdit.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseQuery.h"
+#include "core/data/TFields.h"
+#include "editor/T_ChildSQL.h"
+#include "support/ChildRoles.h"
+
+namespace
+{
+class DesktopOnDisplayTest : public ShownMainFormFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ShownMainFormFixture::SetUp();
+        TChildFactories::Register(ChildKind::SQL, NewChildSQL);
+        TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+        // Windows in their normal state keep the bounds they are given.
+        TConfig::Instance()
+            ->OpenSection("Environment\\Preferences")
+            ->WriteInteger("ChildWindowState", 0);
+    }
+
+    // The program closes as with Exit; the next start is a new process.
+    void Quit()
+    {
+        ASSERT_TRUE(form->close());
+        form.reset();
+        TDatabaseManager::ReleaseInstance();
+        InstallDialectFactory();
+        TConfig::Instance()->Close();
+    }
+
+    QByteArray SettingsFile() const
+    {
+        QFile file(settingsFolder.path() + "/" + TSettingsStore::FileName);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // A section of the settings file as the file holds it, from its name to its closing brace.
+    static QByteArray Section(const QByteArray& file, const QByteArray& name)
+    {
+        const qsizetype start = file.indexOf("\"" + name + "\": {");
+        int depth = 0;
+        for (qsizetype at = file.indexOf('{', start); start >= 0 && at < file.size(); ++at) {
+            depth += file[at] == '{' ? 1 : file[at] == '}' ? -1 : 0;
+            if (depth == 0)
+                return file.mid(start, at + 1 - start);
+        }
+        return {};
+    }
+    // The settings file without the line of the main window's bar layout.
+    static QByteArray WithoutBarLayout(const QByteArray& file)
+    {
+        QByteArray kept;
+        for (const QByteArray& line : file.split('\n'))
+            if (!line.contains("\"DockState\":"))
+                kept += line + '\n';
+        return kept;
+    }
+
+    QList<QMdiSubWindow*> Windows() const
+    {
+        return form->MDIArea()->subWindowList(QMdiArea::CreationOrder);
+    }
+
+    T_ChildSQL* OpenEditorFromToolBar()
+    {
+        auto* bar = form->findChild<QToolBar*>("StandardToolBar");
+        ScreenClick::ClickButtonOf(bar, form->findChild<QAction*>("actSQL"));
+        return Windows().isEmpty() ? nullptr : qobject_cast<T_ChildSQL*>(Windows().last());
+    }
+
+    // The texts of an editor window's tabs, in tab order.
+    static QStringList TabTexts(const T_ChildSQL* window)
+    {
+        QStringList texts;
+        for (int tab = 0; tab < window->TabCount(); ++tab)
+            texts << window->TabEditor(tab)->text();
+        return texts;
+    }
+
+    // The database a MariaDB connection's session works in.
+    static QString SessionDatabase(TManagedConnection* connection)
+    {
+        auto query = NewQuery(connection, false);
+        query->Open("select database()");
+        return QString::fromStdString(query->GetFields()->Fields(0).AsString());
+    }
+
+    void ExpectEachProgramKeepsItsOwnTabs(bool besideQuitsFirst);
+};
+
+// The second program of the two-program cases: a main window on the settings and data folders
+// it is given, connected to the PostgreSQL test server, with an editor window for each text
+// given, typed in; it tells the tabs' files, then waits to be told to quit and quits.
+const bool besideRegistered = ChildRoles::Register("desktop-beside", [] {
+    TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
+    TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
+    TLoginManager::SetSecretStore(nullptr);
+    InstallDialectFactory();
+    TChildFactories::Register(ChildKind::SQL, NewChildSQL);
+    ErrorBox::SetHandler([](const AnsiString& text, const AnsiString&) {
+        std::fprintf(stderr, "second program's box: %s\n", text.c_str());
+    });
+    const std::optional<TConnectParams> pg = TestServers::PostgreSQL();
+    if (!pg)
+        return 1;
+    QTemporaryDir programFolder;
+    TMainForm::Services services;
+    services.ExecutablePath = programFolder.path().toStdString() + "/quendralith";
+    services.ConnectDialog = [&pg](QWidget*) {
+        ServerType found = stype::None;
+        if (OpenConnection(ctype::PostgreSQL, pg->User, pg->Password, pg->Server, 0, pg->Database,
+                           found, pg->Port))
+            TLoginManager::Instance()->Add(pg->User, pg->Server, pg->Password, found,
+                                           ConnectionTypeName(ctype::PostgreSQL), 0, pg->Database,
+                                           pg->Port, true);
+    };
+    auto form = std::make_unique<TMainForm>(nullptr, services);
+    form->show();
+    QApplication::processEvents();
+    for (const QString& text : qEnvironmentVariable("QDB_CHILD_TEXTS").split('|')) {
+        form->findChild<QAction*>("actSQL")->trigger();
+        auto* window = qobject_cast<T_ChildSQL*>(form->MDIArea()->activeSubWindow());
+        if (!window)
+            return 1;
+        QTest::keyClicks(window->Editor, text);
+        std::printf("tab %s\n", window->TabFile(window->TabCount() - 1).Path.c_str());
+    }
+    std::printf("ready\n");
+    std::fflush(stdout);
+    char order[16] = {};
+    if (!std::fgets(order, sizeof order, stdin))
+        return 1;
+    form->close();
+    form.reset();
+    TDatabaseManager::ReleaseInstance();
+    return 0;
+});
+
+void DesktopOnDisplayTest::ExpectEachProgramKeepsItsOwnTabs(bool besideQuitsFirst)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    const QStringList firstTexts{"-- first program, first window",
+                                 "-- first program, second window"};
+    const QStringList besideTexts{"-- second program, first window",
+                                  "-- second program, second window"};
+    ConnectOnOk(ctype::PostgreSQL, pg);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    for (const QString& text : firstTexts) {
+        T_ChildSQL* window = OpenEditorFromToolBar();
+        ASSERT_TRUE(window);
+        QTest::keyClicks(window->Editor, text);
+    }
+
+    const auto beside = ChildRoles::Start(
+        "desktop-beside",
+        {"QDB_CHILD_CONFIG=" + settingsFolder.path(),
+         "QDB_CHILD_DATA=" + QString::fromStdString(TPreferences::Instance()->UserFolder),
+         "QDB_CHILD_TEXTS=" + besideTexts.join('|')});
+    QStringList besideTabs;
+    for (QString line = ChildRoles::ReadLine(*beside); line != "ready";
+         line = ChildRoles::ReadLine(*beside)) {
+        ASSERT_TRUE(line.startsWith("tab ")) << "the second program said: " << line.toStdString();
+        besideTabs << line.mid(4);
+    }
+    ASSERT_EQ(besideTabs.size(), 2);
+    const auto quitBeside = [&] {
+        beside->write("quit\n");
+        ASSERT_TRUE(beside->waitForFinished(-1));
+        EXPECT_EQ(beside->exitCode(), 0);
+    };
+    if (besideQuitsFirst) {
+        ASSERT_NO_FATAL_FAILURE(quitBeside());
+        ASSERT_NO_FATAL_FAILURE(Quit());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(Quit());
+        ASSERT_NO_FATAL_FAILURE(quitBeside());
+    }
+
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const QList<QMdiSubWindow*> restored = Windows();
+    ASSERT_EQ(restored.size(), 2) << "the desktop of the first program";
+    for (int i = 0; i < 2; ++i) {
+        auto* window = qobject_cast<T_ChildSQL*>(restored[i]);
+        ASSERT_TRUE(window);
+        EXPECT_EQ(TabTexts(window), QStringList{firstTexts[i]}) << "window " << i + 1;
+    }
+    // The second program's tabs are not lost: a new editor window takes them.
+    T_ChildSQL* opened = OpenEditorFromToolBar();
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(TabTexts(opened), besideTexts);
+    ASSERT_EQ(opened->TabCount(), 2);
+    for (int tab = 0; tab < 2; ++tab)
+        EXPECT_EQ(QString::fromStdString(opened->TabFile(tab).Path), besideTabs[tab]);
+}
+} // namespace
+
+TEST_F(DesktopOnDisplayTest, ACancelledStartLeavesTheDesktopThatComesBackInItsSchemaAndDatabase)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    const QString schema = OnThisPlatform("qdb_desk_shop");
+    const QString table = "orders";
+    const QString database = OnThisPlatform("qdb desk`db");
+    const QString invoices = "Invoice Items";
+    QString quotedDatabase = database;
+    quotedDatabase.replace("`", "``");
+    quotedDatabase = "`" + quotedDatabase + "`";
+    ASSERT_NO_FATAL_FAILURE(Prepare(
+        ctype::PostgreSQL, pg,
+        {("drop schema if exists " + schema + " cascade").toStdString(),
+         ("create schema " + schema).toStdString(),
+         ("create table " + schema + "." + table + " (id integer primary key)").toStdString()}));
+    ASSERT_NO_FATAL_FAILURE(
+        Prepare(ctype::MySQL, my,
+                {("drop database if exists " + quotedDatabase).toStdString(),
+                 ("create database " + quotedDatabase).toStdString(),
+                 ("create table " + quotedDatabase + ".`" + invoices + "` (id integer primary key)")
+                     .toStdString()}));
+
+    // The first run: a tables window on each server, on the schema and the database chosen in
+    // the databases box.
+    ConnectOnOk(ctype::PostgreSQL, pg);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, schema));
+    T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
+    ASSERT_TRUE(tables);
+    tables->setGeometry(10, 10, 500, 300);
+    EXPECT_EQ(ShownTables::Listed(tables), QStringList{table});
+    ConnectOnOk(ctype::MySQL, my);
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickButtonOf(
+        form->findChild<QToolBar*>("StandardToolBar"), form->findChild<QAction*>("actConnect")));
+    ASSERT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::MySQL);
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, database));
+    tables = ShownTables::OpenFromToolBar(*form);
+    ASSERT_TRUE(tables);
+    tables->setGeometry(60, 60, 500, 300);
+    EXPECT_EQ(ShownTables::Listed(tables), QStringList{invoices});
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    const QByteArray saved = SettingsFile();
+
+    // The second run: the connect dialog is cancelled, and the user leaves at once.
+    ConnectAction = {};
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    EXPECT_TRUE(Windows().isEmpty());
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    const QByteArray after = SettingsFile();
+    ASSERT_FALSE(Section(saved, "Workspace").isEmpty());
+    EXPECT_EQ(Section(after, "Workspace"), Section(saved, "Workspace"));
+    EXPECT_EQ(WithoutBarLayout(after), WithoutBarLayout(saved))
+        << "nothing else changed but the bars' layout, which follows the menu row's height";
+
+    // The third run, on MariaDB: the PostgreSQL window's connection is opened by the desktop
+    // itself; each window lists its tables at once, also after Refresh.
+    ConnectOnOk(ctype::MySQL, my);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const QList<QMdiSubWindow*> restored = Windows();
+    ASSERT_EQ(restored.size(), 2);
+    auto* onPostgreSQL = qobject_cast<T_ChildTables*>(restored[0]);
+    auto* onMariaDB = qobject_cast<T_ChildTables*>(restored[1]);
+    ASSERT_TRUE(onPostgreSQL && onMariaDB);
+    ASSERT_EQ(onPostgreSQL->Connection->ServerType, stype::PostgreSQL);
+    ASSERT_EQ(onMariaDB->Connection->ServerType, stype::MySQL);
+    EXPECT_EQ(onPostgreSQL->geometry(), QRect(10, 10, 500, 300));
+    EXPECT_EQ(onMariaDB->geometry(), QRect(60, 60, 500, 300));
+    EXPECT_EQ(ShownTables::Listed(onPostgreSQL), QStringList{table});
+    EXPECT_EQ(ShownTables::Listed(onMariaDB), QStringList{invoices});
+    EXPECT_EQ(SessionDatabase(onMariaDB->Connection), database);
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), database)
+        << "the box shows what the current connection browses";
+    for (T_ChildTables* window : {onPostgreSQL, onMariaDB}) {
+        form->MDIArea()->setActiveSubWindow(window);
+        ASSERT_NO_FATAL_FAILURE(ShownTables::Refresh(window));
+    }
+    EXPECT_EQ(ShownTables::Listed(onPostgreSQL), QStringList{table});
+    EXPECT_EQ(ShownTables::Listed(onMariaDB), QStringList{invoices});
+
+    auto cleanup = NewQuery(onPostgreSQL->Connection, false);
+    cleanup->ExecSQL(("drop schema " + schema + " cascade").toStdString());
+    cleanup = NewQuery(onMariaDB->Connection, false);
+    cleanup->ExecSQL(("drop database " + quotedDatabase).toStdString());
+}
+
+TEST_F(DesktopOnDisplayTest, ASecondProgramThatQuitsFirstKeepsItsTabsOutOfTheFirstOnesWindows)
+{
+    ExpectEachProgramKeepsItsOwnTabs(true);
+}
+
+TEST_F(DesktopOnDisplayTest, ASecondProgramThatQuitsLastLeavesTheFirstOnesDesktop)
+{
+    ExpectEachProgramKeepsItsOwnTabs(false);
+}
