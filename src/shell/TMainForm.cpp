@@ -358,9 +358,14 @@ void TMainForm::FormDestroy()
     TConfig::Instance()
         ->OpenSection(PreferencesSection)
         ->WriteInteger("WindowState", WindowStateValue());
-    TConfig::Instance()
-        ->OpenSection(ToolbarsSection)
-        ->WriteString(DockStateValue, saveState().toBase64().toStdString());
+    // Written only when the user changed the bars: the layout also holds the central area's
+    // size, which follows what the window shows, and a run that changed nothing leaves the
+    // settings as they were.
+    const QByteArray barLayout = saveState();
+    if (barLayout != shownBarLayout_)
+        TConfig::Instance()
+            ->OpenSection(ToolbarsSection)
+            ->WriteString(DockStateValue, barLayout.toBase64().toStdString());
     TConfig::Instance()->Close();
 }
 
@@ -418,6 +423,7 @@ void TMainForm::showEvent(QShowEvent* event)
     if (shown_)
         return;
     shown_ = true;
+    shownBarLayout_ = saveState();
     if (TDesktopState::Kept()) {
         desktop_->Restore();
         // A window reopened on the current connection may have switched its schema.

@@ -204,6 +204,8 @@ class TMainForm : public QMainWindow
     QTimer* noticesTimer_ = nullptr;
     // The open child windows, written at close and reopened at the first showing.
     std::unique_ptr<TDesktopState> desktop_;
+    // The bars' layout as the program showed it, to tell whether the user changed it.
+    QByteArray shownBarLayout_;
     bool destroyed_ = false;
     bool shown_ = false;
 };

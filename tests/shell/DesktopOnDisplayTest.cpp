@@ -66,15 +66,6 @@ class DesktopOnDisplayTest : public ShownMainFormFixture
         }
         return {};
     }
-    // The settings file without the line of the main window's bar layout.
-    static QByteArray WithoutBarLayout(const QByteArray& file)
-    {
-        QByteArray kept;
-        for (const QByteArray& line : file.split('\n'))
-            if (!line.contains("\"DockState\":"))
-                kept += line + '\n';
-        return kept;
-    }
 
     QList<QMdiSubWindow*> Windows() const
     {
@@ -267,8 +258,7 @@ TEST_F(DesktopOnDisplayTest, ACancelledStartLeavesTheDesktopThatComesBackInItsSc
     const QByteArray after = SettingsFile();
     ASSERT_FALSE(Section(saved, "Workspace").isEmpty());
     EXPECT_EQ(Section(after, "Workspace"), Section(saved, "Workspace"));
-    EXPECT_EQ(WithoutBarLayout(after), WithoutBarLayout(saved))
-        << "nothing else changed but the bars' layout, which follows the menu row's height";
+    EXPECT_EQ(after, saved) << "the settings file is left byte for byte as it was";
 
     // The third run, on MariaDB: the PostgreSQL window's connection is opened by the desktop
     // itself; each window lists its tables at once, also after Refresh.
