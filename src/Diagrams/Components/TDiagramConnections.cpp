@@ -184,17 +184,25 @@ void TDiagramConnections::SetSelectedOnly(bool on)
     update();
 }
 
+// The lines count as well as the boxes: a line laid out round other boxes, or a table's loop,
+// may reach past every box.
 void TDiagramConnections::RecalcSize()
 {
     int width = MinWidth;
     int height = MinHeight;
+    const auto reach = [&width, &height](const QPoint& farthest) {
+        width = std::max(width, farthest.x() + Margin);
+        height = std::max(height, farthest.y() + Margin);
+    };
     for (const auto& record : managed_) {
         const TERBox& box = *record->Control;
-        if (!box.Visible())
-            continue;
-        width = std::max(width, box.Bounds().left() + box.Bounds().width() + Margin);
-        height = std::max(height, box.Bounds().top() + box.Bounds().height() + Margin);
+        if (box.Visible())
+            reach(box.Bounds().topLeft() + QPoint(box.Bounds().width(), box.Bounds().height()));
     }
+    for (const TConnection& connection : connections_)
+        if (connection.FromControl->Visible() && connection.ToControl->Visible())
+            for (const QPoint& point : DrawnLine(connection))
+                reach(point);
     setGeometry(x(), y(), width, height);
     if (OnRecalcSize)
         OnRecalcSize();
