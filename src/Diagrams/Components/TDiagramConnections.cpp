@@ -333,9 +333,13 @@ void TDiagramConnections::PaintConnections(QPainter& painter, const QRect& clip)
         const TERBox& to = *connection.ToControl;
         if (!from.Visible() || !to.Visible())
             continue;
-        const QPolygon line = DrawnLine(connection);
-        if (!clip.intersects(line.boundingRect().adjusted(-30, -30, 30, 30)))
+        // A line runs within its boxes and its bends (a table's own loop a little beyond).
+        QRect reach = from.Bounds().united(to.Bounds());
+        if (!connection.Bends.isEmpty())
+            reach = reach.united(connection.Bends.boundingRect());
+        if (!clip.intersects(reach.adjusted(-30, -30, 30, 30)))
             continue;
+        const QPolygon line = DrawnLine(connection);
         QPen pen = ConnectionPen(connection.Style);
         const TManagedObject* record = FindManagedControl(&from);
         pen.setColor(record && record->Selected && !selectedOnly_ ? Green : QColor(Qt::black));
@@ -366,7 +370,7 @@ void TDiagramConnections::PaintBoxes(QPainter& painter, const QRect& clip) const
     for (const TManagedObject* record : zOrder_) {
         const TERBox& box = *record->Control;
         if (box.Visible() && clip.intersects(box.Bounds()))
-            box.Paint(painter, panelColor);
+            box.Paint(painter, panelColor, clip);
     }
 }
 

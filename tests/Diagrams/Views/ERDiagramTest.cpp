@@ -96,7 +96,7 @@ TEST_F(ERDiagramTest, BoxesShowTheirColumnsTypesWhole)
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.translate(-box->Bounds().topLeft());
-    box->Paint(painter, Qt::white);
+    box->Paint(painter, Qt::white, box->Bounds());
     painter.end();
     // The type cells of the column lines, the last four labels of the box.
     const auto& labels = box->Labels();
