@@ -10,8 +10,8 @@ namespace
 constexpr double WidthStep = 1.15;
 } // namespace
 
-std::vector<TPartPacking::TPlace> TPartPacking::Pack(const std::vector<TSize>& parts, int gap,
-                                                     double aspect)
+std::vector<TLayoutPoint> TPartPacking::Pack(const std::vector<TSize>& parts, int gap,
+                                             double aspect)
 {
     long long widest = 0;
     long long total = 0;
@@ -19,11 +19,11 @@ std::vector<TPartPacking::TPlace> TPartPacking::Pack(const std::vector<TSize>& p
         widest = std::max<long long>(widest, part.Width);
         total += part.Width + gap;
     }
-    std::vector<TPlace> best;
+    std::vector<TLayoutPoint> best;
     double bestMiss = 0;
     for (double width = static_cast<double>(widest);; width *= WidthStep) {
         TSize extent;
-        std::vector<TPlace> places = Shelves(parts, gap, std::llround(width), extent);
+        std::vector<TLayoutPoint> places = Shelves(parts, gap, std::llround(width), extent);
         const double miss =
             std::fabs(std::log(std::max(1, extent.Width) / (aspect * std::max(1, extent.Height))));
         if (best.empty() || miss < bestMiss) {
@@ -36,10 +36,10 @@ std::vector<TPartPacking::TPlace> TPartPacking::Pack(const std::vector<TSize>& p
     return best;
 }
 
-std::vector<TPartPacking::TPlace> TPartPacking::Shelves(const std::vector<TSize>& parts, int gap,
-                                                        long long width, TSize& extent)
+std::vector<TLayoutPoint> TPartPacking::Shelves(const std::vector<TSize>& parts, int gap,
+                                                long long width, TSize& extent)
 {
-    std::vector<TPlace> places;
+    std::vector<TLayoutPoint> places;
     places.reserve(parts.size());
     long long x = 0;
     long long y = 0;

@@ -2,6 +2,8 @@
 
 #include <vector>
 
+#include "Diagrams/Layout/ILayoutPanel.h"
+
 // Places the drawings of a diagram's separate parts (groups of connected tables, single tables)
 // beside and below each other on shelves, the shelves as wide as makes the whole about a given
 // number of times as wide as high: the parts keep their order, each shelf as high as its
@@ -13,17 +15,12 @@ class TPartPacking
         int Width = 0;
         int Height = 0;
     };
-    struct TPlace {
-        int X = 0;
-        int Y = 0;
-    };
-
     // The top left corner of each part, the first at 0, 0.
-    static std::vector<TPlace> Pack(const std::vector<TSize>& parts, int gap, double aspect);
+    static std::vector<TLayoutPoint> Pack(const std::vector<TSize>& parts, int gap, double aspect);
 
   private:
     // The parts on shelves at most `width` wide (a part wider than that alone on its shelf);
     // the extent of the whole in `extent`.
-    static std::vector<TPlace> Shelves(const std::vector<TSize>& parts, int gap, long long width,
-                                       TSize& extent);
+    static std::vector<TLayoutPoint> Shelves(const std::vector<TSize>& parts, int gap,
+                                             long long width, TSize& extent);
 };

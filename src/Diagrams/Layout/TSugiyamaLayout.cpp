@@ -353,9 +353,9 @@ void TSugiyamaLayout::PackParts()
     std::vector<TPartPacking::TSize> sizes;
     for (int part : order)
         sizes.push_back({bounds[part].Right - bounds[part].Left, bounds[part].Height()});
-    const std::vector<TPartPacking::TPlace> places =
+    const std::vector<TLayoutPoint> places =
         TPartPacking::Pack(sizes, options_.PartGap, options_.Aspect);
-    std::vector<TPartPacking::TPlace> offset(parts_);
+    std::vector<TLayoutPoint> offset(parts_);
     for (std::size_t i = 0; i < order.size(); ++i) {
         const TPartBounds& b = bounds[order[i]];
         offset[order[i]] = {options_.LeftMargin + places[i].X - b.Left,
