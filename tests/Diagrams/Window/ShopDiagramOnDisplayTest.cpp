@@ -16,15 +16,12 @@
 #include "Diagrams/Views/TERDiagram.h"
 #include "Diagrams/Views/TERDiagramFrame.h"
 #include "Diagrams/Views/TScrollBoxWithNotify.h"
+#include "Diagrams/Window/TWindowTestSession.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/VirtualGrid.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
-#include "core/ui/ErrorBox.h"
-#include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "support/RegisterConnection.h"
 #include "support/ScreenClick.h"
@@ -115,18 +112,12 @@ class ShopDiagramOnDisplay : public ::testing::Test
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(settings.isValid());
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder(settings.path().toStdString());
-        TDatabaseManager::ReleaseInstance();
-        InstallDialectFactory();
+        ASSERT_TRUE(session.Ready());
         QDB_NEED(params, TestServers::PostgreSQL());
         RegisterConnection(TClientKind::PostgreSQL, params,
                            Attributes(ctype::PostgreSQL, stype::PostgreSQL, params.Server,
                                       params.User, params.Database));
         connection = TDatabaseManager::Instance()->GetCurrent();
-        previous = ErrorBox::SetHandler(
-            [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
         Exec("SET client_min_messages = warning");
         Exec("DROP SCHEMA IF EXISTS " + Schema() + " CASCADE");
         Exec("CREATE SCHEMA " + Schema());
@@ -150,37 +141,24 @@ class ShopDiagramOnDisplay : public ::testing::Test
             window->close();
             QApplication::processEvents();
         }
-        ErrorBox::SetHandler(previous);
         try {
             if (connection)
                 Exec("DROP SCHEMA IF EXISTS " + Schema() + " CASCADE");
         } catch (const std::exception&) {
         }
-        TDatabaseManager::ReleaseInstance();
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder("");
     }
 
     void Exec(const AnsiString& sql) { NewQuery(connection, false)->ExecSQL(sql); }
 
-    // Each test its own schema: the tests run side by side on one server, the same test also
-    // on both displays.
-    static AnsiString Schema()
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const AnsiString key = test->name() + QGuiApplication::platformName().toStdString();
-        return "erd_shop_" + std::to_string(std::hash<std::string>()(key) % 100000);
-    }
+    static AnsiString Schema() { return "erd_shop" + TWindowTestSession::Suffix(); }
 
     TDiagramConnections& Panel() const { return *window->Diagram->Panel; }
     QScrollArea& ScrollBox() const { return *window->Diagram->Frame->ScrollBox; }
 
-    QTemporaryDir settings;
+    TWindowTestSession session;
     QTemporaryDir pictures;
     TManagedConnection* connection = nullptr;
     T_ChildERDiagrams* window = nullptr;
-    ErrorBox::Handler previous;
-    std::vector<AnsiString> errors;
 };
 
 std::string Listed(const std::vector<std::string>& lines)
@@ -209,7 +187,7 @@ TEST_F(ShopDiagramOnDisplay, OpensAtTheTopLeftOfADiagramShapedForTheScreenOnPost
     EXPECT_LE(double(std::max(size.width(), size.height())) / std::min(size.width(), size.height()),
               3.0)
         << size.width() << " x " << size.height();
-    EXPECT_TRUE(errors.empty()) << (errors.empty() ? "" : errors.front());
+    EXPECT_EQ(session.Errors, std::vector<AnsiString>());
 }
 
 TEST_F(ShopDiagramOnDisplay, EveryLineIsPaintedInsideTheDiagramOnScreenAndInItsPicturesOnPostgreSQL)
