@@ -20,7 +20,7 @@
 // diagram_picture_<name>_ratio.
 inline void PrintPictureTimes(TERDiagram& diagram, const std::string& name)
 {
-    constexpr int Runs = 3;
+    constexpr int Runs = 5;
     const auto milliseconds = [](const std::function<void()>& work) {
         const auto start = std::chrono::steady_clock::now();
         work();

@@ -1,13 +1,16 @@
 #include "Diagrams/Views/TBandedPicture.h"
 
+#include <cstring>
+
 #include <QPainter>
 
 #include "core/Exception.h"
 
 namespace
 {
-// Memory of one full-colour band: the larger, the fewer the boxes painted in two bands.
-constexpr qsizetype BandBytes = 32 * 1024 * 1024;
+// Memory of one full-colour band: large enough that few boxes and lines reach into two bands,
+// small enough to stay near the processor while it is painted and stored.
+constexpr qsizetype BandBytes = 8 * 1024 * 1024;
 // Colours kept exactly; the other 216 entries of the palette are 6 levels of each primary.
 constexpr int ExactColors = 40;
 constexpr int Levels = 6;
@@ -60,15 +63,14 @@ void TBandedPicture::StoreColors(const QRgb* from, int row)
 {
     uchar* to = picture_.scanLine(row);
     const int width = picture_.width();
-    QRgb last = ~from[0];
-    uchar index = 0;
-    for (int x = 0; x < width; ++x) {
+    // Runs of one colour, the white ground above all, are found first and stored at once.
+    for (int x = 0; x < width;) {
         const QRgb color = from[x];
-        if (color != last) {
-            last = color;
-            index = IndexOf(color);
-        }
-        to[x] = index;
+        int end = x + 1;
+        while (end < width && from[end] == color)
+            ++end;
+        std::memset(to + x, IndexOf(color), end - x);
+        x = end;
     }
 }
 

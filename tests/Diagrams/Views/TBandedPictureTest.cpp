@@ -7,10 +7,10 @@
 namespace
 {
 
-// Wider than one band holds rows of: the picture is painted in two bands, and every shape
-// below crosses the seam between them. More colours than the palette keeps exactly.
-constexpr int Width = 20000;
-constexpr int Height = 450;
+// Taller than one band holds rows of at this width: the picture is painted in two bands, and
+// the shapes below cross the seam between them. More colours than the palette keeps exactly.
+constexpr int Width = 4000;
+constexpr int Height = 1000;
 
 void PaintShapes(QPainter& painter)
 {
@@ -19,14 +19,14 @@ void PaintShapes(QPainter& painter)
     painter.drawLine(0, 0, Width - 1, Height - 1);
     painter.drawLine(100, 10, 100, Height - 10);
     painter.setPen(QPen(QColor(0, 128, 0), 2));
-    painter.drawPolyline(QPolygon({QPoint(300, 20), QPoint(900, 480), QPoint(1500, 30)}));
+    painter.drawPolyline(QPolygon({QPoint(300, 20), QPoint(900, 980), QPoint(1500, 30)}));
     for (int i = 0; i < 120; ++i)
-        painter.fillRect(2000 + 40 * i, 380 + (i % 5) * 10, 30, 50,
+        painter.fillRect(200 + 30 * i, 480 + (i % 5) * 10, 20, 60,
                          QColor::fromHsv(i * 3, 200, 100 + i));
     painter.setPen(Qt::black);
     painter.setFont(QFont("Sans", 12));
-    for (int y = 395; y < 440; y += 7)
-        painter.drawText(7000, y, "customer_id INTEGER");
+    for (int y = 500; y < 560; y += 7)
+        painter.drawText(2000, y, "customer_id INTEGER");
 }
 
 QImage PaintedWhole()
@@ -64,6 +64,15 @@ int Unlike(const QImage& whole, const QImage& picture, int difference)
     return unlike;
 }
 
+QPoint FirstOf(const QImage& image, QRgb color)
+{
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) == color)
+                return {x, y};
+    return {};
+}
+
 TEST(TBandedPictureTest, EightBitBandsJoinIntoThePictureAsPaintedWhole)
 {
     const QImage whole = PaintedWhole();
@@ -73,9 +82,11 @@ TEST(TBandedPictureTest, EightBitBandsJoinIntoThePictureAsPaintedWhole)
     ASSERT_EQ(picture.size(), whole.size());
     // Colours beyond the exact ones take the nearest of six levels a channel, 51 apart.
     EXPECT_EQ(Unlike(whole, picture, 26), 0);
-    EXPECT_EQ(picture.pixel(100, 250), qRgb(0, 0, 0)) << "a black line across the seam";
-    EXPECT_EQ(picture.pixel(320, 35), whole.pixel(320, 35)) << "green kept exactly";
-    EXPECT_EQ(picture.pixel(2005, 400), whole.pixel(2005, 400)) << "the first colour square";
+    EXPECT_EQ(picture.pixel(100, 524), qRgb(0, 0, 0)) << "a black line across the seam";
+    const QPoint green = FirstOf(whole, qRgb(0, 128, 0));
+    ASSERT_FALSE(green.isNull());
+    EXPECT_EQ(picture.pixel(green), qRgb(0, 128, 0)) << "green kept exactly";
+    EXPECT_EQ(picture.pixel(205, 500), whole.pixel(205, 500)) << "the first colour square";
 }
 
 TEST(TBandedPictureTest, OneBitBandsMakeDarkColoursBlackAndLightOnesWhite)
@@ -89,8 +100,8 @@ TEST(TBandedPictureTest, OneBitBandsMakeDarkColoursBlackAndLightOnesWhite)
             row[x] = qGray(row[x]) < 224 ? qRgb(0, 0, 0) : qRgb(255, 255, 255);
     }
     EXPECT_EQ(Unlike(whole, picture, 0), 0);
-    EXPECT_EQ(picture.pixel(100, 250), qRgb(0, 0, 0)) << "a black line across the seam";
-    EXPECT_EQ(picture.pixel(50, 250), qRgb(255, 255, 255));
+    EXPECT_EQ(picture.pixel(100, 524), qRgb(0, 0, 0)) << "a black line across the seam";
+    EXPECT_EQ(picture.pixel(50, 524), qRgb(255, 255, 255));
 }
 
 } // namespace
