@@ -1,6 +1,8 @@
 #include "Diagrams/Views/TBandedPicture.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_map>
 
 #include <QPainter>
 
@@ -22,6 +24,19 @@ constexpr std::size_t FoundSlots = 1024;
 int Level(int channel)
 {
     return (channel * (Levels - 1) + 127) / 255;
+}
+
+// Each run of one colour in a row of pixels: take(color, first, end).
+template <class Take> void EachRun(const QRgb* from, int width, Take take)
+{
+    for (int x = 0; x < width;) {
+        const QRgb color = from[x];
+        int end = x + 1;
+        while (end < width && from[end] == color)
+            ++end;
+        take(color, x, end);
+        x = end;
+    }
 }
 } // namespace
 
@@ -48,6 +63,8 @@ QImage TBandedPicture::Paint(QSize size, QImage::Format format,
             painter.translate(0, -top);
             paint(painter);
         }
+        if (!mono)
+            bands.AdmitColors(band, rows);
         for (int row = 0; row < rows; ++row)
             if (mono)
                 bands.StoreBits(reinterpret_cast<const QRgb*>(band.constScanLine(row)), top + row);
@@ -59,19 +76,32 @@ QImage TBandedPicture::Paint(QSize size, QImage::Format format,
     return picture;
 }
 
+// The colours a band brings, the most pixels first, take the exact places left: the diagram's
+// own colours (grounds, lines, text) cover many more pixels than each shade of a smoothed edge,
+// which would otherwise fill the places when met first.
+void TBandedPicture::AdmitColors(const QImage& band, int rows)
+{
+    std::unordered_map<QRgb, qsizetype> pixels;
+    for (int row = 0; row < rows; ++row)
+        EachRun(reinterpret_cast<const QRgb*>(band.constScanLine(row)), band.width(),
+                [&pixels](QRgb color, int first, int end) { pixels[color] += end - first; });
+    std::vector<std::pair<qsizetype, QRgb>> byPixels;
+    for (const auto& [color, count] : pixels)
+        byPixels.emplace_back(count, color);
+    std::sort(byPixels.begin(), byPixels.end(), [](const auto& a, const auto& b) {
+        return a.first != b.first ? a.first > b.first : a.second < b.second;
+    });
+    for (const auto& [count, color] : byPixels)
+        IndexOf(color);
+}
+
 void TBandedPicture::StoreColors(const QRgb* from, int row)
 {
     uchar* to = picture_.scanLine(row);
-    const int width = picture_.width();
     // Runs of one colour, the white ground above all, are found first and stored at once.
-    for (int x = 0; x < width;) {
-        const QRgb color = from[x];
-        int end = x + 1;
-        while (end < width && from[end] == color)
-            ++end;
-        std::memset(to + x, IndexOf(color), end - x);
-        x = end;
-    }
+    EachRun(from, picture_.width(), [this, to](QRgb color, int first, int end) {
+        std::memset(to + first, IndexOf(color), end - first);
+    });
 }
 
 void TBandedPicture::StoreBits(const QRgb* from, int row)

@@ -89,6 +89,22 @@ TEST(TBandedPictureTest, EightBitBandsJoinIntoThePictureAsPaintedWhole)
     EXPECT_EQ(picture.pixel(205, 500), whole.pixel(205, 500)) << "the first colour square";
 }
 
+// A diagram's own colour covers far more pixels than each shade of a smoothed edge, even where
+// more shades than the palette keeps exactly are met before it.
+TEST(TBandedPictureTest, AColourCoveringManyPixelsStaysExactAfterManyShadesMetFirst)
+{
+    const QRgb area = qRgb(10, 100, 200);
+    const auto paint = [area](QPainter& painter) {
+        painter.fillRect(0, 0, Width, Height, Qt::white);
+        for (int i = 0; i < 100; ++i)
+            painter.fillRect(i, 0, 1, 1, QColor(i, 200, 100));
+        painter.fillRect(500, 100, 100, 100, QColor(area));
+    };
+    const QImage picture = TBandedPicture::Paint({Width, Height}, QImage::Format_Indexed8, paint);
+    EXPECT_EQ(picture.pixel(550, 150), area);
+    EXPECT_EQ(picture.pixel(700, 150), qRgb(255, 255, 255));
+}
+
 TEST(TBandedPictureTest, OneBitBandsMakeDarkColoursBlackAndLightOnesWhite)
 {
     QImage whole = PaintedWhole();
