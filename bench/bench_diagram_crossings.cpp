@@ -4,6 +4,9 @@
 // through its bends, to its arrowhead on the other) against every other, and each of dot's
 // polyline routes between the same boxes, at their drawn sizes, against every other. Two lines
 // cross where two of their segments cross properly; lines that only meet at a box do not.
+// Also the shape of those diagrams and of a shop's 30 tables, 25 of them referring to one
+// customer table (the longer side over the shorter), and the time to save the whole 1,000-table
+// random diagram as a PNG picture (one bit: it is more than 16,000 pixels wide or high).
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "DiagramPicture.h"
 #include "Diagrams/Components/TDiagramConnections.h"
 #include "Diagrams/Components/TERBox.h"
 #include "Diagrams/Model/TERTable.h"
@@ -110,41 +114,76 @@ TSchema RandomSchema(int tables)
     return schema;
 }
 
+// A shop's 30 tables: 0 is the customer, 1 to 4 (category, product, staff, plan) refer to no
+// customer, the 25 others do (the last one twice), some of them to each other too.
+TSchema ShopSchema()
+{
+    TSchema schema;
+    schema.Columns = {8, 3, 6, 3, 3, 5, 5, 6, 5, 5, 6, 3, 4, 5, 3,
+                      4, 3, 5, 5, 5, 5, 5, 4, 4, 2, 4, 3, 4, 4, 4};
+    for (int i = 5; i < 30; ++i)
+        schema.References.emplace_back(i, 0);
+    schema.References.emplace_back(29, 0);
+    const std::pair<int, int> others[] = {{1, 1},   {2, 1},  {6, 5},   {7, 6},   {7, 2},   {8, 6},
+                                          {9, 8},   {10, 6}, {10, 5},  {12, 11}, {12, 2},  {13, 2},
+                                          {15, 14}, {15, 2}, {17, 16}, {18, 3},  {19, 18}, {19, 3},
+                                          {20, 4},  {21, 9}, {22, 7},  {23, 3}};
+    schema.References.insert(schema.References.end(), std::begin(others), std::end(others));
+    return schema;
+}
+
 AnsiString TableName(int i)
 {
     return "t" + std::to_string(i);
 }
 
+// The schema as the window's view lays it out.
+struct TLaidOut {
+    QWidget Parent;
+    TObjectModel Model;
+    TERDiagram Diagram{&Model, &Parent};
+    double LayoutMs = 0;
+
+    explicit TLaidOut(const TSchema& schema)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        Model.Lock();
+        TUnitPackage* unit = Model.RootPackage()->AddUnit("");
+        std::vector<TERTable*> tables;
+        for (std::size_t i = 0; i < schema.Columns.size(); ++i) {
+            tables.push_back(unit->AddClass(TableName(static_cast<int>(i))));
+            for (int c = 0; c < schema.Columns[i]; ++c)
+                tables.back()->AddColumn("c" + std::to_string(c))->TypeText = "INTEGER";
+        }
+        for (const auto& [from, to] : schema.References)
+            tables[from]->AddRefersTo(tables[to]);
+        Model.Unlock();
+        LayoutMs =
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count();
+    }
+
+    // The longer side of the laid-out diagram over the shorter.
+    double AspectRatio() const
+    {
+        const QSize size = Diagram.GetDiagramSize();
+        return static_cast<double>(std::max(size.width(), size.height())) /
+               std::max(1, std::min(size.width(), size.height()));
+    }
+};
+
 struct TDrawn {
     std::vector<QRect> Boxes;
     std::vector<TPolyline> Lines;
-    double LayoutMs = 0;
 };
 
-// The schema as the window's view lays it out, and its lines as the panel paints them.
-TDrawn WindowLines(const TSchema& schema)
+// The boxes and the lines as the panel paints them.
+TDrawn WindowLines(const TSchema& schema, const TLaidOut& laidOut)
 {
-    QWidget parent;
-    TObjectModel model;
-    TERDiagram diagram(&model, &parent);
-    const auto start = std::chrono::steady_clock::now();
-    model.Lock();
-    TUnitPackage* unit = model.RootPackage()->AddUnit("");
-    std::vector<TERTable*> tables;
-    for (std::size_t i = 0; i < schema.Columns.size(); ++i) {
-        tables.push_back(unit->AddClass(TableName(static_cast<int>(i))));
-        for (int c = 0; c < schema.Columns[i]; ++c)
-            tables.back()->AddColumn("c" + std::to_string(c))->TypeText = "INTEGER";
-    }
-    for (const auto& [from, to] : schema.References)
-        tables[from]->AddRefersTo(tables[to]);
-    model.Unlock();
     TDrawn drawn;
-    drawn.LayoutMs =
-        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     for (std::size_t i = 0; i < schema.Columns.size(); ++i)
-        drawn.Boxes.push_back(diagram.GetBox(TableName(static_cast<int>(i)))->Bounds());
-    for (const TConnection& connection : diagram.Panel->Connections()) {
+        drawn.Boxes.push_back(laidOut.Diagram.GetBox(TableName(static_cast<int>(i)))->Bounds());
+    for (const TConnection& connection : laidOut.Diagram.Panel->Connections()) {
         const QPolygon line = TDiagramConnections::DrawnLine(connection);
         drawn.Lines.emplace_back(line.begin(), line.end());
     }
@@ -226,13 +265,18 @@ int main(int argc, char* argv[])
     QApplication application(argc, argv);
     QTemporaryDir settings;
     TSettingsStore::SetFolder(settings.path().toStdString());
+    std::printf("diagram_aspect_ratio_30: %.2f\n", TLaidOut(ShopSchema()).AspectRatio());
     int status = 0;
     for (const int tables : {100, 1000}) {
         const TSchema schema = RandomSchema(tables);
-        const TDrawn ours = WindowLines(schema);
+        TLaidOut laidOut(schema);
+        std::printf("diagram_aspect_ratio_%d: %.2f\n", tables, laidOut.AspectRatio());
+        const TDrawn ours = WindowLines(schema, laidOut);
         const long long drawn = Crossings(ours.Lines);
         std::printf("diagram_crossings_drawn_%d: %lld\n", tables, drawn);
-        std::printf("diagram_layout_%d_ms: %.1f\n", tables, ours.LayoutMs);
+        std::printf("diagram_layout_%d_ms: %.1f\n", tables, laidOut.LayoutMs);
+        if (tables == 1000)
+            PrintPictureTimes(laidOut.Diagram, "random_1000");
         std::vector<TPolyline> dotLines;
         double dotMs = 0;
         if (!RunDot(DotSource(schema, ours.Boxes), dotLines, dotMs)) {

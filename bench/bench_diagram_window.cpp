@@ -2,7 +2,9 @@
 // (each table refers to its parent in a binary tree and to one earlier table picked by a fixed
 // pseudo-random rule) and prints the time until the window has read the catalog, built the
 // model, laid the boxes out and painted once, with the catalog read, a layout and the first
-// paint each on its own; then the time of one full repaint of the visible diagram at 100%.
+// paint each on its own; then the time of one full repaint of the visible diagram at 100%, the
+// diagram's shape (its longer side over the shorter) and the time to save it whole as a PNG
+// picture against saving a plain white picture of its size.
 #include <iostream>
 #include <string>
 
@@ -14,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
+#include "DiagramPicture.h"
 #include "Diagrams/Components/TDiagramConnections.h"
 #include "Diagrams/Model/TObjectModel.h"
 #include "Diagrams/TERCatalogReader.h"
@@ -128,6 +131,12 @@ int main(int argc, char* argv[])
     }
     std::cout << "diagram_paint_whole_1000_ms: " << timer.nsecsElapsed() / 1e6 << "\n";
     std::cout << "diagram_size_px: " << panel.width() << "x" << panel.height() << "\n";
+    std::cout << "diagram_window_aspect_ratio_1000: "
+              << double(std::max(panel.width(), panel.height())) /
+                     std::max(1, std::min(panel.width(), panel.height()))
+              << "\n"
+              << std::flush;
+    PrintPictureTimes(*window->Diagram, "1000");
 
     window->close();
     QApplication::processEvents();

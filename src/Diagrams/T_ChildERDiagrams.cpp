@@ -135,7 +135,9 @@ void T_ChildERDiagrams::BuildControls()
     splitter->setStretchFactor(1, 1);
     splitter->setSizes({185, 295});
     layout->addWidget(splitter, 1);
-    connect(TableList->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
+    // A row the user selects, not the current row the list takes on its own when it gets the
+    // keyboard: that would scroll the diagram away from its top left as the window opens.
+    connect(TableList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             Guard([this] { TableListChange(); }));
 }
 
@@ -161,7 +163,7 @@ void T_ChildERDiagrams::BuildDiagram()
 void T_ChildERDiagrams::TableListChange()
 {
     const QModelIndex current = TableList->currentIndex();
-    if (current.isValid())
+    if (current.isValid() && TableList->selectionModel()->isRowSelected(current.row()))
         Diagram->ScreenCenterEntityByName(TableList->GetCells(0, current.row()));
 }
 

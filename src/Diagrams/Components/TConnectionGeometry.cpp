@@ -62,9 +62,17 @@ std::optional<TConnectionGeometry::Arrowhead> TConnectionGeometry::ArrowheadAt(c
 QPolygon TConnectionGeometry::SelfLoop(const QRect& bounds)
 {
     const int right = bounds.left() + bounds.width();
-    const int top = bounds.top();
     const int reach = 20;
-    return QPolygon({QPoint(right, top + 10), QPoint(right + reach, top + 10),
-                     QPoint(right + reach, top - reach), QPoint(right - 30, top - reach),
-                     QPoint(right - 30, top)});
+    // Over the top right corner, or under the bottom one where the top lies too near the
+    // diagram's top edge for the loop to stay inside it.
+    if (bounds.top() >= reach) {
+        const int top = bounds.top();
+        return QPolygon({QPoint(right, top + 10), QPoint(right + reach, top + 10),
+                         QPoint(right + reach, top - reach), QPoint(right - 30, top - reach),
+                         QPoint(right - 30, top)});
+    }
+    const int bottom = bounds.top() + bounds.height();
+    return QPolygon({QPoint(right, bottom - 10), QPoint(right + reach, bottom - 10),
+                     QPoint(right + reach, bottom + reach), QPoint(right - 30, bottom + reach),
+                     QPoint(right - 30, bottom)});
 }

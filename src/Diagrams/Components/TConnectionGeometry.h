@@ -19,7 +19,8 @@ class TConnectionGeometry
     static bool OnBorder(const QRect& bounds, const QPoint& point);
 
     // A table's reference to itself: a loop out of the right edge over the top right corner,
-    // ending on the top edge; the last point is where the arrowhead sits.
+    // ending on the top edge (under the bottom right corner, ending on the bottom edge, for a
+    // box too near the top of the diagram); the last point is where the arrowhead sits.
     static QPolygon SelfLoop(const QRect& bounds);
 
     struct Arrowhead {

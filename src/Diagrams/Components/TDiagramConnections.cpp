@@ -184,17 +184,25 @@ void TDiagramConnections::SetSelectedOnly(bool on)
     update();
 }
 
+// The lines count as well as the boxes: a line laid out round other boxes, or a table's loop,
+// may reach past every box.
 void TDiagramConnections::RecalcSize()
 {
     int width = MinWidth;
     int height = MinHeight;
+    const auto reach = [&width, &height](const QPoint& farthest) {
+        width = std::max(width, farthest.x() + Margin);
+        height = std::max(height, farthest.y() + Margin);
+    };
     for (const auto& record : managed_) {
         const TERBox& box = *record->Control;
-        if (!box.Visible())
-            continue;
-        width = std::max(width, box.Bounds().left() + box.Bounds().width() + Margin);
-        height = std::max(height, box.Bounds().top() + box.Bounds().height() + Margin);
+        if (box.Visible())
+            reach(box.Bounds().topLeft() + QPoint(box.Bounds().width(), box.Bounds().height()));
     }
+    for (const TConnection& connection : connections_)
+        if (connection.FromControl->Visible() && connection.ToControl->Visible())
+            for (const QPoint& point : DrawnLine(connection))
+                reach(point);
     setGeometry(x(), y(), width, height);
     if (OnRecalcSize)
         OnRecalcSize();
@@ -325,9 +333,13 @@ void TDiagramConnections::PaintConnections(QPainter& painter, const QRect& clip)
         const TERBox& to = *connection.ToControl;
         if (!from.Visible() || !to.Visible())
             continue;
-        const QPolygon line = DrawnLine(connection);
-        if (!clip.intersects(line.boundingRect().adjusted(-30, -30, 30, 30)))
+        // A line runs within its boxes and its bends (a table's own loop a little beyond).
+        QRect reach = from.Bounds().united(to.Bounds());
+        if (!connection.Bends.isEmpty())
+            reach = reach.united(connection.Bends.boundingRect());
+        if (!clip.intersects(reach.adjusted(-30, -30, 30, 30)))
             continue;
+        const QPolygon line = DrawnLine(connection);
         QPen pen = ConnectionPen(connection.Style);
         const TManagedObject* record = FindManagedControl(&from);
         pen.setColor(record && record->Selected && !selectedOnly_ ? Green : QColor(Qt::black));
@@ -358,7 +370,7 @@ void TDiagramConnections::PaintBoxes(QPainter& painter, const QRect& clip) const
     for (const TManagedObject* record : zOrder_) {
         const TERBox& box = *record->Control;
         if (box.Visible() && clip.intersects(box.Bounds()))
-            box.Paint(painter, panelColor);
+            box.Paint(painter, panelColor, clip);
     }
 }
 

@@ -73,7 +73,7 @@ void TERBox::Resize(int width, int height)
     bounds_.setSize({width, height});
 }
 
-void TERBox::Paint(QPainter& painter, const QColor& panelColor) const
+void TERBox::Paint(QPainter& painter, const QColor& panelColor, const QRect& clip) const
 {
     painter.save();
     painter.translate(bounds_.topLeft());
@@ -95,8 +95,11 @@ void TERBox::Paint(QPainter& painter, const QColor& panelColor) const
     painter.setBrush(Qt::white);
     Rectangle(painter, 0, 19, w - 2, h - 2);
     int top = Inset;
+    const QRect labelClip = clip.translated(-bounds_.topLeft());
     for (const auto& label : labels_) {
-        label->Paint(painter, QRect(Inset, top, w - 2 * Inset, label->Height()), frame_);
+        const QRect rect(Inset, top, w - 2 * Inset, label->Height());
+        if (rect.intersects(labelClip))
+            label->Paint(painter, rect, frame_);
         top += label->Height();
     }
     painter.restore();

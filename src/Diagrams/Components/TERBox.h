@@ -55,8 +55,10 @@ class TERBox : public virtual IModelEntityListener
     virtual QMenu* PopupMenu() const { return nullptr; }
     virtual void DblClick() {}
 
-    // Paints the box at its bounds; panelColor cuts the shadow's ends square.
-    void Paint(QPainter& painter, const QColor& panelColor) const;
+    // Paints the box at its bounds; panelColor cuts the shadow's ends square. Labels outside
+    // clip (panel coordinates) are left out: a picture painted in bands paints a box in each
+    // band it reaches.
+    void Paint(QPainter& painter, const QColor& panelColor, const QRect& clip) const;
 
   protected:
     void ClearLabels() { labels_.clear(); }

@@ -18,9 +18,9 @@ struct TNode {
     int Height = 0;
     int Width = 0;
     int Box = -1; // index of the panel's box; -1 for a placeholder
+    int Part = 0; // the connected part of the diagram it belongs to
 
     int Centre() const { return X + Width / 2; }
-    int Degree() const { return static_cast<int>(InEdges.size() + OutEdges.size()); }
 };
 
 using TNodeList = std::vector<TNode*>;

@@ -5,16 +5,23 @@
 #include <cmath>
 #include <cstdlib>
 
-TRowPlacement::TRowPlacement(TLayerList& layers, const TLayoutOptions& options)
-    : layers_(layers), options_(options)
+TRowPlacement::TRowPlacement(TLayerList& layers, const std::vector<std::size_t>& partStart,
+                             const TLayoutOptions& options)
+    : layers_(layers), partStart_(partStart), options_(options)
 {
 }
 
 void TRowPlacement::SetYPositions()
 {
-    int y = options_.TopMargin;
-    for (TNodeList& layer : layers_) {
+    int y = 0;
+    std::size_t part = 0;
+    for (std::size_t row = 0; row < layers_.size(); ++row) {
+        if (row == partStart_[part]) {
+            y = 0;
+            ++part;
+        }
         int tallest = 0;
+        TNodeList& layer = layers_[row];
         for (TNode* node : layer) {
             node->Y = y;
             tallest = std::max(tallest, node->Height);
@@ -46,17 +53,23 @@ void TRowPlacement::Flatten()
     std::size_t count = 0;
     for (const TNodeList& layer : layers_) {
         layerStart_.push_back(count);
-        int x = options_.LeftMargin;
         for (const TNode* node : layer) {
             if (indexOfId.size() <= static_cast<std::size_t>(node->Id))
                 indexOfId.resize(node->Id + 1);
             indexOfId[node->Id] = static_cast<int>(count++);
-            x_.push_back(x);
             width_.push_back(node->Width);
-            x += node->Width + options_.ColumnGap;
+            line_.push_back(node->IsDummy);
         }
     }
     layerStart_.push_back(count);
+    line_.push_back(false);
+    for (std::size_t row = 0; row + 1 < layerStart_.size(); ++row) {
+        int x = 0;
+        for (std::size_t i = layerStart_[row]; i < layerStart_[row + 1]; ++i) {
+            x_.push_back(x);
+            x += width_[i] + Gap(i);
+        }
+    }
     for (const TNodeList& layer : layers_)
         for (const TNode* node : layer) {
             firstNeighbour_.push_back(static_cast<int>(neighbours_.size()));
@@ -90,7 +103,7 @@ long long TRowPlacement::BalanceLayer(std::size_t begin, std::size_t end)
         float last = force_[i];
         std::size_t k = 1;
         while (i + k < end && last >= force_[i + k] &&
-               x_[i + k] - (x_[i + k - 1] + width_[i + k - 1]) <= options_.ColumnGap) {
+               x_[i + k] - (x_[i + k - 1] + width_[i + k - 1]) <= Gap(i + k - 1)) {
             sum += force_[i + k];
             last = force_[i + k];
             ++k;
@@ -123,15 +136,14 @@ int TRowPlacement::Shift(std::size_t begin, std::size_t end, std::size_t first, 
     const long rounded = std::lrint(move);
     if (move > 0) {
         const std::size_t last = first + count - 1;
-        const long room = first + count == end
-                              ? LONG_MAX
-                              : x_[last + 1] - (x_[last] + width_[last] + options_.ColumnGap);
+        const long room =
+            first + count == end ? LONG_MAX : x_[last + 1] - (x_[last] + width_[last] + Gap(last));
         return static_cast<int>(std::min(room, rounded));
     }
     if (move < 0) {
-        const long room =
-            first == begin ? x_[first] - options_.LeftMargin
-                           : x_[first] - (x_[first - 1] + width_[first - 1] + options_.ColumnGap);
+        const long room = first == begin
+                              ? x_[first]
+                              : x_[first] - (x_[first - 1] + width_[first - 1] + Gap(first - 1));
         return -static_cast<int>(std::min(room, std::labs(rounded)));
     }
     return 0;

@@ -1,6 +1,7 @@
 #include "Diagrams/Layout/TSugiyamaLayout.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <stdexcept>
 
@@ -9,7 +10,9 @@
 #include "Diagrams/Layout/TLayerGraph.h"
 #include "Diagrams/Layout/TLineRouting.h"
 #include "Diagrams/Layout/TNetworkSimplex.h"
+#include "Diagrams/Layout/TPartPacking.h"
 #include "Diagrams/Layout/TRowPlacement.h"
+#include "Diagrams/Layout/TRowWidthLimit.h"
 #include "core/Exception.h"
 
 TSugiyamaLayout::TSugiyamaLayout(ILayoutPanel* panel, TLayoutOptions options)
@@ -75,6 +78,8 @@ void TSugiyamaLayout::LayeringPhase()
     MakeAcyclic();
     InitialRanking();
     ShortenEdges();
+    FindParts();
+    LimitRowWidths();
     MakeProper();
     BuildLayers();
 }
@@ -155,6 +160,64 @@ void TSugiyamaLayout::ShortenEdges()
         node->Rank = ranks[node->Id];
 }
 
+// The connected parts, numbered in the panel's order of their first boxes; a box without lines
+// is a part of its own.
+void TSugiyamaLayout::FindParts()
+{
+    std::vector<int> leader(nodes_.size());
+    for (std::size_t i = 0; i < leader.size(); ++i)
+        leader[i] = static_cast<int>(i);
+    const auto find = [&leader](int node) {
+        while (leader[node] != node)
+            node = leader[node] = leader[leader[node]];
+        return node;
+    };
+    for (const auto& node : nodes_)
+        for (const TEdge& edge : node->OutEdges)
+            leader[find(edge.Source->Id)] = find(edge.Target->Id);
+    std::vector<TNode*> byBox;
+    for (const auto& node : nodes_)
+        byBox.push_back(node.get());
+    std::sort(byBox.begin(), byBox.end(),
+              [](const TNode* a, const TNode* b) { return a->Box < b->Box; });
+    std::vector<int> partOfLeader(nodes_.size(), -1);
+    parts_ = 0;
+    for (TNode* node : byBox) {
+        int& part = partOfLeader[find(node->Id)];
+        if (part < 0)
+            part = parts_++;
+        node->Part = part;
+    }
+}
+
+void TSugiyamaLayout::LimitRowWidths()
+{
+    std::vector<std::vector<TNode*>> members(parts_);
+    for (const auto& node : nodes_)
+        members[node->Part].push_back(node.get());
+    std::vector<int> local(nodes_.size());
+    for (const std::vector<TNode*>& part : members) {
+        if (part.size() < 2)
+            continue;
+        std::vector<int> widths;
+        std::vector<int> heights;
+        std::vector<int> ranks;
+        for (TNode* node : part) {
+            local[node->Id] = static_cast<int>(widths.size());
+            widths.push_back(node->Width);
+            heights.push_back(node->Height);
+            ranks.push_back(node->Rank);
+        }
+        std::vector<std::pair<int, int>> arcs;
+        for (TNode* node : part)
+            for (const TEdge& edge : node->OutEdges)
+                arcs.emplace_back(local[node->Id], local[edge.Target->Id]);
+        ranks = TRowWidthLimit(std::move(widths), std::move(heights), arcs, options_).Fit(ranks);
+        for (TNode* node : part)
+            node->Rank = ranks[local[node->Id]];
+    }
+}
+
 void TSugiyamaLayout::MakeProper()
 {
     const std::size_t count = nodes_.size();
@@ -174,10 +237,10 @@ void TSugiyamaLayout::MakeProper()
 void TSugiyamaLayout::RouteThroughDummies(TNode* source, std::size_t edge)
 {
     TNode* target = source->OutEdges[edge].Target;
-    TNode* first = AddDummy(source->Rank + 1);
+    TNode* first = AddDummy(source->Rank + 1, source->Part);
     TNode* last = first;
     for (int rank = source->Rank + 2; rank < target->Rank; ++rank) {
-        TNode* dummy = AddDummy(rank);
+        TNode* dummy = AddDummy(rank, source->Part);
         AddEdge(last, dummy);
         last = dummy;
     }
@@ -191,10 +254,11 @@ void TSugiyamaLayout::RouteThroughDummies(TNode* source, std::size_t edge)
     first->InEdges.push_back({source, first});
 }
 
-TNode* TSugiyamaLayout::AddDummy(int rank)
+TNode* TSugiyamaLayout::AddDummy(int rank, int part)
 {
     auto dummy = std::make_unique<TNode>();
     dummy->IsDummy = true;
+    dummy->Part = part;
     dummy->Width = options_.DummyWidth;
     dummy->Rank = rank;
     dummy->Id = static_cast<int>(nodes_.size());
@@ -202,28 +266,19 @@ TNode* TSugiyamaLayout::AddDummy(int rank)
     return nodes_.back().get();
 }
 
+// Each part's rows, part after part; a node's Rank becomes the index of its row in Layers().
 void TSugiyamaLayout::BuildLayers()
 {
-    std::vector<TNode*> free;
+    std::vector<int> rows(parts_, 0);
+    for (const auto& node : nodes_)
+        rows[node->Part] = std::max(rows[node->Part], node->Rank + 1);
+    partStart_.assign(1, 0);
+    for (int part = 0; part < parts_; ++part)
+        partStart_.push_back(partStart_.back() + rows[part]);
+    layers_.assign(partStart_.back(), {});
     for (const auto& node : nodes_) {
-        if (node->Degree() == 0) {
-            free.push_back(node.get());
-            continue;
-        }
-        if (static_cast<int>(layers_.size()) <= node->Rank)
-            layers_.resize(node->Rank + 1);
+        node->Rank += static_cast<int>(partStart_[node->Part]);
         layers_[node->Rank].push_back(node.get());
-    }
-    for (TNode* node : free) {
-        auto emptiest = std::min_element(
-            layers_.begin(), layers_.end(),
-            [](const TNodeList& a, const TNodeList& b) { return a.size() < b.size(); });
-        if (emptiest == layers_.end() ||
-            static_cast<int>(emptiest->size()) >= options_.FreeRowLimit) {
-            layers_.emplace_back();
-            emptiest = layers_.end() - 1;
-        }
-        emptiest->push_back(node);
     }
 }
 
@@ -250,9 +305,66 @@ int TSugiyamaLayout::CalcCrossingsTwoLayers(std::size_t upper, std::size_t lower
 
 void TSugiyamaLayout::PositioningPhase()
 {
-    TRowPlacement placement(layers_, options_);
+    TRowPlacement placement(layers_, partStart_, options_);
     placement.SetYPositions();
     placement.SetXPositions();
+    PackParts();
+}
+
+namespace
+{
+// Where a part's nodes lie, and how many of them are boxes.
+struct TPartBounds {
+    int Left = INT_MAX;
+    int Top = INT_MAX;
+    int Right = INT_MIN;
+    int Bottom = INT_MIN;
+    int Boxes = 0;
+
+    void Take(const TNode& node)
+    {
+        Left = std::min(Left, node.X);
+        Top = std::min(Top, node.Y);
+        Right = std::max(Right, node.X + node.Width);
+        Bottom = std::max(Bottom, node.Y + node.Height);
+        Boxes += node.IsDummy ? 0 : 1;
+    }
+    int Height() const { return Bottom - Top; }
+};
+} // namespace
+
+// Each part was placed from 0, 0 on its own; the parts of several boxes go first, the highest
+// first, then the single boxes in the panel's order.
+void TSugiyamaLayout::PackParts()
+{
+    std::vector<TPartBounds> bounds(parts_);
+    for (const auto& node : nodes_)
+        bounds[node->Part].Take(*node);
+    std::vector<int> order(parts_);
+    for (int part = 0; part < parts_; ++part)
+        order[part] = part;
+    std::stable_sort(order.begin(), order.end(), [&bounds](int a, int b) {
+        const bool singleA = bounds[a].Boxes == 1;
+        const bool singleB = bounds[b].Boxes == 1;
+        if (singleA != singleB)
+            return singleB;
+        return !singleA && bounds[a].Height() > bounds[b].Height();
+    });
+    std::vector<TPartPacking::TSize> sizes;
+    for (int part : order)
+        sizes.push_back({bounds[part].Right - bounds[part].Left, bounds[part].Height()});
+    const std::vector<TLayoutPoint> places =
+        TPartPacking::Pack(sizes, options_.PartGap, options_.Aspect);
+    std::vector<TLayoutPoint> offset(parts_);
+    for (std::size_t i = 0; i < order.size(); ++i) {
+        const TPartBounds& b = bounds[order[i]];
+        offset[order[i]] = {options_.LeftMargin + places[i].X - b.Left,
+                            options_.TopMargin + places[i].Y - b.Top};
+    }
+    for (const auto& node : nodes_) {
+        node->X += offset[node->Part].X;
+        node->Y += offset[node->Part].Y;
+    }
 }
 
 // The plain grid every box can always take: rows of about the square root of the box count,

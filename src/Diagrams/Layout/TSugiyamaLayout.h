@@ -18,10 +18,14 @@ enum class TConnectionState {
 
 // The layered layout: every visible box a node, every connection between two visible boxes
 // an edge from the referred box to the referring one, so referred tables stand above the
-// tables that refer to them. It breaks cycles, assigns rows, puts placeholders on lines that
+// tables that refer to them. It breaks cycles, assigns rows, moves boxes down where a row
+// would make its part of the diagram far wider than high, puts placeholders on lines that
 // pass rows, orders the rows to reduce crossings and places the boxes on the rows, balanced
-// towards their neighbours. Whatever goes wrong inside, every visible box ends up placed:
-// an internal failure falls back to a plain grid and is kept as FallbackMessage.
+// towards their neighbours; the separate parts of the diagram (groups of connected tables,
+// single tables) are then placed beside and below each other in a screen-shaped area.
+// Layers() holds the rows of every part, part after part. Whatever goes wrong inside, every
+// visible box ends up placed: an internal failure falls back to a plain grid and is kept as
+// FallbackMessage.
 class TSugiyamaLayout : public TKelLayout
 {
   public:
@@ -59,20 +63,25 @@ class TSugiyamaLayout : public TKelLayout
     void InitialRanking();
     void TopoSort();
     void ShortenEdges();
+    void FindParts();
+    void LimitRowWidths();
     void MakeProper();
     void BuildLayers();
     void OrderingPhase();
     void PositioningPhase();
+    void PackParts();
     void GridPlacement();
     void ApplyNodes();
     void ApplyRoutes();
     void AddEdge(TNode* source, TNode* target);
-    TNode* AddDummy(int rank);
+    TNode* AddDummy(int rank, int part);
     void RouteThroughDummies(TNode* source, std::size_t edge);
 
     TLayoutOptions options_;
     std::vector<std::unique_ptr<TNode>> nodes_;
     TLayerList layers_;
+    int parts_ = 0;
+    std::vector<std::size_t> partStart_; // first row of each part in layers_, then the row count
     std::vector<TLine> lines_;
     std::vector<TConnectionState> states_;
     AnsiString fallback_;

@@ -2,11 +2,13 @@
 
 #include <QFileInfo>
 #include <QImage>
+#include <QImageWriter>
 #include <QPainter>
 #include <QPrinter>
 #include <QPrinterInfo>
 
 #include "Diagrams/Model/TAbstractPackage.h"
+#include "Diagrams/Views/TBandedPicture.h"
 #include "Diagrams/Views/TDiagramLayoutFile.h"
 #include "Diagrams/Views/TWmfWriter.h"
 #include "core/Exception.h"
@@ -14,26 +16,18 @@
 
 namespace
 {
-// Larger pictures are drawn in gray and kept in one bit, smaller but big ones in 16 bits.
+// Larger pictures are kept in one bit, the others in 8.
 constexpr int MonochromeSide = 16000;
-constexpr long long EightBitKilobytes = 32000;
-
-QImage PaintedImage(TDiagramIntegrator& diagram, QImage::Format format, QSize size)
-{
-    QImage image(size, format);
-    if (image.isNull())
-        throw Exception("Out of memory for a picture of " + std::to_string(size.width()) + " x " +
-                        std::to_string(size.height()) + " pixels.");
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    diagram.PaintTo(painter, 0, 0, false);
-    return image;
-}
+// A diagram is flat areas and thin lines: a middling compression packs it nearly as small as
+// the strongest, in half the time.
+constexpr int PngQuality = 50;
 
 void SaveImage(const QImage& image, const AnsiString& fileName, const char* format)
 {
     AtomicFile file(fileName, AtomicFile::TAccess::Shared);
-    if (file.open(QIODevice::WriteOnly) && !image.save(&file, format) && !file.Failed())
+    QImageWriter writer(&file, format);
+    writer.setQuality(PngQuality);
+    if (file.open(QIODevice::WriteOnly) && !writer.write(image) && !file.Failed())
         throw Exception(AtomicFile::FailureText(fileName, "the picture could not be encoded"));
     file.Commit();
 }
@@ -90,17 +84,13 @@ void TDiagramIntegrator::SaveAsPicture(const AnsiString& fileName)
             PaintTo(painter, 0, 0, false);
         }
         metafile.Save(fileName);
-    } else if (extension.contains("bmp")) {
-        const QImage image = PaintedImage(*this, QImage::Format_RGB32, size);
-        SaveImage(image.convertToFormat(QImage::Format_Indexed8), fileName, "BMP");
-    } else if (std::max(size.width(), size.height()) > MonochromeSide) {
-        const QImage image = PaintedImage(*this, QImage::Format_Grayscale8, size);
-        SaveImage(image.convertToFormat(QImage::Format_Mono), fileName, "PNG");
     } else {
-        const bool big = (long long)size.width() * size.height() * 4 / 1024 > EightBitKilobytes;
-        const QImage image =
-            PaintedImage(*this, big ? QImage::Format_RGB16 : QImage::Format_RGB32, size);
-        SaveImage(image.convertToFormat(QImage::Format_Indexed8), fileName, "PNG");
+        const bool bmp = extension.contains("bmp");
+        const bool mono = !bmp && std::max(size.width(), size.height()) > MonochromeSide;
+        const QImage picture =
+            TBandedPicture::Paint(size, mono ? QImage::Format_Mono : QImage::Format_Indexed8,
+                                  [this](QPainter& painter) { PaintTo(painter, 0, 0, false); });
+        SaveImage(picture, fileName, bmp ? "BMP" : "PNG");
     }
 }
 

@@ -326,7 +326,11 @@ void TERDiagram::PaintTo(QPainter& painter, int x, int y, bool selectedOnly)
         Panel->SetSelectedOnly(true);
     painter.save();
     painter.translate(x, y);
-    Panel->PaintDiagram(painter, Panel->rect());
+    // A picture painted in bands clips the painter to each band in turn.
+    const QRect clip = painter.hasClipping()
+                           ? painter.clipBoundingRect().toAlignedRect().intersected(Panel->rect())
+                           : Panel->rect();
+    Panel->PaintDiagram(painter, clip);
     painter.restore();
     Panel->SetSelectedOnly(false);
     Panel->BackBitmap = background;

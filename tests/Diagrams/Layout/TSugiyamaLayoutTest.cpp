@@ -1,6 +1,7 @@
 #include "Diagrams/Layout/TSugiyamaLayout.h"
 
 #include <climits>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <random>
@@ -83,21 +84,18 @@ bool OnEdge(const TLayoutBox& box, const TLayoutPoint& point)
 void ExpectRouted(const TBoxPanel& panel, const TSugiyamaLayout& layout, const char* what)
 {
     ASSERT_EQ(panel.Routes.size(), panel.Connections.size()) << what;
-    std::map<int, int> rowOfTop;
-    for (const TNodeList& layer : layout.Layers())
-        for (const TNode* node : layer)
+    // Each box's row in Layers(), and each row's top and bottom (its tallest box).
+    std::map<int, int> rowOfBox;
+    std::vector<int> rowTop;
+    std::vector<int> rowBottom;
+    for (std::size_t r = 0; r < layout.Layers().size(); ++r) {
+        rowTop.push_back(layout.Layers()[r].front()->Y);
+        rowBottom.push_back(0);
+        for (const TNode* node : layout.Layers()[r]) {
+            rowBottom.back() = std::max(rowBottom.back(), node->Y + node->Height);
             if (!node->IsDummy)
-                rowOfTop.emplace(node->Y, 0);
-    int row = 0;
-    for (auto& [top, number] : rowOfTop)
-        number = row++;
-    // Each row's bottom (its tallest box) and the next row's top.
-    std::map<int, int> rowBelow;
-    for (std::size_t r = 0; r + 1 < layout.Layers().size(); ++r) {
-        int bottom = 0;
-        for (const TNode* node : layout.Layers()[r])
-            bottom = std::max(bottom, node->Y + node->Height);
-        rowBelow[bottom] = layout.Layers()[r + 1].front()->Y;
+                rowOfBox[node->Box] = static_cast<int>(r);
+        }
     }
     // Per box and edge (true: bottom): each end's x and the x its line goes to next.
     std::map<std::pair<int, bool>, std::map<int, int>> ends;
@@ -123,12 +121,17 @@ void ExpectRouted(const TBoxPanel& panel, const TSugiyamaLayout& layout, const c
             const bool added = ends[std::pair(box, bottom)].emplace(end.X, next.X).second;
             EXPECT_TRUE(added) << what << ": two lines end at one point of box " << box;
         }
+        const int upperRow = std::min(rowOfBox.at(fromBox), rowOfBox.at(toBox));
+        const int lowerRow = std::max(rowOfBox.at(fromBox), rowOfBox.at(toBox));
         int gaps = 0;
         for (std::size_t p = 0; p + 1 < route.size(); ++p) {
             const int upper = std::min(route[p].Y, route[p + 1].Y);
             const int lower = std::max(route[p].Y, route[p + 1].Y);
             EXPECT_EQ(route[p + 1].Y > route[p].Y, down) << what << ": connection " << k;
-            if (rowBelow.count(upper) && rowBelow.at(upper) == lower) {
+            bool betweenRows = false;
+            for (int r = upperRow; r < lowerRow; ++r)
+                betweenRows = betweenRows || (rowBottom[r] == upper && rowTop[r + 1] == lower);
+            if (betweenRows) {
                 ++gaps; // from a row's bottom to the next row's top: it may slant
                 continue;
             }
@@ -138,8 +141,7 @@ void ExpectRouted(const TBoxPanel& panel, const TSugiyamaLayout& layout, const c
                 EXPECT_FALSE(box.Visible && Overlap(box, run))
                     << what << ": connection " << k << " runs through a box";
         }
-        EXPECT_EQ(gaps, std::abs(rowOfTop.at(from.Top) - rowOfTop.at(to.Top)))
-            << what << ": connection " << k;
+        EXPECT_EQ(gaps, lowerRow - upperRow) << what << ": connection " << k;
     }
     for (const auto& [edge, byX] : ends) {
         int reach = INT_MIN;
@@ -238,20 +240,106 @@ TEST(TSugiyamaLayoutTest, NothingVisibleIsAnEmptyLayout)
     }
 }
 
-TEST(TSugiyamaLayoutTest, UnconnectedBoxesFillRowsOfSixteen)
+// The smallest rectangle around the boxes and the routes of the lines between them.
+struct TExtent {
+    int Left = INT_MAX;
+    int Top = INT_MAX;
+    int Right = INT_MIN;
+    int Bottom = INT_MIN;
+
+    void Take(int x, int y)
+    {
+        Left = std::min(Left, x);
+        Top = std::min(Top, y);
+        Right = std::max(Right, x);
+        Bottom = std::max(Bottom, y);
+    }
+    void Take(const TLayoutBox& box)
+    {
+        Take(box.Left, box.Top);
+        Take(box.Left + box.Width, box.Top + box.Height);
+    }
+    double LongerOverShorter() const
+    {
+        const double width = Right - Left;
+        const double height = Bottom - Top;
+        return std::max(width, height) / std::min(width, height);
+    }
+};
+
+// The connected parts of the panel: for each box, the first box of its part.
+std::vector<int> PartOfBox(const TBoxPanel& panel)
 {
-    TBoxPanel panel(40, {});
-    TSugiyamaLayout(&panel).Execute();
-    std::map<int, int> perRow;
-    for (const TLayoutBox& box : panel.Boxes)
-        ++perRow[box.Top];
-    std::vector<int> counts;
-    for (const auto& [top, count] : perRow)
-        counts.push_back(count);
-    EXPECT_EQ(counts, (std::vector<int>{16, 16, 8}));
+    std::vector<int> part(panel.Boxes.size());
+    for (std::size_t i = 0; i < part.size(); ++i)
+        part[i] = static_cast<int>(i);
+    const std::function<int(int)> find = [&](int box) {
+        return part[box] == box ? box : part[box] = find(part[box]);
+    };
+    for (const TLayoutConnection& c : panel.Connections)
+        if (panel.Boxes[c.From].Visible && panel.Boxes[c.To].Visible)
+            part[std::max(find(c.From), find(c.To))] = std::min(find(c.From), find(c.To));
+    for (std::size_t i = 0; i < part.size(); ++i)
+        part[i] = find(static_cast<int>(i));
+    return part;
 }
 
-TEST(TSugiyamaLayoutTest, RowsStackWithFixedGapsAndALineOverTwoRowsReservesRoom)
+TEST(TSugiyamaLayoutTest, LooseBoxesSeparatePartsAndWideRowsFillAScreenShapedArea)
+{
+    // A table most others refer to, some of them also to each other, as in a shop's schema.
+    std::vector<TLayoutConnection> shop;
+    for (int i = 1; i <= 25; ++i)
+        shop.push_back({i, 0});
+    for (int i = 26; i < 30; ++i)
+        shop.push_back({i, i - 20});
+    for (const TLayoutConnection& c :
+         std::vector<TLayoutConnection>{{7, 6}, {8, 7}, {9, 8}, {12, 11}, {13, 2}, {14, 26}})
+        shop.push_back(c);
+    std::vector<TLayoutConnection> star;
+    for (int i = 1; i <= 25; ++i)
+        star.push_back({i, 0});
+    std::vector<TLayoutConnection> chains;
+    for (int chain = 0; chain < 3; ++chain)
+        for (int i = 1; i < 4; ++i)
+            chains.push_back({4 * chain + i, 4 * chain + i - 1});
+    const Case cases[] = {
+        {"forty loose boxes", 40, {}, {}},
+        {"three chains and ten loose boxes", 22, chains, {}},
+        {"one table referred to by 25", 26, star, {}},
+        {"a shop's 30 tables", 30, shop, {}},
+    };
+    for (const Case& c : cases) {
+        TBoxPanel panel(c.boxes, c.connections);
+        TSugiyamaLayout layout(&panel);
+        layout.Execute();
+        ExpectPlaced(panel, c.what);
+        ExpectRouted(panel, layout, c.what);
+        TExtent all;
+        std::map<int, TExtent> parts;
+        const std::vector<int> part = PartOfBox(panel);
+        for (std::size_t i = 0; i < panel.Boxes.size(); ++i) {
+            all.Take(panel.Boxes[i]);
+            parts[part[i]].Take(panel.Boxes[i]);
+        }
+        for (std::size_t k = 0; k < panel.Routes.size(); ++k)
+            for (const TLayoutPoint& point : panel.Routes[k]) {
+                all.Take(point.X, point.Y);
+                parts[part[panel.Connections[k].From]].Take(point.X, point.Y);
+            }
+        EXPECT_LE(all.LongerOverShorter(), 3.0) << c.what;
+        for (auto a = parts.begin(); a != parts.end(); ++a)
+            for (auto b = std::next(a); b != parts.end(); ++b) {
+                const TExtent& p = a->second;
+                const TExtent& q = b->second;
+                EXPECT_TRUE(p.Right < q.Left || q.Right < p.Left || p.Bottom < q.Top ||
+                            q.Bottom < p.Top)
+                    << c.what << ": the parts of boxes " << a->first << " and " << b->first
+                    << " overlap";
+            }
+    }
+}
+
+TEST(TSugiyamaLayoutTest, RowsStackWithFixedGapsAndALineOverTwoRowsPassesBesideTheBoxBetween)
 {
     // 2 refers to 0 directly and through 1: the direct line passes row 1 beside box 1.
     TBoxPanel panel(3, {{1, 0}, {2, 1}, {2, 0}});
@@ -265,12 +353,15 @@ TEST(TSugiyamaLayoutTest, RowsStackWithFixedGapsAndALineOverTwoRowsReservesRoom)
     const auto dummy = std::find_if(layout.Layers()[1].begin(), layout.Layers()[1].end(),
                                     [](const TNode* node) { return node->IsDummy; });
     ASSERT_NE(dummy, layout.Layers()[1].end());
-    EXPECT_EQ((*dummy)->Width, 200);
+    EXPECT_EQ((*dummy)->Width, 0);
     EXPECT_EQ(layout.CalcCrossings(), 0);
-    // The direct line is drawn down the middle of that room, from the top of row 1 to the
-    // bottom of its tallest box, between the two ends: on the top of box 2 and the bottom of
-    // box 0.
-    const int middle = (*dummy)->X + 100;
+    // The direct line is drawn down its placeholder, at least 10 pixels beside box 1, from the
+    // top of row 1 to the bottom of its tallest box, between the two ends: on the top of box 2
+    // and the bottom of box 0.
+    const int middle = (*dummy)->X;
+    EXPECT_TRUE(middle <= panel.Boxes[1].Left - 10 ||
+                middle >= panel.Boxes[1].Left + panel.Boxes[1].Width + 10)
+        << middle;
     const int rowTop = panel.Boxes[1].Top;
     const TLayoutRoute& direct = panel.Routes[2];
     ASSERT_EQ(direct.size(), 4u);

@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <QDataStream>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -15,6 +14,7 @@
 #include "Diagrams/Components/TERBox.h"
 #include "Diagrams/Components/TERCustomLabel.h"
 #include "Diagrams/Components/TVisibilityLabel.h"
+#include "Diagrams/DrawnLines.h"
 #include "Diagrams/Model/TERTable.h"
 #include "Diagrams/Model/TLogicPackage.h"
 #include "Diagrams/Model/TObjectModel.h"
@@ -96,7 +96,7 @@ TEST_F(ERDiagramTest, BoxesShowTheirColumnsTypesWhole)
     picture.fill(Qt::white);
     QPainter painter(&picture);
     painter.translate(-box->Bounds().topLeft());
-    box->Paint(painter, Qt::white);
+    box->Paint(painter, Qt::white, box->Bounds());
     painter.end();
     // The type cells of the column lines, the last four labels of the box.
     const auto& labels = box->Labels();
@@ -136,45 +136,6 @@ TEST_F(ERDiagramTest, EmptyDiagramAndZeroSizeOverviewDivideByNothing)
     EXPECT_EQ(overview.pixelColor(10, 10), QColor(Qt::white)) << "the white diagram rectangle";
 }
 
-// The records of a metafile after its placeable header: each says its size in 16-bit words.
-struct TWmfRecords {
-    quint32 Key = 0;
-    quint16 Width = 0;
-    quint16 Height = 0;
-    quint32 TotalWords = 0;
-    std::vector<quint16> Functions;
-    bool SizesAddUp = false;
-};
-
-TWmfRecords ParseWmf(const QByteArray& bytes)
-{
-    TWmfRecords file;
-    QDataStream in(bytes);
-    in.setByteOrder(QDataStream::LittleEndian);
-    quint16 handle, left, top, inch, checksum;
-    quint32 reserved;
-    in >> file.Key >> handle >> left >> top >> file.Width >> file.Height >> inch >> reserved >>
-        checksum;
-    quint16 type, headerWords, version, objects, members;
-    quint32 maxRecord;
-    in >> type >> headerWords >> version >> file.TotalWords >> objects >> maxRecord >> members;
-    qint64 words = headerWords;
-    while (!in.atEnd()) {
-        quint32 size;
-        quint16 function;
-        in >> size >> function;
-        if (size < 3 || in.status() != QDataStream::Ok)
-            break;
-        file.Functions.push_back(function);
-        in.skipRawData(int((size - 3) * 2));
-        words += size;
-        if (function == 0)
-            break;
-    }
-    file.SizesAddUp = words == file.TotalWords && in.atEnd() && 22 + words * 2 == bytes.size();
-    return file;
-}
-
 TEST_F(ERDiagramTest, PicturesFollowTheExtensionAndAreReadable)
 {
     Build([](TUnitPackage& unit) {
@@ -196,7 +157,7 @@ TEST_F(ERDiagramTest, PicturesFollowTheExtensionAndAreReadable)
     EXPECT_EQ(QImageReader(base + ".gif").format(), "png") << "an unknown extension gives a PNG";
     QFile wmf(base + ".wmf");
     ASSERT_TRUE(wmf.open(QIODevice::ReadOnly));
-    const TWmfRecords records = ParseWmf(wmf.readAll());
+    const DrawnLines::TWmfFile records = DrawnLines::ParseWmf(wmf.readAll());
     EXPECT_EQ(records.Key, 0x9AC6CDD7u);
     EXPECT_EQ(QSize(records.Width, records.Height), size);
     EXPECT_TRUE(records.SizesAddUp);
@@ -336,6 +297,27 @@ TEST_F(ERDiagramTest, ALineOverARowIsDrawnDownTheRoomKeptForItAndStraightensWhen
     QTest::mouseRelease(&panel, Qt::LeftButton, {}, grip + QPoint(30, 40));
     EXPECT_TRUE(direct->Bends.isEmpty());
     EXPECT_EQ(TDiagramConnections::DrawnLine(*direct).size(), 2);
+}
+
+TEST_F(ERDiagramTest, ATableDraggedToTheTopKeepsItsOwnLoopInsideTheDiagram)
+{
+    Build([](TUnitPackage& unit) { Table(unit, "staff", 2)->AddRefersTo(unit.AddClass("staff")); });
+    TDiagramConnections& panel = *diagram.Panel;
+    TERBox* staff = diagram.GetBox("staff");
+    EXPECT_EQ(DrawnLines::Stray(panel), std::vector<std::string>());
+    const QPoint grip = staff->Bounds().topLeft() + QPoint(10, 5);
+    const QPoint top = grip - QPoint(0, staff->Bounds().top());
+    QTest::mousePress(&panel, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(&panel, top);
+    QTest::mouseRelease(&panel, Qt::LeftButton, {}, top);
+    ASSERT_EQ(staff->Bounds().top(), 0);
+    EXPECT_EQ(DrawnLines::Stray(panel), std::vector<std::string>());
+    QImage picture(panel.size(), QImage::Format_RGB32);
+    {
+        QPainter painter(&picture);
+        panel.PaintDiagram(painter, panel.rect());
+    }
+    EXPECT_EQ(DrawnLines::Unpainted(panel, picture), std::vector<std::string>());
 }
 
 } // namespace

@@ -1,4 +1,3 @@
-#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 
@@ -18,16 +17,13 @@
 #include "Diagrams/TERCatalogReader.h"
 #include "Diagrams/T_ChildERDiagrams.h"
 #include "Diagrams/Views/TERDiagram.h"
+#include "Diagrams/Window/TWindowTestSession.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/VirtualGrid.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
-#include "core/ui/ErrorBox.h"
-#include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "support/ReservedWordTables.h"
 #include "support/TestServers.h"
@@ -57,11 +53,7 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
   protected:
     void SetUp() override
     {
-        ASSERT_TRUE(settings.isValid());
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder(settings.path().toStdString());
-        TDatabaseManager::ReleaseInstance();
-        InstallDialectFactory();
+        ASSERT_TRUE(session.Ready());
         TDatabaseManager* manager = TDatabaseManager::Instance();
         switch (GetParam()) {
         case TServer::PostgreSQL: {
@@ -86,14 +78,11 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
         }
         }
         connection = manager->GetCurrent();
-        previous = ErrorBox::SetHandler(
-            [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
         CreateSchema();
     }
 
     void TearDown() override
     {
-        ErrorBox::SetHandler(previous);
         try {
             if (connection && GetParam() == TServer::PostgreSQL)
                 Exec("DROP SCHEMA IF EXISTS erd_main" + Suffix() + ", erd_other" + Suffix() +
@@ -102,10 +91,9 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
                 Exec("DROP DATABASE IF EXISTS erd_main" + Suffix());
         } catch (const std::exception&) {
         }
+        // The manager lets the embedded database go before it closes.
         TDatabaseManager::ReleaseInstance();
         firebird.reset();
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder("");
     }
 
     void Open(TDatabaseManager* manager, TClientKind kind, const TConnectParams& params,
@@ -165,14 +153,7 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
         }
     }
 
-    // Each test its own schema and database: the tests run side by side on one server, the
-    // same test also on both displays.
-    static AnsiString Suffix()
-    {
-        const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
-        const AnsiString key = test->name() + QGuiApplication::platformName().toStdString();
-        return "_" + std::to_string(std::hash<std::string>()(key) % 100000);
-    }
+    static AnsiString Suffix() { return TWindowTestSession::Suffix(); }
 
     AnsiString N(const AnsiString& name) const
     {
@@ -181,12 +162,11 @@ class ERDiagramWindowOnDisplay : public ::testing::TestWithParam<TServer>
         return QString::fromStdString(name).toUpper().toStdString();
     }
 
-    QTemporaryDir settings;
+    TWindowTestSession session;
     QTemporaryDir pictures;
     TManagedConnection* connection = nullptr;
     std::unique_ptr<TCustomConnection> firebird;
-    ErrorBox::Handler previous;
-    std::vector<AnsiString> errors;
+    std::vector<AnsiString>& errors = session.Errors;
 };
 
 TEST_P(ERDiagramWindowOnDisplay, EveryTableIsABoxEveryReferenceALineAndPicturesAreReadable)
