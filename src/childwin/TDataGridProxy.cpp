@@ -42,6 +42,12 @@ void TDataGridProxy::SetFilterText(const QString& text)
     setFilterFixedString(text);
 }
 
+bool TDataGridProxy::ReadWholeResult() const
+{
+    TDataSet* data = source_->DataSet();
+    return !data || !data->Active() || data->AllFetched() || source_->FetchRest();
+}
+
 bool TDataGridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const
 {
     TDataSet* data = source_->DataSet();

@@ -95,21 +95,32 @@ QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation
 // which asks again.
 bool TDataSetTableModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && dataSet_ && !dataSet_->ControlsDisabled() && dataSet_->Active() &&
-           !dataSet_->AllFetched() && !TStatementWait::Running();
+    return !parent.isValid() && !TStatementWait::Running() && dataSet_ &&
+           !dataSet_->ControlsDisabled() && dataSet_->Active() && !dataSet_->AllFetched();
 }
 
 void TDataSetTableModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        ReadRows(FetchBatch);
+}
+
+bool TDataSetTableModel::FetchRest()
+{
+    if (!dataSet_ || TStatementWait::Running())
+        return false;
+    return ReadRows(TStatementWait::RestOfResult);
+}
+
+bool TDataSetTableModel::ReadRows(int count)
+{
     try {
-        TDataSet* data = dataSet_;
-        TStatementWait::HoldData(data, [data] { data->FetchMore(FetchBatch); });
+        return TStatementWait::ReadRows(*dataSet_, count);
     } catch (const std::exception& e) {
         // The view asks from inside Qt's own code, which no exception may cross; the data
         // set keeps the rows read before the failure and the user learns why.
         ErrorBox::Show(e.what());
+        return false;
     }
 }
 

@@ -11,7 +11,8 @@ class TDataSet;
 // The results grid's view of a data set: cells are read from the data set's row storage when
 // the grid paints them, never copied. A result still streaming from the server is fetched
 // further as the grid scrolls towards its end (Qt's fetchMore), so the first rows show at once;
-// each fetch waits in the statement wait, and none is asked for while a statement runs.
+// each fetch waits in the statement wait while the grid goes on showing the rows it has, and
+// none is asked for while a statement runs.
 // An editing grid derives from it and may show rows the data set does not store yet.
 class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
 {
@@ -36,6 +37,9 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Reads the rest of the result in the statement wait, the grid showing the rows it has
+    // meanwhile; false when the user stopped it or it failed (the error shown).
+    bool FetchRest();
 
     // Cells a grid may open in an editor of its own that only reads them (the model never
     // takes a value back): the user selects part of a value there to copy it.
@@ -60,6 +64,7 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     void LayoutChanged() override;
     void RecordChanged(int row) override;
     void RowsAppended(int first, int count) override;
+    bool ReadRows(int count);
 
     TDataSet* dataSet_ = nullptr;
     int rows_ = 0;

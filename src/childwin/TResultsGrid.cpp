@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -110,5 +111,17 @@ void TResultsGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The grid then moves to what is now its last row.
+    if (event->key() == Qt::Key_End && event->modifiers().testFlag(Qt::ControlModifier))
+        if (TDataSetTableModel* rows = Rows())
+            rows->FetchRest();
     QTableView::keyPressEvent(event);
+}
+
+TDataSetTableModel* TResultsGrid::Rows() const
+{
+    QAbstractItemModel* rows = model();
+    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(rows))
+        rows = proxy->sourceModel();
+    return qobject_cast<TDataSetTableModel*>(rows);
 }
