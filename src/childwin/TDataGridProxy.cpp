@@ -12,7 +12,7 @@ namespace
 
 std::optional<std::string> CellOf(const QModelIndex& index)
 {
-    const QVariant value = index.data(Qt::DisplayRole);
+    const QVariant value = index.data(Qt::EditRole);
     if (value.isNull())
         return std::nullopt;
     return value.toString().toStdString();
@@ -26,6 +26,8 @@ TDataGridProxy::TDataGridProxy(TDataSetTableModel* source, QObject* parent)
     setSourceModel(source);
     setFilterKeyColumn(-1);
     setFilterCaseSensitivity(Qt::CaseInsensitive);
+    // A cell's whole value, not the part it shows.
+    setFilterRole(Qt::EditRole);
 }
 
 void TDataGridProxy::sort(int column, Qt::SortOrder order)

@@ -53,21 +53,24 @@ QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
 {
     // Disabled controls may mean a statement fills or writes the data set on a worker thread
     // now: its cells are not read until it has ended.
-    if ((role != Qt::DisplayRole && role != NullRole) || !index.isValid() || index.row() >= rows_ ||
-        index.column() >= columns_ || dataSet_->ControlsDisabled())
+    if ((role != Qt::DisplayRole && role != Qt::EditRole && role != NullRole) ||
+        !index.isValid() || index.row() >= rows_ || index.column() >= columns_ ||
+        dataSet_->ControlsDisabled())
         return {};
-    const QVariant text = CellText(index.row(), index.column());
+    const QVariant text = CellText(index.row(), index.column(),
+                                   role == Qt::EditRole ? std::string_view::npos : ShownBytes);
     return role == NullRole ? QVariant(text.isNull()) : text;
 }
 
-QVariant TDataSetTableModel::StoredText(int record, int column) const
+QVariant TDataSetTableModel::StoredText(int record, int column, std::size_t limit) const
 {
     if (dataSet_->CellIsNull(record, column))
         return {};
     const std::string_view cell = dataSet_->Cell(record, column);
     if (dataSet_->Fields()[column].DataType() == ftBlob)
         return QString::fromStdString(TCellText::BinaryToDisplay(cell));
-    return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+    const std::string_view shown = TCellText::Prefix(cell, limit);
+    return QString::fromUtf8(shown.data(), qsizetype(shown.size()));
 }
 
 Qt::ItemFlags TDataSetTableModel::flags(const QModelIndex& index) const

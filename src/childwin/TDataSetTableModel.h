@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include <QAbstractTableModel>
@@ -22,6 +23,11 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     // True for a cell whose value is NULL: the grid shows it apart from an empty text, which
     // reads the same in the display role.
     static constexpr int NullRole = Qt::UserRole + 1;
+    // A cell shows (Qt::DisplayRole) at most this many bytes of its value: painting a value of
+    // megabytes, which the grid cuts to its column's width anyway, stopped the window for
+    // seconds at every paint. Its editor, the sorting and the filter read the whole value
+    // (Qt::EditRole); copies and exports read the data set.
+    static constexpr std::size_t ShownBytes = 4096;
 
     explicit TDataSetTableModel(QObject* parent = nullptr);
     ~TDataSetTableModel() override;
@@ -54,10 +60,13 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     virtual int ExtraRows() const { return 0; }
     // The grid row that shows a stored row of the data set.
     virtual int GridRowOf(int record) const { return record; }
-    // The text a grid cell shows; null for a NULL value.
-    virtual QVariant CellText(int gridRow, int column) const { return StoredText(gridRow, column); }
-    // The stored row's cell as the server sent it; null for a NULL value.
-    QVariant StoredText(int record, int column) const;
+    // The text of a grid cell, from at most limit bytes of its value; null for a NULL value.
+    virtual QVariant CellText(int gridRow, int column, std::size_t limit) const
+    {
+        return StoredText(gridRow, column, limit);
+    }
+    // The stored row's cell as the server sent it, as CellText; null for a NULL value.
+    QVariant StoredText(int record, int column, std::size_t limit) const;
 
   private:
     void DataChanged() override;

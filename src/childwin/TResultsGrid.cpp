@@ -23,6 +23,29 @@ class TResultsCellDelegate : public QStyledItemDelegate
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
+    // A line editor holds at most its maximum length (32,767 characters) and takes minutes to
+    // lay out megabytes: a longer value opens read-only on its beginning, and is never written
+    // back cut short.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const QString value = index.data(Qt::EditRole).toString();
+        if (value.size() > line->maxLength())
+            line->setReadOnly(true);
+        line->setText(value);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor); line && line->isReadOnly())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
     {
@@ -50,11 +73,6 @@ class TReadOnlyCellDelegate : public TResultsCellDelegate
         editor->setFrame(false);
         return editor;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::DisplayRole).toString());
-    }
-    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 };
 
 } // namespace
