@@ -15,6 +15,7 @@ class IBaseQuery;
 class ISQL;
 class IUserPrompt;
 class QAction;
+class QStyleOptionViewItem;
 class QToolBar;
 class TDataGridProxy;
 class TDataSetEditModel;
@@ -50,6 +51,9 @@ class T_ChildTables : public T_ChildWin
 
     void FillTablesList();
     void TablesListChange(const QModelIndex& node);
+    // Constraints the server does not hold the rows to, and indexes it does not use, in silver.
+    void ConstraintsGridPaintText(const QModelIndex& node, int column, QStyleOptionViewItem& look);
+    void IndexesGridPaintText(const QModelIndex& node, int column, QStyleOptionViewItem& look);
     void ShowDetails();
     void SetKeyImages();
     // Runs a dialect's grid fill, showing a failure of the fill in the error box.

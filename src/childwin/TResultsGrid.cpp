@@ -24,8 +24,8 @@ class TResultsCellDelegate : public QStyledItemDelegate
     using QStyledItemDelegate::QStyledItemDelegate;
 
     // A line editor holds at most its maximum length (32,767 characters) and takes minutes to
-    // lay out megabytes: a longer value opens read-only on its beginning, and is never written
-    // back cut short.
+    // lay out megabytes: a longer value opens read-only on its beginning, so nothing typed
+    // writes it back cut short.
     void setEditorData(QWidget* editor, const QModelIndex& index) const override
     {
         auto* line = qobject_cast<QLineEdit*>(editor);
@@ -38,13 +38,6 @@ class TResultsCellDelegate : public QStyledItemDelegate
             line->setReadOnly(true);
         line->setText(value);
     }
-    void setModelData(QWidget* editor, QAbstractItemModel* model,
-                      const QModelIndex& index) const override
-    {
-        if (const auto* line = qobject_cast<QLineEdit*>(editor); line && line->isReadOnly())
-            return;
-        QStyledItemDelegate::setModelData(editor, model, index);
-    }
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -56,6 +49,17 @@ class TResultsCellDelegate : public QStyledItemDelegate
         option->features |= QStyleOptionViewItem::HasDisplay;
         option->font.setItalic(true);
         option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
+    }
+
+  public:
+    // An editor closed without a typed change (Tab passing through a cell) leaves the cell as
+    // it was: a NULL opens as an empty text, which written back would replace it.
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
     }
 };
 

@@ -128,6 +128,8 @@ class TDataSet
     std::string_view OldCell(int column) const;
     bool OldCellIsNull(int column) const;
     void SetCurrentCell(int column, const TValue& value);
+    // A field the user may write; one the server computes is shown only.
+    virtual bool FieldWritable(int column) const { return !ReadOnly && column >= 0; }
 
   protected:
     // The result a server-fed data set opens; none makes an empty in-memory table.
@@ -136,6 +138,8 @@ class TDataSet
     virtual void ApplyRecord(const TCachedUpdate& update);
     // The value of a cell of a stored row, typed as its field.
     TValue RowValue(TRowStore::Row row, int column) const;
+    // The change's new row as the server stored it (one cell per field): shown from now on.
+    void ShowStored(const TCachedUpdate& update, const std::vector<TValue>& cells);
 
   private:
     void CreateFields();
@@ -149,6 +153,7 @@ class TDataSet
     void MoveTo(int index);
     void NotifyAppended(int first);
     void EndCursor();
+    void NotifyRecordChanged(int row);
     void Notify(void (IDataSetObserver::*event)());
     template <class... Args> void Notify(void (IDataSetObserver::*event)(Args...), Args... args);
 
@@ -167,6 +172,8 @@ class TDataSet
     std::atomic<int> asideCount_ = 0;
     TUpdateCache cache_;
     std::vector<TValue> editBuffer_;
+    // The cells set while editing the current record.
+    std::vector<bool> entered_;
     int editPosition_ = 0;
     int current_ = 0;
     bool bof_ = true;
