@@ -41,9 +41,9 @@ QVariant TDataSetEditModel::CellText(int gridRow, int column, std::size_t limit)
         if (dataSet.CurrentCellIsNull(column))
             return {};
         const std::string_view cell = dataSet.CurrentCell(column);
-        return QString::fromStdString(type == ftBlob
-                                          ? TCellText::BinaryToDisplay(cell)
-                                          : TCellText::ToDisplay(type, TCellText::Prefix(cell, limit)));
+        return QString::fromStdString(
+            type == ftBlob ? TCellText::BinaryToDisplay(cell)
+                           : TCellText::ToDisplay(type, TCellText::Prefix(cell, limit)));
     }
     const int record = RecordOf(gridRow);
     if (type != ftBoolean || dataSet.CellIsNull(record, column))

@@ -56,8 +56,8 @@ QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
 {
     // Disabled controls may mean a statement fills or writes the data set on a worker thread
     // now: its cells are not read until it has ended.
-    if ((role != Qt::DisplayRole && role != Qt::EditRole && role != NullRole) ||
-        !index.isValid() || index.row() >= rows_ || index.column() >= columns_)
+    if ((role != Qt::DisplayRole && role != Qt::EditRole && role != NullRole) || !index.isValid() ||
+        index.row() >= rows_ || index.column() >= columns_)
         return {};
     if (dataSet_->ControlsDisabled()) {
         unreadFirst_ = unreadFirst_ < 0 ? index.row() : std::min(unreadFirst_, index.row());

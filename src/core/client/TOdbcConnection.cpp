@@ -384,9 +384,9 @@ AnsiString TOdbcConnection::DriverLibrary(const AnsiString& dataSource)
     for (;;) {
         SQLWCHAR name[256], attributes[4096];
         SQLSMALLINT nameLength = 0, attributesLength = 0;
-        const SQLRETURN rc = env.Check(SQLDriversW(
-            env.Get(), direction, name, SQLSMALLINT(std::size(name)), &nameLength, attributes,
-            SQLSMALLINT(std::size(attributes)), &attributesLength));
+        const SQLRETURN rc = env.Check(
+            SQLDriversW(env.Get(), direction, name, SQLSMALLINT(std::size(name)), &nameLength,
+                        attributes, SQLSMALLINT(std::size(attributes)), &attributesLength));
         if (rc == SQL_NO_DATA)
             return {};
         direction = SQL_FETCH_NEXT;

@@ -430,7 +430,8 @@ TEST(TOdbcConnection, APsqlOdbcSourceReadsAPageAtATime)
     std::vector<TCellRef> row;
     ASSERT_TRUE(cursor->Fetch(row));
     TOdbcConnection watcher(Source("qdb_pg", pg));
-    const AnsiString asked = Scalar(watcher, "select query from pg_stat_activity where pid = " + pid);
+    const AnsiString asked =
+        Scalar(watcher, "select query from pg_stat_activity where pid = " + pid);
     EXPECT_NE(asked.find("fetch 1000 in"), AnsiString::npos) << asked;
 }
 
