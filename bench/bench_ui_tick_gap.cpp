@@ -24,6 +24,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "BenchClock.h"
 #include "BenchServer.h"
 #include "BenchSession.h"
 #include "childwin/TStatusBar.h"
@@ -45,17 +46,6 @@ namespace
 constexpr int Rounds = 3;
 constexpr int ResultRows = 1000000;
 constexpr const char* FetchTable = "bench_fetch_to_end";
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double MsSince(const QElapsedTimer& clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
 
 // A timer ticking every 20 ms on this thread; the longest time between two ticks, or between
 // the last tick and the end, is how long the event loop did not run.
