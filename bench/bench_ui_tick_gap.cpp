@@ -11,7 +11,6 @@
 // Run under scripts/with-test-servers.sh.
 #include <algorithm>
 #include <cstdio>
-#include <ctime>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -55,19 +54,9 @@ class TTicker
     TTicker()
     {
         timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout, [this] {
-            const qint64 g = since_.restart();
-            timespec ts;
-            clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-            const double cpu = ts.tv_sec * 1e3 + ts.tv_nsec / 1e6;
-            if (g > 150)
-                std::fprintf(stderr, "DBG gap %lld ms ending at %lld, cpu %.0f ms\n", (long long)g,
-                             (long long)all_.elapsed(), cpu - cpu_);
-            cpu_ = cpu;
-            longest_ = std::max(longest_, g);
-        });
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, since_.restart()); });
         since_.start();
-        all_.start();
         timer_.start();
     }
     double LongestGapMs() { return double(std::max(longest_, since_.elapsed())); }
@@ -75,8 +64,6 @@ class TTicker
   private:
     QTimer timer_;
     QElapsedTimer since_;
-    QElapsedTimer all_;
-    double cpu_ = 0;
     qint64 longest_ = 0;
 };
 
@@ -214,7 +201,6 @@ double WindowFetchToEndMs(T_ChildSQL* window, double& gap)
     while (!painted.Painted() && clock.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     gap = ticker.LongestGapMs();
-    std::fprintf(stderr, "DBG painted at %.0f, rows %d\n", painted.Ms(), grid->model()->rowCount());
     if (!painted.Painted())
         throw std::runtime_error("the grid did not reach its last row");
     // The result is closed outside the clock, as the user's next statement closes it.
@@ -232,7 +218,7 @@ void MeasureFetchToEnd(TFetchCase& server, TStatusBar** statusBar)
         Exec(connection, statement);
     T_ChildSQL* window = OpenEditorWindow(statusBar, "");
     QApplication::processEvents();
-    for (int round = 0; round < (qEnvironmentVariableIsEmpty("ONE") ? Rounds : 1); ++round) {
+    for (int round = 0; round < Rounds; ++round) {
         server.Layer.push_back(DataLayerReadMs(connection));
         double gap = 0;
         server.Ours.push_back(WindowFetchToEndMs(window, gap));
@@ -303,15 +289,12 @@ int main(int argc, char** argv)
     try {
         ConnectCurrent(*server);
         std::printf("ui_tick_gap_max_ms: %.0f\n", StatementGapMs(&statusBar));
-        if (qEnvironmentVariableIsEmpty("SKIPHUGE"))
-            std::printf("huge_cell_ui_gap_max_ms: %.0f\n", HugeCellGapMs(&statusBar));
+        std::printf("huge_cell_ui_gap_max_ms: %.0f\n", HugeCellGapMs(&statusBar));
         std::vector<TFetchCase> servers = {
             {"pg", TClientKind::PostgreSQL, *server, PgCreation(), {}, {}, {}},
             {"my", TClientKind::MySQL, TestServer("QDB_MY"), MyCreation(), {}, {}, {}}};
         double gap = 0;
         for (TFetchCase& fetch : servers) {
-            if (!qEnvironmentVariableIsEmpty("ONLY") && qgetenv("ONLY") != fetch.Name)
-                continue;
             MeasureFetchToEnd(fetch, &statusBar);
             gap = std::max(gap, Median(fetch.Gaps));
         }
