@@ -20,6 +20,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 
+#include "BenchClock.h"
 #include "BenchServer.h"
 #include "BenchSession.h"
 #include "PeerClients.h"
@@ -43,17 +44,6 @@ struct TCase {
     std::string Table;
     int Rows;
 };
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
-
-double MsSince(const QElapsedTimer& clock)
-{
-    return double(clock.nsecsElapsed()) / 1e6;
-}
 
 // A command-line client started and connected before any clock starts: it reads statements
 // on its standard input and prints each row on a line of its own.

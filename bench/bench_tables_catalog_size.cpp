@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchClock.h"
 #include "BenchServer.h"
 #include "PeerClients.h"
 #include "browser/T_ChildTables.h"
@@ -97,12 +98,6 @@ std::optional<TConnectParams> NewFirebirdDatabase()
 double Since(const QElapsedTimer& clock)
 {
     return double(clock.nsecsElapsed()) / 1e6;
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
 }
 
 AnsiString TableName(int number)

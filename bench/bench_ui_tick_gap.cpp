@@ -1,64 +1,311 @@
-// Runs a 3-second statement on the test PostgreSQL from the SQL editor window, as a user does
-// with Execute, while a 50 ms timer ticks on the user-interface thread, and prints the longest
-// gap between two ticks: how alive the program stays while a statement runs. Run under
-// scripts/with-test-servers.sh.
+// How alive the program stays while it works for the user, measured with a 20 ms timer ticking
+// on the user-interface thread and the longest gap between two of its ticks:
+// - a 3-second statement run from the SQL editor window with Execute (ui_tick_gap_max_ms);
+// - Ctrl+End in the SQL editor's grid on a result of 1,000,000 rows of ten mixed columns, on
+//   the test PostgreSQL and MariaDB: the time from the key to the last row painted, against the
+//   data layer's own read of the same result after its first page in the same run, rounds
+//   interleaved, medians of three (grid_fetch_to_end_1m_ratio_pg, _my; the gap is
+//   grid_fetch_to_end_ui_gap_max_ms, the larger server's median);
+// - a result whose one cell holds 10 MB of text: the run, the grid painted, a click on the
+//   cell and one in the grid's empty space (huge_cell_ui_gap_max_ms).
+// Run under scripts/with-test-servers.sh.
 #include <algorithm>
 #include <cstdio>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "BenchClock.h"
 #include "BenchServer.h"
 #include "BenchSession.h"
 #include "childwin/TStatusBar.h"
 #include "childwin/TSynEdit.h"
+#include "core/access/AccessFactories.h"
+#include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/data/TDataSet.h"
+#include "core/settings/TConfig.h"
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
+#include "core/ui/ErrorBox.h"
 #include "editor/T_ChildSQL.h"
+
+namespace
+{
+
+constexpr int Rounds = 3;
+constexpr int ResultRows = 1000000;
+constexpr const char* FetchTable = "bench_fetch_to_end";
+
+// A timer ticking every 20 ms on this thread; the longest time between two ticks, or between
+// the last tick and the end, is how long the event loop did not run.
+class TTicker
+{
+  public:
+    TTicker()
+    {
+        timer_.setInterval(20);
+        QObject::connect(&timer_, &QTimer::timeout,
+                         [this] { longest_ = std::max(longest_, since_.restart()); });
+        since_.start();
+        timer_.start();
+    }
+    double LongestGapMs() { return double(std::max(longest_, since_.elapsed())); }
+
+  private:
+    QTimer timer_;
+    QElapsedTimer since_;
+    qint64 longest_ = 0;
+};
+
+void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QApplication::sendEvent(target, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(target, &release);
+}
+
+void Click(QWidget* target, QPoint at)
+{
+    QMouseEvent press(QEvent::MouseButtonPress, at, target->mapToGlobal(at), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &press);
+    QMouseEvent release(QEvent::MouseButtonRelease, at, target->mapToGlobal(at), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &release);
+}
+
+// Stops a clock when the grid has painted its last row.
+class TLastRowPainted : public QObject
+{
+  public:
+    TLastRowPainted(QTableView* grid, const QElapsedTimer& clock, int rows)
+        : grid_(grid), clock_(clock), rows_(rows)
+    {
+        grid_->viewport()->installEventFilter(this);
+    }
+    ~TLastRowPainted() override { grid_->viewport()->removeEventFilter(this); }
+    TLastRowPainted(const TLastRowPainted&) = delete;
+    TLastRowPainted& operator=(const TLastRowPainted&) = delete;
+
+    bool Painted() const { return ms_ >= 0; }
+    double Ms() const { return ms_; }
+
+  protected:
+    bool eventFilter(QObject* target, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || Painted() || grid_->model()->rowCount() != rows_)
+            return false;
+        const int lastAt = grid_->rowViewportPosition(rows_ - 1);
+        if (lastAt < 0 || lastAt >= grid_->viewport()->height())
+            return false;
+        target->event(event);
+        ms_ = MsSince(clock_);
+        return true;
+    }
+
+  private:
+    QTableView* grid_;
+    const QElapsedTimer& clock_;
+    int rows_;
+    double ms_ = -1;
+};
+
+// The one server's table, its editor window and its figures.
+struct TFetchCase {
+    const char* Name; // "pg"
+    TClientKind Kind;
+    TConnectParams Server;
+    std::vector<std::string> Creation;
+    std::vector<double> Ours, Layer, Gaps;
+};
+
+std::vector<std::string> PgCreation()
+{
+    return {"SET client_min_messages = warning", std::string("DROP TABLE IF EXISTS ") + FetchTable,
+            std::string("CREATE UNLOGGED TABLE ") + FetchTable +
+                " (id int, big bigint, amount numeric(12,2), ratio float8, label text, code "
+                "varchar(20), day date, at timestamp, flag boolean, maybe int)",
+            std::string("INSERT INTO ") + FetchTable +
+                " SELECT i, i::bigint * 3000000000, ((i % 100000) / 7.0)::numeric(12,2), i / "
+                "3.0::float8, 'row text ' || i, ('v' || (i * 7))::varchar(20), date "
+                "'2000-01-01' + (i % 10000), timestamp '2000-01-01' + i * interval '1 second', i "
+                "% 2 = 0, CASE WHEN i % 3 = 0 THEN NULL ELSE i % 1000 END FROM "
+                "generate_series(1, " +
+                std::to_string(ResultRows) + ") AS g(i)",
+            std::string("VACUUM ") + FetchTable};
+}
+
+std::vector<std::string> MyCreation()
+{
+    return {std::string("DROP TABLE IF EXISTS ") + FetchTable,
+            std::string("CREATE TABLE ") + FetchTable +
+                " (id int, big bigint, amount decimal(12,2), ratio double, label text, code "
+                "varchar(20), day date, at datetime, flag boolean, maybe int)",
+            std::string("INSERT INTO ") + FetchTable +
+                " SELECT seq, seq * 3000000000, (seq % 100000) / 7.0, seq / 3.0, concat('row "
+                "text ', seq), concat('v', seq * 7), date '2000-01-01' + interval (seq % 10000) "
+                "day, timestamp '2000-01-01 00:00:00' + interval seq second, seq % 2 = 0, "
+                "if(seq % 3 = 0, NULL, seq % 1000) FROM seq_1_to_" +
+                std::to_string(ResultRows)};
+}
+
+std::string FetchQuery()
+{
+    return std::string("select * from ") + FetchTable;
+}
+
+// The data layer alone: the result opened as the editor opens it, then read to its end.
+double DataLayerReadMs(TManagedConnection* connection)
+{
+    std::shared_ptr<IBaseQuery> query = NewQuery(connection, false);
+    query->Dataset->FetchOnOpen = false;
+    query->Dataset->PagedOnServer = true;
+    query->Open(FetchQuery());
+    QElapsedTimer clock;
+    clock.start();
+    query->Dataset->FetchAll();
+    const double ms = MsSince(clock);
+    if (query->Dataset->RecordCount() != ResultRows)
+        throw std::runtime_error("the data layer read " +
+                                 std::to_string(query->Dataset->RecordCount()) + " rows");
+    return ms;
+}
+
+// Ctrl+End in the editor's grid on the result just run; the longest gap goes to gap.
+double WindowFetchToEndMs(T_ChildSQL* window, double& gap)
+{
+    window->Editor->setText(QString::fromStdString(FetchQuery()));
+    window->Editor->selectAll();
+    window->actExecute->trigger();
+    QApplication::processEvents();
+    auto* grid = window->findChild<QTableView*>("DBGrid");
+    grid->setFocus();
+    grid->setCurrentIndex(grid->model()->index(0, 0));
+    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    TLastRowPainted painted(grid, clock, ResultRows);
+    TTicker ticker;
+    Press(grid, Qt::Key_End, Qt::ControlModifier);
+    while (!painted.Painted() && clock.elapsed() < 600000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    gap = ticker.LongestGapMs();
+    if (!painted.Painted())
+        throw std::runtime_error("the grid did not reach its last row");
+    // The result is closed outside the clock, as the user's next statement closes it.
+    window->Editor->setText("select 1");
+    window->Editor->selectAll();
+    window->actExecute->trigger();
+    QApplication::processEvents();
+    return painted.Ms();
+}
+
+void MeasureFetchToEnd(TFetchCase& server, TStatusBar** statusBar)
+{
+    TManagedConnection* connection = ConnectCurrent(server.Server, server.Kind);
+    for (const std::string& statement : server.Creation)
+        Exec(connection, statement);
+    T_ChildSQL* window = OpenEditorWindow(statusBar, "");
+    QApplication::processEvents();
+    for (int round = 0; round < Rounds; ++round) {
+        server.Layer.push_back(DataLayerReadMs(connection));
+        double gap = 0;
+        server.Ours.push_back(WindowFetchToEndMs(window, gap));
+        server.Gaps.push_back(gap);
+    }
+    delete window;
+    Exec(connection, std::string("DROP TABLE ") + FetchTable);
+    const double ours = Median(server.Ours);
+    const double layer = Median(server.Layer);
+    std::printf("grid_fetch_to_end_1m_%s_ms: %.0f\n", server.Name, ours);
+    std::printf("data_layer_read_1m_%s_ms: %.0f\n", server.Name, layer);
+    std::printf("grid_fetch_to_end_1m_ratio_%s: %.2f\n", server.Name, ours / layer);
+    std::printf("grid_fetch_to_end_ui_gap_%s_ms: %.0f\n", server.Name, Median(server.Gaps));
+}
+
+// The 3-second statement.
+double StatementGapMs(TStatusBar** statusBar)
+{
+    T_ChildSQL* window = OpenEditorWindow(statusBar, "select pg_sleep(3)");
+    QApplication::processEvents();
+    TTicker ticker;
+    window->actExecute->trigger();
+    const double gap = ticker.LongestGapMs();
+    delete window;
+    return gap;
+}
+
+// The 10 MB cell: run, painted, clicked, and a click beside it in the grid's empty space.
+double HugeCellGapMs(TStatusBar** statusBar)
+{
+    T_ChildSQL* window =
+        OpenEditorWindow(statusBar, "select repeat('0123456789abcdef', 655360) as huge");
+    QApplication::processEvents();
+    auto* grid = window->findChild<QTableView*>("DBGrid");
+    TTicker ticker;
+    window->Editor->selectAll();
+    window->actExecute->trigger();
+    QApplication::processEvents();
+    QWidget* cells = grid->viewport();
+    const QRect cell = grid->visualRect(grid->model()->index(0, 0));
+    Click(cells, cell.center());
+    QApplication::processEvents();
+    Click(cells, QPoint(cell.center().x(), cells->height() - 5));
+    QApplication::processEvents();
+    cells->repaint();
+    QApplication::processEvents();
+    const double gap = ticker.LongestGapMs();
+    delete window;
+    return gap;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    ErrorBox::SetHandler([](const AnsiString& message, const AnsiString&) {
+        std::fprintf(stderr, "error box: %s\n", message.c_str());
+    });
     const std::optional<TConnectParams> server = TestPostgreSQL();
     if (!server)
         return 1;
     QTemporaryDir folder;
     TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
     TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/";
-
-    ConnectCurrent(*server);
-
     auto* statusBar = new TStatusBar();
-    T_ChildSQL* window = OpenEditorWindow(&statusBar, "select pg_sleep(3)");
-    QApplication::processEvents();
-
-    QElapsedTimer sinceTick;
-    qint64 longestGap = 0;
-    int ticks = 0;
-    QTimer ticker;
-    ticker.setInterval(50);
-    QObject::connect(&ticker, &QTimer::timeout, [&] {
-        longestGap = std::max(longestGap, sinceTick.restart());
-        ++ticks;
-    });
-    QElapsedTimer run;
-    run.start();
-    sinceTick.start();
-    ticker.start();
-    window->actExecute->trigger();
-    // The gap from the last tick to the statement's end counts too.
-    longestGap = std::max(longestGap, sinceTick.elapsed());
-    ticker.stop();
-
-    std::printf("ui_tick_gap_max_ms: %lld\n", static_cast<long long>(longestGap));
-    std::fprintf(stderr, "statement %lld ms, %d ticks\n", static_cast<long long>(run.elapsed()),
-                 ticks);
-    window->close();
+    try {
+        ConnectCurrent(*server);
+        std::printf("ui_tick_gap_max_ms: %.0f\n", StatementGapMs(&statusBar));
+        std::printf("huge_cell_ui_gap_max_ms: %.0f\n", HugeCellGapMs(&statusBar));
+        std::vector<TFetchCase> servers = {
+            {"pg", TClientKind::PostgreSQL, *server, PgCreation(), {}, {}, {}},
+            {"my", TClientKind::MySQL, TestServer("QDB_MY"), MyCreation(), {}, {}, {}}};
+        double gap = 0;
+        for (TFetchCase& fetch : servers) {
+            MeasureFetchToEnd(fetch, &statusBar);
+            gap = std::max(gap, Median(fetch.Gaps));
+        }
+        std::printf("grid_fetch_to_end_ui_gap_max_ms: %.0f\n", gap);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "bench_ui_tick_gap: %s\n", e.what());
+        TDatabaseManager::ReleaseInstance();
+        return 1;
+    }
     delete statusBar;
+    TDatabaseManager::ReleaseInstance();
+    TConfig::Instance()->Close();
     return 0;
 }

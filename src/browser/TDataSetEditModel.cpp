@@ -32,7 +32,7 @@ int TDataSetEditModel::RecordOf(int gridRow) const
     return insertRow >= 0 && gridRow > insertRow ? gridRow - 1 : gridRow;
 }
 
-QVariant TDataSetEditModel::CellText(int gridRow, int column) const
+QVariant TDataSetEditModel::CellText(int gridRow, int column, std::size_t limit) const
 {
     TDataSet& dataSet = *DataSet();
     const TFieldType type = dataSet.Fields()[column].DataType();
@@ -41,19 +41,14 @@ QVariant TDataSetEditModel::CellText(int gridRow, int column) const
         if (dataSet.CurrentCellIsNull(column))
             return {};
         const std::string_view cell = dataSet.CurrentCell(column);
-        return QString::fromStdString(type == ftBlob ? TCellText::BinaryToDisplay(cell)
-                                                     : TCellText::ToDisplay(type, cell));
+        return QString::fromStdString(
+            type == ftBlob ? TCellText::BinaryToDisplay(cell)
+                           : TCellText::ToDisplay(type, TCellText::Prefix(cell, limit)));
     }
     const int record = RecordOf(gridRow);
     if (type != ftBoolean || dataSet.CellIsNull(record, column))
-        return StoredText(record, column);
+        return StoredText(record, column, limit);
     return QString::fromStdString(TCellText::ToDisplay(type, dataSet.Cell(record, column)));
-}
-
-QVariant TDataSetEditModel::data(const QModelIndex& index, int role) const
-{
-    // The editor starts from the text the cell shows.
-    return TDataSetTableModel::data(index, role == Qt::EditRole ? Qt::DisplayRole : role);
 }
 
 Qt::ItemFlags TDataSetEditModel::flags(const QModelIndex& index) const
@@ -72,7 +67,7 @@ bool TDataSetEditModel::setData(const QModelIndex& index, const QVariant& value,
         return false;
     // An editor closed on the text it opened with changes nothing: a binary value opens as
     // its hex digits, which written back would replace its bytes.
-    if (value == data(index, Qt::DisplayRole))
+    if (value == data(index, Qt::EditRole))
         return true;
     try {
         WriteCell(index.row(), index.column(), value);

@@ -17,7 +17,6 @@ class TDataSetEditModel : public TDataSetTableModel
     // Tells the view of a change the data set does not report (a record put into insert mode).
     void Refresh() { Reset(); }
 
-    QVariant data(const QModelIndex& index, int role) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role) override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
@@ -26,7 +25,7 @@ class TDataSetEditModel : public TDataSetTableModel
   protected:
     int ExtraRows() const override;
     int GridRowOf(int record) const override;
-    QVariant CellText(int gridRow, int column) const override;
+    QVariant CellText(int gridRow, int column, std::size_t limit) const override;
 
   private:
     void WriteCell(int gridRow, int column, const QVariant& value);

@@ -363,7 +363,6 @@ void T_ChildTables::SetUpDataGrid()
 {
     DataModel = new TDataSetEditModel(this);
     DataView = new TDataGridProxy(DataModel, this);
-    DataView->WholeResult = [this] { return TGridBars::ReadWholeResult(DataQuery.get()); };
     QTableView* grid = ui->DBGrid;
     grid->setModel(DataView);
     grid->setSortingEnabled(true);

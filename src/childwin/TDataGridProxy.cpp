@@ -12,7 +12,7 @@ namespace
 
 std::optional<std::string> CellOf(const QModelIndex& index)
 {
-    const QVariant value = index.data(Qt::DisplayRole);
+    const QVariant value = index.data(Qt::EditRole);
     if (value.isNull())
         return std::nullopt;
     return value.toString().toStdString();
@@ -26,6 +26,8 @@ TDataGridProxy::TDataGridProxy(TDataSetTableModel* source, QObject* parent)
     setSourceModel(source);
     setFilterKeyColumn(-1);
     setFilterCaseSensitivity(Qt::CaseInsensitive);
+    // A cell's whole value, not the part it shows.
+    setFilterRole(Qt::EditRole);
 }
 
 void TDataGridProxy::sort(int column, Qt::SortOrder order)
@@ -40,6 +42,12 @@ void TDataGridProxy::SetFilterText(const QString& text)
     if (!text.isEmpty() && !ReadWholeResult())
         return;
     setFilterFixedString(text);
+}
+
+bool TDataGridProxy::ReadWholeResult() const
+{
+    TDataSet* data = source_->DataSet();
+    return !data || !data->Active() || data->AllFetched() || source_->FetchRest();
 }
 
 bool TDataGridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const

@@ -56,26 +56,28 @@ QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
 {
     // Disabled controls may mean a statement fills or writes the data set on a worker thread
     // now: its cells are not read until it has ended.
-    if ((role != Qt::DisplayRole && role != NullRole) || !index.isValid() || index.row() >= rows_ ||
-        index.column() >= columns_)
+    if ((role != Qt::DisplayRole && role != Qt::EditRole && role != NullRole) || !index.isValid() ||
+        index.row() >= rows_ || index.column() >= columns_)
         return {};
     if (dataSet_->ControlsDisabled()) {
         unreadFirst_ = unreadFirst_ < 0 ? index.row() : std::min(unreadFirst_, index.row());
         unreadLast_ = std::max(unreadLast_, index.row());
         return {};
     }
-    const QVariant text = CellText(index.row(), index.column());
+    const QVariant text = CellText(index.row(), index.column(),
+                                   role == Qt::EditRole ? std::string_view::npos : ShownBytes);
     return role == NullRole ? QVariant(text.isNull()) : text;
 }
 
-QVariant TDataSetTableModel::StoredText(int record, int column) const
+QVariant TDataSetTableModel::StoredText(int record, int column, std::size_t limit) const
 {
     if (dataSet_->CellIsNull(record, column))
         return {};
     const std::string_view cell = dataSet_->Cell(record, column);
     if (dataSet_->Fields()[column].DataType() == ftBlob)
         return QString::fromStdString(TCellText::BinaryToDisplay(cell));
-    return QString::fromUtf8(cell.data(), qsizetype(cell.size()));
+    const std::string_view shown = TCellText::Prefix(cell, limit);
+    return QString::fromUtf8(shown.data(), qsizetype(shown.size()));
 }
 
 Qt::ItemFlags TDataSetTableModel::flags(const QModelIndex& index) const
@@ -103,21 +105,32 @@ QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation
 // which asks again.
 bool TDataSetTableModel::canFetchMore(const QModelIndex& parent) const
 {
-    return !parent.isValid() && dataSet_ && !dataSet_->ControlsDisabled() && dataSet_->Active() &&
-           !dataSet_->AllFetched() && !TStatementWait::Running();
+    return !parent.isValid() && !TStatementWait::Running() && dataSet_ &&
+           !dataSet_->ControlsDisabled() && dataSet_->Active() && !dataSet_->AllFetched();
 }
 
 void TDataSetTableModel::fetchMore(const QModelIndex& parent)
 {
-    if (!canFetchMore(parent))
-        return;
+    if (canFetchMore(parent))
+        ReadRows(FetchBatch);
+}
+
+bool TDataSetTableModel::FetchRest()
+{
+    if (!dataSet_ || TStatementWait::Running())
+        return false;
+    return ReadRows(TStatementWait::RestOfResult);
+}
+
+bool TDataSetTableModel::ReadRows(int count)
+{
     try {
-        TDataSet* data = dataSet_;
-        TStatementWait::HoldData(data, [data] { data->FetchMore(FetchBatch); });
+        return TStatementWait::ReadRows(*dataSet_, count);
     } catch (const std::exception& e) {
         // The view asks from inside Qt's own code, which no exception may cross; the data
         // set keeps the rows read before the failure and the user learns why.
         ErrorBox::Show(e.what());
+        return false;
     }
 }
 

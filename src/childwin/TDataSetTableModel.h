@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 
 #include <QAbstractTableModel>
@@ -11,7 +12,8 @@ class TDataSet;
 // The results grid's view of a data set: cells are read from the data set's row storage when
 // the grid paints them, never copied. A result still streaming from the server is fetched
 // further as the grid scrolls towards its end (Qt's fetchMore), so the first rows show at once;
-// each fetch waits in the statement wait, and none is asked for while a statement runs.
+// each fetch waits in the statement wait while the grid goes on showing the rows it has, and
+// none is asked for while a statement runs.
 // An editing grid derives from it and may show rows the data set does not store yet.
 class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
 {
@@ -21,6 +23,11 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     // True for a cell whose value is NULL: the grid shows it apart from an empty text, which
     // reads the same in the display role.
     static constexpr int NullRole = Qt::UserRole + 1;
+    // A cell shows (Qt::DisplayRole) at most this many bytes of its value: painting a value of
+    // megabytes, which the grid cuts to its column's width anyway, stopped the window for
+    // seconds at every paint. Its editor, the sorting and the filter read the whole value
+    // (Qt::EditRole); copies and exports read the data set.
+    static constexpr std::size_t ShownBytes = 4096;
 
     explicit TDataSetTableModel(QObject* parent = nullptr);
     ~TDataSetTableModel() override;
@@ -36,6 +43,9 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // Reads the rest of the result in the statement wait, the grid showing the rows it has
+    // meanwhile; false when the user stopped it or it failed (the error shown).
+    bool FetchRest();
 
     // Cells a grid may open in an editor of its own that only reads them (the model never
     // takes a value back): the user selects part of a value there to copy it.
@@ -50,16 +60,20 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     virtual int ExtraRows() const { return 0; }
     // The grid row that shows a stored row of the data set.
     virtual int GridRowOf(int record) const { return record; }
-    // The text a grid cell shows; null for a NULL value.
-    virtual QVariant CellText(int gridRow, int column) const { return StoredText(gridRow, column); }
-    // The stored row's cell as the server sent it; null for a NULL value.
-    QVariant StoredText(int record, int column) const;
+    // The text of a grid cell, from at most limit bytes of its value; null for a NULL value.
+    virtual QVariant CellText(int gridRow, int column, std::size_t limit) const
+    {
+        return StoredText(gridRow, column, limit);
+    }
+    // The stored row's cell as the server sent it, as CellText; null for a NULL value.
+    QVariant StoredText(int record, int column, std::size_t limit) const;
 
   private:
     void DataChanged() override;
     void LayoutChanged() override;
     void RecordChanged(int row) override;
     void RowsAppended(int first, int count) override;
+    bool ReadRows(int count);
     void RowsReadable() override;
 
     TDataSet* dataSet_ = nullptr;

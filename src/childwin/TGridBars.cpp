@@ -1,7 +1,6 @@
 #include "childwin/TGridBars.h"
 
 #include <algorithm>
-#include <atomic>
 
 #include <QHeaderView>
 #include <QLineEdit>
@@ -11,8 +10,6 @@
 #include "core/TScopeExit.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TDataSet.h"
-#include "core/ui/ErrorBox.h"
-#include "core/ui/TStatementWait.h"
 
 TGridBars::TGridBars(QTableView& grid, TDataGridProxy& view, QLineEdit& filterBar,
                      QLineEdit& searchBar)
@@ -67,32 +64,9 @@ void TGridBars::Search(const QString& text)
         }
 }
 
-bool TGridBars::ReadWholeResult(IBaseQuery* query)
-{
-    TDataSet* data = query ? query->Dataset : nullptr;
-    if (!data || !data->Active() || data->AllFetched())
-        return true;
-    // Cancel may come between two fetches, when no statement runs for the server to stop.
-    std::atomic<bool> stopped = false;
-    constexpr int Step = 5000;
-    try {
-        TStatementWait::Hold(
-            *query,
-            [&] {
-                while (!stopped && data->FetchMore(Step)) {
-                }
-            },
-            [&] { stopped = true; });
-    } catch (const std::exception& e) {
-        ErrorBox::Show(e.what());
-        return false;
-    }
-    return data->Active() && data->AllFetched();
-}
-
 std::optional<int> TGridBars::RealRowsCount(IBaseQuery& query)
 {
-    if (!ReadWholeResult(&query))
+    if (!view_.ReadWholeResult())
         return std::nullopt;
     const int count = CountRows(query);
     GoToLastRow();

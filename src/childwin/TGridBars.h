@@ -25,9 +25,6 @@ class TGridBars
     // Moves to the first cell that starts with the text.
     void Search(const QString& text);
 
-    // Reads the rest of the query's open result, waiting as statements do; false when the
-    // user stopped it or it failed (the error shown).
-    static bool ReadWholeResult(IBaseQuery* query);
     // The real number of the query's rows: the rest of its result read, then its rows stepped
     // through from the first to the end with its controls disabled; the grid is left on its
     // last row. Nothing when the user stopped the read. A closed result raises its error.

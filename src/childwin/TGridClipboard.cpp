@@ -1,6 +1,5 @@
 #include "childwin/TGridClipboard.h"
 
-#include <atomic>
 #include <map>
 #include <set>
 
@@ -19,13 +18,6 @@
 #include "core/text/TextRoutines.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
-
-namespace
-{
-
-constexpr int ReadStep = 5000;
-
-} // namespace
 
 TGridClipboard::TGridClipboard(QTableView& grid, TDataSet* data, TManagedConnection* connection,
                                IUserPrompt& prompt)
@@ -65,17 +57,7 @@ bool TGridClipboard::ReadAllAsked()
         !prompt_.Confirm("This may take a long time to copy all rows.\nDo you want to proceed?",
                          "Confirmation", IUserPrompt::TButtons::YesNo))
         return false;
-    // Cancel may come between two fetches, when no statement runs for the server to stop.
-    std::atomic<bool> stopped = false;
-    TDataSet* data = data_;
-    TStatementWait::HoldData(
-        data,
-        [&] {
-            while (!stopped && data->FetchMore(ReadStep)) {
-            }
-        },
-        [&] { stopped = true; });
-    return data->AllFetched();
+    return TStatementWait::ReadRows(*data_, TStatementWait::RestOfResult);
 }
 
 void TGridClipboard::CopyAllRows()

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QAbstractProxyModel>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -21,6 +22,22 @@ class TResultsCellDelegate : public QStyledItemDelegate
 {
   public:
     using QStyledItemDelegate::QStyledItemDelegate;
+
+    // A line editor holds at most its maximum length (32,767 characters) and takes minutes to
+    // lay out megabytes: a longer value opens read-only on its beginning, so nothing typed
+    // writes it back cut short.
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override
+    {
+        auto* line = qobject_cast<QLineEdit*>(editor);
+        if (!line) {
+            QStyledItemDelegate::setEditorData(editor, index);
+            return;
+        }
+        const QString value = index.data(Qt::EditRole).toString();
+        if (value.size() > line->maxLength())
+            line->setReadOnly(true);
+        line->setText(value);
+    }
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
@@ -60,11 +77,6 @@ class TReadOnlyCellDelegate : public TResultsCellDelegate
         editor->setFrame(false);
         return editor;
     }
-    void setEditorData(QWidget* editor, const QModelIndex& index) const override
-    {
-        static_cast<QLineEdit*>(editor)->setText(index.data(Qt::DisplayRole).toString());
-    }
-    void setModelData(QWidget*, QAbstractItemModel*, const QModelIndex&) const override {}
 };
 
 } // namespace
@@ -121,5 +133,17 @@ void TResultsGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    // The grid then moves to what is now its last row.
+    if (event->key() == Qt::Key_End && event->modifiers().testFlag(Qt::ControlModifier))
+        if (TDataSetTableModel* rows = Rows())
+            rows->FetchRest();
     QTableView::keyPressEvent(event);
+}
+
+TDataSetTableModel* TResultsGrid::Rows() const
+{
+    QAbstractItemModel* rows = model();
+    while (auto* proxy = qobject_cast<QAbstractProxyModel*>(rows))
+        rows = proxy->sourceModel();
+    return qobject_cast<TDataSetTableModel*>(rows);
 }

@@ -4,11 +4,14 @@
 
 #include <QTableView>
 
+class TDataSetTableModel;
+
 // A data grid of query results: a NULL value reads "(null)" in grey, apart from an empty text,
 // and every new result's columns are at least as wide as their captions. Copy (Ctrl+C, or the Edit
 // menu's Copy, which calls the copy slot of the focused control) puts the selected cells on the
 // clipboard through CopySelection, which the window supplies; a cell open in its editor copies the
-// editor's selected text instead, as any line edit does.
+// editor's selected text instead, as any line edit does. Ctrl+End goes to the result's last
+// row, not to the last row read so far: the rest is read first, in the statement wait.
 class TResultsGrid : public QTableView
 {
     Q_OBJECT
@@ -33,4 +36,6 @@ class TResultsGrid : public QTableView
 
   private:
     void FitColumnsToCaptions();
+    // The rows behind the grid's sorting and filtering; none when they are no data set's.
+    TDataSetTableModel* Rows() const;
 };

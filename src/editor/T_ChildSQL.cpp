@@ -44,7 +44,6 @@
 #include "dialects/ISQL.h"
 #include "editor/TAnalyzedPlan.h"
 #include "editor/TEditorTabs.h"
-#include "editor/TFetchToEndKey.h"
 #include "editor/TFormatCommand.h"
 #include "editor/THistoryFile.h"
 #include "editor/TPlanKind.h"
@@ -130,14 +129,12 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
             });
     GridModel = new TDataSetTableModel(this);
     GridView = new TDataGridProxy(GridModel, this);
-    GridView->WholeResult = [this] { return TGridBars::ReadWholeResult(Query.get()); };
     ui->DBGrid->setModel(GridView);
     ui->DBGrid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     ui->DBGrid->setSortingEnabled(true);
     // One line a row: a long value (hex digits above all) is cut, not wrapped into a tall row.
     ui->DBGrid->setWordWrap(false);
     ui->DBGrid->verticalHeader()->setDefaultSectionSize(ui->DBGrid->fontMetrics().height() + 4);
-    new TFetchToEndKey(ui->DBGrid);
     new TRowNumbersRepaint(ui->DBGrid);
     GridModel->CellsOpenForReading = true;
     ui->DBGrid->OpenCellsReadOnly();

@@ -354,6 +354,79 @@ TEST_P(SaveResultsFromGridsOnDisplayTest, CtrlCCopiesTheSelectedCellsOfEitherGri
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 
+// A cell of ten megabytes in either grid: it shows its beginning, drawn as a cell of its first
+// thousand characters is; what the grid paints from is that beginning only, while copying it
+// and the file saved have the whole value; its cell editor shows as much of it as a line editor
+// holds, and changes nothing.
+TEST_P(SaveResultsFromGridsOnDisplayTest, AHugeCellShowsItsBeginningAndGivesItsWholeValue)
+{
+    const QString whole = QString("0123456789abcdef").repeated(655360);
+    const AnsiString huge = "repeat('0123456789abcdef', 655360)";
+    Exec(Server() == stype::MySQL ? "CREATE TABLE t_huge (id INTEGER PRIMARY KEY, body LONGTEXT)"
+                                  : "CREATE TABLE t_huge (id INTEGER PRIMARY KEY, body TEXT)");
+    // The short one two rows on, where rows have the same background.
+    Exec("INSERT INTO t_huge (id, body) VALUES (1, " + huge + "), (2, 'x'), (3, left(" + huge +
+         ", 1000))");
+    RunInEditor("select id, body from t_huge order by id");
+    tables->actRefreshTables->trigger();
+    ASSERT_TRUE(Select(*tables, "t_huge"));
+    const struct {
+        const char* grid;
+        QWidget* window;
+        QTableView* view;
+        const char* bar;
+        QAction* save;
+    } grids[] = {
+        {"editor", editor.get(), editor->ui->DBGrid, "TBXToolbar4", editor->actResultsToFile},
+        {"tables", tables.get(), tables->ui->DBGrid, "TBXToolbarData", tables->actResultsToFile}};
+    for (const auto& g : grids) {
+        SCOPED_TRACE(g.grid);
+        QTableView& grid = *g.view;
+        QApplication::setActiveWindow(g.window);
+        ASSERT_EQ(grid.model()->rowCount(), 3);
+        // The tables window's rows come in the server's order.
+        const auto rowOf = [&grid](int id) {
+            for (int row = 0; row < grid.model()->rowCount(); ++row)
+                if (grid.model()->index(row, 0).data().toInt() == id)
+                    return row;
+            return -1;
+        };
+        const int hugeRow = rowOf(1);
+        ASSERT_EQ(std::abs(hugeRow - rowOf(3)), 2);
+        const QModelIndex cell = grid.model()->index(hugeRow, 1);
+        const QModelIndex beginning = grid.model()->index(rowOf(3), 1);
+        const QImage shown = grid.viewport()->grab(grid.visualRect(cell)).toImage();
+        EXPECT_EQ(shown, grid.viewport()->grab(grid.visualRect(beginning)).toImage())
+            << "the cell shows its beginning as the short one does";
+        EXPECT_TRUE(whole.startsWith(cell.data().toString()));
+        EXPECT_LE(cell.data().toString().size(), 4096) << "the grid paints from a beginning";
+        EXPECT_EQ(cell.data(Qt::EditRole).toString().size(), whole.size());
+
+        ClickCell(grid, hugeRow, 1);
+        QTest::keyClick(&grid, Qt::Key_C, Qt::ControlModifier);
+        EXPECT_TRUE(QApplication::clipboard()->text() == whole) << "Ctrl+C copies it whole";
+
+        // A line editor holds 32,767 characters: it shows that much, and it cannot change the
+        // value (writing back what it holds would cut it).
+        QTest::keyClick(&grid, Qt::Key_F2);
+        auto* editorLine = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(editorLine, nullptr);
+        EXPECT_TRUE(editorLine->text() == whole.left(editorLine->maxLength()));
+        EXPECT_TRUE(editorLine->isReadOnly());
+        QTest::keyClicks(editorLine, "typed");
+        QTest::keyClick(editorLine, Qt::Key_Return);
+        EXPECT_FALSE(tables->actApplyUpdates->isEnabled()) << "nothing is written back";
+        EXPECT_TRUE(cell.data(Qt::EditRole).toString() == whole);
+
+        const QString path = files.filePath(QString(g.grid) + ".csv");
+        ASSERT_TRUE(SaveAsCsv(*g.window, g.bar, g.save, path).Shown);
+        const std::vector<QByteArray> lines = ById(FileLines(path));
+        ASSERT_EQ(lines.size(), 4u);
+        EXPECT_TRUE(lines[1] == "1," + whole.toUtf8()) << "the file holds it whole";
+    }
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SaveResultsFromGridsOnDisplayTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB),
                          ServerName);

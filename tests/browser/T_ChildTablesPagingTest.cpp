@@ -4,6 +4,7 @@
 
 #include <QAbstractItemModel>
 #include <QTableView>
+#include <QTest>
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildTables.h"
@@ -190,6 +191,24 @@ TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
         window->actRefreshTables->trigger();
         EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
     }
+}
+
+// Ctrl+End goes to the table's last row, not to the last row paged in so far.
+TEST_P(T_ChildTablesPagingTest, CtrlEndGoesToTheTablesLastRow)
+{
+    window->show();
+    window->actRefreshTables->trigger();
+    ASSERT_TRUE(Select(*window, "t_big"));
+    ASSERT_LT(Grid().rowCount(), TotalRows);
+    QTableView* grid = window->ui->DBGrid;
+    grid->setFocus();
+    grid->setCurrentIndex(Grid().index(0, 0));
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    ASSERT_EQ(Grid().rowCount(), TotalRows);
+    EXPECT_EQ(grid->currentIndex().row(), TotalRows - 1);
+    EXPECT_FALSE(Grid().canFetchMore({}));
+    ScrollToEnd(TotalRows, allIds);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesPagingTest,

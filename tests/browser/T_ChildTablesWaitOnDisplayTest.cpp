@@ -2,10 +2,15 @@
 // grid's fetches, its real rows count and Apply show the "Running..." box, timers tick meanwhile,
 // Cancel (or Esc) stops the statement on the server, and the user's pending edits survive a
 // cancelled Apply.
+#include <functional>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <QAbstractItemModel>
+#include <QHeaderView>
 #include <QTableView>
+#include <QTest>
+#include <QToolBar>
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildTables.h"
@@ -13,8 +18,12 @@
 #include "childwin/TStatusBar.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
+#include "core/ui/TStatementWait.h"
+#include "support/ScreenClick.h"
+#include "support/TRowsReadWatch.h"
 #include "support/TWaitWatch.h"
 #include "ui_T_ChildTables.h"
 
@@ -72,6 +81,26 @@ class T_ChildTablesWaitOnDisplay : public TablesServerFixture
         window->actRefreshTables->trigger();
         connection->GetConnection()->StartTransaction();
         ASSERT_TRUE(Select(*window, "v_big"));
+    }
+    // A view of a hundred million rows or more, which the server streams.
+    void CreateManyRowsView()
+    {
+        switch (GetParam()) {
+        case TTestServer::PostgreSQL:
+            Exec("CREATE VIEW v_many AS SELECT a.n * 100000 + b.n AS id, 'row ' || b.n AS name "
+                 "FROM generate_series(1, 10000) a(n), generate_series(1, 10000) b(n)");
+            break;
+        case TTestServer::MariaDB:
+            Exec("CREATE VIEW v_many AS SELECT a.seq * 100000 + b.seq AS id, concat('row ', "
+                 "b.seq) AS name FROM seq_1_to_10000 a, seq_1_to_10000 b");
+            break;
+        case TTestServer::Firebird:
+            Exec("CREATE VIEW v_many (id, name) AS SELECT a.RDB$FIELD_NAME, b.RDB$FIELD_NAME "
+                 "FROM RDB$FIELDS a, RDB$FIELDS b, RDB$FIELDS c");
+            break;
+        }
+        window->actShowViews->setChecked(true);
+        window->actRefreshTables->trigger();
     }
     // The window and its connection serve the next table as usual.
     void ExpectTheNextTableShows()
@@ -217,6 +246,70 @@ TEST_P(T_ChildTablesWaitOnDisplay, RealRowsCountReadsTheRestInTheWaitAndCancelEn
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
     EXPECT_EQ(statusBar->PanelText(3), "Real. Rows: 5000");
     connection->GetConnection()->Rollback();
+}
+
+// Every way the data grid reads the rest of its result (Ctrl+End, "Real rows count", a sort by
+// a column) waits in the box, which counts the rows read as they come while the grid goes on
+// painting its rows; Cancel stops the read at once, with no error: the rows read stay in the
+// grid, the rest of the result is still there to be read, and nothing is counted or sorted.
+TEST_P(T_ChildTablesWaitOnDisplay, ReadingTheRestCountsTheRowsReadAndCancelKeepsThem)
+{
+    CreateManyRowsView();
+    QTableView* grid = window->ui->DBGrid;
+    const std::vector<std::pair<const char*, std::function<void()>>> reads = {
+        {"Ctrl+End", [&] { QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier); }},
+        {"Real rows count",
+         [&] {
+             auto* bar = window->findChild<QToolBar*>("TBXToolbarData");
+             ScreenClick::Click(bar->widgetForAction(window->actRowsCount));
+         }},
+        {"sort", [&] {
+             QHeaderView* captions = grid->horizontalHeader();
+             ScreenClick::ClickAt(
+                 captions->viewport(),
+                 QPoint(captions->sectionViewportPosition(0) + 5, captions->height() / 2));
+         }}};
+    for (const auto& [way, read] : reads) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(Select(*window, "t_parent"));
+        ASSERT_TRUE(Select(*window, "v_many"));
+        const int firstRows = grid->model()->rowCount();
+        ASSERT_GT(firstRows, 10);
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(grid, grid->model()->index(0, 0)));
+        const QString firstCell = grid->model()->index(0, 0).data().toString();
+        const AnsiString status = statusBar->PanelText(3);
+        errors.clear();
+
+        TRowsReadWatch watch(grid);
+        read();
+        watch.End();
+
+        ASSERT_TRUE(watch.Wait().Stopped) << "the box came up and its count grew";
+        EXPECT_GT(watch.Wait().Ticks, 0) << "the window's timers ran through the read";
+        EXPECT_TRUE(watch.RowsPaintedThroughout) << "the grid went on painting its rows";
+        EXPECT_FALSE(ShownRunningBox());
+        EXPECT_FALSE(TStatementWait::Running());
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        ASSERT_GE(watch.Counts.size(), 2u);
+        EXPECT_GE(watch.Counts.front(), firstRows) << ::testing::PrintToString(watch.Counts);
+        EXPECT_GE(grid->model()->rowCount(), watch.Counts.back()) << "the rows counted stay";
+        EXPECT_EQ(grid->model()->rowCount(), window->DataQuery->Dataset->RecordCount());
+        EXPECT_EQ(grid->model()->index(0, 0).data().toString(), firstCell) << "not sorted";
+        EXPECT_EQ(statusBar->PanelText(3), status) << "not counted";
+        const QModelIndex current = grid->currentIndex();
+        EXPECT_FALSE(current.data().toString().isEmpty());
+        EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(current)));
+        EXPECT_TRUE(grid->model()->canFetchMore({})) << "the rest is still to be read";
+    }
+    // The result left half read ends on the server too: another session drops the view at
+    // once, where it waited for the statement's lock while the server still tried to send.
+    ASSERT_TRUE(Select(*window, "t_parent"));
+    if (GetParam() == TTestServer::Firebird)
+        return; // its grid reads on the window's own session
+    Other().Client().Execute(GetParam() == TTestServer::MariaDB
+                                 ? "SET SESSION lock_wait_timeout = 10"
+                                 : "SET lock_timeout = '10s'");
+    EXPECT_NO_THROW(Other().Client().Execute("DROP VIEW v_many"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesWaitOnDisplay,

@@ -3,14 +3,20 @@
 // on the server, which ends with the server's own cancel error; the session goes on.
 #include <QLabel>
 #include <QRegularExpression>
+#include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
 #include "childwin/TDataSetTableModel.h"
+#include "core/access/IBaseQuery.h"
+#include "core/data/TDataSet.h"
 #include "core/ui/TStatementWait.h"
 #include "support/RegisterConnection.h"
+#include "support/ScreenClick.h"
 #include "support/TFirstShown.h"
+#include "support/TRowsReadWatch.h"
 #include "support/TWaitWatch.h"
 #include "support/TestServers.h"
+#include "ui_T_ChildSQL.h"
 
 namespace
 {
@@ -22,6 +28,8 @@ struct TLongStatement {
     ServerType Server;
     const char* Sql;
     const char* CancelMessage;
+    // A result of a hundred million rows, or more, that the server streams; none: not tried.
+    const char* LargeResult;
 };
 
 class StatementWaitOnDisplay : public SQLEditorWindowFixture,
@@ -99,20 +107,72 @@ TEST_P(StatementWaitOnDisplay, CancelInTheRunningBoxStopsTheStatementAndTheSessi
     EXPECT_EQ(window->GridModel->index(0, 0).data().toString(), "alive");
 }
 
+// Ctrl+End in the grid reads the rest of a large result in the wait: the box counts the rows
+// read as they come while the grid goes on painting the rows it shows; Cancel stops the read at
+// once, with no error, and the rows read stay in the grid, which shows the last of them; the
+// rest of the result is still there to be read.
+TEST_P(StatementWaitOnDisplay, CtrlEndCountsTheRowsReadAndCancelKeepsThem)
+{
+    if (!GetParam().LargeResult)
+        GTEST_SKIP() << "one large result a server";
+    QDB_NEED(params, Params());
+    Connect(params);
+    OpenWindow();
+    PutText(GetParam().LargeResult, 1);
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    QTableView* grid = window->ui->DBGrid;
+    const int firstRows = grid->model()->rowCount();
+    ASSERT_GT(firstRows, 10);
+    ASSERT_TRUE(grid->model()->canFetchMore({}));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(grid, grid->model()->index(0, 0)));
+
+    TRowsReadWatch watch(grid);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    watch.End();
+
+    ASSERT_TRUE(watch.Wait().Stopped) << "the box came up and its count grew";
+    EXPECT_GT(watch.Wait().Ticks, 0) << "the window's timers ran through the read";
+    EXPECT_TRUE(watch.RowsPaintedThroughout) << "the grid went on painting its rows";
+    EXPECT_FALSE(ShownRunningBox());
+    EXPECT_FALSE(TStatementWait::Running());
+    EXPECT_TRUE(errors.empty()) << "a read the user stopped is no error: " << errors.front();
+    ASSERT_GE(watch.Counts.size(), 2u);
+    EXPECT_GE(watch.Counts.front(), firstRows) << ::testing::PrintToString(watch.Counts);
+    const int kept = grid->model()->rowCount();
+    EXPECT_GE(kept, watch.Counts.back()) << "every row the box counted stays";
+    EXPECT_EQ(kept, window->Query->Dataset->RecordCount());
+    const QModelIndex current = grid->currentIndex();
+    EXPECT_GE(current.row(), watch.Counts.back() - 1) << "the grid went to the last row read";
+    EXPECT_FALSE(current.data().toString().isEmpty());
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(current)));
+    EXPECT_TRUE(grid->model()->canFetchMore({})) << "the rest of the result is still to be read";
+    grid->model()->fetchMore({});
+    EXPECT_GT(grid->model()->rowCount(), kept);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Servers, StatementWaitOnDisplay,
     ::testing::Values(TLongStatement{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL,
                                      stype::PostgreSQL, "select pg_sleep(30)",
-                                     "canceling statement due to user request"},
+                                     "canceling statement due to user request",
+                                     "select a.n * 100000 + b.n as n, 'row ' || b.n as label "
+                                     "from generate_series(1, 10000) a(n), "
+                                     "generate_series(1, 10000) b(n)"},
                       TLongStatement{"my", TClientKind::MySQL, ctype::MySQL, stype::MySQL,
-                                     "select sleep(30)", "interrupted"},
+                                     "select sleep(30)", "interrupted",
+                                     "select a.seq * 100000 + b.seq as n, concat('row ', b.seq) "
+                                     "as label from seq_1_to_10000 a, seq_1_to_10000 b"},
                       TLongStatement{"fb", TClientKind::Firebird, ctype::Firebird, stype::Firebird,
                                      "execute block as declare n bigint = 0; begin "
                                      "while (n < 100000000000) do n = n + 1; end",
-                                     "cancelled"},
+                                     "cancelled",
+                                     "select a.rdb$field_name, b.rdb$field_name from rdb$fields "
+                                     "a, rdb$fields b, rdb$fields c"},
                       TLongStatement{"fb_select", TClientKind::Firebird, ctype::Firebird,
                                      stype::Firebird,
                                      "select count(*) from rdb$fields a, rdb$fields b, "
                                      "rdb$fields c, rdb$fields d",
-                                     "cancelled"}),
+                                     "cancelled", nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });

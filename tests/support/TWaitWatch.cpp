@@ -37,14 +37,17 @@ TWaitWatch::TWaitWatch(TStopBy stop) : stop_(stop)
 void TWaitWatch::Tick()
 {
     ++Ticks;
-    if (BoxSeen)
+    if (Stopped)
         return;
     QWidget* box = RunningBoxOnScreen();
     if (!box)
         return;
-    BoxSeen = true;
-    if (OnBox)
+    if (!BoxSeen && OnBox)
         OnBox(*box);
+    BoxSeen = true;
+    if (StopWhen && !StopWhen(*box))
+        return;
+    Stopped = true;
     if (stop_ == TStopBy::CancelButton)
         QTest::mouseClick(box->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
     else

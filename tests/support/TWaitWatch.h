@@ -26,9 +26,14 @@ class TWaitWatch
 
     // Called with the box when it is first seen, before the statement is stopped.
     std::function<void(QWidget& box)> OnBox;
+    // Asked with the box at every tick from the first one that sees it; the statement is
+    // stopped once it says so. Unset: at once.
+    std::function<bool(QWidget& box)> StopWhen;
     int Ticks = 0;
-    // The box came up and the user stopped the statement from it.
+    // The box came up (and, without StopWhen, the user stopped the statement from it).
     bool BoxSeen = false;
+    // The user stopped the statement from the box.
+    bool Stopped = false;
 
   private:
     void Tick();

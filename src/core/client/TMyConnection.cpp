@@ -227,8 +227,14 @@ void TMyConnection::DoDisconnect()
 void TMyConnection::DoAbort()
 {
     std::lock_guard lock(socketMutex_);
-    if (socket_ >= 0)
-        ::shutdown(socket_, SHUT_RDWR);
+    if (socket_ < 0)
+        return;
+    // The session's end reaches the server as a reset: a server sending rows nobody reads any
+    // more, its buffers full, would otherwise go on holding the statement and its tables' locks
+    // for minutes.
+    const linger abortive{1, 0};
+    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    ::shutdown(socket_, SHUT_RDWR);
 }
 
 // The library drops its link to the server when it finds the session gone, whichever call

@@ -16,6 +16,9 @@ namespace
 {
 
 constexpr const char* LoginTimeoutOption = "LoginTimeout";
+// psqlODBC's option to read through a server cursor, and its rows a fetch: one page of a grid.
+constexpr const char* DeclareFetchOption = "UseDeclareFetch";
+constexpr const char* DeclareFetchRows = "1000";
 constexpr SQLLEN OutputBytes = 64 * 1024;
 
 bool SameKey(const AnsiString& a, const AnsiString& b)
@@ -52,6 +55,13 @@ AnsiString Attribute(const AnsiString& key, const AnsiString& value)
             braced += '}';
     }
     return key + "=" + braced + "};";
+}
+
+// psqlODBC's libraries: psqlodbcw.so (Unicode) and psqlodbca.so (ANSI).
+bool IsPsqlOdbc(const AnsiString& driverLibrary)
+{
+    const std::size_t slash = driverLibrary.rfind('/');
+    return driverLibrary.compare(slash == AnsiString::npos ? 0 : slash + 1, 8, "psqlodbc") == 0;
 }
 
 // The "LoginTimeout" option when given (a data source's own limit), else the connect limit.
@@ -316,15 +326,20 @@ TOdbcConnection::~TOdbcConnection()
     DiscardOpenCursor();
 }
 
-AnsiString TOdbcConnection::ConnectionString(const TConnectParams& params)
+AnsiString TOdbcConnection::ConnectionString(const TConnectParams& params,
+                                             const AnsiString& driverLibrary)
 {
     AnsiString text = Attribute("DSN", params.Server) + Attribute("UID", params.User) +
                       Attribute("PWD", params.Password);
+    bool declareFetchChosen = false;
     for (const auto& [key, value] : params.Options) {
         CheckAttributeName(key);
         if (!SameKey(key, LoginTimeoutOption))
             text += Attribute(key, value);
+        declareFetchChosen = declareFetchChosen || SameKey(key, DeclareFetchOption);
     }
+    if (IsPsqlOdbc(driverLibrary) && !declareFetchChosen)
+        text += Attribute(DeclareFetchOption, "1") + Attribute("Fetch", DeclareFetchRows);
     if (!params.Database.empty())
         text += Attribute("DATABASE", params.Database);
     return text;
@@ -353,9 +368,49 @@ std::vector<std::pair<AnsiString, AnsiString>> TOdbcConnection::DataSources(bool
     return sources;
 }
 
+AnsiString TOdbcConnection::DriverLibrary(const AnsiString& dataSource)
+{
+    AnsiString driver;
+    for (const bool user : {true, false})
+        for (const auto& [name, description] : DataSources(user))
+            if (driver.empty() && SameKey(name, dataSource))
+                driver = description;
+    // A data source may name its driver's file itself.
+    if (driver.empty() || driver.find('/') != AnsiString::npos)
+        return driver;
+    TOdbcHandle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);
+    env.Check(SQLSetEnvAttr(env.Get(), SQL_ATTR_ODBC_VERSION, SQLPOINTER(SQL_OV_ODBC3), 0));
+    SQLUSMALLINT direction = SQL_FETCH_FIRST;
+    for (;;) {
+        SQLWCHAR name[256], attributes[4096];
+        SQLSMALLINT nameLength = 0, attributesLength = 0;
+        const SQLRETURN rc = env.Check(
+            SQLDriversW(env.Get(), direction, name, SQLSMALLINT(std::size(name)), &nameLength,
+                        attributes, SQLSMALLINT(std::size(attributes)), &attributesLength));
+        if (rc == SQL_NO_DATA)
+            return {};
+        direction = SQL_FETCH_NEXT;
+        if (!SameKey(OdbcUtf8(name, std::min<std::size_t>(nameLength, std::size(name) - 1)),
+                     driver))
+            continue;
+        // "key=value" pairs, each ended by a zero, the last by two.
+        const std::size_t length = std::min<std::size_t>(attributesLength, std::size(attributes));
+        for (std::size_t start = 0; start < length;) {
+            std::size_t end = start;
+            while (end < length && attributes[end] != 0)
+                ++end;
+            const AnsiString pair = OdbcUtf8(attributes + start, end - start);
+            if (pair.size() > 7 && SameKey(pair.substr(0, 7), "Driver="))
+                return pair.substr(7);
+            start = end + 1;
+        }
+        return {};
+    }
+}
+
 void TOdbcConnection::DoConnect()
 {
-    const AnsiString text = ConnectionString(Params());
+    const AnsiString text = ConnectionString(Params(), DriverLibrary(Params().Server));
     const int timeout = LoginTimeout(Params());
     if (!env_) {
         TOdbcHandle env(SQL_HANDLE_ENV, SQL_NULL_HANDLE);

@@ -25,9 +25,16 @@ class TOdbcConnection : public TClientConnection
 
     // "DSN=...;UID=...;PWD=...;" with the options and the database; a value that could
     // end an attribute (";", "{", "}", blanks at its ends) goes in braces with "}" doubled.
-    static AnsiString ConnectionString(const TConnectParams& params);
+    // A data source whose driver library (driverLibrary) is psqlODBC's reads its results
+    // through a server cursor a page at a time, not whole into memory ("UseDeclareFetch=1;
+    // Fetch=1000;"), unless the options choose otherwise.
+    static AnsiString ConnectionString(const TConnectParams& params,
+                                       const AnsiString& driverLibrary = {});
     // The user's (user = true) or the system's data sources: name and driver description.
     static std::vector<std::pair<AnsiString, AnsiString>> DataSources(bool user);
+    // The file of the driver a data source names, as the driver manager lists it; empty when
+    // the data source or its driver is not listed.
+    static AnsiString DriverLibrary(const AnsiString& dataSource);
 
   protected:
     void DoConnect() override;

@@ -161,6 +161,16 @@ AnsiString ToDisplay(TFieldType type, std::string_view text)
     return AnsiString(text);
 }
 
+std::string_view Prefix(std::string_view text, std::size_t limit)
+{
+    if (text.size() <= limit)
+        return text;
+    // A byte 10xxxxxx goes on the character before it.
+    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
+        --limit;
+    return text.substr(0, limit);
+}
+
 AnsiString BinaryToDisplay(std::string_view bytes)
 {
     // A cell shows no more than a line's worth; the rest is only marked.

@@ -14,6 +14,8 @@ namespace TCellText
 
 // "True"/"False" for a boolean, the canonical text otherwise.
 AnsiString ToDisplay(TFieldType type, std::string_view text);
+// The first bytes of a text, at most limit of them, ending on a whole UTF-8 character.
+std::string_view Prefix(std::string_view text, std::size_t limit);
 // A binary value as a grid shows it: its first bytes as hex digits two by two, " ..." after
 // them when there are more; its bytes drawn as characters are unreadable marks.
 AnsiString BinaryToDisplay(std::string_view bytes);

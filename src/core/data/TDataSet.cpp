@@ -11,6 +11,8 @@ namespace
 
 // Rows fetched at a time when a view walks past the rows fetched so far.
 constexpr int kFetchBatch = 1000;
+// Rows fetched aside are handed over this many at a time.
+constexpr std::size_t kAsideBatch = 256;
 
 } // namespace
 
@@ -36,6 +38,7 @@ void TDataSet::Open()
     rows_.Clear();
     cache_.Clear();
     cursor_ = fields_.Count() ? std::move(cursor) : nullptr;
+    cursorOpen_ = cursor_ != nullptr;
     cursor.reset();
     state_ = dsBrowse;
     current_ = 0;
@@ -58,7 +61,12 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
-    cursor_.reset();
+    EndCursor();
+    {
+        const std::lock_guard lock(asideLock_);
+        aside_ = {};
+        asideCount_ = 0;
+    }
     state_ = dsInactive;
     editBuffer_.clear();
     fieldList_.Clear();
@@ -83,27 +91,68 @@ void TDataSet::CreateFields()
 
 bool TDataSet::FetchMore(int count)
 {
-    if (!cursor_)
-        return false;
+    static const std::atomic<bool> never = false;
     const int first = RecordCount();
-    fetchBuffer_.resize(size_t(fields_.Count()));
     try {
-        for (int fetched = 0; fetched < count; ++fetched) {
+        FetchAside(count, never);
+    } catch (...) {
+        TakeFetched();
+        throw;
+    }
+    TakeFetched();
+    return RecordCount() > first;
+}
+
+void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
+{
+    if (!cursor_)
+        return;
+    fetchBuffer_.resize(size_t(fields_.Count()));
+    std::vector<std::uint64_t> fetched;
+    fetched.reserve(std::min(std::size_t(std::max(count, 0)), kAsideBatch));
+    const auto putAside = [&] {
+        const std::lock_guard lock(asideLock_);
+        aside_.insert(aside_.end(), fetched.begin(), fetched.end());
+        asideCount_ = int(aside_.size());
+        fetched.clear();
+    };
+    try {
+        for (int n = 0; n < count && !stop.load(std::memory_order_relaxed); ++n) {
             if (!cursor_->Fetch(fetchBuffer_)) {
-                cursor_.reset();
+                EndCursor();
                 break;
             }
-            rows_.Append(store_.Add(fetchBuffer_));
+            fetched.push_back(store_.PlaceOf(store_.Add(fetchBuffer_)));
+            if (fetched.size() == kAsideBatch)
+                putAside();
         }
     } catch (...) {
         // The cursor is unusable after a failed fetch (a lost connection, a server error), but
         // the rows read so far and the user's pending changes stay: they can still be applied.
-        cursor_.reset();
-        NotifyAppended(first);
+        EndCursor();
+        putAside();
         throw;
     }
+    putAside();
+}
+
+void TDataSet::TakeFetched()
+{
+    std::vector<std::uint64_t> fetched;
+    {
+        const std::lock_guard lock(asideLock_);
+        fetched.swap(aside_);
+        asideCount_ = 0;
+    }
+    const int first = RecordCount();
+    rows_.AppendPlaces(fetched);
     NotifyAppended(first);
-    return RecordCount() > first;
+}
+
+void TDataSet::EndCursor()
+{
+    cursor_.reset();
+    cursorOpen_ = false;
 }
 
 void TDataSet::NotifyAppended(int first)

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -102,7 +105,19 @@ class TDataSet
     // the result where it failed and raises; the rows read and the pending changes stay.
     bool FetchMore(int count);
     void FetchAll();
-    bool AllFetched() const { return !cursor_; }
+    // Read from any thread.
+    bool AllFetched() const { return !cursorOpen_; }
+
+    // Fetching on another thread while the views go on reading the rows they were told of:
+    // FetchAside, on that thread, fetches up to count more rows (fewer once stop is set) and
+    // keeps them aside, changing nothing the views read and telling no one; TakeFetched, on the
+    // views' thread, adds the rows kept aside so far and tells the views. Nothing else changes
+    // the data set meanwhile. A failed fetch ends the result there and raises; the rows fetched
+    // before it are kept aside.
+    void FetchAside(int count, const std::atomic<bool>& stop);
+    void TakeFetched();
+    // Rows fetched so far, those kept aside included; on the views' thread.
+    int RowsFetched() const { return RecordCount() + asideCount_; }
 
     // Bytes held for the rows.
     std::size_t MemoryUsed() const;
@@ -137,6 +152,7 @@ class TDataSet
     bool EditBufferChanged() const;
     void MoveTo(int index);
     void NotifyAppended(int first);
+    void EndCursor();
     void NotifyRecordChanged(int row);
     void Notify(void (IDataSetObserver::*event)());
     template <class... Args> void Notify(void (IDataSetObserver::*event)(Args...), Args... args);
@@ -148,7 +164,12 @@ class TDataSet
     TRowStore store_;
     TRowList rows_{store_};
     std::unique_ptr<TClientCursor> cursor_;
+    std::atomic<bool> cursorOpen_ = false;
     std::vector<TCellRef> fetchBuffer_;
+    // The places of the rows fetched aside and not taken yet.
+    std::mutex asideLock_;
+    std::vector<std::uint64_t> aside_;
+    std::atomic<int> asideCount_ = 0;
     TUpdateCache cache_;
     std::vector<TValue> editBuffer_;
     // The cells set while editing the current record.

@@ -2,14 +2,6 @@
 
 #include <algorithm>
 
-namespace
-{
-
-// Room made at least when the list is full, so that short results grow in few steps.
-constexpr std::size_t kMinGrowth = 1024;
-
-} // namespace
-
 TRowList::TPlace TRowList::Encode(std::uint64_t place)
 {
     TPlace bytes;
@@ -28,25 +20,69 @@ std::uint64_t TRowList::Decode(const TPlace& place)
     return value;
 }
 
-void TRowList::MakeRoom()
+void TRowList::Grow()
 {
-    if (places_.size() == places_.capacity())
-        places_.reserve(places_.size() + std::max(places_.size() / 4, kMinGrowth));
+    if (size_ == int(blocks_.size()) * kBlockRows)
+        blocks_.push_back(std::make_unique_for_overwrite<TBlock>());
 }
 
-void TRowList::Append(Row row)
+void TRowList::AppendPlace(std::uint64_t place)
 {
-    MakeRoom();
-    places_.push_back(Encode(store_.PlaceOf(row)));
+    Grow();
+    Place(size_++) = Encode(place);
 }
 
+void TRowList::AppendPlaces(std::span<const std::uint64_t> places)
+{
+    for (const std::uint64_t place : places)
+        AppendPlace(place);
+}
+
+// Each block from the index's on moves its rows one on and hands its last to the next block.
 void TRowList::Insert(int index, Row row)
 {
-    MakeRoom();
-    places_.insert(places_.begin() + index, Encode(store_.PlaceOf(row)));
+    TPlace carried = Encode(store_.PlaceOf(row));
+    Grow();
+    ++size_;
+    for (int at = index; at < size_;) {
+        TBlock& block = *blocks_[std::size_t(at >> kBlockBits)];
+        const int first = at & (kBlockRows - 1);
+        const int start = at - first;
+        const int used = std::min(size_ - start, kBlockRows);
+        const TPlace out = block[std::size_t(used - 1)];
+        std::move_backward(block.begin() + first, block.begin() + used - 1, block.begin() + used);
+        block[std::size_t(first)] = carried;
+        carried = out;
+        at = start + kBlockRows;
+    }
 }
 
+// Each block from the index's on moves its rows one back and takes the next block's first.
 void TRowList::Erase(int index)
 {
-    places_.erase(places_.begin() + index);
+    for (int at = index; at < size_;) {
+        TBlock& block = *blocks_[std::size_t(at >> kBlockBits)];
+        const int first = at & (kBlockRows - 1);
+        const int start = at - first;
+        const int used = std::min(size_ - start, kBlockRows);
+        std::move(block.begin() + first + 1, block.begin() + used, block.begin() + first);
+        const int next = start + kBlockRows;
+        if (next < size_)
+            block[std::size_t(used - 1)] = Place(next);
+        at = next;
+    }
+    --size_;
+    if (size_ <= (int(blocks_.size()) - 1) * kBlockRows)
+        blocks_.pop_back();
+}
+
+void TRowList::Clear()
+{
+    std::vector<std::unique_ptr<TBlock>>().swap(blocks_);
+    size_ = 0;
+}
+
+std::size_t TRowList::MemoryUsed() const
+{
+    return blocks_.size() * sizeof(TBlock) + blocks_.capacity() * sizeof(blocks_[0]);
 }

@@ -2,12 +2,17 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
 #include <vector>
 
 #include "core/data/TRowStore.h"
 
-// The rows of a data set in their order, each kept as its five-byte place in the store: a
-// large result's list takes five bytes a row, and grows by a quarter rather than doubling.
+// The rows of a data set in their order, each kept as its five-byte place in the store, in
+// blocks of a fixed number of rows: a large result's list takes five bytes a row, and growing
+// it never moves the rows already listed (a list of ten million rows grows by a block, not by
+// copying fifty megabytes).
 class TRowList
 {
   public:
@@ -15,25 +20,42 @@ class TRowList
 
     explicit TRowList(const TRowStore& store) : store_(store) {}
 
-    int Size() const { return int(places_.size()); }
-    bool Empty() const { return places_.empty(); }
-    Row At(int index) const { return store_.RowAt(Decode(places_[std::size_t(index)])); }
+    int Size() const { return size_; }
+    bool Empty() const { return size_ == 0; }
+    Row At(int index) const { return store_.RowAt(Decode(Place(index))); }
 
-    void Append(Row row);
-    void Set(int index, Row row) { places_[std::size_t(index)] = Encode(store_.PlaceOf(row)); }
+    void Append(Row row) { AppendPlace(store_.PlaceOf(row)); }
+    // Appends rows known by their places in the store (TRowStore::PlaceOf).
+    void AppendPlaces(std::span<const std::uint64_t> places);
+    void Set(int index, Row row) { Place(index) = Encode(store_.PlaceOf(row)); }
     void Insert(int index, Row row);
     void Erase(int index);
     // Forgets every row and gives the list's memory back.
-    void Clear() { places_ = {}; }
+    void Clear();
 
-    std::size_t MemoryUsed() const { return places_.capacity() * sizeof(TPlace); }
+    std::size_t MemoryUsed() const;
 
   private:
+    static constexpr int kBlockBits = 10;
+    static constexpr int kBlockRows = 1 << kBlockBits;
     using TPlace = std::array<unsigned char, 5>;
+    using TBlock = std::array<TPlace, kBlockRows>;
+
     static TPlace Encode(std::uint64_t place);
     static std::uint64_t Decode(const TPlace& place);
-    void MakeRoom();
+    TPlace& Place(int index)
+    {
+        return (*blocks_[std::size_t(index >> kBlockBits)])[index & (kBlockRows - 1)];
+    }
+    const TPlace& Place(int index) const
+    {
+        return (*blocks_[std::size_t(index >> kBlockBits)])[index & (kBlockRows - 1)];
+    }
+    void AppendPlace(std::uint64_t place);
+    // Room for one more row at the end.
+    void Grow();
 
     const TRowStore& store_;
-    std::vector<TPlace> places_;
+    std::vector<std::unique_ptr<TBlock>> blocks_;
+    int size_ = 0;
 };

@@ -9,10 +9,6 @@
 namespace
 {
 
-constexpr int kOffsetBits = 22;
-constexpr std::size_t kChunkSize = std::size_t(1) << kOffsetBits;
-// Places have 40 bits: the chunk's number takes what the offset leaves.
-constexpr std::size_t kMaxChunks = std::size_t(1) << (40 - kOffsetBits);
 // The tag byte: the offsets' width as its power of two, and whether a NULL bitmap follows.
 constexpr unsigned char kWidthMask = 0x03;
 constexpr unsigned char kHasNulls = 0x04;
@@ -50,7 +46,9 @@ void TRowStore::Reset(int columnCount)
 {
     columns_ = columnCount;
     nullBytes_ = (std::size_t(columnCount) + 7) / 8;
-    chunks_.clear();
+    for (std::unique_ptr<TChunkBlock>& block : chunks_)
+        block.reset();
+    chunkCount_ = 0;
     chunkAt_.clear();
     current_ = nullptr;
     free_ = nullptr;
@@ -60,13 +58,16 @@ void TRowStore::Reset(int columnCount)
 
 char* TRowStore::NewChunk(std::size_t size)
 {
-    if (chunks_.size() >= kMaxChunks)
+    if (chunkCount_ >= kMaxChunks)
         throw EDatabaseError("The result is too large to be held");
-    chunks_.push_back(std::make_unique_for_overwrite<char[]>(size));
-    char* chunk = chunks_.back().get();
-    chunkAt_.emplace(chunk, std::uint32_t(chunks_.size() - 1));
+    std::unique_ptr<TChunkBlock>& block = chunks_[chunkCount_ / kChunksPerBlock];
+    if (!block)
+        block = std::make_unique<TChunkBlock>();
+    std::unique_ptr<char[]>& chunk = (*block)[chunkCount_ % kChunksPerBlock];
+    chunk = std::make_unique_for_overwrite<char[]>(size);
+    chunkAt_.emplace(chunk.get(), chunkCount_++);
     allocated_ += size;
-    return chunk;
+    return chunk.get();
 }
 
 char* TRowStore::Allocate(std::size_t size)
@@ -77,7 +78,7 @@ char* TRowStore::Allocate(std::size_t size)
     if (size > freeSize_) {
         free_ = NewChunk(kChunkSize);
         current_ = free_;
-        currentNumber_ = std::uint32_t(chunks_.size() - 1);
+        currentNumber_ = chunkCount_ - 1;
         freeSize_ = kChunkSize;
     }
     char* block = free_;
@@ -137,7 +138,9 @@ std::uint64_t TRowStore::PlaceOf(Row row) const
 
 TRowStore::Row TRowStore::RowAt(std::uint64_t place) const
 {
-    return chunks_[place >> kOffsetBits].get() + (place & (kChunkSize - 1));
+    const std::size_t number = place >> kOffsetBits;
+    return (*chunks_[number / kChunksPerBlock])[number % kChunksPerBlock].get() +
+           (place & (kChunkSize - 1));
 }
 
 const char* TRowStore::Offsets(Row row, int& width) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -15,7 +16,9 @@
 // which), so a typical row of short cells spends one byte per cell on them. A row is known
 // by the address of its block, which never moves, so rows can be reordered, replaced and
 // referred to without copying their cells; a row list keeps a row as its place, the chunk's
-// number and the offset in it, in five bytes rather than an eight-byte address.
+// number and the offset in it, in five bytes rather than an eight-byte address. The table of
+// chunks never moves either: one thread may add rows while another reads the rows it was
+// handed before.
 class TRowStore
 {
   public:
@@ -41,6 +44,13 @@ class TRowStore
     std::size_t MemoryUsed() const { return allocated_; }
 
   private:
+    static constexpr int kOffsetBits = 22;
+    static constexpr std::size_t kChunkSize = std::size_t(1) << kOffsetBits;
+    // Places have 40 bits: the chunk's number takes what the offset leaves.
+    static constexpr std::size_t kMaxChunks = std::size_t(1) << (40 - kOffsetBits);
+    static constexpr std::size_t kChunksPerBlock = 1024;
+    using TChunkBlock = std::array<std::unique_ptr<char[]>, kChunksPerBlock>;
+
     char* Allocate(std::size_t size);
     char* NewChunk(std::size_t size);
     // Where the row's offsets start, and the bytes each takes.
@@ -50,7 +60,9 @@ class TRowStore
 
     int columns_ = 0;
     std::size_t nullBytes_ = 0;
-    std::vector<std::unique_ptr<char[]>> chunks_;
+    // The chunks by number, a block of numbers at a time.
+    std::array<std::unique_ptr<TChunkBlock>, kMaxChunks / kChunksPerBlock> chunks_;
+    std::uint32_t chunkCount_ = 0;
     std::map<const char*, std::uint32_t> chunkAt_; // start of a chunk -> its number
     const char* current_ = nullptr;                // the chunk rows are added to
     std::uint32_t currentNumber_ = 0;

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <thread>
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -15,6 +16,7 @@
 
 #include "core/EConnectionBusy.h"
 #include "core/Exception.h"
+#include "core/TScopeExit.h"
 #include "core/access/IBaseQuery.h"
 #include "core/client/TCallGate.h"
 #include "core/data/TDataSet.h"
@@ -54,6 +56,19 @@ class TControlsHeld
   private:
     TDataSet* data_;
 };
+
+// A cell editor open in the active window gives its value to its grid now: the box, taking the
+// keyboard later, would make it give it while the grid's data set is being read.
+void GiveOpenCellEditorsValue()
+{
+    QWidget* focused = QApplication::focusWidget();
+    for (QWidget* outer = focused; outer; outer = outer->parentWidget())
+        if (auto* grid = qobject_cast<QAbstractItemView*>(outer)) {
+            if (focused != grid && grid->viewport()->isAncestorOf(focused))
+                grid->setFocus();
+            return;
+        }
+}
 
 } // namespace
 
@@ -127,10 +142,15 @@ class TWorker
     // Stops the work as its caller knows how, and what it runs on every session it holds.
     void Cancel()
     {
+        Stop();
+        CancelOnServer();
+    }
+    void Stop()
+    {
         if (cancel_)
             cancel_();
-        work_.Cancel();
     }
+    void CancelOnServer() { work_.Cancel(); }
     void Disconnect() { work_.Abort(); }
     // What the work raised, once it has ended.
     std::exception_ptr Failure()
@@ -165,17 +185,17 @@ class TWorker
 
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel)
 {
-    Run(work, cancel, nullptr);
+    Run(work, cancel, TStyle{});
 }
 
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
                          QWidget* keysFor)
 {
-    Run(work, cancel, keysFor, {});
+    Run(work, cancel, TStyle{keysFor, {}, false});
 }
 
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
-                         QWidget* keysFor, const std::function<QString()>& progress)
+                         const TStyle& style)
 {
     if (!qApp || QThread::currentThread() != qApp->thread()) {
         work();
@@ -196,17 +216,27 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     QEventLoop loop;
     // The work starts before the box and the input block are made: its thread starts meanwhile.
     TWorker worker(work, cancel, loop);
-    TRunningBox box(
-        owner, [&worker] { worker.Cancel(); }, [&worker] { worker.Disconnect(); });
-    box.SetProgress(progress);
+    const auto cancelled = [&worker, &loop, &style] {
+        if (!style.StopsByItself) {
+            worker.Cancel();
+            return;
+        }
+        worker.Stop();
+        QTimer::singleShot(StopGraceMs, &loop, [&worker] {
+            if (!worker.Done())
+                worker.CancelOnServer();
+        });
+    };
+    TRunningBox box(owner, cancelled, [&worker] { worker.Disconnect(); });
+    box.SetProgress(style.Progress);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
     // with the mouse.
-    if (keysFor) {
+    if (style.KeysFor) {
         box.setWindowModality(Qt::NonModal);
         box.setAttribute(Qt::WA_ShowWithoutActivating);
     }
-    TInputBlock block(&box, keysFor);
+    TInputBlock block(&box, style.KeysFor);
     QTimer::singleShot(ShowBoxAfterMs, &box, [&] { box.Start(started); });
     if (!worker.Done())
         loop.exec();
@@ -223,11 +253,23 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         std::rethrow_exception(failure);
 }
 
-void TStatementWait::HoldData(TDataSet* data, const std::function<void()>& work,
-                              const std::function<void()>& stop)
+bool TStatementWait::ReadRows(TDataSet& data, int count)
 {
-    TControlsHeld held(data);
-    Run(work, stop);
+    if (!data.Active() || data.AllFetched())
+        return data.Active();
+    GiveOpenCellEditorsValue();
+    std::atomic<bool> stopped = false;
+    QTimer showing;
+    showing.setInterval(ShowRowsEveryMs);
+    QObject::connect(&showing, &QTimer::timeout, [&data] { data.TakeFetched(); });
+    showing.start();
+    const TScopeExit shown([&] {
+        showing.stop();
+        data.TakeFetched();
+    });
+    Run([&] { data.FetchAside(count, stopped); }, [&] { stopped = true; },
+        TStyle{nullptr, [&data] { return QString("%1 rows").arg(data.RowsFetched()); }, true});
+    return data.AllFetched();
 }
 
 void TStatementWait::Hold(IBaseQuery& query, const std::function<void()>& work,
@@ -284,5 +326,6 @@ void TStatementWait::EachStatement(IBaseQuery& query, std::size_t first, std::si
             stopped = true;
             query.BreakExec();
         },
-        nullptr, [&] { return QString("Statement %1 of %2").arg(running + 1).arg(count); });
+        TStyle{nullptr, [&] { return QString("Statement %1 of %2").arg(running + 1).arg(count); },
+               false});
 }

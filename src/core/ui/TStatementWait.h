@@ -49,19 +49,36 @@ class TStatementWait
     // running and the rest (an Exception when it comes between two).
     static void EachStatement(IBaseQuery& query, std::size_t first, std::size_t count,
                               const std::function<void(std::size_t)>& step);
-    // Work on a data set that may read from the server (its fetches): the data set's views
-    // are told nothing until the end.
-    static void HoldData(TDataSet* data, const std::function<void()>& work,
-                         const std::function<void()>& stop = {});
+    // Reads up to count more rows of the data set's result (RestOfResult: all of them) while
+    // its views go on showing the rows they have; they are told of the rows read as they come,
+    // and the box counts them ("n rows"). A cell editor open in the window gives its value to
+    // the data set first. Cancel stops the read at the next row, keeping the rows read and the
+    // rest of the result for later; a read waiting on the server is stopped there after a
+    // moment. True when the result has been read to its end.
+    static constexpr int RestOfResult = 0x7fffffff;
+    static bool ReadRows(TDataSet& data, int count);
     // Whether a statement is running now: background work of the program waits for its end.
     static bool Running();
     // The step of a window's delay timer (a selection's details): it runs now, or, while a
     // statement runs, after the timer has run once more.
     static void WhenFree(QTimer& timer, const std::function<void()>& step);
 
+    // The views of a data set being read are told of its new rows this often.
+    static constexpr int ShowRowsEveryMs = 200;
+    // Cancel asks a read that does not stop at its next row to stop on the server after this.
+    static constexpr int StopGraceMs = 250;
+
   private:
+    // How a wait looks and stops, beyond its work.
+    struct TStyle {
+        QWidget* KeysFor = nullptr;
+        std::function<QString()> Progress;
+        // Cancel asks the work alone to stop first (between two rows); the server only when
+        // the work still runs StopGraceMs later.
+        bool StopsByItself = false;
+    };
     static void Run(const std::function<void()>& work, const std::function<void()>& cancel,
-                    QWidget* keysFor, const std::function<QString()>& progress);
+                    const TStyle& style);
     static void CloseAndHold(IBaseQuery& query, const std::function<void()>& work);
     static bool& Active();
 };

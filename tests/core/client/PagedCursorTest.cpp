@@ -328,7 +328,14 @@ TEST_P(PagedCursorTest, AResultLetGoIsNotReadToItsEnd)
         ids.push_back(AnsiString(row[0].Data, row[0].Size));
     if (!pg)
         for (const AnsiString& id : ids)
-            stopLeftOver->Execute("KILL " + id);
+            try {
+                stopLeftOver->Execute("KILL " + id);
+            } catch (const EDatabaseError& e) {
+                // A session broken off ends on the server by itself: it may have gone since.
+                constexpr int UnknownThread = 1094;
+                if (e.NativeCode != UnknownThread)
+                    throw;
+            }
     letGo.wait();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM " + table), std::to_string(TotalRows));
 }

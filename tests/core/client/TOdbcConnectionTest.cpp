@@ -398,6 +398,43 @@ TEST_P(TOdbcServer, LargeResultStreamsEveryRow)
     EXPECT_EQ(last, "row 200000");
 }
 
+// A data source of psqlODBC reads its results through a server cursor, a page at a time, rather
+// than the whole result into memory before the first row; an option the user gave the data
+// source is theirs. Other drivers are given nothing of the kind.
+TEST(TOdbcConnection, APsqlOdbcSourceReadsAPageAtATime)
+{
+    TConnectParams params;
+    params.Server = "src", params.User = "qdb", params.Password = "p", params.Database = "db";
+    const AnsiString plain = "DSN=src;UID=qdb;PWD=p;DATABASE=db;";
+    const AnsiString paged = "DSN=src;UID=qdb;PWD=p;UseDeclareFetch=1;Fetch=1000;DATABASE=db;";
+    EXPECT_EQ(TOdbcConnection::ConnectionString(params), plain);
+    EXPECT_EQ(TOdbcConnection::ConnectionString(params, "/usr/lib/odbc/psqlodbcw.so"), paged);
+    EXPECT_EQ(TOdbcConnection::ConnectionString(params, "psqlodbca.so"), paged);
+    EXPECT_EQ(TOdbcConnection::ConnectionString(params, "/usr/lib/odbc/libmaodbc.so"), plain);
+    params.Options = {{"usedeclarefetch", "0"}};
+    EXPECT_EQ(TOdbcConnection::ConnectionString(params, "/usr/lib/odbc/psqlodbcw.so"),
+              "DSN=src;UID=qdb;PWD=p;usedeclarefetch=0;DATABASE=db;");
+
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(dsn, TestServers::OdbcDataSource("qdb_pg"));
+    EXPECT_TRUE(TOdbcConnection::DriverLibrary("qdb_pg").ends_with("/psqlodbcw.so"))
+        << TOdbcConnection::DriverLibrary("qdb_pg");
+    EXPECT_TRUE(TOdbcConnection::DriverLibrary("QDB_MY").ends_with("/libmaodbc.so"))
+        << TOdbcConnection::DriverLibrary("QDB_MY");
+    EXPECT_EQ(TOdbcConnection::DriverLibrary("qdb_no_such_source"), "");
+
+    // The server sends the rows as the reader asks for them: a page is all it was asked for.
+    TOdbcConnection reader(Source("qdb_pg", pg));
+    const AnsiString pid = Scalar(reader, "select pg_backend_pid()");
+    auto cursor = reader.Open("select n, repeat('x', 100) from generate_series(1, 1000000) n");
+    std::vector<TCellRef> row;
+    ASSERT_TRUE(cursor->Fetch(row));
+    TOdbcConnection watcher(Source("qdb_pg", pg));
+    const AnsiString asked =
+        Scalar(watcher, "select query from pg_stat_activity where pid = " + pid);
+    EXPECT_NE(asked.find("fetch 1000 in"), AnsiString::npos) << asked;
+}
+
 TEST_P(TOdbcServer, UnfinishedCursorIsDiscardedByTheNextCommand)
 {
     QDB_NEED(params, Params());

@@ -1,6 +1,8 @@
 #include "core/data/TDataSet.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+#include <thread>
 
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"
@@ -208,6 +210,72 @@ TEST_F(DataSetTest, FetchingCanStopAfterTheFirstRows)
     EXPECT_TRUE(query->AllFetched());
     EXPECT_FALSE(query->FetchMore(10));
     EXPECT_GT(query->MemoryUsed(), 0u);
+}
+
+// Rows fetched on another thread while the views read the rows they were told of: they reach
+// the data set and its views only when taken, in order, each once; a stop leaves the rest of the
+// result to be fetched later; the end of the result is known at once on any thread; a failure
+// keeps the rows fetched before it.
+TEST_F(DataSetTest, RowsFetchedAsideReachTheViewsWhenTaken)
+{
+    std::vector<TScriptedRow> rows;
+    for (int id = 1; id <= 50000; ++id)
+        rows.push_back({std::to_string(id)});
+    driver->On("select lots").Returns({TScriptedConnection::Column("id", ftInteger)}, rows);
+    query->SetSQL("select lots");
+    query->FetchOnOpen = false;
+    query->Open();
+    ASSERT_EQ(query->RecordCount(), 1000);
+    RecordingObserver observer;
+    query->AddObserver(&observer);
+
+    std::atomic<bool> stopped = false;
+    std::atomic<bool> done = false;
+    std::thread fetching([&] {
+        query->FetchAside(30000, stopped);
+        done = true;
+    });
+    int told = 1000;
+    const auto take = [&] {
+        query->TakeFetched();
+        for (; !observer.events.empty(); observer.events.erase(observer.events.begin())) {
+            ASSERT_EQ(observer.events.front().rfind("appended " + std::to_string(told) + "+", 0),
+                      0u)
+                << observer.events.front();
+            told = query->RecordCount();
+        }
+        // The rows told read as fetched while the fetch goes on.
+        ASSERT_EQ(query->Cell(told - 1, 0), std::to_string(told));
+    };
+    while (!done)
+        take();
+    fetching.join();
+    take();
+    EXPECT_EQ(told, 31000);
+    EXPECT_FALSE(query->AllFetched());
+
+    stopped = true;
+    query->FetchAside(100, stopped);
+    EXPECT_EQ(query->RowsFetched(), 31000) << "a stopped fetch fetches nothing";
+    stopped = false;
+    std::thread rest([&] { query->FetchAside(1 << 30, stopped); });
+    rest.join();
+    EXPECT_TRUE(query->AllFetched()) << "the end is known before the rows are taken";
+    EXPECT_EQ(query->RecordCount(), 31000);
+    EXPECT_EQ(query->RowsFetched(), 50000);
+    take();
+    EXPECT_EQ(told, 50000);
+    EXPECT_EQ(Ids().back(), "50000");
+
+    driver->On("select broken lots")
+        .Returns({TScriptedConnection::Column("id", ftInteger)}, rows)
+        .LosesConnection(1500);
+    query->SetSQL("select broken lots");
+    query->Open();
+    EXPECT_THROW(query->FetchAside(5000, stopped), EDatabaseError);
+    EXPECT_TRUE(query->AllFetched());
+    query->TakeFetched();
+    EXPECT_EQ(query->RecordCount(), 1500) << "the rows before the failure stay";
 }
 
 TEST_F(DataSetTest, LostConnectionWhileFetchingClosesTheDataSet)

@@ -88,3 +88,62 @@ TEST(TRowStore, RowsOfEveryShapeReadBackAsAdded)
             EXPECT_EQ(list.At(i), stored[size_t(i + 1) % stored.size()]) << columns << " columns";
     }
 }
+
+// A long list keeps its order through inserts and erases at either end and at the borders of
+// the blocks it is kept in, and while it grows and shrinks past them; places appended as
+// places (rows fetched on another thread) read as the rows appended one by one.
+TEST(TRowStore, ARowListOfThousandsKeepsItsOrderThroughEdits)
+{
+    TRowStore store(1);
+    std::vector<std::string> texts;
+    std::vector<TRowStore::Row> rows;
+    for (int i = 0; i < 5000; ++i)
+        texts.push_back(std::to_string(i));
+    for (const std::string& text : texts)
+        rows.push_back(store.Add(RefsOf({text})));
+    TRowList list(store);
+    std::vector<TRowStore::Row> expected;
+    std::vector<std::uint64_t> places;
+    for (int i = 0; i < 3000; ++i)
+        places.push_back(store.PlaceOf(rows[size_t(i)]));
+    list.AppendPlaces(places);
+    expected.assign(rows.begin(), rows.begin() + 3000);
+    for (int i = 3000; i < 3100; ++i) {
+        list.Append(rows[size_t(i)]);
+        expected.push_back(rows[size_t(i)]);
+    }
+    const auto check = [&](const std::string& step) {
+        ASSERT_EQ(list.Size(), int(expected.size())) << step;
+        for (int i = 0; i < list.Size(); ++i)
+            ASSERT_EQ(list.At(i), expected[size_t(i)]) << step << ", row " << i;
+    };
+    check("appended");
+    int next = 3100;
+    for (const int at : {0, 1, 1023, 1024, 1025, 2047, 2048, 3099, 3100, 3101, 500}) {
+        list.Insert(at, rows[size_t(next)]);
+        expected.insert(expected.begin() + at, rows[size_t(next++)]);
+        check("insert at " + std::to_string(at));
+    }
+    for (const int at : {0, 1023, 1024, 2048, 3106, 2000, 1}) {
+        list.Erase(at);
+        expected.erase(expected.begin() + at);
+        check("erase at " + std::to_string(at));
+    }
+    list.Set(1024, rows[4999]);
+    expected[1024] = rows[4999];
+    check("set");
+    while (list.Size() > 1020) {
+        list.Erase(list.Size() / 2);
+        expected.erase(expected.begin() + long(expected.size() / 2));
+    }
+    check("shrunk past two borders");
+    for (int i = 0; i < 10; ++i) {
+        list.Insert(list.Size(), rows[size_t(next)]);
+        expected.push_back(rows[size_t(next++)]);
+    }
+    check("grown past a border again");
+    list.Clear();
+    expected.clear();
+    check("cleared");
+    EXPECT_EQ(list.MemoryUsed(), 0u);
+}
