@@ -122,8 +122,8 @@ class TClientConnection
     // first in every call.
     virtual void DoSettle() {}
     // Breaks off the session from another thread: the socket is shut, so a call waiting for a
-    // server that does not answer ends with the connection lost. Drivers that cannot, do
-    // nothing.
+    // server that does not answer ends with the connection lost, and so does one waiting for a
+    // session of the connection's own to be opened. Drivers that cannot, do nothing.
     virtual void DoAbort() {}
     // A driver whose cancel or abort uses parts of its own withdraws them in its destructor,
     // before those parts go.

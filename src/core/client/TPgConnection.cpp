@@ -213,9 +213,13 @@ void TPgConnection::DoCancel()
 
 void TPgConnection::DoAbort()
 {
-    std::lock_guard lock(socketMutex_);
-    if (socket_ >= 0)
-        ::shutdown(socket_, SHUT_RDWR);
+    {
+        std::lock_guard lock(socketMutex_);
+        if (socket_ >= 0)
+            ::shutdown(socket_, SHUT_RDWR);
+    }
+    // A result about to be read on a session of its own may wait for that session's connect.
+    spare_->GiveUpWaiting();
 }
 
 void TPgConnection::DoConnect()
