@@ -99,6 +99,10 @@ class TClientConnection
     virtual void DoConnect() = 0;
     virtual void DoDisconnect() = 0;
     virtual bool DoConnected() const = 0;
+    // Whether the server ended the open session while it was idle (a restart, an
+    // administrator): asked before a call outside a transaction, which then runs on a new
+    // session, as nothing of the old one is lost. Drivers that cannot tell say false.
+    virtual bool DoEndedWhileIdle() { return false; }
     virtual bool DoInTransaction() = 0;
     virtual void DoStartTransaction() = 0;
     virtual void DoCommit() = 0;

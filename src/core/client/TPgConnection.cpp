@@ -313,6 +313,21 @@ bool TPgConnection::DoConnected() const
     return conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
 }
 
+// An idle session hears from its server only as the server ends it, or with a notice: what
+// came is read, and the session's state tells which. A result still being read is no idle.
+bool TPgConnection::DoEndedWhileIdle()
+{
+    {
+        std::lock_guard lock(abandonedMutex_);
+        if (activeCursor_ || streamAbandoned_)
+            return false;
+    }
+    if (TSpareSession::Quiet(PQsocket(conn_.get())))
+        return false;
+    PQconsumeInput(conn_.get());
+    return PQstatus(conn_.get()) == CONNECTION_BAD;
+}
+
 bool TPgConnection::DoInTransaction()
 {
     switch (PQtransactionStatus(conn_.get())) {
