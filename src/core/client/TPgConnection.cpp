@@ -241,7 +241,8 @@ void TPgConnection::DoConnect()
     if (params.ConnectTimeout > 0)
         pairs.emplace_back("connect_timeout", std::to_string(params.ConnectTimeout));
     pairs.insert(pairs.end(), params.Options.begin(), params.Options.end());
-    // Last, so no option can change it: every text the cursors hand out is UTF-8.
+    // Last, so no option can change it: every text the cursors hand out is UTF-8 (a
+    // SQL_ASCII database's bytes are made UTF-8 as Latin-1 by the driver).
     pairs.emplace_back("client_encoding", "UTF8");
 
     std::vector<const char*> keywords;
@@ -261,8 +262,13 @@ void TPgConnection::DoConnect()
         throw EDatabaseError("Out of memory while connecting to the server");
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw deadline.Failure(EDatabaseError(TrimmedEnd(PQerrorMessage(conn.get()))));
+    const char* encoding = PQparameterStatus(conn.get(), "server_encoding");
+    // The server refuses to send a SQL_ASCII database's bytes as UTF-8 when they are none.
+    const bool unchecked = encoding && AnsiString(encoding) == "SQL_ASCII";
     const PgSupport::ResultPtr setup(
-        PQexec(conn.get(), "SET DateStyle = ISO; SET bytea_output = hex"));
+        PQexec(conn.get(), unchecked ? "SET DateStyle = ISO; SET bytea_output = hex; "
+                                       "SET client_encoding = SQL_ASCII"
+                                     : "SET DateStyle = ISO; SET bytea_output = hex"));
     if (PQresultStatus(setup.get()) != PGRES_COMMAND_OK)
         throw PgSupport::ErrorOf(conn.get(), setup.get(), {});
 
@@ -395,7 +401,8 @@ const TPgConnection::SessionState& TPgConnection::State()
 {
     if (!state_ || state_->Session != session_ || state_->Commands != commandsSent_) {
         const PgSupport::ResultPtr read = Complete(SessionStateSql, {}, false);
-        state_ = SessionState{session_, commandsSent_, PQgetvalue(read.get(), 0, 0),
+        state_ = SessionState{session_, commandsSent_,
+                              PgSupport::FromServer(conn_.get(), PQgetvalue(read.get(), 0, 0)),
                               AnsiString(PQgetvalue(read.get(), 0, 1)) == "t"};
     }
     return *state_;
@@ -506,8 +513,9 @@ PgSupport::ResultPtr TPgConnection::Pipelined(const std::vector<Command>& comman
     if (!PQenterPipelineMode(conn_.get()))
         throw CommandFailed(nullptr, {});
     for (const Command& command : commands) {
-        const PgSupport::ParamArrays arrays(command.Params);
-        if (!PQsendQueryParams(conn_.get(), command.Sql.c_str(), arrays.Count(), arrays.Types(),
+        const PgSupport::ParamArrays arrays(conn_.get(), command.Params);
+        const AnsiString sql = PgSupport::ToServer(conn_.get(), command.Sql);
+        if (!PQsendQueryParams(conn_.get(), sql.c_str(), arrays.Count(), arrays.Types(),
                                arrays.Values(), arrays.Lengths(), arrays.Formats(), 0))
             throw CommandFailed(nullptr, command.Sql);
     }
@@ -566,7 +574,7 @@ std::unique_ptr<TClientCursor> TPgConnection::PagedCursor(const AnsiString& name
                                                           PgSupport::ResultPtr first)
 {
     return std::make_unique<TPgPagedCursor>(*this, Lifetime(), name, session_, PageRows,
-                                            std::move(first));
+                                            PgSupport::TalksLatin1(conn_.get()), std::move(first));
 }
 
 // A cursor that the end of its transaction closed is looked up first: fetching or closing it
@@ -631,9 +639,10 @@ void TPgConnection::Send(const AnsiString& sql, const std::vector<TValue>& param
     DiscardActiveCursor();
     ++commandsSent_;
     inTransactionAtStart_ = DoInTransaction();
-    const PgSupport::ParamArrays arrays(params, types);
-    if (!PQsendQueryParams(conn_.get(), sql.c_str(), arrays.Count(), arrays.Types(),
-                           arrays.Values(), arrays.Lengths(), arrays.Formats(), 0))
+    const PgSupport::ParamArrays arrays(conn_.get(), params, types);
+    if (!PQsendQueryParams(conn_.get(), PgSupport::ToServer(conn_.get(), sql).c_str(),
+                           arrays.Count(), arrays.Types(), arrays.Values(), arrays.Lengths(),
+                           arrays.Formats(), 0))
         throw CommandFailed(nullptr, sql);
     if (singleRow)
         PQsetSingleRowMode(conn_.get());
@@ -683,7 +692,7 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenTyped(const AnsiString& sql,
     PgSupport::DrainResults(conn_.get());
     SetRowsAffected(PgSupport::RowsAffectedOf(first.get()));
     CommandEnded();
-    return std::make_unique<TPgCursor>(std::move(first));
+    return std::make_unique<TPgCursor>(std::move(first), PgSupport::TalksLatin1(conn_.get()));
 }
 
 void TPgConnection::CursorEnded(std::int64_t rowsAffected)
