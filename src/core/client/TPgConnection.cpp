@@ -509,16 +509,22 @@ PgSupport::ResultPtr TPgConnection::Pipelined(const std::vector<Command>& comman
 {
     done = 0;
     DiscardActiveCursor();
+    // Made the session's first: a text it cannot carry is refused before the pipeline opens.
+    std::vector<AnsiString> texts;
+    std::vector<PgSupport::ParamArrays> arrays;
+    texts.reserve(commands.size());
+    arrays.reserve(commands.size());
+    for (const Command& command : commands) {
+        texts.push_back(PgSupport::ToServer(conn_.get(), command.Sql));
+        arrays.emplace_back(conn_.get(), command.Params);
+    }
     ++commandsSent_;
     if (!PQenterPipelineMode(conn_.get()))
         throw CommandFailed(nullptr, {});
-    for (const Command& command : commands) {
-        const PgSupport::ParamArrays arrays(conn_.get(), command.Params);
-        const AnsiString sql = PgSupport::ToServer(conn_.get(), command.Sql);
-        if (!PQsendQueryParams(conn_.get(), sql.c_str(), arrays.Count(), arrays.Types(),
-                               arrays.Values(), arrays.Lengths(), arrays.Formats(), 0))
-            throw CommandFailed(nullptr, command.Sql);
-    }
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (!PQsendQueryParams(conn_.get(), texts[i].c_str(), arrays[i].Count(), arrays[i].Types(),
+                               arrays[i].Values(), arrays[i].Lengths(), arrays[i].Formats(), 0))
+            throw CommandFailed(nullptr, commands[i].Sql);
     if (!PQpipelineSync(conn_.get()))
         throw CommandFailed(nullptr, {});
     // Each command's results end with a null; after the first failure the server skips the
