@@ -67,10 +67,9 @@ postgres_binaries() {
   fi
 }
 
-# Starts one release in $WORK/pg<R> and exports QDB_PG<R>_PORT, QDB_PG<R>_SOCKET_DIR.
+# Starts one release in $WORK/pg<R> on the given port; its log says why when it cannot.
 start_postgres() {
-  local release=$1 dir=$WORK/pg$1 port
-  port=$(free_port)
+  local release=$1 port=$2 dir=$WORK/pg$1
   mkdir -p "$dir/data" "$dir/sock"
   [[ $(id -u) -eq 0 ]] && chown postgres "$dir/data" "$dir/sock"
   postgres_binaries "$release"
@@ -80,16 +79,31 @@ start_postgres() {
   as_postgres "$dir/bin/pg_ctl" -D "$dir/data" -l "$dir/data/server.log" -w -t 60 \
     -o "-p $port -k $dir/sock -c listen_addresses=127.0.0.1 -c fsync=off" start >/dev/null
   as_postgres /usr/lib/postgresql/15/bin/psql -h "$dir/sock" -p "$port" -U qdb -d postgres -qc "CREATE DATABASE qdbtest" >/dev/null
-  export "QDB_PG${release}_PORT=$port" "QDB_PG${release}_SOCKET_DIR=$dir/sock"
-  log "PostgreSQL $(as_postgres "$dir/bin/postgres" --version | awk '{print $3}') on 127.0.0.1:$port"
 }
 
-# Every release named, the first one as QDB_PG_*.
+# Every release named, started side by side (exporting QDB_PG<R>_PORT, QDB_PG<R>_SOCKET_DIR),
+# the first one as QDB_PG_*.
 start_postgres_releases() {
-  local release main=${PG_RELEASES[0]}
+  local release main=${PG_RELEASES[0]} port ports=() starts=() failed=0 i
   echo "$PASSWORD" > "$WORK/pgpass"
   chmod 644 "$WORK/pgpass"
-  for release in "${PG_RELEASES[@]}"; do start_postgres "$release"; done
+  for release in "${PG_RELEASES[@]}"; do
+    # A port not handed to a release before: none of them listens yet.
+    port=$(free_port)
+    while [[ " ${ports[*]} " == *" $port "* ]]; do port=$(free_port); done
+    ports+=("$port")
+    start_postgres "$release" "$port" &
+    starts+=($!)
+  done
+  for i in "${!PG_RELEASES[@]}"; do
+    wait "${starts[$i]}" || failed=1
+  done
+  [[ $failed -eq 0 ]] || { log "a PostgreSQL server did not start"; return 1; }
+  for i in "${!PG_RELEASES[@]}"; do
+    release=${PG_RELEASES[$i]}
+    export "QDB_PG${release}_PORT=${ports[$i]}" "QDB_PG${release}_SOCKET_DIR=$WORK/pg$release/sock"
+    log "PostgreSQL $(as_postgres "$WORK/pg$release/bin/postgres" --version | awk '{print $3}') on 127.0.0.1:${ports[$i]}"
+  done
   local port_var=QDB_PG${main}_PORT socket_var=QDB_PG${main}_SOCKET_DIR
   export QDB_PG_HOST=127.0.0.1 QDB_PG_PORT=${!port_var} QDB_PG_USER=qdb QDB_PG_PASSWORD=$PASSWORD
   export QDB_PG_DATABASE=qdbtest QDB_PG_SOCKET_DIR=${!socket_var}

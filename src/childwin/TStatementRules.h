@@ -51,6 +51,10 @@ class TStatementRules
     // savepoint, so the user knows the earlier work of the transaction is gone too.
     static constexpr const char* NoSavepointNote =
         "\nThe server could not set a savepoint: the whole open transaction was rolled back.";
+    // Added to the message of a failed or cancelled multi-statement run in a transaction of its
+    // own, so the user knows none of the statements that ran before are kept.
+    static constexpr const char* ScriptRolledBackNote =
+        "\nThe script's transaction was rolled back: none of its statements were kept.";
 
     // "Time: <whole seconds>.<milliseconds, three digits> sec"
     static AnsiString ElapsedText(std::int64_t milliseconds);

@@ -215,9 +215,13 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
     try {
         OnConnection([this] { Connection().StartTransaction(); });
         runAll();
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
+        // A lost session ended the transaction already; its error says so.
+        if (!Connection().InTransaction())
+            throw;
         RollbackQuietly();
-        throw;
+        EDatabaseError::RethrowWithMessage(error.what() +
+                                           AnsiString(TStatementRules::ScriptRolledBackNote));
     }
     return true;
 }

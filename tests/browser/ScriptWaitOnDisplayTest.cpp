@@ -1,6 +1,7 @@
 // A script run from the SQL editor waits for the server in one "Running..." box that counts
 // its statements ("Statement n of N"); Cancel stops the statement running and the ones after
-// it, and nothing of the script is kept. Run again once nothing holds it up, it runs whole.
+// it, and nothing of the script is kept, as the message says. Run again once nothing holds it
+// up, it runs whole.
 #include <gtest/gtest.h>
 
 #include <QLabel>
@@ -8,6 +9,7 @@
 
 #include "TablesServerFixture.h"
 #include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatementRules.h"
 #include "childwin/TSynEdit.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
@@ -88,6 +90,8 @@ TEST_P(ScriptWaitOnDisplay, TheBoxCountsTheStatementsAndCancelStopsTheScriptKeep
     reader.stop();
 
     ExpectCancelled(watch);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_TRUE(errors[0].ends_with(TStatementRules::ScriptRolledBackNote)) << errors[0];
     EXPECT_EQ(progress, "Statement 4 of 5");
     EXPECT_FALSE(connection->GetConnection()->InTransaction());
     EXPECT_EQ(RowsElsewhere("SELECT id FROM t_parent ORDER BY id"),

@@ -1,6 +1,8 @@
 // The run decisions against the servers that cannot run here (Oracle, SQL Server), through
 // the scripted driver: what is sent, in which transaction, and where errors are said to lie.
+#include <condition_variable>
 #include <gtest/gtest.h>
+#include <mutex>
 
 #include "childwin/TScriptedPrompt.h"
 #include "childwin/TStatementRules.h"
@@ -13,6 +15,7 @@
 #include "core/access/TQueryOracle.h"
 #include "editor/TStatementRunner.h"
 #include "support/TScriptedConnection.h"
+#include "support/TWaitWatch.h"
 
 namespace
 {
@@ -20,9 +23,10 @@ namespace
 class StatementRunnerScriptedTest : public ::testing::Test
 {
   protected:
-    void Bind(ConnectionType connectionType, ServerType serverType)
+    void
+    Bind(ConnectionType connectionType, ServerType serverType,
+         std::unique_ptr<TScriptedConnection> scripted = std::make_unique<TScriptedConnection>())
     {
-        auto scripted = std::make_unique<TScriptedConnection>();
         driver = scripted.get();
         component = std::make_unique<TCustomConnection>(std::move(scripted));
         managed.BindConnection(component.get(), {connectionType, serverType, "srv", "u", ""});
@@ -54,7 +58,58 @@ class StatementRunnerScriptedTest : public ::testing::Test
     std::pair<int, int> errorAt{0, 0};
 };
 
+// A server that finishes the statement it runs when asked to stop it (the request came too late
+// for it): a statement containing "waits" runs until that request comes.
+class TFinishingServer : public TScriptedConnection
+{
+  public:
+    void DoCancel() override
+    {
+        {
+            std::lock_guard lock(mutex_);
+            asked_ = true;
+        }
+        askedToStop_.notify_all();
+    }
+
+  protected:
+    std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) override
+    {
+        if (sql.find("waits") != AnsiString::npos) {
+            std::unique_lock lock(mutex_);
+            askedToStop_.wait(lock, [this] { return asked_; });
+        }
+        return TScriptedConnection::DoExecute(sql, params);
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable askedToStop_;
+    bool asked_ = false;
+};
+
 } // namespace
+
+TEST_F(StatementRunnerScriptedTest, AScriptCancelledBetweenTwoStatementsSaysNoneOfItWasKept)
+{
+    Bind(ctype::Oracle, stype::Oracle, std::make_unique<TFinishingServer>());
+    // The first statement changes a row: the rest run in one wait whose box counts them.
+    driver->OnContaining("insert a").Affects(1);
+    prompt.Answers = {true};
+    TWaitWatch watch(TStopBy::CancelButton);
+    try {
+        runner->Run("insert a;\ninsert b;\ninsert waits;\ninsert d;\ninsert e;", true);
+        ADD_FAILURE() << "the script ran to its end";
+    } catch (const Exception& error) {
+        EXPECT_EQ(error.Message(), "Cancelled before statement 4 of 5\nThe script's transaction "
+                                   "was rolled back: none of its statements were kept.");
+    }
+    watch.End();
+    EXPECT_TRUE(watch.BoxSeen);
+    EXPECT_EQ(driver->Texts(), (std::vector<AnsiString>{"insert a", "insert b", "insert waits"}));
+    EXPECT_EQ(driver->Events, (std::vector<AnsiString>{"connect", "start", "rollback"}));
+    EXPECT_FALSE(managed.Connection->InTransaction());
+}
 
 TEST_F(StatementRunnerScriptedTest, OracleErrorPositionAndRollbackOfTheRunsOwnTransaction)
 {
@@ -195,7 +250,13 @@ TEST_F(StatementRunnerScriptedTest, AFailedRunRaisesTheServersErrorWithItsType)
         const char* SqlState;
         std::pair<int, int> ErrorAt;
     } cases[] = {
-        {"own transaction", false, true, false, refused, "42000", {2, 8}},
+        {"own transaction",
+         false,
+         true,
+         false,
+         refused + TStatementRules::ScriptRolledBackNote,
+         "42000",
+         {2, 8}},
         {"user's transaction", true, true, false, refused, "42000", {2, 8}},
         {"user's transaction without savepoints",
          true,

@@ -7,7 +7,15 @@
 // server answers again the next statement runs. The server is stopped for this test's sessions
 // alone by a relay between the program and the server, paused at once or when the program sends
 // a given statement.
+//
+// The whole server host stopped and staying so (it answers no statement, no request to stop
+// one and no new session): Disconnect gives the window back all the same, the window closes,
+// and once the server answers again the next statement runs.
+#include <atomic>
+#include <condition_variable>
 #include <iostream>
+#include <mutex>
+#include <thread>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -67,6 +75,8 @@ struct TStoppedServer {
     const char* ManyRows;
     const char* SchemaList;
     const char* ColumnComment;
+    // What a session the program opens to read results on sends first, once connected.
+    const char* ReaderSetUp;
 };
 
 const TStoppedServer Servers[] = {
@@ -82,7 +92,8 @@ const TStoppedServer Servers[] = {
       "CREATE INDEX %1_t_label ON %1_t (\"select\")", "CREATE TABLE %1_d AS SELECT * FROM %1_t"},
      "select g.n, t.* from %1_t t cross join generate_series(1, 40000) as g(n) order by g.n, t.id",
      "FROM pg_namespace ORDER BY NSPNAME",
-     "COMMENT ON COLUMN"},
+     "COMMENT ON COLUMN",
+     "set_config('idle_in_transaction_session_timeout'"},
     {"MariaDB",
      TClientKind::MySQL,
      ctype::MySQL,
@@ -95,7 +106,8 @@ const TStoppedServer Servers[] = {
       "CREATE INDEX %1_t_label ON %1_t (`select`)", "CREATE TABLE %1_d AS SELECT * FROM %1_t"},
      "select g.seq, t.* from %1_t t cross join seq_1_to_40000 g order by g.seq, t.id",
      "show databases",
-     "ALTER TABLE"},
+     "ALTER TABLE",
+     "SET SESSION net_write_timeout"},
 };
 
 void PrintTo(const TStoppedServer& server, std::ostream* out)
@@ -215,6 +227,18 @@ class StoppedServerOnDisplay
         QAbstractItemView* list = box->view();
         ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
         ScreenClick::ClickItem(list, box->model()->index(box->findText(other), 0));
+    }
+
+    // A result read on a session of its own has the program open the next such session once
+    // its first rows are in: the server stops as that session is set up (after the statement
+    // was sent), so the next statement waits for it.
+    void StopWhileTheNextSessionOpens()
+    {
+        relay->PauseAt(Server().ReaderSetUp, "opens_next");
+        const QString statement = QString("select * from (%1) as opens_next")
+                                      .arg(QString::fromStdString(Filled(Server().ManyRows)));
+        ASSERT_NE(RunInEditor(statement), "still running");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return relay->Paused(); }, LoadedMs));
     }
 
     void ConnectAgain() { ChooseFromMainMenu("mnuStandard", "actConnect"); }
@@ -477,6 +501,62 @@ void PrintTo(const TStoppedCall& call, std::ostream* out)
     *out << call.Name;
 }
 
+// Resumes the relay once the time is up, should the program still wait for the stopped server
+// then: a wait that needs the server to go on fails the test instead of hanging it.
+class TResumeWhenStuck
+{
+  public:
+    TResumeWhenStuck(TPausingProxy& relay, int ms)
+        : thread_([this, &relay, ms] {
+              std::unique_lock lock(mutex_);
+              if (!over_.wait_for(lock, std::chrono::milliseconds(ms), [this] { return done_; })) {
+                  Stuck = true;
+                  relay.Resume();
+              }
+          })
+    {
+    }
+    ~TResumeWhenStuck()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            done_ = true;
+        }
+        over_.notify_all();
+        thread_.join();
+    }
+    TResumeWhenStuck(const TResumeWhenStuck&) = delete;
+    TResumeWhenStuck& operator=(const TResumeWhenStuck&) = delete;
+
+    std::atomic<bool> Stuck = false;
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable over_;
+    bool done_ = false;
+    std::thread thread_;
+};
+
+class StoppedHostOnDisplay : public StoppedServerOnDisplay
+{
+};
+
+// A new statement (read on a session of its own, which stands or is still being opened) and
+// more rows of an open result.
+const TStoppedCall HostCalls[] = {
+    {"NextStatement", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
+     &StoppedServerOnDisplay::RunNextStatement},
+    {"NextStatementWhileItsSessionOpens", &StoppedServerOnDisplay::StopWhileTheNextSessionOpens,
+     AtOnce, &StoppedServerOnDisplay::RunNextStatement},
+    {"MoreRows", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
+     &StoppedServerOnDisplay::ReadMoreRows},
+};
+
+std::string CaseName(const ::testing::TestParamInfo<StoppedServerOnDisplay::ParamType>& info)
+{
+    return std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
+}
+
 } // namespace
 
 TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
@@ -535,10 +615,65 @@ TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
         << ::testing::PrintToString(boxes);
 }
 
+TEST_P(StoppedHostOnDisplay, DisconnectAndCloseGiveTheWindowBackWhileTheServerStaysStopped)
+{
+    const TStoppedCall& call = std::get<1>(GetParam());
+    QDB_NEED(params, Server().Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
+                                                              : TestServers::MariaDB());
+    ASSERT_NO_FATAL_FAILURE(CreateFixture(params));
+    relay = std::make_unique<TPausingProxy>(params.Server, params.Port);
+    Start();
+    form->resize(1280, 800);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    // A session being opened when the server stops gives up once its time is up.
+    ShortConnectTimeout();
+    ConnectAction = [&] { Connect(params); };
+    ASSERT_NO_FATAL_FAILURE(ChooseFromMainMenu("mnuStandard", "actConnect"));
+    ASSERT_NO_FATAL_FAILURE(OpenResult());
+    ASSERT_NO_FATAL_FAILURE((this->*call.Prepare)());
+
+    relay->Pause();
+    {
+        TResumeWhenStuck watchdog(*relay, LoadedMs);
+        QElapsedTimer disconnected;
+        actionStarted.start();
+        {
+            TStoppedWatch watch(actionStarted, [&] { disconnected.start(); });
+            ASSERT_NO_FATAL_FAILURE((this->*call.Act)());
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return watch.Disconnects > 0 && !TStatementWait::Running(); }, 2 * LoadedMs))
+                << "boxes " << watch.Boxes << ", disconnects " << watch.Disconnects;
+        }
+        std::cout << "[ back     ] " << Server().Name << " " << call.Name << ": "
+                  << disconnected.elapsed() << " ms after Disconnect\n";
+        EXPECT_FALSE(watchdog.Stuck) << "the wait ended only once the server answered again";
+        EXPECT_FALSE(ShownRunningBox());
+
+        // The user closes the window whose statement was broken off.
+        const QPointer<T_ChildSQL> closing = editor;
+        form->findChild<QAction*>("WindowCloseAllAct")->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return closing.isNull(); }, 2 * LoadedMs));
+        EXPECT_FALSE(watchdog.Stuck) << "the window closed only once the server answered again";
+    }
+    relay->Resume();
+
+    if (!QApplication::activeWindow())
+        QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    editor = Open<T_ChildSQL>("actSQL");
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(RunInEditor("select 'alive' as \"Order\"").toStdString(), "alive")
+        << ::testing::PrintToString(boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StoppedHostOnDisplay,
+                         ::testing::Combine(::testing::ValuesIn(Servers),
+                                            ::testing::ValuesIn(HostCalls)),
+                         CaseName);
+
 INSTANTIATE_TEST_SUITE_P(Servers, StoppedServerOnDisplay,
                          ::testing::Combine(::testing::ValuesIn(Servers),
                                             ::testing::ValuesIn(Calls)),
-                         [](const auto& info) {
-                             return std::string(std::get<0>(info.param).Name) + "_" +
-                                    std::get<1>(info.param).Name;
-                         });
+                         CaseName);

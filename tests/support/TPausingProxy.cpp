@@ -168,10 +168,11 @@ void TPausingProxy::Pause()
     Wake();
 }
 
-void TPausingProxy::PauseAt(const std::string& text)
+void TPausingProxy::PauseAt(const std::string& text, const std::string& after)
 {
     std::lock_guard lock(triggerMutex_);
-    trigger_ = text;
+    trigger_ = after.empty() ? text : after;
+    nextTrigger_ = after.empty() ? std::string() : text;
 }
 
 void TPausingProxy::Resume()
@@ -179,6 +180,7 @@ void TPausingProxy::Resume()
     {
         std::lock_guard lock(triggerMutex_);
         trigger_.clear();
+        nextTrigger_.clear();
     }
     paused_ = false;
     Wake();
@@ -193,8 +195,8 @@ std::string TPausingProxy::Trigger()
 void TPausingProxy::Triggered()
 {
     std::lock_guard lock(triggerMutex_);
-    trigger_.clear();
-    paused_ = true;
+    trigger_ = std::exchange(nextTrigger_, std::string());
+    paused_ = trigger_.empty();
 }
 
 void TPausingProxy::Wake()
@@ -235,14 +237,13 @@ void TPausingProxy::Serve()
                 sessions.push_back(std::make_unique<TSession>(client.Release(), server.Release()));
             }
         }
-        const std::string trigger = Trigger();
         for (std::size_t i = 2; i < fds.size() && !paused_; ++i) {
             if (!fds[i].revents)
                 continue;
             TFlow& flow = *flows[i];
             if (!flow.Held.empty())
                 WriteFlow(flow);
-            else if (ReadFlow(flow, flow.FromClient ? trigger : std::string()))
+            else if (ReadFlow(flow, flow.FromClient ? Trigger() : std::string()))
                 Triggered();
         }
         std::erase_if(sessions, [](const auto& session) { return session->Over(); });

@@ -22,8 +22,10 @@ class TPausingProxy
     int Port() const { return port_; }
     void Pause();
     // Pauses as soon as a client sends the text (a statement's words), before the server
-    // gets it: the server stops at one call of a command that makes several.
-    void PauseAt(const std::string& text);
+    // gets it: the server stops at one call of a command that makes several. Given after, only
+    // once some client has sent that first (a text that comes again and again stops the server
+    // at one of its later comings).
+    void PauseAt(const std::string& text, const std::string& after = {});
     void Resume();
     bool Paused() const { return paused_; }
     // Sessions open through the relay now.
@@ -45,5 +47,6 @@ class TPausingProxy
     std::atomic<int> sessions_ = 0;
     std::mutex triggerMutex_;
     std::string trigger_;
+    std::string nextTrigger_;
     std::thread thread_;
 };

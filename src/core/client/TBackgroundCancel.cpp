@@ -1,38 +1,32 @@
 #include "core/client/TBackgroundCancel.h"
 
 #include <exception>
-
-TBackgroundCancel::~TBackgroundCancel()
-{
-    if (thread_.joinable())
-        thread_.join();
-}
+#include <thread>
 
 void TBackgroundCancel::Start(std::function<void()> request)
 {
-    std::lock_guard lock(mutex_);
-    if (onItsWay_)
+    std::lock_guard lock(state_->Mutex);
+    if (state_->OnItsWay)
         return;
-    // The last request has ended: its thread only needs to be joined.
-    if (thread_.joinable())
-        thread_.join();
-    onItsWay_ = true;
-    failure_.clear();
-    thread_ = std::thread([this, request = std::move(request)] {
+    // The thread takes the lock only once this call has let it go.
+    std::thread thread([state = state_, request = std::move(request)] {
         AnsiString failure;
         try {
             request();
         } catch (const std::exception& e) {
             failure = e.what();
         }
-        std::lock_guard done(mutex_);
-        failure_ = failure;
-        onItsWay_ = false;
+        std::lock_guard done(state->Mutex);
+        state->Failure = failure;
+        state->OnItsWay = false;
     });
+    state_->OnItsWay = true;
+    state_->Failure.clear();
+    thread.detach();
 }
 
 AnsiString TBackgroundCancel::Failure()
 {
-    std::lock_guard lock(mutex_);
-    return failure_;
+    std::lock_guard lock(state_->Mutex);
+    return state_->Failure;
 }

@@ -1,30 +1,33 @@
 #pragma once
 
 #include <functional>
+#include <memory>
 #include <mutex>
-#include <thread>
 
 #include "core/AnsiString.h"
 
 // A request to stop a running statement, sent on a thread of its own: sending it may mean a new
-// session with a slow server, which the caller (the window's thread) must not wait for. One
-// request at a time; a second one while the first is on its way adds nothing.
+// session with a slow server, or one that never answers (a stopped host takes the request and
+// says nothing), which neither the caller (the window's thread) nor the end of the connection
+// waits for. One request at a time; a second one while the first is on its way adds nothing.
+// The request must own what it uses: it may outlive the object that started it.
 class TBackgroundCancel
 {
   public:
     TBackgroundCancel() = default;
-    // Waits for a request still on its way.
-    ~TBackgroundCancel();
     TBackgroundCancel(const TBackgroundCancel&) = delete;
     TBackgroundCancel& operator=(const TBackgroundCancel&) = delete;
 
     void Start(std::function<void()> request);
-    // Why the last request could not be made; empty when it was.
+    // Why the last request could not be made; empty when it was (or is still on its way).
     AnsiString Failure();
 
   private:
-    std::mutex mutex_;
-    std::thread thread_;
-    bool onItsWay_ = false;
-    AnsiString failure_;
+    // Shared with the request's thread, which ends on its own once its server answered.
+    struct TState {
+        std::mutex Mutex;
+        bool OnItsWay = false;
+        AnsiString Failure;
+    };
+    std::shared_ptr<TState> state_ = std::make_shared<TState>();
 };

@@ -63,7 +63,7 @@ bool TClientConnection::Connected() const
 
 void TClientConnection::EnsureConnected()
 {
-    if (!DoConnected()) {
+    if (!DoConnected() || (!DoInTransaction() && DoEndedWhileIdle())) {
         version_.reset();
         DoConnect();
     }

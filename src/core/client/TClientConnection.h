@@ -99,6 +99,10 @@ class TClientConnection
     virtual void DoConnect() = 0;
     virtual void DoDisconnect() = 0;
     virtual bool DoConnected() const = 0;
+    // Whether the server ended the open session while it was idle (a restart, an
+    // administrator): asked before a call outside a transaction, which then runs on a new
+    // session, as nothing of the old one is lost. Drivers that cannot tell say false.
+    virtual bool DoEndedWhileIdle() { return false; }
     virtual bool DoInTransaction() = 0;
     virtual void DoStartTransaction() = 0;
     virtual void DoCommit() = 0;
@@ -122,8 +126,8 @@ class TClientConnection
     // first in every call.
     virtual void DoSettle() {}
     // Breaks off the session from another thread: the socket is shut, so a call waiting for a
-    // server that does not answer ends with the connection lost. Drivers that cannot, do
-    // nothing.
+    // server that does not answer ends with the connection lost, and so does one waiting for a
+    // session of the connection's own to be opened. Drivers that cannot, do nothing.
     virtual void DoAbort() {}
     // A driver whose cancel or abort uses parts of its own withdraws them in its destructor,
     // before those parts go.

@@ -153,12 +153,11 @@ TMyConnection::~TMyConnection()
     DoDisconnect();
 }
 
-TMyHandle TMyConnection::OpenSession() const
+TMyHandle TMyConnection::OpenSession(const TConnectParams& params)
 {
     TMyHandle session{mysql_init(nullptr)};
     if (!session)
         throw EDatabaseError("Not enough memory to start a MySQL session");
-    const TConnectParams& params = Params();
     const unsigned int noClientFiles = 0;
     mysql_options(session.get(), MYSQL_SET_CHARSET_NAME, "utf8mb4");
     mysql_options(session.get(), MYSQL_OPT_LOCAL_INFILE, &noClientFiles);
@@ -197,7 +196,7 @@ void TMyConnection::LiftReadTimeout(MYSQL* session)
 void TMyConnection::DoConnect()
 {
     DoDisconnect();
-    TMyHandle session = OpenSession();
+    TMyHandle session = OpenSession(Params());
     LiftReadTimeout(session.get());
     if (mysql_autocommit(session.get(), 1) != 0)
         throw MyError(session.get());
@@ -226,15 +225,19 @@ void TMyConnection::DoDisconnect()
 
 void TMyConnection::DoAbort()
 {
-    std::lock_guard lock(socketMutex_);
-    if (socket_ < 0)
-        return;
-    // The session's end reaches the server as a reset: a server sending rows nobody reads any
-    // more, its buffers full, would otherwise go on holding the statement and its tables' locks
-    // for minutes.
-    const linger abortive{1, 0};
-    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
-    ::shutdown(socket_, SHUT_RDWR);
+    {
+        std::lock_guard lock(socketMutex_);
+        if (socket_ >= 0) {
+            // The session's end reaches the server as a reset: a server sending rows nobody
+            // reads any more, its buffers full, would otherwise go on holding the statement and
+            // its tables' locks for minutes.
+            const linger abortive{1, 0};
+            ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+            ::shutdown(socket_, SHUT_RDWR);
+        }
+    }
+    // A result about to be read on a session of its own may wait for that session's connect.
+    spare_->GiveUpWaiting();
 }
 
 // The library drops its link to the server when it finds the session gone, whichever call
@@ -481,9 +484,10 @@ void TMyConnection::DoCancel()
     const unsigned long threadId = threadId_;
     if (threadId == 0)
         return;
-    // A new session with a slow server takes up to the connect timeout.
-    canceller_.Start([this, threadId] {
-        const TMyHandle killer = OpenSession();
+    // A new session with a slow server takes up to the connect timeout; the request may
+    // outlive this connection.
+    canceller_.Start([params = Params(), threadId] {
+        const TMyHandle killer = OpenSession(params);
         const AnsiString sql = "KILL QUERY " + std::to_string(threadId);
         if (mysql_real_query(killer.get(), sql.data(), sql.size()) != 0)
             throw MyError(killer.get());

@@ -58,8 +58,8 @@ class TMyConnection : public TClientConnection
         std::vector<TValue> Values;
     };
 
-    // A new session with this connection's parameters.
-    TMyHandle OpenSession() const;
+    // A new session with the given parameters (a connection's own).
+    static TMyHandle OpenSession(const TConnectParams& params);
     static void LiftReadTimeout(MYSQL* session);
     // The session, ready for a new command: a cursor still open on it is discarded.
     MYSQL* Ready();

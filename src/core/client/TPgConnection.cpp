@@ -213,9 +213,13 @@ void TPgConnection::DoCancel()
 
 void TPgConnection::DoAbort()
 {
-    std::lock_guard lock(socketMutex_);
-    if (socket_ >= 0)
-        ::shutdown(socket_, SHUT_RDWR);
+    {
+        std::lock_guard lock(socketMutex_);
+        if (socket_ >= 0)
+            ::shutdown(socket_, SHUT_RDWR);
+    }
+    // A result about to be read on a session of its own may wait for that session's connect.
+    spare_->GiveUpWaiting();
 }
 
 void TPgConnection::DoConnect()
@@ -237,7 +241,8 @@ void TPgConnection::DoConnect()
     if (params.ConnectTimeout > 0)
         pairs.emplace_back("connect_timeout", std::to_string(params.ConnectTimeout));
     pairs.insert(pairs.end(), params.Options.begin(), params.Options.end());
-    // Last, so no option can change it: every text the cursors hand out is UTF-8.
+    // Last, so no option can change it: every text the cursors hand out is UTF-8 (a
+    // SQL_ASCII database's bytes are made UTF-8 as Latin-1 by the driver).
     pairs.emplace_back("client_encoding", "UTF8");
 
     std::vector<const char*> keywords;
@@ -257,8 +262,13 @@ void TPgConnection::DoConnect()
         throw EDatabaseError("Out of memory while connecting to the server");
     if (PQstatus(conn.get()) != CONNECTION_OK)
         throw deadline.Failure(EDatabaseError(TrimmedEnd(PQerrorMessage(conn.get()))));
+    const char* encoding = PQparameterStatus(conn.get(), "server_encoding");
+    // The server refuses to send a SQL_ASCII database's bytes as UTF-8 when they are none.
+    const bool unchecked = encoding && AnsiString(encoding) == "SQL_ASCII";
     const PgSupport::ResultPtr setup(
-        PQexec(conn.get(), "SET DateStyle = ISO; SET bytea_output = hex"));
+        PQexec(conn.get(), unchecked ? "SET DateStyle = ISO; SET bytea_output = hex; "
+                                       "SET client_encoding = SQL_ASCII"
+                                     : "SET DateStyle = ISO; SET bytea_output = hex"));
     if (PQresultStatus(setup.get()) != PGRES_COMMAND_OK)
         throw PgSupport::ErrorOf(conn.get(), setup.get(), {});
 
@@ -307,6 +317,21 @@ void TPgConnection::Close()
 bool TPgConnection::DoConnected() const
 {
     return conn_ && PQstatus(conn_.get()) == CONNECTION_OK;
+}
+
+// An idle session hears from its server only as the server ends it, or with a notice: what
+// came is read, and the session's state tells which. A result still being read is no idle.
+bool TPgConnection::DoEndedWhileIdle()
+{
+    {
+        std::lock_guard lock(abandonedMutex_);
+        if (activeCursor_ || streamAbandoned_)
+            return false;
+    }
+    if (TSpareSession::Quiet(PQsocket(conn_.get())))
+        return false;
+    PQconsumeInput(conn_.get());
+    return PQstatus(conn_.get()) == CONNECTION_BAD;
 }
 
 bool TPgConnection::DoInTransaction()
@@ -376,7 +401,8 @@ const TPgConnection::SessionState& TPgConnection::State()
 {
     if (!state_ || state_->Session != session_ || state_->Commands != commandsSent_) {
         const PgSupport::ResultPtr read = Complete(SessionStateSql, {}, false);
-        state_ = SessionState{session_, commandsSent_, PQgetvalue(read.get(), 0, 0),
+        state_ = SessionState{session_, commandsSent_,
+                              PgSupport::FromServer(conn_.get(), PQgetvalue(read.get(), 0, 0)),
                               AnsiString(PQgetvalue(read.get(), 0, 1)) == "t"};
     }
     return *state_;
@@ -483,15 +509,22 @@ PgSupport::ResultPtr TPgConnection::Pipelined(const std::vector<Command>& comman
 {
     done = 0;
     DiscardActiveCursor();
+    // Made the session's first: a text it cannot carry is refused before the pipeline opens.
+    std::vector<AnsiString> texts;
+    std::vector<PgSupport::ParamArrays> arrays;
+    texts.reserve(commands.size());
+    arrays.reserve(commands.size());
+    for (const Command& command : commands) {
+        texts.push_back(PgSupport::ToServer(conn_.get(), command.Sql));
+        arrays.emplace_back(conn_.get(), command.Params);
+    }
     ++commandsSent_;
     if (!PQenterPipelineMode(conn_.get()))
         throw CommandFailed(nullptr, {});
-    for (const Command& command : commands) {
-        const PgSupport::ParamArrays arrays(command.Params);
-        if (!PQsendQueryParams(conn_.get(), command.Sql.c_str(), arrays.Count(), arrays.Types(),
-                               arrays.Values(), arrays.Lengths(), arrays.Formats(), 0))
-            throw CommandFailed(nullptr, command.Sql);
-    }
+    for (std::size_t i = 0; i < commands.size(); ++i)
+        if (!PQsendQueryParams(conn_.get(), texts[i].c_str(), arrays[i].Count(), arrays[i].Types(),
+                               arrays[i].Values(), arrays[i].Lengths(), arrays[i].Formats(), 0))
+            throw CommandFailed(nullptr, commands[i].Sql);
     if (!PQpipelineSync(conn_.get()))
         throw CommandFailed(nullptr, {});
     // Each command's results end with a null; after the first failure the server skips the
@@ -547,7 +580,7 @@ std::unique_ptr<TClientCursor> TPgConnection::PagedCursor(const AnsiString& name
                                                           PgSupport::ResultPtr first)
 {
     return std::make_unique<TPgPagedCursor>(*this, Lifetime(), name, session_, PageRows,
-                                            std::move(first));
+                                            PgSupport::TalksLatin1(conn_.get()), std::move(first));
 }
 
 // A cursor that the end of its transaction closed is looked up first: fetching or closing it
@@ -612,9 +645,10 @@ void TPgConnection::Send(const AnsiString& sql, const std::vector<TValue>& param
     DiscardActiveCursor();
     ++commandsSent_;
     inTransactionAtStart_ = DoInTransaction();
-    const PgSupport::ParamArrays arrays(params, types);
-    if (!PQsendQueryParams(conn_.get(), sql.c_str(), arrays.Count(), arrays.Types(),
-                           arrays.Values(), arrays.Lengths(), arrays.Formats(), 0))
+    const PgSupport::ParamArrays arrays(conn_.get(), params, types);
+    if (!PQsendQueryParams(conn_.get(), PgSupport::ToServer(conn_.get(), sql).c_str(),
+                           arrays.Count(), arrays.Types(), arrays.Values(), arrays.Lengths(),
+                           arrays.Formats(), 0))
         throw CommandFailed(nullptr, sql);
     if (singleRow)
         PQsetSingleRowMode(conn_.get());
@@ -664,7 +698,7 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenTyped(const AnsiString& sql,
     PgSupport::DrainResults(conn_.get());
     SetRowsAffected(PgSupport::RowsAffectedOf(first.get()));
     CommandEnded();
-    return std::make_unique<TPgCursor>(std::move(first));
+    return std::make_unique<TPgCursor>(std::move(first), PgSupport::TalksLatin1(conn_.get()));
 }
 
 void TPgConnection::CursorEnded(std::int64_t rowsAffected)

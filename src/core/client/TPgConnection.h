@@ -41,6 +41,7 @@ class TPgConnection : public TClientConnection
     void DoConnect() override;
     void DoDisconnect() override;
     bool DoConnected() const override;
+    bool DoEndedWhileIdle() override;
     bool DoInTransaction() override;
     void DoStartTransaction() override;
     void DoCommit() override;

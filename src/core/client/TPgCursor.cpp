@@ -1,5 +1,6 @@
 #include "core/client/TPgCursor.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "core/client/TPgConnection.h"
@@ -7,11 +8,11 @@
 namespace
 {
 
-std::vector<TColumnInfo> ColumnsOf(const PGresult* result)
+std::vector<TColumnInfo> ColumnsOf(const PGresult* result, bool latin1)
 {
     std::vector<TColumnInfo> columns;
     for (int i = 0; i < PQnfields(result); ++i)
-        columns.push_back(PgSupport::ColumnOf(result, i));
+        columns.push_back(PgSupport::ColumnOf(result, i, latin1));
     return columns;
 }
 
@@ -19,12 +20,12 @@ std::vector<TColumnInfo> ColumnsOf(const PGresult* result)
 
 TPgCursor::TPgCursor(TPgConnection& owner, PGconn* conn, PgSupport::ResultPtr first, AnsiString sql)
     : owner_(&owner), conn_(conn), sql_(std::move(sql)), result_(std::move(first)),
-      columns_(ColumnsOf(result_.get()))
+      latin1_(PgSupport::TalksLatin1(conn)), columns_(ColumnsOf(result_.get(), latin1_))
 {
 }
 
-TPgCursor::TPgCursor(PgSupport::ResultPtr last)
-    : result_(std::move(last)), columns_(ColumnsOf(result_.get()))
+TPgCursor::TPgCursor(PgSupport::ResultPtr last, bool latin1)
+    : result_(std::move(last)), latin1_(latin1), columns_(ColumnsOf(result_.get(), latin1_))
 {
 }
 
@@ -91,25 +92,32 @@ void TPgCursor::FillRow(std::vector<TCellRef>& row)
     const PGresult* result = result_.get();
     const int count = static_cast<int>(columns_.size());
     row.assign(count, TCellRef{});
-    // Binary cells are decoded first: appending may move the buffer, so pointers come after.
+    // Binary cells and texts made UTF-8 are decoded first: appending may move the buffer, so
+    // pointers come after.
     scratch_.clear();
-    blobSpans_.assign(count, {0, 0});
+    scratchSpans_.assign(count, {});
     for (int i = 0; i < count; ++i) {
-        if (columns_[i].Type != ftBlob || PQgetisnull(result, rowIndex_, i))
+        if (PQgetisnull(result, rowIndex_, i))
             continue;
+        const char* value = PQgetvalue(result, rowIndex_, i);
+        const auto length = static_cast<std::size_t>(PQgetlength(result, rowIndex_, i));
         const std::size_t start = scratch_.size();
-        PgSupport::AppendBytea(PQgetvalue(result, rowIndex_, i), PQgetlength(result, rowIndex_, i),
-                               scratch_);
-        blobSpans_[i] = {start, scratch_.size() - start};
+        if (columns_[i].Type == ftBlob)
+            PgSupport::AppendBytea(value, length, scratch_);
+        else if (latin1_ && std::any_of(value, value + length, [](char c) { return c & 0x80; }))
+            scratch_ += PgSupport::FromServer(true, value, length);
+        else
+            continue;
+        scratchSpans_[i] = {{start, scratch_.size() - start}};
     }
     for (int i = 0; i < count; ++i) {
         TCellRef& cell = row[i];
         cell.IsNull = PQgetisnull(result, rowIndex_, i);
         if (cell.IsNull)
             continue;
-        if (columns_[i].Type == ftBlob) {
-            cell.Data = scratch_.data() + blobSpans_[i].first;
-            cell.Size = static_cast<std::uint32_t>(blobSpans_[i].second);
+        if (const auto& span = scratchSpans_[i]) {
+            cell.Data = scratch_.data() + span->first;
+            cell.Size = static_cast<std::uint32_t>(span->second);
         } else {
             cell.Data = PQgetvalue(result, rowIndex_, i);
             cell.Size = static_cast<std::uint32_t>(PQgetlength(result, rowIndex_, i));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -9,15 +10,16 @@
 class TPgConnection;
 
 // The rows of one PostgreSQL statement, read in single-row mode: the connection holds one
-// row at a time, and the cells point into that row's result (binary cells into the
-// cursor's scratch buffer).
+// row at a time, and the cells point into that row's result (binary cells, and texts of a
+// SQL_ASCII database made UTF-8, into the cursor's scratch buffer).
 class TPgCursor : public TClientCursor
 {
   public:
     // A cursor still reading from owner's connection; first is the statement's first row.
     TPgCursor(TPgConnection& owner, PGconn* conn, PgSupport::ResultPtr first, AnsiString sql);
-    // A cursor whose statement has ended already; last is its final result.
-    explicit TPgCursor(PgSupport::ResultPtr last);
+    // A cursor whose statement has ended already; last is its final result, its texts Latin-1
+    // when latin1.
+    TPgCursor(PgSupport::ResultPtr last, bool latin1);
     ~TPgCursor() override;
 
     const std::vector<TColumnInfo>& Columns() const override { return columns_; }
@@ -42,7 +44,9 @@ class TPgCursor : public TClientCursor
     int rowIndex_ = -1;
     std::int64_t rowsAffected_ = 0;
     bool discarded_ = false;
+    bool latin1_;
     std::vector<TColumnInfo> columns_;
     std::string scratch_;
-    std::vector<std::pair<std::size_t, std::size_t>> blobSpans_; // offset, size in scratch_
+    // Offset and size in scratch_ of the cells decoded there.
+    std::vector<std::optional<std::pair<std::size_t, std::size_t>>> scratchSpans_;
 };

@@ -14,6 +14,7 @@ CLIENT_ENTRY_POINT(PgClient, char*, PQcmdStatus, PGresult*)
 CLIENT_ENTRY_POINT(PgClient, char*, PQcmdTuples, PGresult*)
 CLIENT_ENTRY_POINT(PgClient, PGconn*, PQconnectdbParams, const char* const*, const char* const*,
                    int)
+CLIENT_ENTRY_POINT(PgClient, int, PQconsumeInput, PGconn*)
 CLIENT_ENTRY_POINT(PgClient, int, PQenterPipelineMode, PGconn*)
 CLIENT_ENTRY_POINT(PgClient, char*, PQerrorMessage, const PGconn*)
 CLIENT_ENTRY_POINT(PgClient, char*, PQescapeIdentifier, PGconn*, const char*, size_t)

@@ -5,11 +5,11 @@
 #include "core/client/TPgConnection.h"
 
 TPgPagedCursor::TPgPagedCursor(TPgConnection& owner, std::weak_ptr<const void> lifetime,
-                               AnsiString name, std::uint64_t session, int pageRows,
+                               AnsiString name, std::uint64_t session, int pageRows, bool latin1,
                                PgSupport::ResultPtr first)
     : owner_(owner), lifetime_(std::move(lifetime)), name_(std::move(name)), session_(session),
-      pageRows_(pageRows), lastPage_(PQntuples(first.get()) < pageRows),
-      page_(std::make_unique<TPgCursor>(std::move(first)))
+      pageRows_(pageRows), latin1_(latin1), lastPage_(PQntuples(first.get()) < pageRows),
+      page_(std::make_unique<TPgCursor>(std::move(first), latin1_))
 {
 }
 
@@ -42,7 +42,7 @@ void TPgPagedCursor::Turn(PgSupport::ResultPtr page)
 {
     const int rows = PQntuples(page.get());
     lastPage_ = rows < pageRows_;
-    page_ = std::make_unique<TPgCursor>(std::move(page));
+    page_ = std::make_unique<TPgCursor>(std::move(page), latin1_);
     if (rows == 0)
         End();
 }

@@ -13,9 +13,9 @@ class TPgPagedCursor : public TClientCursor
 {
   public:
     // name is the declared cursor of owner's session session, fetched pageRows at a time;
-    // first is its first page; lifetime expires with owner.
+    // first is its first page; lifetime expires with owner. Its texts are Latin-1 when latin1.
     TPgPagedCursor(TPgConnection& owner, std::weak_ptr<const void> lifetime, AnsiString name,
-                   std::uint64_t session, int pageRows, PgSupport::ResultPtr first);
+                   std::uint64_t session, int pageRows, bool latin1, PgSupport::ResultPtr first);
     ~TPgPagedCursor() override;
 
     const std::vector<TColumnInfo>& Columns() const override { return page_->Columns(); }
@@ -30,6 +30,7 @@ class TPgPagedCursor : public TClientCursor
     AnsiString name_;
     std::uint64_t session_;
     int pageRows_;
+    bool latin1_;
     bool lastPage_; // the page read holds the last rows
     std::unique_ptr<TPgCursor> page_;
     bool ended_ = false;

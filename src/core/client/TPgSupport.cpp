@@ -1,6 +1,11 @@
 #include "core/client/TPgSupport.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <string_view>
+
+#include "core/text/TextRoutines.h"
 
 namespace PgSupport
 {
@@ -72,8 +77,38 @@ AnsiString MessageOf(PGconn* conn, const PGresult* result)
 
 } // namespace
 
-ParamArrays::ParamArrays(const std::vector<TValue>& params, const std::vector<Oid>& types)
+bool TalksLatin1(const PGconn* conn)
 {
+    const char* encoding = PQparameterStatus(conn, "client_encoding");
+    return encoding && std::string_view(encoding) == "SQL_ASCII";
+}
+
+AnsiString FromServer(const PGconn* conn, const char* text)
+{
+    return FromServer(TalksLatin1(conn), text, std::strlen(text));
+}
+
+AnsiString FromServer(bool latin1, const char* text, std::size_t length)
+{
+    return latin1 ? Latin1ToUtf8({text, length}) : AnsiString(text, length);
+}
+
+AnsiString ToServer(const PGconn* conn, const AnsiString& text)
+{
+    if (!TalksLatin1(conn))
+        return text;
+    std::optional<AnsiString> latin1 = Utf8ToLatin1(text);
+    if (!latin1)
+        throw EDatabaseError("The database's encoding is SQL_ASCII, read and written as Latin-1: "
+                             "a character beyond Latin-1 cannot be sent to it");
+    return *std::move(latin1);
+}
+
+ParamArrays::ParamArrays(const PGconn* conn, const std::vector<TValue>& params,
+                         const std::vector<Oid>& types)
+{
+    // The values point into texts_: it must not grow after the first.
+    texts_.reserve(params.size());
     for (std::size_t i = 0; i < params.size(); ++i) {
         const TValue& value = params[i];
         const bool binary = value.Type == ftBlob;
@@ -81,8 +116,10 @@ ParamArrays::ParamArrays(const std::vector<TValue>& params, const std::vector<Oi
         if (binary && type == 0)
             type = ByteaOid;
         types_.push_back(type);
-        values_.push_back(value.IsNull ? nullptr : value.Text.c_str());
-        lengths_.push_back(static_cast<int>(value.Text.size()));
+        const AnsiString& text =
+            binary || value.IsNull ? value.Text : texts_.emplace_back(ToServer(conn, value.Text));
+        values_.push_back(value.IsNull ? nullptr : text.c_str());
+        lengths_.push_back(static_cast<int>(text.size()));
         formats_.push_back(binary ? 1 : 0);
     }
 }
@@ -147,7 +184,9 @@ void LineColumnAt(const AnsiString& text, int position, int& line, int& column)
 EDatabaseError ErrorOf(PGconn* conn, const PGresult* result, const AnsiString& sql)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
-    EDatabaseError error(MessageOf(conn, result), state ? state : "");
+    const AnsiString message = MessageOf(conn, result);
+    EDatabaseError error(FromServer(TalksLatin1(conn), message.data(), message.size()),
+                         state ? state : "");
     const char* position =
         result ? PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION) : nullptr;
     if (position)
@@ -228,10 +267,11 @@ Oid TypeOidOf(TFieldType type)
     return 0; // the server infers the type from where the parameter stands
 }
 
-TColumnInfo ColumnOf(const PGresult* result, int column)
+TColumnInfo ColumnOf(const PGresult* result, int column, bool latin1)
 {
     TColumnInfo info;
-    info.Name = PQfname(result, column);
+    const char* name = PQfname(result, column);
+    info.Name = FromServer(latin1, name, std::strlen(name));
     const Oid type = PQftype(result, column);
     const int modifier = PQfmod(result, column) - TypmodHeader;
     info.Type = FieldTypeOf(type);

@@ -50,10 +50,36 @@ TSpareSession::~TSpareSession()
     Close();
 }
 
+void TSpareSession::TClaim::End()
+{
+    {
+        std::lock_guard lock(Mutex);
+        Ended = true;
+    }
+    Changed.notify_all();
+}
+
+void TSpareSession::TClaim::GiveUp()
+{
+    {
+        std::lock_guard lock(Mutex);
+        GivenUp = true;
+    }
+    Changed.notify_all();
+}
+
+bool TSpareSession::TClaim::WaitEnded()
+{
+    std::unique_lock lock(Mutex);
+    Changed.wait(lock, [this] { return Ended || GivenUp; });
+    return Ended;
+}
+
 void TSpareSession::Prepare()
 {
     std::lock_guard lock(mutex_);
     keeping_ = true;
+    givingUp_ = false;
     PrepareLocked();
 }
 
@@ -63,6 +89,11 @@ void TSpareSession::PrepareLocked()
         return;
     auto claim = std::make_shared<TClaim>();
     auto open = [open = open_, claim]() -> std::unique_ptr<TClientConnection> {
+        // Told however the opening ends.
+        struct TEnding {
+            TClaim& Claim;
+            ~TEnding() { Claim.End(); }
+        } ending{*claim};
         std::unique_ptr<TClientConnection> session = open();
         std::lock_guard lock(claim->Mutex);
         // Closed here, on this thread, when its connection has gone meanwhile.
@@ -80,9 +111,34 @@ std::unique_ptr<TClientConnection> TSpareSession::Take()
     {
         std::lock_guard lock(mutex_);
         opening = std::exchange(next_, std::nullopt);
+        if (!opening)
+            return nullptr;
+        waitedOn_ = opening->Claim;
+        if (givingUp_)
+            opening->Claim->GiveUp();
     }
     // Waited for outside the lock: a session given back meanwhile stands as the next spare.
-    return opening ? Opened(std::move(*opening)) : nullptr;
+    const bool ended = opening->Claim->WaitEnded();
+    {
+        std::lock_guard lock(mutex_);
+        waitedOn_.reset();
+    }
+    if (ended)
+        return Opened(std::move(*opening));
+    LetGo(std::move(*opening));
+    return nullptr;
+}
+
+void TSpareSession::GiveUpWaiting()
+{
+    std::shared_ptr<TClaim> waited;
+    {
+        std::lock_guard lock(mutex_);
+        givingUp_ = true;
+        waited = waitedOn_;
+    }
+    if (waited)
+        waited->GiveUp();
 }
 
 void TSpareSession::Replenish()
@@ -110,6 +166,7 @@ void TSpareSession::GiveBack(std::unique_ptr<TClientConnection> session)
             return; // closed as it goes out of scope
         auto claim = std::make_shared<TClaim>();
         claim->Kept = true;
+        claim->Ended = true;
         std::promise<std::unique_ptr<TClientConnection>> standing;
         standing.set_value(std::move(session));
         replaced = std::exchange(next_, TOpening{claim, standing.get_future()});

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <future>
 #include <memory>
@@ -26,9 +27,13 @@ class TSpareSession
     // Starts opening a spare unless one stands or is being opened; sessions given back are kept
     // from now on.
     void Prepare();
-    // The spare (once opened, when its opening is still under way); null when none was prepared
-    // or it could not be opened.
+    // The spare (once opened, when its opening is still under way); null when none was prepared,
+    // it could not be opened, or the wait for it was given up.
     std::unique_ptr<TClientConnection> Take();
+    // From another thread, when the work taking the spare is broken off (its server does not
+    // answer): a Take waiting for the spare's opening returns null at once, and so does every
+    // Take until the next Prepare. The opening goes on by itself and closes its session.
+    void GiveUpWaiting();
     // After a Take, once the taken session's first rows are in (an opening would compete with
     // them): starts opening the next spare unless one stands, is being opened or the spare was
     // closed.
@@ -64,11 +69,20 @@ class TSpareSession
     static bool Quiet(int socket);
 
   private:
-    // Whether an opening's session is still wanted once it stands, and whether it was kept.
+    // Whether an opening's session is still wanted once it stands, whether it was kept, whether
+    // the opening has ended (with a session or without) and whether its taker stopped waiting.
     struct TClaim {
         std::mutex Mutex;
+        std::condition_variable Changed;
         bool Wanted = true;
         bool Kept = false;
+        bool Ended = false;
+        bool GivenUp = false;
+
+        void End();
+        void GiveUp();
+        // False when given up before the opening ended.
+        bool WaitEnded();
     };
     struct TOpening {
         std::shared_ptr<TClaim> Claim;
@@ -85,4 +99,7 @@ class TSpareSession
     std::mutex mutex_;
     std::optional<TOpening> next_;
     bool keeping_ = false;
+    // The opening a Take waits for, and whether waits are given up.
+    std::shared_ptr<TClaim> waitedOn_;
+    bool givingUp_ = false;
 };

@@ -220,6 +220,43 @@ AnsiString RotateAll(const AnsiString& text, int direction)
 
 } // namespace
 
+AnsiString Latin1ToUtf8(std::string_view latin1)
+{
+    AnsiString utf8;
+    utf8.reserve(latin1.size() + latin1.size() / 8);
+    for (const char byte : latin1) {
+        const auto code = static_cast<unsigned char>(byte);
+        if (code < 0x80) {
+            utf8.push_back(byte);
+        } else {
+            utf8.push_back(static_cast<char>(0xC0 | code >> 6));
+            utf8.push_back(static_cast<char>(0x80 | (code & 0x3F)));
+        }
+    }
+    return utf8;
+}
+
+std::optional<AnsiString> Utf8ToLatin1(std::string_view utf8)
+{
+    AnsiString latin1;
+    latin1.reserve(utf8.size());
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const auto code = static_cast<unsigned char>(utf8[i]);
+        if (code < 0x80) {
+            latin1.push_back(utf8[i]);
+            continue;
+        }
+        // U+0080..U+00FF are the two-byte sequences led by 0xC2 and 0xC3.
+        if ((code != 0xC2 && code != 0xC3) || i + 1 == utf8.size())
+            return std::nullopt;
+        const auto next = static_cast<unsigned char>(utf8[++i]);
+        if ((next & 0xC0) != 0x80)
+            return std::nullopt;
+        latin1.push_back(static_cast<char>((code & 0x03) << 6 | (next & 0x3F)));
+    }
+    return latin1;
+}
+
 AnsiString ScrambleText(const AnsiString& text)
 {
     return RotateAll(text, +1);

@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "core/AnsiString.h"
 #include "core/text/TSQLSyntax.h"
@@ -60,6 +62,11 @@ AnsiString QuoteSQLString(const AnsiString& text);
 // then costs a page fault per 2 MB instead of one per 4 KB, which on a busy machine is most of
 // the time of writing a text of many megabytes.
 void ReserveForWriting(AnsiString& text, std::size_t bytes);
+// Every byte of a Latin-1 text as its character in UTF-8.
+AnsiString Latin1ToUtf8(std::string_view latin1);
+// A UTF-8 text in Latin-1, one byte per character; empty when a character lies beyond
+// Latin-1 (or the text is no UTF-8).
+std::optional<AnsiString> Utf8ToLatin1(std::string_view utf8);
 // Reversible scrambling of saved passwords: same length, never a zero byte.
 AnsiString ScrambleText(const AnsiString& text);
 AnsiString UnscrambleText(const AnsiString& text);

@@ -611,3 +611,45 @@ TEST(TPgConnection, ProceduresAndFunctionsAreDescribedAndCalled)
     EXPECT_THROW(conn.CallProcedure("t_pgdrv Sch.t_pgdrv_proc", tooFew), EDatabaseError);
     conn.Execute("DROP SCHEMA \"t_pgdrv Sch\" CASCADE");
 }
+
+// A SQL_ASCII database holds bytes unchecked: they are read and written as Latin-1 in names,
+// cells, parameters, statements and messages, byte for byte; a character beyond Latin-1 is
+// refused before anything is sent, and the session, its transaction too, goes on.
+TEST(TPgConnection, ASqlAsciiDatabaseIsReadAndWrittenAsLatin1)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    TPgConnection admin(params);
+    admin.Execute("DROP DATABASE IF EXISTS qdb_pgdrv_sql_ascii WITH (FORCE)");
+    admin.Execute("CREATE DATABASE qdb_pgdrv_sql_ascii TEMPLATE template0 ENCODING 'SQL_ASCII' "
+                  "LC_COLLATE 'C' LC_CTYPE 'C'");
+    params.Database = "qdb_pgdrv_sql_ascii";
+    {
+        TPgConnection conn(params);
+        conn.Execute("CREATE TABLE \"café\" (\"naïve\" text)");
+        conn.Execute("INSERT INTO \"café\" VALUES ($1), (E'\\xe9\\x80\\xff')",
+                     {TValue::Of(ftString, "crème ÿ")});
+        EXPECT_EQ(Query(conn, "SELECT encode(\"naïve\"::bytea, 'hex') FROM \"café\""),
+                  (Rows{{"6372e86d6520ff"}, {"e980ff"}}));
+        EXPECT_EQ(Query(conn, "SELECT * FROM \"café\""), (Rows{{"crème ÿ"}, {"é\u0080ÿ"}}));
+        EXPECT_EQ(conn.Open("SELECT * FROM \"café\"")->Columns()[0].Name, "naïve");
+        const EDatabaseError missing = ErrorOf([&] { conn.Execute("SELECT * FROM \"thé\""); });
+        EXPECT_NE(missing.Message().find("\"thé\""), std::string::npos) << missing.Message();
+
+        const auto expectRefused = [&](const std::function<void()>& call) {
+            const EDatabaseError error = ErrorOf(call);
+            EXPECT_NE(error.Message().find("SQL_ASCII"), std::string::npos) << error.Message();
+        };
+        // On a session of its own, and in the user's transaction.
+        expectRefused([&] { conn.OpenPaged("SELECT '5 €'"); });
+        EXPECT_EQ(AllRows(*conn.OpenPaged("SELECT 'à'")), (Rows{{"à"}}));
+        conn.StartTransaction();
+        conn.Execute("DELETE FROM \"café\"");
+        expectRefused([&] { conn.OpenPaged("SELECT '5 €'"); });
+        expectRefused([&] { conn.Execute("SELECT $1::text", {TValue::Of(ftString, "5 €")}); });
+        EXPECT_TRUE(conn.InTransaction());
+        EXPECT_EQ(Scalar(conn, "SELECT count(*) || ' é' FROM \"café\""), "0 é");
+        EXPECT_EQ(AllRows(*conn.OpenPaged("SELECT 'à'")), (Rows{{"à"}}));
+        conn.Rollback();
+    }
+    admin.Execute("DROP DATABASE qdb_pgdrv_sql_ascii WITH (FORCE)");
+}

@@ -142,3 +142,20 @@ TEST(TextRoutines, LoadFileTextIsByteExactAndReportsMissingFile)
         EXPECT_EQ(e.Message(), "Cannot open file " + path.string());
     }
 }
+
+TEST(TextRoutines, Latin1AndUtf8GoBothWaysByteForByte)
+{
+    std::string every;
+    for (int byte = 1; byte < 256; ++byte)
+        every.push_back(static_cast<char>(byte));
+    const AnsiString utf8 = Latin1ToUtf8(every);
+    EXPECT_EQ(utf8.size(), 127u + 2u * 128u);
+    EXPECT_EQ(Latin1ToUtf8("caf\xe9 \xa9"), "café ©");
+    EXPECT_EQ(Utf8ToLatin1(utf8), std::optional<AnsiString>(every));
+}
+
+TEST(TextRoutines, AUtf8TextBeyondLatin1HasNoLatin1Form)
+{
+    for (const char* text : {"5 €", "Ā", "\xc3", "\xc3(", "\xe9", "\xf0\x9f\x98\x80"})
+        EXPECT_EQ(Utf8ToLatin1(text), std::nullopt) << text;
+}
