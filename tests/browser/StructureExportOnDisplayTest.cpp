@@ -346,24 +346,39 @@ TEST_P(StructureExportOnDisplayTest, CancelHalfWayKeepsTheOlderFile)
 
 // The window's session ended by the server: Generate reports it in the error box and leaves
 // the user's text, the data export reports it and writes nothing, and the next Generate
-// connects again.
+// connects again. A PostgreSQL session ended while it stood idle outside a transaction is
+// replaced before the next call instead, once the server's word of its end has come: nothing
+// of it was lost, so the work goes on.
 TEST_P(StructureExportOnDisplayTest, ALostSessionIsReported)
 {
+    const bool replaced = GetParam() == TTestServer::PostgreSQL;
+    const auto endSession = [&] {
+        const AnsiString session = SessionId();
+        KillSession(session);
+        if (replaced)
+            ASSERT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return OtherRows("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE "
+                                     "pid = " +
+                                     session) == std::vector<AnsiString>{"0"};
+                },
+                30000));
+    };
     T_ChildExport* export_ = OpenExport();
     QTest::keyClicks(export_->SynEdit, "my notes");
     Tick(export_->Box(TStructureKind::Tables));
-    KillSession(SessionId());
+    ASSERT_NO_FATAL_FAILURE(endSession());
     UserInput::MouseClick(export_->ui->btnGenerate);
-    EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-    EXPECT_EQ(export_->SynEdit->text(), "my notes");
+    EXPECT_EQ(errors.size(), replaced ? 0u : 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(export_->SynEdit->text() == "my notes", !replaced) << export_->SynEdit->text();
 
     errors.clear();
-    KillSession(SessionId());
+    ASSERT_NO_FATAL_FAILURE(endSession());
     QString shown;
     QTemporaryDir dir;
     ExportAllData(dir.filePath("data.sql"), shown);
-    EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-    EXPECT_TRUE(QDir(dir.path()).isEmpty());
+    EXPECT_EQ(errors.size(), replaced ? 0u : 1u) << ::testing::PrintToString(errors);
+    EXPECT_EQ(QDir(dir.path()).isEmpty(), !replaced);
 
     errors.clear();
     UserInput::MouseClick(export_->ui->btnGenerate);
