@@ -93,16 +93,17 @@ inline constexpr const char* ShowTablespaceProperties = R"sql(SELECT spcname,
   pg_tablespace_location(ts.oid) AS spclocation, pg_get_userbyid(spcowner) as owner, ts.oid
 FROM pg_tablespace ts where spcname = :name)sql";
 
-// Domains: the double-quoted aliases are the property names of the domain grid.
+// Domains: the double-quoted aliases are the property names of the domain grid. The
+// namespace is the domain's own, not its base type's.
 inline constexpr const char* GetDomainBase = R"sql(SELECT d.oid, d.typname as "Domain name",
   b.typname as "Base type", pg_get_userbyid(d.typowner) as "Owner", d.typlen,
-  d.typnotnull as "Not null", d.typdefault as "Default", bn.nspname as "Namespace",
+  d.typnotnull as "Not null", d.typdefault as "Default", dn.nspname as "Namespace",
   (SELECT COUNT(1) FROM pg_type t2 WHERE t2.typname=d.typname) > 1 AS domisdup,
   (SELECT COUNT(1) FROM pg_type t3 WHERE t3.typname=b.typname) > 1 AS baseisdup,
   d.typndims, d.typdelim, description
 FROM pg_type d
 JOIN pg_type b ON b.oid = CASE WHEN d.typndims>0 then d.typelem ELSE d.typbasetype END
-JOIN pg_namespace bn ON bn.oid=b.typnamespace
+JOIN pg_namespace dn ON dn.oid=d.typnamespace
 LEFT OUTER JOIN pg_description des ON des.objoid=d.oid AND des.objsubid = 0
 WHERE d.typtype = 'd' AND d.typnamespace = CAST(:schemaoid AS oid))sql";
 

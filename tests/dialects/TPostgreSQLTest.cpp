@@ -375,7 +375,7 @@ TEST_F(TPostgreSQLTest, PropertyGridsShowTheirRows)
     EXPECT_EQ(rows[1], "Domain name=posint");
     EXPECT_EQ(rows[2], "Base type=int4");
     EXPECT_EQ(rows[5], "Not null=False");
-    EXPECT_EQ(rows[7], "Namespace=pg_catalog");
+    EXPECT_EQ(rows[7], "Namespace=" + SchemaA);
     EXPECT_EQ(rows.back(), "Check=CONSTRAINT positive CHECK (VALUE > 0)");
 
     Sql().FillStatistics(grid.get(), "items", false);
