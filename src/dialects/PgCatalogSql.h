@@ -177,8 +177,13 @@ FROM pg_class c
 JOIN pg_sequence s ON s.seqrelid = c.oid
 WHERE c.relnamespace = CAST(:schemaoid AS oid) AND c.relname = CAST(:name AS name))sql";
 
-inline constexpr const char* AttributeNames = R"sql(SELECT attname, attnum FROM pg_attribute
-WHERE attrelid = CAST(:oid AS oid) and attnum > 0 ORDER BY attnum)sql";
+// The columns of an index in key order, each with whether the index keeps it descending (bit 1
+// of its indoption; included columns have none).
+inline constexpr const char* IndexColumns = R"sql(SELECT a.attname,
+  COALESCE((i.indoption[a.attnum - 1] & 1) = 1, false) AS descending
+FROM pg_attribute a
+JOIN pg_index i ON i.indexrelid = a.attrelid
+WHERE a.attrelid = CAST(:oid AS oid) AND a.attnum > 0 ORDER BY a.attnum)sql";
 
 // The names of the numbered columns of a relation, in the order of the numbers.
 // Every column of every table of the schema, for a reader of the whole schema.

@@ -517,8 +517,12 @@ AnsiString TPostgreSQL::GetIndexBaseSQL()
 
 AnsiString TPostgreSQL::IndexColumnNames(IBaseQuery& query, const AnsiString& indexOid)
 {
-    OpenBound(query, PgCatalogSql::AttributeNames, {{"oid", indexOid}});
-    return JoinedField(query, "attname");
+    OpenBound(query, PgCatalogSql::IndexColumns, {{"oid", indexOid}});
+    std::vector<AnsiString> columns;
+    for (query.First(); !query.Eof(); query.Next())
+        columns.push_back(RawText(query, "attname") +
+                          (FieldIsTrue(query, "descending") ? " DESC" : ""));
+    return Joined(columns);
 }
 
 namespace

@@ -255,6 +255,25 @@ TEST_P(TablesWindowAfterActionsOnDisplayTest, GridsAndListShowWhatTheActionsChan
         EXPECT_GE(RowOf(list, N(view)), 0) << view;
 }
 
+// A column the index keeps in descending order shows so on the Indexes tab (on Firebird every
+// column of a descending index).
+TEST_P(TablesWindowAfterActionsOnDisplayTest, TheIndexesTabShowsADescendingColumnAsDESC)
+{
+    ExecElsewhere(GetParam() == TTestServer::Firebird
+                      ? "CREATE DESCENDING INDEX ix_desc ON t_child (name, id)"
+                      : "CREATE INDEX ix_desc ON t_child (name DESC, id)");
+    ASSERT_NO_FATAL_FAILURE(ClickButton("TBXToolbarTables", window->actRefreshTables));
+    ASSERT_NO_FATAL_FAILURE(ClickRow(window->ui->TablesList, N("t_child")));
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickTab(window->ui->Indexes_Constraints, window->ui->TabIndexes));
+    TVirtualGrid* indexes = window->ui->IndexesGrid;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(indexes, N("ix_desc")) >= 0; }));
+    const QString shown = NodeOf(indexes, N("ix_desc"), 1).data(Qt::DisplayRole).toString();
+    EXPECT_EQ(shown.toStdString(), GetParam() == TTestServer::Firebird  ? "NAME DESC,ID DESC"
+                                   : GetParam() == TTestServer::MariaDB ? "name DESC,id"
+                                                                        : "name DESC, id");
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, TablesWindowAfterActionsOnDisplayTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
                                            TTestServer::Firebird),

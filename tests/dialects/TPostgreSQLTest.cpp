@@ -273,7 +273,7 @@ TEST_F(TPostgreSQLTest, IndexesAndConstraintsShowTheirColumnsInKeyOrder)
     EXPECT_EQ(grid->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Tablespace");
     Sql().FillIndexes(grid.get(), "child");
     EXPECT_THAT(Rows(*grid, 4),
-                ElementsAre("child_pa_idx|pa, pb|NORMAL|", "child_pkey|id|PRIMARY UNIQUE|"));
+                ElementsAre("child_pa_idx|pa, pb DESC|NORMAL|", "child_pkey|id|PRIMARY UNIQUE|"));
 
     auto constraints = Grid(11);
     Sql().FillConstraints(constraints.get(), "child");
@@ -361,6 +361,8 @@ TEST_F(TPostgreSQLTest, PropertyGridsShowTheirRows)
     rows = Properties(*grid);
     EXPECT_THAT(rows, Contains("idxname=parent_pkey"));
     EXPECT_EQ(rows.back(), "Columns=b, a");
+    Sql().ShowIndexProperties(grid.get(), "child_pa_idx");
+    EXPECT_EQ(Properties(*grid).back(), "Columns=pa, pb DESC");
 
     Sql().ShowConstraintProperties(grid.get(), "fk_child");
     EXPECT_THAT(Properties(*grid), Contains("constype=FOREIGN KEY"));
