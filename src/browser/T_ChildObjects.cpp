@@ -416,15 +416,15 @@ bool T_ChildObjects::CompileActExecute()
 {
     if (CurrentName.empty())
         return false;
-    int line = 0;
-    int column = 0;
-    SynEdit->getCursorPosition(&line, &column);
-    ++line;
-    ++column;
+    int caretLine = 0;
+    int caretIndex = 0;
+    SynEdit->getCursorPosition(&caretLine, &caretIndex);
     ClearLog();
     AddLog(TObjectsRules::CompileHeader(CurrentName));
     TStrings messages;
-    const int caretLine = line;
+    // 0 until the server names where the source fails, which may be the caret's own line.
+    int line = 0;
+    int column = 0;
     const AnsiString source = SynEdit->text().toStdString();
     TStatementWait::Run([&] {
         Dialect().Compile(CurrentSourceId, CurrentKind, source, &messages, &column, &line);
@@ -433,10 +433,10 @@ bool T_ChildObjects::CompileActExecute()
         AddLog(message);
     ui->edtErrorsLog->moveCursor(QTextCursor::Start);
     const bool compiled = messages.IndexOf("Compile ok") >= 0;
-    if (!compiled && line != caretLine)
-        SynEdit->ShowErrorAt(line, column, 1);
+    if (!compiled && line >= 1)
+        SynEdit->ShowErrorAt(line, std::max(column, 1), 1);
     else
-        SynEdit->setCursorPosition(line - 1, std::max(column - 1, 0));
+        SynEdit->setCursorPosition(caretLine, caretIndex);
     // Edits the server refused stay marked: moving on must still ask about them.
     if (compiled) {
         SynEdit->setModified(false);

@@ -448,6 +448,34 @@ TEST_P(T_ChildObjectsOnDisplayTest, CompileChosenOnLeavingKeepsARefusedSourceAnd
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
+// The user breaks a line and compiles from it, the caret still there: the line the server
+// names is marked all the same.
+TEST_P(T_ChildObjectsOnDisplayTest, TheRefusedLineIsMarkedWhereTheCaretStands)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    ASSERT_NO_FATAL_FAILURE(ClickRow(script.Program));
+    ASSERT_NO_FATAL_FAILURE(Edit(script.Change));
+    ASSERT_NO_FATAL_FAILURE(Edit(script.Fault));
+    const int line = LineOf(script.Fault.second);
+    ASSERT_GT(line, 1);
+    TSynEdit* editor = objects->SynEdit;
+    const long end = editor->positionFromLineIndex(line - 1, editor->text(line - 1).size() - 1);
+    const QPoint at(int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0L, end)),
+                    int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, end)) +
+                        editor->textHeight(line - 1) / 2);
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickAt(editor->viewport(), at));
+    int caretLine = 0;
+    int caretIndex = 0;
+    editor->getCursorPosition(&caretLine, &caretIndex);
+    ASSERT_EQ(caretLine + 1, line);
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickButtonOf(objects->TBXToolbarObjects, objects->CompileAct));
+    EXPECT_NE(Log().find("Compilation of " + script.Program + "..."), AnsiString::npos);
+    EXPECT_EQ(Log().find("Compile ok"), AnsiString::npos) << Log();
+    EXPECT_EQ(editor->ErrorLine(), line) << Log();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildObjectsOnDisplayTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
                                            TTestServer::Firebird),
