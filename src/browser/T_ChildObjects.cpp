@@ -564,6 +564,19 @@ void T_ChildObjects::RunStoredProc()
             TStatementWait::Run([&] { StoredProc->ExecProc(); });
     }
     FillParamsGrid();
+    ShowReturnedRows();
+}
+
+// What the call returned of its own (a MySQL procedure's rows) goes to the log.
+void T_ChildObjects::ShowReturnedRows()
+{
+    const TCallRows& rows = StoredProc->ReturnedRows();
+    if (rows.Empty())
+        return;
+    ClearLog();
+    for (const AnsiString& line : TObjectsRules::RowsText(rows))
+        AddLog(line);
+    ui->edtErrorsLog->moveCursor(QTextCursor::Start);
 }
 
 void T_ChildObjects::FillParamsGrid()

@@ -380,6 +380,25 @@ TEST_P(T_ChildObjectsOnDisplayTest, ExecuteRunsWithTheValuesTypedIntoTheParamete
     EXPECT_EQ(ShownOutputs(), QStringList{"xy"});
 }
 
+// A MariaDB procedure that returns rows shows them in the log after Execute, its first result
+// set under a line of its column names, NULL as the results grid shows it; an output parameter
+// still comes back in the parameter grid.
+using T_ChildObjectsRowsOnDisplayTest = T_ChildObjectsOnDisplayTest;
+
+TEST_P(T_ChildObjectsRowsOnDisplayTest, ExecuteShowsTheRowsAProcedureReturns)
+{
+    Exec("CREATE PROCEDURE p_rows(OUT n INT) BEGIN SELECT id, code, NULL AS `no'te` FROM t_parent "
+         "ORDER BY id; SELECT 'second'; SET n = 7; END");
+    ASSERT_NO_FATAL_FAILURE(Show());
+    objects->actRefreshObjects->trigger();
+    ASSERT_NO_FATAL_FAILURE(ClickRow("p_rows"));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(objects->ui->edtErrorsLog->toPlainText(),
+              "id\tcode\tno'te\n1\t10\t(null)\n2\t20\t(null)");
+    EXPECT_EQ(ShownOutputs(), QStringList{"7"});
+}
+
 TEST_P(T_ChildObjectsOnDisplayTest, ANewObjectCompiledShowsItsSourceWhenSelectedAgain)
 {
     // The templates delivered with the program.
@@ -480,5 +499,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, T_ChildObjectsOnDisplayTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
                                            TTestServer::Firebird),
                          ServerName);
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildObjectsRowsOnDisplayTest,
+                         ::testing::Values(TTestServer::MariaDB), ServerName);
 
 } // namespace
