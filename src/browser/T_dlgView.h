@@ -11,7 +11,7 @@ class T_dlgView;
 }
 
 // Creates a view from the definition in its editor, then sets the view's comment where the
-// server keeps one.
+// server keeps one; the preview shows both statements.
 class T_dlgView : public T_BaseDialogForm
 {
     Q_OBJECT
@@ -30,8 +30,7 @@ class T_dlgView : public T_BaseDialogForm
     std::unique_ptr<Ui::T_dlgView> ui;
 
   protected:
-    // The view exists: the dialog closes and the comment follows, whatever that does.
-    void StatementRan() override;
+    AnsiString FollowingFailed(const AnsiString& error) const override;
 
   private:
     AnsiString Name() const;

@@ -19,6 +19,7 @@
 #include "browser/T_dlgAddColumn.h"
 #include "browser/T_dlgAddConstraint.h"
 #include "browser/T_dlgAddIndex.h"
+#include "browser/T_dlgSQLPreview.h"
 #include "browser/T_dlgView.h"
 #include "childwin/TDataGridProxy.h"
 #include "childwin/TScriptedPrompt.h"
@@ -133,6 +134,22 @@ class TablesWindowAfterActionsOnDisplayTest : public TablesServerFixture
         ASSERT_NO_FATAL_FAILURE(ClickButton("IndexesGridBar", Actions().actCreateIndex));
     }
 
+    // An entry of the list's toolbar's Create menu, as the user opens it.
+    void ChooseFromCreateMenu(const QString& entry)
+    {
+        auto* tablesBar = window->findChild<QWidget*>("TBXToolbarTables");
+        QAction* createMenu = nullptr;
+        for (QAction* action : tablesBar->actions())
+            if (action->menu() && action->text() == "Create")
+                createMenu = action;
+        auto* create = qobject_cast<QToolButton*>(ScreenClick::ButtonOf(tablesBar, createMenu));
+        ASSERT_TRUE(create);
+        const QPoint opens = create->popupMode() == QToolButton::MenuButtonPopup
+                                 ? QPoint(create->width() - 4, create->height() / 2)
+                                 : create->rect().center();
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(create, opens, Qt::LeftButton, entry));
+    }
+
     void DropFrom(TVirtualGrid* grid, QWidget* tab, const char* bar, QAction* drop,
                   const AnsiString& name)
     {
@@ -234,18 +251,7 @@ TEST_P(TablesWindowAfterActionsOnDisplayTest, GridsAndListShowWhatTheActionsChan
         ASSERT_NO_FATAL_FAILURE(
             ScreenClick::TypeInto(dialog.ui->SynEdit, "SELECT id, code FROM t_parent"));
     });
-    auto* tablesBar = window->findChild<QWidget*>("TBXToolbarTables");
-    QAction* createMenu = nullptr;
-    for (QAction* action : tablesBar->actions())
-        if (action->menu() && action->text() == "Create")
-            createMenu = action;
-    auto* create = qobject_cast<QToolButton*>(ScreenClick::ButtonOf(tablesBar, createMenu));
-    ASSERT_TRUE(create);
-    const QPoint opens = create->popupMode() == QToolButton::MenuButtonPopup
-                             ? QPoint(create->width() - 4, create->height() / 2)
-                             : create->rect().center();
-    ASSERT_NO_FATAL_FAILURE(
-        ScreenClick::ChooseFromMenu(create, opens, Qt::LeftButton, "Create &View"));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromCreateMenu("Create &View"));
     ASSERT_TRUE(errors.empty()) << errors.front();
     ASSERT_LT(RowOf(list, N("v_new")), 0);
     ExecElsewhere("CREATE VIEW v_elsewhere AS SELECT id FROM t_parent");
@@ -253,6 +259,64 @@ TEST_P(TablesWindowAfterActionsOnDisplayTest, GridsAndListShowWhatTheActionsChan
     EXPECT_TRUE(window->actShowViews->isChecked());
     for (const char* view : {"v_new", "v_child", "v_elsewhere"})
         EXPECT_GE(RowOf(list, N(view)), 0) << view;
+}
+
+// The preview shows every statement the dialog runs, the comment after a new column or view
+// too, and its Execute runs them all; the dialog then closes and runs nothing more.
+TEST_P(TablesWindowAfterActionsOnDisplayTest, ThePreviewShowsAndRunsEveryStatement)
+{
+    QString previewed;
+    // The next dialog is worked by work; its Preview is clicked, and the preview's Execute.
+    const auto previewNext = [&](const std::function<void(QDialog&)>& work) {
+        TModalRunner::SetRunner([&previewed, work](QDialog& shown) {
+            shown.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
+            if (auto* preview = dynamic_cast<T_dlgSQLPreview*>(&shown))
+                previewed = QString::fromStdString(preview->EditorText());
+            else
+                work(shown);
+            const char* button =
+                dynamic_cast<T_dlgSQLPreview*>(&shown) ? "btnExecute" : "btnPreview";
+            EXPECT_NO_FATAL_FAILURE(
+                ScreenClick::Click(shown.template findChild<QPushButton*>(button)));
+            return shown.result();
+        });
+    };
+    previewNext([](QDialog& shown) {
+        auto& dialog = dynamic_cast<T_dlgAddColumn&>(shown);
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtColumnName, "noted"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->cbDataType, "varchar"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->cbLength, "30"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtComment, "it's noted"));
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickTab(window->ui->Indexes_Constraints, window->ui->TabColumns));
+    ASSERT_NO_FATAL_FAILURE(ClickButton("ColumnsGridBar", Actions().actAddColumn));
+    EXPECT_TRUE(previewed.contains(GetParam() == TTestServer::MariaDB ? "COMMENT 'it''s noted'"
+                                                                      : "COMMENT ON COLUMN"))
+        << previewed.toStdString();
+    const QModelIndex comment = NodeOf(Columns(), N("noted"), 4);
+    ASSERT_TRUE(comment.isValid());
+    EXPECT_EQ(comment.data(Qt::DisplayRole).toString(), "it's noted");
+    if (GetParam() == TTestServer::MariaDB)
+        return; // no comments on views
+
+    previewed.clear();
+    previewNext([](QDialog& shown) {
+        auto& dialog = dynamic_cast<T_dlgView&>(shown);
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, "v_noted"));
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::TypeInto(dialog.ui->SynEdit, "SELECT id FROM t_parent"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtComment, "a view's note"));
+    });
+    ASSERT_NO_FATAL_FAILURE(ChooseFromCreateMenu("Create &View"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(previewed.contains("COMMENT ON VIEW")) << previewed.toStdString();
+    EXPECT_EQ(Rows(GetParam() == TTestServer::PostgreSQL
+                       ? AnsiString("SELECT obj_description('v_noted'::regclass)")
+                       : AnsiString("SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE "
+                                    "RDB$RELATION_NAME = 'V_NOTED'")),
+              std::vector<AnsiString>{"a view's note"});
 }
 
 // A column the index keeps in descending order shows so on the Indexes tab (on Firebird every
