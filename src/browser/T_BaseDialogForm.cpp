@@ -1,10 +1,12 @@
 #include "browser/T_BaseDialogForm.h"
 
+#include <QLineEdit>
 #include <QString>
 #include <QVBoxLayout>
 
 #include "browser/TModalRunner.h"
 #include "browser/TPreviewRun.h"
+#include "browser/TTypedName.h"
 #include "browser/T_dlgSQLPreview.h"
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
@@ -99,6 +101,11 @@ std::vector<AnsiString> T_BaseDialogForm::Statements(const AnsiString& text) con
     for (TPreviewRun::TPiece& piece : TPreviewRun::Pieces(text, Connection->GetServerType()))
         statements.push_back(std::move(piece.Text));
     return statements.empty() ? std::vector<AnsiString>{text} : statements;
+}
+
+AnsiString T_BaseDialogForm::StoredName(const QLineEdit* typed) const
+{
+    return TTypedName::Stored(Connection->GetServerType(), typed->text().trimmed().toStdString());
 }
 
 AnsiString T_BaseDialogForm::FollowedBy(const AnsiString& statement, const AnsiString& next)

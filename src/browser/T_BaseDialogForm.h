@@ -8,6 +8,7 @@
 
 #include "core/AnsiString.h"
 
+class QLineEdit;
 class TManagedConnection;
 namespace Ui
 {
@@ -40,6 +41,9 @@ class T_BaseDialogForm : public QDialog
     // The statement as it runs: a dialog whose SQLText shows secrets masked puts them back
     // here, and only here.
     virtual AnsiString Unmasked(const AnsiString& shown) const { return shown; }
+    // The name the server stores for the object the dialog makes or renames; empty for a
+    // dialog that names none.
+    virtual AnsiString NewName() const { return ""; }
 
     // Runs the statement; after a good run StatementRan, then the statements after it.
     void btnExecuteClick();
@@ -66,6 +70,8 @@ class T_BaseDialogForm : public QDialog
     bool SeveralStatements = false;
     // Two statements as such a text holds them: each ended by one ";" at its line end.
     static AnsiString FollowedBy(const AnsiString& statement, const AnsiString& next);
+    // The name the server stores for the one typed into the box.
+    AnsiString StoredName(const QLineEdit* typed) const;
 
     std::unique_ptr<Ui::T_BaseDialogForm> base;
 

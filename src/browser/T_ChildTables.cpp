@@ -455,6 +455,24 @@ void T_ChildTables::FillTablesList()
     });
 }
 
+bool T_ChildTables::SelectObject(const AnsiString& name, int kind)
+{
+    QAction* const shows[] = {actShowTables, actShowViews, actShowSequences};
+    if (kind >= tkTable && kind <= tkSequence && !shows[kind]->isChecked() &&
+        shows[kind]->isVisible()) {
+        shows[kind]->setChecked(true);
+        FillTablesList();
+    }
+    TVirtualGrid* list = ui->TablesList;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (list->GetCells(0, row) == name && list->GetImage(row) == kind) {
+            list->SetIndex(row);
+            list->scrollTo(list->currentIndex());
+            return true;
+        }
+    return false;
+}
+
 void T_ChildTables::FillWaiting(TVirtualGrid* grid,
                                 const std::function<void(TVirtualGridModel*)>& fill)
 {

@@ -49,6 +49,10 @@ class T_ChildTables : public T_ChildWin
     void SaveLayout() override;
 
     void FillTablesList();
+    // Selects the listed object of that name and kind as a click would, its details then shown;
+    // an object of a kind the list leaves out is listed first by showing that kind. False when
+    // the list has no such object.
+    bool SelectObject(const AnsiString& name, int kind);
     void TablesListChange(const QModelIndex& node);
     void ShowDetails();
     void SetKeyImages();

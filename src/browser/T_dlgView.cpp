@@ -38,12 +38,17 @@ AnsiString T_dlgView::CommentStatement(ServerType server, const AnsiString& name
     return "COMMENT ON VIEW " + name + " IS '" + DoubleQuotes(comment, '\'') + "'";
 }
 
+AnsiString T_dlgView::NewName() const
+{
+    return StoredName(ui->edtName);
+}
+
 AnsiString T_dlgView::Name() const
 {
     const AnsiString typed = ui->edtName->text().toStdString();
     return typed.empty()
                ? ""
-               : TTypedName::InStatement(*Connection->SQL, Connection->GetServerType(), typed);
+               : TTypedName::NewObject(*Connection->SQL, Connection->GetServerType(), typed);
 }
 
 // The comment, where the server keeps one, follows the CREATE VIEW.

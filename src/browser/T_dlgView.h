@@ -21,6 +21,7 @@ class T_dlgView : public T_BaseDialogForm
     ~T_dlgView() override;
 
     void BuildSQL() override;
+    AnsiString NewName() const override;
     // Empty without a name. The name comes already written for the server.
     static AnsiString Statement(const AnsiString& name, const AnsiString& definition);
     // Empty for an empty comment or a server that keeps none (MySQL, SQL Server).

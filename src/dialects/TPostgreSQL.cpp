@@ -406,6 +406,12 @@ AnsiString TPostgreSQL::ProcedureCallName(AnsiString name, AnsiString id)
     return RawText(*Query, "signature");
 }
 
+AnsiString TPostgreSQL::NewObjectName(AnsiString name)
+{
+    const AnsiString schema = CurrentSchemaName();
+    return schema.empty() ? name : QuoteSimpleName(schema) + "." + name;
+}
+
 AnsiString TPostgreSQL::NewObjectOwner()
 {
     return QuoteSimpleName(CurrentSchemaName());
