@@ -181,6 +181,62 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByT
         ("drop database " + quoted).toStdString());
 }
 
+// An open tables window follows the databases box at once: it lists the chosen schema's
+// objects, of the kinds its Views and Sequences buttons show, and the details of the former
+// schema's table go; each button then changes the list as it is pressed.
+TEST_F(ConnectionBoxesOnDisplayTest, AnOpenTablesWindowFollowsTheBoxAndItsButtons)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    const QString schema = Own("qdb_follow");
+    const QString quoted = "\"" + schema + "\"";
+    ASSERT_NO_FATAL_FAILURE(Prepare(
+        ctype::PostgreSQL, pg,
+        {("drop schema if exists " + quoted + " cascade").toStdString(),
+         ("create schema " + quoted).toStdString(),
+         ("create table " + quoted + ".t_follow (id integer primary key, note text)").toStdString(),
+         ("create view " + quoted + ".v_follow as select id from " + quoted + ".t_follow")
+             .toStdString(),
+         ("create sequence " + quoted + ".s_follow").toStdString(),
+         ("create table if not exists public." + Own("t_public") + " (a integer)").toStdString()}));
+    ConnectOnOk(ctype::PostgreSQL, pg);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    T_ChildTables* tables = OpenTablesWindow();
+    ASSERT_TRUE(tables);
+    TVirtualGrid* list = tables->ui->TablesList;
+    const QString publicTable = Own("t_public");
+    ASSERT_TRUE(ListedTables(tables).contains(publicTable));
+    ScreenClick::ClickItem(list, list->model()->index(ListedTables(tables).indexOf(publicTable), 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tables->ui->ColumnsGrid->GetRowCount() == 1; }));
+
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, schema));
+    EXPECT_EQ(ListedTables(tables), QStringList{"t_follow"});
+    EXPECT_EQ(tables->ui->ColumnsGrid->GetRowCount(), 0);
+    EXPECT_EQ(tables->ui->InfoGrid->GetRowCount(), 0);
+    EXPECT_TRUE(tables->CurrentTable.empty());
+
+    QWidget* buttons = tables->findChild<QWidget*>("TBXToolbarFilters");
+    ScreenClick::ClickButtonOf(buttons, tables->actShowViews);
+    EXPECT_EQ(ListedTables(tables), (QStringList{"t_follow", "v_follow"}));
+    ScreenClick::ClickButtonOf(buttons, tables->actShowSequences);
+    EXPECT_EQ(ListedTables(tables), (QStringList{"t_follow", "v_follow", "s_follow"}));
+    ScreenClick::ClickButtonOf(buttons, tables->actShowViews);
+    EXPECT_EQ(ListedTables(tables), (QStringList{"t_follow", "s_follow"}));
+    ScreenClick::ClickButtonOf(tables->findChild<QWidget*>("TBXToolbarTables"),
+                               tables->actRefreshTables);
+    EXPECT_EQ(ListedTables(tables), (QStringList{"t_follow", "s_follow"}));
+    ScreenClick::ClickItem(list, list->model()->index(0, 0));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tables->ui->ColumnsGrid->GetRowCount() == 2; }));
+
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, "public"));
+    EXPECT_TRUE(ListedTables(tables).contains(publicTable));
+    EXPECT_FALSE(ListedTables(tables).contains("t_follow"));
+    EXPECT_EQ(tables->ui->ColumnsGrid->GetRowCount(), 0);
+    TDatabaseManager::Instance()->GetConnection()->Execute(
+        ("drop schema " + quoted + " cascade").toStdString());
+    TDatabaseManager::Instance()->GetConnection()->Execute(
+        ("drop table public." + publicTable).toStdString());
+}
+
 // A PostgreSQL and a MariaDB login of one user on one host read alike in the recent box: the
 // entry clicked is the login connected, not the one that was shown with the same text.
 TEST_F(ConnectionBoxesOnDisplayTest, TwoLoginsOfOneUserAndHostAreChosenApartInTheRecentBox)
