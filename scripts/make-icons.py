@@ -334,6 +334,22 @@ PLAN = [  # 13 x 11, by the operation of a plan step
 ]
 
 
+def param_arrow(x1, x2, color):
+    # A horizontal arrow from x1 to x2 across the middle of a 12 x 12 picture.
+    head = 3 if x2 > x1 else -3
+    return (line(x1, 6, x2, 6, color, 1.8, "round")
+            + path(f"M{x2 - head},3 L{x2},6 L{x2 - head},9", stroke=color, sw=1.8))
+
+
+PARAMS = [  # 12 x 12, by the direction of a stored program's parameter
+    ("input", param_arrow(0.5, 7.5, GREEN) + line(10, 1, 10, 11, INK, 1.5)),
+    ("output", line(2, 1, 2, 11, INK, 1.5) + param_arrow(4, 11.2, BLUE)),
+    ("input-output", line(6, 1, 6, 11, INK, 1.5) + param_arrow(4, 0.8, ORANGE)
+     + param_arrow(8, 11.2, ORANGE)),
+    ("result", rect(0.5, 0.5, 11, 11, LGREY, PURPLE, 2) + text(6, 9.2, "=", 9, PURPLE)),
+]
+
+
 def server(letters, band):
     # A generic database drum with the server's colour band and a short mark on it.
     size = {2: 6, 3: 5, 4: 4}[len(letters)]
@@ -380,6 +396,8 @@ def main():
         write("constraints", f"{i:02d}-{slug(name)}", 8, 13, body, files)
     for i, (name, body) in enumerate(PLAN):
         write("plan", f"{i:02d}-{slug(name)}", 13, 11, body, files)
+    for i, (name, body) in enumerate(PARAMS):
+        write("params", f"{i:02d}-{slug(name)}", 12, 12, body, files)
     for name, body in SERVERS:
         write("servers", name, 16, 16, body, files)
     entries = "\n".join(f"    <file>{f}</file>" for f in files)
@@ -387,7 +405,7 @@ def main():
         out.write(f'<!DOCTYPE RCC>\n<RCC version="1.0">\n  <qresource prefix="/">\n{entries}\n'
                   "  </qresource>\n</RCC>\n")
     assert len(LIST) == 79 and len(OBJECTS) == 11 and len(CONSTRAINTS) == 6
-    assert len(PLAN) == 7
+    assert len(PLAN) == 7 and len(PARAMS) == 4
 
 
 if __name__ == "__main__":

@@ -120,6 +120,9 @@ CREATE USER 'qdb'@'localhost' IDENTIFIED BY '$PASSWORD';
 GRANT ALL ON *.* TO 'qdb'@'127.0.0.1' WITH GRANT OPTION;
 GRANT ALL ON *.* TO 'qdb'@'localhost' WITH GRANT OPTION;
 SQL
+  # A named zone with summer time, for the sessions of the tests that set one.
+  mariadb-tzinfo-to-sql /usr/share/zoneinfo/Europe/Berlin Europe/Berlin 2>/dev/null |
+    mariadb --no-defaults -S "$WORK/my.sock" -uroot mysql
   export QDB_MY_HOST=127.0.0.1 QDB_MY_PORT QDB_MY_USER=qdb QDB_MY_PASSWORD=$PASSWORD QDB_MY_DATABASE=qdbtest
   export QDB_MY_SOCKET=$WORK/my.sock
   log "MariaDB on 127.0.0.1:$QDB_MY_PORT"

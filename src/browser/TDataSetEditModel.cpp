@@ -59,7 +59,8 @@ QVariant TDataSetEditModel::data(const QModelIndex& index, int role) const
 Qt::ItemFlags TDataSetEditModel::flags(const QModelIndex& index) const
 {
     Qt::ItemFlags flags = TDataSetTableModel::flags(index);
-    if (index.isValid() && DataSet() && !DataSet()->ReadOnly)
+    // A column the server computes is shown, never written.
+    if (index.isValid() && DataSet() && DataSet()->FieldWritable(index.column()))
         flags |= Qt::ItemIsEditable;
     return flags;
 }

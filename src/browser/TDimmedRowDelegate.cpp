@@ -11,5 +11,10 @@ void TDimmedRowDelegate::initStyleOption(QStyleOptionViewItem* option,
 {
     TGridCellDelegate::initStyleOption(option, index);
     if (IsDimmed(index))
-        option->palette.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
+        Dim(*option);
+}
+
+void TDimmedRowDelegate::Dim(QStyleOptionViewItem& option)
+{
+    option.palette.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
 }

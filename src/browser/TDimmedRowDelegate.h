@@ -13,6 +13,8 @@ class TDimmedRowDelegate : public TGridCellDelegate
     using TGridCellDelegate::TGridCellDelegate;
 
     static bool IsDimmed(const QModelIndex& index);
+    // Silver text: the look of a row the server does not use.
+    static void Dim(QStyleOptionViewItem& option);
 
   protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;

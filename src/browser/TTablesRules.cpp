@@ -128,6 +128,18 @@ AnsiString TTablesRules::ConstraintColumnText(TVirtualGrid& constraints, int row
     return condition.empty() ? constraints.GetCells(8, row) : condition;
 }
 
+bool TTablesRules::ConstraintDisabled(TVirtualGrid& constraints, int row)
+{
+    return constraints.GetCells(10, row) == "N";
+}
+
+bool TTablesRules::IndexUnusable(TVirtualGrid& indexes, int row)
+{
+    const AnsiString status = indexes.GetCells(3, row);
+    return status == "INVALID" || status == "UNUSABLE" ||
+           indexes.GetCells(IndexStateCell, row) == "INVALID";
+}
+
 int TTablesRules::ConstraintImage(const AnsiString& letter)
 {
     if (letter == "P")

@@ -61,6 +61,15 @@ class TTablesRules
     static AnsiString ConstraintColumnText(TVirtualGrid& constraints, int row);
     // The picture of a constraint type letter; -1 for a letter without one.
     static int ConstraintImage(const AnsiString& letter);
+    // A constraint the server does not hold the rows to: cell 10 reads "N" (disabled, or
+    // not validated for the rows already there).
+    static bool ConstraintDisabled(TVirtualGrid& constraints, int row);
+    // The cell of an indexes grid row where the dialects whose status column shows something
+    // else (a tablespace, a comment) mark an index the server does not use.
+    static constexpr int IndexStateCell = 4;
+    // An index the server does not use: its status reads "INVALID" or Oracle's "UNUSABLE",
+    // or its state cell reads "INVALID".
+    static bool IndexUnusable(TVirtualGrid& indexes, int row);
     // The cell of a columns grid row that a shown column reads and edits: the comment lives in
     // cell 5 behind the fifth column ("Comment"); the others show their own cell.
     static int ColumnCell(int shownColumn);

@@ -7,6 +7,7 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 
+#include "browser/TDimmedRowDelegate.h"
 #include "browser/TFlowToolBar.h"
 #include "browser/TObjectsPrompt.h"
 #include "browser/TObjectsRules.h"
@@ -56,13 +57,19 @@ class TObjectRowDelegate : public TGridCellDelegate
         const auto* model = static_cast<const TVirtualGridModel*>(index.model());
         const QModelIndex row = index.siblingAtColumn(0);
         if (!row.parent().isValid() && model->Cell(row, 1) == "N")
-            option->palette.setColor(QPalette::Text, QColor(0xC0, 0xC0, 0xC0));
+            TDimmedRowDelegate::Dim(*option);
     }
 };
 
 QString Text(const AnsiString& text)
 {
     return QString::fromStdString(text);
+}
+
+// The sort button's picture: a gear for the name order, numbers for the order by kind.
+int SortPicture(bool byName)
+{
+    return byName ? 10 : 9;
 }
 
 } // namespace
@@ -195,7 +202,8 @@ void T_ChildObjects::CreateObjectActions()
         connect(action, &QAction::triggered, this,
                 Guarded([this, action] { ShowHideObject(action); }));
     }
-    actSortObject = NewAction("actSortObject", "Sort", {}, -1, "Sort objects list by name/type");
+    actSortObject =
+        NewAction("actSortObject", "Sort", {}, SortPicture(true), "Sort objects list by name/type");
     actSortObject->setData(1);
     command(actSortObject, &T_ChildObjects::actSortObjectExecute);
     actDBMSOutput = NewAction("actDBMSOutput", "Enable/disable DBMS_OUTPUT", {}, -1,
@@ -259,6 +267,13 @@ void T_ChildObjects::SetUpLists()
     params->OnNewText = [this](const QModelIndex& node, int column, const AnsiString& text) {
         Guarded([&] { gridParamsNewText(node, column, text); })();
     };
+    params->SetImages(IconsOf(T_dlgGlobals::Instance().ImageListParamTypes));
+    params->OnGetImageIndex = [this](const QModelIndex& node) {
+        return gridParamsGetImageIndex(node);
+    };
+    params->OnPaintText = [this](const QModelIndex& node, int column, QStyleOptionViewItem& look) {
+        gridParamsPaintText(node, column, look);
+    };
 }
 
 void T_ChildObjects::HideForServer()
@@ -308,7 +323,9 @@ void T_ChildObjects::ShowHideObject(QAction*)
 
 void T_ChildObjects::actSortObjectExecute()
 {
-    actSortObject->setData(actSortObject->data().toInt() ? 0 : 1);
+    const bool byName = actSortObject->data().toInt() == 0;
+    actSortObject->setData(byName ? 1 : 0);
+    actSortObject->setIcon(T_dlgGlobals::Instance().PngImageList.Icon(SortPicture(byName)));
     RefreshObjects();
 }
 
@@ -599,6 +616,23 @@ void T_ChildObjects::gridParamsNewText(const QModelIndex& node, int column, cons
         return;
     ui->gridParams->SetCells(1, node.row(), text);
     StoredProc->Params->Items(node.row()).SetAsString(text);
+}
+
+int T_ChildObjects::gridParamsGetImageIndex(const QModelIndex& node) const
+{
+    const int direction = ui->gridParams->GetImageAtNode(node);
+    return direction > pdUnknown ? direction - 1 : -1;
+}
+
+void T_ChildObjects::gridParamsPaintText(const QModelIndex& node, int,
+                                         QStyleOptionViewItem& look) const
+{
+    const int direction = ui->gridParams->GetImageAtNode(node);
+    // What a function gives back: its result, or an output that comes first in its place.
+    const bool functionOutput =
+        CurrentKind == okFunction && node.row() == 0 && direction == pdOutput;
+    if (direction == pdResult || functionOutput)
+        look.font.setBold(true);
 }
 
 void T_ChildObjects::ReadOutputLines()

@@ -13,6 +13,7 @@ class IBaseStoredProc;
 class ISQL;
 class IUserPrompt;
 class QSplitter;
+class QStyleOptionViewItem;
 class TFlowToolBar;
 namespace Ui
 {
@@ -50,6 +51,9 @@ class T_ChildObjects : public T_ChildSynEdit
     void actTriggerDisableExecute();
     void actDBMSOutputExecute();
     void gridParamsNewText(const QModelIndex& node, int column, const AnsiString& text);
+    // A parameter's picture by its direction; a value the function gives back in bold.
+    int gridParamsGetImageIndex(const QModelIndex& node) const;
+    void gridParamsPaintText(const QModelIndex& node, int column, QStyleOptionViewItem& look) const;
 
     // Where the window's questions go; dialogs over the window unless a test puts its own.
     std::shared_ptr<IUserPrompt> Prompt;

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "browser/TDataSetEditModel.h"
+#include "browser/TDimmedRowDelegate.h"
 #include "browser/TFlowToolBar.h"
 #include "browser/TTablesActions.h"
 #include "browser/TTablesRules.h"
@@ -318,7 +319,11 @@ void T_ChildTables::SetUpGrids()
             return AnsiString(ui->ColumnsGrid->Model()->Checked(node) ? "Y" : "");
         return ui->ColumnsGrid->TextUpdater(node, TTablesRules::ColumnCell(column));
     };
-    SetColumns(ui->IndexesGrid, {{"Name", 200}, {"Columns", 150}, {"Type", 70}, {"Status", 76}}, 4);
+    SetColumns(ui->IndexesGrid, {{"Name", 200}, {"Columns", 150}, {"Type", 70}, {"Status", 76}}, 5);
+    ui->IndexesGrid->OnPaintText = [this](const QModelIndex& node, int column,
+                                          QStyleOptionViewItem& look) {
+        IndexesGridPaintText(node, column, look);
+    };
     SetColumns(ui->ConstraintsGrid,
                {{"Name", 200}, {"Columns or condition", 200}, {"Delete rule", 96}}, 11);
     TVirtualGrid* constraints = ui->ConstraintsGrid;
@@ -331,10 +336,27 @@ void T_ChildTables::SetUpGrids()
             return TTablesRules::ConstraintColumnText(*constraints, node.row());
         return constraints->TextUpdater(node, column);
     };
+    constraints->OnPaintText = [this](const QModelIndex& node, int column,
+                                      QStyleOptionViewItem& look) {
+        ConstraintsGridPaintText(node, column, look);
+    };
     SetColumns(ui->ReferencesGrid, {{"Table", 200}, {"Constraint", 296}}, 2);
     SetColumns(ui->OthersGrid, {{"Name", 200}, {"Type", 296}}, 2);
     SetColumns(ui->StatisticsGrid, {{"Statistics", 200}, {"Value", 296}}, 2);
     SetColumns(ui->InfoGrid, {{"Name", 200}, {"Value", 296}}, 2);
+}
+
+void T_ChildTables::ConstraintsGridPaintText(const QModelIndex& node, int,
+                                             QStyleOptionViewItem& look)
+{
+    if (TTablesRules::ConstraintDisabled(*ui->ConstraintsGrid, node.row()))
+        TDimmedRowDelegate::Dim(look);
+}
+
+void T_ChildTables::IndexesGridPaintText(const QModelIndex& node, int, QStyleOptionViewItem& look)
+{
+    if (TTablesRules::IndexUnusable(*ui->IndexesGrid, node.row()))
+        TDimmedRowDelegate::Dim(look);
 }
 
 void T_ChildTables::SetUpDataGrid()

@@ -15,6 +15,7 @@ class IBaseQuery;
 class ISQL;
 class IUserPrompt;
 class QAction;
+class QStyleOptionViewItem;
 class QToolBar;
 class TDataGridProxy;
 class TDataSetEditModel;
@@ -54,6 +55,9 @@ class T_ChildTables : public T_ChildWin
     // the list has no such object.
     bool SelectObject(const AnsiString& name, int kind);
     void TablesListChange(const QModelIndex& node);
+    // Constraints the server does not hold the rows to, and indexes it does not use, in silver.
+    void ConstraintsGridPaintText(const QModelIndex& node, int column, QStyleOptionViewItem& look);
+    void IndexesGridPaintText(const QModelIndex& node, int column, QStyleOptionViewItem& look);
     void ShowDetails();
     void SetKeyImages();
     // Runs a dialect's grid fill, showing a failure of the fill in the error box.

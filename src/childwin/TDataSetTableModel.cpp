@@ -1,5 +1,8 @@
 #include "childwin/TDataSetTableModel.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/data/TCellText.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
@@ -54,8 +57,13 @@ QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
     // Disabled controls may mean a statement fills or writes the data set on a worker thread
     // now: its cells are not read until it has ended.
     if ((role != Qt::DisplayRole && role != NullRole) || !index.isValid() || index.row() >= rows_ ||
-        index.column() >= columns_ || dataSet_->ControlsDisabled())
+        index.column() >= columns_)
         return {};
+    if (dataSet_->ControlsDisabled()) {
+        unreadFirst_ = unreadFirst_ < 0 ? index.row() : std::min(unreadFirst_, index.row());
+        unreadLast_ = std::max(unreadLast_, index.row());
+        return {};
+    }
     const QVariant text = CellText(index.row(), index.column());
     return role == NullRole ? QVariant(text.isNull()) : text;
 }
@@ -137,4 +145,13 @@ void TDataSetTableModel::RowsAppended(int /*first*/, int count)
     beginInsertRows({}, rows_, rows_ + count - 1);
     rows_ += count;
     endInsertRows();
+}
+
+void TDataSetTableModel::RowsReadable()
+{
+    // The rows asked for while they could not be read were drawn empty: they are drawn again.
+    const int first = std::exchange(unreadFirst_, -1);
+    const int last = std::min(std::exchange(unreadLast_, -1), rows_ - 1);
+    if (first >= 0 && first <= last && columns_ > 0)
+        emit dataChanged(index(first, 0), index(last, columns_ - 1));
 }

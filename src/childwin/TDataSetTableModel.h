@@ -60,8 +60,12 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     void LayoutChanged() override;
     void RecordChanged(int row) override;
     void RowsAppended(int first, int count) override;
+    void RowsReadable() override;
 
     TDataSet* dataSet_ = nullptr;
     int rows_ = 0;
     int columns_ = 0;
+    // The grid rows asked for while the data set's rows could not be read; -1 when none were.
+    mutable int unreadFirst_ = -1;
+    mutable int unreadLast_ = -1;
 };

@@ -31,6 +31,17 @@ class TResultsCellDelegate : public QStyledItemDelegate
         option->font.setItalic(true);
         option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
     }
+
+  public:
+    // An editor closed without a typed change (Tab passing through a cell) leaves the cell as
+    // it was: a NULL opens as an empty text, which written back would replace it.
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override
+    {
+        if (const auto* line = qobject_cast<QLineEdit*>(editor); line && !line->isModified())
+            return;
+        QStyledItemDelegate::setModelData(editor, model, index);
+    }
 };
 
 // The editor of a cell the user may read and select in, but not change.

@@ -416,30 +416,41 @@ AnsiString ISQL::GetDeleteSQL(AnsiString table, TDataSet* data)
 TUpdateSQL ISQL::UpdateStatements(AnsiString table, TDataSet* data, const TRowLocator& locator)
 {
     const TRowLocator fields = locator.ForFields(*data);
-    const AnsiString update = BuildUpdateSetClause(table, data) + " ";
-    const AnsiString remove = "DELETE FROM " + SchemaObjectName(table) + "\nWHERE  ";
     const auto condition = [&](const std::optional<TRowLocator::TKey>& key) {
         return fields.Condition(key, OldValue, "\nAND ");
     };
     TUpdateSQL statements;
-    statements.InsertSQL = GetInsertSQL(table, data);
+    TTableWrites& writes = statements.Writes;
+    writes.Table = SchemaObjectName(table);
+    writes.Columns.resize(std::size_t(data->FieldCount()));
+    for (const TRowLocator::TColumn& column : fields.Columns())
+        if (!column.Computed)
+            writes.Columns[std::size_t(column.Position - 1)] = QuoteSimpleName(column.Name);
     if (fields.HasPrimaryKey()) {
-        statements.ModifySQL = update + condition(fields.Keys().front());
-        statements.DeleteSQL = remove + condition(fields.Keys().front());
-        return statements;
+        writes.Keyed.push_back({{}, condition(fields.Keys().front())});
+    } else {
+        for (const TRowLocator::TKey& key : fields.Keys()) {
+            TRowCondition keyed{{}, condition(key)};
+            for (const TRowLocator::TColumn& column : fields.Columns())
+                if (std::find(key.begin(), key.end(), column.Name) != key.end())
+                    keyed.KeyFields.push_back(std::to_string(column.Position));
+            writes.Keyed.push_back(keyed);
+        }
+        writes.Condition = condition(std::nullopt);
+        writes.Counted = true;
     }
-    for (const TRowLocator::TKey& key : fields.Keys()) {
-        TKeyedSQL keyed{{}, update + condition(key), remove + condition(key)};
-        for (const TRowLocator::TColumn& column : fields.Columns())
-            if (std::find(key.begin(), key.end(), column.Name) != key.end())
-                keyed.KeyFields.push_back(std::to_string(column.Position));
-        statements.Keyed.push_back(keyed);
-    }
-    statements.ModifySQL = update + condition(std::nullopt);
-    statements.DeleteSQL = remove + condition(std::nullopt);
-    statements.CountSQL =
-        "SELECT COUNT(*) FROM " + SchemaObjectName(table) + "\nWHERE " + condition(std::nullopt);
+    CompleteWrites(writes, *data, fields);
     return statements;
+}
+
+void ISQL::CompleteWrites(TTableWrites&, TDataSet&, const TRowLocator&) {}
+
+AnsiString ISQL::FieldList(TDataSet& data)
+{
+    AnsiString list;
+    for (int i = 0; i < data.FieldCount(); ++i)
+        list += (i ? ", " : "") + QuoteSimpleName(data.Fields().Fields(i).FieldName());
+    return list;
 }
 
 AnsiString ISQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,

@@ -55,7 +55,8 @@ class ISQL
                                       AnsiString table);
     // Cells: name, type, nullable text, default, then the dialect's own; cell 6 holds the
     // clause that makes an identity or auto-increment column number itself, as the server
-    // words it after the type (empty for a plain column).
+    // words it after the type (empty for a plain column); cell 7 "Y" for a column whose value
+    // the server computes and takes none of the user's (generated, computed, identity always).
     virtual void FillColumns(TVirtualGridModel* grid, AnsiString table);
     virtual void FillIndexes(TVirtualGridModel* grid, AnsiString table);
     virtual void FillConstraints(TVirtualGridModel* grid, AnsiString table);
@@ -144,10 +145,18 @@ class ISQL
     virtual AnsiString GetUpdateSQL(AnsiString table, TDataSet* data);
     virtual AnsiString GetInsertSQL(AnsiString table, TDataSet* data);
     virtual AnsiString GetDeleteSQL(AnsiString table, TDataSet* data);
-    // The statements that write the data set's changes to the table, each finding its row as
-    // the locator says: by the primary key; else by a unique key where the row holds one
-    // (tried in turn), then by every comparable column with the rows counted first.
+    // How the data set's changes are written to the table, each statement naming only the
+    // columns its change writes (never one the server computes), each finding its row as the
+    // locator says: by the primary key; else by a unique key where the row holds one (tried
+    // in turn), then by every comparable column with the rows counted first.
     TUpdateSQL UpdateStatements(AnsiString table, TDataSet* data, const TRowLocator& locator);
+    // The server's own part of the writes: how values travel, what an insert of defaults
+    // alone says, and how the row a change wrote is read back as the server stored it (its
+    // defaults, numbers and computed values), by a clause that returns it or a SELECT by its
+    // key; by default it is not read back. fields: the table as the data set holds it.
+    virtual void CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields);
+    // The data set's fields in field order, each quoted as one name.
+    AnsiString FieldList(TDataSet& data);
     // The condition that a column holds the value the parameter carries, as it was read from
     // it; NULL-safe when nullSafe is set. Empty for a column the server cannot compare, which
     // then does not help find the row. The base compares "=" (or "=" or both NULL) and leaves

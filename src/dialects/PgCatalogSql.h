@@ -129,7 +129,7 @@ inline constexpr const char* GetColumns = R"sql(SELECT A.ATTNUM, A.ATTNAME, A.AT
   CASE WHEN ty.typname = 'bpchar' THEN 'char' WHEN ty.typname = '_bpchar' THEN '_char'
        ELSE ty.typname END AS typname,
   tn.nspname as typnspname, et.typname as elemtypname, na.nspname, description,
-  #identity#
+  #identity#, #generated#
 FROM pg_attribute a
 JOIN pg_type ty ON ty.oid=atttypid
 JOIN pg_namespace tn ON tn.oid=ty.typnamespace
@@ -157,6 +157,11 @@ inline constexpr const char* IdentityColumns = R"sql(a.attidentity AS identityki
      AND d.refobjsubid = a.attnum AND d.deptype = 'i') AS identityoptions)sql";
 inline constexpr const char* NoIdentityColumns =
     R"sql('' AS identitykind, CAST(NULL AS text) AS identityoptions)sql";
+
+// "#generated#" in GetColumns: 's' for a column the server computes from the others, from 12
+// on; before 12 there are none.
+inline constexpr const char* GeneratedColumns = R"sql(a.attgenerated AS generatedkind)sql";
+inline constexpr const char* NoGeneratedColumns = R"sql('' AS generatedkind)sql";
 
 // "#startoptions#": the options of the sequence of pg_sequence "s" that number on from where
 // it stands, within its own bounds. The last value is read of that one sequence only (the
@@ -217,7 +222,7 @@ ORDER BY k.n)sql";
 // Indexes: "#pretty#" is the pretty-print argument of pg_get_expr.
 inline constexpr const char* GetIndexBase = R"sql(SELECT DISTINCT ON(cls.relname) cls.oid,
   cls.relname as idxname, pg_get_userbyid(cls.relowner) AS owner, indkey, indisclustered,
-  indisunique, indisprimary, indclass, n.nspname, tab.relnamespace, indnatts,
+  indisunique, indisprimary, indisvalid, indclass, n.nspname, tab.relnamespace, indnatts,
   spcname AS tablespace, indrelid, tab.relname as tabname,
   pg_get_userbyid(tab.relowner) AS tableowner,
   CASE contype WHEN 'p' THEN desp.description ELSE des.description END AS description,
@@ -253,11 +258,12 @@ WHERE tab.relnamespace = CAST(:schemaoid AS oid))sql";
 // Constraints: "#pretty#" as for indexes. A foreign key's rules and match kind in words, as
 // its DDL says them; empty for other constraints. From 18 on a column's NOT NULL is a row of
 // kind 'n' too; it stays a property of the column, not one of the table's constraints.
+// "#enforced#" is conenforced from 18 on (a constraint can be NOT ENFORCED), before it true.
 inline constexpr const char* GetConstraintBase = R"sql(SELECT ct.oid, conname,
   pg_get_expr(conbin, conrelid#pretty#) as check, CAST(contype as CHAR) as contype,
   CASE contype WHEN 'p' THEN 'PRIMARY KEY' WHEN 'f' THEN 'FOREIGN KEY' WHEN 'u' THEN 'UNIQUE'
                WHEN 'c' THEN 'CHECK' ELSE 'OTHER' END as constype,
-  condeferrable, condeferred,
+  condeferrable, condeferred, convalidated, #enforced# AS conenforced,
   CASE confupdtype WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN 'CASCADE'
                    WHEN 'n' THEN 'SET NULL' WHEN 'd' THEN 'SET DEFAULT' ELSE '' END as confupdtype,
   CASE confdeltype WHEN 'a' THEN 'NO ACTION' WHEN 'r' THEN 'RESTRICT' WHEN 'c' THEN 'CASCADE'

@@ -655,6 +655,8 @@ void TFirebird::FillColumns(TVirtualGridModel* grid, AnsiString table)
                 grid->SetCells(4, row, domain);
             grid->SetCells(5, row, Text(*Query, "COMMENT"));
             grid->SetCells(6, row, IdentityClause());
+            const bool always = Contains(grid->GetCells(6, row), "GENERATED ALWAYS");
+            grid->SetCells(7, row, always || !Text(*Query, "COMPUTEDBY").empty() ? "Y" : "");
         }
     });
 }
@@ -674,7 +676,10 @@ void TFirebird::FillIndexes(TVirtualGridModel* grid, AnsiString table)
                 grid->SetCells(0, row, Unpadded(name));
                 grid->SetCells(1, row, IndexColumnText());
                 grid->SetCells(2, row, Integer(*Query, "unique_flag") == 1 ? "Y" : "");
-                grid->SetCells(3, row, Integer(*Query, "disabled") == 1 ? "N" : "Y");
+                const bool inactive = Integer(*Query, "disabled") == 1;
+                grid->SetCells(3, row, inactive ? "N" : "Y");
+                if (inactive)
+                    grid->SetCells(4, row, "INVALID");
             },
             [&] { DialectRows::AppendItem(grid, 1, row, IndexColumnText()); });
     });
@@ -1051,6 +1056,11 @@ AnsiString TFirebird::StoredName(IBaseQuery& query, const AnsiString& field)
 AnsiString TFirebird::QuoteName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);
+}
+
+void TFirebird::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator&)
+{
+    writes.Returning = "\nRETURNING " + FieldList(data);
 }
 
 AnsiString TFirebird::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,

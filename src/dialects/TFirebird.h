@@ -50,6 +50,7 @@ class TFirebird : public ISQL
     void ReadVersion() override;
     AnsiString QuoteName(AnsiString name) override;
     // IS NOT DISTINCT FROM; the server reads each value in its column's type.
+    void CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields) override;
     AnsiString ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
                            bool nullSafe) override;
 

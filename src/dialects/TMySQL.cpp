@@ -201,6 +201,17 @@ void ForEachIndex(
     DialectRows::ForEachIndex(query, "Key_name", newIndex, [&] { moreColumn(column(query)); });
 }
 
+// An index the optimizer is told to pass by: MariaDB's IGNORED (from 10.6), MySQL's INVISIBLE
+// (from 8.0); older servers list neither.
+bool IndexPassedBy(IBaseQuery& query)
+{
+    const auto says = [&query](const char* field, const char* word) {
+        const TField* value = query.GetFields()->FindField(field);
+        return value && Trimmed(value->AsString()) == word;
+    };
+    return says("Ignored", "YES") || says("Visible", "NO");
+}
+
 // Splits text at every "\n"; the piece after the last one counts only when not empty.
 void AddLines(TStrings* lines, const AnsiString& text)
 {
@@ -377,8 +388,11 @@ void TMySQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
             grid->SetChecked(row, UpperCase(nullable) == "NO");
             grid->SetCells(3, row, FieldText(*Query, "Default"));
             grid->SetCells(5, row, FieldText(*Query, "Comment"));
-            if (Contains(LowerCase(FieldText(*Query, "Extra")), "auto_increment"))
+            const AnsiString extra = LowerCase(FieldText(*Query, "Extra"));
+            if (Contains(extra, "auto_increment"))
                 grid->SetCells(6, row, "auto_increment");
+            // "VIRTUAL GENERATED", "STORED GENERATED": the server computes the value.
+            grid->SetCells(7, row, Contains(extra, "generated") ? "Y" : "");
         }
     });
 }
@@ -403,6 +417,8 @@ void TMySQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
                 grid->SetCells(1, row, IndexColumnText(*Query));
                 grid->SetCells(2, row, Query->FieldByName("Non_unique")->AsInteger() ? "N" : "Y");
                 grid->SetCells(3, row, FieldText(*Query, "Comment"));
+                if (IndexPassedBy(*Query))
+                    grid->SetCells(4, row, "INVALID");
             },
             [&](const AnsiString& column) { DialectRows::AppendItem(grid, 1, row, column); },
             IndexColumnText);
@@ -755,6 +771,25 @@ AnsiString TMySQL::QuoteName(AnsiString name)
     return QuoteIdentifier(name, IdentifierCase::AsTyped, '`', '`', ReservedWords);
 }
 
+// The server returns no row it writes: the row is read again by its primary key, whose
+// auto-increment column, where the user left it empty, holds the number the insert took.
+void TMySQL::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields)
+{
+    writes.DefaultValues = "() VALUES ()";
+    if (!fields.HasPrimaryKey())
+        return;
+    AnsiString condition;
+    for (const AnsiString& name : fields.Keys().front())
+        for (const TRowLocator::TColumn& column : fields.Columns())
+            if (column.Name == name) {
+                const AnsiString value = ":" + std::to_string(column.Position);
+                condition +=
+                    (condition.empty() ? "" : " AND ") + QuoteSimpleName(name) + " = " +
+                    (column.Numbered ? "COALESCE(" + value + ", LAST_INSERT_ID())" : value);
+            }
+    writes.ReadBack = "SELECT " + FieldList(data) + " FROM " + writes.Table + " WHERE " + condition;
+}
+
 AnsiString TMySQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
                                bool nullSafe)
 {
@@ -768,7 +803,12 @@ AnsiString TMySQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiStr
         return "";
     // A FLOAT travels as a DOUBLE: read back as one it misses the stored value.
     const AnsiString value = single ? "CAST(" + parameter + " AS FLOAT)" : parameter;
-    return QuoteName(column.Name) + (nullSafe ? " <=> " : " = ") + value;
+    // A TIMESTAMP is read in the session's time zone, where the hour the autumn change repeats
+    // reads alike twice: compared as that text, it finds both rows (and so changes neither)
+    // rather than the one instant the server would pick for it.
+    const AnsiString name = type == "timestamp" ? "CAST(" + QuoteName(column.Name) + " AS CHAR)"
+                                                : QuoteName(column.Name);
+    return name + (nullSafe ? " <=> " : " = ") + value;
 }
 
 bool TMySQL::CanCastToFloat()

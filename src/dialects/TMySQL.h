@@ -52,6 +52,7 @@ class TMySQL : public ISQL
     AnsiString QuoteName(AnsiString name) override;
     // "<=>"; FLOAT values read back as FLOAT where the server can cast to it, else left out;
     // spatial columns left out.
+    void CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields) override;
     AnsiString ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
                            bool nullSafe) override;
     AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;

@@ -207,6 +207,14 @@ AnsiString BaseTypeName(const AnsiString& listed)
 
 } // namespace
 
+// A value goes as the text the server gave and is read by the server in the column's type: a
+// time zone's offset, a repeated hour of the autumn change, a float's digits stay as stored.
+void TPostgreSQL::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator&)
+{
+    writes.ValuesAsText = true;
+    writes.Returning = "\nRETURNING " + FieldList(data);
+}
+
 AnsiString TPostgreSQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
                                     bool nullSafe)
 {
@@ -427,11 +435,15 @@ void TPostgreSQL::RebuildIndex(AnsiString index)
 
 AnsiString TPostgreSQL::GetColumnsSQL(AnsiString)
 {
-    const bool identities = Connection->GetConnection()->ServerVersionAtLeast(10, 0);
-    return ReplaceAll(
+    IBaseConnection& connection = *Connection->GetConnection();
+    const bool identities = connection.ServerVersionAtLeast(10, 0);
+    const bool generated = connection.ServerVersionAtLeast(12, 0);
+    AnsiString sql =
         ReplaceAll(PgCatalogSql::GetColumns, "#identity#",
-                   identities ? PgCatalogSql::IdentityColumns : PgCatalogSql::NoIdentityColumns),
-        "#startoptions#", PgCatalogSql::SequenceStartOptions);
+                   identities ? PgCatalogSql::IdentityColumns : PgCatalogSql::NoIdentityColumns);
+    sql = ReplaceAll(sql, "#generated#",
+                     generated ? PgCatalogSql::GeneratedColumns : PgCatalogSql::NoGeneratedColumns);
+    return ReplaceAll(sql, "#startoptions#", PgCatalogSql::SequenceStartOptions);
 }
 
 void TPostgreSQL::OpenColumns(const AnsiString& table)
@@ -510,6 +522,10 @@ void TPostgreSQL::FillColumns(TVirtualGridModel* grid, AnsiString table)
             grid->SetCells(3, row, FieldText(*Query, "ADSRC"));
             grid->SetCells(5, row, FieldText(*Query, "DESCRIPTION"));
             grid->SetCells(6, row, IdentityClause(*Query));
+            // Identity "always" and generated columns take no value of the user's.
+            const bool computed =
+                RawText(*Query, "identitykind") == "a" || RawText(*Query, "generatedkind") == "s";
+            grid->SetCells(7, row, computed ? "Y" : "");
         }
     });
 }
@@ -561,6 +577,9 @@ void TPostgreSQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
             grid->SetCells(1, row, IndexColumnNames(*columns, FieldText(*Query, "oid")));
             grid->SetCells(2, row, IndexTypeText(*Query));
             grid->SetCells(3, row, FieldText(*Query, "tablespace"));
+            // Left behind by a CREATE INDEX CONCURRENTLY that failed: kept up, never used.
+            if (!FieldIsTrue(*Query, "indisvalid"))
+                grid->SetCells(4, row, "INVALID");
         }
     });
 }
@@ -594,7 +613,9 @@ void TPostgreSQL::AddIndexColumnsRow(TVirtualGridModel* grid, const AnsiString& 
 
 AnsiString TPostgreSQL::GetConstraintBaseSQL()
 {
-    return ReplaceAll(PgCatalogSql::GetConstraintBase, "#pretty#", PrettyArg);
+    const bool enforcement = Connection->GetConnection()->ServerVersionAtLeast(18, 0);
+    return ReplaceAll(ReplaceAll(PgCatalogSql::GetConstraintBase, "#pretty#", PrettyArg),
+                      "#enforced#", enforcement ? "conenforced" : "true");
 }
 
 AnsiString TPostgreSQL::GetKeyColumnNames(AnsiString relationOid, AnsiString keyArray)
@@ -625,6 +646,10 @@ void TPostgreSQL::FillConstraints(TVirtualGridModel* grid, AnsiString table)
                 8, row,
                 GetKeyColumnNames(FieldText(*Query, "tableoid"), FieldText(*Query, "conkey")));
             grid->SetCells(9, row, ConstraintLetter(FieldText(*Query, "contype")));
+            // NOT VALID (the rows already there unchecked) or NOT ENFORCED.
+            const bool inForce =
+                FieldIsTrue(*Query, "convalidated") && FieldIsTrue(*Query, "conenforced");
+            grid->SetCells(10, row, inForce ? "Y" : "N");
         }
     });
 }

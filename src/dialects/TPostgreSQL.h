@@ -73,6 +73,7 @@ class TPostgreSQL : public ISQL
     AnsiString NewObjectName(AnsiString name) override;
     // IS NOT DISTINCT FROM; real values read back as real; json, xml, point and polygon (and
     // arrays of them), which have no "=", compared as the text the server wrote of them.
+    void CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields) override;
     AnsiString ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
                            bool nullSafe) override;
     // The name qualified by the browsed schema, each part quoted on its own: the search path

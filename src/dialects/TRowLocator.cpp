@@ -16,7 +16,8 @@ TRowLocator TRowLocator::ForTable(ISQL& sql, const TScriptTable& table)
 {
     std::vector<TColumn> columns;
     for (const TScriptTable::TColumn& column : table.Columns)
-        columns.push_back({column.Name, column.Type, ftUnknown, column.NotNull, 0});
+        columns.push_back({column.Name, column.Type, ftUnknown, column.NotNull, 0, column.Computed,
+                           !column.Identity.empty()});
     for (const char* letter : {"P", "U"}) {
         std::vector<TKey> keys;
         for (const TScriptTable::TConstraint& constraint : table.Constraints)
@@ -45,6 +46,8 @@ TRowLocator TRowLocator::ForFields(const TDataSet& data) const
         if (const TColumn* listed = Find(field.FieldName())) {
             column.Type = listed->Type;
             column.NotNull = column.NotNull || listed->NotNull;
+            column.Computed = listed->Computed;
+            column.Numbered = listed->Numbered;
         }
         columns.push_back(column);
     }

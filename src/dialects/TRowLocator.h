@@ -28,6 +28,10 @@ class TRowLocator
         bool NotNull = false;
         // The data set field's position from 1; 0 for a column no field holds.
         int Position = 0;
+        // The server computes the value: the column is never written.
+        bool Computed = false;
+        // The server numbers the column itself (identity, auto-increment).
+        bool Numbered = false;
     };
     using TKey = std::vector<AnsiString>;
 

@@ -17,7 +17,7 @@ TScriptTable TScriptTable::FromGrids(const AnsiString& name, TVirtualGridModel& 
     for (int row = 0; row < columns.GetRowCount(); ++row)
         table.Columns.push_back({columns.GetCells(0, row), columns.GetCells(1, row),
                                  columns.GetCells(3, row), columns.GetChecked(row),
-                                 columns.GetCells(6, row)});
+                                 columns.GetCells(6, row), columns.GetCells(7, row) == "Y"});
     // Firebird lists the update rule where the others list the delete rule.
     const int deleteRule = server == stype::Firebird ? 3 : 2;
     for (int row = 0; row < constraints.GetRowCount(); ++row)

@@ -55,7 +55,7 @@
 #include "shell/TThemes.h"
 #include "shell/TTips.h"
 #include "shell/TToolDialogs.h"
-#include "shell/TToolbarEditForm.h"
+#include "shell/TToolbarEditNewForm.h"
 #include "shell/TToolbarLayout.h"
 #include "shell/TWindowMenu.h"
 #include "shell/T_dlgGuid.h"
@@ -247,7 +247,10 @@ int TMainForm::WindowStateValue() const
 void TMainForm::RestoreBars()
 {
     for (QToolBar* bar : CustomizableBars())
-        TToolbarLayout::Initialize(bar);
+        TToolbarLayout::TBXInitializeToolbar(bar, ToolbarsSection, TToolbarLayout::NoText);
+    // What Customize stores for the side bar comes back too; until then it keeps its design.
+    TToolbarLayout::TBXInitializeToolbar(ui->SideBar, ToolbarsSection,
+                                         TToolbarLayout::TextUnderImages);
     const auto visible = [](const char* bar, bool byDefault) {
         return TConfig::Instance()
             ->OpenSection(AnsiString(ToolbarsSection) + "\\" + bar + "\\Options")
@@ -894,7 +897,7 @@ void TMainForm::actViewCustomizeExecute()
 {
     if (TToolDialogs::Execute(ToolDialog::ToolbarEditor, this))
         return;
-    TToolbarEditForm editor(this, CustomizableBars());
+    TToolbarEditNewForm editor(this, ToolbarsSection, ui->SideBar);
     editor.exec();
     Theme = TThemes::Current();
 }

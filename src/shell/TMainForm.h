@@ -125,7 +125,7 @@ class TMainForm : public QMainWindow
     void actViewStatusBarExecute();
 
     QMdiArea* MDIArea() const;
-    // The five command bars whose buttons the user chooses.
+    // The five command bars whose stored button layouts are read back at start.
     QList<QToolBar*> CustomizableBars() const;
     // The top dock's menu: the bar toggles and Customize.
     QMenu* createPopupMenu() override;

@@ -1,9 +1,9 @@
 #pragma once
 
-#include <map>
 #include <memory>
 
 #include <QDialog>
+#include <QPoint>
 #include <QStringList>
 
 #include "core/AnsiString.h"
@@ -13,18 +13,22 @@ namespace Ui
 class TToolbarEditForm;
 }
 class QButtonGroup;
+class QListWidget;
 class QToolBar;
 
-// "Customize Toolbar": the buttons each bar shows and their order, how they show their text,
-// the font size of all bars, whether their buttons show tooltips, and the visual theme. Apply
-// shows the choice, OK also stores it, Cancel (or Esc) puts back what the bars, their font size,
-// their tooltips and the theme were when the dialog opened.
+// "Customize Toolbar" for one toolbar: on the page "Commands" the buttons it can show and the
+// ones it shows, moved between the two lists with the arrow buttons, a double click or by
+// dragging, and put in order; on the page "Options" how its buttons show their text and the
+// font size of every bar. Apply shows the choice, OK also stores it, Cancel (or Esc, or the
+// close button) puts back what the bar and the font size were when the dialog opened. Reset
+// and Apply wait for a change.
 class TToolbarEditForm : public QDialog
 {
     Q_OBJECT
 
   public:
-    TToolbarEditForm(QWidget* owner, QList<QToolBar*> bars);
+    // Binds the toolbar to the settings key (its values under key + "\" + its name).
+    TToolbarEditForm(QWidget* owner, const AnsiString& key, QToolBar* toolbar);
     ~TToolbarEditForm() override;
 
     void btnInsertClick();
@@ -32,31 +36,55 @@ class TToolbarEditForm : public QDialog
     void btnMoveUpClick();
     void btnMoveDnClick();
     void btnRestoreClick();
-    void btnApplyClick();
-    void btnOKClick();
+    virtual void btnApplyClick();
+    virtual void btnOKClick();
     void btnCancelClick();
-    void rgThemesClick();
+    void ComboBox1Change();
+    void RadioGroup1Click(int size);
+    // A drop of the source list's selected entry on the target list at a point of its
+    // viewport: the entry goes before the one there, or to the end.
+    void lstSelectedDragDrop(QListWidget* target, QListWidget* source, QPoint at);
+    bool lstSelectedDragOver(QObject* source) const;
+    void lstSelectedMouseDown(QListWidget* list, QPoint at);
+    void CheckButtonsState();
     void reject() override;
 
-  private:
-    struct Backup {
-        QStringList Captions;
-        int Mode = 2;
-    };
-    QToolBar* Bar() const;
-    void ShowBar(int index);
-    void FillLists(const QStringList& shown, int mode);
-    // Shows the edited bar as chosen, and every bar at the chosen font size and tooltips.
-    void ApplyToBar();
-    void Move(int step);
-    void CheckButtonsState();
+  protected:
+    // What activating the dialog sets: the options as stored, Reset and Apply off, the first
+    // shown button selected.
+    virtual void FormActivate();
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    // Reset and Apply on or off, as a change or its undoing leaves them.
+    void EnableApply(bool changed);
 
     std::unique_ptr<Ui::TToolbarEditForm> ui;
-    QList<QToolBar*> bars_;
-    std::map<QToolBar*, Backup> backups_;
-    AnsiString savedTheme_;
+    QToolBar* Toolbar;
+    // The bar's shown buttons and text-label mode when the dialog opened.
+    QStringList BakCommands;
+    int BakCaptionState = 0;
+
+  private:
+    void FormCreate();
+    bool ListMouseEvent(QListWidget* list, QEvent* event);
+    // The list whose entries show at a point of the screen; nullptr for none.
+    QListWidget* ListAt(QPoint global) const;
+    void SetAvailableList();
+    void SetSelectedList(const QStringList& captions);
+    void MoveEntry(QListWidget* target, QListWidget* source, int before);
+    void SelectFirst(QListWidget* list);
+    QStringList SelectedCommands() const;
+
     QButtonGroup* fontSizes_ = nullptr;
+    // The font size in force when the dialog opened, which Cancel puts back.
     int openingFontSize_ = 0;
-    bool openingTooltips_ = true;
-    int shownBar_ = -1;
+    bool activated_ = false;
+    // An entry being dragged: the list it is taken from, where the button went down, and
+    // whether the pointer has gone far enough for a drag.
+    struct TDrag {
+        QListWidget* Source = nullptr;
+        QPoint From;
+        bool Moving = false;
+    } drag_;
 };

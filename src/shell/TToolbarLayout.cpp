@@ -4,10 +4,12 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QPointer>
 #include <QToolBar>
 #include <QToolButton>
 
@@ -16,11 +18,19 @@
 namespace
 {
 constexpr const char* DesignedProperty = "designedButtons";
+constexpr const char* KeyProperty = "toolbarsKey";
 constexpr const char* ModeProperty = "textMode";
-constexpr const char* ToolbarsSection = "Environment\\Toolbars";
 constexpr int FontPercents[] = {82, 100, 118};
 
 int fontSizeId = TToolbarLayout::Small;
+
+// The bars bound so far, which share the font size.
+std::vector<QPointer<QToolBar>>& BoundBars()
+{
+    static std::vector<QPointer<QToolBar>> bars;
+    std::erase_if(bars, [](const QPointer<QToolBar>& bar) { return bar.isNull(); });
+    return bars;
+}
 
 TConfig* Options(QToolBar* bar)
 {
@@ -93,7 +103,8 @@ void StyleButtons(QToolBar* bar, int mode)
 
 AnsiString TToolbarLayout::Section(QToolBar* bar)
 {
-    return "Environment\\Toolbars\\" + bar->objectName().toStdString();
+    return bar->property(KeyProperty).toString().toStdString() + "\\" +
+           bar->objectName().toStdString();
 }
 
 int TToolbarLayout::FontSizeID()
@@ -104,6 +115,14 @@ int TToolbarLayout::FontSizeID()
 void TToolbarLayout::SetFontSizeID(int size)
 {
     fontSizeId = size;
+}
+
+void TToolbarLayout::SaveFontSize()
+{
+    TConfig::Batch batch;
+    for (QToolBar* bar : BoundBars())
+        Options(bar)->WriteInteger("Font Size", fontSizeId);
+    batch.Commit();
 }
 
 bool TToolbarLayout::TooltipsShown()
@@ -138,25 +157,38 @@ int TToolbarLayout::ModeOf(QToolBar* bar)
     return bar->property(ModeProperty).isValid() ? bar->property(ModeProperty).toInt() : NoText;
 }
 
-void TToolbarLayout::Initialize(QToolBar* bar)
+void TToolbarLayout::Bind(QToolBar* bar, const AnsiString& key)
 {
+    bar->setProperty(KeyProperty, QString::fromStdString(key));
+    if (bar->property(DesignedProperty).isValid())
+        return;
     QVariantList designed;
     for (QAction* action : bar->actions())
         if (!action->isSeparator())
             designed.append(QVariant::fromValue<QObject*>(action));
     bar->setProperty(DesignedProperty, designed);
-    TooltipGate().Shown =
-        TConfig::Instance()->OpenSection(ToolbarsSection)->ReadBool(TooltipsValue, true);
+    BoundBars().push_back(bar);
+}
+
+void TToolbarLayout::TBXInitializeToolbar(QToolBar* bar, const AnsiString& key, int mode)
+{
+    Bind(bar, key);
+    TooltipGate().Shown = TConfig::Instance()->OpenSection(key)->ReadBool(TooltipsValue, true);
+    TBXRestoreToolbarButtons(bar, mode);
+}
+
+void TToolbarLayout::TBXRestoreToolbarButtons(QToolBar* bar, int& mode)
+{
+    // A bar with nothing stored is stored as it is, in the mode it comes with.
     if (!Options(bar)->ValueExists("Show Captions")) {
-        Show(bar, ShownCaptions(bar), NoText);
-        Save(bar);
-        return;
+        TBXSaveToolbarButtons(bar, mode);
+    } else {
+        if (Options(bar)->ValueExists("Visible"))
+            bar->setVisible(Options(bar)->ReadBool("Visible", true));
+        mode = Options(bar)->ReadInteger("Show Captions", mode);
+        if (Options(bar)->ValueExists("Font Size"))
+            fontSizeId = Options(bar)->ReadInteger("Font Size", fontSizeId);
     }
-    if (Options(bar)->ValueExists("Visible"))
-        bar->setVisible(Options(bar)->ReadBool("Visible", true));
-    if (Options(bar)->ValueExists("Font Size"))
-        fontSizeId = Options(bar)->ReadInteger("Font Size", fontSizeId);
-    const int mode = Options(bar)->ReadInteger("Show Captions", NoText);
     // By the number in the name: "Button100" comes after "Button99".
     std::vector<std::pair<int, AnsiString>> names;
     for (const AnsiString& name : ButtonValues(bar)->GetValueNames())
@@ -166,10 +198,31 @@ void TToolbarLayout::Initialize(QToolBar* bar)
     QStringList captions;
     for (const auto& [number, name] : names)
         captions.append(QString::fromStdString(ButtonValues(bar)->ReadString(name, "")));
-    Show(bar, captions, mode);
+    TBXUpdateToolbarDisplay(bar, captions, mode);
 }
 
-void TToolbarLayout::Show(QToolBar* bar, const QStringList& captions, int mode)
+void TToolbarLayout::TBXSaveToolbarButtons(QToolBar* bar, int mode)
+{
+    TConfig::Batch batch;
+    Options(bar)->WriteInteger("Show Captions", mode);
+    Options(bar)->WriteInteger("Font Size", fontSizeId);
+    ButtonValues(bar)->Delete("Buttons");
+    const QStringList captions = ShownCaptions(bar);
+    for (int index = 0; index < captions.size(); ++index)
+        ButtonValues(bar)->WriteString(ButtonName(index), captions[index].toStdString());
+    batch.Commit();
+}
+
+int TToolbarLayout::TBXFindToolbarButton(QToolBar* bar, const QString& caption)
+{
+    const QList<QAction*> buttons = Buttons(bar);
+    for (int index = int(buttons.size()) - 1; index >= 0; --index)
+        if (buttons[index]->text() == caption)
+            return index;
+    return -1;
+}
+
+void TToolbarLayout::TBXUpdateToolbarDisplay(QToolBar* bar, const QStringList& captions, int mode)
 {
     const QList<QAction*> buttons = Buttons(bar);
     bar->setUpdatesEnabled(false);
@@ -183,25 +236,14 @@ void TToolbarLayout::Show(QToolBar* bar, const QStringList& captions, int mode)
             bar->addSeparator();
             continue;
         }
-        for (QAction* button : buttons)
-            if (button->text() == caption && !bar->actions().contains(button)) {
-                bar->addAction(button);
-                break;
-            }
+        const int index = TBXFindToolbarButton(bar, caption);
+        if (index >= 0 && !bar->actions().contains(buttons[index]))
+            bar->addAction(buttons[index]);
     }
     bar->setProperty(ModeProperty, mode);
     StyleButtons(bar, mode);
     bar->setUpdatesEnabled(true);
-}
-
-void TToolbarLayout::Save(QToolBar* bar)
-{
-    TConfig::Batch batch;
-    Options(bar)->WriteInteger("Show Captions", ModeOf(bar));
-    Options(bar)->WriteInteger("Font Size", fontSizeId);
-    TConfig::Instance()->OpenSection(Section(bar) + "\\Buttons")->Delete("Buttons");
-    const QStringList captions = ShownCaptions(bar);
-    for (int index = 0; index < captions.size(); ++index)
-        ButtonValues(bar)->WriteString(ButtonName(index), captions[index].toStdString());
-    batch.Commit();
+    for (QToolBar* other : BoundBars())
+        if (other != bar)
+            StyleButtons(other, ModeOf(other));
 }

@@ -17,27 +17,37 @@
 namespace DataGridInput
 {
 
-bool Type(QTableView* grid, int row, int column, const QString& text)
+QLineEdit* OpenEditor(QTableView* grid, int row, int column)
 {
     const QModelIndex cell = grid->model()->index(row, column);
     grid->scrollTo(cell);
     const QRect rect = grid->visualRect(cell);
     if (!cell.isValid() || !grid->viewport()->rect().contains(rect.center())) {
         ADD_FAILURE() << "cell " << row << ", " << column << " is not shown";
-        return false;
+        return nullptr;
     }
     // The first click picks the cell, the double click opens it.
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
     QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, rect.center());
-    // The editor opens over the cell, inside the grid.
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* child : grid->viewport()->findChildren<QLineEdit*>())
-        if (child->isVisible() && child->geometry().contains(rect.center()))
-            editor = child;
-    if (!editor) {
+    QLineEdit* editor = OpenedEditor(grid);
+    if (!editor || !editor->geometry().contains(rect.center())) {
         ADD_FAILURE() << "no cell editor opened";
-        return false;
+        return nullptr;
     }
+    return editor;
+}
+
+QLineEdit* OpenedEditor(QTableView* grid)
+{
+    // The editor opens over its cell, inside the grid.
+    for (QLineEdit* child : grid->viewport()->findChildren<QLineEdit*>())
+        if (child->isVisible())
+            return child;
+    return nullptr;
+}
+
+void TypeInto(QLineEdit* editor, const QString& text)
+{
     editor->selectAll();
     // Each character as the keyboard sends it, whatever its script.
     for (const QChar c : text)
@@ -45,6 +55,14 @@ bool Type(QTableView* grid, int row, int column, const QString& text)
                             c.unicode() < 0x80 ? static_cast<Qt::Key>(c.toUpper().unicode())
                                                : Qt::Key_unknown,
                             QString(c));
+}
+
+bool Type(QTableView* grid, int row, int column, const QString& text)
+{
+    QLineEdit* editor = OpenEditor(grid, row, column);
+    if (!editor)
+        return false;
+    TypeInto(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     // The delegate writes the text and closes its editor once the key is handled.
     const QPointer<QLineEdit> open(editor);

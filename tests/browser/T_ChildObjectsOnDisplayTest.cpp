@@ -20,6 +20,9 @@
 #include "core/client/TClientParam.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TPreferences.h"
+#include "core/ui/T_dlgGlobals.h"
+#include "support/PaintedPicture.h"
+#include "support/PaintedText.h"
 #include "support/ScreenClick.h"
 #include "ui_T_ChildObjects.h"
 
@@ -45,6 +48,10 @@ struct TObjectsScript {
     AnsiString NewSource;
     AnsiString NewListed;
     QString NewBody;
+    // A program with an input a, an output c and, where the server has them, an input/output
+    // b, as the list begins its name; and a trigger whose name sorts before the programs'.
+    AnsiString Kinds;
+    AnsiString FirstTrigger;
 };
 
 TObjectsScript ScriptFor(TTestServer server)
@@ -60,7 +67,9 @@ TObjectsScript ScriptFor(TTestServer server)
                  "CREATE FUNCTION f_add(a integer, b integer) RETURNS integer LANGUAGE sql AS "
                  "$$ SELECT a + b $$",
                  "CREATE FUNCTION f_add(a text, b text) RETURNS text LANGUAGE sql AS "
-                 "$$ SELECT a || b $$"},
+                 "$$ SELECT a || b $$",
+                 "CREATE FUNCTION f_kinds(a integer, INOUT b integer, OUT c integer) "
+                 "LANGUAGE plpgsql AS $$ BEGIN b := b + a; c := a; END $$"},
                 "f_one(int4)",
                 "f_trg()",
                 "tr_one",
@@ -71,13 +80,18 @@ TObjectsScript ScriptFor(TTestServer server)
                 "f_new",
                 "",
                 "f_new(int4)",
-                "v_result := p_value"};
+                "v_result := p_value",
+                "f_kinds(",
+                "CREATE TRIGGER a_trigger BEFORE UPDATE ON t_parent FOR EACH ROW EXECUTE "
+                "FUNCTION f_trg()"};
     case TTestServer::MariaDB:
         return {{"CREATE FUNCTION f_one(a INT) RETURNS INT RETURN a + 1",
                  "CREATE PROCEDURE p_one() SELECT 1",
                  "CREATE TRIGGER tr_one BEFORE INSERT ON t_parent FOR EACH ROW SET NEW.code = "
                  "NEW.code",
-                 "CREATE FUNCTION f_add(a INT, b INT) RETURNS INT RETURN a + b"},
+                 "CREATE FUNCTION f_add(a INT, b INT) RETURNS INT RETURN a + b",
+                 "CREATE PROCEDURE p_kinds(IN a INT, INOUT b INT, OUT c INT) "
+                 "BEGIN SET b = b + a; SET c = a; END"},
                 "f_one",
                 "p_one",
                 "tr_one",
@@ -88,13 +102,17 @@ TObjectsScript ScriptFor(TTestServer server)
                 "f_new",
                 "CREATE FUNCTION f_new(x INT) RETURNS INT RETURN x * 2",
                 "f_new",
-                "x * 2"};
+                "x * 2",
+                "p_kinds",
+                "CREATE TRIGGER a_trigger BEFORE UPDATE ON t_parent FOR EACH ROW SET NEW.code = "
+                "NEW.code"};
     default:
         return {{"CREATE PROCEDURE p_one AS DECLARE x INTEGER; BEGIN x = 1; END",
                  "CREATE PROCEDURE p_two AS BEGIN END",
                  "CREATE TRIGGER tr_one FOR t_parent BEFORE INSERT AS BEGIN END",
                  "CREATE PROCEDURE p_add (a INTEGER, b INTEGER) RETURNS (s INTEGER) AS "
-                 "BEGIN s = a + b; END"},
+                 "BEGIN s = a + b; END",
+                 "CREATE PROCEDURE p_kinds (a INTEGER) RETURNS (c INTEGER) AS BEGIN c = a; END"},
                 "P_ONE",
                 "P_TWO",
                 "TR_ONE",
@@ -105,7 +123,9 @@ TObjectsScript ScriptFor(TTestServer server)
                 "p_new",
                 "CREATE PROCEDURE p_new (x INTEGER) RETURNS (y INTEGER) AS BEGIN y = x * 2; END",
                 "P_NEW",
-                "x * 2"};
+                "x * 2",
+                "P_KINDS",
+                "CREATE TRIGGER a_trigger FOR t_parent BEFORE UPDATE AS BEGIN END"};
     }
 }
 
@@ -138,6 +158,32 @@ class T_ChildObjectsOnDisplayTest : public TablesServerFixture
             if (List().GetCells(0, row) == name)
                 return row;
         return -1;
+    }
+    // The first row whose name begins so.
+    AnsiString ListedAs(const AnsiString& start)
+    {
+        for (int row = 0; row < List().GetRowCount(); ++row)
+            if (List().GetCells(0, row).rfind(start, 0) == 0)
+                return List().GetCells(0, row);
+        return start;
+    }
+    // Whether the parameter's row shows the picture of its direction, and its name in bold.
+    void ExpectParamLook(const QString& name, TParamDirection direction, bool bold)
+    {
+        const int row = ParamRow(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        const QModelIndex cell = Params().model()->index(row, 0);
+        // The cell as painted, its picture at the size the view paints pictures in.
+        const QImage shown = Params().viewport()->grab(Params().visualRect(cell)).toImage();
+        const int extent =
+            Params().style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, &Params());
+        const TImageList& pictures = T_dlgGlobals::Instance().ImageListParamTypes;
+        for (int picture = 0; picture < pictures.Count(); ++picture)
+            EXPECT_EQ(PaintedPicture::Shows(shown, pictures.Icon(picture), QSize(extent, extent)),
+                      picture == int(direction) - 1)
+                << name.toStdString() << " shows the picture of "
+                << pictures.Name(picture).toStdString();
+        EXPECT_EQ(PaintedText::Bold(&Params(), cell), bold) << name.toStdString();
     }
     void ClickRow(const AnsiString& name)
     {
@@ -492,6 +538,79 @@ TEST_P(T_ChildObjectsOnDisplayTest, TheRefusedLineIsMarkedWhereTheCaretStands)
     EXPECT_NE(Log().find("Compilation of " + script.Program + "..."), AnsiString::npos);
     EXPECT_EQ(Log().find("Compile ok"), AnsiString::npos) << Log();
     EXPECT_EQ(editor->ErrorLine(), line) << Log();
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_P(T_ChildObjectsOnDisplayTest, ParametersShowTheirDirectionsAndTheResultInBold)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    if (GetParam() == TTestServer::PostgreSQL)
+        Exec("SET search_path TO public");
+    const bool inputOutput = GetParam() != TTestServer::Firebird;
+    ASSERT_NO_FATAL_FAILURE(ClickRow(ListedAs(script.Kinds)));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    Params().clearSelection();
+    Params().setCurrentIndex({});
+    ASSERT_NO_FATAL_FAILURE(ExpectParamLook("a", pdInput, false));
+    if (inputOutput) {
+        ASSERT_NO_FATAL_FAILURE(ExpectParamLook("b", pdInputOutput, false));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectParamLook("c", pdOutput, false));
+
+    // A function's result; Firebird's list holds procedures only, whose outputs are plain.
+    ASSERT_NO_FATAL_FAILURE(ClickRow(script.Adder));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_NO_FATAL_FAILURE(TypeParam("a", "2"));
+    ASSERT_NO_FATAL_FAILURE(TypeParam("b", "3"));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    Params().clearSelection();
+    Params().setCurrentIndex({});
+    if (GetParam() == TTestServer::Firebird) {
+        ASSERT_NO_FATAL_FAILURE(ExpectParamLook("s", pdOutput, false));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(ExpectParamLook("result", pdResult, true));
+    }
+    ASSERT_NO_FATAL_FAILURE(ExpectParamLook("a", pdInput, false));
+    EXPECT_EQ(ShownOutputs(), QStringList{"5"});
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_P(T_ChildObjectsOnDisplayTest, TheSortButtonsPictureFollowsTheOrder)
+{
+    Exec(script.FirstTrigger);
+    ASSERT_NO_FATAL_FAILURE(Show());
+    objects->actRefreshObjects->trigger();
+    QWidget* sort = ScreenClick::ButtonOf(objects->TBXToolbarShowHide, objects->actSortObject);
+    ASSERT_TRUE(sort);
+    const QIcon byName = T_dlgGlobals::Instance().PngImageList.Icon(10);
+    const QIcon byKind = T_dlgGlobals::Instance().PngImageList.Icon(9);
+    const QSize size = static_cast<QToolButton*>(sort)->iconSize();
+    // The button as it shows with the pointer elsewhere.
+    const auto shown = [&] {
+        QTest::mouseMove(window->windowHandle(), QPoint(2, window->height() - 2));
+        return sort->grab().toImage();
+    };
+    // Of these servers' lists only Firebird's follows the order asked for; the others have one
+    // of their own: the programs, then the triggers.
+    const bool ordered = GetParam() == TTestServer::Firebird;
+    const auto firstIsTrigger = [this] { return List().GetCells(0, 0) == N("a_trigger"); };
+    EXPECT_TRUE(PaintedPicture::Shows(shown(), byName, size));
+    EXPECT_FALSE(PaintedPicture::Shows(shown(), byKind, size));
+    EXPECT_EQ(firstIsTrigger(), ordered);
+
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(sort));
+    EXPECT_TRUE(PaintedPicture::Shows(shown(), byKind, size));
+    EXPECT_FALSE(PaintedPicture::Shows(shown(), byName, size));
+    // By kind: the programs first, the triggers last.
+    EXPECT_FALSE(firstIsTrigger());
+    EXPECT_EQ(List().GetImage(List().GetRowCount() - 1), int(okTrigger));
+
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(sort));
+    EXPECT_TRUE(PaintedPicture::Shows(shown(), byName, size));
+    EXPECT_FALSE(PaintedPicture::Shows(shown(), byKind, size));
+    EXPECT_EQ(firstIsTrigger(), ordered);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

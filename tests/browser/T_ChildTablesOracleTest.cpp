@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "browser/TTablesActions.h"
 #include "browser/T_ChildTables.h"
@@ -19,7 +20,9 @@
 #include "core/ui/ErrorBox.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
+#include "support/PaintedText.h"
 #include "support/RegisterConnection.h"
+#include "support/ScreenClick.h"
 #include "support/TScriptedConnection.h"
 #include "ui_T_ChildTables.h"
 
@@ -99,7 +102,8 @@ class T_ChildTablesOracleTest : public ::testing::Test
                        std::nullopt}});
         driver->OnContaining("ALL_IND_COLUMNS")
             .Returns({Text("INDEX_NAME"), Text("TYPE"), Text("COLUMN_NAME"), Text("STATUS")},
-                     {{"PK_EMP", "Unique", "EMPNO", "VALID"}});
+                     {{"PK_EMP", "Unique", "EMPNO", "VALID"},
+                      {"EMP_LOC_IX", "Normal", "LOC_ID", "UNUSABLE"}});
         driver->OnContaining("ALL_CONS_COLUMNS C ON")
             .Returns({Text("CONSTRAINT_NAME"), Text("COLUMN_NAME"), Text("CONSTRAINT_TYPE"),
                       Text("R_OWNER"), Text("TABLE_NAME"), Text("REFCOLUMN"),
@@ -108,7 +112,9 @@ class T_ChildTablesOracleTest : public ::testing::Test
                      {{"PK_EMP", "EMPNO", "P", std::nullopt, std::nullopt, std::nullopt,
                        std::nullopt, std::nullopt, "ENABLED", std::nullopt},
                       {"FK_LOC", "LOC_ID", "R", "HR", "LOCATIONS", "LOCATION_ID", "LOC_PK",
-                       "NO ACTION", "ENABLED", std::nullopt}});
+                       "NO ACTION", "ENABLED", std::nullopt},
+                      {"CK_EMPNO", "EMPNO", "C", std::nullopt, std::nullopt, std::nullopt,
+                       std::nullopt, std::nullopt, "DISABLED", "EMPNO > 0"}});
         driver->OnContaining("JOIN SYS.ALL_CONSTRAINTS K")
             .Returns({Text("OWNER"), Text("TABLE_NAME"), Text("CONSTRAINT_NAME")},
                      {{"HR", "BONUS", "FK_BONUS_EMP"}});
@@ -157,10 +163,12 @@ TEST_F(T_ChildTablesOracleTest, TableDetailsShowAForeignKeyIntoAnotherSchema)
     // The not-null mark is the same on every server: "Y" for a NOT NULL column.
     EXPECT_EQ(Cells(*window->ui->ColumnsGrid, 3),
               (std::vector<AnsiString>{"EMPNO|NUMBER (4)|Y", "LOC_ID|NUMBER|"}));
-    EXPECT_EQ(Cells(*window->ui->IndexesGrid, 2), (std::vector<AnsiString>{"PK_EMP|EMPNO"}));
+    EXPECT_EQ(Cells(*window->ui->IndexesGrid, 2),
+              (std::vector<AnsiString>{"PK_EMP|EMPNO", "EMP_LOC_IX|LOC_ID"}));
     EXPECT_EQ(
         Cells(*window->ui->ConstraintsGrid, 2),
-        (std::vector<AnsiString>{"PK_EMP|EMPNO", "FK_LOC|(LOC_ID) -> HR.LOCATIONS(LOCATION_ID)"}));
+        (std::vector<AnsiString>{"PK_EMP|EMPNO", "FK_LOC|(LOC_ID) -> HR.LOCATIONS(LOCATION_ID)",
+                                 "CK_EMPNO|EMPNO > 0"}));
     EXPECT_EQ(Cells(*window->ui->ReferencesGrid, 2),
               (std::vector<AnsiString>{"HR.BONUS|FK_BONUS_EMP"}));
     EXPECT_EQ(Cells(*window->ui->OthersGrid, 2), (std::vector<AnsiString>{"EMP_V|VIEW"}));
@@ -210,5 +218,37 @@ TEST_F(T_ChildTablesOracleTest, AnalysisAndConstraintSwitchRunOnTheSelectedTable
     EXPECT_EQ(prompt->Asked.back().Text,
               "Are you sure you want to DISABLE the constraint\nPK_EMP?");
     EXPECT_NE(sent("DISABLE CONSTRAINT PK_EMP"), "");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Oracle's own words for keys it does not use: an index "UNUSABLE", a constraint "DISABLED".
+// Their rows are painted in silver, every cell; the others in the grid's own colour.
+TEST_F(T_ChildTablesOracleTest, UnusableIndexesAndDisabledConstraintsArePaintedSilver)
+{
+    std::unique_ptr<T_ChildTables> window(CreateChildTables(nullptr, &statusBarField));
+    window->resize(1000, 700);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(Select(*window, "EMP"));
+    const std::pair<QWidget*, TVirtualGrid*> tabs[] = {
+        {window->ui->TabIndexes, window->ui->IndexesGrid},
+        {window->ui->TabConstraints, window->ui->ConstraintsGrid}};
+    for (const auto& [tab, grid] : tabs) {
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickTab(window->ui->Indexes_Constraints, tab));
+        grid->clearSelection();
+        grid->setCurrentIndex({});
+        for (int row = 0; row < grid->GetRowCount(); ++row) {
+            const AnsiString name = grid->GetCells(0, row);
+            const bool unused = name == "EMP_LOC_IX" || name == "CK_EMPNO";
+            for (int column = 0; column < 2; ++column) {
+                const QColor ink = PaintedText::Ink(grid, grid->model()->index(row, column));
+                if (unused) {
+                    EXPECT_EQ(ink, QColor(0xC0, 0xC0, 0xC0)) << name << " " << column;
+                } else {
+                    EXPECT_LT(ink.lightness(), 0x80) << name << " " << column;
+                }
+            }
+        }
+    }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

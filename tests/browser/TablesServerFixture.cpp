@@ -1,6 +1,7 @@
 #include "TablesServerFixture.h"
 
 #include <algorithm>
+#include <utility>
 
 #include <QGuiApplication>
 
@@ -85,6 +86,8 @@ void TablesServerFixture::SetUp()
         QDB_NEED(params, TestServers::PostgreSQL());
         // The window's sessions, and the ones its results are read on, known by this name.
         params.ApplicationName = "qdb " + prefix;
+        if (!sessionTimeZone.empty())
+            MakeZoneRole(params);
         params_ = params;
         RegisterConnection(
             TClientKind::PostgreSQL, params,
@@ -114,6 +117,8 @@ void TablesServerFixture::SetUp()
     }
     connection = manager->GetCurrent();
     ASSERT_TRUE(connection->SQL);
+    if (!sessionTimeZone.empty() && GetParam() == TTestServer::MariaDB)
+        Exec("SET time_zone = '" + sessionTimeZone + "'");
     previousHandler_ = ErrorBox::SetHandler(
         [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
     statusBar = std::make_unique<TStatusBar>();
@@ -174,6 +179,7 @@ void TablesServerFixture::TearDown()
     other_.reset();
     TDatabaseManager::ReleaseInstance();
     firebird_.reset();
+    DropZoneRole();
     TConfig::Instance()->Close();
     TSettingsStore::SetFolder("");
 }
@@ -228,9 +234,47 @@ std::vector<AnsiString> TablesServerFixture::Rows(const AnsiString& sql)
     return rows;
 }
 
+void TablesServerFixture::MakeZoneRole(TConnectParams& params)
+{
+    adminParams_ = params;
+    TCustomConnection admin(TClientKind::PostgreSQL, params);
+    admin.Open();
+    TClientConnection& client = admin.Client();
+    // What a test stopped before its end left behind.
+    client.Execute("SET client_min_messages = warning");
+    client.Execute("DROP SCHEMA IF EXISTS " + prefix + " CASCADE");
+    client.Execute("DROP ROLE IF EXISTS " + prefix);
+    client.Execute("CREATE ROLE " + prefix + " LOGIN SUPERUSER PASSWORD '" + params.Password + "'");
+    client.Execute("ALTER ROLE " + prefix + " SET timezone = '" + sessionTimeZone + "'");
+    zoneRole_ = true;
+    params.User = prefix;
+}
+
+void TablesServerFixture::DropZoneRole()
+{
+    if (!std::exchange(zoneRole_, false))
+        return;
+    try {
+        TCustomConnection admin(TClientKind::PostgreSQL, adminParams_);
+        admin.Open();
+        admin.Client().Execute("SET client_min_messages = warning");
+        admin.Client().Execute("DROP SCHEMA IF EXISTS " + prefix + " CASCADE");
+        admin.Client().Execute("DROP ROLE IF EXISTS " + prefix);
+    } catch (const std::exception& e) {
+        ADD_FAILURE() << "the test's role stays: " << e.what();
+    }
+}
+
+void TablesServerFixture::SetZone(TCustomConnection& session)
+{
+    if (!sessionTimeZone.empty() && GetParam() == TTestServer::MariaDB)
+        session.Client().Execute("SET time_zone = '" + sessionTimeZone + "'");
+}
+
 std::unique_ptr<TCustomConnection> TablesServerFixture::SessionElsewhere()
 {
     auto other = std::make_unique<TCustomConnection>(elsewhere_.Kind, elsewhere_.Params);
+    SetZone(*other);
     if (GetParam() == TTestServer::PostgreSQL)
         other->Client().Execute("SET search_path TO " + prefix);
     if (GetParam() == TTestServer::MariaDB)
@@ -293,6 +337,7 @@ TCustomConnection& TablesServerFixture::Other()
                                                                        : TClientKind::Firebird;
         other_ = std::make_unique<TCustomConnection>(kind, params_);
         other_->Open();
+        SetZone(*other_);
         if (GetParam() == TTestServer::PostgreSQL)
             other_->Client().Execute("SET search_path TO " + prefix);
         if (GetParam() == TTestServer::MariaDB)

@@ -83,6 +83,12 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     bool Select(T_ChildTables& window, const AnsiString& name);
     std::vector<AnsiString> ListNames(T_ChildTables& window);
 
+    // Set before SetUp (by a constructor): the time zone of every session of the test, the
+    // window's, the ones its results are read on and the others: on PostgreSQL a setting of a
+    // role of the test's own (ALTER ROLE ... SET timezone) that they log in as, on MariaDB
+    // each session's time_zone.
+    AnsiString sessionTimeZone;
+
     TManagedConnection* connection = nullptr;
     std::unique_ptr<TStatusBar> statusBar;
     TStatusBar* statusBarField = nullptr;
@@ -91,9 +97,16 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
 
   private:
     void CreateSchema();
+    // The PostgreSQL role of the test's own in sessionTimeZone, made afresh; the parameters
+    // log in as it.
+    void MakeZoneRole(TConnectParams& params);
+    void DropZoneRole();
+    void SetZone(TCustomConnection& session);
     std::unique_ptr<TCustomConnection> SessionElsewhere();
 
     TConnectParams params_;
+    TConnectParams adminParams_;
+    bool zoneRole_ = false;
     std::unique_ptr<TCustomConnection> other_;
     QTemporaryDir settings_;
     ErrorBox::Handler previousHandler_;

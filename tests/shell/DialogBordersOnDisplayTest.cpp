@@ -8,7 +8,7 @@
 
 #include "MainFormFixture.h"
 #include "shell/TTips.h"
-#include "shell/TToolbarEditForm.h"
+#include "shell/TToolbarEditNewForm.h"
 #include "shell/T_EnvirForm.h"
 #include "support/FixedDialog.h"
 #include "support/ScreenClick.h"
@@ -17,6 +17,23 @@ namespace
 {
 class DialogBordersOnDisplayTest : public MainFormFixture
 {
+  protected:
+    // The dialog shown whole on each of its pages that the user can open.
+    static void ExpectEveryPageShownWhole(QDialog* dialog)
+    {
+        dialog->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        auto* pages = dialog->findChild<QTabWidget*>();
+        ASSERT_TRUE(pages);
+        for (int page = 0; page < pages->count(); ++page) {
+            if (!pages->isTabVisible(page) || !pages->isTabEnabled(page))
+                continue;
+            SCOPED_TRACE(pages->tabText(page).toStdString());
+            ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickTab(pages, pages->widget(page)));
+            FixedDialog::ExpectShownWhole(dialog);
+        }
+        dialog->reject();
+    }
 };
 } // namespace
 
@@ -27,22 +44,13 @@ TEST_F(DialogBordersOnDisplayTest, OptionsToolbarAndTipDialogs)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
 
     T_EnvirForm options(form.get());
-    options.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&options));
-    auto* pages = options.findChild<QTabWidget*>();
-    ASSERT_TRUE(pages);
-    for (int page = 0; page < pages->count(); ++page) {
-        SCOPED_TRACE(pages->tabText(page).toStdString());
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickTab(pages, pages->widget(page)));
-        FixedDialog::ExpectShownWhole(&options);
-    }
-    options.reject();
-
-    TToolbarEditForm toolbars(form.get(), form->CustomizableBars());
-    toolbars.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&toolbars));
-    FixedDialog::ExpectShownWhole(&toolbars);
-    toolbars.reject();
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryPageShownWhole(&options));
+    TToolbarEditForm toolbars(form.get(), "Environment\\Toolbars",
+                              form->findChild<QToolBar*>("StandardToolBar"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryPageShownWhole(&toolbars));
+    TToolbarEditNewForm favorites(form.get(), "Environment\\Toolbars",
+                                  form->findChild<QToolBar*>("SideBar"));
+    ASSERT_NO_FATAL_FAILURE(ExpectEveryPageShownWhole(&favorites));
 
     TTips tips;
     tips.Tips = {"A tip of a few words.", "A longer tip that takes several lines of the "

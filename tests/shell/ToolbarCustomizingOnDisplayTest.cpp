@@ -1,4 +1,6 @@
-// The toolbar editor driven as a user would, and what it stores coming back at the next start.
+// Toolbar customising driven as a user would: the main window's Customize for its side bar,
+// the dialog's pages and its lists of buttons dragged by mouse, and what it stores coming back
+// at the next start.
 
 #include <cmath>
 
@@ -6,23 +8,28 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QHelpEvent>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QToolTip>
 
 #include "MainFormFixture.h"
 #include "shell/TThemes.h"
-#include "shell/TToolbarEditForm.h"
+#include "shell/TToolbarEditNewForm.h"
 #include "shell/TToolbarLayout.h"
 #include "support/ScreenClick.h"
 
 namespace
 {
+constexpr const char* Toolbars = "Environment\\Toolbars";
+
 class ToolbarCustomizingOnDisplayTest : public MainFormFixture
 {
   protected:
@@ -30,16 +37,18 @@ class ToolbarCustomizingOnDisplayTest : public MainFormFixture
     {
         QToolTip::hideText();
         TThemes::Apply("Default");
-        // The font size is the program's for its run; each test starts as a program does.
+        // The font size and tooltips are the program's for its run; each test starts as a
+        // program does.
         TToolbarLayout::SetFontSizeID(TToolbarLayout::Small);
+        TToolbarLayout::SetTooltipsShown(true);
         MainFormFixture::TearDown();
     }
     void Restart()
     {
         form.reset();
         TConfig::Instance()->Close();
+        TToolbarLayout::SetFontSizeID(TToolbarLayout::Small);
         Start();
-        form->show();
     }
     QToolBar* Bar(const char* name) const { return form->findChild<QToolBar*>(name); }
     // The button a bar shows for the action with the caption.
@@ -57,15 +66,16 @@ class ToolbarCustomizingOnDisplayTest : public MainFormFixture
         return std::lround(100 * button->font().pointSizeF() /
                            QApplication::font("QToolButton").pointSizeF());
     }
-    // Whether a button shows its caption, as laid out: wide enough for its text under its
-    // picture, or for its picture and text side by side.
+    // Whether a button shows its caption, as laid out: tall and wide enough for its text under
+    // its picture, or wide enough for its picture and text side by side.
     static int TextWidth(const QToolButton* button)
     {
         return button->fontMetrics().horizontalAdvance(QString(button->text()).remove('&'));
     }
     static bool ShowsTextUnder(const QToolButton* button)
     {
-        return button->width() >= TextWidth(button);
+        return button->height() >= button->iconSize().height() + button->fontMetrics().height() &&
+               button->width() >= TextWidth(button);
     }
     static bool ShowsTextBeside(const QToolButton* button)
     {
@@ -80,23 +90,45 @@ class ToolbarCustomizingOnDisplayTest : public MainFormFixture
         QApplication::sendEvent(button, &help);
         return QToolTip::isVisible() && QToolTip::text() == button->toolTip();
     }
-    void WaitExposed(QWidget* window) { ASSERT_TRUE(QTest::qWaitForWindowExposed(window)); }
-    // The main window as large as the test display, every bar's buttons in its row.
+    static void WaitActive(QWidget* window)
+    {
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window));
+    }
+    // The main window as large as the test display, the side bar shown, every bar's buttons
+    // in its row.
     void ShowMainForm()
     {
         form->resize(1280, 800);
         form->show();
-        ASSERT_NO_FATAL_FAILURE(WaitExposed(form.get()));
+        ASSERT_NO_FATAL_FAILURE(WaitActive(form.get()));
+        if (Bar("SideBar")->isHidden())
+            form->findChild<QAction*>("actViewSideBar")->trigger();
     }
-    static void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
-    // The entry of a button, by the caption the bar knows it by.
-    static void Pick(QListWidget* list, const QString& caption)
+    // The dialog for a bar as the main window's key binds it, shown and active.
+    template <class Dialog> std::unique_ptr<Dialog> Open(const char* bar)
     {
-        for (int row = 0; row < list->count(); ++row)
-            if (list->item(row)->data(Qt::UserRole).toString() == caption)
-                return list->setCurrentRow(row);
-        ADD_FAILURE() << "no entry " << caption.toStdString();
+        auto dialog = std::make_unique<Dialog>(form.get(), Toolbars, Bar(bar));
+        dialog->show();
+        [&] { ASSERT_NO_FATAL_FAILURE(WaitActive(dialog.get())); }();
+        return dialog;
     }
+    template <class Widget> static Widget* Find(QWidget* dialog, const char* name)
+    {
+        auto* found = dialog->findChild<Widget*>(name);
+        EXPECT_TRUE(found) << "no " << name;
+        return found;
+    }
+    static void Click(QWidget* dialog, const char* button)
+    {
+        ScreenClick::Click(Find<QPushButton>(dialog, button));
+    }
+    static void Page(QWidget* dialog, const char* page)
+    {
+        ScreenClick::ClickTab(Find<QTabWidget>(dialog, "PageControl"), Find<QWidget>(dialog, page));
+    }
+    // A list's entries as shown.
     static QStringList Shown(const QListWidget* list)
     {
         QStringList shown;
@@ -104,54 +136,226 @@ class ToolbarCustomizingOnDisplayTest : public MainFormFixture
             shown << list->item(row)->text();
         return shown;
     }
+    static QListWidgetItem* EntryOf(QListWidget* list, const QString& shown)
+    {
+        const QList<QListWidgetItem*> found = list->findItems(shown, Qt::MatchExactly);
+        EXPECT_EQ(found.size(), 1) << shown.toStdString();
+        return found.value(0);
+    }
+    // Drags an entry of one list onto an entry of the other (or the same) list, or below the
+    // last entry when onto is empty.
+    static void DragEntry(QListWidget* from, const QString& entry, QListWidget* to,
+                          const QString& onto = {})
+    {
+        QListWidgetItem* dragged = EntryOf(from, entry);
+        ASSERT_TRUE(dragged);
+        from->scrollToItem(dragged);
+        const QPoint at = from->visualItemRect(dragged).center();
+        QPoint there(to->viewport()->width() / 2, to->viewport()->height() - 4);
+        if (!onto.isEmpty()) {
+            QListWidgetItem* target = EntryOf(to, onto);
+            ASSERT_TRUE(target);
+            to->scrollToItem(target);
+            there = to->visualItemRect(target).center();
+        }
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Drag(from->viewport(), at, to->viewport(), there));
+    }
+    static QStringList WithoutAccessKeys(QStringList captions)
+    {
+        return captions.replaceInStrings(QRegularExpression("&(.)"), "\\1");
+    }
 };
 } // namespace
 
-TEST_F(ToolbarCustomizingOnDisplayTest, MovedHiddenAndRestoredButtonsStaySoAfterARestart)
+TEST_F(ToolbarCustomizingOnDisplayTest, CustomizeShowsTheSideBarsOptionsAndKeepsItsButtons)
 {
     Start();
-    form->show();
-    const QStringList designed = TToolbarLayout::ShownCaptions(Bar("StandardToolBar"));
-    ASSERT_GE(designed.size(), 4);
-    {
-        TToolbarEditForm editor(form.get(), form->CustomizableBars());
-        editor.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-        auto* selected = editor.findChild<QListWidget*>("lstSelected");
-        auto* available = editor.findChild<QListWidget*>("lstAvailable");
-        Pick(selected, designed[1]);
-        Click(editor.findChild<QPushButton*>("btnRemove"));
-        Pick(selected, designed[3]);
-        Click(editor.findChild<QPushButton*>("btnMoveUp"));
-        Pick(available, TToolbarLayout::Separator);
-        Click(editor.findChild<QPushButton*>("btnInsert"));
-        editor.findChild<QComboBox*>("ComboBox1")
-            ->setCurrentIndex(TToolbarLayout::TextBesideImages);
-        Click(editor.findChild<QPushButton*>("btnOK"));
-        EXPECT_EQ(editor.result(), QDialog::Accepted);
-    }
-    QStringList expected = designed;
-    expected.removeAt(1);
-    expected.swapItemsAt(1, 2);
-    expected.append(TToolbarLayout::Separator);
-    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), expected);
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    const QStringList buttons = TToolbarLayout::ShownCaptions(Bar("SideBar"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsTextUnder(ButtonFor("SideBar", "&SQL")); }));
+    bool seen = false;
+    TToolbarEditNewForm* dialog = nullptr;
+    const auto work = [&] {
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            dialog = qobject_cast<TToolbarEditNewForm*>(QApplication::activeModalWidget());
+            return dialog && dialog->isVisible();
+        }));
+        seen = true;
+        EXPECT_EQ(dialog->windowTitle(), "Customize Toolbar");
+        auto* pages = Find<QTabWidget>(dialog, "PageControl");
+        ASSERT_EQ(pages->count(), 3);
+        EXPECT_EQ(pages->tabText(0), "Toolbars");
+        EXPECT_EQ(pages->tabText(1), "Commands");
+        EXPECT_EQ(pages->tabText(2), "Options");
+        EXPECT_FALSE(pages->isTabVisible(0));
+        EXPECT_FALSE(pages->isTabEnabled(1));
+        EXPECT_EQ(pages->currentWidget(), Find<QWidget>(dialog, "tabOptions"));
+        // The disabled page does not open at a click.
+        ScreenClick::ClickAt(pages->tabBar(), pages->tabBar()->tabRect(1).center());
+        EXPECT_EQ(pages->currentWidget(), Find<QWidget>(dialog, "tabOptions"));
+        EXPECT_EQ(Shown(Find<QListWidget>(dialog, "lstSelected")), WithoutAccessKeys(buttons));
+        for (const char* waiting : {"btnApply", "btnRestore", "Button4"})
+            EXPECT_FALSE(Find<QPushButton>(dialog, waiting)->isEnabled()) << waiting;
+        EXPECT_EQ(Find<QComboBox>(dialog, "ComboBox1")->currentText(), "Show text labels");
+        EXPECT_TRUE(Find<QRadioButton>(dialog, "rbFontSmall")->isChecked());
+        EXPECT_TRUE(Find<QCheckBox>(dialog, "CheckBox1")->isVisible());
+        EXPECT_TRUE(Find<QRadioButton>(dialog, "rbThemeOfficeXP")->isChecked());
 
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::Choose(Find<QComboBox>(dialog, "ComboBox1"), "No text labels"));
+        EXPECT_TRUE(Find<QPushButton>(dialog, "btnApply")->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(Click(dialog, "btnApply"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !ShowsTextUnder(ButtonFor("SideBar", "&SQL")); }));
+        ASSERT_NO_FATAL_FAILURE(Click(dialog, "btnOK"));
+    };
+    QTimer::singleShot(0, [&] {
+        work();
+        // A failed step leaves no dialog waiting for a user.
+        if (dialog && dialog->isVisible())
+            dialog->reject();
+    });
+    form->findChild<QAction*>("actViewCustomize")->trigger();
+    ASSERT_TRUE(seen) << "Customize showed no dialog";
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("SideBar")), buttons);
+    EXPECT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+
+    // The side bar's choice comes back at the next start, its buttons as they were.
     Restart();
-    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), expected);
-    // Selective text: the Connect button shows its text beside its picture, Objects does not.
-    EXPECT_EQ(ButtonFor("StandardToolBar", "&Connect")->toolButtonStyle(),
-              Qt::ToolButtonTextBesideIcon);
-    EXPECT_EQ(ButtonFor("StandardToolBar", "&Objects")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("SideBar")), buttons);
+    EXPECT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !ShowsTextUnder(ButtonFor("SideBar", "&SQL")); }));
+    EXPECT_EQ(TConfig::Instance()
+                  ->OpenSection("Environment\\Toolbars\\SideBar\\Options")
+                  ->ReadInteger("Show Captions", -1),
+              TToolbarLayout::NoText);
+}
 
-    // Reset in a new dialog brings back what the bar showed when it opened; Cancel keeps it.
-    TToolbarEditForm editor(form.get(), form->CustomizableBars());
-    editor.show();
-    Pick(editor.findChild<QListWidget*>("lstSelected"), designed[0]);
-    Click(editor.findChild<QPushButton*>("btnRemove"));
-    Click(editor.findChild<QPushButton*>("btnApply"));
-    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")).size(), expected.size() - 1);
-    Click(editor.findChild<QPushButton*>("btnCancel"));
-    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), expected);
+TEST_F(ToolbarCustomizingOnDisplayTest, PagesAndButtonsDraggedBetweenTheListsByMouse)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    const QStringList designed = TToolbarLayout::ShownCaptions(Bar("StandardToolBar"));
+    ASSERT_EQ(designed,
+              (QStringList{"&Connect", "&SQL", "&Tables", "&Objects", "&Indexes", "&Constraints"}));
+    {
+        auto dialog = Open<TToolbarEditForm>("StandardToolBar");
+        auto* pages = Find<QTabWidget>(dialog.get(), "PageControl");
+        ASSERT_EQ(pages->count(), 3);
+        EXPECT_EQ(pages->tabText(0), "Toolbars");
+        EXPECT_EQ(pages->tabText(1), "Commands");
+        EXPECT_EQ(pages->tabText(2), "Options");
+        EXPECT_EQ(pages->currentWidget(), Find<QWidget>(dialog.get(), "tabOptions"));
+        for (const char* waiting : {"btnApply", "btnRestore", "Button4"})
+            EXPECT_FALSE(Find<QPushButton>(dialog.get(), waiting)->isEnabled()) << waiting;
+        ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabToolbars"));
+        EXPECT_EQ(Find<QLabel>(dialog.get(), "lblToolbars")->text(), "Toolbars:");
+        EXPECT_TRUE(Find<QListWidget>(dialog.get(), "ToolbarCheckListBox")->isVisible());
+        EXPECT_EQ(Find<QPushButton>(dialog.get(), "btnRestore")->text(), "Reset");
+
+        ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabCommands"));
+        auto* available = Find<QListWidget>(dialog.get(), "lstAvailable");
+        auto* selected = Find<QListWidget>(dialog.get(), "lstSelected");
+        EXPECT_EQ(Shown(available), QStringList{"Separator"});
+        EXPECT_EQ(Shown(selected), WithoutAccessKeys(designed));
+
+        // A button dragged out of the bar's list, below the available ones.
+        ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Objects", available));
+        EXPECT_EQ(Shown(available), (QStringList{"Separator", "Objects"}));
+        EXPECT_EQ(Shown(selected),
+                  (QStringList{"Connect", "SQL", "Tables", "Indexes", "Constraints"}));
+        EXPECT_EQ(available->currentItem()->text(), "Objects");
+        for (const char* changed : {"btnApply", "btnRestore", "Button4"})
+            EXPECT_TRUE(Find<QPushButton>(dialog.get(), changed)->isEnabled()) << changed;
+
+        // Dropped onto an entry, it goes before it; the separator is copied, never taken.
+        ASSERT_NO_FATAL_FAILURE(DragEntry(available, "Separator", selected, "SQL"));
+        ASSERT_NO_FATAL_FAILURE(DragEntry(available, "Objects", selected, "Connect"));
+        // Within the bar's list a drag puts in order.
+        ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Constraints", selected, "Tables"));
+        EXPECT_EQ(Shown(available), QStringList{"Separator"});
+        EXPECT_EQ(Shown(selected), (QStringList{"Objects", "Connect", "Separator", "SQL",
+                                                "Constraints", "Tables", "Indexes"}));
+        // A separator dragged back leaves the bar; the available list keeps its one.
+        ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Separator", available, "Separator"));
+        EXPECT_EQ(Shown(available), QStringList{"Separator"});
+        EXPECT_EQ(Shown(selected),
+                  (QStringList{"Objects", "Connect", "SQL", "Constraints", "Tables", "Indexes"}));
+
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
+        EXPECT_EQ(
+            TToolbarLayout::ShownCaptions(Bar("StandardToolBar")),
+            (QStringList{"&Objects", "&Connect", "&SQL", "&Constraints", "&Tables", "&Indexes"}));
+        // Reset puts the lists and the bar back as they were at the opening.
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "Button4"));
+        EXPECT_EQ(Shown(selected), WithoutAccessKeys(designed));
+        EXPECT_EQ(Shown(available), QStringList{"Separator"});
+        EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed);
+        for (const char* waiting : {"btnApply", "btnRestore", "Button4"})
+            EXPECT_FALSE(Find<QPushButton>(dialog.get(), waiting)->isEnabled()) << waiting;
+
+        ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Tables", available));
+        ASSERT_NO_FATAL_FAILURE(DragEntry(available, "Separator", selected, "Indexes"));
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnOK"));
+        EXPECT_EQ(dialog->result(), QDialog::Accepted);
+    }
+    const QStringList chosen{"&Connect",  "&SQL",     "&Objects",
+                             "Separator", "&Indexes", "&Constraints"};
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), chosen);
+    Restart();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), chosen);
+}
+
+TEST_F(ToolbarCustomizingOnDisplayTest, ArrowButtonsFollowTheListWithTheKeyboardAndMoveKeepsApply)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    auto dialog = Open<TToolbarEditForm>("TransactionToolBar");
+    ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabCommands"));
+    auto* available = Find<QListWidget>(dialog.get(), "lstAvailable");
+    auto* selected = Find<QListWidget>(dialog.get(), "lstSelected");
+    auto* insert = Find<QPushButton>(dialog.get(), "btnInsert");
+    auto* remove = Find<QPushButton>(dialog.get(), "btnRemove");
+    EXPECT_EQ(insert->toolTip(), "Add button to toolbar");
+    EXPECT_EQ(remove->toolTip(), "Remove button from toolbar");
+
+    // Move Up and Move Down put in order, and leave Apply waiting.
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(
+        selected, selected->indexFromItem(EntryOf(selected, "Rollback transaction"))));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnMoveUp"));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnMoveUp"));
+    EXPECT_EQ(Shown(selected),
+              (QStringList{"Rollback transaction", "Start transaction", "Commit transaction"}));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnMoveDn"));
+    EXPECT_EQ(Shown(selected),
+              (QStringList{"Start transaction", "Rollback transaction", "Commit transaction"}));
+    EXPECT_EQ(selected->currentItem()->text(), "Rollback transaction");
+    EXPECT_FALSE(Find<QPushButton>(dialog.get(), "btnApply")->isEnabled());
+
+    // "<-" serves the list that has the keyboard, "->" the other one.
+    EXPECT_TRUE(selected->hasFocus());
+    EXPECT_TRUE(remove->isEnabled());
+    EXPECT_FALSE(insert->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(remove));
+    EXPECT_EQ(Shown(available), (QStringList{"Separator", "Rollback transaction"}));
+    EXPECT_TRUE(available->hasFocus());
+    EXPECT_TRUE(insert->isEnabled());
+    EXPECT_FALSE(remove->isEnabled());
+    // A click on no entry leaves nothing to add.
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickAt(available->viewport(), QPoint(available->viewport()->width() / 2,
+                                                           available->viewport()->height() - 4)));
+    EXPECT_FALSE(insert->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::DoubleClickAt(
+        available->viewport(),
+        available->visualItemRect(EntryOf(available, "Rollback transaction")).center()));
+    EXPECT_EQ(Shown(selected),
+              (QStringList{"Start transaction", "Commit transaction", "Rollback transaction"}));
+    EXPECT_TRUE(Find<QPushButton>(dialog.get(), "btnApply")->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("TransactionToolBar")),
+              (QStringList{"Start transaction", "Commit transaction", "Rollback transaction"}));
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, AButtonNoLongerKnownIsSkippedAndTheBarsVisibilityIsKept)
@@ -176,66 +380,83 @@ TEST_F(ToolbarCustomizingOnDisplayTest, AButtonNoLongerKnownIsSkippedAndTheBarsV
     EXPECT_FALSE(Bar("StandardToolBar")->isHidden());
 }
 
-TEST_F(ToolbarCustomizingOnDisplayTest, ADarkThemeChangesThePaletteAndComesBackAtTheNextStart)
+TEST_F(ToolbarCustomizingOnDisplayTest, AThemeClickedChangesThePaletteAndOkKeepsItForTheNextStart)
 {
     Start();
-    form->show();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
     const QColor light = QApplication::palette().color(QPalette::Window);
     {
-        TToolbarEditForm editor(form.get(), form->CustomizableBars());
-        editor.show();
-        auto* themes = editor.findChild<QComboBox*>("rgThemes");
-        themes->setCurrentIndex(themes->findText("Xito"));
-        emit themes->activated(themes->currentIndex());
+        auto dialog = Open<TToolbarEditNewForm>("SideBar");
+        EXPECT_EQ(dialog->SavedTheme, "OfficeXP");
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeXito")));
         EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100);
-        Click(editor.findChild<QPushButton*>("btnOK"));
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnOK"));
     }
     TThemes::Apply("Default");
     Restart();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
     EXPECT_EQ(form->Theme, "Xito");
     EXPECT_LT(QApplication::palette().color(QPalette::Window).lightness(), 100);
     EXPECT_NE(QApplication::palette().color(QPalette::Window), light);
 
     // Cancel puts back the theme stored when the dialog opened.
-    TToolbarEditForm editor(form.get(), form->CustomizableBars());
-    editor.show();
-    auto* themes = editor.findChild<QComboBox*>("rgThemes");
-    EXPECT_EQ(themes->currentText(), "Xito");
-    themes->setCurrentIndex(themes->findText("Roma"));
-    emit themes->activated(themes->currentIndex());
+    auto dialog = Open<TToolbarEditNewForm>("SideBar");
+    EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "rbThemeXito")->isChecked());
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeRoma")));
     EXPECT_EQ(TThemes::Current(), "Roma");
-    Click(editor.findChild<QPushButton*>("btnCancel"));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
     EXPECT_EQ(TThemes::Current(), "Xito");
+}
+
+TEST_F(ToolbarCustomizingOnDisplayTest, AStoredThemeNotInTheListOpensOnDefault)
+{
+    TConfig::Instance()->OpenSection(Toolbars)->WriteString("Theme", "Luna");
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    auto dialog = Open<TToolbarEditNewForm>("SideBar");
+    EXPECT_EQ(dialog->SavedTheme, "Luna");
+    EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "rbThemeDefault")->isChecked());
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, ListsShowCaptionsWithoutAccessKeysAndEscUndoesLikeCancel)
 {
     Start();
-    form->show();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
     const QStringList designed = TToolbarLayout::ShownCaptions(Bar("StandardToolBar"));
-    ASSERT_TRUE(designed.join("").contains('&')) << "the bar has captions with access keys";
-    TToolbarEditForm editor(form.get(), form->CustomizableBars());
-    editor.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
-    auto* selected = editor.findChild<QListWidget*>("lstSelected");
-    QStringList expected = designed;
-    expected.replaceInStrings(QRegularExpression("&(.)"), "\\1");
-    EXPECT_EQ(Shown(selected), expected);
-    EXPECT_FALSE(Shown(editor.findChild<QListWidget*>("lstAvailable")).join("").contains('&'));
-
-    Pick(selected, designed[0]);
-    Click(editor.findChild<QPushButton*>("btnRemove"));
-    Click(editor.findChild<QPushButton*>("btnApply"));
-    auto* themes = editor.findChild<QComboBox*>("rgThemes");
-    themes->setCurrentIndex(themes->findText("Xito"));
-    emit themes->activated(themes->currentIndex());
+    auto dialog = Open<TToolbarEditForm>("StandardToolBar");
+    ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabCommands"));
+    auto* selected = Find<QListWidget>(dialog.get(), "lstSelected");
+    ASSERT_NO_FATAL_FAILURE(
+        DragEntry(selected, "Connect", Find<QListWidget>(dialog.get(), "lstAvailable")));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
     ASSERT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed.mid(1));
 
     QTest::keyClick(selected, Qt::Key_Escape);
-    EXPECT_EQ(editor.result(), QDialog::Rejected);
-    EXPECT_FALSE(editor.isVisible());
+    EXPECT_EQ(dialog->result(), QDialog::Rejected);
+    EXPECT_FALSE(dialog->isVisible());
     EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed);
-    EXPECT_NE(TThemes::Current(), "Xito");
+}
+
+TEST_F(ToolbarCustomizingOnDisplayTest, EscDuringADragUndoesAndGivesThePointerBack)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    const QStringList designed = TToolbarLayout::ShownCaptions(Bar("StandardToolBar"));
+    auto dialog = Open<TToolbarEditForm>("StandardToolBar");
+    ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabCommands"));
+    auto* selected = Find<QListWidget>(dialog.get(), "lstSelected");
+    QWindow* window = dialog->windowHandle();
+    const QPoint at = selected->viewport()->mapTo(
+        dialog.get(), selected->visualItemRect(EntryOf(selected, "Tables")).center());
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    QTest::mouseMove(window, at + QPoint(-40, 0));
+    ASSERT_TRUE(QApplication::overrideCursor()) << "no drag began";
+    QTest::keyClick(selected, Qt::Key_Escape);
+    EXPECT_FALSE(dialog->isVisible());
+    EXPECT_FALSE(QApplication::overrideCursor());
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(-40, 0));
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed);
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, FontSizeGoesToEveryBarAndComesBackAtTheNextStart)
@@ -244,45 +465,42 @@ TEST_F(ToolbarCustomizingOnDisplayTest, FontSizeGoesToEveryBarAndComesBackAtTheN
     ASSERT_NO_FATAL_FAILURE(ShowMainForm());
     // A first run stores each bar as designed, with the small font.
     EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&Connect")), 82);
+    EXPECT_EQ(FontPercent(ButtonFor("SideBar", "&SQL")), 82);
     EXPECT_EQ(TConfig::Instance()
                   ->OpenSection("Environment\\Toolbars\\StandardToolBar\\Options")
                   ->ReadInteger("Font Size", -1),
               0);
-    int smallWidth = 0;
+    // The side bar shows its text under its pictures: a larger font makes its buttons taller.
+    const int smallHeight = ButtonFor("SideBar", "&SQL")->height();
     {
-        TToolbarEditForm editor(form.get(), form->CustomizableBars());
-        editor.show();
-        ASSERT_NO_FATAL_FAILURE(WaitExposed(&editor));
+        auto dialog = Open<TToolbarEditNewForm>("SideBar");
         ASSERT_NO_FATAL_FAILURE(
-            ScreenClick::Choose(editor.findChild<QComboBox*>("ComboBox1"), "Show text labels"));
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(editor.findChild<QPushButton*>("btnApply")));
+            ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbFontLarge")));
+        EXPECT_TRUE(Find<QPushButton>(dialog.get(), "btnApply")->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
         // Each Apply lays the bars out anew, with buttons of their own.
-        const auto connect = [this] { return ButtonFor("StandardToolBar", "&Connect"); };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ShowsTextUnder(connect()); }));
-        smallWidth = connect()->width();
-        ASSERT_NO_FATAL_FAILURE(
-            ScreenClick::ClickBox(editor.findChild<QRadioButton*>("rbFontLarge")));
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(editor.findChild<QPushButton*>("btnApply")));
-        EXPECT_EQ(FontPercent(connect()), 118);
+        const auto sql = [this] { return ButtonFor("SideBar", "&SQL"); };
+        EXPECT_EQ(FontPercent(sql()), 118);
         EXPECT_EQ(FontPercent(ButtonFor("DBAToolBar", "&Users")), 118);
-        EXPECT_TRUE(QTest::qWaitFor([&] { return connect()->width() > smallWidth; }));
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(editor.findChild<QPushButton*>("btnOK")));
+        EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&Connect")), 118);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return sql()->height() > smallHeight; }));
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnOK"));
     }
-    for (const char* bar : {"StandardToolBar", "DBAToolBar", "WindowToolBar"})
+    for (const char* bar : {"StandardToolBar", "DBAToolBar", "WindowToolBar", "SideBar"})
         EXPECT_EQ(TConfig::Instance()
                       ->OpenSection("Environment\\Toolbars\\" + AnsiString(bar) + "\\Options")
                       ->ReadInteger("Font Size", -1),
                   2)
             << bar;
 
-    TToolbarLayout::SetFontSizeID(TToolbarLayout::Small);
     Restart();
     ASSERT_NO_FATAL_FAILURE(ShowMainForm());
-    QToolButton* connect = ButtonFor("StandardToolBar", "&Connect");
-    EXPECT_EQ(FontPercent(connect), 118);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return connect->width() > smallWidth; }));
-    EXPECT_TRUE(ShowsTextUnder(connect));
-    EXPECT_EQ(ScreenClick::Unreachable(connect, connect->rect().center()), "");
+    QToolButton* sql = ButtonFor("SideBar", "&SQL");
+    EXPECT_EQ(FontPercent(sql), 118);
+    EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&Connect")), 118);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sql->height() > smallHeight; }));
+    EXPECT_TRUE(ShowsTextUnder(sql));
+    EXPECT_EQ(ScreenClick::Unreachable(sql, sql->rect().center()), "");
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, CancelPutsBackTheFontSizeAndTheTooltipsOfTheOpening)
@@ -290,20 +508,20 @@ TEST_F(ToolbarCustomizingOnDisplayTest, CancelPutsBackTheFontSizeAndTheTooltipsO
     Start();
     ASSERT_NO_FATAL_FAILURE(ShowMainForm());
     ASSERT_TRUE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
-    TToolbarEditForm editor(form.get(), form->CustomizableBars());
-    editor.show();
-    ASSERT_NO_FATAL_FAILURE(WaitExposed(&editor));
-    auto* tooltips = editor.findChild<QCheckBox*>("CheckBox1");
+    auto dialog = Open<TToolbarEditNewForm>("SideBar");
+    auto* tooltips = Find<QCheckBox>(dialog.get(), "CheckBox1");
     EXPECT_EQ(tooltips->text(), "Show tooltips on toolbar");
     EXPECT_TRUE(tooltips->isChecked());
-    EXPECT_TRUE(editor.findChild<QRadioButton*>("rbFontSmall")->isChecked());
-    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(editor.findChild<QRadioButton*>("rbFontLarge")));
+    EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "rbFontSmall")->isChecked());
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbFontLarge")));
     ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(tooltips));
-    ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(editor.findChild<QPushButton*>("btnApply")));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
     EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&SQL")), 118);
     EXPECT_FALSE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
-    ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(editor.findChild<QPushButton*>("btnCancel")));
+    EXPECT_FALSE(ShowsTooltip(ButtonFor("SideBar", "&SQL")));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
     EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&SQL")), 82);
+    EXPECT_EQ(FontPercent(ButtonFor("SideBar", "&SQL")), 82);
     EXPECT_TRUE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
 }
 
@@ -312,13 +530,12 @@ TEST_F(ToolbarCustomizingOnDisplayTest, TooltipsSwitchedOffStayOffUntilSwitchedO
     Start();
     ASSERT_NO_FATAL_FAILURE(ShowMainForm());
     const auto choose = [this](bool shown) {
-        TToolbarEditForm editor(form.get(), form->CustomizableBars());
-        editor.show();
-        ASSERT_NO_FATAL_FAILURE(WaitExposed(&editor));
-        auto* tooltips = editor.findChild<QCheckBox*>("CheckBox1");
+        auto dialog = Open<TToolbarEditNewForm>("SideBar");
+        auto* tooltips = Find<QCheckBox>(dialog.get(), "CheckBox1");
         ASSERT_NE(tooltips->isChecked(), shown);
         ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(tooltips));
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(editor.findChild<QPushButton*>("btnOK")));
+        EXPECT_TRUE(Find<QPushButton>(dialog.get(), "btnApply")->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnOK"));
     };
     ASSERT_NO_FATAL_FAILURE(choose(false));
     EXPECT_FALSE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
@@ -335,45 +552,30 @@ TEST_F(ToolbarCustomizingOnDisplayTest, SelectiveTextShowsTheTextOfTheTaggedButt
     Start();
     ASSERT_NO_FATAL_FAILURE(ShowMainForm());
     {
-        TToolbarEditForm editor(form.get(), form->CustomizableBars());
-        editor.show();
-        ASSERT_NO_FATAL_FAILURE(WaitExposed(&editor));
-        for (const char* bar : {"Standard", "Transaction"}) {
-            ASSERT_NO_FATAL_FAILURE(
-                ScreenClick::Choose(editor.findChild<QComboBox*>("cbToolbar"), bar));
-            ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(editor.findChild<QComboBox*>("ComboBox1"),
-                                                        "Selective text on right"));
-        }
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(editor.findChild<QPushButton*>("btnOK")));
+        auto dialog = Open<TToolbarEditNewForm>("SideBar");
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(Find<QComboBox>(dialog.get(), "ComboBox1"),
+                                                    "Selective text on right"));
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnOK"));
     }
-    const std::pair<const char*, const char*> tagged[] = {
-        {"StandardToolBar", "&Connect"},
-        {"StandardToolBar", "&SQL"},
-        {"StandardToolBar", "&Tables"},
-        {"TransactionToolBar", "Commit transaction"},
-        {"TransactionToolBar", "Rollback transaction"}};
-    for (const auto& [bar, caption] : tagged) {
-        QToolButton* button = ButtonFor(bar, caption);
+    for (const char* caption : {"&SQL", "&Tables"}) {
+        QToolButton* button = ButtonFor("SideBar", caption);
         EXPECT_TRUE(QTest::qWaitFor([button] { return ShowsTextBeside(button); })) << caption;
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextBesideIcon) << caption;
     }
-    const std::pair<const char*, const char*> plain[] = {
-        {"StandardToolBar", "&Objects"},
-        {"StandardToolBar", "&Indexes"},
-        {"TransactionToolBar", "Start transaction"}};
-    for (const auto& [bar, caption] : plain) {
-        QToolButton* button = ButtonFor(bar, caption);
+    for (const char* caption : {"&Objects", "&Users", "E&xit"}) {
+        QToolButton* button = ButtonFor("SideBar", caption);
         EXPECT_FALSE(ShowsTextBeside(button)) << caption;
         EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonIconOnly) << caption;
     }
-    // Back to no text: the tagged buttons show their pictures alone again.
-    TToolbarEditForm editor(form.get(), form->CustomizableBars());
-    editor.show();
-    ASSERT_NO_FATAL_FAILURE(WaitExposed(&editor));
+    // The other bars keep their own mode.
+    EXPECT_EQ(ButtonFor("StandardToolBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+
+    // Back to text under the pictures: every button of the side bar shows it.
+    auto dialog = Open<TToolbarEditNewForm>("SideBar");
     ASSERT_NO_FATAL_FAILURE(
-        ScreenClick::Choose(editor.findChild<QComboBox*>("ComboBox1"), "No text labels"));
-    ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(editor.findChild<QPushButton*>("btnApply")));
-    QToolButton* connect = ButtonFor("StandardToolBar", "&Connect");
-    EXPECT_TRUE(QTest::qWaitFor([connect] { return !ShowsTextBeside(connect); }));
-    EXPECT_EQ(connect->toolButtonStyle(), Qt::ToolButtonIconOnly);
+        ScreenClick::Choose(Find<QComboBox>(dialog.get(), "ComboBox1"), "Show text labels"));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
+    QToolButton* exit = ButtonFor("SideBar", "E&xit");
+    EXPECT_TRUE(QTest::qWaitFor([exit] { return ShowsTextUnder(exit); }));
+    EXPECT_EQ(exit->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }

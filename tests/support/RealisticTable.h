@@ -7,12 +7,14 @@
 
 class TClientConnection;
 
-// A table the way users' tables are, on one of the servers that run here: a column of every
-// kind of type the server offers (floats a double cannot carry exactly, json, blobs, padded
-// text, time zones, arrays, enums), each named the way real names go wrong (reserved words,
-// quotes, blanks at the start, dots, "%", "_", mixed case, non-ASCII), and rows where each
-// column in turn is NULL. For every test of the data grid, the scripts, the exports and the
-// DDL dialogs; made with one statement per row in one transaction, so it is cheap.
+// A table the way users' tables are, on one of the servers that run here: a key the server
+// numbers, a column of every kind of type the server offers (floats a double cannot carry
+// exactly, json, blobs, padded text, time zones, arrays, enums, bits, years, domains),
+// columns with defaults and columns the server computes, each named the way real names go
+// wrong (reserved words, quotes, blanks at the start, dots, "%", "_", mixed case,
+// non-ASCII), and rows where each column in turn is NULL. For every test of the data grid, the
+// scripts, the exports and the DDL dialogs; made with one statement per row in one transaction, so
+// it is cheap.
 class RealisticTable
 {
   public:
@@ -30,15 +32,27 @@ class RealisticTable
         // How the grid shows the typed value where it differs from the text typed (binary
         // values as hex digits).
         AnsiString TypedShown = {};
+        // The column's default as a session reads it, for a column that has one ("now" for
+        // the current time, which differs from run to run).
+        AnsiString DefaultRead = {};
+        // Of a computed column: the column it is computed from, empty for the key. TypedRead
+        // is then its value once that column holds its typed value, DefaultRead its value with
+        // that column's default.
+        AnsiString Follows = {};
     };
 
-    // keyed: the first column is "id", the primary key, 1 for the row without NULLs and
-    // 1 + i for the row whose column i is NULL. Without a key those rows stay apart only by
-    // where their NULL stands.
-    RealisticTable(TClientKind server, AnsiString name, bool keyed);
+    // keyed: the first column is "id", the primary key numbered by the server (serial,
+    // auto-increment, identity), 1 for the row without NULLs and 1 + i for the row whose
+    // column i is NULL; the server numbers new rows after them. Without a key those rows stay
+    // apart only by where their NULL stands. inBerlin: TypedRead is as a session whose time
+    // zone is Europe/Berlin reads it (elsewhere UTC).
+    RealisticTable(TClientKind server, AnsiString name, bool keyed, bool inBerlin = false);
 
-    // The columns after the key.
+    // The columns after the key: each takes a value of the user's; some have defaults.
     const std::vector<TColumn>& Columns() const { return columns_; }
+    // Of a keyed table: the columns after those, whose values the server computes (generated,
+    // identity always, computed by), each from the key or from one other column (Follows).
+    const std::vector<TColumn>& Computed() const { return computed_; }
     const AnsiString& Name() const { return name_; }
     // The name between the server's identifier quotes.
     AnsiString Quoted() const { return Quote(name_); }
@@ -48,6 +62,9 @@ class RealisticTable
     bool Keyed() const { return keyed_; }
     // "id" as the server stores it.
     AnsiString KeyName() const;
+    // The column of a timestamp whose rows' value lies in the hour the autumn change of
+    // Europe/Berlin repeats (a zone's timestamp where the server has one).
+    AnsiString AutumnColumn() const;
 
     // Makes the table (and the types it needs) and fills it in one transaction.
     void Create(TClientConnection& session) const;
@@ -56,12 +73,22 @@ class RealisticTable
     // The INSERT of one row: 0 the row without NULLs, i (from 1) the row whose column i - 1
     // is NULL.
     AnsiString InsertRow(int row) const;
+    // Statements that insert the row without NULLs again with the autumn column an hour
+    // later, which Berlin's clock reads alike (where the server has time zones): in a table
+    // without a key, that row and row 0 differ only there.
+    std::vector<AnsiString> InsertAutumnTwin() const;
     // Drops the table and its types, whatever of them exists.
     void Drop(TClientConnection& session) const;
 
   private:
+    AnsiString InsertRow(int row, const AnsiString& autumnLiteral) const;
+    AnsiString KeyType() const;
+    AnsiString DomainName() const;
+    static AnsiString DoubledQuotes(const AnsiString& text);
+
     TClientKind server_;
     AnsiString name_;
     bool keyed_;
     std::vector<TColumn> columns_;
+    std::vector<TColumn> computed_;
 };

@@ -256,6 +256,27 @@ inline void ChooseFromMenu(QWidget* widget, QPoint at, Qt::MouseButton button,
     ASSERT_TRUE(state->Problem.isEmpty()) << state->Problem.toStdString();
 }
 
+// Presses the left button on a point of one control, moves the pointer in steps to a point of
+// another (or the same) control of the window, and releases it there, as a user drags.
+inline void Drag(QWidget* from, QPoint at, QWidget* to, QPoint there)
+{
+    for (const auto& [widget, point] : {std::pair{from, at}, std::pair{to, there}}) {
+        const QString unreachable = Unreachable(widget, point);
+        ASSERT_TRUE(unreachable.isEmpty()) << unreachable.toStdString();
+    }
+    QWidget* window = from->window();
+    QWindow* handle = window->windowHandle();
+    const QPoint start = from->mapTo(window, at);
+    const QPoint end = to->mapTo(window, there);
+    constexpr int steps = 8;
+    QTest::mousePress(handle, Qt::LeftButton, {}, start);
+    for (int step = 1; step <= steps; ++step) {
+        QTest::mouseMove(handle, start + (end - start) * step / steps);
+        QTest::qWait(10);
+    }
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
+}
+
 // Opens the drop-down list of a combo box with a click and clicks the entry with the text.
 inline void Choose(QComboBox* box, const QString& text)
 {

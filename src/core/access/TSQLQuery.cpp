@@ -26,6 +26,8 @@ TBoundSQL BindStatement(const AnsiString& sql, TSQLSyntax syntax, const TParams&
 }
 
 const char* const kOldPrefix = "OLD_";
+const char* const kChangedElsewhere =
+    "Update failed: the row was changed or deleted by another user";
 
 bool IsPositionText(const AnsiString& text)
 {
@@ -97,6 +99,16 @@ void TSQLQuery::BreakExec()
     connection_.Client().Cancel();
 }
 
+bool TSQLQuery::FieldWritable(int column) const
+{
+    if (!TDataSet::FieldWritable(column))
+        return false;
+    if (!UpdateObject || UpdateObject->Writes.Table.empty())
+        return true;
+    const std::vector<AnsiString>& columns = UpdateObject->Writes.Columns;
+    return std::size_t(column) < columns.size() && !columns[size_t(column)].empty();
+}
+
 const TField* TSQLQuery::UpdateField(const AnsiString& reference) const
 {
     if (!IsPositionText(reference))
@@ -107,6 +119,7 @@ const TField* TSQLQuery::UpdateField(const AnsiString& reference) const
 
 TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const
 {
+    const bool asText = UpdateObject->Writes.ValuesAsText;
     TParams params;
     for (const AnsiString& name : TSQLParamParser::Names(statement, Syntax)) {
         const bool old = name.size() > 4 && SameFieldName(name.substr(0, 4), kOldPrefix);
@@ -114,26 +127,25 @@ TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate
         const TField* field = UpdateField(fieldName);
         if (!field)
             throw EDatabaseError("Field '" + fieldName + "' not found");
-        TParam& param = params.CreateParam(field->DataType(), name, pdInput);
-        param.SetValue(RowValue(old ? update.OldRow : update.NewRow, field->Index()));
+        TValue value = RowValue(old ? update.OldRow : update.NewRow, field->Index());
+        if (asText && value.Type != ftBlob)
+            value.Type = ftString;
+        TParam& param = params.CreateParam(value.Type, name, pdInput);
+        param.SetValue(value);
     }
     return params;
 }
 
-bool TSQLQuery::SameValues(TRowStore::Row a, TRowStore::Row b) const
+bool TSQLQuery::SameValue(TRowStore::Row a, TRowStore::Row b, int column) const
 {
-    for (int i = 0; i < FieldCount(); ++i) {
-        const TValue x = RowValue(a, i);
-        const TValue y = RowValue(b, i);
-        if (x.IsNull != y.IsNull || x.Text != y.Text)
-            return false;
-    }
-    return true;
+    const TValue x = RowValue(a, column);
+    const TValue y = RowValue(b, column);
+    return x.IsNull == y.IsNull && x.Text == y.Text;
 }
 
-const TKeyedSQL* TSQLQuery::KeyedWay(const TCachedUpdate& update) const
+const TRowCondition* TSQLQuery::KeyedWay(const TCachedUpdate& update) const
 {
-    for (const TKeyedSQL& way : UpdateObject->Keyed) {
+    for (const TRowCondition& way : UpdateObject->Writes.Keyed) {
         const bool keyed = std::all_of(
             way.KeyFields.begin(), way.KeyFields.end(), [&](const AnsiString& reference) {
                 const TField* field = UpdateField(reference);
@@ -154,27 +166,43 @@ std::int64_t TSQLQuery::RunUpdate(const AnsiString& statement, const TCachedUpda
     });
 }
 
-std::int64_t TSQLQuery::CountRows(const TCachedUpdate& update)
+TSQLQuery::TReadRows TSQLQuery::ReadRows(const AnsiString& statement, const TCachedUpdate& update)
 {
-    const AnsiString& statement = UpdateObject->CountSQL;
     const TParams params = UpdateParams(statement, update);
     return Recorded([&](TClientConnection& driver) {
         const TBoundSQL bound = TSQLParamParser::Bind(statement, Syntax, params, driver);
-        const std::unique_ptr<TClientCursor> cursor = driver.Open(bound.Sql, bound.Values);
-        std::vector<TCellRef> row;
-        if (!cursor->Fetch(row) || row.empty() || row[0].IsNull)
-            return std::int64_t{0};
-        const std::int64_t count = std::stoll(AnsiString(row[0].Data, row[0].Size));
-        while (cursor->Fetch(row)) {
+        TReadRows read;
+        {
+            const std::unique_ptr<TClientCursor> cursor = driver.Open(bound.Sql, bound.Values);
+            std::vector<TCellRef> row;
+            while (cursor->Fetch(row))
+                if (read.Returned++ == 0)
+                    for (const TCellRef& cell : row)
+                        read.First.push_back(cell.IsNull
+                                                 ? TValue::Null()
+                                                 : TValue::Of(ftString, {cell.Data, cell.Size}));
         }
-        return count;
+        read.Affected = driver.RowsAffected();
+        return read;
     });
+}
+
+std::int64_t TSQLQuery::CountRows(const AnsiString& statement, const TCachedUpdate& update)
+{
+    const TReadRows read = ReadRows(statement, update);
+    if (read.First.empty() || read.First[0].IsNull)
+        return 0;
+    return std::stoll(read.First[0].Text);
 }
 
 void TSQLQuery::ApplyRecord(const TCachedUpdate& update)
 {
     if (!UpdateObject)
         TDataSet::ApplyRecord(update);
+    if (!UpdateObject->Writes.Table.empty()) {
+        WriteToTable(update);
+        return;
+    }
     if (update.Kind == ukInsert) {
         RunUpdate(UpdateObject->InsertSQL, update);
         return;
@@ -182,26 +210,103 @@ void TSQLQuery::ApplyRecord(const TCachedUpdate& update)
     const bool modify = update.Kind == ukModify;
     // Changed and changed back: there is nothing to write, and a server that counts changed
     // rows (MySQL) would report none.
-    if (modify && SameValues(update.OldRow, update.NewRow))
+    if (modify && ChangedFields(update).empty())
         return;
-    const TKeyedSQL* keyed = KeyedWay(update);
-    const AnsiString& statement = keyed    ? (modify ? keyed->ModifySQL : keyed->DeleteSQL)
-                                  : modify ? UpdateObject->ModifySQL
-                                           : UpdateObject->DeleteSQL;
+    // A row changed or deleted by someone else since it was read matches nothing: the
+    // change would be lost without a word.
+    if (RunUpdate(modify ? UpdateObject->ModifySQL : UpdateObject->DeleteSQL, update) == 0)
+        throw EDatabaseError(kChangedElsewhere);
+}
+
+std::vector<int> TSQLQuery::ChangedFields(const TCachedUpdate& update) const
+{
+    std::vector<int> changed;
+    for (int i = 0; i < FieldCount(); ++i)
+        if (update.Kind == ukInsert ? i < int(update.Entered.size()) && update.Entered[size_t(i)]
+                                    : !SameValue(update.OldRow, update.NewRow, i))
+            changed.push_back(i);
+    return changed;
+}
+
+AnsiString TSQLQuery::WriteStatement(const TCachedUpdate& update) const
+{
+    const TTableWrites& writes = UpdateObject->Writes;
+    std::vector<int> written;
+    for (int field : ChangedFields(update))
+        if (std::size_t(field) < writes.Columns.size() && !writes.Columns[size_t(field)].empty())
+            written.push_back(field);
+    AnsiString names;
+    AnsiString values;
+    for (int field : written) {
+        const AnsiString& column = writes.Columns[size_t(field)];
+        const AnsiString position = std::to_string(field + 1);
+        if (update.Kind == ukModify) {
+            names += (names.empty() ? "\n  " : ", \n  ") + column + " = :" + position;
+        } else {
+            names += (names.empty() ? "" : ", ") + column;
+            values += (values.empty() ? ":" : ", :") + position;
+        }
+    }
+    if (update.Kind == ukModify)
+        return names.empty() ? AnsiString() : "UPDATE " + writes.Table + "\nSET" + names;
+    if (names.empty())
+        return "INSERT INTO " + writes.Table + " " + writes.DefaultValues;
+    return "INSERT INTO " + writes.Table + "\n(" + names + ")\nVALUES (" + values + ")";
+}
+
+// The cells the change entered or changed are written, nothing else: an unchanged value never
+// makes the round trip through the client's types, and every column left out takes what the
+// server gives it. The row the server stored then stands in the data set.
+void TSQLQuery::WriteToTable(const TCachedUpdate& update)
+{
+    const TTableWrites& writes = UpdateObject->Writes;
+    if (update.Kind == ukInsert) {
+        WriteAndShow(WriteStatement(update), update);
+        return;
+    }
+    const bool modify = update.Kind == ukModify;
+    AnsiString statement = modify ? WriteStatement(update) : "DELETE FROM " + writes.Table;
+    // Changed and changed back: there is nothing to write, and a server that counts changed
+    // rows (MySQL) would report none.
+    if (statement.empty())
+        return;
+    const TRowCondition* keyed = KeyedWay(update);
+    const AnsiString& condition = keyed ? keyed->Condition : writes.Condition;
+    statement += "\nWHERE " + condition;
     // Without a key, rows holding the very same values cannot be told apart: the change is
     // made only where it finds the one row.
-    const bool counted = !keyed && !UpdateObject->CountSQL.empty();
-    const std::int64_t found = counted ? CountRows(update) : 1;
+    const bool counted = !keyed && writes.Counted;
+    const std::int64_t found =
+        counted ? CountRows("SELECT COUNT(*) FROM " + writes.Table + "\nWHERE " + condition, update)
+                : 1;
     std::int64_t rows = 0;
     if (found == 1)
-        rows = RunUpdate(statement, update);
+        rows = modify ? WriteAndShow(statement, update) : RunUpdate(statement, update);
     if (counted && (found > 1 || rows > 1))
         throw EDatabaseError("Update failed: " + std::to_string(std::max(found, rows)) +
                              " rows hold the values of this row and no key tells them apart; "
                              "none was changed");
-    // A row changed or deleted by someone else since it was read matches nothing: the
-    // change would be lost without a word. A counted row was found, whatever the server
-    // says it changed.
+    // A counted row was found, whatever the server says it changed.
     if (found == 0 || (rows == 0 && !counted))
-        throw EDatabaseError("Update failed: the row was changed or deleted by another user");
+        throw EDatabaseError(kChangedElsewhere);
+}
+
+std::int64_t TSQLQuery::WriteAndShow(const AnsiString& statement, const TCachedUpdate& update)
+{
+    const TTableWrites& writes = UpdateObject->Writes;
+    if (!writes.Returning.empty()) {
+        // What the server says it wrote: a server may return a row of NULLs for none.
+        const TReadRows written = ReadRows(statement + writes.Returning, update);
+        if (written.Affected == 1 && written.Returned == 1)
+            ShowStored(update, written.First);
+        return written.Affected;
+    }
+    const std::int64_t rows = RunUpdate(statement, update);
+    if (rows == 1 && !writes.ReadBack.empty()) {
+        // Shown only where the key finds that one row.
+        const TReadRows stored = ReadRows(writes.ReadBack, update);
+        if (stored.Returned == 1)
+            ShowStored(update, stored.First);
+    }
+    return rows;
 }

@@ -40,6 +40,8 @@ class TSQLQuery : public TDataSet
     // The local sort order a view put on the rows; a new statement drops it.
     AnsiString IndexFieldNames;
     TUpdateSQL* UpdateObject = nullptr;
+    // A field the server computes is never written: the table's writes leave it out.
+    bool FieldWritable(int column) const override;
 
     // Where the last failed statement went wrong, as the server said; -1 when unknown.
     int ErrorLine() const { return errorLine_; }
@@ -55,12 +57,28 @@ class TSQLQuery : public TDataSet
     // position from 1, any other text its name; nullptr when there is none.
     const TField* UpdateField(const AnsiString& reference) const;
     TParams UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const;
-    bool SameValues(TRowStore::Row a, TRowStore::Row b) const;
+    bool SameValue(TRowStore::Row a, TRowStore::Row b, int column) const;
+    // The fields a change writes: an insert's entered cells, a modify's changed ones.
+    std::vector<int> ChangedFields(const TCachedUpdate& update) const;
     // The keyed way that finds the changed row, nullptr when none of them can.
-    const TKeyedSQL* KeyedWay(const TCachedUpdate& update) const;
+    const TRowCondition* KeyedWay(const TCachedUpdate& update) const;
     std::int64_t RunUpdate(const AnsiString& statement, const TCachedUpdate& update);
-    // The number of rows CountSQL finds for the row as read.
-    std::int64_t CountRows(const TCachedUpdate& update);
+    // What a statement that returns rows gave: how many, the first one's cells, and the rows
+    // the driver says it affected.
+    struct TReadRows {
+        std::int64_t Returned = 0;
+        std::int64_t Affected = 0;
+        std::vector<TValue> First;
+    };
+    TReadRows ReadRows(const AnsiString& statement, const TCachedUpdate& update);
+    // The number a COUNT statement finds for the row as read.
+    std::int64_t CountRows(const AnsiString& statement, const TCachedUpdate& update);
+    // An insert or an update naming only the cells the change writes (its head and SET list,
+    // without the condition); empty for an update that writes none.
+    AnsiString WriteStatement(const TCachedUpdate& update) const;
+    void WriteToTable(const TCachedUpdate& update);
+    // Runs an insert or an update and shows the row the server stored; the rows written.
+    std::int64_t WriteAndShow(const AnsiString& statement, const TCachedUpdate& update);
 
     TCustomConnection& connection_;
     AnsiString sql_;

@@ -14,4 +14,7 @@ class IDataSetObserver
     virtual void RecordChanged(int row) {}
     // count rows were fetched and added after the last one, the first at index first.
     virtual void RowsAppended(int first, int count) {}
+    // The rows may be read again after a time they could not be (controls disabled): what a
+    // view drew meanwhile is to be drawn again.
+    virtual void RowsReadable() {}
 };

@@ -228,6 +228,7 @@ void TDataSet::SetCurrentCell(int column, const TValue& value)
     if (state_ != dsEdit && state_ != dsInsert)
         throw EDatabaseError("Dataset not in edit or insert mode");
     editBuffer_[size_t(column)] = value;
+    entered_[size_t(column)] = true;
 }
 
 std::string_view TDataSet::Cell(int row, int column) const
@@ -256,6 +257,7 @@ void TDataSet::StartEditing(TDataSetState state, int position)
     if (state_ == dsEdit || state_ == dsInsert)
         Post();
     editBuffer_.assign(size_t(fields_.Count()), TValue{});
+    entered_.assign(size_t(fields_.Count()), false);
     if (state == dsEdit)
         for (int i = 0; i < fields_.Count(); ++i)
             editBuffer_[size_t(i)] = RowValue(CurrentRow(), i);
@@ -323,11 +325,11 @@ void TDataSet::Post()
     TUpdateCache scratch; // without caching, changes are steps nobody undoes
     TUpdateCache& log = CachedUpdates ? cache_ : scratch;
     if (state == dsEdit) {
-        log.Modified(rows_, current_, row);
-        Notify(&IDataSetObserver::RecordChanged, current_);
+        log.Modified(rows_, current_, row, entered_);
+        NotifyRecordChanged(current_);
         return;
     }
-    log.Inserted(rows_, editPosition_, row);
+    log.Inserted(rows_, editPosition_, row, entered_);
     MoveTo(editPosition_);
     Notify(&IDataSetObserver::DataChanged);
 }
@@ -364,6 +366,20 @@ void TDataSet::InsertRecord(const std::vector<TValue>& values)
     for (size_t i = 0; i < values.size() && int(i) < fields_.Count(); ++i)
         fields_.Fields(int(i)).SetValue(values[i]);
     Post();
+}
+
+void TDataSet::ShowStored(const TCachedUpdate& update, const std::vector<TValue>& cells)
+{
+    int index = RecordCount() - 1;
+    while (index >= 0 && rows_.At(index) != update.NewRow)
+        --index;
+    if (index < 0 || cells.size() != std::size_t(fields_.Count()))
+        return;
+    std::vector<TCellRef> refs;
+    for (const TValue& cell : cells)
+        refs.push_back({cell.Text.data(), std::uint32_t(cell.Text.size()), cell.IsNull});
+    cache_.Stored(rows_, index, store_.Add(refs));
+    NotifyRecordChanged(index);
 }
 
 void TDataSet::ApplyRecord(const TCachedUpdate&)
@@ -417,6 +433,16 @@ void TDataSet::EnableControls()
         Notify(&IDataSetObserver::RowsAppended, heldFirst_, RecordCount() - heldFirst_);
     else if (held != THeld::None)
         Notify(&IDataSetObserver::DataChanged);
+    // A view painted meanwhile drew what it could not read: every row is drawn again.
+    Notify(&IDataSetObserver::RowsReadable);
+}
+
+void TDataSet::NotifyRecordChanged(int row)
+{
+    // While controls are disabled the views read nothing: the rows they draw again when
+    // controls are enabled include this one.
+    if (!disabled_)
+        Notify(&IDataSetObserver::RecordChanged, row);
 }
 
 void TDataSet::AddObserver(IDataSetObserver* observer)

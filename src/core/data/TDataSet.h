@@ -113,6 +113,8 @@ class TDataSet
     std::string_view OldCell(int column) const;
     bool OldCellIsNull(int column) const;
     void SetCurrentCell(int column, const TValue& value);
+    // A field the user may write; one the server computes is shown only.
+    virtual bool FieldWritable(int column) const { return !ReadOnly && column >= 0; }
 
   protected:
     // The result a server-fed data set opens; none makes an empty in-memory table.
@@ -121,6 +123,8 @@ class TDataSet
     virtual void ApplyRecord(const TCachedUpdate& update);
     // The value of a cell of a stored row, typed as its field.
     TValue RowValue(TRowStore::Row row, int column) const;
+    // The change's new row as the server stored it (one cell per field): shown from now on.
+    void ShowStored(const TCachedUpdate& update, const std::vector<TValue>& cells);
 
   private:
     void CreateFields();
@@ -133,6 +137,7 @@ class TDataSet
     bool EditBufferChanged() const;
     void MoveTo(int index);
     void NotifyAppended(int first);
+    void NotifyRecordChanged(int row);
     void Notify(void (IDataSetObserver::*event)());
     template <class... Args> void Notify(void (IDataSetObserver::*event)(Args...), Args... args);
 
@@ -146,6 +151,8 @@ class TDataSet
     std::vector<TCellRef> fetchBuffer_;
     TUpdateCache cache_;
     std::vector<TValue> editBuffer_;
+    // The cells set while editing the current record.
+    std::vector<bool> entered_;
     int editPosition_ = 0;
     int current_ = 0;
     bool bof_ = true;

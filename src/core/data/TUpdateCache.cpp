@@ -11,13 +11,15 @@ TCachedUpdate* TUpdateCache::OpenEntryOf(Row row)
     return entry.Applied ? nullptr : &entry;
 }
 
-void TUpdateCache::Modified(TRowList& rows, int index, Row newRow)
+void TUpdateCache::Modified(TRowList& rows, int index, Row newRow, const std::vector<bool>& entered)
 {
     const Row before = rows.At(index);
     steps_.push_back({skReplace, index, before});
     rows.Set(index, newRow);
     if (TCachedUpdate* entry = OpenEntryOf(before)) {
         entry->NewRow = newRow;
+        for (std::size_t i = 0; i < entry->Entered.size() && i < entered.size(); ++i)
+            entry->Entered[i] = entry->Entered[i] || entered[i];
         const std::size_t position = byRow_[before];
         byRow_.erase(before);
         Index(newRow, position);
@@ -27,12 +29,25 @@ void TUpdateCache::Modified(TRowList& rows, int index, Row newRow)
     Index(newRow, entries_.size() - 1);
 }
 
-void TUpdateCache::Inserted(TRowList& rows, int index, Row newRow)
+void TUpdateCache::Inserted(TRowList& rows, int index, Row newRow, std::vector<bool> entered)
 {
     steps_.push_back({skInsert, index, nullptr});
     rows.Insert(index, newRow);
-    entries_.push_back({ukInsert, nullptr, newRow});
+    entries_.push_back({ukInsert, nullptr, newRow, std::move(entered)});
     Index(newRow, entries_.size() - 1);
+}
+
+void TUpdateCache::Stored(TRowList& rows, int index, Row stored)
+{
+    const Row written = rows.At(index);
+    rows.Set(index, stored);
+    const auto found = byRow_.find(written);
+    if (found == byRow_.end())
+        return;
+    const std::size_t entry = found->second;
+    byRow_.erase(found);
+    entries_[entry].NewRow = stored;
+    Index(stored, entry);
 }
 
 void TUpdateCache::Deleted(TRowList& rows, int index)

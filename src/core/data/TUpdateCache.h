@@ -13,6 +13,8 @@ struct TCachedUpdate {
     TUpdateKind Kind = ukModify;
     TRowStore::Row OldRow = nullptr;
     TRowStore::Row NewRow = nullptr;
+    // An insert's cells the user entered, one per field: the others are left to the server.
+    std::vector<bool> Entered{};
     bool Applied = false;
     bool Dropped = false; // an insert deleted again before it was applied
 };
@@ -25,9 +27,13 @@ class TUpdateCache
   public:
     using Row = TRowStore::Row;
 
-    void Modified(TRowList& rows, int index, Row newRow);
-    void Inserted(TRowList& rows, int index, Row newRow);
+    // entered: the cells set in the change, which an insert not yet applied adds to its own.
+    void Modified(TRowList& rows, int index, Row newRow, const std::vector<bool>& entered);
+    void Inserted(TRowList& rows, int index, Row newRow, std::vector<bool> entered);
     void Deleted(TRowList& rows, int index);
+    // The row at index as the server stored it, for the change it is the new row of: shown in
+    // its place from now on.
+    void Stored(TRowList& rows, int index, Row stored);
 
     std::vector<TCachedUpdate>& Entries() { return entries_; }
     bool Pending() const;

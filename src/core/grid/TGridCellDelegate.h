@@ -4,7 +4,8 @@
 
 // Draws the cells of the program's grids. A grid paints a line along the bottom of every row,
 // so each row is made that line and a pixel taller than its text and picture: descenders and
-// underscores stay clear of the line ("customer_email_key" does not read as blanks).
+// underscores stay clear of the line ("customer_email_key" does not read as blanks). The grid
+// it draws for may change a cell's font and colours (TVirtualGrid::OnPaintText).
 class TGridCellDelegate : public QStyledItemDelegate
 {
     Q_OBJECT
@@ -16,4 +17,7 @@ class TGridCellDelegate : public QStyledItemDelegate
     static constexpr int RowLineRoom = 2;
 
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+
+  protected:
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QList>
+#include <QStyleOptionViewItem>
 #include <QTreeView>
 
 #include "core/AnsiString.h"
@@ -31,8 +32,11 @@ class TVirtualGrid : public QTreeView
     // OnGetImageIndex picks the row's image from Images (none when unset or out of range).
     // OnNewText receives what the user typed into a cell; the grid itself keeps none of it.
     // OnChecked tells of a check box the user toggled (not of SetChecked).
+    // OnPaintText may change the font and colours a cell's text is painted in.
     std::function<AnsiString(const QModelIndex& node, int column)> OnGetText;
     std::function<int(const QModelIndex& node)> OnGetImageIndex;
+    std::function<void(const QModelIndex& node, int column, QStyleOptionViewItem& option)>
+        OnPaintText;
     std::function<void(const QModelIndex& node, int column, const AnsiString& text)> OnNewText;
     std::function<void(const QModelIndex& node)> OnChecked;
 

@@ -43,6 +43,8 @@ const QStringList ObjectNames{"function",      "procedure",   "package",    "pac
 
 const QStringList PlanNames{"sort", "table", "index", "nested", "union", "filter", "join"};
 
+const QStringList ParamTypeNames{"input", "output", "input/output", "result"};
+
 const QStringList PngNames{"Accept",
                            "Document",
                            "Create",
@@ -138,6 +140,7 @@ T_dlgGlobals::T_dlgGlobals()
       ImageListObjects(QSize(12, 12), Entries("objects", ObjectNames)),
       ImageListConstraints(QSize(8, 13), Entries("constraints", ConstraintNames)),
       ImageListExecutionPlan(QSize(13, 11), Entries("plan", PlanNames)),
+      ImageListParamTypes(QSize(12, 12), Entries("params", ParamTypeNames)),
       PngImageList(QSize(16, 16), PngEntries())
 {
 }

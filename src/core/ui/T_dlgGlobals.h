@@ -18,6 +18,9 @@ class T_dlgGlobals
     // The steps of an execution plan: 0 sort, 1 table, 2 index, 3 nested loop or fetch,
     // 4 union, 5 filter, 6 hash or join.
     const TImageList ImageListExecutionPlan;
+    // The directions of a stored program's parameters: 0 input, 1 output, 2 input/output,
+    // 3 result.
+    const TImageList ImageListParamTypes;
     // The named toolbar and menu pictures.
     const TImageList PngImageList;
 

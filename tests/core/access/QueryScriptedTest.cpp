@@ -313,3 +313,79 @@ TEST_F(QueryScriptedTest, UnknownFieldInAnUpdateStatementIsReported)
     EXPECT_THROW(query->ApplyUpdates(), EDatabaseError);
     EXPECT_TRUE(driver->Statements.size() == 1) << "nothing half-bound was sent";
 }
+
+// The table's writes composed per change: an update sets the changed cells alone, an insert
+// names the entered cells alone (none: the table's defaults), a computed column is never
+// written nor editable, values go as text, and the row the server returns is the row shown.
+TEST_F(QueryScriptedTest, TableWritesNameOnlyTheCellsAChangeTouchesAndShowTheStoredRow)
+{
+    driver->On("select").Returns({Col("id"), Col("twice"), Col("a", ftString), Col("b", ftDate)},
+                                 {{"1", "2", "x", "2024-01-01"}});
+    const AnsiString returning = "\nRETURNING id, twice, a, b";
+    driver->OnContaining("UPDATE t")
+        .Returns({Col("id"), Col("twice"), Col("a", ftString), Col("b", ftDate)},
+                 {{"1", "2", "x", "2025-02-02"}})
+        .Affects(1)
+        .Times(1);
+    driver->OnContaining("INSERT INTO t")
+        .Returns({Col("id"), Col("twice"), Col("a", ftString), Col("b", ftDate)},
+                 {{"7", "14", "dflt", {}}})
+        .Affects(1);
+    auto query = Make<TQuerySD>(true);
+    TUpdateSQL statements;
+    statements.Writes = {"t",
+                         {"id", "", "a", "b"},
+                         {{{}, "id = :OLD_1"}},
+                         {},
+                         false,
+                         "DEFAULT VALUES",
+                         returning,
+                         {},
+                         true};
+    query->SetUpdateStatements(statements);
+    query->Open("select");
+    TDataSet& data = *query->Dataset;
+    EXPECT_FALSE(data.FieldWritable(1)) << "computed";
+    EXPECT_TRUE(data.FieldWritable(2));
+
+    query->Edit();
+    query->FieldByName("b")->SetAsString("2025-02-02");
+    query->Post();
+    query->Insert();
+    query->FieldByName("a")->SetAsString("typed");
+    query->Post();
+    query->Insert();
+    query->Post(); // nothing entered
+    driver->Statements.clear();
+    query->ApplyUpdates();
+    query->CommitUpdates();
+
+    EXPECT_EQ(driver->Texts(),
+              (std::vector<AnsiString>{"UPDATE t\nSET\n  b = ?\nWHERE id = ?" + returning,
+                                       "INSERT INTO t\n(a)\nVALUES (?)" + returning,
+                                       "INSERT INTO t DEFAULT VALUES" + returning}));
+    const std::vector<TValue>& update = driver->Statements[0].Params;
+    ASSERT_EQ(update.size(), 2u);
+    EXPECT_EQ(update[0].Text, "2025-02-02");
+    EXPECT_EQ(update[0].Type, ftString) << "the server reads the text in the column's type";
+    EXPECT_EQ(update[1].Text, "1");
+    EXPECT_EQ(update[1].Type, ftString);
+    // Both new rows show as the server returned them.
+    for (int row = 0; row < 2; ++row) {
+        EXPECT_EQ(data.Cell(row, 0), "7");
+        EXPECT_EQ(data.Cell(row, 2), "dflt");
+        EXPECT_TRUE(data.CellIsNull(row, 3));
+    }
+
+    // A server that returns a row of NULLs for a row it did not find (Firebird before 5): the
+    // row was not written, and the grid keeps it as edited.
+    driver->OnContaining("UPDATE t")
+        .Returns({Col("id"), Col("twice"), Col("a"), Col("b")}, {{{}, {}, {}, {}}});
+    query->Last();
+    query->Edit();
+    query->FieldByName("a")->SetAsString("again");
+    query->Post();
+    EXPECT_THROW(query->ApplyUpdates(), EDatabaseError);
+    EXPECT_EQ(data.Cell(2, 2), "again");
+    EXPECT_EQ(data.Cell(2, 0), "1");
+}
