@@ -456,6 +456,24 @@ void T_ChildTables::SetBottomPanelHeight(int height)
     ApplyPanelSizes();
 }
 
+bool T_ChildTables::LeavesDatabase()
+{
+    return SettlePendingEdits();
+}
+
+void T_ChildTables::DatabaseChanged()
+{
+    // A detail fill still running belongs to the former database.
+    ++fillSerial_;
+    CurrentTable.clear();
+    DataQuery->Dataset->Close();
+    for (TVirtualGrid* grid :
+         {ui->ColumnsGrid, ui->IndexesGrid, ui->ConstraintsGrid, ui->ReferencesGrid, ui->OthersGrid,
+          ui->StatisticsGrid, ui->InfoGrid})
+        grid->Clear();
+    FillTablesList();
+}
+
 void T_ChildTables::FillTablesList()
 {
     TVirtualGrid* list = ui->TablesList;

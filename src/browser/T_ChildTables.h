@@ -48,6 +48,9 @@ class T_ChildTables : public T_ChildWin
 
     void LoadLayout() override;
     void SaveLayout() override;
+    bool LeavesDatabase() override;
+    // Lists the objects of the database or schema now chosen; the former one's details go.
+    void DatabaseChanged() override;
 
     void FillTablesList();
     // Selects the listed object of that name and kind as a click would, its details then shown;

@@ -436,6 +436,11 @@ void TMainForm::AddConnectionBoxes()
     });
     connect(TBXcbDatabases, &QComboBox::activated, this, [this](int index) {
         Guarded([&] {
+            if (index != shownDatabase_.Index && !WindowsLeaveDatabase()) {
+                const QSignalBlocker quiet(TBXcbDatabases);
+                TBXcbDatabases->setCurrentIndex(shownDatabase_.Index);
+                return;
+            }
             SelectEntry(TBXcbDatabases, shownDatabase_, index, &TMainForm::TBXcbDatabasesChange);
         })();
     });
@@ -690,12 +695,32 @@ void TMainForm::TBXcbDatabasesChange(const QString& name)
         return;
     if (TConnectionActions::SwitchesBySchema(manager->GetServerType())) {
         TStatementWait::Run([&] { dialect->SetCurrentSchema(name.toStdString()); });
-        return;
+    } else {
+        const std::shared_ptr<IBaseQuery> query = manager->NewQuery(false);
+        TStatementWait::ExecSQL(*query,
+                                TConnectionActions::UseDatabaseSQL(*dialect, name.toStdString()));
+        TStatementWait::Run([&] { dialect->ReadCurrentUser(); });
     }
-    const std::shared_ptr<IBaseQuery> query = manager->NewQuery(false);
-    TStatementWait::ExecSQL(*query,
-                            TConnectionActions::UseDatabaseSQL(*dialect, name.toStdString()));
-    TStatementWait::Run([&] { dialect->ReadCurrentUser(); });
+    for (T_ChildWin* window : WindowsOfCurrentConnection())
+        window->DatabaseChanged();
+}
+
+// The open windows of the current connection, which the databases box switches under them.
+std::vector<T_ChildWin*> TMainForm::WindowsOfCurrentConnection() const
+{
+    std::vector<T_ChildWin*> windows = T_ChildWin::OpenWindows();
+    const TManagedConnection* current = TDatabaseManager::Instance()->GetCurrent();
+    std::erase_if(windows,
+                  [current](const T_ChildWin* window) { return window->Connection != current; });
+    return windows;
+}
+
+bool TMainForm::WindowsLeaveDatabase() const
+{
+    for (T_ChildWin* window : WindowsOfCurrentConnection())
+        if (!window->LeavesDatabase())
+            return false;
+    return true;
 }
 
 void TMainForm::actTransactionStartExecute()
