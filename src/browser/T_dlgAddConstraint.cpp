@@ -143,6 +143,8 @@ void T_dlgAddConstraint::cbTypeChange()
     const bool check = kind == TConstraintKind::Check;
     ui->cbDelete->setCurrentIndex(0);
     ui->pnlMain->setVisible(!check || TableName.empty());
+    // Beside the check field the table box stands at the top, level with it.
+    ui->layoutPanels->setAlignment(ui->pnlMain, check ? Qt::AlignTop : Qt::Alignment());
     ui->lblColumns->setVisible(!check);
     ui->ColumnsGrid->setVisible(!check);
     ui->pnlForeign->setVisible(kind == TConstraintKind::ForeignKey);

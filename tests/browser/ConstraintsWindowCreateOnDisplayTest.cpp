@@ -3,6 +3,7 @@
 // column, names the constraint and executes; the list then shows the new constraint. The main
 // window offers this window on PostgreSQL and Firebird only; on MariaDB, where the server has no
 // schema-wide list of constraints here, the window is opened directly to work the dialog there.
+#include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
@@ -174,6 +175,14 @@ TEST_P(ConstraintsWindowCreateOnDisplayTest, EveryKindIsMadeFromTheWindow)
         {"Check", "ck_new_c",
          [](T_dlgAddConstraint& dialog) {
              EXPECT_FALSE(dialog.ui->ColumnsGrid->isVisible());
+             // The table box and its label stand level with the check field and its label,
+             // the box wide enough for a table's name.
+             const auto middle = [&dialog](QWidget* widget) {
+                 return widget->mapTo(&dialog, widget->rect().center()).y();
+             };
+             EXPECT_LE(std::abs(middle(dialog.ui->lblTable) - middle(dialog.ui->lblCheck)), 3);
+             EXPECT_LE(std::abs(middle(dialog.ui->cbTable) - middle(dialog.ui->edtCheck)), 3);
+             EXPECT_GE(dialog.ui->cbTable->width(), dialog.ui->edtCheck->width() / 3);
              ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtCheck, "c > 0"));
          },
          "CHECK (c > 0)"},
