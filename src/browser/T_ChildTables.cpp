@@ -493,6 +493,9 @@ void T_ChildTables::FillTablesList()
         if (sequences)
             Dialect().FillSequences(model, system, "0");
     });
+    // No row is current until one is chosen: a list given the keyboard back (its window active
+    // again after a box) would make its first row current and read that row's details.
+    list->setCurrentIndex({});
 }
 
 bool T_ChildTables::SelectObject(const AnsiString& name, int kind)

@@ -251,6 +251,13 @@ TEST_F(ConnectionBoxesOnDisplayTest,
     ScreenClick::ClickButtonOf(tables->findChild<QWidget*>("TBXToolbarTables"),
                                tables->actRefreshTables);
     EXPECT_EQ(ListedTables(tables), (QStringList{"t_follow", "s_follow"}));
+    // The list takes the keyboard back as when a box over the window closes: no row is chosen
+    // for it, and the next click on a button is not spent on one's details.
+    TVirtualGrid* list = tables->ui->TablesList;
+    list->clearFocus();
+    list->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_TRUE(tables->CurrentTable.empty()) << tables->CurrentTable;
+    EXPECT_EQ(tables->ui->ColumnsGrid->GetRowCount(), 0);
     ASSERT_NO_FATAL_FAILURE(ClickListed(tables, "t_follow"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return tables->ui->ColumnsGrid->GetRowCount() == 2; }));
 
