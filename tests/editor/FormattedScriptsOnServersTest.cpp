@@ -50,8 +50,14 @@ class FormattedScriptsOnServersTest : public ::testing::TestWithParam<TScriptCas
     {
         for (const char* name : {"fmt o`1", "fmt f`1"})
             Run(GetParam().Server == TServer::PostgreSQL
-                    ? "DROP SCHEMA IF EXISTS " + Name(name) + " CASCADE"
-                    : "DROP DATABASE IF EXISTS " + Name(name));
+                    ? "DROP SCHEMA IF EXISTS " + Name(Own(name)) + " CASCADE"
+                    : "DROP DATABASE IF EXISTS " + Name(Own(name)));
+    }
+    // The cases run at once on one server: each has schemas of its own ("fmt o`1 MariaDB0").
+    static AnsiString Own(const AnsiString& name)
+    {
+        const AnsiString test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return name + " " + test.substr(test.rfind('/') + 1);
     }
 
     TSQLSyntax Syntax() const
@@ -90,12 +96,13 @@ class FormattedScriptsOnServersTest : public ::testing::TestWithParam<TScriptCas
     // The answers to each statement of the script, run in a schema of its own.
     std::vector<AnsiString> Answers(const AnsiString& script, const AnsiString& schema)
     {
+        const AnsiString own = Name(Own(schema));
         if (GetParam().Server == TServer::PostgreSQL) {
-            Run("CREATE SCHEMA " + Name(schema));
-            Run("SET search_path TO " + Name(schema));
+            Run("CREATE SCHEMA " + own);
+            Run("SET search_path TO " + own);
         } else {
-            Run("CREATE DATABASE " + Name(schema));
-            Run("USE " + Name(schema));
+            Run("CREATE DATABASE " + own);
+            Run("USE " + own);
         }
         std::vector<AnsiString> answers;
         for (const AnsiString& statement : TStatementText::SplitStatements(script, Syntax()))
