@@ -26,5 +26,5 @@ AnsiString TCreateTableStatement::Build(ISQL& sql, ServerType server, const Ansi
         return "";
     if (!key.empty())
         body += ",\n  PRIMARY KEY (" + key + ")";
-    return "CREATE TABLE " + TTypedName::InStatement(sql, server, table) + " (" + body + "\n)";
+    return "CREATE TABLE " + TTypedName::NewObject(sql, server, table) + " (" + body + "\n)";
 }

@@ -19,7 +19,7 @@ struct TNewColumn {
 // The add-table dialog's CREATE TABLE: each column with its type, default and NOT NULL, then
 // the primary key over the key columns in row order. Names typed go in as the server should
 // store them; types and defaults as typed. A key column is NOT NULL whatever its box says,
-// as every server wants it.
+// as every server wants it. The table goes to the browsed schema.
 class TCreateTableStatement
 {
   public:

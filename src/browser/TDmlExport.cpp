@@ -8,6 +8,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/grid/TVirtualGridModel.h"
 #include "dialects/ISQL.h"
 
 TDmlExport::TDmlExport(TManagedConnection& connection)
@@ -46,15 +47,32 @@ std::int64_t TDmlExport::Write(const std::vector<AnsiString>& tables, const QStr
             if (cancelled_)
                 throw Exception("Cancelled.");
             const AnsiString name = sql.SchemaObjectName(table);
+            // The catalog is read before the rows: their result holds the session.
+            TExportOptions options =
+                TResultsExport::InsertOptions(sql, connection_.GetServerType(), name);
+            options.OverridingSystemValue = NumbersAlways(table);
             TCursorExportRows rows(client_.Open("select * from " + name));
             Reading(&rows);
             const TScopeExit readingEnds([this] { Reading(nullptr); });
-            const TExportOptions options =
-                TResultsExport::InsertOptions(sql, connection_.GetServerType(), name);
             count += TResultsExport::MakeWriter(options)->Write(rows, out);
         }
     });
     return count;
+}
+
+// A PostgreSQL table with a GENERATED ALWAYS identity column takes the exported values of that
+// column only when told to override the numbers it would give.
+bool TDmlExport::NumbersAlways(const AnsiString& table)
+{
+    if (connection_.GetServerType() != stype::PostgreSQL)
+        return false;
+    TVirtualGridModel columns;
+    columns.SetColumnCount(7);
+    connection_.SQL->FillColumns(&columns, table);
+    for (int row = 0; row < columns.GetRowCount(); ++row)
+        if (columns.GetCells(6, row).starts_with("generated always"))
+            return true;
+    return false;
 }
 
 void TDmlExport::Reading(TCursorExportRows* rows)

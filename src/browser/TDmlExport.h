@@ -17,7 +17,8 @@ class TManagedConnection;
 // given. Each table is read with its own SELECT straight from the connection's driver and
 // its rows written as they arrive, none kept; the file appears under its name only when
 // every table was written. Inside the user's open transaction the reads run behind a
-// savepoint, so a failed or cancelled export leaves that transaction usable.
+// savepoint, so a failed or cancelled export leaves that transaction usable. The statements
+// give identity columns their exported values, also where the server numbers a column always.
 class TDmlExport
 {
   public:
@@ -33,6 +34,7 @@ class TDmlExport
   private:
     std::int64_t Write(const std::vector<AnsiString>& tables, const QString& path);
     void Reading(TCursorExportRows* rows);
+    bool NumbersAlways(const AnsiString& table);
 
     TManagedConnection& connection_;
     TClientConnection& client_;

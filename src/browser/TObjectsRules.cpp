@@ -2,6 +2,10 @@
 
 #include <QString>
 
+#include "childwin/TResultsGrid.h"
+#include "core/client/TCallRows.h"
+#include "core/data/TCellText.h"
+
 TObjectsRules::TChange TObjectsRules::ChangeOf(IUserPrompt::TChoice choice)
 {
     switch (choice) {
@@ -52,4 +56,25 @@ bool TObjectsRules::ListedAs(const AnsiString& typed, const AnsiString& listed)
     const QString shown = QString::fromStdString(listed);
     return shown.compare(name, Qt::CaseInsensitive) == 0 ||
            shown.startsWith(name + "(", Qt::CaseInsensitive);
+}
+
+std::vector<AnsiString> TObjectsRules::RowsText(const TCallRows& rows)
+{
+    const auto line = [](const auto& cells, const auto& text) {
+        AnsiString joined;
+        for (std::size_t i = 0; i < cells.size(); ++i)
+            joined += (i ? "\t" : "") + text(i);
+        return joined;
+    };
+    std::vector<AnsiString> lines{
+        line(rows.Columns, [&](std::size_t i) { return rows.Columns[i].Name; })};
+    for (const auto& row : rows.Rows)
+        lines.push_back(line(row, [&](std::size_t i) -> AnsiString {
+            if (!row[i])
+                return TResultsGrid::NullText;
+            return rows.Columns[i].Type == ftBlob ? TCellText::BinaryToDisplay(*row[i]) : *row[i];
+        }));
+    if (rows.More > 0)
+        lines.push_back("(" + std::to_string(rows.More) + " more rows not shown)");
+    return lines;
 }

@@ -1,9 +1,13 @@
 #pragma once
 
+#include <vector>
+
 #include "childwin/IUserPrompt.h"
 #include "core/AnsiString.h"
 #include "core/settings/ConnectionKinds.h"
 #include "core/text/TextRoutines.h"
+
+struct TCallRows;
 
 // The stored objects window's decisions, kept apart from its widgets: the questions it asks,
 // what an answer to the change question means, and which commands a selected object offers.
@@ -32,6 +36,10 @@ class TObjectsRules
     // name) on PostgreSQL and DB2, else 0 (the name).
     static int SourceIdColumn(ServerType server);
     static AnsiString CompileHeader(const AnsiString& name);
+    // The log lines of the rows a call returned: the column names, then each row, cells
+    // between TABs, NULL as the results grid shows it, binary values in hexadecimal; a last
+    // line counts the rows not kept.
+    static std::vector<AnsiString> RowsText(const TCallRows& rows);
     // Whether a program list's name is that of an object made under the typed name: the same
     // name in any letter case (the server may fold it), or it followed by its argument types.
     static bool ListedAs(const AnsiString& typed, const AnsiString& listed);

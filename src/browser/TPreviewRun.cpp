@@ -1,11 +1,13 @@
 #include "browser/TPreviewRun.h"
 
+#include <algorithm>
 #include <vector>
 
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
 
+#include "childwin/TStatementText.h"
 #include "core/EDatabaseError.h"
 #include "core/Exception.h"
 #include "core/access/IBaseConnection.h"
@@ -80,12 +82,32 @@ bool TPreviewRun::RunsOutsideTransaction(ServerType server, const AnsiString& te
 void TPreviewRun::Run(IBaseConnection& connection, ServerType server, IBaseQuery& query,
                       const AnsiString& text, const TErrorAt& errorAt)
 {
-    if (connection.InTransaction() || RunsOutsideTransaction(server, text)) {
-        RunStatement(connection, query, text, false, errorAt);
+    RunPieces(connection, server, query, {{text, 1}}, !connection.InTransaction(), errorAt);
+}
+
+void TPreviewRun::RunPieces(IBaseConnection& connection, ServerType server, IBaseQuery& query,
+                            const std::vector<TPiece>& pieces, bool ownTransaction,
+                            const TErrorAt& errorAt)
+{
+    ownTransaction =
+        ownTransaction && std::none_of(pieces.begin(), pieces.end(), [server](const TPiece& piece) {
+            return RunsOutsideTransaction(server, piece.Text);
+        });
+    const auto run = [&](const TPiece& piece) {
+        RunStatement(connection, query, piece.Text, ownTransaction, [&](TErrorPosition at) {
+            at.Line += piece.Line - 1;
+            if (errorAt)
+                errorAt(at);
+        });
+    };
+    if (!ownTransaction) {
+        for (const TPiece& piece : pieces)
+            run(piece);
         return;
     }
     TStatementWait::Hold(query, [&] { connection.StartTransaction(); });
-    RunStatement(connection, query, text, true, errorAt);
+    for (const TPiece& piece : pieces)
+        run(piece);
     // The commit can take long (deferred checks, work some servers leave to it): it waits as
     // the statement did, and one that fails or is stopped leaves no transaction behind.
     try {
@@ -114,6 +136,22 @@ void TPreviewRun::RunStatement(IBaseConnection& connection, IBaseQuery& query,
             TStatementWait::Hold(query, [&] { connection.Rollback(); });
         throw;
     }
+}
+
+std::vector<TPreviewRun::TPiece> TPreviewRun::Pieces(const AnsiString& text, ServerType server)
+{
+    std::vector<TPiece> pieces;
+    std::size_t from = 0;
+    for (const AnsiString& statement : TStatementText::SplitStatements(text, SQLSyntaxOf(server))) {
+        // The statements are the text's own pieces, in order.
+        const std::size_t at = text.find(statement, from);
+        const std::size_t start = at == AnsiString::npos ? from : at;
+        pieces.push_back(
+            {statement,
+             1 + int(std::count(text.begin(), text.begin() + std::ptrdiff_t(start), '\n'))});
+        from = start + statement.size();
+    }
+    return pieces;
 }
 
 void TPreviewRun::RefuseEmpty(const AnsiString& text)

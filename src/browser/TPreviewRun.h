@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/AnsiString.h"
 #include "core/settings/ConnectionKinds.h"
@@ -24,9 +25,23 @@ class TPreviewRun
 {
   public:
     using TErrorAt = std::function<void(TErrorPosition)>;
+    // One statement of a text that holds several, and the line of the text it starts on.
+    struct TPiece {
+        AnsiString Text;
+        int Line = 1;
+    };
 
     static void Run(IBaseConnection& connection, ServerType server, IBaseQuery& query,
                     const AnsiString& text, const TErrorAt& errorAt);
+    // The statements one after another, in one transaction as Run runs one (ownTransaction:
+    // none is open); the first that fails stops the run, its place told in lines of the whole
+    // text.
+    static void RunPieces(IBaseConnection& connection, ServerType server, IBaseQuery& query,
+                          const std::vector<TPiece>& pieces, bool ownTransaction,
+                          const TErrorAt& errorAt);
+    // The statements of a text that holds several, each ended by a ";" at a line end, as a
+    // multi-statement run sends them.
+    static std::vector<TPiece> Pieces(const AnsiString& text, ServerType server);
     // Whether the server refuses the statement inside a transaction block.
     static bool RunsOutsideTransaction(ServerType server, const AnsiString& text);
     // Runs the text on the query; ownTransaction decides whether a failure rolls back.

@@ -1,5 +1,6 @@
 #include "browser/TTableScripts.h"
 
+#include <algorithm>
 #include <cctype>
 
 #include <QString>
@@ -170,10 +171,43 @@ std::vector<AnsiString> TTableScripts::IndexStatements() const
     std::vector<AnsiString> statements;
     for (const auto& index : table_.Indexes)
         if (!IsKeysOwnIndex(index))
-            statements.push_back(
-                AnsiString("create ") + (IsUniqueIndex(index.Type) ? "unique " : "") + "index " +
-                Column(index.Name) + " on " + Table() + " (" + ColumnList(index.Columns) + ");");
+            statements.push_back(IndexStatement(index));
     return statements;
+}
+
+// Firebird keeps a whole index in one order: a descending one is made so, its columns bare.
+AnsiString TTableScripts::IndexStatement(const TScriptTable::TIndex& index) const
+{
+    const std::vector<TIndexColumn> columns = IndexColumns(index.Columns);
+    const bool descendingIndex =
+        server_ == stype::Firebird && !columns.empty() &&
+        std::all_of(columns.begin(), columns.end(),
+                    [](const TIndexColumn& column) { return column.Descending; });
+    const AnsiString list = Joined(columns, ", ", [&](const TIndexColumn& column) {
+        return Column(column.Name) + (column.Descending && !descendingIndex ? " DESC" : "");
+    });
+    return AnsiString("create ") + (IsUniqueIndex(index.Type) ? "unique " : "") +
+           (descendingIndex ? "descending " : "") + "index " + Column(index.Name) + " on " +
+           Table() + " (" + list + ");";
+}
+
+std::vector<TTableScripts::TIndexColumn> TTableScripts::IndexColumns(const AnsiString& listed) const
+{
+    const auto isColumn = [&](const AnsiString& name) {
+        return std::any_of(table_.Columns.begin(), table_.Columns.end(),
+                           [&](const auto& column) { return column.Name == name; });
+    };
+    static const AnsiString Descending = " DESC";
+    std::vector<TIndexColumn> columns;
+    for (const AnsiString& piece : SplitList(listed)) {
+        const AnsiString stem =
+            piece.substr(0, piece.size() - std::min(piece.size(), Descending.size()));
+        if (!isColumn(piece) && piece.ends_with(Descending) && isColumn(stem))
+            columns.push_back({stem, true});
+        else
+            columns.push_back({piece, false});
+    }
+    return columns;
 }
 
 // MySQL's primary key is always named PRIMARY, a name it refuses to be given. Names Firebird

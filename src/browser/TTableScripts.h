@@ -46,6 +46,14 @@ class TTableScripts
     AnsiString ColumnDefinition(const TScriptTable::TColumn& column, bool identity) const;
     std::vector<AnsiString> AutoIncrementStatements() const;
     AnsiString ConstraintClause(const TScriptTable::TConstraint& constraint) const;
+    // One column of an index as the dialects list it: a name of the table, with " DESC" after
+    // it where the index keeps the column in descending order.
+    struct TIndexColumn {
+        AnsiString Name;
+        bool Descending = false;
+    };
+    std::vector<TIndexColumn> IndexColumns(const AnsiString& listed) const;
+    AnsiString IndexStatement(const TScriptTable::TIndex& index) const;
     // An index the table's keys create themselves: named as a constraint, or over the very
     // columns of a primary or unique key.
     bool IsKeysOwnIndex(const TScriptTable::TIndex& index) const;

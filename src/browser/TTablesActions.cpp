@@ -249,6 +249,22 @@ template <class Dialog, class... Args> void TTablesActions::ShowDialog(Args&&...
     TModalRunner::Exec(dialog);
 }
 
+template <class Dialog, class... Args> void TTablesActions::ShowListDialog(int kind, Args&&... args)
+{
+    TVirtualGrid* list = window_.ui->TablesList;
+    const int row = list->GetIndex();
+    AnsiString selected = row >= 0 ? list->GetCells(0, row) : AnsiString();
+    int selectedKind = row >= 0 ? list->GetImage(row) : -1;
+    Dialog dialog(&window_, std::forward<Args>(args)..., window_.Connection);
+    if (TModalRunner::Exec(dialog) == QDialog::Accepted) {
+        selected = dialog.NewName();
+        selectedKind = kind;
+    }
+    window_.FillTablesList();
+    if (!selected.empty())
+        window_.SelectObject(selected, selectedKind);
+}
+
 bool TTablesActions::Confirm(const AnsiString& question)
 {
     return window_.Prompt->Confirm(question, "Confirmation", IUserPrompt::TButtons::YesNo);
@@ -300,20 +316,17 @@ void TTablesActions::RefillConstraints()
 
 void TTablesActions::actCreateTableExecute()
 {
-    ShowDialog<T_dlgAddTable>();
-    window_.FillTablesList();
+    ShowListDialog<T_dlgAddTable>(tkTable);
 }
 
 void TTablesActions::actCreateViewExecute()
 {
-    ShowDialog<T_dlgView>();
-    window_.FillTablesList();
+    ShowListDialog<T_dlgView>(tkView);
 }
 
 void TTablesActions::actCreateSequenceExecute()
 {
-    ShowDialog<T_dlgSequence>();
-    window_.FillTablesList();
+    ShowListDialog<T_dlgSequence>(tkSequence);
 }
 
 void TTablesActions::actDropTableExecute()
@@ -333,8 +346,8 @@ void TTablesActions::actDropTableExecute()
 
 void TTablesActions::actRenameTableExecute()
 {
-    ShowDialog<T_dlgRename>(TRenameMode::Table, window_.CurrentTable, window_.CurrentTable);
-    window_.FillTablesList();
+    ShowListDialog<T_dlgRename>(tkTable, TRenameMode::Table, window_.CurrentTable,
+                                window_.CurrentTable);
 }
 
 void TTablesActions::actTruncateTableExecute()

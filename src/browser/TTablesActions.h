@@ -68,6 +68,10 @@ class TTablesActions : public QObject
     QWidget* GridBar(TVirtualGrid* grid, std::initializer_list<QAction*> actions);
     // Opens a dialog modally over the window; the dialog is freed at once.
     template <class Dialog, class... Args> void ShowDialog(Args&&... args);
+    // Opens a dialog that makes or renames an object of the list (of the kind given); the list
+    // is read again with that object selected, or, when the dialog made none, the one selected
+    // before.
+    template <class Dialog, class... Args> void ShowListDialog(int kind, Args&&... args);
     bool Confirm(const AnsiString& question);
     void RunStatement(const AnsiString& sql);
     void RefillColumns();

@@ -51,6 +51,11 @@ AnsiString TTypedName::InStatement(ISQL& sql, ServerType server, const AnsiStrin
     return sql.QuoteSimpleName(Stored(server, typed));
 }
 
+AnsiString TTypedName::NewObject(ISQL& sql, ServerType server, const AnsiString& typed)
+{
+    return sql.NewObjectName(InStatement(sql, server, typed));
+}
+
 AnsiString TTypedName::Stored(ServerType server, const AnsiString& typed)
 {
     if (const AnsiString unquoted = Unquoted(typed); !unquoted.empty())

@@ -13,6 +13,8 @@ class TTypedName
 {
   public:
     static AnsiString InStatement(ISQL& sql, ServerType server, const AnsiString& typed);
+    // The name of a new object as its CREATE statement writes it: in the browsed schema.
+    static AnsiString NewObject(ISQL& sql, ServerType server, const AnsiString& typed);
     // The name the server stores for the typed one.
     static AnsiString Stored(ServerType server, const AnsiString& typed);
 };

@@ -1,9 +1,12 @@
 #include "browser/T_BaseDialogForm.h"
 
+#include <QLineEdit>
+#include <QString>
 #include <QVBoxLayout>
 
 #include "browser/TModalRunner.h"
 #include "browser/TPreviewRun.h"
+#include "browser/TTypedName.h"
 #include "browser/T_dlgSQLPreview.h"
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
@@ -67,28 +70,63 @@ void T_BaseDialogForm::btnPreviewClick()
     BuildSQL();
     T_dlgSQLPreview preview(this, SQLText, Connection);
     preview.Unmask = [this](const AnsiString& text) { return Unmasked(text); };
+    preview.Script = SeveralStatements;
     if (TModalRunner::Exec(preview) == QDialog::Accepted)
         StatementRan();
 }
 
-void T_BaseDialogForm::ExecuteStatement()
+// The dialog closes only after a good run of the first statement: its failure leaves it open
+// with its entries; the dialog has done its work when a statement after it fails.
+void T_BaseDialogForm::btnExecuteClick()
 {
     BuildSQL();
     TPreviewRun::RefuseEmpty(SQLText);
+    const std::vector<AnsiString> statements = Statements(Unmasked(SQLText));
     const std::shared_ptr<IBaseQuery> query = NewQuery(Connection, false);
-    TStatementWait::ExecSQL(*query, Unmasked(SQLText));
+    TStatementWait::ExecSQL(*query, statements.front());
+    StatementRan();
+    for (auto following = statements.begin() + 1; following != statements.end(); ++following)
+        try {
+            TStatementWait::ExecSQL(*query, *following);
+        } catch (const std::exception& e) {
+            throw Exception(FollowingFailed(e.what()));
+        }
 }
 
-// The dialog closes only after a good run: any failure leaves it open with its entries.
-void T_BaseDialogForm::btnExecuteClick()
+std::vector<AnsiString> T_BaseDialogForm::Statements(const AnsiString& text) const
 {
-    ExecuteStatement();
-    StatementRan();
+    if (!SeveralStatements)
+        return {text};
+    std::vector<AnsiString> statements;
+    for (TPreviewRun::TPiece& piece : TPreviewRun::Pieces(text, Connection->GetServerType()))
+        statements.push_back(std::move(piece.Text));
+    return statements.empty() ? std::vector<AnsiString>{text} : statements;
+}
+
+AnsiString T_BaseDialogForm::StoredName(const QLineEdit* typed) const
+{
+    return TTypedName::Stored(Connection->GetServerType(), typed->text().trimmed().toStdString());
+}
+
+AnsiString T_BaseDialogForm::FollowedBy(const AnsiString& statement, const AnsiString& next)
+{
+    const auto ended = [](const AnsiString& text) {
+        QString trimmed = QString::fromStdString(text).trimmed();
+        while (trimmed.endsWith(';'))
+            trimmed = trimmed.chopped(1).trimmed();
+        return trimmed.toStdString() + ";";
+    };
+    return ended(statement) + "\n" + ended(next);
 }
 
 void T_BaseDialogForm::StatementRan()
 {
     accept();
+}
+
+AnsiString T_BaseDialogForm::FollowingFailed(const AnsiString& error) const
+{
+    return "The statement ran, but the one after it failed: " + error;
 }
 
 void T_BaseDialogForm::btnScheduleClick()

@@ -2,11 +2,13 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QDialog>
 
 #include "core/AnsiString.h"
 
+class QLineEdit;
 class TManagedConnection;
 namespace Ui
 {
@@ -17,8 +19,10 @@ class T_BaseDialogForm;
 // its controls into SQLText in BuildSQL; Preview shows the text in an editable preview that
 // can run it, Schedule (Oracle) hands it to the job dialog, Execute runs it on the dialog's
 // connection and closes the dialog after a good run. A failure, in BuildSQL or in the run,
-// leaves the dialog open with all its entries. A statement holding a secret is never handed
-// to the job dialog: a job's code is kept readable on the server.
+// leaves the dialog open with all its entries. A dialog whose statement needs another after it
+// (a comment on what it made) puts both into SQLText, so the preview shows every statement
+// that runs: Execute runs the first, closes the dialog, and then runs the others. A statement
+// holding a secret is never handed to the job dialog: a job's code is kept readable on the server.
 class T_BaseDialogForm : public QDialog
 {
     Q_OBJECT
@@ -37,8 +41,11 @@ class T_BaseDialogForm : public QDialog
     // The statement as it runs: a dialog whose SQLText shows secrets masked puts them back
     // here, and only here.
     virtual AnsiString Unmasked(const AnsiString& shown) const { return shown; }
+    // The name the server stores for the object the dialog makes or renames; empty for a
+    // dialog that names none.
+    virtual AnsiString NewName() const { return ""; }
 
-    // Runs the statement; after a good run StatementRan.
+    // Runs the statement; after a good run StatementRan, then the statements after it.
     void btnExecuteClick();
     // The statement in the editable preview; when the preview ran it, StatementRan.
     void btnPreviewClick();
@@ -52,12 +59,23 @@ class T_BaseDialogForm : public QDialog
     QWidget* Panel() const;
     // A widget filling the panel, for a descendant's form to be set up on.
     QWidget* NewContent();
-    // Builds the statement and runs it on a new query of the connection; raises on failure.
-    void ExecuteStatement();
     // What follows a good run of the statement, from Execute or from the preview's Execute:
-    // the dialog closes, so the statement cannot be run twice. A dialog with a second step
-    // (a comment) takes it here.
+    // the dialog closes, so the statement cannot be run twice.
     virtual void StatementRan();
+    // The message of a statement after the first that failed, the first having done its work.
+    virtual AnsiString FollowingFailed(const AnsiString& error) const;
+
+    // Set by BuildSQL when SQLText holds more than one statement, each ended by a ";" at a
+    // line end.
+    bool SeveralStatements = false;
+    // Two statements as such a text holds them: each ended by one ";" at its line end.
+    static AnsiString FollowedBy(const AnsiString& statement, const AnsiString& next);
+    // The name the server stores for the one typed into the box.
+    AnsiString StoredName(const QLineEdit* typed) const;
 
     std::unique_ptr<Ui::T_BaseDialogForm> base;
+
+  private:
+    // The statements of the text in the order they run.
+    std::vector<AnsiString> Statements(const AnsiString& text) const;
 };

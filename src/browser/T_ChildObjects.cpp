@@ -433,15 +433,15 @@ bool T_ChildObjects::CompileActExecute()
 {
     if (CurrentName.empty())
         return false;
-    int line = 0;
-    int column = 0;
-    SynEdit->getCursorPosition(&line, &column);
-    ++line;
-    ++column;
+    int caretLine = 0;
+    int caretIndex = 0;
+    SynEdit->getCursorPosition(&caretLine, &caretIndex);
     ClearLog();
     AddLog(TObjectsRules::CompileHeader(CurrentName));
     TStrings messages;
-    const int caretLine = line;
+    // 0 until the server names where the source fails, which may be the caret's own line.
+    int line = 0;
+    int column = 0;
     const AnsiString source = SynEdit->text().toStdString();
     TStatementWait::Run([&] {
         Dialect().Compile(CurrentSourceId, CurrentKind, source, &messages, &column, &line);
@@ -450,10 +450,10 @@ bool T_ChildObjects::CompileActExecute()
         AddLog(message);
     ui->edtErrorsLog->moveCursor(QTextCursor::Start);
     const bool compiled = messages.IndexOf("Compile ok") >= 0;
-    if (!compiled && line != caretLine)
-        SynEdit->ShowErrorAt(line, column, 1);
+    if (!compiled && line >= 1)
+        SynEdit->ShowErrorAt(line, std::max(column, 1), 1);
     else
-        SynEdit->setCursorPosition(line - 1, std::max(column - 1, 0));
+        SynEdit->setCursorPosition(caretLine, caretIndex);
     // Edits the server refused stay marked: moving on must still ask about them.
     if (compiled) {
         SynEdit->setModified(false);
@@ -581,6 +581,19 @@ void T_ChildObjects::RunStoredProc()
             TStatementWait::Run([&] { StoredProc->ExecProc(); });
     }
     FillParamsGrid();
+    ShowReturnedRows();
+}
+
+// What the call returned of its own (a MySQL procedure's rows) goes to the log.
+void T_ChildObjects::ShowReturnedRows()
+{
+    const TCallRows& rows = StoredProc->ReturnedRows();
+    if (rows.Empty())
+        return;
+    ClearLog();
+    for (const AnsiString& line : TObjectsRules::RowsText(rows))
+        AddLog(line);
+    ui->edtErrorsLog->moveCursor(QTextCursor::Start);
 }
 
 void T_ChildObjects::FillParamsGrid()

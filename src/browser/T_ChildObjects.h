@@ -119,6 +119,7 @@ class T_ChildObjects : public T_ChildSynEdit
     // list gives the object, so that it is read back from the server when selected again.
     void AdoptListing(const QModelIndex& row);
     void FillParamsGrid();
+    void ShowReturnedRows();
     void ReadOutputLines();
 
     QPersistentModelIndex templateRow_;

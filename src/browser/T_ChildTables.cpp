@@ -455,6 +455,24 @@ void T_ChildTables::SetBottomPanelHeight(int height)
     ApplyPanelSizes();
 }
 
+bool T_ChildTables::LeavesDatabase()
+{
+    return SettlePendingEdits();
+}
+
+void T_ChildTables::DatabaseChanged()
+{
+    // A detail fill still running belongs to the former database.
+    ++fillSerial_;
+    CurrentTable.clear();
+    DataQuery->Dataset->Close();
+    for (TVirtualGrid* grid :
+         {ui->ColumnsGrid, ui->IndexesGrid, ui->ConstraintsGrid, ui->ReferencesGrid, ui->OthersGrid,
+          ui->StatisticsGrid, ui->InfoGrid})
+        grid->Clear();
+    FillTablesList();
+}
+
 void T_ChildTables::FillTablesList()
 {
     TVirtualGrid* list = ui->TablesList;
@@ -474,6 +492,27 @@ void T_ChildTables::FillTablesList()
         if (sequences)
             Dialect().FillSequences(model, system, "0");
     });
+    // No row is current until one is chosen: a list given the keyboard back (its window active
+    // again after a box) would make its first row current and read that row's details.
+    list->setCurrentIndex({});
+}
+
+bool T_ChildTables::SelectObject(const AnsiString& name, int kind)
+{
+    QAction* const shows[] = {actShowTables, actShowViews, actShowSequences};
+    if (kind >= tkTable && kind <= tkSequence && !shows[kind]->isChecked() &&
+        shows[kind]->isVisible()) {
+        shows[kind]->setChecked(true);
+        FillTablesList();
+    }
+    TVirtualGrid* list = ui->TablesList;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (list->GetCells(0, row) == name && list->GetImage(row) == kind) {
+            list->SetIndex(row);
+            list->scrollTo(list->currentIndex());
+            return true;
+        }
+    return false;
 }
 
 void T_ChildTables::FillWaiting(TVirtualGrid* grid,

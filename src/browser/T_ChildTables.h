@@ -48,8 +48,15 @@ class T_ChildTables : public T_ChildWin
 
     void LoadLayout() override;
     void SaveLayout() override;
+    bool LeavesDatabase() override;
+    // Lists the objects of the database or schema now chosen; the former one's details go.
+    void DatabaseChanged() override;
 
     void FillTablesList();
+    // Selects the listed object of that name and kind as a click would, its details then shown;
+    // an object of a kind the list leaves out is listed first by showing that kind. False when
+    // the list has no such object.
+    bool SelectObject(const AnsiString& name, int kind);
     void TablesListChange(const QModelIndex& node);
     // Constraints the server does not hold the rows to, and indexes it does not use, in silver.
     void ConstraintsGridPaintText(const QModelIndex& node, int column, QStyleOptionViewItem& look);

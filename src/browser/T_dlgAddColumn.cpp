@@ -61,31 +61,32 @@ TColumnEntries T_dlgAddColumn::Entries() const
     return entries;
 }
 
+// The comment, where the server takes it as a statement of its own, follows the ALTER.
 void T_dlgAddColumn::BuildSQL()
 {
-    const AnsiString statement =
-        TAddColumnStatement::Build(*Connection->SQL, Connection->GetServerType(), Entries());
-    if (!statement.empty())
-        SQLText = statement;
+    const TColumnEntries entries = Entries();
+    const ServerType server = Connection->GetServerType();
+    const AnsiString statement = TAddColumnStatement::Build(*Connection->SQL, server, entries);
+    if (statement.empty())
+        return;
+    const AnsiString comment =
+        TAddColumnStatement::CommentStatement(*Connection->SQL, server, entries);
+    SeveralStatements = !comment.empty();
+    SQLText = SeveralStatements ? FollowedBy(statement, comment) : statement;
 }
 
+// The column exists from here on: the dialog closes whatever the comment does, so that a
+// second Execute cannot try to add it again.
 void T_dlgAddColumn::StatementRan()
 {
-    const TColumnEntries entries = Entries();
-    const AnsiString comment = TAddColumnStatement::CommentStatement(
-        *Connection->SQL, Connection->GetServerType(), entries);
-    // The column exists from here on: the dialog closes whatever the comment does, so that a
-    // second Execute cannot try to add it again.
     reject();
-    if (comment.empty())
-        return;
-    SQLText = comment;
-    try {
-        TStatementWait::ExecSQL(*NewQuery(Connection, false), comment);
-    } catch (const std::exception& e) {
-        throw Exception("The column " + entries.Column + " was added to " + entries.Table +
-                        ", but its comment could not be set: " + e.what());
-    }
+}
+
+AnsiString T_dlgAddColumn::FollowingFailed(const AnsiString& error) const
+{
+    const TColumnEntries entries = Entries();
+    return "The column " + entries.Column + " was added to " + entries.Table +
+           ", but its comment could not be set: " + error;
 }
 
 void T_dlgAddColumn::btnSuggestClick()

@@ -28,6 +28,7 @@ class T_dlgAddColumn : public T_BaseDialogForm
     std::unique_ptr<Ui::T_dlgAddColumn> ui;
 
   protected:
-    // The column exists: its comment follows, and the dialog closes whatever that does.
+    // The column exists: the dialog closes, whatever its comment then does.
     void StatementRan() override;
+    AnsiString FollowingFailed(const AnsiString& error) const override;
 };

@@ -135,12 +135,18 @@ void T_dlgAddConstraint::BuildSQL()
     SQLText = TConstraintStatement::Build(*Connection->SQL, Connection->GetServerType(), Entries());
 }
 
-// Only a foreign key carries a delete rule: every change of type resets it.
+// Only a foreign key carries a delete rule: every change of type resets it. A check names no
+// columns; opened without a table, the dialog keeps the table box for it to be chosen.
 void T_dlgAddConstraint::cbTypeChange()
 {
     const auto kind = TConstraintKind(ui->cbType->currentIndex());
+    const bool check = kind == TConstraintKind::Check;
     ui->cbDelete->setCurrentIndex(0);
-    ui->pnlMain->setVisible(kind != TConstraintKind::Check);
+    ui->pnlMain->setVisible(!check || TableName.empty());
+    // Beside the check field the table box stands at the top, level with it.
+    ui->layoutPanels->setAlignment(ui->pnlMain, check ? Qt::AlignTop : Qt::Alignment());
+    ui->lblColumns->setVisible(!check);
+    ui->ColumnsGrid->setVisible(!check);
     ui->pnlForeign->setVisible(kind == TConstraintKind::ForeignKey);
     ui->pnlCheck->setVisible(kind == TConstraintKind::Check);
     ui->lblDelete->setVisible(kind == TConstraintKind::ForeignKey);

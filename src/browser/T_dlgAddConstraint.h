@@ -14,7 +14,7 @@ class T_dlgAddConstraint;
 
 // Adds a foreign key, primary key, check or unique constraint to a table. Columns are ticked
 // in grids that show which of them belong to a key already. Opened for one table (fixed) or
-// for none (the user chooses).
+// for none (the user chooses it, for every kind).
 class T_dlgAddConstraint : public T_BaseDialogForm
 {
     Q_OBJECT

@@ -69,6 +69,11 @@ std::vector<TNewColumn> T_dlgAddTable::Columns() const
     return columns;
 }
 
+AnsiString T_dlgAddTable::NewName() const
+{
+    return StoredName(ui->edtName);
+}
+
 void T_dlgAddTable::BuildSQL()
 {
     SQLText = TCreateTableStatement::Build(*Connection->SQL, Connection->GetServerType(),

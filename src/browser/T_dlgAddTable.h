@@ -22,6 +22,7 @@ class T_dlgAddTable : public T_BaseDialogForm
     ~T_dlgAddTable() override;
 
     void BuildSQL() override;
+    AnsiString NewName() const override;
     void btnAddColumnClick();
     void btnDeleteColumnClick();
 

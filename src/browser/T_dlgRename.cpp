@@ -44,6 +44,11 @@ T_dlgRename::T_dlgRename(QWidget* owner, TRenameMode mode, const AnsiString& old
 
 T_dlgRename::~T_dlgRename() = default;
 
+AnsiString T_dlgRename::NewName() const
+{
+    return StoredName(ui->edtNewName);
+}
+
 void T_dlgRename::BuildSQL()
 {
     ISQL& sql = *Connection->SQL;

@@ -26,6 +26,7 @@ class T_dlgRename : public T_BaseDialogForm
     ~T_dlgRename() override;
 
     void BuildSQL() override;
+    AnsiString NewName() const override;
 
     const TRenameMode Mode;
     const AnsiString TableName;

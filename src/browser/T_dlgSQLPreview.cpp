@@ -84,11 +84,11 @@ void T_dlgSQLPreview::RunStatement(const AnsiString& text, bool ownTransaction)
     const auto errorAt = [this](TErrorPosition position) {
         ui->SynEdit->ShowErrorAt(position.Line, position.Column, 1);
     };
-    IBaseConnection& connection = *Connection->GetConnection();
-    if (ownTransaction)
-        TPreviewRun::Run(connection, Connection->GetServerType(), *Query, text, errorAt);
-    else
-        TPreviewRun::RunStatement(connection, *Query, text, false, errorAt);
+    const ServerType server = Connection->GetServerType();
+    const std::vector<TPreviewRun::TPiece> pieces =
+        Script ? TPreviewRun::Pieces(text, server) : std::vector<TPreviewRun::TPiece>{{text, 1}};
+    TPreviewRun::RunPieces(*Connection->GetConnection(), server, *Query, pieces, ownTransaction,
+                           errorAt);
 }
 
 void T_dlgSQLPreview::actUndoExecute()

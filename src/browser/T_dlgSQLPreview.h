@@ -17,8 +17,10 @@ class T_dlgSQLPreview;
 
 // The editable preview of a composed statement. Execute runs the selection, or else the whole
 // text, in the transaction open on the connection or in one of its own, and closes the
-// preview after a good run. A failed run keeps the preview open with the user's text and
-// has its editor paint the failing line white on purple until the next editor command.
+// preview after a good run. A text of several statements (Script), each ended by a ";" at a
+// line end, runs one statement after another in that transaction. A failed run keeps the preview
+// open with the user's text and has its editor paint the failing line white on purple until the
+// next editor command.
 class T_dlgSQLPreview : public QDialog
 {
     Q_OBJECT
@@ -42,6 +44,8 @@ class T_dlgSQLPreview : public QDialog
     std::shared_ptr<IBaseQuery> Query;
     // Puts back what the shown text masks (a password) just before a run; none by default.
     std::function<AnsiString(const AnsiString&)> Unmask;
+    // The text holds several statements.
+    bool Script = false;
 
     std::unique_ptr<Ui::T_dlgSQLPreview> ui;
 

@@ -64,6 +64,11 @@ AnsiString T_dlgSequence::Statement(ServerType server, const AnsiString& name,
            (e.Order ? "\n  ORDER" : "\n  NOORDER");
 }
 
+AnsiString T_dlgSequence::NewName() const
+{
+    return StoredName(ui->edtName);
+}
+
 void T_dlgSequence::BuildSQL()
 {
     const AnsiString typed = ui->edtName->text().toStdString();
@@ -76,7 +81,7 @@ void T_dlgSequence::BuildSQL()
                              ui->cbCycle->isVisible() && ui->cbCycle->isChecked(),
                              ui->cbOrder->isVisible() && ui->cbOrder->isChecked()};
     const ServerType server = Connection->GetServerType();
-    SQLText = Statement(
-        server, typed.empty() ? "" : TTypedName::InStatement(*Connection->SQL, server, typed),
-        entries);
+    SQLText = Statement(server,
+                        typed.empty() ? "" : TTypedName::NewObject(*Connection->SQL, server, typed),
+                        entries);
 }

@@ -33,6 +33,7 @@ class T_dlgSequence : public T_BaseDialogForm
     ~T_dlgSequence() override;
 
     void BuildSQL() override;
+    AnsiString NewName() const override;
     // Empty without a name. The name comes already written for the server.
     static AnsiString Statement(ServerType server, const AnsiString& name,
                                 const TSequenceEntries& entries);

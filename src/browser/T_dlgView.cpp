@@ -38,24 +38,32 @@ AnsiString T_dlgView::CommentStatement(ServerType server, const AnsiString& name
     return "COMMENT ON VIEW " + name + " IS '" + DoubleQuotes(comment, '\'') + "'";
 }
 
+AnsiString T_dlgView::NewName() const
+{
+    return StoredName(ui->edtName);
+}
+
 AnsiString T_dlgView::Name() const
 {
     const AnsiString typed = ui->edtName->text().toStdString();
     return typed.empty()
                ? ""
-               : TTypedName::InStatement(*Connection->SQL, Connection->GetServerType(), typed);
+               : TTypedName::NewObject(*Connection->SQL, Connection->GetServerType(), typed);
 }
 
+// The comment, where the server keeps one, follows the CREATE VIEW.
 void T_dlgView::BuildSQL()
 {
-    SQLText = Statement(Name(), ui->SynEdit->text().toStdString());
+    const AnsiString name = Name();
+    const AnsiString statement = Statement(name, ui->SynEdit->text().toStdString());
+    const AnsiString comment =
+        CommentStatement(Connection->GetServerType(), name, ui->edtComment->text().toStdString());
+    SeveralStatements = !statement.empty() && !comment.empty();
+    SQLText = SeveralStatements ? FollowedBy(statement, comment) : statement;
 }
 
-void T_dlgView::StatementRan()
+AnsiString T_dlgView::FollowingFailed(const AnsiString& error) const
 {
-    accept();
-    const AnsiString comment =
-        CommentStatement(Connection->GetServerType(), Name(), ui->edtComment->text().toStdString());
-    if (!comment.empty())
-        TStatementWait::ExecSQL(*NewQuery(Connection, false), comment);
+    return "The view " + ui->edtName->text().toStdString() +
+           " was created, but its comment could not be set: " + error;
 }

@@ -11,7 +11,7 @@ class T_dlgView;
 }
 
 // Creates a view from the definition in its editor, then sets the view's comment where the
-// server keeps one.
+// server keeps one; the preview shows both statements.
 class T_dlgView : public T_BaseDialogForm
 {
     Q_OBJECT
@@ -21,6 +21,7 @@ class T_dlgView : public T_BaseDialogForm
     ~T_dlgView() override;
 
     void BuildSQL() override;
+    AnsiString NewName() const override;
     // Empty without a name. The name comes already written for the server.
     static AnsiString Statement(const AnsiString& name, const AnsiString& definition);
     // Empty for an empty comment or a server that keeps none (MySQL, SQL Server).
@@ -30,8 +31,7 @@ class T_dlgView : public T_BaseDialogForm
     std::unique_ptr<Ui::T_dlgView> ui;
 
   protected:
-    // The view exists: the dialog closes and the comment follows, whatever that does.
-    void StatementRan() override;
+    AnsiString FollowingFailed(const AnsiString& error) const override;
 
   private:
     AnsiString Name() const;

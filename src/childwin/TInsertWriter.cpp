@@ -3,8 +3,10 @@
 #include "childwin/TExportOutput.h"
 #include "childwin/TSqlLiteral.h"
 
-TInsertWriter::TInsertWriter(AnsiString table, TQuote quoteColumn, ServerType server)
-    : table_(std::move(table)), quoteColumn_(std::move(quoteColumn)), server_(server)
+TInsertWriter::TInsertWriter(AnsiString table, TQuote quoteColumn, ServerType server,
+                             bool overridingSystemValue)
+    : table_(std::move(table)), quoteColumn_(std::move(quoteColumn)), server_(server),
+      overridingSystemValue_(overridingSystemValue)
 {
 }
 
@@ -17,6 +19,8 @@ void TInsertWriter::WriteHead(TExportOutput& out)
         head_ += quoteColumn_(Column(position).Name);
     }
     head_ += ")";
+    if (overridingSystemValue_)
+        head_ += " overriding system value";
     head_ += LineEnd;
     head_ += "values (";
 }

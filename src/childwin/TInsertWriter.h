@@ -7,14 +7,17 @@
 
 // One INSERT statement per row, over two lines: "insert into <table> (<columns>)" and
 // "values (<values>);". Table and column names come quoted by the connection's dialect;
-// values are literals of the server (TSqlLiteral).
+// values are literals of the server (TSqlLiteral). With overridingSystemValue the first line
+// ends in "overriding system value": PostgreSQL then takes the values of a GENERATED ALWAYS
+// identity column.
 class TInsertWriter : public TResultsWriter
 {
   public:
     using TQuote = std::function<AnsiString(const AnsiString&)>;
 
     // table is written as it is given: the caller quotes it.
-    TInsertWriter(AnsiString table, TQuote quoteColumn, ServerType server);
+    TInsertWriter(AnsiString table, TQuote quoteColumn, ServerType server,
+                  bool overridingSystemValue = false);
 
   protected:
     void WriteHead(TExportOutput& out) override;
@@ -24,6 +27,7 @@ class TInsertWriter : public TResultsWriter
     AnsiString table_;
     TQuote quoteColumn_;
     ServerType server_;
+    bool overridingSystemValue_;
     std::string head_;
     std::string line_;
 };

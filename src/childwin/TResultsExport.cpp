@@ -14,8 +14,8 @@ std::unique_ptr<TResultsWriter> TResultsExport::MakeWriter(const TExportOptions&
     std::unique_ptr<TResultsWriter> writer;
     switch (options.Format) {
     case TExportFormat::Inserts:
-        writer =
-            std::make_unique<TInsertWriter>(options.Table, options.QuoteColumn, options.Server);
+        writer = std::make_unique<TInsertWriter>(options.Table, options.QuoteColumn, options.Server,
+                                                 options.OverridingSystemValue);
         break;
     case TExportFormat::Comma:
         writer = std::make_unique<TDelimitedWriter>(',');

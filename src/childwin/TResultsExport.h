@@ -24,6 +24,9 @@ struct TExportOptions {
     AnsiString Table;
     TInsertWriter::TQuote QuoteColumn;
     ServerType Server = stype::Other;
+    // For Inserts: the values go into a column the server otherwise numbers itself
+    // (PostgreSQL's GENERATED ALWAYS identity).
+    bool OverridingSystemValue = false;
     // For Html: the page template's text.
     std::string PageTemplate;
 };

@@ -13,8 +13,6 @@
 namespace
 {
 
-// What a NULL cell shows, in the placeholder colour and italics: an empty text shows nothing.
-constexpr const char* NullText = "(null)";
 // A column wider than this for its caption alone is left for the user to widen.
 constexpr int WidestCaptionColumn = 400;
 
@@ -45,7 +43,7 @@ class TResultsCellDelegate : public QStyledItemDelegate
         QStyledItemDelegate::initStyleOption(option, index);
         if (!index.data(TDataSetTableModel::NullRole).toBool())
             return;
-        option->text = NullText;
+        option->text = TResultsGrid::NullText;
         option->features |= QStyleOptionViewItem::HasDisplay;
         option->font.setItalic(true);
         option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));

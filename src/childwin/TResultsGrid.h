@@ -17,6 +17,10 @@ class TResultsGrid : public QTableView
     Q_OBJECT
 
   public:
+    // What a NULL cell shows, in the placeholder colour and italics: an empty text shows
+    // nothing.
+    static constexpr const char* NullText = "(null)";
+
     explicit TResultsGrid(QWidget* parent = nullptr);
 
     std::function<void()> CopySelection;

@@ -1,5 +1,7 @@
 #include "childwin/TSqlLiteral.h"
 
+#include <algorithm>
+
 #include "core/data/TCellText.h"
 
 namespace
@@ -13,6 +15,21 @@ void AppendHex(std::string_view bytes, std::string& sql)
         sql += Digits[byte >> 4];
         sql += Digits[byte & 15];
     }
+}
+
+// The length of the piece of text that starts at the front and, written as a literal, holds at
+// most limit characters (a UTF-8 sequence is one, an apostrophe two), none of them cut.
+std::size_t PieceLength(std::string_view text, std::size_t limit)
+{
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if ((static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+            continue;
+        characters += text[at] == '\'' ? 2 : 1;
+        if (characters > limit)
+            return at;
+    }
+    return text.size();
 }
 
 bool HasBooleans(ServerType server)
@@ -53,6 +70,8 @@ bool TSqlLiteral::Numeric(TFieldType type)
 
 void TSqlLiteral::AppendQuoted(ServerType server, std::string_view text, std::string& sql)
 {
+    if (server == stype::Firebird && PieceLength(text, FirebirdTextPiece) < text.size())
+        return AppendFirebirdText(text, sql);
     if (server == stype::MSSQL || server == stype::Sybase)
         sql += 'N';
     sql += '\'';
@@ -64,8 +83,38 @@ void TSqlLiteral::AppendQuoted(ServerType server, std::string_view text, std::st
     sql += '\'';
 }
 
+void TSqlLiteral::AppendFirebirdText(std::string_view text, std::string& sql)
+{
+    sql += "cast(";
+    for (bool first = true; !text.empty(); first = false) {
+        const std::size_t length = PieceLength(text, FirebirdTextPiece);
+        if (!first)
+            sql += " || ";
+        AppendQuoted(stype::Firebird, text.substr(0, length), sql);
+        if (first)
+            sql += " as blob sub_type text)";
+        text.remove_prefix(length);
+    }
+}
+
+void TSqlLiteral::AppendFirebirdBinary(std::string_view bytes, std::string& sql)
+{
+    sql += "cast(";
+    for (bool first = true; !bytes.empty(); first = false) {
+        const std::size_t length = std::min(bytes.size(), FirebirdBinaryPiece);
+        if (!first)
+            sql += " || ";
+        AppendBinary(stype::Firebird, bytes.substr(0, length), sql);
+        if (first)
+            sql += " as blob sub_type binary)";
+        bytes.remove_prefix(length);
+    }
+}
+
 void TSqlLiteral::AppendBinary(ServerType server, std::string_view bytes, std::string& sql)
 {
+    if (server == stype::Firebird && bytes.size() > FirebirdBinaryPiece)
+        return AppendFirebirdBinary(bytes, sql);
     if (server == stype::PostgreSQL) {
         sql += "decode('";
         AppendHex(bytes, sql);

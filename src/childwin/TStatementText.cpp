@@ -134,7 +134,10 @@ std::vector<AnsiString> TStatementText::SplitStatements(const AnsiString& text, 
         start = end;
     }
     const AnsiString rest = Trim(text.substr(start));
-    if (rest.size() > 5)
+    AnsiString code = rest;
+    StripLeadingComments(code, syntax);
+    // Comments alone are no statement: a server would call it empty.
+    if (rest.size() > 5 && !code.empty())
         statements.push_back(rest);
     return statements;
 }

@@ -38,7 +38,7 @@ class TStatementText
     static bool HasSeparator(const AnsiString& text, TSQLSyntax syntax);
     // The statements a multi-statement run sends, in order: each piece up to and including its
     // ";", trimmed, and the trimmed rest after the last separator when it is longer than five
-    // characters.
+    // characters and holds more than comments.
     static std::vector<AnsiString> SplitStatements(const AnsiString& text, TSQLSyntax syntax);
     // The words of the text in order, lower-cased, with each ";" as a word of its own; what
     // stands in literals, quoted names or comments is left out.

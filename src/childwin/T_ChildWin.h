@@ -61,6 +61,12 @@ class T_ChildWin : public QMdiSubWindow
     // 0 normal, 1 minimised, 2 maximised.
     int WindowStateValue() const;
 
+    // The databases box is about to choose another database or schema of the window's
+    // connection: false keeps the former one (the user kept changes that would be lost).
+    virtual bool LeavesDatabase() { return true; }
+    // The databases box chose another database or schema of the window's connection.
+    virtual void DatabaseChanged() {}
+
     // Gives the keyboard to the window's first control: a new window takes the user's typing
     // at once, not the control that had it before.
     void TakeKeyboard();

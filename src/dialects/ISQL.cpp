@@ -475,6 +475,11 @@ AnsiString ISQL::SchemaObjectName(AnsiString name)
     return QuoteName(name);
 }
 
+AnsiString ISQL::NewObjectName(AnsiString name)
+{
+    return name;
+}
+
 AnsiString ISQL::QuoteName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::AsTyped, '"', '"', ReservedWords);

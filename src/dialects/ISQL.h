@@ -169,6 +169,10 @@ class ISQL
     virtual AnsiString QuoteSimpleName(AnsiString name);
     // An object of the browsed schema as the statements the dialect composes name it.
     virtual AnsiString SchemaObjectName(AnsiString name);
+    // A new object's name, as a CREATE statement writes it, placed in the browsed schema where
+    // the server would make it elsewhere (PostgreSQL's search path, Oracle's and DB2's login
+    // schema); unchanged where the session's own database is the browsed one.
+    virtual AnsiString NewObjectName(AnsiString name);
 
     // A column the generated DML writes: its quoted name and the parameter that carries its
     // value, the field's position from 1 (the name itself need not be a valid parameter).

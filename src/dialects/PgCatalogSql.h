@@ -93,16 +93,17 @@ inline constexpr const char* ShowTablespaceProperties = R"sql(SELECT spcname,
   pg_tablespace_location(ts.oid) AS spclocation, pg_get_userbyid(spcowner) as owner, ts.oid
 FROM pg_tablespace ts where spcname = :name)sql";
 
-// Domains: the double-quoted aliases are the property names of the domain grid.
+// Domains: the double-quoted aliases are the property names of the domain grid. The
+// namespace is the domain's own, not its base type's.
 inline constexpr const char* GetDomainBase = R"sql(SELECT d.oid, d.typname as "Domain name",
   b.typname as "Base type", pg_get_userbyid(d.typowner) as "Owner", d.typlen,
-  d.typnotnull as "Not null", d.typdefault as "Default", bn.nspname as "Namespace",
+  d.typnotnull as "Not null", d.typdefault as "Default", dn.nspname as "Namespace",
   (SELECT COUNT(1) FROM pg_type t2 WHERE t2.typname=d.typname) > 1 AS domisdup,
   (SELECT COUNT(1) FROM pg_type t3 WHERE t3.typname=b.typname) > 1 AS baseisdup,
   d.typndims, d.typdelim, description
 FROM pg_type d
 JOIN pg_type b ON b.oid = CASE WHEN d.typndims>0 then d.typelem ELSE d.typbasetype END
-JOIN pg_namespace bn ON bn.oid=b.typnamespace
+JOIN pg_namespace dn ON dn.oid=d.typnamespace
 LEFT OUTER JOIN pg_description des ON des.objoid=d.oid AND des.objsubid = 0
 WHERE d.typtype = 'd' AND d.typnamespace = CAST(:schemaoid AS oid))sql";
 
@@ -181,8 +182,13 @@ FROM pg_class c
 JOIN pg_sequence s ON s.seqrelid = c.oid
 WHERE c.relnamespace = CAST(:schemaoid AS oid) AND c.relname = CAST(:name AS name))sql";
 
-inline constexpr const char* AttributeNames = R"sql(SELECT attname, attnum FROM pg_attribute
-WHERE attrelid = CAST(:oid AS oid) and attnum > 0 ORDER BY attnum)sql";
+// The columns of an index in key order, each with whether the index keeps it descending (bit 1
+// of its indoption; included columns have none).
+inline constexpr const char* IndexColumns = R"sql(SELECT a.attname,
+  COALESCE((i.indoption[a.attnum - 1] & 1) = 1, false) AS descending
+FROM pg_attribute a
+JOIN pg_index i ON i.indexrelid = a.attrelid
+WHERE a.attrelid = CAST(:oid AS oid) AND a.attnum > 0 ORDER BY a.attnum)sql";
 
 // The names of the numbered columns of a relation, in the order of the numbers.
 // Every column of every table of the schema, for a reader of the whole schema.

@@ -91,6 +91,11 @@ AnsiString TDB2::QuoteName(AnsiString name)
     return QuoteOwnerName(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);
 }
 
+AnsiString TDB2::NewObjectName(AnsiString name)
+{
+    return CurrentUser.empty() ? name : QuoteSimpleName(CurrentUser) + "." + name;
+}
+
 AnsiString TDB2::QuoteSimpleName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);

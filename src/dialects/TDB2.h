@@ -45,6 +45,7 @@ class TDB2 : public ISQL
     void ReadVersion() override;
     AnsiString QuoteName(AnsiString name) override;
     AnsiString QuoteSimpleName(AnsiString name) override;
+    AnsiString NewObjectName(AnsiString name) override;
     // A listed name (schema "." name, the name quoted where the list quotes it) with each
     // part quoted for the server.
     AnsiString SchemaObjectName(AnsiString name) override;

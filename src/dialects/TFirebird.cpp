@@ -119,7 +119,7 @@ ORDER BY RDB$DIMENSION)sql";
 const AnsiString IndexesSQL =
     R"sql(SELECT I.RDB$INDEX_ID, I.RDB$INDEX_NAME sName, I.RDB$RELATION_NAME,
   I.RDB$SYSTEM_FLAG, I.RDB$INDEX_INACTIVE disabled, I.RDB$UNIQUE_FLAG unique_flag,
-  R.RDB$RELATION_ID, R.RDB$OWNER_NAME, S.RDB$FIELD_POSITION, S.RDB$FIELD_NAME sField
+  I.RDB$INDEX_TYPE descending, R.RDB$RELATION_ID, R.RDB$OWNER_NAME, S.RDB$FIELD_POSITION, S.RDB$FIELD_NAME sField
 FROM RDB$RELATIONS R
   JOIN RDB$INDICES I ON I.RDB$RELATION_NAME = R.RDB$RELATION_NAME
   LEFT JOIN RDB$INDEX_SEGMENTS S ON S.RDB$INDEX_NAME = I.RDB$INDEX_NAME
@@ -566,6 +566,11 @@ AnsiString TFirebird::ArrayBoundsText(const AnsiString& domain)
     return "[" + text + "]";
 }
 
+AnsiString TFirebird::IndexColumnText()
+{
+    return Name(*Query, "sField") + (Integer(*Query, "descending") == 1 ? " DESC" : "");
+}
+
 AnsiString TFirebird::ColumnTypeText()
 {
     IBaseQuery& row = *Query;
@@ -669,14 +674,14 @@ void TFirebird::FillIndexes(TVirtualGridModel* grid, AnsiString table)
             [&](const AnsiString& name) {
                 ++row;
                 grid->SetCells(0, row, Unpadded(name));
-                grid->SetCells(1, row, Name(*Query, "sField"));
+                grid->SetCells(1, row, IndexColumnText());
                 grid->SetCells(2, row, Integer(*Query, "unique_flag") == 1 ? "Y" : "");
                 const bool inactive = Integer(*Query, "disabled") == 1;
                 grid->SetCells(3, row, inactive ? "N" : "Y");
                 if (inactive)
                     grid->SetCells(4, row, "INVALID");
             },
-            [&] { DialectRows::AppendItem(grid, 1, row, Name(*Query, "sField")); });
+            [&] { DialectRows::AppendItem(grid, 1, row, IndexColumnText()); });
     });
 }
 

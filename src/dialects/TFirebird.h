@@ -60,6 +60,9 @@ class TFirebird : public ISQL
   private:
     // The declared type of the column or parameter on which the catalog query stands.
     AnsiString ColumnTypeText();
+    // The index column on which the index listing stands: its name, and DESC for a
+    // descending index (every column of one is kept in descending order).
+    AnsiString IndexColumnText();
     // "[2:5,3]" for an array domain, read on a query of its own.
     AnsiString ArrayBoundsText(const AnsiString& domain);
     // The select-list part of the column statements that names an identity's generator.

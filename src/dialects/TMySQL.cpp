@@ -181,14 +181,24 @@ AnsiString ListedName(IBaseQuery& query)
     return query.GetFields()->Fields(0).AsString();
 }
 
-// Walks an index listing (one row per index column, the columns of an index in key order):
-// newIndex(key name) for the first row of each index, moreColumn(column name) for the rows
-// after it.
-void ForEachIndex(IBaseQuery& query, const std::function<void(const AnsiString&)>& newIndex,
-                  const std::function<void(const AnsiString&)>& moreColumn)
+// An index listing's column as an index lists it: its name, and DESC where the index keeps it
+// in descending order.
+AnsiString IndexColumnText(IBaseQuery& query)
 {
-    DialectRows::ForEachIndex(query, "Key_name", newIndex,
-                              [&] { moreColumn(NameText(query, "Column_name")); });
+    return NameText(query, "Column_name") + (FieldText(query, "Collation") == "D" ? " DESC" : "");
+}
+
+// Walks an index listing (one row per index column, the columns of an index in key order):
+// newIndex(key name) for the first row of each index, moreColumn(column) for the rows after
+// it, each column as column(query) words it.
+void ForEachIndex(
+    IBaseQuery& query, const std::function<void(const AnsiString&)>& newIndex,
+    const std::function<void(const AnsiString&)>& moreColumn,
+    AnsiString (*column)(IBaseQuery&) = [](IBaseQuery& query) {
+        return NameText(query, "Column_name");
+    })
+{
+    DialectRows::ForEachIndex(query, "Key_name", newIndex, [&] { moreColumn(column(query)); });
 }
 
 // An index the optimizer is told to pass by: MariaDB's IGNORED (from 10.6), MySQL's INVISIBLE
@@ -404,13 +414,14 @@ void TMySQL::FillIndexes(TVirtualGridModel* grid, AnsiString table)
             [&](const AnsiString& key) {
                 ++row;
                 grid->SetCells(0, row, key);
-                grid->SetCells(1, row, NameText(*Query, "Column_name"));
+                grid->SetCells(1, row, IndexColumnText(*Query));
                 grid->SetCells(2, row, Query->FieldByName("Non_unique")->AsInteger() ? "N" : "Y");
                 grid->SetCells(3, row, FieldText(*Query, "Comment"));
                 if (IndexPassedBy(*Query))
                     grid->SetCells(4, row, "INVALID");
             },
-            [&](const AnsiString& column) { DialectRows::AppendItem(grid, 1, row, column); });
+            [&](const AnsiString& column) { DialectRows::AppendItem(grid, 1, row, column); },
+            IndexColumnText);
     });
 }
 
@@ -640,7 +651,7 @@ void TMySQL::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
             if (NameText(*Query, "Key_name") != key)
                 continue;
             if (found) {
-                DialectRows::AppendItem(grid, 1, columnRow, NameText(*Query, "Column_name"));
+                DialectRows::AppendItem(grid, 1, columnRow, IndexColumnText(*Query));
                 continue;
             }
             found = true;
@@ -648,8 +659,10 @@ void TMySQL::ShowIndexProperties(TVirtualGridModel* grid, AnsiString index)
                 const TField& value = Query->GetFields()->Fields(field);
                 grid->SetCells(0, field, value.FieldName());
                 grid->SetCells(1, field, ShownValue(value));
-                if (value.FieldName() == "Column_name")
+                if (value.FieldName() == "Column_name") {
                     columnRow = field;
+                    grid->SetCells(1, field, IndexColumnText(*Query));
+                }
             }
         }
     });

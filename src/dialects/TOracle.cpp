@@ -887,6 +887,11 @@ void TOracle::RebuildIndex(AnsiString index)
                                          " rebuild compute statistics");
 }
 
+AnsiString TOracle::NewObjectName(AnsiString name)
+{
+    return CurrentUser.empty() ? name : QuoteSimpleName(CurrentUser) + "." + name;
+}
+
 AnsiString TOracle::QuoteSimpleName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);

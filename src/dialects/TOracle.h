@@ -87,6 +87,7 @@ class TOracle : public ISQL
     // "#", and no reserved word) stay bare; any other part of "owner.name" is quoted.
     AnsiString QuoteName(AnsiString name) override;
     AnsiString QuoteSimpleName(AnsiString name) override;
+    AnsiString NewObjectName(AnsiString name) override;
 
   private:
     // Adds the object's error list to messages; false when it has none.

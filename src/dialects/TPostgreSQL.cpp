@@ -414,6 +414,12 @@ AnsiString TPostgreSQL::ProcedureCallName(AnsiString name, AnsiString id)
     return RawText(*Query, "signature");
 }
 
+AnsiString TPostgreSQL::NewObjectName(AnsiString name)
+{
+    const AnsiString schema = CurrentSchemaName();
+    return schema.empty() ? name : QuoteSimpleName(schema) + "." + name;
+}
+
 AnsiString TPostgreSQL::NewObjectOwner()
 {
     return QuoteSimpleName(CurrentSchemaName());
@@ -533,8 +539,12 @@ AnsiString TPostgreSQL::GetIndexBaseSQL()
 
 AnsiString TPostgreSQL::IndexColumnNames(IBaseQuery& query, const AnsiString& indexOid)
 {
-    OpenBound(query, PgCatalogSql::AttributeNames, {{"oid", indexOid}});
-    return JoinedField(query, "attname");
+    OpenBound(query, PgCatalogSql::IndexColumns, {{"oid", indexOid}});
+    std::vector<AnsiString> columns;
+    for (query.First(); !query.Eof(); query.Next())
+        columns.push_back(RawText(query, "attname") +
+                          (FieldIsTrue(query, "descending") ? " DESC" : ""));
+    return Joined(columns);
 }
 
 namespace

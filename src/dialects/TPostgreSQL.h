@@ -70,6 +70,7 @@ class TPostgreSQL : public ISQL
     void ReadVersion() override;
     AnsiString QuoteName(AnsiString name) override;
     AnsiString QuoteSimpleName(AnsiString name) override;
+    AnsiString NewObjectName(AnsiString name) override;
     // IS NOT DISTINCT FROM; real values read back as real; json, xml, point and polygon (and
     // arrays of them), which have no "=", compared as the text the server wrote of them.
     void CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields) override;

@@ -174,7 +174,7 @@ void TSQLFormater::Reset()
     depth_ = 0;
     indent_ = IndentSpaces;
     pendingBreak_ = pendingBlank_ = emptyLine_ = commentOnNewLine_ = subselectPending_ = false;
-    lineGoesOn_ = lastWasNumber_ = false;
+    lineGoesOn_ = lastWasNumber_ = nameBefore_ = false;
     blankBreaks_ = 0;
     lastWord_ = previous_ = keyword_ = previousKeyword_ = {};
     subqueryScanEnd_ = 0;
@@ -231,7 +231,7 @@ void TSQLFormater::TakeToken(const TFormatToken& token)
         Write(token.Text, {}, '\0', layout);
         pendingBreak_ = false;
         previous_ = UpperOf("'");
-        lastWasNumber_ = false;
+        lastWasNumber_ = nameBefore_ = false;
         return;
     }
     case TFormatToken::Word:
@@ -269,7 +269,7 @@ void TSQLFormater::TakeComment(const TFormatToken& token)
         TakeUnclosed(layout);
     Write(token.Text, {}, '\0', layout);
     pendingBreak_ = true;
-    lastWasNumber_ = false;
+    lastWasNumber_ = nameBefore_ = false;
 }
 
 void TSQLFormater::TakeWordOrPunct(const TFormatToken& token)
@@ -295,6 +295,7 @@ void TSQLFormater::TakeWordOrPunct(const TFormatToken& token)
         notes_ += closingNote_;
     lineGoesOn_ = sign == ';' && !layout.BreakAfter;
     lastWasNumber_ = token.Kind == TFormatToken::Word && IsWholeNumber(token.Text);
+    nameBefore_ = token.Kind == TFormatToken::Word && !layout.IsKeyword;
     pendingBreak_ = layout.BreakAfter;
 }
 
@@ -375,6 +376,9 @@ void TSQLFormater::ApplyKeywordRow(std::string_view upper, TTokenLayout& layout)
 {
     const TKeyword* found = FindKeyword(upper);
     if (!found || !InKeywordPlace(upper, found->Place))
+        return;
+    // A statement word followed by a bracket is a function of that name (MySQL's INSERT()).
+    if (found->Rule == TRule::Statement && NextSignificant().View() == "(")
         return;
     const TRule rule = found->Rule;
     if (rule == TRule::Statement || rule == TRule::Select)
@@ -465,6 +469,10 @@ void TSQLFormater::OpenBracket(TTokenLayout& layout)
         Level().CloseBreaks = Level().CommaBreaks = true;
         layout.BreakBefore = layout.BreakAfter = layout.IndentAfter = true;
     }
+    // A bracket written right after a name stays there: MySQL reads a function name parted
+    // from its bracket as a name alone.
+    if (nameBefore_ && !pendingBlank_)
+        layout.BreakBefore = false;
 }
 
 // Whether the first token after the bracket, past further brackets and white space, is

@@ -10,14 +10,15 @@
 #include "editor/TFormatTokens.h"
 
 // Lays SQL text out anew: upper-cases a fixed set of keywords where they stand as keywords
-// (never a name: "select a from sort" keeps "sort"), and breaks and indents lines by rules
-// tied to them, to brackets and to commas. Literals, quoted names and comments come out byte
-// for byte; white space between tokens becomes one blank, or a line break with indentation,
-// and an empty line stays one. A ";" ends a line exactly where it did, so the text falls
-// into the same statements and blocks as before. Brackets that do not pair up are flagged by
-// comment lines at the next line end. Formatting its own output again changes nothing. The
-// text is read as the server of the syntax reads it, a piece at a time, and the output grows
-// with the input (indentation stops growing past MaxDepth levels). One formatter serves one
+// (never a name: "select a from sort" keeps "sort"; nor a function: MySQL's "insert(" keeps
+// its case and layout), and breaks and indents lines by rules tied to them, to brackets and to
+// commas; a bracket written right after a name stays there, as a function call needs it. Literals,
+// quoted names and comments come out byte for byte; white space between tokens becomes one blank,
+// or a line break with indentation, and an empty line stays one. A ";" ends a line exactly where it
+// did, so the text falls into the same statements and blocks as before. Brackets that do not pair
+// up are flagged by comment lines at the next line end. Formatting its own output again changes
+// nothing. The text is read as the server of the syntax reads it, a piece at a time, and the output
+// grows with the input (indentation stops growing past MaxDepth levels). One formatter serves one
 // Format call.
 class TSQLFormater
 {
@@ -118,6 +119,9 @@ class TSQLFormater
     // After a ";" that did not end its line: the line goes on.
     bool lineGoesOn_ = false;
     bool lastWasNumber_ = false;
+    // The token before was a name (a word laid out as no keyword): a bracket right after it
+    // is its call's.
+    bool nameBefore_ = false;
     // The last word ("(" aside) and the last token that is no blank or comment, upper case.
     TUpper lastWord_;
     TUpper previous_;

@@ -471,6 +471,11 @@ void TMainForm::AddConnectionBoxes()
     });
     connect(TBXcbDatabases, &QComboBox::activated, this, [this](int index) {
         Guarded([&] {
+            if (index != shownDatabase_.Index && !WindowsLeaveDatabase()) {
+                const QSignalBlocker quiet(TBXcbDatabases);
+                TBXcbDatabases->setCurrentIndex(shownDatabase_.Index);
+                return;
+            }
             SelectEntry(TBXcbDatabases, shownDatabase_, index, &TMainForm::TBXcbDatabasesChange);
         })();
     });
@@ -720,6 +725,8 @@ void TMainForm::FillDatabases()
 void TMainForm::TBXcbDatabasesChange(const QString& name)
 {
     TBrowsedSchema::Switch(*TDatabaseManager::Instance()->GetCurrent(), name.toStdString());
+    for (T_ChildWin* window : WindowsOfCurrentConnection())
+        window->DatabaseChanged();
 }
 
 void TMainForm::ShowBrowsedSchema()
@@ -732,6 +739,25 @@ void TMainForm::ShowBrowsedSchema()
     const QSignalBlocker quiet(TBXcbDatabases);
     TBXcbDatabases->setCurrentIndex(index);
     shownDatabase_ = {index, schema};
+}
+
+// The open windows of the current connection, which the databases box switches under them.
+std::vector<T_ChildWin*> TMainForm::WindowsOfCurrentConnection() const
+{
+    std::vector<T_ChildWin*> windows = T_ChildWin::OpenWindows();
+    const TManagedConnection* current = TDatabaseManager::Instance()->GetCurrent();
+    std::erase_if(windows,
+                  [current](const T_ChildWin* window) { return window->Connection != current; });
+    return windows;
+}
+
+bool TMainForm::WindowsLeaveDatabase() const
+{
+    for (T_ChildWin* window : WindowsOfCurrentConnection())
+        if (!window->LeavesDatabase())
+            return false;
+    return true;
+}
 }
 
 void TMainForm::actTransactionStartExecute()

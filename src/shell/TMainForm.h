@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include <QMainWindow>
 
@@ -182,6 +183,9 @@ class TMainForm : public QMainWindow
     void FillDatabases();
     // The databases box shows the schema or database the current connection browses.
     void ShowBrowsedSchema();
+    std::vector<T_ChildWin*> WindowsOfCurrentConnection() const;
+    // False when a window of the current connection keeps the database it shows.
+    bool WindowsLeaveDatabase() const;
     bool AskPassword(AnsiString& password);
     bool OpenUrl(const QUrl& address) const;
     void OpenOnlineHelp(const char* server);

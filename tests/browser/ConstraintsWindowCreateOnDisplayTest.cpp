@@ -3,7 +3,10 @@
 // column, names the constraint and executes; the list then shows the new constraint. The main
 // window offers this window on PostgreSQL and Firebird only; on MariaDB, where the server has no
 // schema-wide list of constraints here, the window is opened directly to work the dialog there.
+#include <cstdlib>
+#include <functional>
 #include <gtest/gtest.h>
+#include <set>
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -14,11 +17,13 @@
 #include "browser/TModalRunner.h"
 #include "browser/T_ChildConstraints.h"
 #include "browser/T_dlgAddConstraint.h"
+#include "browser/T_dlgSQLPreview.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/grid/VirtualGrid.h"
 #include "support/ScreenClick.h"
 #include "ui_T_ChildBasic.h"
 #include "ui_T_dlgAddConstraint.h"
+#include "ui_T_dlgSQLPreview.h"
 
 namespace
 {
@@ -74,6 +79,32 @@ class ConstraintsWindowCreateOnDisplayTest : public TablesServerFixture
 
     static QString Text(const AnsiString& text) { return QString::fromStdString(text); }
 
+    void TickColumn(TVirtualGrid* columns, const char* column)
+    {
+        ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(columns, N(column)) >= 0; })) << column;
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(
+            columns, columns->model()->index(RowOf(columns, N(column)), 0)));
+        ASSERT_TRUE(columns->GetChecked(RowOf(columns, N(column))));
+    }
+
+    // The names of the table's constraints as the server's catalog holds them.
+    std::multiset<AnsiString> ConstraintsOf(const char* table)
+    {
+        const std::vector<AnsiString> rows =
+            Server() == stype::Firebird
+                ? RowsElsewhere("SELECT TRIM(RDB$CONSTRAINT_NAME) FROM RDB$RELATION_CONSTRAINTS "
+                                "WHERE RDB$RELATION_NAME = '" +
+                                N(table) + "'")
+                : RowsElsewhere("SELECT CONSTRAINT_NAME FROM information_schema.TABLE_CONSTRAINTS "
+                                "WHERE TABLE_NAME = '" +
+                                AnsiString(table) + "' AND TABLE_SCHEMA = '" + prefix + "'");
+        std::multiset<AnsiString> names(rows.begin(), rows.end());
+        // MariaDB names every primary key PRIMARY.
+        if (names.count("PRIMARY"))
+            names.insert("pk_new");
+        return names;
+    }
+
     bool tableBoxEnabled = false;
     bool foreignPanelShown = true;
     QStringList shownColumns;
@@ -122,6 +153,87 @@ TEST_P(ConstraintsWindowCreateOnDisplayTest, CreateChoosesATableAndAddsTheTicked
         ExecElsewhere("INSERT INTO " + N("t_child") + " (id, pid, name) VALUES (5, 2, 'four')"),
         std::exception)
         << "the server holds the unique constraint";
+}
+
+// Each kind of constraint made from the window, on a table of its own: the table is chosen in
+// its box for a check too, the preview shows the statement, and the server then holds it.
+TEST_P(ConstraintsWindowCreateOnDisplayTest, EveryKindIsMadeFromTheWindow)
+{
+    ExecElsewhere("CREATE TABLE t_new (a INTEGER NOT NULL, b INTEGER, c INTEGER)");
+    std::unique_ptr<T_ChildConstraints> window(
+        T_ChildWin::Create<T_ChildConstraints>(nullptr, &statusBarField));
+    window->resize(760, 480);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+
+    const struct {
+        const char* Kind;
+        const char* Name;
+        std::function<void(T_dlgAddConstraint&)> Work;
+        const char* Shown;
+    } kinds[] = {
+        {"Check", "ck_new_c",
+         [](T_dlgAddConstraint& dialog) {
+             EXPECT_FALSE(dialog.ui->ColumnsGrid->isVisible());
+             // The table box and its label stand level with the check field and its label,
+             // the box wide enough for a table's name.
+             const auto middle = [&dialog](QWidget* widget) {
+                 return widget->mapTo(&dialog, widget->rect().center()).y();
+             };
+             EXPECT_LE(std::abs(middle(dialog.ui->lblTable) - middle(dialog.ui->lblCheck)), 3);
+             EXPECT_LE(std::abs(middle(dialog.ui->cbTable) - middle(dialog.ui->edtCheck)), 3);
+             EXPECT_GE(dialog.ui->cbTable->width(), dialog.ui->edtCheck->width() / 3);
+             ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtCheck, "c > 0"));
+         },
+         "CHECK (c > 0)"},
+        {"Primary key", "pk_new",
+         [this](T_dlgAddConstraint& dialog) { TickColumn(dialog.ui->ColumnsGrid, "a"); },
+         "PRIMARY KEY"},
+        {"Unique", "uq_new_b",
+         [this](T_dlgAddConstraint& dialog) { TickColumn(dialog.ui->ColumnsGrid, "b"); }, "UNIQUE"},
+        {"Foreign key", "fk_new_parent",
+         [this](T_dlgAddConstraint& dialog) {
+             TickColumn(dialog.ui->ColumnsGrid, "b");
+             ASSERT_NO_FATAL_FAILURE(
+                 ScreenClick::Choose(dialog.ui->cbRefTable, Text(N("t_parent"))));
+             TickColumn(dialog.ui->RefColumnsGrid, "id");
+         },
+         "REFERENCES"},
+    };
+    for (const auto& kind : kinds) {
+        SCOPED_TRACE(kind.Kind);
+        QString previewed;
+        TModalRunner::SetRunner([&](QDialog& shown) {
+            if (auto* preview = dynamic_cast<T_dlgSQLPreview*>(&shown)) {
+                previewed = QString::fromStdString(preview->EditorText());
+                return int(QDialog::Rejected);
+            }
+            auto& dialog = dynamic_cast<T_dlgAddConstraint&>(shown);
+            dialog.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            EXPECT_NO_FATAL_FAILURE(ScreenClick::Choose(dialog.ui->cbType, kind.Kind));
+            EXPECT_NO_FATAL_FAILURE(ScreenClick::Choose(dialog.ui->cbTable, Text(N("t_new"))));
+            EXPECT_TRUE(QTest::qWaitFor([&] {
+                return kind.Kind == AnsiString("Check") ||
+                       dialog.ui->ColumnsGrid->GetRowCount() == 3;
+            }));
+            kind.Work(dialog);
+            EXPECT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, kind.Name));
+            EXPECT_NO_FATAL_FAILURE(
+                ScreenClick::Click(dialog.findChild<QPushButton*>("btnPreview")));
+            EXPECT_NO_FATAL_FAILURE(
+                ScreenClick::Click(dialog.findChild<QPushButton*>("btnExecute")));
+            return dialog.result();
+        });
+        ScreenClick::ClickButtonOf(window->findChild<QWidget*>("TBXToolbar2"), window->actCreate);
+        EXPECT_TRUE(errors.empty()) << errors.front();
+        errors.clear();
+        EXPECT_TRUE(previewed.contains(kind.Shown)) << previewed.toStdString();
+        EXPECT_EQ(ConstraintsOf("t_new").count(N(kind.Name)), 1u) << kind.Name;
+    }
+    EXPECT_THROW(ExecElsewhere("INSERT INTO " + N("t_new") + " (a, b, c) VALUES (1, 1, -1)"),
+                 std::exception)
+        << "the server holds the check";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, ConstraintsWindowCreateOnDisplayTest,

@@ -69,6 +69,12 @@ class DdlDialogsOnDisplayTest : public TablesServerFixture
         dialog.reject();
         return text;
     }
+
+    // A new object's name as its statement writes it: PostgreSQL's in the browsed schema.
+    AnsiString InSchema(const AnsiString& name) const
+    {
+        return Server() == stype::PostgreSQL ? prefix + "." + name : name;
+    }
 };
 
 } // namespace
@@ -107,11 +113,11 @@ TEST_P(DdlDialogsOnDisplayTest, SequenceViewAndVacuumDialogs)
                                  sequence.findChild<QLineEdit*>("edtName")->setText("s9");
                                  sequence.findChild<QLineEdit*>("edtStart")->setText("5");
                              })
-                  .find("CREATE SEQUENCE s9"),
+                  .find("CREATE SEQUENCE " + InSchema("s9")),
               AnsiString::npos);
     T_dlgView view(nullptr, connection);
     EXPECT_NE(ShowAndPreview(view, [&] { view.findChild<QLineEdit*>("edtName")->setText("v9"); })
-                  .find("CREATE VIEW v9 AS\nSELECT *"),
+                  .find("CREATE VIEW " + InSchema("v9") + " AS\nSELECT *"),
               AnsiString::npos);
     T_dlgVacuum vacuum(nullptr, N("t_child"), connection);
     EXPECT_NE(ShowAndPreview(vacuum, [] {}).find("VACUUM ANALYZE"), AnsiString::npos);
@@ -132,7 +138,8 @@ TEST_P(DdlDialogsOnDisplayTest, AddTableDialog)
                                  Paint(&table);
                                  table.ui->btnDeleteColumn->click();
                              }),
-              "CREATE TABLE t9 (\n  " + id + " INTEGER NOT NULL,\n  PRIMARY KEY (" + id + ")\n)");
+              "CREATE TABLE " + InSchema("t9") + " (\n  " + id +
+                  " INTEGER NOT NULL,\n  PRIMARY KEY (" + id + ")\n)");
 }
 
 // The dialogs come up with a fixed border: no resize handle along their bottom, no empty band

@@ -271,6 +271,11 @@ TEST_P(ObjectListKeysTest, DomainsAreListedShownRenamedAndDropped)
     EXPECT_TRUE(window->windowTitle().startsWith("Domains"));
     ASSERT_TRUE(SelectRow(*window, N("d_amount")));
     EXPECT_FALSE(Properties(*window).empty());
+    // The domain's own schema, not its base type's (pg_catalog).
+    if (Server() == stype::PostgreSQL) {
+        EXPECT_NE(Properties(*window).find("\nNamespace=" + prefix + "\n"), AnsiString::npos)
+            << Properties(*window);
+    }
 
     prompt->Names = {"d_total"};
     window->actRename->trigger();

@@ -33,6 +33,16 @@ void ShowAndSelectFirst(T_ChildBasic& window)
     EXPECT_FALSE(window.grab().isNull());
 }
 
+// The value the properties grid shows beside a name.
+QString ShownProperty(T_ChildBasic& window, const QString& name)
+{
+    const QAbstractItemModel* grid = window.ui->Grid->model();
+    for (int row = 0; row < grid->rowCount(); ++row)
+        if (grid->index(row, 0).data().toString() == name)
+            return grid->index(row, 1).data().toString();
+    return "<no " + name + ">";
+}
+
 } // namespace
 
 TEST_P(ObjectListsOnDisplayTest, EachWindowShowsItsListAndTheSelectedProperties)
@@ -52,6 +62,9 @@ TEST_P(ObjectListsOnDisplayTest, EachWindowShowsItsListAndTheSelectedProperties)
         // Of these, only the constraints window has a create dialog.
         EXPECT_EQ(window->actCreate->isVisible(),
                   dynamic_cast<T_ChildConstraints*>(window.get()) != nullptr);
+        if (dynamic_cast<T_ChildDomains*>(window.get())) {
+            EXPECT_EQ(ShownProperty(*window, "Namespace").toStdString(), prefix);
+        }
     }
     EXPECT_TRUE(errors.empty());
 }

@@ -3,6 +3,7 @@
 // receives, and a link's password kept out of every text a user or a job could read.
 #include <gtest/gtest.h>
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
 
@@ -14,7 +15,10 @@
 #include "browser/T_dlgDirecotry.h"
 #include "browser/T_dlgJob.h"
 #include "browser/T_dlgSQLPreview.h"
+#include "browser/T_dlgSequence.h"
 #include "browser/T_dlgSynonym.h"
+#include "core/access/TManagedConnection.h"
+#include "dialects/ISQL.h"
 #include "ui_T_dlgDBLink.h"
 #include "ui_T_dlgDirecotry.h"
 #include "ui_T_dlgJob.h"
@@ -151,5 +155,20 @@ TEST_F(OracleObjectDialogsTest, DirectoryTakesTheChosenFolder)
     }
     ASSERT_EQ(Sent("CREATE DIRECTORY").size(), 1u);
     EXPECT_EQ(Sent("CREATE DIRECTORY")[0].Sql, "CREATE DIRECTORY EXP_DIR AS '/srv/exp'");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A new object goes to the owner the windows browse (chosen in the databases box), not to the
+// login's own schema; the name typed stays as typed.
+TEST_F(OracleObjectDialogsTest, ANewSequenceGoesToTheBrowsedOwner)
+{
+    connection->SQL->SetCurrentSchema("HR");
+    T_dlgSequence dialog(nullptr, connection);
+    dialog.findChild<QLineEdit*>("edtName")->setText("s1");
+    Click(dialog, "btnExecute");
+    ASSERT_EQ(Sent("CREATE SEQUENCE").size(), 1u);
+    EXPECT_EQ(Sent("CREATE SEQUENCE")[0].Sql.rfind("CREATE SEQUENCE HR.s1\n", 0), 0u)
+        << Sent("CREATE SEQUENCE")[0].Sql;
+    EXPECT_EQ(dialog.NewName(), "S1");
     EXPECT_TRUE(errors.empty()) << errors.front();
 }

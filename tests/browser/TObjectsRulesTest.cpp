@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "core/client/TCallRows.h"
+
 namespace
 {
 
@@ -78,5 +80,18 @@ TEST(TObjectsRulesTest, ANewObjectIsFoundUnderTheNameTheServerListsItBy)
     for (const auto& c : cases)
         EXPECT_EQ(TObjectsRules::ListedAs(c.Typed, c.Listed), c.Same)
             << c.Typed << " / " << c.Listed;
+}
+
+// Rows a call returned, as the log shows them: a binary value in hexadecimal, NULL as the
+// results grid shows it, and a count of the rows not kept.
+TEST(TObjectsRulesTest, ReturnedRowsReadAsLinesOfTheLog)
+{
+    TCallRows rows;
+    rows.Columns = {{"id", ftInteger}, {"b", ftBlob}, {"t", ftString}};
+    rows.Rows = {{"1", std::string("\x00\xff", 2), std::nullopt}, {"2", std::nullopt, "x y"}};
+    rows.More = 3;
+    EXPECT_EQ(TObjectsRules::RowsText(rows),
+              (std::vector<AnsiString>{"id\tb\tt", "1\t00 ff\t(null)", "2\t(null)\tx y",
+                                       "(3 more rows not shown)"}));
 }
 } // namespace

@@ -111,3 +111,26 @@ TEST_F(TPreviewRunFailureTest, AFailedRunRaisesTheServersErrorWithItsType)
             managed.Connection->Rollback();
     }
 }
+
+// A text of several statements runs them one by one in one transaction; the one that fails
+// has its line marked in the whole text, and nothing of the run stays.
+TEST_F(TPreviewRunFailureTest, AScriptsFailingStatementIsMarkedOnItsLineOfTheText)
+{
+    const AnsiString text = "create table t (a int);\n\ncomment on column t.a\n  is missing;";
+    const std::vector<TPreviewRun::TPiece> pieces = TPreviewRun::Pieces(text, stype::Oracle);
+    ASSERT_EQ(pieces.size(), 2u);
+    EXPECT_EQ(pieces[0].Text, "create table t (a int);");
+    EXPECT_EQ(pieces[0].Line, 1);
+    EXPECT_EQ(pieces[1].Text, "comment on column t.a\n  is missing;");
+    EXPECT_EQ(pieces[1].Line, 3);
+
+    driver->OnContaining("missing").Fails("ORA-01780: string literal required", "HY000", 2, 6);
+    std::vector<TErrorPosition> marked;
+    EXPECT_THROW(TPreviewRun::RunPieces(*managed.Connection, stype::Oracle, *query, pieces, true,
+                                        [&](TErrorPosition at) { marked.push_back(at); }),
+                 EDatabaseError);
+    ASSERT_EQ(marked.size(), 1u);
+    EXPECT_EQ(marked[0].Line, 4);
+    EXPECT_EQ(marked[0].Column, 6);
+    EXPECT_FALSE(managed.Connection->InTransaction());
+}

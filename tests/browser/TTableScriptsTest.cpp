@@ -109,6 +109,28 @@ TEST(TTableScripts, FirebirdsOwnNamesOfUnnamedKeysAndTheirIndexesAreLeftOut)
     EXPECT_TRUE(create.ends_with("\ncreate index T_P_IX on T (P);")) << create;
 }
 
+// An index keeps the order of its columns: DESC after a column's quoted name, and on Firebird,
+// whose descending index holds every column so, CREATE DESCENDING INDEX.
+TEST(TTableScripts, DescendingIndexColumnsStayDescending)
+{
+    TPlainDialect sql;
+    TScriptTable table;
+    table.Name = "t";
+    table.Columns = {{"id", "INTEGER", "", true},
+                     {"my col", "VARCHAR(20)", "", false},
+                     {"b DESC", "INTEGER", "", false}};
+    table.Indexes = {
+        {"ix", "my col DESC,id", "N"}, {"ix2", "b DESC", "N"}, {"ix3", "b DESC DESC", "N"}};
+    EXPECT_EQ(TTableScripts(sql, stype::PostgreSQL, table).IndexStatements(),
+              (std::vector<AnsiString>{"create index ix on t (\"my col\" DESC, id);",
+                                       "create index ix2 on t (\"b DESC\");",
+                                       "create index ix3 on t (\"b DESC\" DESC);"}));
+    table.Indexes = {{"IX", "MY COL DESC,ID DESC", ""}};
+    table.Columns = {{"ID", "INTEGER", "", true}, {"MY COL", "VARCHAR(20)", "", false}};
+    EXPECT_EQ(TTableScripts(sql, stype::Firebird, table).IndexStatements(),
+              (std::vector<AnsiString>{"create descending index IX on t (\"MY COL\", ID);"}));
+}
+
 TEST(TTableScripts, OraclesOwnNamesOfUnnamedConstraintsAreLeftOut)
 {
     TPlainDialect sql;

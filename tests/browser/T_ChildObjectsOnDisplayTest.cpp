@@ -426,6 +426,25 @@ TEST_P(T_ChildObjectsOnDisplayTest, ExecuteRunsWithTheValuesTypedIntoTheParamete
     EXPECT_EQ(ShownOutputs(), QStringList{"xy"});
 }
 
+// A MariaDB procedure that returns rows shows them in the log after Execute, its first result
+// set under a line of its column names, NULL as the results grid shows it; an output parameter
+// still comes back in the parameter grid.
+using T_ChildObjectsRowsOnDisplayTest = T_ChildObjectsOnDisplayTest;
+
+TEST_P(T_ChildObjectsRowsOnDisplayTest, ExecuteShowsTheRowsAProcedureReturns)
+{
+    Exec("CREATE PROCEDURE p_rows(OUT n INT) BEGIN SELECT id, code, NULL AS `no'te` FROM t_parent "
+         "ORDER BY id; SELECT 'second'; SET n = 7; END");
+    ASSERT_NO_FATAL_FAILURE(Show());
+    objects->actRefreshObjects->trigger();
+    ASSERT_NO_FATAL_FAILURE(ClickRow("p_rows"));
+    ASSERT_NO_FATAL_FAILURE(ChooseForSelected("&Execute"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_EQ(objects->ui->edtErrorsLog->toPlainText(),
+              "id\tcode\tno'te\n1\t10\t(null)\n2\t20\t(null)");
+    EXPECT_EQ(ShownOutputs(), QStringList{"7"});
+}
+
 TEST_P(T_ChildObjectsOnDisplayTest, ANewObjectCompiledShowsItsSourceWhenSelectedAgain)
 {
     // The templates delivered with the program.
@@ -491,6 +510,34 @@ TEST_P(T_ChildObjectsOnDisplayTest, CompileChosenOnLeavingKeepsARefusedSourceAnd
     EXPECT_TRUE(BackOn(script.Program));
     EXPECT_EQ(Text(), broken);
     EXPECT_TRUE(objects->SynEdit->isModified());
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The user breaks a line and compiles from it, the caret still there: the line the server
+// names is marked all the same.
+TEST_P(T_ChildObjectsOnDisplayTest, TheRefusedLineIsMarkedWhereTheCaretStands)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    ASSERT_NO_FATAL_FAILURE(ClickRow(script.Program));
+    ASSERT_NO_FATAL_FAILURE(Edit(script.Change));
+    ASSERT_NO_FATAL_FAILURE(Edit(script.Fault));
+    const int line = LineOf(script.Fault.second);
+    ASSERT_GT(line, 1);
+    TSynEdit* editor = objects->SynEdit;
+    const long end = editor->positionFromLineIndex(line - 1, editor->text(line - 1).size() - 1);
+    const QPoint at(int(editor->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0L, end)),
+                    int(editor->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0L, end)) +
+                        editor->textHeight(line - 1) / 2);
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickAt(editor->viewport(), at));
+    int caretLine = 0;
+    int caretIndex = 0;
+    editor->getCursorPosition(&caretLine, &caretIndex);
+    ASSERT_EQ(caretLine + 1, line);
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickButtonOf(objects->TBXToolbarObjects, objects->CompileAct));
+    EXPECT_NE(Log().find("Compilation of " + script.Program + "..."), AnsiString::npos);
+    EXPECT_EQ(Log().find("Compile ok"), AnsiString::npos) << Log();
+    EXPECT_EQ(editor->ErrorLine(), line) << Log();
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
@@ -571,5 +618,7 @@ INSTANTIATE_TEST_SUITE_P(Servers, T_ChildObjectsOnDisplayTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
                                            TTestServer::Firebird),
                          ServerName);
+INSTANTIATE_TEST_SUITE_P(Servers, T_ChildObjectsRowsOnDisplayTest,
+                         ::testing::Values(TTestServer::MariaDB), ServerName);
 
 } // namespace

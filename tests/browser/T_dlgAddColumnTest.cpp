@@ -62,8 +62,14 @@ TEST_P(T_dlgAddColumnTest, PreviewedThenExecutedAddsExactlyThatColumn)
     // PostgreSQL names the table in the browsed schema, whatever the search path.
     const AnsiString table =
         Server() == stype::PostgreSQL ? prefix + "." + N("t_parent") : N("t_parent");
+    // The preview shows the comment statement that follows where the server takes one.
+    const AnsiString commentStatement =
+        Server() == stype::MySQL
+            ? ""
+            : "\nCOMMENT ON COLUMN " + table + "." + N("bonus") + " IS 'it''s a bonus';";
     EXPECT_EQ(previewed, "ALTER TABLE " + table + "\n ADD bonus\n " + type + " DEFAULT 5 NOT NULL" +
-                             comment + named + N("t_parent") + "_bonus_CHK CHECK(bonus > 0);");
+                             comment + named + N("t_parent") + "_bonus_CHK CHECK(bonus > 0);" +
+                             commentStatement);
 
     dialog.show();
     ClickExecute(dialog);

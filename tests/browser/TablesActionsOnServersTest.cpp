@@ -127,6 +127,22 @@ class TablesActionsOnServersTest : public TablesServerFixture
         ASSERT_TRUE(errors.empty()) << errors.front();
     }
 
+    // The columns of the index "ix desc" the server keeps in descending order.
+    AnsiString DescendingColumnsSQL() const
+    {
+        if (Server() == stype::PostgreSQL)
+            return "SELECT a.attname FROM pg_index i JOIN pg_class c ON c.oid = i.indexrelid "
+                   "JOIN pg_attribute a ON a.attrelid = c.oid WHERE c.relname = 'ix desc' AND "
+                   "c.relnamespace = '" +
+                   prefix + "'::regnamespace AND (i.indoption[a.attnum - 1] & 1) = 1";
+        if (Server() == stype::MySQL)
+            return "SELECT COLUMN_NAME FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = "
+                   "DATABASE() AND INDEX_NAME = 'ix desc' AND COLLATION = 'D'";
+        return "SELECT TRIM(s.RDB$FIELD_NAME) FROM RDB$INDICES i JOIN RDB$INDEX_SEGMENTS s ON "
+               "s.RDB$INDEX_NAME = i.RDB$INDEX_NAME WHERE i.RDB$INDEX_NAME = 'ix desc' AND "
+               "i.RDB$INDEX_TYPE = 1";
+    }
+
     std::unique_ptr<T_ChildTables> window;
     std::shared_ptr<TScriptedPrompt> prompt;
 };
@@ -299,6 +315,13 @@ TEST_P(TablesActionsOnServersTest, IndexesAndConstraintsComeAndGoFromTheirTabs)
 
 TEST_P(TablesActionsOnServersTest, ScriptsRunBackOnTheirServer)
 {
+    // An index keeping a column in descending order (Firebird: the whole index).
+    Exec(Server() == stype::Firebird ? "CREATE DESCENDING INDEX " + Q("ix desc") + " ON " +
+                                           Q("o'dd t") + " (" + Q("b c") + ")"
+                                     : "CREATE INDEX " + Q("ix desc") + " ON " + Q("o'dd t") +
+                                           " (" + Q("b c") + " DESC, id)");
+    window->actRefreshTablesExecute();
+    ASSERT_TRUE(SelectRow("o'dd t"));
     const auto script = [&](const char* action) {
         Trigger(action);
         return QGuiApplication::clipboard()->text().toStdString();
@@ -329,8 +352,9 @@ TEST_P(TablesActionsOnServersTest, ScriptsRunBackOnTheirServer)
     Exec("INSERT INTO " + Q("o'dd t") + " (id) VALUES (7)");
     EXPECT_EQ(Rows("SELECT id, " + Q("my col") + ", " + Q("b c") + " FROM " + Q("o'dd t")),
               (std::vector<AnsiString>{"7|x|<null>"}));
-    // The key came back with the table.
+    // The key came back with the table, and the index in its order.
     EXPECT_THROW(Exec("INSERT INTO " + Q("o'dd t") + " (id) VALUES (7)"), std::exception);
+    EXPECT_EQ(Rows(DescendingColumnsSQL()), (std::vector<AnsiString>{"b c"}));
 }
 
 TEST_P(TablesActionsOnServersTest, AddTableDialogCreatesTheTable)

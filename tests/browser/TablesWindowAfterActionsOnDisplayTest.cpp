@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 
@@ -19,16 +20,26 @@
 #include "browser/T_dlgAddColumn.h"
 #include "browser/T_dlgAddConstraint.h"
 #include "browser/T_dlgAddIndex.h"
+#include "browser/T_dlgAddTable.h"
+#include "browser/T_dlgRename.h"
+#include "browser/T_dlgSQLPreview.h"
+#include "browser/T_dlgSequence.h"
 #include "browser/T_dlgView.h"
 #include "childwin/TDataGridProxy.h"
 #include "childwin/TScriptedPrompt.h"
 #include "childwin/TSynEdit.h"
+#include "core/TScopeExit.h"
+#include "core/access/TManagedConnection.h"
 #include "core/grid/VirtualGrid.h"
+#include "dialects/ISQL.h"
+#include "dialects/IdentifierQuoting.h"
 #include "support/ScreenClick.h"
 #include "ui_T_ChildTables.h"
 #include "ui_T_dlgAddColumn.h"
 #include "ui_T_dlgAddConstraint.h"
 #include "ui_T_dlgAddIndex.h"
+#include "ui_T_dlgAddTable.h"
+#include "ui_T_dlgRename.h"
 #include "ui_T_dlgView.h"
 
 namespace
@@ -133,6 +144,22 @@ class TablesWindowAfterActionsOnDisplayTest : public TablesServerFixture
         ASSERT_NO_FATAL_FAILURE(ClickButton("IndexesGridBar", Actions().actCreateIndex));
     }
 
+    // An entry of the list's toolbar's Create menu, as the user opens it.
+    void ChooseFromCreateMenu(const QString& entry)
+    {
+        auto* tablesBar = window->findChild<QWidget*>("TBXToolbarTables");
+        QAction* createMenu = nullptr;
+        for (QAction* action : tablesBar->actions())
+            if (action->menu() && action->text() == "Create")
+                createMenu = action;
+        auto* create = qobject_cast<QToolButton*>(ScreenClick::ButtonOf(tablesBar, createMenu));
+        ASSERT_TRUE(create);
+        const QPoint opens = create->popupMode() == QToolButton::MenuButtonPopup
+                                 ? QPoint(create->width() - 4, create->height() / 2)
+                                 : create->rect().center();
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(create, opens, Qt::LeftButton, entry));
+    }
+
     void DropFrom(TVirtualGrid* grid, QWidget* tab, const char* bar, QAction* drop,
                   const AnsiString& name)
     {
@@ -227,32 +254,207 @@ TEST_P(TablesWindowAfterActionsOnDisplayTest, GridsAndListShowWhatTheActionsChan
         headers << rows->headerData(column, Qt::Horizontal).toString();
     EXPECT_TRUE(headers.contains(Text(N("note")))) << headers.join(", ").toStdString();
 
-    // A new view shows as soon as the user ticks Views.
+    // A new view shows at once, views listed from then on; Views then hides and shows them all.
     ASSERT_FALSE(window->actShowViews->isChecked());
     WorkNextDialog<T_dlgView>([](T_dlgView& dialog) {
         ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, "v_new"));
         ASSERT_NO_FATAL_FAILURE(
             ScreenClick::TypeInto(dialog.ui->SynEdit, "SELECT id, code FROM t_parent"));
     });
-    auto* tablesBar = window->findChild<QWidget*>("TBXToolbarTables");
-    QAction* createMenu = nullptr;
-    for (QAction* action : tablesBar->actions())
-        if (action->menu() && action->text() == "Create")
-            createMenu = action;
-    auto* create = qobject_cast<QToolButton*>(ScreenClick::ButtonOf(tablesBar, createMenu));
-    ASSERT_TRUE(create);
-    const QPoint opens = create->popupMode() == QToolButton::MenuButtonPopup
-                             ? QPoint(create->width() - 4, create->height() / 2)
-                             : create->rect().center();
-    ASSERT_NO_FATAL_FAILURE(
-        ScreenClick::ChooseFromMenu(create, opens, Qt::LeftButton, "Create &View"));
+    ASSERT_NO_FATAL_FAILURE(ChooseFromCreateMenu("Create &View"));
     ASSERT_TRUE(errors.empty()) << errors.front();
-    ASSERT_LT(RowOf(list, N("v_new")), 0);
+    EXPECT_TRUE(window->actShowViews->isChecked());
+    EXPECT_EQ(list->currentIndex().data().toString().toStdString(), N("v_new"));
     ExecElsewhere("CREATE VIEW v_elsewhere AS SELECT id FROM t_parent");
+    ASSERT_NO_FATAL_FAILURE(ClickButton("TBXToolbarFilters", window->actShowViews));
+    EXPECT_FALSE(window->actShowViews->isChecked());
+    EXPECT_LT(RowOf(list, N("v_new")), 0);
     ASSERT_NO_FATAL_FAILURE(ClickButton("TBXToolbarFilters", window->actShowViews));
     EXPECT_TRUE(window->actShowViews->isChecked());
     for (const char* view : {"v_new", "v_child", "v_elsewhere"})
         EXPECT_GE(RowOf(list, N(view)), 0) << view;
+}
+
+// A new table, view and sequence go to the schema (the database) the window browses, whatever
+// the session's search path says; the list then selects each, its details shown and its
+// commands enabled, and so a renamed table.
+TEST_P(TablesWindowAfterActionsOnDisplayTest, NewAndRenamedObjectsAreSelectedInTheBrowsedSchema)
+{
+    AnsiString browsed = prefix;
+    std::function<void()> cleanUp = [] {};
+    if (GetParam() == TTestServer::PostgreSQL) {
+        Exec("SET search_path TO public");
+    } else if (GetParam() == TTestServer::MariaDB) {
+        browsed = "sh`op " + prefix;
+        Exec("CREATE DATABASE " + Quoted(browsed));
+        cleanUp = [this, browsed] { ExecElsewhere("DROP DATABASE IF EXISTS " + Quoted(browsed)); };
+        Exec("USE " + Quoted(browsed));
+        connection->SQL->ReadCurrentUser();
+        ASSERT_NO_FATAL_FAILURE(ClickButton("TBXToolbarTables", window->actRefreshTables));
+    }
+    const TScopeExit dropped([&] { cleanUp(); });
+    TVirtualGrid* list = window->ui->TablesList;
+    const auto shownSelection = [list] { return list->currentIndex().data().toString(); };
+    const auto inBrowsedSchema = [&](const AnsiString& name) {
+        if (GetParam() == TTestServer::Firebird)
+            return Rows("SELECT COUNT(*) FROM RDB$RELATIONS WHERE RDB$RELATION_NAME = '" + name +
+                        "'") == std::vector<AnsiString>{"1"};
+        return RowsElsewhere("SELECT COUNT(*) FROM information_schema.tables WHERE "
+                             "table_schema = '" +
+                             DoubleQuotes(browsed, '\'') + "' AND table_name = '" + name + "'") ==
+               std::vector<AnsiString>{"1"};
+    };
+
+    WorkNextDialog<T_dlgAddTable>([](T_dlgAddTable& dialog) {
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, "Audit Trail"));
+        QTableWidget* columns = dialog.ui->ColumnsTable;
+        // A double click opens the cell's editor; Tab ends it.
+        const auto type = [columns](int row, int column, const QString& text) {
+            const QModelIndex cell = columns->model()->index(row, column);
+            ScreenClick::DoubleClickAt(columns->viewport(), columns->visualRect(cell).center());
+            QWidget* editor = QApplication::focusWidget();
+            ASSERT_TRUE(editor && columns->isAncestorOf(editor));
+            QTest::keyClicks(editor, text);
+            QTest::keyClick(editor, Qt::Key_Tab);
+            ASSERT_EQ(cell.data().toString(), text);
+        };
+        ASSERT_NO_FATAL_FAILURE(type(0, 0, "id"));
+        ASSERT_NO_FATAL_FAILURE(type(0, 1, "INTEGER"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(columns, columns->model()->index(0, 4)));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(dialog.ui->btnAddColumn));
+        ASSERT_NO_FATAL_FAILURE(type(1, 0, "note"));
+        ASSERT_NO_FATAL_FAILURE(type(1, 1, "VARCHAR(20)"));
+    });
+    ASSERT_NO_FATAL_FAILURE(ChooseFromCreateMenu("&Create table"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(inBrowsedSchema("Audit Trail"));
+    EXPECT_EQ(shownSelection(), "Audit Trail");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return RowOf(Columns(), N("note")) >= 0; }));
+    EXPECT_TRUE(Actions().actAddColumn->isEnabled());
+
+    if (Actions().actRenameTable->isEnabled()) {
+        WorkNextDialog<T_dlgRename>([](T_dlgRename& dialog) {
+            ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtNewName, "Audit Log"));
+        });
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(
+            list->viewport(), list->visualRect(list->currentIndex()).center(), Qt::RightButton,
+            "&Rename table"));
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(shownSelection(), "Audit Log");
+        EXPECT_EQ(Columns()->GetRowCount(), 2);
+        EXPECT_TRUE(Actions().actAddColumn->isEnabled());
+        EXPECT_TRUE(inBrowsedSchema("Audit Log"));
+    }
+
+    // A view while views are not listed: the list shows them, and the new one selected.
+    ASSERT_FALSE(window->actShowViews->isChecked());
+    const QString definition = GetParam() == TTestServer::Firebird
+                                   ? "SELECT 1 AS one FROM RDB$DATABASE"
+                                   : "SELECT 1 AS one";
+    WorkNextDialog<T_dlgView>([definition](T_dlgView& dialog) {
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, "v_made"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->SynEdit, definition));
+    });
+    ASSERT_NO_FATAL_FAILURE(ChooseFromCreateMenu("Create &View"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(window->actShowViews->isChecked());
+    EXPECT_EQ(shownSelection().toStdString(), N("v_made"));
+    EXPECT_TRUE(inBrowsedSchema(N("v_made")));
+    if (GetParam() == TTestServer::MariaDB)
+        return;
+
+    WorkNextDialog<T_dlgSequence>([](T_dlgSequence& dialog) {
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::TypeInto(dialog.findChild<QLineEdit*>("edtName"), "s_made"));
+    });
+    ASSERT_NO_FATAL_FAILURE(ChooseFromCreateMenu("Create &Sequence"));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(window->actShowSequences->isChecked());
+    EXPECT_EQ(shownSelection().toStdString(), N("s_made"));
+    EXPECT_EQ(Rows(GetParam() == TTestServer::PostgreSQL
+                       ? "SELECT COUNT(*) FROM information_schema.sequences WHERE "
+                         "sequence_schema = '" +
+                             prefix + "' AND sequence_name = 's_made'"
+                       : AnsiString("SELECT COUNT(*) FROM RDB$GENERATORS WHERE "
+                                    "RDB$GENERATOR_NAME = 'S_MADE'")),
+              std::vector<AnsiString>{"1"});
+}
+
+// The preview shows every statement the dialog runs, the comment after a new column or view
+// too, and its Execute runs them all; the dialog then closes and runs nothing more.
+TEST_P(TablesWindowAfterActionsOnDisplayTest, ThePreviewShowsAndRunsEveryStatement)
+{
+    QString previewed;
+    // The next dialog is worked by work; its Preview is clicked, and the preview's Execute.
+    const auto previewNext = [&](const std::function<void(QDialog&)>& work) {
+        TModalRunner::SetRunner([&previewed, work](QDialog& shown) {
+            shown.show();
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(&shown));
+            if (auto* preview = dynamic_cast<T_dlgSQLPreview*>(&shown))
+                previewed = QString::fromStdString(preview->EditorText());
+            else
+                work(shown);
+            const char* button =
+                dynamic_cast<T_dlgSQLPreview*>(&shown) ? "btnExecute" : "btnPreview";
+            EXPECT_NO_FATAL_FAILURE(
+                ScreenClick::Click(shown.template findChild<QPushButton*>(button)));
+            return shown.result();
+        });
+    };
+    previewNext([](QDialog& shown) {
+        auto& dialog = dynamic_cast<T_dlgAddColumn&>(shown);
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtColumnName, "noted"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->cbDataType, "varchar"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->cbLength, "30"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtComment, "it's noted"));
+    });
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickTab(window->ui->Indexes_Constraints, window->ui->TabColumns));
+    ASSERT_NO_FATAL_FAILURE(ClickButton("ColumnsGridBar", Actions().actAddColumn));
+    EXPECT_TRUE(previewed.contains(GetParam() == TTestServer::MariaDB ? "COMMENT 'it''s noted'"
+                                                                      : "COMMENT ON COLUMN"))
+        << previewed.toStdString();
+    const QModelIndex comment = NodeOf(Columns(), N("noted"), 4);
+    ASSERT_TRUE(comment.isValid());
+    EXPECT_EQ(comment.data(Qt::DisplayRole).toString(), "it's noted");
+    if (GetParam() == TTestServer::MariaDB)
+        return; // no comments on views
+
+    previewed.clear();
+    previewNext([](QDialog& shown) {
+        auto& dialog = dynamic_cast<T_dlgView&>(shown);
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, "v_noted"));
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::TypeInto(dialog.ui->SynEdit, "SELECT id FROM t_parent"));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtComment, "a view's note"));
+    });
+    ASSERT_NO_FATAL_FAILURE(ChooseFromCreateMenu("Create &View"));
+    EXPECT_TRUE(errors.empty()) << errors.front();
+    EXPECT_TRUE(previewed.contains("COMMENT ON VIEW")) << previewed.toStdString();
+    EXPECT_EQ(Rows(GetParam() == TTestServer::PostgreSQL
+                       ? AnsiString("SELECT obj_description('v_noted'::regclass)")
+                       : AnsiString("SELECT RDB$DESCRIPTION FROM RDB$RELATIONS WHERE "
+                                    "RDB$RELATION_NAME = 'V_NOTED'")),
+              std::vector<AnsiString>{"a view's note"});
+}
+
+// A column the index keeps in descending order shows so on the Indexes tab (on Firebird every
+// column of a descending index).
+TEST_P(TablesWindowAfterActionsOnDisplayTest, TheIndexesTabShowsADescendingColumnAsDESC)
+{
+    ExecElsewhere(GetParam() == TTestServer::Firebird
+                      ? "CREATE DESCENDING INDEX ix_desc ON t_child (name, id)"
+                      : "CREATE INDEX ix_desc ON t_child (name DESC, id)");
+    ASSERT_NO_FATAL_FAILURE(ClickButton("TBXToolbarTables", window->actRefreshTables));
+    ASSERT_NO_FATAL_FAILURE(ClickRow(window->ui->TablesList, N("t_child")));
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickTab(window->ui->Indexes_Constraints, window->ui->TabIndexes));
+    TVirtualGrid* indexes = window->ui->IndexesGrid;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(indexes, N("ix_desc")) >= 0; }));
+    const QString shown = NodeOf(indexes, N("ix_desc"), 1).data(Qt::DisplayRole).toString();
+    EXPECT_EQ(shown.toStdString(), GetParam() == TTestServer::Firebird  ? "NAME DESC,ID DESC"
+                                   : GetParam() == TTestServer::MariaDB ? "name DESC,id"
+                                                                        : "name DESC, id");
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TablesWindowAfterActionsOnDisplayTest,

@@ -92,6 +92,12 @@ TEST(StatementTextTest, SplitsAtSemicolonsEndingALine)
         (Pieces{"insert a;", "insert b; -- x\ninsert c;"}));
     EXPECT_EQ(TStatementText::SplitStatements("select 'a;b' from t;\n", Generic),
               (Pieces{"select 'a;b' from t;"}));
+    // Comments after the last statement are no statement of their own: the server would call
+    // it empty.
+    EXPECT_EQ(TStatementText::SplitStatements("select 1;\n-- the end\n/* really */\n", Generic),
+              (Pieces{"select 1;"}));
+    EXPECT_EQ(TStatementText::SplitStatements("select 1;\n-- the end\ncommit", Generic),
+              (Pieces{"select 1;", "-- the end\ncommit"}));
     EXPECT_TRUE(TStatementText::HasSeparator("a;\r\nb", Generic));
     EXPECT_TRUE(TStatementText::HasSeparator("a;\nb", Generic));
     EXPECT_FALSE(TStatementText::HasSeparator("a; b;", Generic));

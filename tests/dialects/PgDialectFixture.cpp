@@ -27,7 +27,7 @@ const char* const FixtureStatements[] = {
           CONSTRAINT fk_child FOREIGN KEY (pb, pa) REFERENCES #a#.parent (b, a)
             ON DELETE CASCADE,
           CONSTRAINT ck_pos CHECK (pa > 0)))sql",
-    R"sql(CREATE INDEX child_pa_idx ON #a#.child (pa, pb))sql",
+    R"sql(CREATE INDEX child_pa_idx ON #a#.child (pa, pb DESC))sql",
     R"sql(CREATE TABLE #a#.meas (logdate date NOT NULL, v int) PARTITION BY RANGE (logdate))sql",
     R"sql(CREATE TABLE #a#.meas_2024 PARTITION OF #a#.meas
           FOR VALUES FROM ('2024-01-01') TO ('2025-01-01'))sql",

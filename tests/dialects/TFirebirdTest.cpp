@@ -40,7 +40,7 @@ const char* const Fixture[] = {
         ON DELETE CASCADE,
       CONSTRAINT UQ_ITEM UNIQUE (ORDER_A, LINE)))sql",
     R"sql(CREATE TABLE "Mixed Case" ("Key" INTEGER NOT NULL PRIMARY KEY, "Value" VARCHAR(10)))sql",
-    "CREATE INDEX IX_ORDER_QA ON T_ORDER (QTY, AMOUNT)",
+    "CREATE DESCENDING INDEX IX_ORDER_QA ON T_ORDER (QTY, AMOUNT)",
     "CREATE VIEW V_ORDER AS SELECT B, A FROM T_ORDER",
     "CREATE SEQUENCE G_ORDER",
     "COMMENT ON COLUMN T_ORDER.NOTE IS 'a note'",
@@ -225,7 +225,8 @@ TEST_F(TFirebirdTest, IndexesListTheirColumnsInKeyOrder)
     sql->FillIndexes(&grid, "T_ORDER");
     ASSERT_EQ(grid.GetRowCount(), 2);
     EXPECT_EQ(Row(grid, 0, 4), (std::vector<AnsiString>{"PK_T_ORDER", "B,A", "Y", "Y"}));
-    EXPECT_EQ(Row(grid, 1, 4), (std::vector<AnsiString>{"IX_ORDER_QA", "QTY,AMOUNT", "", "Y"}));
+    EXPECT_EQ(Row(grid, 1, 4),
+              (std::vector<AnsiString>{"IX_ORDER_QA", "QTY DESC,AMOUNT DESC", "", "Y"}));
     EXPECT_EQ(Caption(grid, 2), "Unique");
     EXPECT_EQ(Caption(grid, 3), "Active");
 

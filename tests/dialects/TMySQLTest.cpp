@@ -75,8 +75,9 @@ class TMySQLTest : public ::testing::Test
         Exec("CREATE TABLE " + N("parent") +
              " (b INT NOT NULL, a INT NOT NULL, c VARCHAR(20) DEFAULT 'x' COMMENT 'column "
              "note', d INT NULL, PRIMARY KEY (b, a), UNIQUE KEY " +
-             N("uq") + " (c, a), KEY " + N("ix") + " (d, c, b) COMMENT 'index note', CONSTRAINT " +
-             N("ck") + " CHECK (d > 0)) COMMENT='parent note'");
+             N("uq") + " (c, a), KEY " + N("ix") +
+             " (d, c DESC, b) COMMENT 'index note', CONSTRAINT " + N("ck") +
+             " CHECK (d > 0)) COMMENT='parent note'");
         Exec("CREATE TABLE " + N("child") + " (id INT PRIMARY KEY, pb INT, pa INT, CONSTRAINT " +
              N("fk") + " FOREIGN KEY (pb, pa) REFERENCES " + N("parent") +
              " (b, a) ON DELETE CASCADE)");
@@ -227,7 +228,7 @@ TEST_F(TMySQLTest, IndexesAndConstraintsJoinKeyColumnsInKeyOrder)
     grid.SetColCount(10);
     sql->FillIndexes(&grid, N("parent"));
     EXPECT_EQ(Rows(grid, 4), (std::vector<AnsiString>{"PRIMARY|b,a|Y|", N("uq") + "|c,a|Y|",
-                                                      N("ix") + "|d,c,b|N|"}));
+                                                      N("ix") + "|d,c DESC,b|N|"}));
     EXPECT_EQ(grid.headerData(2, Qt::Horizontal, Qt::DisplayRole).toString(), "Unique");
     EXPECT_EQ(grid.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Comment");
 
@@ -252,7 +253,7 @@ TEST_F(TMySQLTest, IndexesAndConstraintsJoinKeyColumnsInKeyOrder)
 
     sql->ShowIndexProperties(&grid, N("parent") + "." + N("ix"));
     EXPECT_EQ(Property(grid, "Key_name"), N("ix"));
-    EXPECT_EQ(Property(grid, "Column_name"), "d,c,b");
+    EXPECT_EQ(Property(grid, "Column_name"), "d,c DESC,b");
     EXPECT_EQ(Property(grid, "Index_comment"), "index note");
     EXPECT_TRUE(errors.empty());
 

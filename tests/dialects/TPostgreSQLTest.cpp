@@ -273,7 +273,7 @@ TEST_F(TPostgreSQLTest, IndexesAndConstraintsShowTheirColumnsInKeyOrder)
     EXPECT_EQ(grid->headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Tablespace");
     Sql().FillIndexes(grid.get(), "child");
     EXPECT_THAT(Rows(*grid, 4),
-                ElementsAre("child_pa_idx|pa, pb|NORMAL|", "child_pkey|id|PRIMARY UNIQUE|"));
+                ElementsAre("child_pa_idx|pa, pb DESC|NORMAL|", "child_pkey|id|PRIMARY UNIQUE|"));
 
     auto constraints = Grid(11);
     Sql().FillConstraints(constraints.get(), "child");
@@ -361,6 +361,8 @@ TEST_F(TPostgreSQLTest, PropertyGridsShowTheirRows)
     rows = Properties(*grid);
     EXPECT_THAT(rows, Contains("idxname=parent_pkey"));
     EXPECT_EQ(rows.back(), "Columns=b, a");
+    Sql().ShowIndexProperties(grid.get(), "child_pa_idx");
+    EXPECT_EQ(Properties(*grid).back(), "Columns=pa, pb DESC");
 
     Sql().ShowConstraintProperties(grid.get(), "fk_child");
     EXPECT_THAT(Properties(*grid), Contains("constype=FOREIGN KEY"));
@@ -375,7 +377,7 @@ TEST_F(TPostgreSQLTest, PropertyGridsShowTheirRows)
     EXPECT_EQ(rows[1], "Domain name=posint");
     EXPECT_EQ(rows[2], "Base type=int4");
     EXPECT_EQ(rows[5], "Not null=False");
-    EXPECT_EQ(rows[7], "Namespace=pg_catalog");
+    EXPECT_EQ(rows[7], "Namespace=" + SchemaA);
     EXPECT_EQ(rows.back(), "Check=CONSTRAINT positive CHECK (VALUE > 0)");
 
     Sql().FillStatistics(grid.get(), "items", false);

@@ -270,6 +270,34 @@ TEST(SQLFormaterTest, KeywordsOnlyWhereTheyStandAsKeywords)
     }
 }
 
+// A name followed by its bracket is a call: MySQL takes INSERT( as its string function, and a
+// function name parted from its bracket by white space as a name alone. No line break comes
+// between them; a statement word followed by a bracket is a function, laid out as none.
+TEST(SQLFormaterTest, AFunctionKeepsItsBracket)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"update t set b = insert(b, 1, 1, 'x') where a = 1",
+         "UPDATE t SET b = insert(b, 1, 1, 'x')\nWHERE a = 1"},
+        {"insert into t values (insert('a',1,1,'b'))",
+         "INSERT INTO t VALUES\n    (\n        insert('a',1,1,'b')\n    )"},
+        {"create function f() returns text return substring('abc', 1, 1)",
+         "CREATE function f(\n    )\n    returns text return substring(\n        'abc', 1, 1\n"
+         "    )"},
+        {"declare x int default substring('a',1,1);",
+         "DECLARE x int default substring(\n        'a',1,1\n    );"},
+        {"create table t (a int)", "CREATE table t\n    (\n        a int\n    )"},
+    };
+    for (const Case& c : cases) {
+        const AnsiString once = Formatted(c.in, false, true, TSQLSyntax::MySQL);
+        EXPECT_EQ(once, c.out) << c.in;
+        EXPECT_EQ(Formatted(once, false, true, TSQLSyntax::MySQL), once) << c.in;
+    }
+}
+
 namespace
 {
 
@@ -343,6 +371,8 @@ TEST(SQLFormaterTest, FormattingNeverChangesWhichStatementsRun)
         {TSQLSyntax::Generic, "select 1;/* c;\n */select 2;\nselect 3"},
         {TSQLSyntax::Generic, "select (a; select b;\nselect c)) from t;\nselect d"},
         {TSQLSyntax::Generic, "select a); select b;\nselect (c;\n\nselect d"},
+        {TSQLSyntax::MySQL, "select 1;\nselect (2;"},
+        {TSQLSyntax::PostgreSQL, "select (1;\n"},
         {TSQLSyntax::PostgreSQL,
          "create function f() returns int as $$ begin return 1; end; $$ language plpgsql;\n"
          "select f(); select E'x\\';\n';"},

@@ -2,6 +2,8 @@
 // bar's row after the menus, clicked there to browse another PostgreSQL schema or MariaDB
 // database in the tables window, also while a maximised window's buttons share the row.
 
+#include <set>
+
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QFrame>
@@ -10,6 +12,7 @@
 
 #include "ShownMainFormFixture.h"
 #include "ShownTables.h"
+#include "childwin/TScriptedPrompt.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TFields.h"
 
@@ -55,6 +58,33 @@ class ConnectionBoxesOnDisplayTest : public ShownMainFormFixture
                     << box->objectName().toStdString();
             }
         }
+    }
+
+    // The filter buttons pressed are those given, pressed or released by clicks.
+    static void ShowOnly(T_ChildTables* window, const std::set<QAction*>& shown)
+    {
+        QWidget* buttons = window->findChild<QWidget*>("TBXToolbarFilters");
+        for (QAction* kind :
+             {window->actShowTables, window->actShowViews, window->actShowSequences}) {
+            if (kind->isVisible() && kind->isChecked() != shown.contains(kind)) {
+                ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickButtonOf(buttons, kind));
+            }
+        }
+    }
+    static void ClickListed(T_ChildTables* window, const QString& name)
+    {
+        TVirtualGrid* list = window->ui->TablesList;
+        const int row = ShownTables::Listed(window).indexOf(name);
+        ASSERT_GE(row, 0) << name.toStdString();
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(list, list->model()->index(row, 0)));
+    }
+    // Nothing of a former table stays shown.
+    static void ExpectNoDetails(T_ChildTables* window)
+    {
+        EXPECT_TRUE(window->CurrentTable.empty()) << window->CurrentTable;
+        for (TVirtualGrid* grid : {window->ui->ColumnsGrid, window->ui->IndexesGrid,
+                                   window->ui->ConstraintsGrid, window->ui->InfoGrid})
+            EXPECT_EQ(grid->model()->rowCount(), 0) << grid->objectName().toStdString();
     }
 };
 } // namespace
@@ -117,6 +147,132 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByT
     EXPECT_EQ(ShownTables::Listed(tables), QStringList{table});
     TDatabaseManager::Instance()->GetConnection()->Execute(
         ("drop database " + quoted).toStdString());
+}
+
+// An open tables window follows the databases box at once: it lists the chosen schema's
+// objects, of the kinds its Views and Sequences buttons show, and the details of the former
+// schema's table go; each button then changes the list as it is pressed.
+TEST_F(ConnectionBoxesOnDisplayTest,
+       AnOpenTablesWindowFollowsThePostgreSQLSchemaChosenAndItsButtons)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    const QString schema = OnThisPlatform("qdb_follow");
+    const QString quoted = "\"" + schema + "\"";
+    const QString publicTable = OnThisPlatform("t_public");
+    ASSERT_NO_FATAL_FAILURE(Prepare(
+        ctype::PostgreSQL, pg,
+        {("drop schema if exists " + quoted + " cascade").toStdString(),
+         ("create schema " + quoted).toStdString(),
+         ("create table " + quoted + ".t_follow (id integer primary key, note text)").toStdString(),
+         ("create view " + quoted + ".v_follow as select id from " + quoted + ".t_follow")
+             .toStdString(),
+         ("create sequence " + quoted + ".s_follow").toStdString(),
+         ("create table if not exists public." + publicTable + " (a integer)").toStdString()}));
+    ConnectOnOk(ctype::PostgreSQL, pg);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
+    ASSERT_TRUE(tables);
+    ASSERT_NO_FATAL_FAILURE(ShowOnly(tables, {tables->actShowTables}));
+    ASSERT_NO_FATAL_FAILURE(ClickListed(tables, publicTable));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tables->ui->ColumnsGrid->GetRowCount() == 1; }));
+
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, schema));
+    EXPECT_EQ(ShownTables::Listed(tables), QStringList{"t_follow"});
+    ExpectNoDetails(tables);
+
+    QWidget* buttons = tables->findChild<QWidget*>("TBXToolbarFilters");
+    ScreenClick::ClickButtonOf(buttons, tables->actShowViews);
+    EXPECT_EQ(ShownTables::Listed(tables), (QStringList{"t_follow", "v_follow"}));
+    ScreenClick::ClickButtonOf(buttons, tables->actShowSequences);
+    EXPECT_EQ(ShownTables::Listed(tables), (QStringList{"t_follow", "v_follow", "s_follow"}));
+    ScreenClick::ClickButtonOf(buttons, tables->actShowViews);
+    EXPECT_EQ(ShownTables::Listed(tables), (QStringList{"t_follow", "s_follow"}));
+    ScreenClick::ClickButtonOf(tables->findChild<QWidget*>("TBXToolbarTables"),
+                               tables->actRefreshTables);
+    EXPECT_EQ(ShownTables::Listed(tables), (QStringList{"t_follow", "s_follow"}));
+    // The list takes the keyboard back as when a box over the window closes: no row is chosen
+    // for it, and the next click on a button is not spent on one's details.
+    TVirtualGrid* list = tables->ui->TablesList;
+    list->clearFocus();
+    list->setFocus(Qt::ActiveWindowFocusReason);
+    EXPECT_TRUE(tables->CurrentTable.empty()) << tables->CurrentTable;
+    EXPECT_EQ(tables->ui->ColumnsGrid->GetRowCount(), 0);
+    ASSERT_NO_FATAL_FAILURE(ClickListed(tables, "t_follow"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tables->ui->ColumnsGrid->GetRowCount() == 2; }));
+
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, "public"));
+    EXPECT_TRUE(ShownTables::Listed(tables).contains(publicTable));
+    EXPECT_FALSE(ShownTables::Listed(tables).contains("t_follow"));
+    EXPECT_FALSE(ShownTables::Listed(tables).contains("s_follow"));
+    ExpectNoDetails(tables);
+    TDatabaseManager::Instance()->GetConnection()->Execute(
+        ("drop schema " + quoted + " cascade").toStdString());
+    TDatabaseManager::Instance()->GetConnection()->Execute(
+        ("drop table public." + publicTable).toStdString());
+}
+
+// Changes not yet applied in the data grid are settled before the box switches the MariaDB
+// database: Cancel keeps them, the box's database and the listed tables; No drops them and the
+// window lists the chosen database's objects.
+TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseIsLeftOnlyWhenTheGridsChangesAreSettled)
+{
+    QDB_NEED(my, TestServers::MariaDB());
+    const QString database = OnThisPlatform("qdb follow`db");
+    const QString home = OnThisPlatform("Home Rows");
+    QString quoted = database;
+    quoted.replace("`", "``");
+    quoted = "`" + quoted + "`";
+    ASSERT_NO_FATAL_FAILURE(Prepare(
+        ctype::MySQL, my,
+        {("drop database if exists " + quoted).toStdString(),
+         ("create database " + quoted).toStdString(),
+         ("create table " + quoted + ".`Far Rows` (id integer primary key)").toStdString(),
+         ("create view " + quoted + ".`Far View` as select id from " + quoted + ".`Far Rows`")
+             .toStdString(),
+         ("create or replace table `" + home + "` (id integer primary key, note text)")
+             .toStdString(),
+         ("insert into `" + home + "` values (1, 'one')").toStdString()}));
+    ConnectOnOk(ctype::MySQL, my);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    const QString homeDatabase = QString::fromStdString(my.Database);
+    T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
+    ASSERT_TRUE(tables);
+    auto prompt = std::make_shared<TScriptedPrompt>();
+    tables->Prompt = prompt;
+    ASSERT_NO_FATAL_FAILURE(ShowOnly(tables, {tables->actShowTables, tables->actShowViews}));
+    ASSERT_NO_FATAL_FAILURE(ClickListed(tables, home));
+    QAbstractItemModel* rows = tables->ui->DBGrid->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rows->rowCount() == 1; }));
+    ASSERT_TRUE(rows->setData(rows->index(0, 1), "uno", Qt::EditRole));
+    const QStringList homeListed = ShownTables::Listed(tables);
+
+    prompt->Choices = {IUserPrompt::TChoice::Cancel};
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Pick(form->TBXcbDatabases, database));
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), homeDatabase);
+    auto query = TDatabaseManager::Instance()->NewQuery(false);
+    query->Open("select database()");
+    EXPECT_EQ(QString::fromStdString(query->GetFields()->Fields(0).AsString()), homeDatabase);
+    EXPECT_EQ(ShownTables::Listed(tables), homeListed);
+    EXPECT_EQ(rows->index(0, 1).data().toString(), "uno");
+    EXPECT_TRUE(tables->actApplyUpdates->isEnabled());
+
+    prompt->Choices = {IUserPrompt::TChoice::No};
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, database));
+    EXPECT_EQ(prompt->Asked.size(), 2u);
+    EXPECT_EQ(ShownTables::Listed(tables), (QStringList{"Far Rows", "Far View"}));
+    ExpectNoDetails(tables);
+    EXPECT_EQ(rows->rowCount(), 0);
+    query->Open("select note from `" + homeDatabase.toStdString() + "`.`" + home.toStdString() +
+                "`");
+    EXPECT_EQ(query->GetFields()->Fields(0).AsString(), "one");
+    ScreenClick::ClickButtonOf(tables->findChild<QWidget*>("TBXToolbarFilters"),
+                               tables->actShowViews);
+    EXPECT_EQ(ShownTables::Listed(tables), QStringList{"Far Rows"});
+    TDatabaseManager::Instance()->GetConnection()->Execute(
+        ("drop database " + quoted).toStdString());
+    TDatabaseManager::Instance()->GetConnection()->Execute(
+        ("drop table `" + homeDatabase + "`.`" + home + "`").toStdString());
 }
 
 // A PostgreSQL and a MariaDB login of one user on one host: the recent box and the question

@@ -277,8 +277,9 @@ inline void Drag(QWidget* from, QPoint at, QWidget* to, QPoint there)
     QTest::mouseRelease(handle, Qt::LeftButton, {}, end);
 }
 
-// Opens the drop-down list of a combo box with a click and clicks the entry with the text.
-inline void Choose(QComboBox* box, const QString& text)
+// Opens the drop-down list of a combo box with a click and clicks the entry with the text;
+// the box's handler may still refuse it.
+inline void Pick(QComboBox* box, const QString& text)
 {
     const int row = box ? box->findText(text) : -1;
     ASSERT_GE(row, 0) << "no entry " << text.toStdString();
@@ -288,6 +289,12 @@ inline void Choose(QComboBox* box, const QString& text)
         << "the list of " << box->objectName().toStdString() << " did not open";
     ClickItem(list, box->model()->index(row, box->modelColumn(), box->rootModelIndex()));
     ASSERT_TRUE(QTest::qWaitFor([list] { return !list->isVisible(); }));
+}
+
+// Picks the entry, which the box then shows.
+inline void Choose(QComboBox* box, const QString& text)
+{
+    ASSERT_NO_FATAL_FAILURE(Pick(box, text));
     ASSERT_EQ(box->currentText(), text);
 }
 } // namespace ScreenClick

@@ -39,8 +39,10 @@ void TSQLStoredProc::ExecProc()
         call.push_back({param.Name, param.DataType, param.ParamType, param.Value()});
     }
     errorLine_ = errorColumn_ = -1;
+    returnedRows_ = {};
     try {
         connection_.Client().CallProcedure(StoredProcName, call);
+        returnedRows_ = connection_.Client().CallRows();
     } catch (const EDatabaseError& e) {
         errorLine_ = e.Line;
         errorColumn_ = e.Column;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/client/TCallRows.h"
 #include "core/data/TDataSet.h"
 #include "core/data/TParams.h"
 
@@ -21,6 +22,8 @@ class TSQLStoredProc : public TDataSet
     void ExecProc();
     void BreakExec();
 
+    // The rows the last call returned (TClientConnection::CallRows).
+    const TCallRows& ReturnedRows() const { return returnedRows_; }
     int ErrorLine() const { return errorLine_; }
     int ErrorColumn() const { return errorColumn_; }
 
@@ -28,6 +31,7 @@ class TSQLStoredProc : public TDataSet
     TCustomConnection& connection_;
     TParams params_;
     AnsiString preparedName_;
+    TCallRows returnedRows_;
     int errorLine_ = -1;
     int errorColumn_ = -1;
 };

@@ -30,6 +30,7 @@ class TStoredProcBackend : public IBaseStoredProc
         rules_.Control.GetErrorPos(*Proc, line, column);
     }
     AnsiString GetResult() override;
+    const TCallRows& ReturnedRows() const override { return Proc->ReturnedRows(); }
     void SetStoredProcName(AnsiString name) override;
 
     std::unique_ptr<TSQLStoredProc> Proc;

@@ -189,7 +189,10 @@ std::vector<TClientParam> TClientConnection::DescribeProcedure(const AnsiString&
 
 void TClientConnection::CallProcedure(const AnsiString& name, std::vector<TClientParam>& params)
 {
-    Guarded([&] { DoCallProcedure(name, params); });
+    Guarded([&] {
+        callRows_ = {};
+        DoCallProcedure(name, params);
+    });
 }
 
 std::vector<std::pair<AnsiString, AnsiString>> TClientConnection::TableNames(bool includeSystem)

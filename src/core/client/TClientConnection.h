@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "core/client/TCallGate.h"
+#include "core/client/TCallRows.h"
 #include "core/client/TClientCursor.h"
 #include "core/client/TClientParam.h"
 #include "core/client/TConnectParams.h"
@@ -86,6 +87,9 @@ class TClientConnection
     std::vector<TClientParam> DescribeProcedure(const AnsiString& name);
     // Calls it with the input values of params and writes the outputs back into params.
     void CallProcedure(const AnsiString& name, std::vector<TClientParam>& params);
+    // The rows the last CallProcedure returned, where the server sends a procedure's own result
+    // sets (MySQL); none otherwise.
+    const TCallRows& CallRows() const { return callRows_; }
 
     // The tables the library's own catalog call lists, as (schema, name) with an empty
     // schema where the source has none; the system's tables too when asked. A library
@@ -134,6 +138,7 @@ class TClientConnection
     void WithdrawBreaks();
 
     void SetRowsAffected(std::int64_t rows) { rowsAffected_ = rows; }
+    void SetCallRows(TCallRows rows) { callRows_ = std::move(rows); }
     // The sessions of its own the connection reads results on.
     const std::shared_ptr<TOwnSessions>& OwnSessions() const { return ownSessions_; }
     // Expires with the connection: a cursor that outlives it then knows not to call it.
@@ -152,6 +157,7 @@ class TClientConnection
     mutable std::atomic<bool> lastConnected_ = false;
     std::atomic<bool> lastInTransaction_ = false;
     std::int64_t rowsAffected_ = 0;
+    TCallRows callRows_;
     std::optional<TServerVersion> version_;
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);
 };

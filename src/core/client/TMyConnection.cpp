@@ -563,7 +563,9 @@ void TMyConnection::CallStoredProcedure(const AnsiString& name, std::vector<TCli
         }
         DoExecute(assignments, inputs);
     }
-    DoExecute("CALL " + QuoteRoutineName(name) + "(" + variables + ")", {});
+    // The rows of the procedure's own first result set are kept for the caller to show.
+    SetCallRows(
+        TCallRows::Read(*OpenCursor("CALL " + QuoteRoutineName(name) + "(" + variables + ")", {})));
     if (std::none_of(params.begin(), params.end(),
                      [](const TClientParam& p) { return ReturnsValue(p.Direction); }))
         return;

@@ -475,6 +475,28 @@ TEST_F(ConnectFormTest, APortThatIsNoNumberStopsBeforeAnyConnect)
     EXPECT_EQ(TDatabaseManager::Instance()->Connections().size(), 1u);
 }
 
+// Oracle is reached through its ODBC driver, which has no SysDBA or SysOper login: the dialog
+// offers both modes, and a connect in either stops with a message naming the mode before
+// anything reaches the driver; the dialog stays open.
+TEST_F(ConnectFormTest, OracleSysDbaAndSysOperAreOfferedAndRefusedThroughOdbc)
+{
+    auto dialog = OpenDialog();
+    ConnectDialogUser user(*dialog);
+    user.ChooseEngine(ctype::Oracle);
+    user.Type(user.User(), "sys");
+    user.Type(user.Server(), "sales_ora");
+    for (const char* mode : {"SysDBA", "SysOper"}) {
+        Errors.clear();
+        user.ChooseFromList(user.Extra(), mode);
+        user.Click("btnOk");
+        ASSERT_EQ(Errors.size(), 1u) << mode;
+        EXPECT_EQ(Errors[0].Message, AnsiString("Connect mode ") + mode +
+                                         " is not available through the ODBC driver.");
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_EQ(TDatabaseManager::Instance()->Connections().size(), 1u);
+    }
+}
+
 TEST_F(ConnectFormTest, CancelLeavesTheEmptyConnectionCurrent)
 {
     TManagedConnection* before = Current();
