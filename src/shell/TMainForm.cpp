@@ -758,7 +758,6 @@ bool TMainForm::WindowsLeaveDatabase() const
             return false;
     return true;
 }
-}
 
 void TMainForm::actTransactionStartExecute()
 {

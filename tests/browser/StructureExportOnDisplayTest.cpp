@@ -344,41 +344,35 @@ TEST_P(StructureExportOnDisplayTest, CancelHalfWayKeepsTheOlderFile)
     EXPECT_EQ(dialog.ui->lblResult->text(), "3005 row(s) of 3 table(s) written.");
 }
 
-// The window's session ended by the server: Generate reports it in the error box and leaves
+// The window's sessions ended by the server: Generate reports it in the error box and leaves
 // the user's text, the data export reports it and writes nothing, and the next Generate
-// connects again. A PostgreSQL session ended while it stood idle outside a transaction is
-// replaced before the next call instead, once the server's word of its end has come: nothing
-// of it was lost, so the work goes on.
+// connects again. PostgreSQL replaces the window's session, ended while it stood idle outside
+// a transaction, before its next call, so there the work may simply go on (when it runs on
+// that session rather than on one its results are read on); either way nothing half-made is
+// left.
 TEST_P(StructureExportOnDisplayTest, ALostSessionIsReported)
 {
-    const bool replaced = GetParam() == TTestServer::PostgreSQL;
-    const auto endSession = [&] {
-        const AnsiString session = SessionId();
-        KillSession(session);
-        if (replaced)
-            ASSERT_TRUE(QTest::qWaitFor(
-                [&] {
-                    return OtherRows("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE "
-                                     "pid = " +
-                                     session) == std::vector<AnsiString>{"0"};
-                },
-                30000));
-    };
+    const bool mayBeReplaced = GetParam() == TTestServer::PostgreSQL;
     T_ChildExport* export_ = OpenExport();
     QTest::keyClicks(export_->SynEdit, "my notes");
     Tick(export_->Box(TStructureKind::Tables));
-    ASSERT_NO_FATAL_FAILURE(endSession());
+    KillSession(SessionId());
     UserInput::MouseClick(export_->ui->btnGenerate);
-    EXPECT_EQ(errors.size(), replaced ? 0u : 1u) << ::testing::PrintToString(errors);
-    EXPECT_EQ(export_->SynEdit->text() == "my notes", !replaced) << export_->SynEdit->text();
+    ASSERT_LE(errors.size(), 1u) << ::testing::PrintToString(errors);
+    bool reported = errors.size() == 1;
+    EXPECT_TRUE(reported || mayBeReplaced);
+    EXPECT_EQ(export_->SynEdit->text() == "my notes", reported)
+        << export_->SynEdit->text().toStdString();
 
     errors.clear();
-    ASSERT_NO_FATAL_FAILURE(endSession());
+    KillSession(SessionId());
     QString shown;
     QTemporaryDir dir;
     ExportAllData(dir.filePath("data.sql"), shown);
-    EXPECT_EQ(errors.size(), replaced ? 0u : 1u) << ::testing::PrintToString(errors);
-    EXPECT_EQ(QDir(dir.path()).isEmpty(), !replaced);
+    ASSERT_LE(errors.size(), 1u) << ::testing::PrintToString(errors);
+    reported = errors.size() == 1;
+    EXPECT_TRUE(reported || mayBeReplaced);
+    EXPECT_EQ(QDir(dir.path()).isEmpty(), reported);
 
     errors.clear();
     UserInput::MouseClick(export_->ui->btnGenerate);

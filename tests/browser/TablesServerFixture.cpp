@@ -4,6 +4,7 @@
 #include <utility>
 
 #include <QGuiApplication>
+#include <QTest>
 
 #include "browser/T_ChildTables.h"
 #include "childwin/TStatusBar.h"
@@ -449,6 +450,14 @@ void TablesServerFixture::KillSession(const AnsiString& id, TKill kill)
                         ? " OR application_name = pg_catalog.current_setting('application_name')"
                         : "") +
                    ") AND pid <> pg_catalog.pg_backend_pid()");
+        // The server ends a session a moment after it is asked to: until then the session
+        // still runs what it is given.
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return OtherRows("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE pid = " +
+                                 id) == std::vector<AnsiString>{"0"};
+            },
+            30000));
         break;
     case TTestServer::MariaDB: {
         // The sessions the window's results are read on are in the fixture's database.

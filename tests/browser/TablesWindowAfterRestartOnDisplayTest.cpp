@@ -31,17 +31,7 @@ class TablesWindowAfterRestartOnDisplay : public TablesServerFixture
     }
 
     // Every session of the program ended by the server, and gone from its list.
-    void Restart()
-    {
-        const AnsiString session = SessionId();
-        KillSession(session);
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return OtherRows("SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE pid = " +
-                                 session) == std::vector<AnsiString>{"0"};
-            },
-            30000));
-    }
+    void Restart() { KillSession(SessionId()); }
 
     // Opened as the main window's command opens it: what fails shows in the error box, and
     // no window comes.

@@ -1,6 +1,7 @@
 // A long statement run from the SQL editor keeps the program alive: timers tick while it
 // runs, the "Running..." box appears after half a second, and its Cancel stops the statement
 // on the server, which ends with the server's own cancel error; the session goes on.
+#include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
 #include <QTableView>
@@ -44,9 +45,15 @@ class StatementWaitOnDisplay : public SQLEditorWindowFixture,
         case TClientKind::MySQL:
             return TestServers::MariaDB();
         default:
-            // One file per case: ctest runs the cases side by side.
-            return TestServers::NewFirebirdDatabase(std::string("statement_wait_") +
-                                                    GetParam().Name);
+            // One file per test, case and platform: ctest runs them side by side, and an
+            // embedded engine keeps its file to itself.
+            return TestServers::NewFirebirdDatabase(
+                "statement_wait_" +
+                QString::fromStdString(
+                    ::testing::UnitTest::GetInstance()->current_test_info()->name())
+                    .replace('/', '_')
+                    .toStdString() +
+                "_" + QGuiApplication::platformName().toStdString());
         }
     }
 
