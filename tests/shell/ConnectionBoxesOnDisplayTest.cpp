@@ -125,9 +125,7 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByT
     QDB_NEED(my, TestServers::MariaDB());
     const QString database = OnThisPlatform("qdb box`db");
     const QString table = OnThisPlatform("Invoice Items");
-    QString quoted = database;
-    quoted.replace("`", "``");
-    quoted = "`" + quoted + "`";
+    const QString quoted = BackQuoted(database);
     ASSERT_NO_FATAL_FAILURE(Prepare(
         ctype::MySQL, my,
         {("drop database if exists " + quoted).toStdString(),
@@ -219,9 +217,7 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseIsLeftOnlyWhenTheGridsChang
     QDB_NEED(my, TestServers::MariaDB());
     const QString database = OnThisPlatform("qdb follow`db");
     const QString home = OnThisPlatform("Home Rows");
-    QString quoted = database;
-    quoted.replace("`", "``");
-    quoted = "`" + quoted + "`";
+    const QString quoted = BackQuoted(database);
     ASSERT_NO_FATAL_FAILURE(Prepare(
         ctype::MySQL, my,
         {("drop database if exists " + quoted).toStdString(),

@@ -214,9 +214,7 @@ TEST_F(DesktopOnDisplayTest, ACancelledStartLeavesTheDesktopThatComesBackInItsSc
     const QString table = "orders";
     const QString database = OnThisPlatform("qdb desk`db");
     const QString invoices = "Invoice Items";
-    QString quotedDatabase = database;
-    quotedDatabase.replace("`", "``");
-    quotedDatabase = "`" + quotedDatabase + "`";
+    const QString quotedDatabase = BackQuoted(database);
     ASSERT_NO_FATAL_FAILURE(Prepare(
         ctype::PostgreSQL, pg,
         {("drop schema if exists " + schema + " cascade").toStdString(),

@@ -20,6 +20,9 @@ class ShownMainFormFixture : public MainFormFixture
         return QString(name) + "_" + QGuiApplication::platformName();
     }
 
+    // A MariaDB name as a statement writes it, between back quotes.
+    static QString BackQuoted(QString name) { return "`" + name.replace("`", "``") + "`"; }
+
     // Statements run on the server before the program starts, on a connection of their own.
     static void Prepare(ConnectionType type, const TConnectParams& server,
                         const std::vector<AnsiString>& statements)
