@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -85,11 +86,15 @@ class EditorFilesInTheMainWindowOnDisplay : public MainFormFixture
         });
     }
 
-    // When the next file box shows: the file is chosen, as its own Save button does.
+    // When the next file box shows: the whole path is written into its name field, as the user
+    // types it, and the box's Save accepts it. (Choosing the file through the box's own
+    // selection leaves the name field as it was once the field has the keyboard.)
     void ChooseInNextFileBox(const QString& path)
     {
         WhenNextShows<QFileDialog>([path](QFileDialog* files) {
-            files->selectFile(path);
+            auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+            ASSERT_TRUE(name);
+            name->setText(path);
             static_cast<QDialog*>(files)->accept();
         });
     }
