@@ -24,6 +24,7 @@
 #include "BenchServer.h"
 #include "BenchSession.h"
 #include "PeerClients.h"
+#include "TGridPaintClock.h"
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TStatusBar.h"
 #include "core/access/TDatabaseManager.h"
@@ -105,39 +106,6 @@ double MariaDbFirstRowMs(const TConnectParams& server, const std::string& query)
     return mariadb.FirstLineMs(QString::fromStdString(query + ";"));
 }
 
-// Stops a clock when the grid has first painted rows: what the user sees, not when the editor
-// is done with its run (its files may still be written after the rows show).
-class TFirstRowsPainted : public QObject
-{
-  public:
-    TFirstRowsPainted(QTableView* grid, const QElapsedTimer& clock) : grid_(grid), clock_(clock)
-    {
-        grid_->viewport()->installEventFilter(this);
-    }
-    ~TFirstRowsPainted() override { grid_->viewport()->removeEventFilter(this); }
-    TFirstRowsPainted(const TFirstRowsPainted&) = delete;
-    TFirstRowsPainted& operator=(const TFirstRowsPainted&) = delete;
-
-    std::optional<double> Ms() const { return ms_; }
-
-  protected:
-    bool eventFilter(QObject* target, QEvent* event) override
-    {
-        // The result before ("select 1", see below) holds one row.
-        if (event->type() != QEvent::Paint || ms_ || grid_->model()->rowCount() <= 1)
-            return false;
-        // The viewport paints itself here, so the clock includes the painting.
-        target->event(event);
-        ms_ = MsSince(clock_);
-        return true;
-    }
-
-  private:
-    QTableView* grid_;
-    const QElapsedTimer& clock_;
-    std::optional<double> ms_;
-};
-
 // An editor window on a connection, its query run as the user runs it with Execute.
 class TEditor
 {
@@ -164,7 +132,10 @@ class TEditor
         clock.start();
         std::optional<double> ms;
         {
-            TFirstRowsPainted painted(grid_, clock);
+            // The result before ("select 1", see below) holds one row: the rows are there when
+            // the grid holds more.
+            TGridPaintClock painted(grid_, clock,
+                                    [this] { return grid_->model()->rowCount() > 1; });
             window_->actExecute->trigger();
             QApplication::processEvents();
             ms = painted.Ms();

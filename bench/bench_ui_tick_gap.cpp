@@ -26,6 +26,7 @@
 #include "BenchClock.h"
 #include "BenchServer.h"
 #include "BenchSession.h"
+#include "TGridPaintClock.h"
 #include "childwin/TStatusBar.h"
 #include "childwin/TSynEdit.h"
 #include "core/access/AccessFactories.h"
@@ -85,41 +86,14 @@ void Click(QWidget* target, QPoint at)
     QApplication::sendEvent(target, &release);
 }
 
-// Stops a clock when the grid has painted its last row.
-class TLastRowPainted : public QObject
+// Whether the grid shows the last row of a result of rows rows.
+bool LastRowShown(const QTableView& grid, int rows)
 {
-  public:
-    TLastRowPainted(QTableView* grid, const QElapsedTimer& clock, int rows)
-        : grid_(grid), clock_(clock), rows_(rows)
-    {
-        grid_->viewport()->installEventFilter(this);
-    }
-    ~TLastRowPainted() override { grid_->viewport()->removeEventFilter(this); }
-    TLastRowPainted(const TLastRowPainted&) = delete;
-    TLastRowPainted& operator=(const TLastRowPainted&) = delete;
-
-    bool Painted() const { return ms_ >= 0; }
-    double Ms() const { return ms_; }
-
-  protected:
-    bool eventFilter(QObject* target, QEvent* event) override
-    {
-        if (event->type() != QEvent::Paint || Painted() || grid_->model()->rowCount() != rows_)
-            return false;
-        const int lastAt = grid_->rowViewportPosition(rows_ - 1);
-        if (lastAt < 0 || lastAt >= grid_->viewport()->height())
-            return false;
-        target->event(event);
-        ms_ = MsSince(clock_);
-        return true;
-    }
-
-  private:
-    QTableView* grid_;
-    const QElapsedTimer& clock_;
-    int rows_;
-    double ms_ = -1;
-};
+    if (grid.model()->rowCount() != rows)
+        return false;
+    const int lastAt = grid.rowViewportPosition(rows - 1);
+    return lastAt >= 0 && lastAt < grid.viewport()->height();
+}
 
 // The one server's table, its editor window and its figures.
 struct TFetchCase {
@@ -195,20 +169,20 @@ double WindowFetchToEndMs(T_ChildSQL* window, double& gap)
     QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
-    TLastRowPainted painted(grid, clock, ResultRows);
+    TGridPaintClock painted(grid, clock, [grid] { return LastRowShown(*grid, ResultRows); });
     TTicker ticker;
     Press(grid, Qt::Key_End, Qt::ControlModifier);
-    while (!painted.Painted() && clock.elapsed() < 600000)
+    while (!painted.Ms() && clock.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
     gap = ticker.LongestGapMs();
-    if (!painted.Painted())
+    if (!painted.Ms())
         throw std::runtime_error("the grid did not reach its last row");
     // The result is closed outside the clock, as the user's next statement closes it.
     window->Editor->setText("select 1");
     window->Editor->selectAll();
     window->actExecute->trigger();
     QApplication::processEvents();
-    return painted.Ms();
+    return *painted.Ms();
 }
 
 void MeasureFetchToEnd(TFetchCase& server, TStatusBar** statusBar)
