@@ -59,6 +59,29 @@ report_release_sets() {
   done
 }
 
+# The output of each test that failed once more at the end, where a log is read first.
+repeat_failures() {
+  awk -v keep=40 '
+    function unescape(s) {
+      gsub(/&lt;/, "<", s); gsub(/&gt;/, ">", s); gsub(/&quot;/, "\"", s)
+      gsub(/&apos;/, "\047", s); gsub(/&amp;/, "\\&", s); return s
+    }
+    /<testcase / {
+      failed = /status="fail"/
+      name = $0; sub(/.*<testcase name="/, "", name); sub(/".*/, "", name); n = 0
+    }
+    failed && /<system-out>/ { out = 1; sub(/.*<system-out>/, "") }
+    failed && out {
+      done = sub(/<\/system-out>.*/, "")
+      if ($0 !~ /propagateSizeHints/ && !(done && $0 == "")) lines[n++ % keep] = unescape($0)
+      if (done) {
+        printf "[test] %s failed; the last %d lines it wrote:\n", unescape(name), (n < keep ? n : keep)
+        for (i = (n > keep ? n - keep : 0); i < n; i++) print lines[i % keep]
+        out = 0; failed = 0
+      }
+    }' "$1"
+}
+
 export QT_QPA_PLATFORM=offscreen
 export QDB_REQUIRE_PG_RELEASES=1
 junit=$PWD/build/Testing/test-command.xml
@@ -67,5 +90,6 @@ status=0
 bash scripts/with-test-servers.sh --postgres "$(IFS=, && echo "${RELEASES[*]}")" \
   ctest --test-dir build --output-on-failure --parallel "$(nproc)" --timeout 300 \
   --output-junit "$junit" "${SELECT[@]}" || status=$?
+repeat_failures "$junit"
 report_release_sets "$junit"
 exit "$status"

@@ -186,6 +186,18 @@ void TPausingProxy::Resume()
     Wake();
 }
 
+void TPausingProxy::HoldNewSessions()
+{
+    holdingNew_ = true;
+    Wake();
+}
+
+void TPausingProxy::TakeNewSessions()
+{
+    holdingNew_ = false;
+    Wake();
+}
+
 std::string TPausingProxy::Trigger()
 {
     std::lock_guard lock(triggerMutex_);
@@ -213,7 +225,7 @@ void TPausingProxy::Serve()
         std::vector<TFlow*> flows = {nullptr};
         const bool paused = paused_;
         if (!paused) {
-            fds.push_back({listener_, POLLIN, 0});
+            fds.push_back({listener_, short(holdingNew_ ? 0 : POLLIN), 0});
             flows.push_back(nullptr);
             for (const auto& session : sessions) {
                 Watch(session->Up, fds, flows);

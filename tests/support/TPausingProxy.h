@@ -28,6 +28,10 @@ class TPausingProxy
     void PauseAt(const std::string& text, const std::string& after = {});
     void Resume();
     bool Paused() const { return paused_; }
+    // New sessions wait to be taken (their connect does not end) until TakeNewSessions; the
+    // sessions open meanwhile go on.
+    void HoldNewSessions();
+    void TakeNewSessions();
     // Sessions open through the relay now.
     int Sessions() const { return sessions_; }
 
@@ -43,6 +47,7 @@ class TPausingProxy
     int port_ = 0;
     int wake_[2] = {-1, -1};
     std::atomic<bool> paused_ = false;
+    std::atomic<bool> holdingNew_ = false;
     std::atomic<bool> stopping_ = false;
     std::atomic<int> sessions_ = 0;
     std::mutex triggerMutex_;

@@ -33,6 +33,8 @@ void TCallGate::Enter()
         if (refused_)
             throw Refusal();
         first = depth_ == 0;
+        if (first)
+            cancelsAtEntry_ = cancels_;
         owner_ = self;
         ++depth_;
     }
@@ -67,9 +69,16 @@ void TCallGate::SetBreaks(std::function<void()> cancel, std::function<bool()> ab
     abort_ = std::move(abort);
 }
 
+bool TCallGate::CancelledSinceEntered()
+{
+    std::lock_guard lock(mutex_);
+    return cancels_ != cancelsAtEntry_;
+}
+
 void TCallGate::Cancel()
 {
     std::lock_guard lock(mutex_);
+    ++cancels_;
     if (cancel_)
         cancel_();
 }

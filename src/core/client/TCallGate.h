@@ -81,6 +81,10 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
     void SetBreaks(std::function<void()> cancel, std::function<bool()> abort);
     // Whether some thread is inside now.
     bool Busy();
+    // Whether the session was asked to stop since the caller inside entered (a work: since it
+    // first entered). Such a request found no statement on the server while the caller waited
+    // for something else, such as another session being opened.
+    bool CancelledSinceEntered();
     // The error of a call that found the session gone, telling why when it was broken off.
     EDatabaseError LostError(const EDatabaseError& error);
 
@@ -100,4 +104,6 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
     std::function<bool()> abort_;
     bool aborted_ = false;
     bool refused_ = false;
+    unsigned cancels_ = 0;
+    unsigned cancelsAtEntry_ = 0;
 };

@@ -337,6 +337,12 @@ std::unique_ptr<TClientCursor> TMyConnection::DoOpenPaged(const AnsiString& sql,
     return OpenServerCursor(sql, params);
 }
 
+void TMyConnection::StopIfCancelledMeanwhile()
+{
+    if (Gate()->CancelledSinceEntered())
+        throw EDatabaseError("Query execution was interrupted", "70100", QueryInterrupted);
+}
+
 bool TMyConnection::ReadyAgain()
 {
     try {
@@ -356,9 +362,14 @@ std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString&
     // with them.
     const TSpareSession::TReplenishing replenishing(*spare_);
     std::unique_ptr<TMyConnection> session = Reader();
-    if (!session)
+    if (!session) {
+        StopIfCancelledMeanwhile();
         return nullptr; // no session of its own to be had: the user's reads it
+    }
     const TOwnSessions::TBusy reading(OwnSessions(), *session);
+    // From here on a cancel reaches the session; one that came while it was being opened found
+    // no statement to stop.
+    StopIfCancelledMeanwhile();
     try {
         // Read as the user's session reads.
         if (!session->ReadAs(state))

@@ -77,6 +77,9 @@ class TMyConnection : public TClientConnection
     std::unique_ptr<TMyConnection> Reader();
     // A reader whose result was read to its end made ready for the next; false when it cannot be.
     bool ReadyAgain();
+    // Raises the server's cancel error when the user asked to stop the call while it waited for
+    // a session of its own, where the request found no statement to stop.
+    void StopIfCancelledMeanwhile();
     // Makes a reader's database and modes those of the session state was read from; false
     // when it cannot.
     bool ReadAs(const std::vector<TValue>& state);

@@ -434,6 +434,12 @@ std::unique_ptr<TPgConnection> TPgConnection::Reader()
     }
 }
 
+void TPgConnection::StopIfCancelledMeanwhile()
+{
+    if (Gate()->CancelledSinceEntered())
+        throw EDatabaseError("canceling statement due to user request", QueryCanceled);
+}
+
 bool TPgConnection::ReadyAgain()
 {
     // Its read-only transaction ends, and with it the cursor and the snapshot; the settings it
@@ -458,12 +464,17 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString&
     // with them.
     const TSpareSession::TReplenishing replenishing(*spare_);
     std::unique_ptr<TPgConnection> session = Reader();
-    if (!session)
+    if (!session) {
+        StopIfCancelledMeanwhile();
         return nullptr; // no session of its own to be had: the user's reads it
+    }
     // The user's settings (search path, role, time zone) read the query as the user's session
     // does.
     session->readerSettings_ = settings;
     const TOwnSessions::TBusy reading(OwnSessions(), *session);
+    // From here on a cancel reaches the session; one that came while it was being opened found
+    // no statement to stop.
+    StopIfCancelledMeanwhile();
     try {
         auto rows = session->OpenPaged(sql, params);
         return std::make_unique<TSessionCursor>(

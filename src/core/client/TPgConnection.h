@@ -88,6 +88,9 @@ class TPgConnection : public TClientConnection
     std::unique_ptr<TPgConnection> Reader();
     // A reader whose result was read to its end made ready for the next; false when it cannot be.
     bool ReadyAgain();
+    // Raises the server's cancel error when the user asked to stop the call while it waited for
+    // a session of its own, where the request found no statement to stop.
+    void StopIfCancelledMeanwhile();
     // Null when the query is better read in the user's session.
     std::unique_ptr<TClientCursor> OpenOnOwnSession(const AnsiString& sql,
                                                     const std::vector<TValue>& params,

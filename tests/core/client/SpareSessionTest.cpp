@@ -2,12 +2,15 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QtTest/QTest>
 
 #include "core/EDatabaseError.h"
+#include "core/client/TCallGate.h"
 #include "core/client/TClientFactory.h"
+#include "support/TPausingProxy.h"
 #include "support/TestServers.h"
 
 namespace
@@ -298,6 +301,51 @@ TEST_P(SpareSessionTest, SettingsMadeAfterTheSpareOpenedReachTheResult)
         user_->Execute("DROP SCHEMA \"Spare Schema " + tag_ + "\", \"Other " + tag_ + "\" CASCADE");
     else
         admin_->Execute("DROP DATABASE `Qdb Other " + tag_.substr(10) + "`");
+}
+
+// The user stops a result while its session is still being opened (a server slow to take new
+// sessions): the request finds no statement on the server then, and once the session stands the
+// statement is not run there.
+TEST_P(SpareSessionTest, ACancelWhileTheResultsSessionOpensStopsTheResult)
+{
+    user_.reset();
+    ASSERT_TRUE(SessionsBecome(0));
+    TPausingProxy relay(params_.Server, params_.Port);
+    TConnectParams params = params_;
+    params.Server = "127.0.0.1";
+    params.Port = relay.Port();
+    const auto user = CreateClientConnection(GetParam().Kind, params);
+    user->Connect();
+    ASSERT_TRUE(SessionsBecome(2)) << Sessions() << " sessions: the user's and one spare";
+    // The first result takes the spare; the next one's opening waits at the relay.
+    relay.HoldNewSessions();
+    const auto first = user->OpenPaged("SELECT id FROM " + numbers_);
+
+    TCallGate::TWork work;
+    std::optional<EDatabaseError> error;
+    bool opened = false;
+    std::thread caller([&] {
+        const TCallGate::TWork::TScope scope(work);
+        try {
+            opened = bool(user->OpenPaged(Pg() ? "SELECT pg_sleep(2)" : "SELECT SLEEP(2)"));
+        } catch (const EDatabaseError& e) {
+            error = e;
+        }
+    });
+    const bool called = QTest::qWaitFor([&] { return user->Gate()->Busy(); }, WaitMs);
+    work.Cancel();
+    relay.TakeNewSessions();
+    caller.join();
+    ASSERT_TRUE(called);
+
+    EXPECT_FALSE(opened) << "the statement ran after the user stopped it";
+    ASSERT_TRUE(error.has_value());
+    if (Pg())
+        EXPECT_EQ(error->SqlState, "57014") << error->Message();
+    else
+        EXPECT_EQ(error->NativeCode, 1317) << error->Message();
+    // The session serves the next statement.
+    EXPECT_EQ(Column(*user, "SELECT COUNT(*) FROM " + numbers_).at(0), std::to_string(Rows));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, SpareSessionTest,
