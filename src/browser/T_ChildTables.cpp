@@ -460,6 +460,11 @@ bool T_ChildTables::LeavesDatabase()
     return SettlePendingEdits();
 }
 
+bool T_ChildTables::FormCloseQuery()
+{
+    return SettlePendingEdits();
+}
+
 void T_ChildTables::DatabaseChanged()
 {
     // A detail fill still running belongs to the former database.
@@ -985,7 +990,7 @@ void T_ChildTables::FormDestroy()
 // once the fill has unwound, never under it.
 void T_ChildTables::closeEvent(QCloseEvent* event)
 {
-    if (!closing_ && !SettlePendingEdits()) {
+    if (!closing_ && !FormCloseQuery()) {
         event->ignore();
         return;
     }

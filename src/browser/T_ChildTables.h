@@ -49,6 +49,9 @@ class T_ChildTables : public T_ChildWin
     void LoadLayout() override;
     void SaveLayout() override;
     bool LeavesDatabase() override;
+    // Asked before the program ends, while the main window is still shown: the grid's
+    // unapplied changes are applied, dropped, or keep the program (Cancel).
+    bool FormCloseQuery() override;
     // Lists the objects of the database or schema now chosen; the former one's details go.
     void DatabaseChanged() override;
 
