@@ -148,6 +148,8 @@ TEST_P(T_ChildTablesPagingTest, InsideTheUsersTransactionTheGridShowsItsRowsAndK
 
 // The user's session ended by an administrator while the grid pages: the statement that meets
 // the loss reports it, and the one after runs on a new session, whichever path meets it first.
+// PostgreSQL replaces a session it finds ended while idle outside a transaction before the next
+// call (once the end has reached the client), and then the statement simply runs.
 // A grid read on a session of its own (outside a transaction, but on Firebird) pages on to its
 // end untouched, and the user's next statement meets the loss.
 TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
@@ -160,6 +162,7 @@ TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
         }
     };
     const bool gridOnItsOwnSession = Server() != stype::Firebird;
+    const bool mayBeReplaced = Server() == stype::PostgreSQL;
     const std::vector<std::pair<const char*, std::function<void()>>> firstMeetings = {
         {"the grid scrolled",
          [&] {
@@ -182,7 +185,8 @@ TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
         errors.clear();
         KillSession(SessionId(), TKill::Alone);
         meet();
-        EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        ASSERT_LE(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_TRUE(errors.size() == 1 || mayBeReplaced) << "the loss was not reported";
         errors.clear();
         EXPECT_EQ(Rows(OneRowQuery()), (std::vector<AnsiString>{"1"}));
         // The fixture chose its MariaDB database by USE, which a new session forgets.

@@ -37,6 +37,7 @@ class TFd
         if (fd_ >= 0)
             close(fd_);
     }
+    TFd(TFd&& other) noexcept : fd_(other.Release()) {}
     TFd(const TFd&) = delete;
     TFd& operator=(const TFd&) = delete;
     int Get() const { return fd_; }
@@ -220,12 +221,13 @@ void TPausingProxy::Wake()
 void TPausingProxy::Serve()
 {
     std::vector<std::unique_ptr<TSession>> sessions;
+    std::vector<TFd> held;
     while (!stopping_) {
         std::vector<pollfd> fds = {{wake_[0], POLLIN, 0}};
         std::vector<TFlow*> flows = {nullptr};
         const bool paused = paused_;
         if (!paused) {
-            fds.push_back({listener_, short(holdingNew_ ? 0 : POLLIN), 0});
+            fds.push_back({listener_, POLLIN, 0});
             flows.push_back(nullptr);
             for (const auto& session : sessions) {
                 Watch(session->Up, fds, flows);
@@ -243,12 +245,21 @@ void TPausingProxy::Serve()
             continue;
         if (fds[1].revents & POLLIN) {
             TFd client(accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK));
-            TFd server(client.Get() >= 0 ? ConnectTo(targetHost_, targetPort_) : -1);
-            if (server.Get() >= 0) {
-                NonBlocking(server.Get());
-                sessions.push_back(std::make_unique<TSession>(client.Release(), server.Release()));
-            }
+            if (client.Get() >= 0)
+                held.push_back(std::move(client));
         }
+        if (!holdingNew_) {
+            for (TFd& client : held) {
+                TFd server(ConnectTo(targetHost_, targetPort_));
+                if (server.Get() >= 0) {
+                    NonBlocking(server.Get());
+                    sessions.push_back(
+                        std::make_unique<TSession>(client.Release(), server.Release()));
+                }
+            }
+            held.clear();
+        }
+        held_ = int(held.size());
         for (std::size_t i = 2; i < fds.size() && !paused_; ++i) {
             if (!fds[i].revents)
                 continue;

@@ -28,10 +28,12 @@ class TPausingProxy
     void PauseAt(const std::string& text, const std::string& after = {});
     void Resume();
     bool Paused() const { return paused_; }
-    // New sessions wait to be taken (their connect does not end) until TakeNewSessions; the
-    // sessions open meanwhile go on.
+    // New sessions are held: nothing passes on them (the server hears nothing) until
+    // TakeNewSessions; the sessions open meanwhile go on.
     void HoldNewSessions();
     void TakeNewSessions();
+    // New sessions held now.
+    int HeldSessions() const { return held_; }
     // Sessions open through the relay now.
     int Sessions() const { return sessions_; }
 
@@ -50,6 +52,7 @@ class TPausingProxy
     std::atomic<bool> holdingNew_ = false;
     std::atomic<bool> stopping_ = false;
     std::atomic<int> sessions_ = 0;
+    std::atomic<int> held_ = 0;
     std::mutex triggerMutex_;
     std::string trigger_;
     std::string nextTrigger_;

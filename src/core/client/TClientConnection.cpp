@@ -24,10 +24,12 @@ void TClientConnection::WithdrawBreaks()
     gate_->SetBreaks({}, {});
 }
 
+// A call waiting on a session of its own runs nothing on this one: a request sent here would
+// find no statement, or stop the next one when it came late.
 void TClientConnection::Cancel()
 {
-    ownSessions_->CancelBusy();
-    DoCancel();
+    if (!ownSessions_->CancelBusy())
+        DoCancel();
 }
 
 void TClientConnection::Disconnect()

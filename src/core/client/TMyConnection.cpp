@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <ma_pvio.h>
+#include <optional>
 #include <sys/socket.h>
 
 #include "core/client/TConnectDeadline.h"
@@ -361,14 +362,17 @@ std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString&
     // The next spare is opened once this result's first rows are in: its connect would compete
     // with them.
     const TSpareSession::TReplenishing replenishing(*spare_);
+    std::optional<TOwnSessions::TOpening> opening(std::in_place, OwnSessions());
     std::unique_ptr<TMyConnection> session = Reader();
     if (!session) {
+        opening.reset();
         StopIfCancelledMeanwhile();
         return nullptr; // no session of its own to be had: the user's reads it
     }
     const TOwnSessions::TBusy reading(OwnSessions(), *session);
     // From here on a cancel reaches the session; one that came while it was being opened found
     // no statement to stop.
+    opening.reset();
     StopIfCancelledMeanwhile();
     try {
         // Read as the user's session reads.

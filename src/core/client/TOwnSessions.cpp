@@ -17,11 +17,25 @@ TOwnSessions::TBusy::~TBusy()
     std::erase(sessions_->busy_, &session_);
 }
 
-void TOwnSessions::CancelBusy()
+TOwnSessions::TOpening::TOpening(std::shared_ptr<TOwnSessions> sessions)
+    : sessions_(std::move(sessions))
+{
+    std::lock_guard lock(sessions_->mutex_);
+    ++sessions_->opening_;
+}
+
+TOwnSessions::TOpening::~TOpening()
+{
+    std::lock_guard lock(sessions_->mutex_);
+    --sessions_->opening_;
+}
+
+bool TOwnSessions::CancelBusy()
 {
     std::lock_guard lock(mutex_);
     for (TClientConnection* session : busy_)
         session->Cancel();
+    return !busy_.empty() || opening_ > 0;
 }
 
 bool TOwnSessions::AnyBusy()

@@ -1,6 +1,7 @@
 #include "core/client/TPgConnection.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <sys/socket.h>
 #include <utility>
@@ -463,8 +464,10 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString&
     // The next spare is opened once this result's first rows are in: its connect would compete
     // with them.
     const TSpareSession::TReplenishing replenishing(*spare_);
+    std::optional<TOwnSessions::TOpening> opening(std::in_place, OwnSessions());
     std::unique_ptr<TPgConnection> session = Reader();
     if (!session) {
+        opening.reset();
         StopIfCancelledMeanwhile();
         return nullptr; // no session of its own to be had: the user's reads it
     }
@@ -474,6 +477,7 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString&
     const TOwnSessions::TBusy reading(OwnSessions(), *session);
     // From here on a cancel reaches the session; one that came while it was being opened found
     // no statement to stop.
+    opening.reset();
     StopIfCancelledMeanwhile();
     try {
         auto rows = session->OpenPaged(sql, params);

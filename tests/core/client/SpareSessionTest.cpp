@@ -348,6 +348,64 @@ TEST_P(SpareSessionTest, ACancelWhileTheResultsSessionOpensStopsTheResult)
     EXPECT_EQ(Column(*user, "SELECT COUNT(*) FROM " + numbers_).at(0), std::to_string(Rows));
 }
 
+// The user stops a result read on a session of its own: the request goes to that session
+// alone. One sent to the user's session as well would find no statement there, or, coming late,
+// stop the user's next one.
+TEST_P(SpareSessionTest, ACancelGoesOnlyToTheSessionTheResultIsReadOn)
+{
+    user_.reset();
+    ASSERT_TRUE(SessionsBecome(0));
+    TPausingProxy relay(params_.Server, params_.Port);
+    TConnectParams params = params_;
+    params.Server = "127.0.0.1";
+    params.Port = relay.Port();
+    const auto user = CreateClientConnection(GetParam().Kind, params);
+    user->Connect();
+    ASSERT_TRUE(SessionsBecome(2)) << Sessions() << " sessions: the user's and one spare";
+
+    TCallGate::TWork work;
+    std::optional<EDatabaseError> error;
+    std::thread caller([&] {
+        const TCallGate::TWork::TScope scope(work);
+        try {
+            // MariaDB's SLEEP stopped alone gives 1; a row it decides stops with the error.
+            const auto rows =
+                user->OpenPaged(Pg() ? "SELECT pg_sleep(60)"
+                                     : "SELECT id FROM " + numbers_ + " WHERE SLEEP(60) = 0");
+            std::vector<TCellRef> row;
+            rows->Fetch(row);
+        } catch (const EDatabaseError& e) {
+            error = e;
+        }
+    });
+    // The result's first page is read by a FETCH on its own session.
+    const AnsiString running =
+        Pg() ? "SELECT COUNT(*) FROM pg_catalog.pg_stat_activity WHERE application_name = '" +
+                   tag_ + "' AND state = 'active' AND query LIKE 'FETCH%'"
+             : "SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB = '" + database_ +
+                   "' AND INFO LIKE '%SLEEP(60)%'";
+    const bool started =
+        QTest::qWaitFor([&] { return Column(*admin_, running).at(0) == "1"; }, WaitMs);
+    // The requests to stop it are held at the relay, where they are counted.
+    relay.HoldNewSessions();
+    work.Cancel();
+    const bool requested = QTest::qWaitFor([&] { return relay.HeldSessions() > 0; }, WaitMs);
+    QTest::qWait(1000);
+    const int requests = relay.HeldSessions();
+    relay.TakeNewSessions();
+    caller.join();
+
+    ASSERT_TRUE(started);
+    ASSERT_TRUE(requested);
+    EXPECT_EQ(requests, 1);
+    ASSERT_TRUE(error.has_value()) << "the statement was not stopped";
+    if (Pg())
+        EXPECT_EQ(error->SqlState, "57014") << error->Message();
+    else
+        EXPECT_EQ(error->NativeCode, 1317) << error->Message();
+    EXPECT_EQ(Column(*user, "SELECT COUNT(*) FROM " + numbers_).at(0), std::to_string(Rows));
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, SpareSessionTest,
                          ::testing::Values(TServerCase{"PostgreSQL", TClientKind::PostgreSQL},
                                            TServerCase{"MariaDB", TClientKind::MySQL}),
