@@ -132,11 +132,34 @@ class SpareSessionTest : public ::testing::TestWithParam<TServerCase>
         }
     }
 
+    // The user's connection made again through a relay of the test's own, its spare standing.
+    void ConnectThroughRelay()
+    {
+        user_.reset();
+        ASSERT_TRUE(SessionsBecome(0));
+        relay_ = std::make_unique<TPausingProxy>(params_.Server, params_.Port);
+        TConnectParams params = params_;
+        params.Server = "127.0.0.1";
+        params.Port = relay_->Port();
+        user_ = CreateClientConnection(GetParam().Kind, params);
+        user_->Connect();
+        ASSERT_TRUE(SessionsBecome(2)) << Sessions() << " sessions: the user's and one spare";
+    }
+    // The server's error for a statement the user stopped.
+    void ExpectStoppedByTheUser(const EDatabaseError& error) const
+    {
+        if (Pg())
+            EXPECT_EQ(error.SqlState, "57014") << error.Message();
+        else
+            EXPECT_EQ(error.NativeCode, 1317) << error.Message();
+    }
+
     TConnectParams params_;
     AnsiString tag_;
     AnsiString database_;
     AnsiString numbers_;
     std::unique_ptr<TClientConnection> admin_;
+    std::unique_ptr<TPausingProxy> relay_; // outlives user_, whose sessions may pass it
     std::unique_ptr<TClientConnection> user_;
 };
 
@@ -308,15 +331,9 @@ TEST_P(SpareSessionTest, SettingsMadeAfterTheSpareOpenedReachTheResult)
 // statement is not run there.
 TEST_P(SpareSessionTest, ACancelWhileTheResultsSessionOpensStopsTheResult)
 {
-    user_.reset();
-    ASSERT_TRUE(SessionsBecome(0));
-    TPausingProxy relay(params_.Server, params_.Port);
-    TConnectParams params = params_;
-    params.Server = "127.0.0.1";
-    params.Port = relay.Port();
-    const auto user = CreateClientConnection(GetParam().Kind, params);
-    user->Connect();
-    ASSERT_TRUE(SessionsBecome(2)) << Sessions() << " sessions: the user's and one spare";
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughRelay());
+    TPausingProxy& relay = *relay_;
+    TClientConnection* user = user_.get();
     // The first result takes the spare; the next one's opening waits at the relay.
     relay.HoldNewSessions();
     const auto first = user->OpenPaged("SELECT id FROM " + numbers_);
@@ -340,10 +357,7 @@ TEST_P(SpareSessionTest, ACancelWhileTheResultsSessionOpensStopsTheResult)
 
     EXPECT_FALSE(opened) << "the statement ran after the user stopped it";
     ASSERT_TRUE(error.has_value());
-    if (Pg())
-        EXPECT_EQ(error->SqlState, "57014") << error->Message();
-    else
-        EXPECT_EQ(error->NativeCode, 1317) << error->Message();
+    ExpectStoppedByTheUser(*error);
     // The session serves the next statement.
     EXPECT_EQ(Column(*user, "SELECT COUNT(*) FROM " + numbers_).at(0), std::to_string(Rows));
 }
@@ -353,15 +367,9 @@ TEST_P(SpareSessionTest, ACancelWhileTheResultsSessionOpensStopsTheResult)
 // stop the user's next one.
 TEST_P(SpareSessionTest, ACancelGoesOnlyToTheSessionTheResultIsReadOn)
 {
-    user_.reset();
-    ASSERT_TRUE(SessionsBecome(0));
-    TPausingProxy relay(params_.Server, params_.Port);
-    TConnectParams params = params_;
-    params.Server = "127.0.0.1";
-    params.Port = relay.Port();
-    const auto user = CreateClientConnection(GetParam().Kind, params);
-    user->Connect();
-    ASSERT_TRUE(SessionsBecome(2)) << Sessions() << " sessions: the user's and one spare";
+    ASSERT_NO_FATAL_FAILURE(ConnectThroughRelay());
+    TPausingProxy& relay = *relay_;
+    TClientConnection* user = user_.get();
 
     TCallGate::TWork work;
     std::optional<EDatabaseError> error;
@@ -399,10 +407,7 @@ TEST_P(SpareSessionTest, ACancelGoesOnlyToTheSessionTheResultIsReadOn)
     ASSERT_TRUE(requested);
     EXPECT_EQ(requests, 1);
     ASSERT_TRUE(error.has_value()) << "the statement was not stopped";
-    if (Pg())
-        EXPECT_EQ(error->SqlState, "57014") << error->Message();
-    else
-        EXPECT_EQ(error->NativeCode, 1317) << error->Message();
+    ExpectStoppedByTheUser(*error);
     EXPECT_EQ(Column(*user, "SELECT COUNT(*) FROM " + numbers_).at(0), std::to_string(Rows));
 }
 
