@@ -1,6 +1,7 @@
 #include "core/client/TPgConnection.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <sys/socket.h>
@@ -274,6 +275,8 @@ void TPgConnection::DoConnect()
         throw PgSupport::ErrorOf(conn.get(), setup.get(), {});
 
     conn_ = std::move(conn);
+    endedByServer_ = false;
+    passNotice_ = PQsetNoticeReceiver(conn_.get(), &TPgConnection::HearNotice, this);
     ++session_;
     {
         std::lock_guard lock(socketMutex_);
@@ -329,10 +332,26 @@ bool TPgConnection::DoEndedWhileIdle()
         if (activeCursor_ || streamAbandoned_)
             return false;
     }
+    if (endedByServer_)
+        return true;
     if (TSpareSession::Quiet(PQsocket(conn_.get())))
         return false;
     PQconsumeInput(conn_.get());
-    return PQstatus(conn_.get()) == CONNECTION_BAD;
+    return PQstatus(conn_.get()) == CONNECTION_BAD || endedByServer_;
+}
+
+// Called on the thread reading the session. The library's own receiver takes no argument of
+// ours.
+void TPgConnection::HearNotice(void* self, const PGresult* notice)
+{
+    auto& connection = *static_cast<TPgConnection*>(self);
+    const char* severity = PQresultErrorField(notice, PG_DIAG_SEVERITY_NONLOCALIZED);
+    if (!severity) // servers before 9.6 send only the translated one
+        severity = PQresultErrorField(notice, PG_DIAG_SEVERITY);
+    if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
+        connection.endedByServer_ = true;
+    if (connection.passNotice_)
+        connection.passNotice_(nullptr, notice);
 }
 
 bool TPgConnection::DoInTransaction()

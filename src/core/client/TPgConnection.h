@@ -130,7 +130,14 @@ class TPgConnection : public TClientConnection
     void ClosePagedLater(const AnsiString& name, std::uint64_t session);
     void ClosePaged(const AnsiString& name, std::uint64_t session);
 
+    // The notices of the session: one of severity FATAL, which the server sends as it ends an
+    // idle session (an administrator, a restart), marks it ended before its close arrives.
+    static void HearNotice(void* self, const PGresult* notice);
+
     PgSupport::ConnPtr conn_;
+    bool endedByServer_ = false;
+    // Where the library sent notices before (its own, which prints them); they still go there.
+    PQnoticeReceiver passNotice_ = nullptr;
     std::mutex cancelMutex_;
     std::shared_ptr<PGcancel> cancel_;
     std::mutex socketMutex_;

@@ -44,6 +44,8 @@ CLIENT_ENTRY_POINT(PgClient, int, PQsendQueryParams, PGconn*, const char*, int, 
                    const char* const*, const int*, const int*, int)
 CLIENT_ENTRY_POINT(PgClient, int, PQserverVersion, const PGconn*)
 CLIENT_ENTRY_POINT(PgClient, int, PQsetSingleRowMode, PGconn*)
+CLIENT_ENTRY_POINT(PgClient, PQnoticeReceiver, PQsetNoticeReceiver, PGconn*, PQnoticeReceiver,
+                   void*)
 CLIENT_ENTRY_POINT(PgClient, int, PQsocket, const PGconn*)
 CLIENT_ENTRY_POINT(PgClient, ConnStatusType, PQstatus, const PGconn*)
 CLIENT_ENTRY_POINT(PgClient, PGTransactionStatusType, PQtransactionStatus, const PGconn*)
