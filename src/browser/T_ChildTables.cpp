@@ -134,11 +134,7 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
                 if (revertingSelection_)
                     return;
                 if (ReplacesDataGrid(node) && !SettlePendingEdits()) {
-                    // Cancel keeps the edits and the row they belong to.
-                    revertingSelection_ = true;
-                    ui->TablesList->selectionModel()->setCurrentIndex(
-                        previous, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-                    revertingSelection_ = false;
+                    KeepListedRow(previous);
                     return;
                 }
                 // A selection made while a statement runs (a fill's box let the user act) wins:
@@ -738,6 +734,22 @@ void T_ChildTables::ReloadDataGrid()
         return;
     DataQuery->Dataset->Close();
     OpenDataGrid(ui->TablesList->GetImage(node.row()));
+}
+
+// Cancel keeps the edits and the row they belong to. A click selects the row it hit after the
+// list's current row has changed, so the row kept is selected again once the click is over,
+// unless another row has been shown meanwhile.
+void T_ChildTables::KeepListedRow(const QModelIndex& kept)
+{
+    QItemSelectionModel* rows = ui->TablesList->selectionModel();
+    constexpr auto whole = QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows;
+    revertingSelection_ = true;
+    rows->setCurrentIndex(kept, whole);
+    revertingSelection_ = false;
+    QTimer::singleShot(0, this, [rows, row = QPersistentModelIndex(kept)] {
+        if (rows->currentIndex() == row)
+            rows->select(row, whole);
+    });
 }
 
 bool T_ChildTables::ReplacesDataGrid(const QModelIndex& node)

@@ -181,6 +181,8 @@ class T_ChildTables : public T_ChildWin
     // Asks whether the data grid's unapplied changes are applied or discarded before they
     // would be lost; false when the user cancels (or the apply fails): the edits then stay.
     bool SettlePendingEdits();
+    // The list goes back to the row whose edits the user kept.
+    void KeepListedRow(const QModelIndex& kept);
     // True when showing the list row replaces what the data grid holds.
     bool ReplacesDataGrid(const QModelIndex& node);
     void SetBottomPanelHeight(int height);

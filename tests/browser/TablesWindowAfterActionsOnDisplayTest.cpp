@@ -275,6 +275,42 @@ TEST_P(TablesWindowAfterActionsOnDisplayTest, GridsAndListShowWhatTheActionsChan
         EXPECT_GE(RowOf(list, N(view)), 0) << view;
 }
 
+// Cancel to the question about the data grid's unapplied changes keeps the table they belong
+// to: the list highlights it again, as the details and the grid show it, and the other table
+// clicked once more asks again.
+TEST_P(TablesWindowAfterActionsOnDisplayTest, ACancelledSwitchLeavesTheListOnTheTableShown)
+{
+    TDataGridProxy* rows = window->DataView;
+    ASSERT_TRUE(QTest::qWaitFor([rows] { return rows->rowCount() == 3; }));
+    int name = 0;
+    while (name < rows->columnCount() &&
+           rows->headerData(name, Qt::Horizontal).toString().compare("name", Qt::CaseInsensitive))
+        ++name;
+    ASSERT_LT(name, rows->columnCount());
+    ASSERT_TRUE(rows->setData(rows->index(0, name), "uno", Qt::EditRole));
+    TVirtualGrid* list = window->ui->TablesList;
+    const auto highlighted = [list] {
+        QStringList names;
+        for (const QModelIndex& row : list->selectionModel()->selectedRows())
+            names << row.data().toString();
+        return names;
+    };
+    const QStringList child{Text(N("t_child"))};
+    for (std::size_t asked = 1; asked <= 2; ++asked) {
+        prompt->Choices = {IUserPrompt::TChoice::Cancel};
+        ASSERT_NO_FATAL_FAILURE(ClickRow(list, N("t_parent")));
+        ASSERT_EQ(prompt->Asked.size(), asked);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return highlighted() == child; }))
+            << "highlighted: " << highlighted().join(", ").toStdString();
+        EXPECT_EQ(list->currentIndex().data().toString(), child.front());
+        EXPECT_EQ(Columns()->GetRowCount(), 3);
+        EXPECT_GE(RowOf(Columns(), N("pid")), 0);
+        EXPECT_EQ(rows->index(0, name).data().toString(), "uno");
+        EXPECT_TRUE(window->actApplyUpdates->isEnabled());
+    }
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 // A new table, view and sequence go to the schema (the database) the window browses, whatever
 // the session's search path says; the list then selects each, its details shown and its
 // commands enabled, and so a renamed table.
