@@ -1,5 +1,6 @@
 #include "shell/TBrowsedSchema.h"
 
+#include "core/Exception.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
@@ -13,7 +14,12 @@ void TBrowsedSchema::Switch(TManagedConnection& connection, const AnsiString& na
     if (!dialect)
         return;
     if (TConnectionActions::SwitchesBySchema(connection.ServerType)) {
+        const AnsiString browsed = dialect->SchemaOid;
         TStatementWait::Run([&] { dialect->SetCurrentSchema(name); });
+        if (connection.ServerType == stype::PostgreSQL && dialect->SchemaOid == "0") {
+            dialect->SchemaOid = browsed;
+            throw Exception("The schema \"" + name + "\" no longer exists.");
+        }
     } else {
         const std::shared_ptr<IBaseQuery> query = NewQuery(&connection, false);
         TStatementWait::ExecSQL(*query, TConnectionActions::UseDatabaseSQL(*dialect, name));
@@ -24,10 +30,10 @@ void TBrowsedSchema::Switch(TManagedConnection& connection, const AnsiString& na
 
 void TBrowsedSchema::Restore(TManagedConnection& connection, const AnsiString& saved)
 {
-    AnsiString name = saved;
-    if (name.empty() && connection.Schema.empty() && connection.ServerType == stype::PostgreSQL)
-        name = TConnectionActions::PostgreSQLStartSchema;
-    if (!name.empty() && name != connection.Schema &&
-        TConnectionActions::ShowsDatabasesBox(connection.ServerType))
-        Switch(connection, name);
+    if (!TConnectionActions::ShowsDatabasesBox(connection.ServerType))
+        return;
+    if (connection.Schema.empty() && connection.ServerType == stype::PostgreSQL)
+        Switch(connection, TConnectionActions::PostgreSQLStartSchema);
+    if (!saved.empty() && saved != connection.Schema)
+        Switch(connection, saved);
 }

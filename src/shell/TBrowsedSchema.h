@@ -10,10 +10,12 @@ class TBrowsedSchema
 {
   public:
     // Oracle and PostgreSQL switch the dialect's schema; SQL Server and MySQL run "use" on the
-    // connection's session. The connection remembers the name.
+    // connection's session. The connection remembers the name. A PostgreSQL schema the server
+    // no longer has is an error, and the former one stays browsed: new objects must never go
+    // wherever the session's search path puts them.
     static void Switch(TManagedConnection& connection, const AnsiString& name);
     // Before a saved window opens on the connection: the schema or database saved with it; for
     // a window saved without one, on a connection not yet switched, what a connect chooses
-    // (PostgreSQL's "public").
+    // (PostgreSQL's "public"), which a PostgreSQL window whose schema is gone browses too.
     static void Restore(TManagedConnection& connection, const AnsiString& saved);
 };

@@ -618,8 +618,17 @@ void TMainForm::SelectEntry(QComboBox* box, TShownEntry& shown, int index,
     }
     if (box->currentIndex() == shown.Index && box->currentText() == shown.Text)
         return;
+    const TShownEntry former = shown;
     shown = {box->currentIndex(), box->currentText()};
-    (this->*change)(shown.Text);
+    try {
+        (this->*change)(shown.Text);
+    } catch (...) {
+        // The box shows no connection or schema that the change did not reach.
+        const QSignalBlocker quiet(box);
+        box->setCurrentIndex(former.Index);
+        shown = former;
+        throw;
+    }
 }
 
 void TMainForm::FillRecentConnections()
@@ -716,10 +725,13 @@ void TMainForm::FillDatabases()
     const std::optional<int> index = TConnectionActions::DatabaseToSelect(
         current->ServerType, current->ConnectionType, names.Lines(), current->SQL->CurrentUser,
         savedDatabase);
-    if (current->ServerType == stype::PostgreSQL)
-        TBrowsedSchema::Switch(*current, TConnectionActions::PostgreSQLStartSchema);
-    if (index)
-        SelectEntry(TBXcbDatabases, shownDatabase_, *index, &TMainForm::TBXcbDatabasesChange);
+    if (!index)
+        return;
+    // The box may show that text already, when no change runs: the connection browses it all the
+    // same.
+    if (current->ServerType == stype::PostgreSQL && *index < names.Count())
+        TBrowsedSchema::Switch(*current, names[*index]);
+    SelectEntry(TBXcbDatabases, shownDatabase_, *index, &TMainForm::TBXcbDatabasesChange);
 }
 
 void TMainForm::TBXcbDatabasesChange(const QString& name)

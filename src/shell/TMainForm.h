@@ -177,7 +177,8 @@ class TMainForm : public QMainWindow
         QString Text;
     };
     // Selects an entry of a box; when another entry than the shown one is shown the box's
-    // change handler runs, as for a choice of the user.
+    // change handler runs, as for a choice of the user. A change that fails leaves the box on
+    // the entry it showed.
     void SelectEntry(QComboBox* box, TShownEntry& shown, int index,
                      void (TMainForm::*change)(const QString&));
     void FillDatabases();

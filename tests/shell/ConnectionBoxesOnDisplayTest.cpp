@@ -14,7 +14,9 @@
 #include "ShownTables.h"
 #include "childwin/TScriptedPrompt.h"
 #include "core/access/IBaseQuery.h"
+#include "core/client/TClientFactory.h"
 #include "core/data/TFields.h"
+#include "dialects/ISQL.h"
 
 namespace
 {
@@ -207,6 +209,40 @@ TEST_F(ConnectionBoxesOnDisplayTest,
         ("drop schema " + quoted + " cascade").toStdString());
     TDatabaseManager::Instance()->GetConnection()->Execute(
         ("drop table public." + publicTable).toStdString());
+}
+
+// A schema dropped by another session after the box listed it: choosing it tells so, and the
+// box goes back to the schema the window still lists, which new objects are then named in.
+TEST_F(ConnectionBoxesOnDisplayTest, AChosenSchemaDroppedMeanwhileIsToldAndTheBoxGoesBack)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    const QString gone = OnThisPlatform("qdb_box_gone");
+    const QString kept = OnThisPlatform("t_box_kept");
+    ASSERT_NO_FATAL_FAILURE(
+        Prepare(ctype::PostgreSQL, pg,
+                {("drop schema if exists " + gone + " cascade").toStdString(),
+                 ("create schema " + gone).toStdString(),
+                 ("create table if not exists public." + kept + " (a integer)").toStdString()}));
+    ConnectOnOk(ctype::PostgreSQL, pg);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
+    ASSERT_TRUE(tables);
+    const QStringList listed = ShownTables::Listed(tables);
+    ASSERT_TRUE(listed.contains(kept));
+    const auto other = CreateClientConnection(TClientKind::PostgreSQL, pg);
+    other->Execute(("drop schema " + gone).toStdString());
+
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Pick(form->TBXcbDatabases, gone));
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"" + gone.toStdString() + "\" no longer exists"), AnsiString::npos)
+        << boxes[0];
+    EXPECT_EQ(form->TBXcbDatabases->currentText().toStdString(), "public");
+    EXPECT_EQ(tables->Connection->Schema, "public");
+    EXPECT_EQ(ShownTables::Listed(tables), listed);
+    ASSERT_NO_FATAL_FAILURE(ShownTables::Refresh(tables));
+    EXPECT_EQ(ShownTables::Listed(tables), listed);
+    EXPECT_EQ(tables->Connection->SQL->NewObjectName("t_new"), "public.t_new");
+    other->Execute(("drop table public." + kept).toStdString());
 }
 
 // Changes not yet applied in the data grid are settled before the box switches the MariaDB

@@ -8,19 +8,28 @@
 #include <QFile>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "ShownMainFormFixture.h"
 #include "ShownTables.h"
+#include "browser/TModalRunner.h"
+#include "browser/TTablesActions.h"
+#include "browser/T_dlgAddTable.h"
 #include "childwin/TSynEdit.h"
+#include "core/TScopeExit.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TFields.h"
 #include "editor/T_ChildSQL.h"
 #include "support/ChildRoles.h"
+#include "ui_T_dlgAddTable.h"
 
 namespace
 {
@@ -288,6 +297,85 @@ TEST_F(DesktopOnDisplayTest, ACancelledStartLeavesTheDesktopThatComesBackInItsSc
     cleanup->ExecSQL(("drop schema " + schema + " cascade").toStdString());
     cleanup = NewQuery(onMariaDB->Connection, false);
     cleanup->ExecSQL(("drop database " + quotedDatabase).toStdString());
+}
+
+// A tables window saved on a PostgreSQL schema dropped before the next start: the start tells
+// so, the box shows the schema the window then browses ("public"), the window lists that
+// schema's tables, and a table made there with Create table goes to that schema, listed and
+// selected in the window.
+TEST_F(DesktopOnDisplayTest, AWindowWhoseSchemaWasDroppedIsToldAndBrowsesTheSchemaShown)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    const QString gone = OnThisPlatform("qdb_desk_gone");
+    const QString kept = OnThisPlatform("qdb_desk_kept");
+    const QString made = OnThisPlatform("qdb_desk_made");
+    ASSERT_NO_FATAL_FAILURE(
+        Prepare(ctype::PostgreSQL, pg,
+                {("drop schema if exists " + gone + " cascade").toStdString(),
+                 ("create schema " + gone).toStdString(),
+                 ("create table " + gone + ".orders (id integer primary key)").toStdString(),
+                 ("drop table if exists public." + kept).toStdString(),
+                 ("drop table if exists public." + made).toStdString(),
+                 ("create table public." + kept + " (id integer primary key)").toStdString()}));
+    ConnectOnOk(ctype::PostgreSQL, pg);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, gone));
+    T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
+    ASSERT_TRUE(tables);
+    EXPECT_EQ(ShownTables::Listed(tables), QStringList{"orders"});
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    ASSERT_NO_FATAL_FAILURE(
+        Prepare(ctype::PostgreSQL, pg, {("drop schema " + gone + " cascade").toStdString()}));
+
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_NE(boxes[0].find("\"" + gone.toStdString() + "\" no longer exists"), AnsiString::npos)
+        << boxes[0];
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), "public");
+    ASSERT_EQ(Windows().size(), 1);
+    tables = qobject_cast<T_ChildTables*>(Windows().front());
+    ASSERT_TRUE(tables);
+    EXPECT_TRUE(ShownTables::Listed(tables).contains(kept));
+
+    const TScopeExit unhooked([] { TModalRunner::SetRunner({}); });
+    TModalRunner::SetRunner([&made](QDialog& shown) {
+        auto& dialog = dynamic_cast<T_dlgAddTable&>(shown);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        ScreenClick::TypeInto(dialog.ui->edtName, made);
+        QTableWidget* columns = dialog.ui->ColumnsTable;
+        for (const auto& [column, text] : {std::pair{0, "id"}, {1, "integer"}}) {
+            const QModelIndex cell = columns->model()->index(0, column);
+            ScreenClick::DoubleClickAt(columns->viewport(), columns->visualRect(cell).center());
+            QTest::keyClicks(QApplication::focusWidget(), text);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        }
+        ScreenClick::Click(dialog.findChild<QPushButton*>("btnExecute"));
+        return dialog.result();
+    });
+    // Create table, from the Create button's menu on the list's bar.
+    QMenu* createMenu = nullptr;
+    for (QObject* holder : tables->Actions->actCreateTable->associatedObjects())
+        if (auto* menu = qobject_cast<QMenu*>(holder))
+            createMenu = menu;
+    ASSERT_TRUE(createMenu);
+    auto* create = qobject_cast<QToolButton*>(ScreenClick::ButtonOf(
+        tables->findChild<QWidget*>("TBXToolbarTables"), createMenu->menuAction()));
+    ASSERT_TRUE(create);
+    const QPoint opens = create->popupMode() == QToolButton::MenuButtonPopup
+                             ? QPoint(create->width() - 4, create->height() / 2)
+                             : create->rect().center();
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ChooseFromMenu(create, opens, Qt::LeftButton, "&Create table"));
+    EXPECT_EQ(boxes.size(), 1u) << boxes.back();
+    EXPECT_TRUE(ShownTables::Listed(tables).contains(made));
+    EXPECT_EQ(tables->ui->TablesList->currentIndex().data().toString(), made);
+    auto query = NewQuery(tables->Connection, false);
+    query->Open(
+        ("select table_schema from information_schema.tables where table_name = '" + made + "'")
+            .toStdString());
+    EXPECT_EQ(query->GetFields()->Fields(0).AsString(), "public");
+    query->ExecSQL(("drop table if exists public." + made + ", public." + kept).toStdString());
 }
 
 TEST_F(DesktopOnDisplayTest, ASecondProgramThatQuitsFirstKeepsItsTabsOutOfTheFirstOnesWindows)
