@@ -1,9 +1,13 @@
 #include "shell/TBrowsedSchema.h"
 
+#include <map>
+
 #include "core/Exception.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TDatabaseManager.h"
 #include "core/access/TManagedConnection.h"
+#include "core/ui/ErrorBox.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 #include "shell/TConnectionActions.h"
@@ -36,4 +40,22 @@ void TBrowsedSchema::Restore(TManagedConnection& connection, const AnsiString& s
         Switch(connection, TConnectionActions::PostgreSQLStartSchema);
     if (!saved.empty() && saved != connection.Schema)
         Switch(connection, saved);
+}
+
+void TBrowsedSchema::KeepAcross(const std::function<void()>& connect)
+{
+    TDatabaseManager* manager = TDatabaseManager::Instance();
+    std::map<const TManagedConnection*, AnsiString> browsed;
+    for (const TManagedConnection& entry : manager->Connections())
+        browsed[&entry] = entry.Schema;
+    connect();
+    TManagedConnection& current = *manager->GetCurrent();
+    const auto before = browsed.find(&current);
+    if (before == browsed.end() || before->second.empty() || !current.Schema.empty())
+        return;
+    try {
+        Switch(current, before->second);
+    } catch (...) {
+        ErrorBox::ShowCurrentException();
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "core/AnsiString.h"
 
 class TManagedConnection;
@@ -18,4 +20,9 @@ class TBrowsedSchema
     // a window saved without one, on a connection not yet switched, what a connect chooses
     // (PostgreSQL's "public"), which a PostgreSQL window whose schema is gone browses too.
     static void Restore(TManagedConnection& connection, const AnsiString& saved);
+    // Runs a connect (the connect dialog, a recent connection) keeping what the connections
+    // browse: an entry that takes over a fresh session (the same connection opened again),
+    // which is where its login puts it, browses its schema or database again, so that its
+    // windows go on showing theirs. One gone meanwhile is reported.
+    static void KeepAcross(const std::function<void()>& connect);
 };

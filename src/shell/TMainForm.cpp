@@ -600,10 +600,12 @@ void TMainForm::actConnectExecute()
     if (!SettleTransaction(TDatabaseManager::Instance()->GetCurrent()))
         return;
     LRUEnabled = false;
-    if (services_.ConnectDialog)
-        services_.ConnectDialog(this);
-    else
-        ShowConnectDialog(this);
+    TBrowsedSchema::KeepAcross([this] {
+        if (services_.ConnectDialog)
+            services_.ConnectDialog(this);
+        else
+            ShowConnectDialog(this);
+    });
     FillRecentConnections();
     UpdateConnectionActions();
     LRUEnabled = true;
@@ -667,8 +669,12 @@ void TMainForm::TBXcbLRUChange(const QString&)
         return;
     }
     ServerType found = stype::None;
-    if (!OpenConnection(type, login.User, password, login.Service, login.ExtraParam,
-                        login.ExtraString, found, login.Port))
+    bool opened = false;
+    TBrowsedSchema::KeepAcross([&] {
+        opened = OpenConnection(type, login.User, password, login.Service, login.ExtraParam,
+                                login.ExtraString, found, login.Port);
+    });
+    if (!opened)
         return;
     LRUEnabled = false;
     logins->Add(login.User, login.Service, password, found, ConnectionTypeName(type),
@@ -718,6 +724,10 @@ void TMainForm::FillDatabases()
         shownDatabase_.Index = TBXcbDatabases->findText(shownDatabase_.Text);
         TBXcbDatabases->setCurrentIndex(shownDatabase_.Index);
     }
+    // A connection that browses a schema keeps it (the connect dialog cancelled, the connection
+    // opened again): its windows go on showing that schema.
+    if (ShowBrowsedSchema())
+        return;
     AnsiString savedDatabase;
     TLoginManager* logins = TLoginManager::Instance();
     if (TBXcbLRU->currentIndex() >= 0 && TBXcbLRU->currentIndex() < logins->Count())
@@ -741,16 +751,17 @@ void TMainForm::TBXcbDatabasesChange(const QString& name)
         window->DatabaseChanged();
 }
 
-void TMainForm::ShowBrowsedSchema()
+bool TMainForm::ShowBrowsedSchema()
 {
     const QString schema =
         QString::fromStdString(TDatabaseManager::Instance()->GetCurrent()->Schema);
     const int index = schema.isEmpty() ? -1 : TBXcbDatabases->findText(schema);
     if (index < 0)
-        return;
+        return false;
     const QSignalBlocker quiet(TBXcbDatabases);
     TBXcbDatabases->setCurrentIndex(index);
     shownDatabase_ = {index, schema};
+    return true;
 }
 
 // The open windows of the current connection, which the databases box switches under them.

@@ -182,8 +182,9 @@ class TMainForm : public QMainWindow
     void SelectEntry(QComboBox* box, TShownEntry& shown, int index,
                      void (TMainForm::*change)(const QString&));
     void FillDatabases();
-    // The databases box shows the schema or database the current connection browses.
-    void ShowBrowsedSchema();
+    // The databases box shows the schema or database the current connection browses; false
+    // when it lists none by that name.
+    bool ShowBrowsedSchema();
     std::vector<T_ChildWin*> WindowsOfCurrentConnection() const;
     // False when a window of the current connection keeps the database it shows.
     bool WindowsLeaveDatabase() const;

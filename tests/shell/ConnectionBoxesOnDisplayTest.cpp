@@ -14,8 +14,8 @@
 #include "ShownTables.h"
 #include "childwin/TScriptedPrompt.h"
 #include "core/access/IBaseQuery.h"
-#include "core/client/TClientFactory.h"
 #include "core/data/TFields.h"
+#include "core/ui/T_ConnectForm.h"
 #include "dialects/ISQL.h"
 
 namespace
@@ -80,6 +80,39 @@ class ConnectionBoxesOnDisplayTest : public ShownMainFormFixture
         ASSERT_GE(row, 0) << name.toStdString();
         ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(list, list->model()->index(row, 0)));
     }
+    // The user opens the recent box's list and clicks the entry at that place.
+    void PickRecent(int row)
+    {
+        ScreenClick::Click(form->TBXcbLRU);
+        QAbstractItemView* list = form->TBXcbLRU->view();
+        ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::ClickItem(list, form->TBXcbLRU->model()->index(row, 0)));
+    }
+    // F2 opens the connect dialog, whose Esc closes it.
+    void CancelTheConnectDialog()
+    {
+        bool shown = false;
+        ConnectAction = [this] { ShowConnectDialog(form.get()); };
+        const std::function<void()> cancel = [&] {
+            auto* dialog = qobject_cast<T_ConnectForm*>(QApplication::activeModalWidget());
+            if (!dialog) {
+                QTimer::singleShot(20, form.get(), cancel);
+                return;
+            }
+            shown = true;
+            QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Escape);
+        };
+        QTimer::singleShot(20, form.get(), cancel);
+        QTest::keyClick(form->windowHandle(), Qt::Key_F2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shown && !QApplication::activeModalWidget(); }));
+        ConnectAction = {};
+    }
+    enum class TLeaving { ConnectDialogCancelled, AwayAndBack };
+    void ExpectTheEditAndTheSchemaKept(ConnectionType type, const TConnectParams& server,
+                                       ConnectionType otherType, const TConnectParams& other,
+                                       TLeaving leaving);
+
     // Nothing of a former table stays shown.
     static void ExpectNoDetails(T_ChildTables* window)
     {
@@ -89,6 +122,91 @@ class ConnectionBoxesOnDisplayTest : public ShownMainFormFixture
             EXPECT_EQ(grid->model()->rowCount(), 0) << grid->objectName().toStdString();
     }
 };
+// A tables window on the schema (the MariaDB database) "shop" holds an edit not yet applied
+// when the user leaves the connection without choosing another schema: the window keeps the
+// edit, its list and the box "shop", nothing asks, and Apply then writes the edit to shop's table
+// and nothing to the same-named table where the login puts a session.
+void ConnectionBoxesOnDisplayTest::ExpectTheEditAndTheSchemaKept(ConnectionType type,
+                                                                 const TConnectParams& server,
+                                                                 ConnectionType otherType,
+                                                                 const TConnectParams& other,
+                                                                 TLeaving leaving)
+{
+    const bool pg = type == ctype::PostgreSQL;
+    const QString shop = OnThisPlatform("shop");
+    const QString quoted = pg ? "\"" + shop + "\"" : BackQuoted(shop);
+    const QString table = OnThisPlatform("orders");
+    const QString home = pg ? QString("public") : QString::fromStdString(server.Database);
+    const QString create = " (id integer primary key, note varchar(20), amount numeric(9,2))";
+    const QString rows = " values (1, 'first', 1.50), (2, NULL, -0.25), (3, 'dritte', NULL)";
+    const QString inShop = quoted + "." + table;
+    const QString atHome = (pg ? home : BackQuoted(home)) + "." + table;
+    ASSERT_NO_FATAL_FAILURE(
+        Prepare(type, server,
+                {((pg ? "drop schema if exists " + quoted + " cascade"
+                      : "drop database if exists " + quoted))
+                     .toStdString(),
+                 ((pg ? "create schema " : "create database ") + quoted).toStdString(),
+                 ("create table " + inShop + create).toStdString(),
+                 ("insert into " + inShop + rows).toStdString(),
+                 ("drop table if exists " + atHome).toStdString(),
+                 ("create table " + atHome + create).toStdString(),
+                 ("insert into " + atHome + rows).toStdString()}));
+    const std::vector<AnsiString> before = {"1|first|1.50", "2|<null>|-0.25", "3|dritte|<null>"};
+    TLoginManager::Instance()->Add(
+        other.User, other.Server, other.Password,
+        otherType == ctype::PostgreSQL ? stype::PostgreSQL : stype::MySQL,
+        ConnectionTypeName(otherType), 0, other.Database, other.Port, true);
+    ConnectOnOk(type, server);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, shop));
+    T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
+    ASSERT_TRUE(tables);
+    auto prompt = std::make_shared<TScriptedPrompt>();
+    tables->Prompt = prompt;
+    ASSERT_NO_FATAL_FAILURE(ClickListed(tables, table));
+    QAbstractItemModel* grid = tables->ui->DBGrid->model();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return grid->rowCount() == 3; }));
+    int second = 0;
+    while (second < 3 && grid->index(second, 0).data().toString() != "2")
+        ++second;
+    ASSERT_LT(second, 3);
+    ASSERT_TRUE(grid->setData(grid->index(second, 1), "zweite", Qt::EditRole));
+
+    if (leaving == TLeaving::ConnectDialogCancelled) {
+        ASSERT_NO_FATAL_FAILURE(CancelTheConnectDialog());
+    } else {
+        ASSERT_NO_FATAL_FAILURE(PickRecent(1));
+        ASSERT_TRUE(QTest::qWaitFor([&] {
+            return TDatabaseManager::Instance()->GetCurrent()->ConnectionType == otherType;
+        }));
+        ASSERT_NO_FATAL_FAILURE(PickRecent(1));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return TDatabaseManager::Instance()->GetCurrent() == tables->Connection; }));
+    }
+    EXPECT_TRUE(prompt->Asked.empty()) << prompt->Asked.front().Text;
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    EXPECT_EQ(form->TBXcbDatabases->currentText().toStdString(), shop.toStdString());
+    EXPECT_EQ(tables->Connection->Schema, shop.toStdString());
+    EXPECT_EQ(ShownTables::Listed(tables).join("|").toStdString(), table.toStdString());
+    EXPECT_EQ(grid->index(second, 1).data().toString().toStdString(), "zweite");
+    EXPECT_TRUE(tables->actApplyUpdates->isEnabled());
+
+    QAbstractItemView* cells = tables->ui->DBGrid;
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(
+        cells->viewport(), cells->visualRect(grid->index(second, 1)).center(), Qt::RightButton,
+        "&Apply changes"));
+    EXPECT_TRUE(boxes.empty()) << boxes.front();
+    const QString read = "select id, note, amount from ";
+    EXPECT_EQ(StoredRows(type, server, read + inShop + " order by id"),
+              (std::vector<AnsiString>{"1|first|1.50", "2|zweite|-0.25", "3|dritte|<null>"}));
+    EXPECT_EQ(StoredRows(type, server, read + atHome + " order by id"), before);
+    const auto session =
+        CreateClientConnection(pg ? TClientKind::PostgreSQL : TClientKind::MySQL, server);
+    session->Execute(
+        ((pg ? "drop schema " + quoted + " cascade" : "drop database " + quoted)).toStdString());
+    session->Execute(("drop table " + atHome).toStdString());
+}
 } // namespace
 
 TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLSchemaChosenOnTheMenuRowIsBrowsedInTheTablesWindow)
@@ -357,4 +475,34 @@ TEST_F(ConnectionBoxesOnDisplayTest, TwoLoginsOfOneUserAndHostAreChosenApartInTh
     }
     EXPECT_EQ(form->TBXcbLRU->itemText(0), where + " (MySQL)");
     EXPECT_EQ(form->TBXcbLRU->itemText(1), where + " (PostgreSQL)");
+}
+
+TEST_F(ConnectionBoxesOnDisplayTest, ACancelledConnectDialogKeepsAPostgreSQLSchemaAndTheGridsEdit)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectTheEditAndTheSchemaKept(ctype::PostgreSQL, pg, ctype::MySQL, my,
+                                  TLeaving::ConnectDialogCancelled);
+}
+
+TEST_F(ConnectionBoxesOnDisplayTest, ACancelledConnectDialogKeepsAMariaDBDatabaseAndTheGridsEdit)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectTheEditAndTheSchemaKept(ctype::MySQL, my, ctype::PostgreSQL, pg,
+                                  TLeaving::ConnectDialogCancelled);
+}
+
+TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLConnectionLeftAndChosenAgainKeepsItsSchemaAndEdit)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectTheEditAndTheSchemaKept(ctype::PostgreSQL, pg, ctype::MySQL, my, TLeaving::AwayAndBack);
+}
+
+TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBConnectionLeftAndChosenAgainKeepsItsDatabaseAndEdit)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    QDB_NEED(my, TestServers::MariaDB());
+    ExpectTheEditAndTheSchemaKept(ctype::MySQL, my, ctype::PostgreSQL, pg, TLeaving::AwayAndBack);
 }

@@ -8,6 +8,7 @@
 #include "MainFormFixture.h"
 #include "core/access/Connect.h"
 #include "core/access/IBaseConnection.h"
+#include "core/client/TClientFactory.h"
 #include "support/TestServers.h"
 
 // The main window on the screen, connected to real servers as the connect dialog's OK would.
@@ -33,6 +34,25 @@ class ShownMainFormFixture : public MainFormFixture
         for (const AnsiString& statement : statements)
             TDatabaseManager::Instance()->GetConnection()->Execute(statement);
         TDatabaseManager::ReleaseInstance();
+    }
+    // The rows of a statement as a session of its own on the server reads them (what it holds
+    // committed), cells joined by "|", NULL as "<null>".
+    static std::vector<AnsiString> StoredRows(ConnectionType type, const TConnectParams& server,
+                                              const QString& sql)
+    {
+        const auto session = CreateClientConnection(
+            type == ctype::PostgreSQL ? TClientKind::PostgreSQL : TClientKind::MySQL, server);
+        const auto rows = session->Open(sql.toStdString());
+        std::vector<AnsiString> stored;
+        std::vector<TCellRef> row;
+        while (rows->Fetch(row)) {
+            AnsiString line;
+            for (std::size_t i = 0; i < row.size(); ++i)
+                line += (i ? "|" : "") + (row[i].IsNull ? AnsiString("<null>")
+                                                        : AnsiString(row[i].Data, row[i].Size));
+            stored.push_back(line);
+        }
+        return stored;
     }
     // The connect dialog's OK on the server: connected, the login saved with its password.
     void ConnectOnOk(ConnectionType type, const TConnectParams& server)
