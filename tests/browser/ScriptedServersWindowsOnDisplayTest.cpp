@@ -1,15 +1,18 @@
-// The stored objects window on the servers that cannot run here, over the scripted driver,
-// clicked as a user clicks: what it sends for a trigger switch and which switch it offers.
+// The stored objects and tables windows on the servers that cannot run here, over the scripted
+// driver, clicked as a user clicks: what each window sends for a trigger switch, which switch
+// it offers, and which name the tables window's Info tab asks DB2 for.
 #include <gtest/gtest.h>
 
 #include <QTest>
 
 #include "ScriptedServerFixture.h"
 #include "browser/T_ChildObjects.h"
+#include "browser/T_ChildTables.h"
 #include "childwin/TScriptedPrompt.h"
 #include "core/grid/VirtualGrid.h"
 #include "support/ScreenClick.h"
 #include "ui_T_ChildObjects.h"
+#include "ui_T_ChildTables.h"
 
 namespace
 {
@@ -141,4 +144,32 @@ TEST_F(ScriptedServersWindowsOnDisplayTest, DB2AndSqlAnywhereOfferNoTriggerSwitc
         EXPECT_FALSE(objects->actTriggerDisable->isVisible());
         EXPECT_TRUE(errors.empty()) << errors.front();
     }
+}
+
+// DB2 lists a table as schema and name; its Info tab asks for the name alone, which the
+// catalog compares.
+TEST_F(ScriptedServersWindowsOnDisplayTest, DB2TablesInfoTabAsksForTheBareTableName)
+{
+    Connect(stype::DB2);
+    driver->OnContaining("TYPE IN ('T','S','H','U') AND ((TABSCHEMA")
+        .Returns({Text("sSchema"), Text("sName"), Text("TYPE")}, {{"APP", "Orders", "T"}});
+    driver->OnContaining("WHERE RTRIM(TABNAME) = 'Orders' AND TYPE IN")
+        .Returns({Text("TABSCHEMA"), Text("TABNAME"), Text("TYPE")}, {{"APP", "Orders", "Table"}});
+    window.reset(CreateChildTables(nullptr, &statusBarField));
+    auto* tables = static_cast<T_ChildTables*>(window.get());
+    ASSERT_NO_FATAL_FAILURE(ShowWindow());
+    TVirtualGrid* list = tables->ui->TablesList;
+    const QModelIndex row = Listed(list, "APP.\"Orders\"");
+    ASSERT_TRUE(row.isValid());
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(list, row));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return tables->ui->InfoGrid->GetRowCount() == 3; }));
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickTab(tables->ui->Indexes_Constraints, tables->ui->TabInfo));
+    const QAbstractItemModel* info = tables->ui->InfoGrid->model();
+    EXPECT_EQ(info->index(1, 0).data().toString(), "TABNAME");
+    EXPECT_EQ(info->index(1, 1).data().toString(), "Orders");
+    const std::vector<TScriptedStatement> asked = Sent("FROM SYSCAT.TABLES t");
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_NE(asked[0].Sql.find("RTRIM(TABNAME) = 'Orders'"), AnsiString::npos) << asked[0].Sql;
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
