@@ -27,11 +27,7 @@ class TablesWindowDetailsOnDisplayTest : public TablesServerFixture
         TablesServerFixture::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        window.reset(OpenWindow());
-        window->Prompt = prompt;
-        window->resize(1100, 760);
-        window->show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        window.reset(OpenShownWindow(prompt));
     }
     void TearDown() override
     {
