@@ -65,16 +65,15 @@ bool TTablesRules::IsSequenceRow(ServerType server, int image)
     return image == tkSequence && HasSequences(server);
 }
 
-TDetailTabs TTablesRules::TabsFor(ServerType server, bool sequence)
+TDetailTabs TTablesRules::TabsFor(ServerType server, int kind)
 {
     TDetailTabs tabs;
-    if (sequence) {
-        tabs.Statistics = server == stype::PostgreSQL;
+    // The figures PostgreSQL keeps of a table or a sequence; a view has none.
+    tabs.Statistics = server == stype::PostgreSQL && kind != tkView;
+    if (IsSequenceRow(server, kind))
         return tabs;
-    }
     tabs.Columns = tabs.Indexes = tabs.Constraints = true;
     tabs.References = tabs.Others = server == stype::Oracle;
-    tabs.Statistics = server == stype::PostgreSQL;
     if (server == stype::MySQL)
         tabs.Constraints = false;
     if (server == stype::DB2)
@@ -84,7 +83,7 @@ TDetailTabs TTablesRules::TabsFor(ServerType server, bool sequence)
 
 int TTablesRules::InfoNameColumn(ServerType server)
 {
-    return server == stype::MSSQL ? 1 : CurrentTableColumn(server);
+    return server == stype::MSSQL || server == stype::DB2 ? 1 : CurrentTableColumn(server);
 }
 
 bool TTablesRules::DataNameQualified(ServerType server)

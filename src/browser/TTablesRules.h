@@ -39,8 +39,10 @@ class TTablesRules
     static int CurrentTableColumn(ServerType server);
     // A row of image 2 on a server with sequences.
     static bool IsSequenceRow(ServerType server, int image);
-    static TDetailTabs TabsFor(ServerType server, bool sequence);
-    // The row's column whose text the Info grid is filled for (owner.name on SQL Server).
+    // The tabs of a list row of that kind (TableKind); every tab shown is filled for the row.
+    static TDetailTabs TabsFor(ServerType server, int kind);
+    // The row's column whose text the Info grid is filled for: owner.name on SQL Server, the
+    // name without its schema on DB2 (whose column 0 holds schema.name).
     static int InfoNameColumn(ServerType server);
     // The data grid's table name is typed text "owner.name" on Oracle; elsewhere it is the
     // listed name alone, which the dialect places in the browsed schema.

@@ -186,12 +186,31 @@ void T_ChildBasic::MainListChange()
 
 void T_ChildBasic::actRefreshExecute()
 {
+    const AnsiString shown = SelectedName();
     if (HasDialect())
         Reporting([this] {
             TGridFillWait::Fill(*ui->MainList->Model(),
                                 [this](TVirtualGridModel* list) { RefreshList(list); });
         });
+    if (!shown.empty() && !SelectListed(shown))
+        ClearProperties();
     UpdateActions();
+}
+
+bool T_ChildBasic::SelectListed(const AnsiString& name)
+{
+    TVirtualGrid* list = ui->MainList;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (list->GetCells(0, row) == name) {
+            list->SetIndex(row);
+            return true;
+        }
+    return false;
+}
+
+void T_ChildBasic::ClearProperties()
+{
+    ui->Grid->Clear();
 }
 
 void T_ChildBasic::ExecuteWaiting(const AnsiString& sql)

@@ -46,10 +46,14 @@ class T_ChildBasic : public T_ChildWin
     virtual void ShowProperties(TVirtualGridModel*, const AnsiString&) {}
     // Further details a descendant shows once Grid has them.
     virtual void PropertiesShown(const AnsiString&) {}
+    // Blanks the details of an object no longer listed: Grid, and what a descendant adds.
+    virtual void ClearProperties();
     // The list row as the drop and rename statements need it.
     virtual TListedObject ListedObject(int row);
 
     void MainListChange();
+    // Reads the list again; the selected object stays selected while it is listed, its details
+    // read anew, and its details go with it when it is not.
     void actRefreshExecute();
     virtual void actDropExecute();
     virtual void actCreateExecute() {}
@@ -91,6 +95,8 @@ class T_ChildBasic : public T_ChildWin
 
   private:
     void CreateActions();
+    // Selects the row listing that name; false when none does.
+    bool SelectListed(const AnsiString& name);
 
     TLeftPanelWidth* leftPanel_ = nullptr;
 };

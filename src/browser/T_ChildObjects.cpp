@@ -1,5 +1,7 @@
 #include "browser/T_ChildObjects.h"
 
+#include <exception>
+
 #include <QHeaderView>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -294,10 +296,7 @@ void T_ChildObjects::HideForServer()
 
 void T_ChildObjects::RefreshObjects()
 {
-    SynEdit->setModified(false);
-    CurrentName.clear();
-    CurrentSourceId.clear();
-    currentRow_ = QPersistentModelIndex();
+    ForgetCurrentObject();
     if (!Connection->GetConnection())
         return;
     ui->ObjectsList->Clear();
@@ -307,11 +306,37 @@ void T_ChildObjects::RefreshObjects()
     const bool triggers = actShowTriggers->isChecked();
     const bool packages = actShowPackages->isChecked();
     const bool bodies = actShowPackBodies->isChecked();
-    TGridFillWait::Fill(*ui->ObjectsList->Model(), [&](TVirtualGridModel* list) {
-        Dialect().FillPrograms(list, sorted, functions, procedures, triggers, packages, bodies);
-    });
+    // A failed list is told once the window has settled on it.
+    std::exception_ptr failure;
+    try {
+        TGridFillWait::Fill(*ui->ObjectsList->Model(), [&](TVirtualGridModel* list) {
+            Dialect().FillPrograms(list, sorted, functions, procedures, triggers, packages, bodies);
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    UpdateActions();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// A refilled list has no row selected: the source, the parameters and the actions of the
+// object shown before go with it.
+void T_ChildObjects::ForgetCurrentObject()
+{
+    CurrentName.clear();
+    CurrentSourceId.clear();
+    CurrentKind = okNone;
+    CurrentValid = false;
+    currentRow_ = QPersistentModelIndex();
     SynEdit->clear();
     SynEdit->setModified(false);
+    if (StoredProc) {
+        StoredProc->Params->Clear();
+        StoredProc->SetStoredProcName("");
+    }
+    ui->gridParams->Clear();
+    SetParametersOpen(false);
     UpdateActions();
 }
 

@@ -115,6 +115,7 @@ class T_ChildObjects : public T_ChildSynEdit
     bool SettleEdits();
     void SelectionChanged(const QModelIndex& node, const QModelIndex& previous);
     void SetRowValidity(const QModelIndex& row);
+    void ForgetCurrentObject();
     // After a new object's first compile its row takes the name and identifier the server's
     // list gives the object, so that it is read back from the server when selected again.
     void AdoptListing(const QModelIndex& row);

@@ -1,6 +1,7 @@
 #include "browser/T_ChildTables.h"
 
 #include <atomic>
+#include <exception>
 #include <functional>
 
 #include <QAction>
@@ -156,7 +157,7 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
     actShowSequences->setVisible(TTablesRules::HasSequences(server));
     ReadFilterSettings();
     FillTablesList();
-    ApplyTabs(server, true);
+    ApplyTabs(server, tkSequence);
     ui->Indexes_Constraints->setTabVisible(ui->Indexes_Constraints->indexOf(ui->TabColumns), true);
     ui->Indexes_Constraints->setTabVisible(ui->Indexes_Constraints->indexOf(ui->TabIndexes), true);
     ui->Indexes_Constraints->setTabVisible(ui->Indexes_Constraints->indexOf(ui->TabStatistics),
@@ -463,20 +464,30 @@ bool T_ChildTables::FormCloseQuery()
 
 void T_ChildTables::DatabaseChanged()
 {
-    // A detail fill still running belongs to the former database.
+    ClearDetails(true);
+    FillTablesList();
+}
+
+void T_ChildTables::ClearDetails(bool closeDataGrid)
+{
+    // A detail fill still running belongs to the object that went.
     ++fillSerial_;
     CurrentTable.clear();
-    DataQuery->Dataset->Close();
+    if (closeDataGrid)
+        DataQuery->Dataset->Close();
     for (TVirtualGrid* grid :
          {ui->ColumnsGrid, ui->IndexesGrid, ui->ConstraintsGrid, ui->ReferencesGrid, ui->OthersGrid,
           ui->StatisticsGrid, ui->InfoGrid})
         grid->Clear();
-    FillTablesList();
 }
 
 void T_ChildTables::FillTablesList()
 {
     TVirtualGrid* list = ui->TablesList;
+    // The object whose details are shown, to be found again in the new list.
+    const int shownRow = CurrentTable.empty() ? -1 : list->GetIndex();
+    const AnsiString shownName = shownRow < 0 ? AnsiString() : list->GetCells(0, shownRow);
+    const int shownKind = shownRow < 0 ? -1 : list->GetImage(shownRow);
     list->Clear();
     if (Connection->GetServerType() == stype::None || !Connection->SQL)
         return;
@@ -485,17 +496,48 @@ void T_ChildTables::FillTablesList()
     const bool views = actShowViews->isChecked();
     const bool sequences = actShowSequences->isVisible() && actShowSequences->isChecked();
     const AnsiString database = Connection->GetConnection()->GetDatabaseName();
-    FillWaiting(list, [&](TVirtualGridModel* model) {
-        if (tables)
-            Dialect().FillTables(model, system, database);
-        if (views)
-            Dialect().FillViews(model, system, "0");
-        if (sequences)
-            Dialect().FillSequences(model, system, "0");
-    });
+    // A failed list is told once the rest of the refill is done.
+    std::exception_ptr failure;
+    try {
+        FillWaiting(list, [&](TVirtualGridModel* model) {
+            if (tables)
+                Dialect().FillTables(model, system, database);
+            if (views)
+                Dialect().FillViews(model, system, "0");
+            if (sequences)
+                Dialect().FillSequences(model, system, "0");
+        });
+    } catch (...) {
+        failure = std::current_exception();
+    }
     // No row is current until one is chosen: a list given the keyboard back (its window active
     // again after a box) would make its first row current and read that row's details.
     list->setCurrentIndex({});
+    if (shownRow >= 0)
+        KeepShownObject(shownName, shownKind);
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+// The object whose details show keeps its row, chosen again and its details read anew as a
+// click reads them, unless the data grid holds changes not yet applied: those stay, with the
+// details they belong to. An object no longer listed takes its details with it, the data
+// grid's changes settled first (Cancel keeps the grid as it is).
+void T_ChildTables::KeepShownObject(const AnsiString& name, int kind)
+{
+    TVirtualGrid* list = ui->TablesList;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (list->GetCells(0, row) == name && list->GetImage(row) == kind) {
+            revertingSelection_ = true;
+            list->SetIndex(row);
+            revertingSelection_ = false;
+            if (!EditsPending())
+                TablesListChange(list->currentIndex());
+            return;
+        }
+    const bool settled = SettlePendingEdits();
+    ClearDetails(settled);
+    SetStatusRows(" ");
 }
 
 bool T_ChildTables::SelectObject(const AnsiString& name, int kind)
@@ -535,9 +577,9 @@ void T_ChildTables::StopFill()
     CommandQuery->BreakExec();
 }
 
-void T_ChildTables::ApplyTabs(ServerType server, bool sequence)
+void T_ChildTables::ApplyTabs(ServerType server, int kind)
 {
-    const TDetailTabs tabs = TTablesRules::TabsFor(server, sequence);
+    const TDetailTabs tabs = TTablesRules::TabsFor(server, kind);
     QTabWidget* pages = ui->Indexes_Constraints;
     const std::pair<QWidget*, bool> visible[] = {{ui->TabColumns, tabs.Columns},
                                                  {ui->TabIndexes, tabs.Indexes},
@@ -560,16 +602,19 @@ void T_ChildTables::TablesListChange(const QModelIndex& node)
     CurrentTable = list->GetCells(TTablesRules::CurrentTableColumn(server), row);
     const int image = list->GetImage(row);
     if (TTablesRules::IsSequenceRow(server, image)) {
-        ++fillSerial_;
-        ApplyTabs(server, true);
+        ApplyTabs(server, image);
+        const TDetailsTarget target{CurrentTable, image, CurrentTable, ++fillSerial_};
+        fillCancelled_ = false;
         ReportingFillErrors([&] {
             FillWaiting(ui->InfoGrid, [&](TVirtualGridModel* model) {
                 Dialect().ShowSequenceProperties(model, CurrentTable);
             });
         });
+        if (TTablesRules::TabsFor(server, image).Statistics && !DetailsStale(target))
+            ReportingFillErrors([&] { FillStatisticsTab(target); });
         return;
     }
-    ApplyTabs(server, false);
+    ApplyTabs(server, image);
     actFilter->setChecked(false);
     actSearch->setChecked(false);
     ui->edtFilterBar->hide();

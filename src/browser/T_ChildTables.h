@@ -156,7 +156,11 @@ class T_ChildTables : public T_ChildWin
     void SetUpGrids();
     void SetUpDataGrid();
     void ReadFilterSettings();
-    void ApplyTabs(ServerType server, bool sequence);
+    // Shows the detail tabs of a list row of that kind (TableKind).
+    void ApplyTabs(ServerType server, int kind);
+    // Blanks the details of the object shown, and the data grid too where closeDataGrid says.
+    void ClearDetails(bool closeDataGrid);
+    void KeepShownObject(const AnsiString& name, int kind);
     // The list row whose details are read, and the selection it was (fillSerial_).
     struct TDetailsTarget {
         AnsiString Table;

@@ -107,6 +107,14 @@ void T_ChildTablespaces::PropertiesShown(const AnsiString& name)
         FragGrid->setColumnHidden(4, true);
 }
 
+void T_ChildTablespaces::ClearProperties()
+{
+    T_ChildBasic::ClearProperties();
+    for (TVirtualGrid* grid : {SegmentsGrid, SegmentsDBGrid, FragGrid, FragDBGrid})
+        if (grid)
+            grid->Clear();
+}
+
 void T_ChildTablespaces::SegmentsGridChange()
 {
     const AnsiString type = SegmentsGrid->GetIndex() < 0 ? "" : SegmentsGrid->GetSelected(1);

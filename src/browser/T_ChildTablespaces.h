@@ -23,6 +23,7 @@ class T_ChildTablespaces : public T_ChildBasic
     AnsiString KindKeyword() const override { return "tablespace"; }
     void ShowProperties(TVirtualGridModel* grid, const AnsiString& name) override;
     void PropertiesShown(const AnsiString& name) override;
+    void ClearProperties() override;
     void actCreateExecute() override;
     void actDropExecute() override;
     void SegmentsGridChange();

@@ -139,12 +139,29 @@ FROM sys.database_principals
 WHERE type IN ('S', 'U', 'G', 'E', 'X')
 ORDER BY principal_id)sql";
 
-// Programs with a source: "#types#" is the list of type codes.
+// Programs with a source: "#types#" is the list of type codes. A disabled trigger is not in
+// force: "N".
 inline constexpr const char* ProgramsHead =
-    R"sql(SELECT CAST(o.name AS nvarchar(128)) AS name, RTRIM(o.type) AS xtype
+    R"sql(SELECT CAST(o.name AS nvarchar(128)) AS name, RTRIM(o.type) AS xtype,
+  CASE WHEN tr.is_disabled = 1 THEN 'N' ELSE 'Y' END AS enabled
 FROM sys.objects o
 JOIN sys.sql_modules m ON m.object_id = o.object_id
+LEFT JOIN sys.triggers tr ON tr.object_id = o.object_id
 WHERE o.type IN (#types#))sql";
+
+// A table's trigger as the programs list shows it (of the user's schema, else of dbo): its
+// name and its table's, each with its schema and bracket-quoted by the server, and whether it
+// is in force.
+inline constexpr const char* TriggerOfTable = R"sql(SELECT
+  QUOTENAME(SCHEMA_NAME(o.schema_id)) + N'.' + QUOTENAME(o.name) AS triggername,
+  QUOTENAME(OBJECT_SCHEMA_NAME(t.parent_id)) + N'.' + QUOTENAME(OBJECT_NAME(t.parent_id))
+    AS tablename,
+  CASE WHEN t.is_disabled = 1 THEN 'N' ELSE 'Y' END AS enabled
+FROM sys.triggers t
+JOIN sys.objects o ON o.object_id = t.object_id
+WHERE t.parent_class = 1 AND o.name = :name
+  AND o.schema_id IN (SCHEMA_ID(:owner), SCHEMA_ID(N'dbo'))
+ORDER BY CASE WHEN o.schema_id = SCHEMA_ID(N'dbo') THEN 1 ELSE 0 END)sql";
 
 inline constexpr const char* AllProgramTypes = R"sql('FN','P','TR','IF','TF','RF','X')sql";
 

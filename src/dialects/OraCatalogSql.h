@@ -227,22 +227,21 @@ inline constexpr const char* ShowTypeProperties = R"sql(SELECT *
 FROM SYS.ALL_OBJECTS
 WHERE OBJECT_TYPE = 'TYPE' AND OWNER = :owner AND OBJECT_NAME = :name)sql";
 
-inline constexpr const char* ShowDirectoryProperties = R"sql(SELECT D.OWNER, D.DIRECTORY_NAME,
-  D.DIRECTORY_PATH, O.CREATED, O.LAST_DDL_TIME, O.STATUS
-FROM SYS.ALL_DIRECTORIES D
-LEFT JOIN SYS.ALL_OBJECTS O
-  ON O.OWNER = D.OWNER AND O.OBJECT_NAME = D.DIRECTORY_NAME AND O.OBJECT_TYPE = 'DIRECTORY'
-WHERE D.DIRECTORY_NAME = :name)sql";
+// The directory's object row, whoever owns it, as the list finds it.
+inline constexpr const char* ShowDirectoryProperties = R"sql(SELECT *
+FROM SYS.ALL_OBJECTS
+WHERE OBJECT_TYPE = 'DIRECTORY' AND OBJECT_NAME = :name)sql";
 
 inline constexpr const char* ShowSynonymProperties = R"sql(SELECT *
 FROM SYS.ALL_SYNONYMS
 WHERE OWNER = :owner AND SYNONYM_NAME = :name)sql";
 
-// The link's password stays on the server: the columns are named, and none holds it.
-inline constexpr const char* ShowDBLinkProperties =
-    R"sql(SELECT OWNER, DB_LINK, USERNAME, HOST, CREATED
-FROM SYS.ALL_DB_LINKS
-WHERE OWNER = :owner AND DB_LINK = :name)sql";
+// The link's password stays on the server: PASSWORD tells only whether one is stored.
+inline constexpr const char* ShowDBLinkProperties = R"sql(SELECT L.*,
+  CASE WHEN UL.PASSWORD IS NULL THEN NULL ELSE '********' END AS PASSWORD
+FROM SYS.ALL_DB_LINKS L
+LEFT JOIN SYS.USER_DB_LINKS UL ON UL.DB_LINK = L.DB_LINK
+WHERE L.OWNER = :owner AND L.DB_LINK = :name)sql";
 
 inline constexpr const char* ShowJobProperties = R"sql(SELECT *
 FROM ALL_JOBS

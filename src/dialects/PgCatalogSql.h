@@ -21,8 +21,11 @@ inline constexpr const char* ReservedWords =
 inline constexpr const char* ProbePrettyExpr =
     R"sql(SELECT proname FROM pg_proc WHERE proname='pg_get_viewdef' AND proargtypes[1]=16)sql";
 
-inline constexpr const char* GetSchemas =
-    R"sql(SELECT OID, NSPNAME FROM pg_namespace ORDER BY NSPNAME)sql";
+// The sessions' temporary schemas (pg_temp_N and their pg_toast_temp_N) hold nothing to browse:
+// each session sees only its own temporary objects, through its search path.
+inline constexpr const char* GetSchemas = R"sql(SELECT OID, NSPNAME FROM pg_namespace
+WHERE NSPNAME !~ '^pg_(toast_)?temp_[0-9]+$'
+ORDER BY NSPNAME)sql";
 
 inline constexpr const char* SetCurrentSchema =
     R"sql(SELECT OID FROM pg_namespace where NSPNAME = :name)sql";
@@ -32,6 +35,11 @@ inline constexpr const char* CurrentSchemaName =
 
 inline constexpr const char* GetRelationOid = R"sql(SELECT oid FROM pg_class
 WHERE relname = :name AND relnamespace = CAST(:schemaoid AS oid))sql";
+
+// The kind of the current namespace's relation of that name ('v' a view, 'm' a materialized
+// one).
+inline constexpr const char* RelationKind = R"sql(SELECT CAST(relkind AS CHAR) AS relkind
+FROM pg_class WHERE relname = :name AND relnamespace = CAST(:schemaoid AS oid))sql";
 
 // Listing statements, handed out as text: "#schemaoid#" stands for the current namespace's
 // OID. Tables include partitioned tables (kind 'p'); the system switch adds the kind 's'.
@@ -94,7 +102,8 @@ inline constexpr const char* ShowTablespaceProperties = R"sql(SELECT spcname,
 FROM pg_tablespace ts where spcname = :name)sql";
 
 // Domains: the double-quoted aliases are the property names of the domain grid. The
-// namespace is the domain's own, not its base type's.
+// namespace is the domain's own, not its base type's. A domain over an array type names the
+// array's element type as its base, its dimensions in typndims (a domain's own typelem is 0).
 inline constexpr const char* GetDomainBase = R"sql(SELECT d.oid, d.typname as "Domain name",
   b.typname as "Base type", pg_get_userbyid(d.typowner) as "Owner", d.typlen,
   d.typnotnull as "Not null", d.typdefault as "Default", dn.nspname as "Namespace",
@@ -102,7 +111,9 @@ inline constexpr const char* GetDomainBase = R"sql(SELECT d.oid, d.typname as "D
   (SELECT COUNT(1) FROM pg_type t3 WHERE t3.typname=b.typname) > 1 AS baseisdup,
   d.typndims, d.typdelim, description
 FROM pg_type d
-JOIN pg_type b ON b.oid = CASE WHEN d.typndims>0 then d.typelem ELSE d.typbasetype END
+JOIN pg_type bt ON bt.oid = d.typbasetype
+JOIN pg_type b ON b.oid = CASE WHEN d.typndims > 0 AND bt.typelem <> 0 THEN bt.typelem
+                               ELSE bt.oid END
 JOIN pg_namespace dn ON dn.oid=d.typnamespace
 LEFT OUTER JOIN pg_description des ON des.objoid=d.oid AND des.objsubid = 0
 WHERE d.typtype = 'd' AND d.typnamespace = CAST(:schemaoid AS oid))sql";

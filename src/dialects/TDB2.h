@@ -43,6 +43,8 @@ class TDB2 : public ISQL
     AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
     void ReadCurrentUser() override;
     void ReadVersion() override;
+    // DB2 has no statement that switches a trigger off: one is dropped or kept.
+    bool CanSwitchTriggers() override { return false; }
     AnsiString QuoteName(AnsiString name) override;
     AnsiString QuoteSimpleName(AnsiString name) override;
     AnsiString NewObjectName(AnsiString name) override;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/Exception.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
@@ -348,7 +349,7 @@ void TMsSQL::FillPrograms(TVirtualGridModel* grid, bool sort, bool functions, bo
         int row = 0;
         for (Query->First(); !Query->Eof(); Query->Next(), ++row) {
             grid->SetCells(0, row, NameText(*Query, "name"));
-            grid->SetCells(1, row, "Y");
+            grid->SetCells(1, row, FieldText(*Query, "enabled"));
             grid->SetImage(row, ProgramKind(FieldText(*Query, "xtype")).second);
         }
     });
@@ -439,6 +440,36 @@ void TMsSQL::DropIndex(AnsiString index, AnsiString table)
     sql = ReplaceAll(sql, "#index#", QuoteSimpleName(index));
     Bind(*Query, {{"table", quotedTable}, {"index", index}});
     Query->ExecSQL(sql);
+}
+
+bool TMsSQL::FindTrigger(const AnsiString& trigger)
+{
+    Bind(*Query, {{"name", trigger}, {"owner", CurrentUser}});
+    return Query->Open(MsCatalogSql::TriggerOfTable);
+}
+
+void TMsSQL::SwitchTrigger(const AnsiString& trigger, const char* state)
+{
+    if (!FindTrigger(trigger))
+        throw Exception("There is no trigger " + trigger + " in this schema");
+    Connection->GetConnection()->Execute(AnsiString(state) + " TRIGGER " +
+                                         NameText(*Query, "triggername") + " ON " +
+                                         NameText(*Query, "tablename"));
+}
+
+void TMsSQL::EnableTrigger(AnsiString trigger)
+{
+    SwitchTrigger(trigger, "ENABLE");
+}
+
+void TMsSQL::DisableTrigger(AnsiString trigger)
+{
+    SwitchTrigger(trigger, "DISABLE");
+}
+
+bool TMsSQL::IsObjectValid(AnsiString name, ObjectKind kind)
+{
+    return kind != okTrigger || !FindTrigger(name) || FieldText(*Query, "enabled") != "N";
 }
 
 AnsiString TMsSQL::RenameTableSQL(AnsiString oldName, AnsiString newName)

@@ -42,6 +42,11 @@ class TMsSQL : public ISQL
     AnsiString GetDataTypes() override;
     void DropProgram(AnsiString name, ObjectKind kind) override;
     void DropIndex(AnsiString index, AnsiString table) override;
+    // A trigger is switched on its table (DISABLE TRIGGER t ON table); one not in force counts
+    // as not valid.
+    void EnableTrigger(AnsiString trigger) override;
+    void DisableTrigger(AnsiString trigger) override;
+    bool IsObjectValid(AnsiString name, ObjectKind kind) override;
     AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
     AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                AnsiString newColumn) override;
@@ -67,6 +72,9 @@ class TMsSQL : public ISQL
     void OpenColumns(const AnsiString& table);
     void FillListedObjects(TVirtualGridModel* grid, const AnsiString& sql, int first, int image);
     AnsiString ProgramsSQL(const AnsiString& types, const AnsiString& tail);
+    // Opens the trigger the programs list shows by that name; false when there is none.
+    bool FindTrigger(const AnsiString& trigger);
+    void SwitchTrigger(const AnsiString& trigger, const char* state);
     // Shows the first row's fields as name/value rows; later rows add their value of each
     // listed field to that field's row.
     void ShowRowsAsProperties(TVirtualGridModel* grid, const AnsiString& sql,

@@ -106,11 +106,17 @@ FROM information_schema.COLUMNS
 WHERE TABLE_SCHEMA = :database AND TABLE_NAME = :table AND COLUMN_NAME = :column
   AND CAST(TABLE_NAME AS BINARY) = CAST(:table AS BINARY)
   AND CAST(COLUMN_NAME AS BINARY) = CAST(:column AS BINARY))sql";
-// The accounts and their main privileges; the password and authentication columns hold
-// secrets (hashes) and are never read.
-const char* const UsersSQL = R"sql(SELECT Host, User, Select_priv, Insert_priv, Update_priv,
-  Delete_priv, Create_priv, Drop_priv, Grant_priv, Super_priv
-FROM mysql.user ORDER BY User, Host)sql";
+// The accounts with every column of mysql.user in the server's order ({columns}); the
+// password columns hold secrets (hashes) and are never read, only whether one is set.
+const char* const UserColumnsSQL = R"sql(SELECT COLUMN_NAME AS name
+FROM information_schema.COLUMNS
+WHERE TABLE_SCHEMA = 'mysql' AND TABLE_NAME = 'user' ORDER BY ORDINAL_POSITION)sql";
+const char* const UsersSQL = R"sql(SELECT {columns} FROM mysql.user ORDER BY User, Host)sql";
+const char* const SecretColumn = R"sql(CASE WHEN COALESCE({column}, '') <> '' THEN '********'
+  ELSE '' END AS {column})sql";
+// Without the column list (no right to see it, or a server before 5.0) the statement names
+// the two columns every server has.
+const char* const UserKeyColumns = "Host, User";
 const char* const ProceduresSQL =
     R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST({database} AS BINARY))sql";
 const char* const FunctionsSQL =
@@ -127,10 +133,13 @@ const char* const TableStatusByNameSQL =
   INDEX_LENGTH AS Index_length, DATA_FREE AS Data_free, AUTO_INCREMENT AS Auto_increment,
   CREATE_TIME AS Create_time, UPDATE_TIME AS Update_time, CHECK_TIME AS Check_time,
   TABLE_COLLATION AS Collation, CHECKSUM AS Checksum, CREATE_OPTIONS AS Create_options,
-  TABLE_COMMENT AS Comment
+  TABLE_COMMENT AS Comment{mariadb}
 FROM information_schema.TABLES
 WHERE TABLE_SCHEMA = {database} AND TABLE_NAME = {table}
   AND CAST(TABLE_NAME AS BINARY) = CAST({table} AS BINARY))sql";
+// MariaDB's own columns of the status (from 10.3).
+const char* const TableStatusMariaDB = R"sql(,
+  MAX_INDEX_LENGTH AS Max_index_length, `TEMPORARY` AS `Temporary`)sql";
 const char* const SourceSQL = R"sql(SHOW CREATE {kind} {name})sql";
 const char* const DropIndexSQL = R"sql(DROP INDEX {index} ON {table})sql";
 const char* const DropProgramSQL = R"sql(DROP {kind} IF EXISTS {name})sql";
@@ -544,7 +553,26 @@ void TMySQL::FillIndexConstraints(TVirtualGridModel* grid, const AnsiString& tab
 
 void TMySQL::OpenUsers(std::shared_ptr<IBaseQuery> query)
 {
-    query->Open(UsersSQL);
+    const AnsiString columns = UserColumns();
+    query->Open(Statement(UsersSQL, {{"columns", columns.empty() ? UserKeyColumns : columns}}));
+}
+
+AnsiString TMySQL::UserColumns()
+{
+    // information_schema came with 5.0.
+    if (!HasViewsAndPrograms())
+        return "";
+    AnsiString columns;
+    Query->Open(UserColumnsSQL);
+    for (Query->First(); !Query->Eof(); Query->Next()) {
+        const AnsiString column = NameText(*Query, "name");
+        const AnsiString quoted = "`" + DoubleQuotes(column, '`') + "`";
+        const AnsiString lower = LowerCase(column);
+        const bool secret = lower == "password" || lower == "authentication_string";
+        columns += (columns.empty() ? "" : ", ") +
+                   (secret ? Statement(SecretColumn, {{"column", quoted}}) : quoted);
+    }
+    return columns;
 }
 
 template <class Add> void TMySQL::ReadPrograms(bool functions, bool procedures, Add&& add)
@@ -619,8 +647,10 @@ void TMySQL::FillAllIndexes(TVirtualGridModel* grid)
 
 AnsiString TMySQL::TableStatusSQL(const AnsiString& table)
 {
-    return Statement(TableStatusByNameSQL,
-                     {{"database", StringLiteral(CurrentUser)}, {"table", StringLiteral(table)}});
+    const bool mariaDB = IsMariaDB() && Connection->GetConnection()->ServerVersionAtLeast(10, 3);
+    return Statement(TableStatusByNameSQL, {{"database", StringLiteral(CurrentUser)},
+                                            {"table", StringLiteral(table)},
+                                            {"mariadb", mariaDB ? TableStatusMariaDB : ""}});
 }
 
 int TMySQL::StatusRows(IBaseQuery& query)

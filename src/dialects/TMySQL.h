@@ -91,6 +91,9 @@ class TMySQL : public ISQL
     // The object's creating statement as the server keeps it; empty when there is none.
     AnsiString ExistingSource(const AnsiString& name, ObjectKind kind);
     AnsiString TableStatusSQL(const AnsiString& table);
+    // The select list of mysql.user: every column, a password column as whether one is set;
+    // empty where the server does not tell its columns.
+    AnsiString UserColumns();
     // The row count of an open status row; -1 where there is none or the server keeps none.
     static int StatusRows(IBaseQuery& query);
 

@@ -123,6 +123,9 @@ AnsiString ColumnTypeText(IBaseQuery& query)
     return SizedType(type, size, FieldText(query, "DATA_SCALE"));
 }
 
+// What a database link's PASSWORD row shows when one is stored.
+constexpr const char* PasswordMask = "********";
+
 } // namespace
 
 TOracle::TOracle(std::shared_ptr<IBaseQuery> query) : ISQL(std::move(query))
@@ -615,6 +618,10 @@ void TOracle::ShowSynonymProperties(TVirtualGridModel* grid, AnsiString name)
 void TOracle::ShowDBLinkProperties(TVirtualGridModel* grid, AnsiString name)
 {
     ShowOwnedProperties(grid, OraCatalogSql::ShowDBLinkProperties, CurrentUser, name);
+    // Whatever the server gave, a stored password shows as the mask alone.
+    for (int row = 0; row < grid->GetRowCount(); ++row)
+        if (grid->GetCells(0, row) == "PASSWORD" && !grid->GetCells(1, row).empty())
+            grid->SetCells(1, row, PasswordMask);
 }
 
 void TOracle::ShowTablespaceProperties(TVirtualGridModel* grid, AnsiString name)

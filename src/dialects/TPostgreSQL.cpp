@@ -407,6 +407,19 @@ void TPostgreSQL::DropProgram(AnsiString name, ObjectKind kind)
                                          SchemaObjectName(NameText(*Query, "relname")));
 }
 
+void TPostgreSQL::DropTableObject(AnsiString name, TableKind kind)
+{
+    if (kind == tkView) {
+        OpenBound(*Query, PgCatalogSql::RelationKind, {{"schemaoid", SchemaOid}, {"name", name}});
+        if (FirstRowText(*Query, "relkind") == "m") {
+            Connection->GetConnection()->Execute("drop materialized view " +
+                                                 SchemaObjectName(name));
+            return;
+        }
+    }
+    ISQL::DropTableObject(name, kind);
+}
+
 AnsiString TPostgreSQL::ProcedureCallName(AnsiString name, AnsiString id)
 {
     if (!IsOidText(id) || !OpenBound(*Query, PgCatalogSql::RoutineSignature, {{"oid", id}}))

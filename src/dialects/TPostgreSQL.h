@@ -51,6 +51,8 @@ class TPostgreSQL : public ISQL
                  int* errorColumn, int* errorLine) override;
     AnsiString GetDataTypes() override;
     void DropProgram(AnsiString name, ObjectKind kind) override;
+    // The views list holds materialized views too: each is dropped with its own statement.
+    void DropTableObject(AnsiString name, TableKind kind) override;
     // The routine of the listed OID by its schema, name and argument types: an overloaded
     // name's very routine, wherever the search path points.
     AnsiString ProcedureCallName(AnsiString name, AnsiString id) override;

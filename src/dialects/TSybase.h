@@ -30,6 +30,8 @@ class TSybase : public ISQL
     AnsiString GetDataTypes() override;
     void ReadCurrentUser() override;
     void ReadVersion() override;
+    // SQL Anywhere switches no single trigger off (only every trigger of a session).
+    bool CanSwitchTriggers() override { return false; }
     AnsiString QuoteName(AnsiString name) override;
     AnsiString QuoteSimpleName(AnsiString name) override;
 

@@ -18,6 +18,7 @@
 #include "browser/T_ChildConstraints.h"
 #include "browser/T_dlgAddConstraint.h"
 #include "browser/T_dlgSQLPreview.h"
+#include "childwin/TScriptedPrompt.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/grid/VirtualGrid.h"
 #include "support/ScreenClick.h"
@@ -110,6 +111,8 @@ class ConstraintsWindowCreateOnDisplayTest : public TablesServerFixture
     QStringList shownColumns;
     std::vector<int> keyImages;
 };
+
+using ConstraintsWindowDetailsOnDisplayTest = ConstraintsWindowCreateOnDisplayTest;
 
 TEST_P(ConstraintsWindowCreateOnDisplayTest, CreateChoosesATableAndAddsTheTickedConstraint)
 {
@@ -236,9 +239,66 @@ TEST_P(ConstraintsWindowCreateOnDisplayTest, EveryKindIsMadeFromTheWindow)
         << "the server holds the check";
 }
 
+// The details shown always belong to the chosen row: after Create's Execute the list is read
+// again with the constraint chosen before still chosen and its details read anew; after a
+// drop, which leaves no row chosen, the dropped constraint's details are gone.
+TEST_P(ConstraintsWindowDetailsOnDisplayTest, TheDetailsBelongToTheChosenRowAfterTheListIsReadAgain)
+{
+    std::unique_ptr<T_ChildConstraints> window(
+        T_ChildWin::Create<T_ChildConstraints>(nullptr, &statusBarField));
+    auto prompt = std::make_shared<TScriptedPrompt>();
+    window->Prompt = prompt;
+    window->resize(760, 480);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TVirtualGrid* list = window->ui->MainList;
+    TVirtualGrid* grid = window->ui->Grid;
+    const auto chosen = [list] {
+        return list->currentIndex().isValid() ? list->GetCells(0, list->currentIndex().row())
+                                              : AnsiString();
+    };
+    // The details name the constraint they are of.
+    const auto detailsOf = [grid](const AnsiString& name) {
+        for (int row = 0; row < grid->GetRowCount(); ++row)
+            if (grid->model()->index(row, 1).data().toString().toStdString() == name)
+                return true;
+        return false;
+    };
+    const int checkRow = RowOf(list, N("ck_child"));
+    ASSERT_GE(checkRow, 0);
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(list, list->model()->index(checkRow, 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detailsOf(N("ck_child")); }));
+
+    TModalRunner::SetRunner([&](QDialog& shown) {
+        auto& dialog = dynamic_cast<T_dlgAddConstraint&>(shown);
+        WorkDialog(dialog);
+        return dialog.result();
+    });
+    ScreenClick::ClickButtonOf(window->findChild<QWidget*>("TBXToolbar2"), window->actCreate);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_GE(RowOf(list, N("uq_child_name")), 0);
+    EXPECT_EQ(chosen(), N("ck_child"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->ListChangeTimer.isActive(); }));
+    EXPECT_TRUE(detailsOf(N("ck_child")));
+
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickItem(list, list->model()->index(RowOf(list, N("uq_child_name")), 0)));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return detailsOf(N("uq_child_name")); }));
+    prompt->Answers = {true};
+    ScreenClick::ClickButtonOf(window->findChild<QWidget*>("TBXToolbar2"), window->actDrop);
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    ASSERT_LT(RowOf(list, N("uq_child_name")), 0);
+    EXPECT_EQ(chosen(), "");
+    EXPECT_EQ(grid->model()->rowCount(), 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ConstraintsWindowCreateOnDisplayTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
                                            TTestServer::Firebird),
+                         ServerName);
+// MariaDB lists no constraints in this window: the main window does not offer it there.
+INSTANTIATE_TEST_SUITE_P(Servers, ConstraintsWindowDetailsOnDisplayTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::Firebird),
                          ServerName);
 
 } // namespace

@@ -69,6 +69,32 @@ TEST_P(ObjectListsOnDisplayTest, EachWindowShowsItsListAndTheSelectedProperties)
     EXPECT_TRUE(errors.empty());
 }
 
+// A domain over an array type is listed with the others; its base is the array's element type,
+// its dimensions in typndims.
+TEST_P(ObjectListsOnDisplayTest, APostgreSQLDomainOverAnArrayIsListed)
+{
+    Exec("CREATE DOMAIN d_amount AS INTEGER");
+    Exec("CREATE DOMAIN d_codes AS VARCHAR(5)[]");
+    std::unique_ptr<T_ChildBasic> window(
+        T_ChildWin::Create<T_ChildDomains>(nullptr, &statusBarField));
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    TVirtualGrid* list = window->ui->MainList;
+    int codes = -1;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (list->model()->index(row, 0).data().toString() == "d_codes")
+            codes = row;
+    ASSERT_GE(codes, 0) << "d_codes is not listed";
+    EXPECT_EQ(list->GetRowCount(), 2);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualRect(list->model()->index(codes, 0)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->ui->Grid->GetRowCount() > 0; }));
+    EXPECT_EQ(ShownProperty(*window, "Domain name"), "d_codes");
+    EXPECT_EQ(ShownProperty(*window, "Base type"), "varchar");
+    EXPECT_EQ(ShownProperty(*window, "typndims"), "1");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
 TEST_P(ObjectListsOnDisplayTest, ASecondCellOfNDimsTheRowsName)
 {
     TVirtualGridModel model;

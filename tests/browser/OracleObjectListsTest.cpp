@@ -70,14 +70,16 @@ TEST_F(OracleObjectListsTest, EachListShowsItsObjectsAndDropsTheSelectedOne)
                  {{"EMP_S", "VALID"}, {"odd syn", "INVALID"}});
     driver->OnContaining("FROM SYS.ALL_SYNONYMS")
         .Returns({Text("SYNONYM_NAME"), Text("TABLE_NAME")}, {{"odd syn", "EMP"}});
-    driver->OnContaining("WHERE OBJECT_TYPE = 'DIRECTORY'")
+    driver->OnContaining("WHERE OBJECT_TYPE = 'DIRECTORY'\nORDER BY")
         .Returns({Text("OBJECT_NAME"), Text("STATUS")},
                  {{"DATA_DIR", "VALID"}, {"odd dir", "VALID"}});
-    driver->OnContaining("FROM SYS.ALL_DIRECTORIES")
-        .Returns({Text("DIRECTORY_NAME"), Text("DIRECTORY_PATH")}, {{"odd dir", "/data"}});
+    driver->OnContaining("WHERE OBJECT_TYPE = 'DIRECTORY' AND OBJECT_NAME")
+        .Returns({Text("OWNER"), Text("OBJECT_NAME"), Text("OBJECT_TYPE"), Text("STATUS")},
+                 {{"SYS", "odd dir", "DIRECTORY", "VALID"}});
     driver->OnContaining("SELECT DB_LINK FROM")
         .Returns({Text("DB_LINK")}, {{"L0.WORLD"}, {"L1.WORLD"}});
-    driver->OnContaining("SELECT OWNER, DB_LINK")
+    // Should a server ever give the password itself, the window shows only the mask.
+    driver->OnContaining("FROM SYS.ALL_DB_LINKS L")
         .Returns({Text("DB_LINK"), Text("USERNAME"), Text("PASSWORD")},
                  {{"L1.WORLD", "SCOTT", "tiger"}});
     const TListCase cases[] = {
@@ -93,11 +95,12 @@ TEST_F(OracleObjectListsTest, EachListShowsItsObjectsAndDropsTheSelectedOne)
              return std::unique_ptr<T_ChildBasic>(
                  t.template Open<T_ChildObjectList>(T_ChildObjectList::Directories));
          },
-         "WHERE OBJECT_TYPE = 'DIRECTORY'", "FROM SYS.ALL_DIRECTORIES",
+         "WHERE OBJECT_TYPE = 'DIRECTORY'\nORDER BY",
+         "WHERE OBJECT_TYPE = 'DIRECTORY' AND OBJECT_NAME",
          "Are you sure you want to drop the \ndirectory odd dir?", "DROP DIRECTORY \"odd dir\""},
         {"DBLinks", "T_ChildDBLinks",
          [](auto& t) { return std::unique_ptr<T_ChildBasic>(t.template Open<T_ChildDBLinks>()); },
-         "SELECT DB_LINK FROM", "SELECT OWNER, DB_LINK",
+         "SELECT DB_LINK FROM", "FROM SYS.ALL_DB_LINKS L",
          "Are you sure you want to drop the \ndbLink L1.WORLD?", "DROP DATABASE LINK L1.WORLD"},
     };
     for (const TListCase& c : cases) {
@@ -120,6 +123,9 @@ TEST_F(OracleObjectListsTest, EachListShowsItsObjectsAndDropsTheSelectedOne)
         ASSERT_GE(properties.size(), 2u);
         for (const AnsiString& property : properties)
             EXPECT_EQ(property.find("tiger"), AnsiString::npos) << property;
+        if (AnsiString(c.Title) == "DBLinks") {
+            EXPECT_EQ(properties.back(), "PASSWORD|********");
+        }
 
         prompt->Answers = {false, true};
         window->actDrop->trigger();

@@ -41,14 +41,25 @@ TEST(TTablesRules, DataGridSelectQuotesTheTableForEveryServer)
 
 TEST(TTablesRules, TabsByServerAndRowKind)
 {
-    TDetailTabs mysql = TTablesRules::TabsFor(stype::MySQL, false);
+    TDetailTabs mysql = TTablesRules::TabsFor(stype::MySQL, tkTable);
     EXPECT_TRUE(mysql.Columns && mysql.Indexes && mysql.Info);
     EXPECT_FALSE(mysql.Constraints || mysql.References || mysql.Others || mysql.Statistics);
-    TDetailTabs pgSequence = TTablesRules::TabsFor(stype::PostgreSQL, true);
+    TDetailTabs pgSequence = TTablesRules::TabsFor(stype::PostgreSQL, tkSequence);
     EXPECT_EQ(pgSequence, (TDetailTabs{false, false, false, false, false, true, true}));
-    TDetailTabs oracle = TTablesRules::TabsFor(stype::Oracle, false);
+    EXPECT_TRUE(TTablesRules::TabsFor(stype::PostgreSQL, tkTable).Statistics);
+    // A view has no statistics to show.
+    EXPECT_EQ(TTablesRules::TabsFor(stype::PostgreSQL, tkView),
+              (TDetailTabs{true, true, true, false, false, false, true}));
+    TDetailTabs oracle = TTablesRules::TabsFor(stype::Oracle, tkTable);
     EXPECT_EQ(oracle, (TDetailTabs{true, true, true, true, true, false, true}));
-    EXPECT_TRUE(TTablesRules::TabsFor(stype::DB2, false).References);
+    EXPECT_EQ(TTablesRules::TabsFor(stype::Oracle, tkSequence),
+              (TDetailTabs{false, false, false, false, false, false, true}));
+    EXPECT_TRUE(TTablesRules::TabsFor(stype::DB2, tkTable).References);
+    // DB2's Info grid is filled for the name without its schema; SQL Server's for owner.name.
+    EXPECT_EQ(TTablesRules::InfoNameColumn(stype::DB2), 1);
+    EXPECT_EQ(TTablesRules::InfoNameColumn(stype::MSSQL), 1);
+    EXPECT_EQ(TTablesRules::InfoNameColumn(stype::Oracle), 1);
+    EXPECT_EQ(TTablesRules::InfoNameColumn(stype::PostgreSQL), 0);
     EXPECT_FALSE(TTablesRules::IsSequenceRow(stype::MySQL, 2));
     EXPECT_TRUE(TTablesRules::IsSequenceRow(stype::Firebird, 2));
 }

@@ -6,8 +6,10 @@
 #include <QTest>
 
 #include "OracleScriptedFixture.h"
+#include "browser/TFlowToolBar.h"
 #include "browser/T_ChildObjects.h"
 #include "childwin/TScriptedPrompt.h"
+#include "childwin/TSynEdit.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "support/PaintedPicture.h"
@@ -104,6 +106,40 @@ TEST_F(T_ChildObjectsOracleOnDisplayTest, AFunctionsFirstOutputIsItsValueInBold)
     ASSERT_NO_FATAL_FAILURE(ExpectLooks(
         {{"TAX", pdOutput, false}, {"GROSS", pdInput, false}, {"RATE", pdInputOutput, false}}));
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A refilled list has no row chosen: the source, the parameters and the actions of the object
+// shown before go, after a kind's button as after a list that failed, whose error is told once.
+TEST_F(T_ChildObjectsOracleOnDisplayTest, ARefilledListTakesTheFormerObjectAlong)
+{
+    const auto expectNothingShown = [this] {
+        EXPECT_FALSE(List().currentIndex().isValid());
+        EXPECT_TRUE(objects->SynEdit->text().isEmpty()) << objects->SynEdit->text().toStdString();
+        EXPECT_TRUE(objects->CurrentName.empty()) << objects->CurrentName;
+        EXPECT_FALSE(objects->ui->pnlParameters->isVisible());
+        EXPECT_EQ(Params().GetRowCount(), 0);
+        EXPECT_FALSE(objects->actExecute->isEnabled());
+    };
+    ASSERT_NO_FATAL_FAILURE(Execute("F_NET"));
+    ASSERT_TRUE(objects->SynEdit->text().contains("BEGIN NULL; END;"));
+    ASSERT_TRUE(objects->ui->pnlParameters->isVisible());
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickButtonOf(objects->TBXToolbarShowHide, objects->actShowProcedures));
+    ASSERT_FALSE(objects->actShowProcedures->isChecked());
+    expectNothingShown();
+
+    ASSERT_NO_FATAL_FAILURE(Execute("F_NET"));
+    AnsiString listing;
+    for (const TScriptedStatement& sent : driver->Statements)
+        if (sent.Sql.find("FROM SYS.ALL_OBJECTS O") != AnsiString::npos)
+            listing = sent.Sql;
+    ASSERT_FALSE(listing.empty());
+    driver->On(listing).Fails("ORA-03113: end-of-file on communication channel");
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickButtonOf(objects->TBXToolbarObjects, objects->actRefreshObjects));
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors.front().find("ORA-03113"), AnsiString::npos) << errors.front();
+    expectNothingShown();
 }
 
 } // namespace

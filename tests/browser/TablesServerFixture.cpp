@@ -309,6 +309,16 @@ T_ChildTables* TablesServerFixture::OpenWindow()
     return CreateChildTables(nullptr, &statusBarField);
 }
 
+T_ChildTables* TablesServerFixture::OpenShownWindow(std::shared_ptr<IUserPrompt> prompt)
+{
+    T_ChildTables* window = OpenWindow();
+    window->Prompt = std::move(prompt);
+    window->resize(1100, 760);
+    window->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+    return window;
+}
+
 bool TablesServerFixture::Select(T_ChildTables& window, const AnsiString& name)
 {
     TVirtualGrid* list = window.ui->TablesList;

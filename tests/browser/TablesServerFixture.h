@@ -12,6 +12,7 @@
 #include "core/settings/ConnectionKinds.h"
 #include "core/ui/ErrorBox.h"
 
+class IUserPrompt;
 class T_ChildTables;
 class TCustomConnection;
 class TManagedConnection;
@@ -79,6 +80,8 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     void ExpectCancelled(const TWaitWatch& watch);
 
     T_ChildTables* OpenWindow();
+    // The tables window shown at a size that holds every tab, its questions answered by prompt.
+    T_ChildTables* OpenShownWindow(std::shared_ptr<IUserPrompt> prompt);
     // Selects the list row of the named object as a click would; false when it is missing.
     bool Select(T_ChildTables& window, const AnsiString& name);
     std::vector<AnsiString> ListNames(T_ChildTables& window);

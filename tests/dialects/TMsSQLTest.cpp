@@ -10,6 +10,7 @@
 #include "DialectTestSupport.h"
 #include "MsScriptedServer.h"
 #include "core/EDatabaseError.h"
+#include "core/Exception.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
@@ -251,11 +252,41 @@ TEST_F(TMsSQLTest, ConstraintRowsOfOneConstraintStayTogether)
     EXPECT_EQ(grid.headerData(3, Qt::Horizontal, Qt::DisplayRole).toString(), "Delete cascade");
 }
 
+// A trigger is switched on its table, both named with their schemas as the server quotes them;
+// whether it is in force is read from the catalog.
+TEST_F(TMsSQLTest, TriggersAreSwitchedOnTheirTables)
+{
+    driver->OnContaining("FROM sys.triggers t")
+        .Returns({Text("triggername", 258), Text("tablename", 258), Text("enabled", 1)},
+                 {{"[sales].[Audit it]", "[sales].[Order Lines]", "N"}})
+        .Times(3);
+    driver->OnContaining("ABLE TRIGGER ").Affects(0);
+    EXPECT_TRUE(sql->CanSwitchTriggers());
+    driver->Statements.clear();
+    sql->DisableTrigger("Audit it");
+    ASSERT_EQ(driver->Statements.size(), 2u);
+    EXPECT_EQ(driver->Statements[0].Params.at(0).Text, "Audit it");
+    EXPECT_EQ(driver->Statements[0].Params.at(1).Text, "dbo");
+    EXPECT_EQ(Last().Sql, "DISABLE TRIGGER [sales].[Audit it] ON [sales].[Order Lines]");
+    sql->EnableTrigger("Audit it");
+    EXPECT_EQ(Last().Sql, "ENABLE TRIGGER [sales].[Audit it] ON [sales].[Order Lines]");
+    EXPECT_FALSE(sql->IsObjectValid("Audit it", okTrigger));
+    EXPECT_TRUE(sql->IsObjectValid("p1", okProcedure));
+
+    driver->Statements.clear();
+    driver->OnContaining("FROM sys.triggers t").Returns({Text("triggername", 258)}, {});
+    EXPECT_THROW(sql->DisableTrigger("gone"), Exception);
+    EXPECT_EQ(driver->Statements.size(), 1u) << "nothing is switched";
+}
+
 TEST_F(TMsSQLTest, ProgramsListedByTheFlagsWithTheirKinds)
 {
     driver->OnContaining("sys.sql_modules m ON")
-        .Returns({Text("name"), Text("xtype", 2)},
-                 {{"f1", "FN"}, {"p1", "P"}, {"t1", "TR"}, {"clr1", "PC"}, {"tv", "IF"}});
+        .Returns({Text("name"), Text("xtype", 2), Text("enabled", 1)}, {{"f1", "FN", "Y"},
+                                                                        {"p1", "P", "Y"},
+                                                                        {"t1", "TR", "N"},
+                                                                        {"clr1", "PC", "Y"},
+                                                                        {"tv", "IF", "Y"}});
     grid.SetRowCount(2);
     grid.SetCells(0, 0, "kept");
     driver->Statements.clear();
@@ -283,7 +314,9 @@ TEST_F(TMsSQLTest, ProgramsListedByTheFlagsWithTheirKinds)
         EXPECT_TRUE(Has(Last().Sql, c.order)) << Last().Sql;
         EXPECT_EQ(LastParam(0), "dbo");
     }
-    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"f1|Y", "p1|Y", "t1|Y", "clr1|Y", "tv|Y"}));
+    // A disabled trigger is not in force.
+    EXPECT_EQ(Rows(grid, 2), (std::vector<AnsiString>{"f1|Y", "p1|Y", "t1|N", "clr1|Y", "tv|Y"}));
+    EXPECT_TRUE(Has(Last().Sql, "tr.is_disabled = 1")) << Last().Sql;
     const int images[] = {okFunction, okProcedure, okTrigger, okNone, okFunction};
     for (int row = 0; row < 5; ++row)
         EXPECT_EQ(grid.GetImage(row), images[row]) << row;

@@ -289,6 +289,60 @@ TEST_F(TMySQLTest, PropertiesAndRowCountMatchTheExactTable)
     EXPECT_TRUE(errors.empty());
 }
 
+// The table's properties are its whole status row as the server's own client shows it, MariaDB's
+// Max_index_length and Temporary among them.
+TEST_F(TMySQLTest, TablePropertiesAreTheWholeStatusRow)
+{
+    CreateFixture();
+    TVirtualGridModel grid;
+    grid.SetColCount(2);
+    sql->ShowTableProperties(&grid, N("parent"));
+    std::shared_ptr<IBaseQuery> status = NewQuery(sql->Connection, false);
+    status->Open("SHOW TABLE STATUS LIKE '" + N("parent") + "'");
+    ASSERT_EQ(grid.GetRowCount(), status->GetFieldCount());
+    EXPECT_EQ(grid.GetRowCount(), 20);
+    for (int field = 0; field < status->GetFieldCount(); ++field)
+        EXPECT_EQ(grid.GetCells(0, field), status->GetFields()->Fields(field).FieldName());
+    EXPECT_EQ(Property(grid, "Max_index_length"),
+              status->FieldByName("Max_index_length")->AsString());
+    EXPECT_EQ(Property(grid, "Temporary"), "N");
+    EXPECT_EQ(Property(grid, "Engine"), "InnoDB");
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// The users statement reads every column of mysql.user in the server's order; a password
+// column says only whether a password is set.
+TEST_F(TMySQLTest, UsersShowEveryColumnButNoPassword)
+{
+    std::shared_ptr<IBaseQuery> users = NewQuery(sql->Connection, false);
+    sql->OpenUsers(users);
+    std::shared_ptr<IBaseQuery> all = NewQuery(sql->Connection, false);
+    all->Open("SELECT * FROM mysql.user ORDER BY User, Host");
+    ASSERT_EQ(users->GetFieldCount(), all->GetFieldCount());
+    EXPECT_GE(users->GetFieldCount(), 47);
+    for (int field = 0; field < all->GetFieldCount(); ++field)
+        EXPECT_EQ(users->GetFields()->Fields(field).FieldName(),
+                  all->GetFields()->Fields(field).FieldName());
+    int rows = 0;
+    bool passwordShown = false;
+    for (users->First(), all->First(); !users->Eof() && !all->Eof();
+         users->Next(), all->Next(), ++rows) {
+        EXPECT_EQ(users->FieldByName("User")->AsString(), all->FieldByName("User")->AsString());
+        EXPECT_EQ(users->FieldByName("Select_priv")->AsString(),
+                  all->FieldByName("Select_priv")->AsString());
+        EXPECT_EQ(users->FieldByName("plugin")->AsString(), all->FieldByName("plugin")->AsString());
+        for (const char* secret : {"Password", "authentication_string"}) {
+            const AnsiString stored = all->FieldByName(secret)->AsString();
+            EXPECT_EQ(users->FieldByName(secret)->AsString(), stored.empty() ? "" : "********")
+                << secret;
+            passwordShown |= !stored.empty();
+        }
+    }
+    EXPECT_TRUE(users->Eof() && all->Eof());
+    EXPECT_GT(rows, 0);
+    EXPECT_TRUE(passwordShown) << "the test's user logs in with a password";
+}
+
 TEST_F(TMySQLTest, ProgramsListProceduresThenFunctionsThenTriggers)
 {
     CreateFixture();

@@ -2,6 +2,7 @@
 // statements sent with their bound values, and the rows built from Oracle-shaped answers.
 #include <functional>
 #include <gtest/gtest.h>
+#include <optional>
 
 #include "OracleDialectFixture.h"
 #include "core/EDatabaseError.h"
@@ -265,23 +266,48 @@ TEST_F(OracleObjectsTest, PropertyGridsLookUpTheNamedOwnersObject)
     }
 }
 
-// The link's password never leaves the server: it is neither asked for nor shown.
-TEST_F(OracleObjectsTest, DatabaseLinkPropertiesNeverReadThePassword)
+// The link's password never leaves the server: the statement asks only whether one is stored,
+// and the PASSWORD row shows eight asterisks for a stored one, nothing for none.
+TEST_F(OracleObjectsTest, DatabaseLinkPropertiesShowOnlyWhetherAPasswordIsStored)
 {
-    On(OraCatalogSql::ShowDBLinkProperties)
-        .Returns(
-            {Text("OWNER"), Text("DB_LINK"), Text("USERNAME"), Text("HOST"),
-             TScriptedConnection::Column("CREATED", ftDateTime)},
-            {{"SCOTT", "REMOTE.EXAMPLE.COM", "APP", "remote:1521/orcl", "2024-01-02 03:04:05"}});
-    auto grid = Grid(2);
-    Sql().ShowDBLinkProperties(grid.get(), "REMOTE.EXAMPLE.COM");
-    const Strings sent = Sent();
-    ASSERT_EQ(sent.size(), 1u);
-    EXPECT_EQ(Upper(sent[0]).find("PASSWORD"), AnsiString::npos);
-    EXPECT_TRUE(sent[0].ends_with(" | SCOTT, REMOTE.EXAMPLE.COM")) << sent[0];
-    EXPECT_EQ(Properties(*grid)[3], "HOST=remote:1521/orcl");
-    for (const AnsiString& line : Properties(*grid))
-        EXPECT_EQ(Upper(line).find("PASSWORD"), AnsiString::npos) << line;
+    const auto link = [](const char* name, std::optional<AnsiString> password) {
+        return TScriptedRow{"SCOTT", name, "APP", "remote:1521/orcl", "2024-01-02 03:04:05",
+                            password};
+    };
+    struct Case {
+        const char* name;
+        std::optional<AnsiString> answered;
+        const char* shown;
+    } const cases[] = {{"STORED.WORLD", "********", "********"},
+                       {"NONE.WORLD", std::nullopt, ""},
+                       // Should a server ever give the text itself, only the mask shows.
+                       {"PLAIN.WORLD", "tiger", "********"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        On(OraCatalogSql::ShowDBLinkProperties)
+            .Returns({Text("OWNER"), Text("DB_LINK"), Text("USERNAME"), Text("HOST"),
+                      TScriptedConnection::Column("CREATED", ftDateTime), Text("PASSWORD")},
+                     {link(c.name, c.answered)})
+            .Times(1);
+        auto grid = Grid(2);
+        Sql().ShowDBLinkProperties(grid.get(), c.name);
+        const Strings sent = Sent();
+        ASSERT_EQ(sent.size(), 1u);
+        EXPECT_EQ(sent[0], Marked(OraCatalogSql::ShowDBLinkProperties) + " | SCOTT, " + c.name);
+        const AnsiString statement = Upper(sent[0]);
+        // PASSWORD is named only to ask whether it is NULL, and as the row's name.
+        size_t uses = 0;
+        for (size_t at = statement.find("PASSWORD"); at != AnsiString::npos;
+             at = statement.find("PASSWORD", at + 1))
+            ++uses;
+        EXPECT_EQ(uses, 2u);
+        EXPECT_NE(statement.find("UL.PASSWORD IS NULL"), AnsiString::npos);
+        EXPECT_NE(statement.find("SELECT L.*"), AnsiString::npos);
+        const Strings rows = Properties(*grid);
+        ASSERT_EQ(rows.size(), 6u);
+        EXPECT_EQ(rows[3], "HOST=remote:1521/orcl");
+        EXPECT_EQ(rows[5], AnsiString("PASSWORD=") + c.shown);
+    }
 }
 
 TEST_F(OracleObjectsTest, IndexPropertiesJoinTheColumnsAndShowEachFieldOnce)

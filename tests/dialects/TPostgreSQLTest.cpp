@@ -20,6 +20,7 @@ using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using ::testing::IsEmpty;
 using ::testing::Not;
+using ::testing::UnorderedElementsAre;
 
 namespace
 {
@@ -222,6 +223,8 @@ TEST_F(TPostgreSQLTest, DropsAndRenamesActOnTheBrowsedSchemasObject)
         Exec("CREATE INDEX dt_ix ON " + s + ".dt (a)");
         Exec("CREATE INDEX dt_rx ON " + s + ".dt (b)");
         Exec("CREATE TABLE " + s + ".dt2 (a int)");
+        Exec("CREATE VIEW " + s + ".dv AS SELECT 1 AS a");
+        Exec("CREATE MATERIALIZED VIEW " + s + ".dmv AS SELECT 1 AS a");
         Exec("CREATE FUNCTION " + s + ".df(integer) RETURNS integer LANGUAGE sql AS 'SELECT 1'");
         Exec("CREATE FUNCTION " + s +
              ".dtf() RETURNS trigger LANGUAGE plpgsql AS 'BEGIN RETURN NEW; END'");
@@ -255,6 +258,11 @@ TEST_F(TPostgreSQLTest, DropsAndRenamesActOnTheBrowsedSchemasObject)
          "pg_class o JOIN pg_namespace n ON n.oid = o.relnamespace WHERE relname = 'dt2'"},
         {"table", [&] { Sql().DropTableObject("dt", tkTable); },
          "pg_class o JOIN pg_namespace n ON n.oid = o.relnamespace WHERE relname = 'dt'"},
+        // The views list holds both kinds of view.
+        {"view", [&] { Sql().DropTableObject("dv", tkView); },
+         "pg_class o JOIN pg_namespace n ON n.oid = o.relnamespace WHERE relname = 'dv'"},
+        {"materialized view", [&] { Sql().DropTableObject("dmv", tkView); },
+         "pg_class o JOIN pg_namespace n ON n.oid = o.relnamespace WHERE relname = 'dmv'"},
     };
     for (const Case& c : cases) {
         c.act();
@@ -390,6 +398,50 @@ TEST_F(TPostgreSQLTest, PropertyGridsShowTheirRows)
 
     Sql().ShowTablespaceProperties(grid.get(), "pg_default");
     EXPECT_THAT(Properties(*grid), Contains("spcname=pg_default"));
+}
+
+// A domain over an array type is listed like any other, its base the array's element type
+// and its dimensions in typndims.
+TEST_F(TPostgreSQLTest, ADomainOverAnArrayIsListedWithItsElementType)
+{
+    Exec("CREATE DOMAIN #a#.int_list AS int[] NOT NULL");
+    Exec("CREATE DOMAIN #a#.\"Name Grid\" AS varchar(10)[][]");
+    auto grid = Grid(1);
+    Sql().FillTypes(grid.get());
+    EXPECT_THAT(Rows(*grid, 1), UnorderedElementsAre("Name Grid", "int_list", "posint"));
+
+    Sql().ShowTypeProperties(grid.get(), "int_list");
+    std::vector<AnsiString> rows = Properties(*grid);
+    ASSERT_EQ(rows.size(), 14u);
+    EXPECT_EQ(rows[1], "Domain name=int_list");
+    EXPECT_EQ(rows[2], "Base type=int4");
+    EXPECT_EQ(rows[5], "Not null=True");
+    EXPECT_EQ(rows[7], "Namespace=" + SchemaA);
+    EXPECT_EQ(rows[10], "typndims=1");
+    EXPECT_EQ(rows.back(), "Check=");
+    Sql().ShowTypeProperties(grid.get(), "Name Grid");
+    rows = Properties(*grid);
+    ASSERT_EQ(rows.size(), 14u);
+    EXPECT_EQ(rows[2], "Base type=varchar");
+    EXPECT_EQ(rows[10], "typndims=2");
+}
+
+// The sessions' temporary schemas are no schemas to browse.
+TEST_F(TPostgreSQLTest, TheSchemaListLeavesOutTemporarySchemas)
+{
+    Exec("CREATE TEMPORARY TABLE scratch (a text)");
+    ASSERT_NE(Scalar("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'pg\\_temp\\_%'"), "0");
+    ASSERT_NE(
+        Scalar("SELECT count(*) FROM pg_namespace WHERE nspname LIKE 'pg\\_toast\\_temp\\_%'"),
+        "0");
+    TStrings schemas;
+    Sql().FillSchemas(&schemas);
+    for (const AnsiString& schema : Lines(schemas)) {
+        EXPECT_FALSE(schema.starts_with("pg_temp_")) << schema;
+        EXPECT_FALSE(schema.starts_with("pg_toast_temp_")) << schema;
+    }
+    EXPECT_THAT(Lines(schemas), Contains("pg_toast"));
+    EXPECT_THAT(Lines(schemas), Contains(SchemaA));
 }
 
 TEST_F(TPostgreSQLTest, NamedListsAndTheUsersStatement)

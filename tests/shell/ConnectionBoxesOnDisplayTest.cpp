@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QFrame>
 #include <QMenuBar>
+#include <QRegularExpression>
 #include <QToolBar>
 
 #include "ShownMainFormFixture.h"
@@ -238,6 +239,24 @@ TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLSchemaChosenOnTheMenuRowIsBrowse
     EXPECT_FALSE(ShownTables::Listed(ShownTables::OpenFromToolBar(*form)).contains(table));
     TDatabaseManager::Instance()->GetConnection()->Execute(
         ("drop schema " + quoted + " cascade").toStdString());
+}
+
+// The sessions' temporary schemas (pg_temp_N, pg_toast_temp_N) are no schemas to browse: the
+// box does not offer them, however many sessions made temporary tables.
+TEST_F(ConnectionBoxesOnDisplayTest, APostgreSQLDatabasesBoxOffersNoTemporarySchema)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    ASSERT_NO_FATAL_FAILURE(
+        Prepare(ctype::PostgreSQL, pg, {"create temporary table qdb_scratch (a text)"}));
+    ConnectOnOk(ctype::PostgreSQL, pg);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    QStringList offered;
+    for (int item = 0; item < form->TBXcbDatabases->count(); ++item)
+        offered << form->TBXcbDatabases->itemText(item);
+    ASSERT_TRUE(offered.contains("public")) << offered.join(",").toStdString();
+    EXPECT_TRUE(offered.contains("pg_catalog"));
+    EXPECT_TRUE(offered.filter(QRegularExpression("^pg_(toast_)?temp_\\d+$")).isEmpty())
+        << offered.join(",").toStdString();
 }
 
 TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByTheTablesWindow)

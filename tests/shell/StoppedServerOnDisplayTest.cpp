@@ -91,7 +91,7 @@ const TStoppedServer Servers[] = {
       "(3, '%_under', 'ÄÖÜ', -1, 1e300, now(), 'null', '\\x')",
       "CREATE INDEX %1_t_label ON %1_t (\"select\")", "CREATE TABLE %1_d AS SELECT * FROM %1_t"},
      "select g.n, t.* from %1_t t cross join generate_series(1, 40000) as g(n) order by g.n, t.id",
-     "FROM pg_namespace ORDER BY NSPNAME",
+     "FROM pg_namespace\nWHERE NSPNAME !~",
      "COMMENT ON COLUMN",
      "set_config('idle_in_transaction_session_timeout'"},
     {"MariaDB",
