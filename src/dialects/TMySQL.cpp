@@ -771,6 +771,29 @@ AnsiString TMySQL::QuoteName(AnsiString name)
     return QuoteIdentifier(name, IdentifierCase::AsTyped, '`', '`', ReservedWords);
 }
 
+namespace
+{
+
+// A listed column type without its size or attributes, in lower case.
+AnsiString BaseType(const AnsiString& type)
+{
+    return LowerCase(type.substr(0, type.find_first_of("( ")));
+}
+
+bool IsTimestamp(const AnsiString& type)
+{
+    return BaseType(type) == "timestamp";
+}
+
+bool IsText(const AnsiString& type)
+{
+    static const std::set<AnsiString> texts = {"char",       "varchar",  "tinytext", "text",
+                                               "mediumtext", "longtext", "enum",     "set"};
+    return texts.count(BaseType(type)) != 0;
+}
+
+} // namespace
+
 // The server counts the rows an UPDATE changed, not those it found: they are counted (and held)
 // first. It returns no row an UPDATE writes, nor (before MariaDB 10.5) one an INSERT writes:
 // such a row is read again, an inserted one by its primary key, whose auto-increment column,
@@ -780,6 +803,14 @@ void TMySQL::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLoca
     writes.DefaultValues = "() VALUES ()";
     writes.CountFirst = true;
     writes.LockClause = "\nFOR UPDATE";
+    // In its column's collation a text another user changed in case or trailing blanks alone
+    // still matches what was read: the value read is compared byte for byte.
+    if (IsMariaDB() && Connection->GetConnection()->ServerVersionAtLeast(10, 2))
+        for (const TRowLocator::TColumn& column : fields.Columns()) {
+            AnsiString& match = writes.ReadMatches[std::size_t(column.Position - 1)];
+            if (IsText(column.Type) && !match.empty())
+                match += " COLLATE utf8mb4_nopad_bin";
+        }
     if (IsMariaDB() && Connection->GetConnection()->ServerVersionAtLeast(10, 5)) {
         writes.Returning = "\nRETURNING " + RowSelectList(data, fields);
         return;
@@ -798,23 +829,13 @@ void TMySQL::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLoca
     writes.InsertedRow = condition;
 }
 
-namespace
-{
-
-bool IsTimestamp(const AnsiString& type)
-{
-    return LowerCase(type.substr(0, type.find_first_of("( "))) == "timestamp";
-}
-
-} // namespace
-
 AnsiString TMySQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
                                bool nullSafe)
 {
     static const std::set<AnsiString> spatial = {
         "geometry",   "point",           "linestring",   "polygon",
         "multipoint", "multilinestring", "multipolygon", "geometrycollection"};
-    const AnsiString type = LowerCase(column.Type.substr(0, column.Type.find_first_of("( ")));
+    const AnsiString type = BaseType(column.Type);
     const bool single = type == "float";
     if (spatial.count(type) || (single && !CanCastToFloat()) ||
         (type.empty() && column.FieldType == ftFloat))

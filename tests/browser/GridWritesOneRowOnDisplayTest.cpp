@@ -516,6 +516,14 @@ TEST_P(GridWritesOneRowOnDisplayTest, ARowAnotherSessionChangedIsNotWrittenOverU
          {"Reload"},
          {"1|grid-edit|b", "2|mine|elsewhere", "3|theirs|f"},
          false},
+        {"a change of case alone, where the column's collation reads both alike",
+         "UPDATE c_t SET w = 'B' WHERE id = 1",
+         1,
+         "v",
+         "case",
+         {"Reload"},
+         {"1|grid-edit|B", "2|mine|elsewhere", "3|theirs|f"},
+         false},
     };
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Name);
@@ -542,7 +550,7 @@ TEST_P(GridWritesOneRowOnDisplayTest, ARowAnotherSessionChangedIsNotWrittenOverU
     boxes.clear();
     Apply();
     EXPECT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
-    EXPECT_EQ(StoredAndShown(), (TRows{"1|grid-edit|b", "2|mine|elsewhere"}));
+    EXPECT_EQ(StoredAndShown(), (TRows{"1|grid-edit|B", "2|mine|elsewhere"}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GridWritesOneRowOnDisplayTest,
