@@ -443,6 +443,13 @@ TUpdateSQL ISQL::UpdateStatements(AnsiString table, TDataSet* data, const TRowLo
                 keyed.KeyFields.push_back(std::to_string(column.Position));
         writes.Keyed.push_back(keyed);
     }
+    // An inserted row is found again by the primary key the user typed.
+    if (fields.HasPrimaryKey())
+        for (const AnsiString& position : writes.Keyed.front().KeyFields) {
+            const AnsiString& match = writes.NewMatches[std::size_t(std::stoi(position) - 1)];
+            if (!match.empty())
+                writes.InsertedRow += (writes.InsertedRow.empty() ? "" : "\nAND ") + match;
+        }
     writes.Select = "SELECT " + RowSelectList(*data, fields) + " FROM " + writes.Table;
     CompleteWrites(writes, *data, fields);
     return statements;

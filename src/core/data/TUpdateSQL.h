@@ -45,10 +45,10 @@ struct TTableWrites {
     // returns it (its cells as Select lists them), and whether an UPDATE takes it too.
     AnsiString Returning;
     bool UpdateReturns = false;
-    // Where an INSERT returns nothing: the condition Select finds an inserted row by, its key's
-    // new values (the positions as parameters) with the key's auto-numbered column taken from
-    // the server's last generated number where the user left it empty. Empty where no key
-    // finds the row: it is then read again with the whole table.
+    // Where an INSERT returns nothing: the condition Select finds an inserted row by, its
+    // primary key's new values (the positions as parameters; where the server says, an
+    // auto-numbered column the user left empty by the server's last generated number). Empty
+    // where no key finds the row: it is then read again with the whole table.
     AnsiString InsertedRow;
     // The server's count of an UPDATE is not the number of rows it found (MySQL counts the
     // rows it changed; Firebird's RETURNING fails on two): they are counted first, the count
