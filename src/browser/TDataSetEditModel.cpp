@@ -1,5 +1,6 @@
 #include "browser/TDataSetEditModel.h"
 
+#include <optional>
 #include <string>
 
 #include "core/Exception.h"
@@ -42,7 +43,8 @@ QVariant TDataSetEditModel::CellText(int gridRow, int column, std::size_t limit)
             return {};
         const std::string_view cell = dataSet.CurrentCell(column);
         return QString::fromStdString(
-            type == ftBlob ? TCellText::BinaryToDisplay(cell)
+            type == ftBlob ? TCellText::BinaryToDisplay(
+                                 cell, limit == std::string_view::npos ? cell.size() : 64)
                            : TCellText::ToDisplay(type, TCellText::Prefix(cell, limit)));
     }
     const int record = RecordOf(gridRow);
@@ -86,11 +88,24 @@ void TDataSetEditModel::WriteCell(int gridRow, int column, const QVariant& value
 {
     TDataSet& dataSet = *DataSet();
     TField& field = dataSet.Fields()[column];
+    const AnsiString text = value.toString().toStdString();
+    // A binary value is typed as it is shown, in hex digits.
+    std::optional<AnsiString> bytes;
+    if (!value.isNull() && field.DataType() == ftBlob) {
+        bytes = TCellText::BinaryFromDisplay(text);
+        if (!bytes)
+            throw Exception("'" + text +
+                            "' is not a binary value: type its bytes as hex digits, two for "
+                            "each byte (00 ff 41)");
+    }
     const auto write = [&] {
-        if (value.isNull())
+        // A cell of a new row cleared again is not given, as one never typed into.
+        if (!value.isNull() && text.empty() && dataSet.CurrentRecordNew())
+            dataSet.LeaveCurrentCellToServer(column);
+        else if (value.isNull())
             field.Clear();
         else
-            field.SetAsString(value.toString().toStdString());
+            field.SetAsString(bytes ? *bytes : text);
     };
     if (gridRow == InsertRow()) {
         write();

@@ -102,9 +102,12 @@ AnsiString TTablesRules::QuotedTableName(ISQL& sql, const AnsiString& name, bool
 AnsiString TTablesRules::DataGridSelect(ISQL& sql, ServerType server, ConnectionType connection,
                                         const AnsiString& dataName, bool qualified,
                                         const std::vector<TGridColumn>& columns,
-                                        const AnsiString& hiddenColumn)
+                                        const AnsiString& hiddenColumn,
+                                        const std::vector<AnsiString>& locating)
 {
-    const AnsiString from = " from " + QuotedTableName(sql, dataName, qualified);
+    AnsiString from = " from " + QuotedTableName(sql, dataName, qualified);
+    for (auto expression = locating.rbegin(); expression != locating.rend(); ++expression)
+        from = ", " + *expression + from;
     if (server == stype::MSSQL) {
         if (connection == ctype::ODBC || connection == ctype::BDE)
             return "select " + MsSqlColumnList(sql, columns) + from;

@@ -52,11 +52,13 @@ class TTablesRules
     // own identifier when the name is qualified, else the name as one object of the browsed
     // schema.
     static AnsiString QuotedTableName(ISQL& sql, const AnsiString& name, bool qualified);
-    // The data grid's SELECT of the table, its name (and where listed, its columns) quoted.
+    // The data grid's SELECT of the table, its name (and where listed, its columns) quoted;
+    // the locating expressions follow the columns.
     static AnsiString DataGridSelect(ISQL& sql, ServerType server, ConnectionType connection,
                                      const AnsiString& dataName, bool qualified,
                                      const std::vector<TGridColumn>& columns,
-                                     const AnsiString& hiddenColumn);
+                                     const AnsiString& hiddenColumn,
+                                     const std::vector<AnsiString>& locating = {});
 
     // Column 1 of the constraints grid from a row's cells: the reference, the condition, or
     // the constrained columns.

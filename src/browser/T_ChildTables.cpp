@@ -34,6 +34,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/data/EChangedElsewhere.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/grid/VirtualGrid.h"
@@ -749,27 +750,32 @@ void T_ChildTables::OpenDataGrid(int kind)
     std::vector<TGridColumn> columns;
     for (int row = 0; row < ui->ColumnsGrid->GetRowCount(); ++row)
         columns.push_back({ui->ColumnsGrid->GetCells(0, row), ui->ColumnsGrid->GetCells(1, row)});
+    // Rows are found by the keys the grids above list, as the scripts find them, and by
+    // every value read; where a value as shown cannot find its row, the grid reads beside it
+    // what can.
+    const TRowLocator locator = TRowLocator::ForTable(
+        Dialect(),
+        TScriptTable::FromGrids(CurrentTable, *ui->ColumnsGrid->Model(),
+                                *ui->ConstraintsGrid->Model(), *ui->IndexesGrid->Model(), server));
+    const std::vector<AnsiString> locating =
+        kind == tkTable ? locator.LocatingExpressions() : std::vector<AnsiString>();
     ResetGridFilters();
     // The grid pages the rows in as it scrolls: nothing waits for the whole table, and the
     // server keeps the rest while other statements run on the connection.
     DataQuery->Dataset->FetchOnOpen = false;
     DataQuery->Dataset->PagedOnServer = true;
-    TStatementWait::Open(
-        *DataQuery, TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),
-                                                 CurrentTable, qualified, columns, hidden));
+    DataQuery->Dataset->LocatingColumns = int(locating.size());
+    TStatementWait::Open(*DataQuery, TTablesRules::DataGridSelect(
+                                         Dialect(), server, Connection->GetConnectionType(),
+                                         CurrentTable, qualified, columns, hidden, locating));
     if (TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("AutoStretch", false))
         actStretchGridExecute();
     if (!hidden.empty())
         ui->DBGrid->setColumnHidden(DataModel->columnCount() - 1, true);
     // Changes go to the very table the grid reads, schema-qualified where its SELECT is.
     dataTable_ = CurrentTable;
-    // Rows are found by the keys the grids above list, as the scripts find them.
     if (kind == tkTable)
-        SetUpdateSQL(Connection, CurrentTable, DataQuery,
-                     TRowLocator::ForTable(
-                         Dialect(), TScriptTable::FromGrids(CurrentTable, *ui->ColumnsGrid->Model(),
-                                                            *ui->ConstraintsGrid->Model(),
-                                                            *ui->IndexesGrid->Model(), server)));
+        SetUpdateSQL(Connection, CurrentTable, DataQuery, locator);
 }
 
 void T_ChildTables::ReloadDataGrid()
@@ -888,6 +894,11 @@ void T_ChildTables::actRefreshDataExecute()
 {
     if (!DataQuery->GetActive() || !SettlePendingEdits())
         return;
+    ReadDataAgain();
+}
+
+void T_ChildTables::ReadDataAgain()
+{
     // Re-read as the grid's own statement, with the update statements it was given.
     TDataSet* data = DataQuery->Dataset;
     data->Close();
@@ -927,8 +938,15 @@ void T_ChildTables::actRowsCountExecute()
 
 // Inside the user's open transaction the changes join it behind a savepoint and stay for the
 // user to commit; otherwise Apply commits a transaction of its own. A failure writes nothing
-// and keeps the changes pending.
+// and keeps the changes pending; a row another user changed meanwhile is put to the user.
 void T_ChildTables::actApplyUpdatesExecute()
+{
+    while (!ApplyPendingEdits()) {
+    }
+    UpdateDataActions();
+}
+
+bool T_ChildTables::ApplyPendingEdits()
 {
     IBaseConnection& connection = *Connection->GetConnection();
     const ServerType server = Connection->GetServerType();
@@ -940,12 +958,46 @@ void T_ChildTables::actApplyUpdatesExecute()
             else
                 ApplyInOwnTransaction(connection);
         });
+    } catch (const EChangedElsewhere& e) {
+        DataQuery->RestoreUpdates();
+        if (!e.Current)
+            EDatabaseError::RethrowWithMessage(e.what() + AnsiString(NothingAppliedNote));
+        return SettleChangedRow(e);
     } catch (const std::exception& e) {
         DataQuery->RestoreUpdates();
         EDatabaseError::RethrowWithMessage(e.what() + AnsiString(NothingAppliedNote));
     }
     DataQuery->CommitUpdates();
-    UpdateDataActions();
+    if (DataQuery->Dataset->StoredRowsUnread()) {
+        Prompt->ChooseAction("The changes are applied, but a row written could not be read "
+                             "again as the server stored it (the server changed it as it stored "
+                             "it, or another row holds the same values).\nThe table's rows are "
+                             "read anew.",
+                             "Information", {"OK"});
+        ReadDataAgain();
+    }
+    return true;
+}
+
+// Nothing was written. Reload drops the user's changes for the rows as they are now;
+// Overwrite makes the change again on the row as it is now and applies anew (false).
+bool T_ChildTables::SettleChangedRow(const EChangedElsewhere& changed)
+{
+    switch (Prompt->ChooseAction(
+        changed.what() + AnsiString("\n\nReload the table's rows (your changes that are not "
+                                    "applied are dropped), or overwrite the row with your "
+                                    "change?"),
+        "Confirmation", {"&Reload", "&Overwrite", "Cancel"})) {
+    case 0:
+        DataQuery->CancelUpdates();
+        ReadDataAgain();
+        return true;
+    case 1:
+        DataQuery->Dataset->RebaseChange(changed.Change, *changed.Current);
+        return false;
+    default:
+        return true;
+    }
 }
 
 void T_ChildTables::ApplyInOwnTransaction(IBaseConnection& connection)

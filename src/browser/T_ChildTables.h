@@ -10,6 +10,7 @@
 #include "core/AnsiString.h"
 #include "core/settings/ConnectionKinds.h"
 
+class EChangedElsewhere;
 class IBaseConnection;
 class IBaseQuery;
 class ISQL;
@@ -179,6 +180,12 @@ class T_ChildTables : public T_ChildWin
     void ShowRowEstimate(const AnsiString& table);
     void OpenDataGrid(int kind);
     void ApplyInOwnTransaction(IBaseConnection& connection);
+    // One Apply of the pending edits; false when the user chose to write over a row another
+    // user changed, and the edits are to be applied again.
+    bool ApplyPendingEdits();
+    bool SettleChangedRow(const EChangedElsewhere& changed);
+    // Reads the data grid's rows anew, dropping nothing: the caller settled the edits.
+    void ReadDataAgain();
     void StopFill();
     // Changes made in the data grid and not yet applied.
     bool EditsPending() const;

@@ -74,8 +74,11 @@ QVariant TDataSetTableModel::StoredText(int record, int column, std::size_t limi
     if (dataSet_->CellIsNull(record, column))
         return {};
     const std::string_view cell = dataSet_->Cell(record, column);
+    // An editor gets every byte: what it gives back is read as the value's bytes.
     if (dataSet_->Fields()[column].DataType() == ftBlob)
-        return QString::fromStdString(TCellText::BinaryToDisplay(cell));
+        return QString::fromStdString(limit == std::string_view::npos
+                                          ? TCellText::BinaryToDisplay(cell, cell.size())
+                                          : TCellText::BinaryToDisplay(cell));
     const std::string_view shown = TCellText::Prefix(cell, limit);
     return QString::fromUtf8(shown.data(), qsizetype(shown.size()));
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <set>
+#include <utility>
 
 #include "core/EDatabaseError.h"
 #include "core/TScopeExit.h"
@@ -19,9 +20,10 @@
 namespace
 {
 
+// The value as read: where a locating cell holds it in the form that finds it, that cell's.
 AnsiString OldValue(const TRowLocator::TColumn& column)
 {
-    return ":OLD_" + std::to_string(column.Position);
+    return ":OLD_" + std::to_string(column.Located ? column.Located : column.Position);
 }
 
 // Rows found by every column, or the comparable ones: any row the data set shows.
@@ -416,29 +418,39 @@ AnsiString ISQL::GetDeleteSQL(AnsiString table, TDataSet* data)
 TUpdateSQL ISQL::UpdateStatements(AnsiString table, TDataSet* data, const TRowLocator& locator)
 {
     const TRowLocator fields = locator.ForFields(*data);
-    const auto condition = [&](const std::optional<TRowLocator::TKey>& key) {
-        return fields.Condition(key, OldValue, "\nAND ");
-    };
     TUpdateSQL statements;
     TTableWrites& writes = statements.Writes;
     writes.Table = SchemaObjectName(table);
-    writes.Columns.resize(std::size_t(data->FieldCount()));
-    for (const TRowLocator::TColumn& column : fields.Columns())
-        if (!column.Computed)
-            writes.Columns[std::size_t(column.Position - 1)] = QuoteSimpleName(column.Name);
-    if (fields.HasPrimaryKey()) {
-        writes.Keyed.push_back({{}, condition(fields.Keys().front())});
-    } else {
-        for (const TRowLocator::TKey& key : fields.Keys()) {
-            TRowCondition keyed{{}, condition(key)};
-            for (const TRowLocator::TColumn& column : fields.Columns())
-                if (std::find(key.begin(), key.end(), column.Name) != key.end())
-                    keyed.KeyFields.push_back(std::to_string(column.Position));
-            writes.Keyed.push_back(keyed);
-        }
-        writes.Condition = condition(std::nullopt);
-        writes.Counted = true;
+    const std::size_t count = std::size_t(data->FieldCount());
+    writes.Columns.resize(count);
+    writes.ReadMatches.resize(count);
+    writes.NewMatches.resize(count);
+    // A computed value follows from the others: it neither finds the row nor is written.
+    for (const TRowLocator::TColumn& column : fields.Columns()) {
+        if (column.Computed)
+            continue;
+        const std::size_t at = std::size_t(column.Position - 1);
+        writes.Columns[at] = QuoteSimpleName(column.Name);
+        writes.ReadMatches[at] = ColumnMatch(column, OldValue(column), !column.NotNull);
+        TRowLocator::TColumn typed = column;
+        typed.Located = 0;
+        writes.NewMatches[at] = TypedMatch(typed, ":" + std::to_string(column.Position));
     }
+    for (const TRowLocator::TKey& key : fields.Keys()) {
+        TRowCondition keyed{{}, fields.Condition(key, OldValue, "\nAND ")};
+        for (const TRowLocator::TColumn& column : fields.Columns())
+            if (std::find(key.begin(), key.end(), column.Name) != key.end())
+                keyed.KeyFields.push_back(std::to_string(column.Position));
+        writes.Keyed.push_back(keyed);
+    }
+    // An inserted row is found again by the primary key the user typed.
+    if (fields.HasPrimaryKey())
+        for (const AnsiString& position : writes.Keyed.front().KeyFields) {
+            const AnsiString& match = writes.NewMatches[std::size_t(std::stoi(position) - 1)];
+            if (!match.empty())
+                writes.InsertedRow += (writes.InsertedRow.empty() ? "" : "\nAND ") + match;
+        }
+    writes.Select = "SELECT " + RowSelectList(*data, fields) + " FROM " + writes.Table;
     CompleteWrites(writes, *data, fields);
     return statements;
 }
@@ -451,6 +463,29 @@ AnsiString ISQL::FieldList(TDataSet& data)
     for (int i = 0; i < data.FieldCount(); ++i)
         list += (i ? ", " : "") + QuoteSimpleName(data.Fields().Fields(i).FieldName());
     return list;
+}
+
+AnsiString ISQL::RowSelectList(TDataSet& data, const TRowLocator& fields)
+{
+    AnsiString list = FieldList(data);
+    std::vector<std::pair<int, AnsiString>> locating;
+    for (const TRowLocator::TColumn& column : fields.Columns())
+        if (column.Located)
+            locating.emplace_back(column.Located, LocatingExpression(column));
+    std::sort(locating.begin(), locating.end());
+    for (const auto& [position, expression] : locating)
+        list += ", " + expression;
+    return list;
+}
+
+AnsiString ISQL::TypedMatch(const TRowLocator::TColumn& column, const AnsiString& parameter)
+{
+    return ColumnMatch(column, parameter, true);
+}
+
+AnsiString ISQL::LocatingExpression(const TRowLocator::TColumn&)
+{
+    return "";
 }
 
 AnsiString ISQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,

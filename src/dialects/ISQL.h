@@ -146,23 +146,34 @@ class ISQL
     virtual AnsiString GetInsertSQL(AnsiString table, TDataSet* data);
     virtual AnsiString GetDeleteSQL(AnsiString table, TDataSet* data);
     // How the data set's changes are written to the table, each statement naming only the
-    // columns its change writes (never one the server computes), each finding its row as the
-    // locator says: by the primary key; else by a unique key where the row holds one (tried
-    // in turn), then by every comparable column with the rows counted first.
+    // columns its change writes (never one the server computes), each finding its row by every
+    // value the server can compare, and by its primary key, else by a unique key where the row
+    // holds one (tried in turn).
     TUpdateSQL UpdateStatements(AnsiString table, TDataSet* data, const TRowLocator& locator);
     // The server's own part of the writes: how values travel, what an insert of defaults
-    // alone says, and how the row a change wrote is read back as the server stored it (its
-    // defaults, numbers and computed values), by a clause that returns it or a SELECT by its
-    // key; by default it is not read back. fields: the table as the data set holds it.
+    // alone says, how the rows an update finds are counted, and how the row a change wrote is
+    // read back as the server stored it (its defaults, numbers and computed values), by a
+    // clause that returns it or a SELECT by its values; by default it is not read back.
+    // fields: the table as the data set holds it.
     virtual void CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields);
     // The data set's fields in field order, each quoted as one name.
     AnsiString FieldList(TDataSet& data);
+    // The fields, then the expressions that fill the data set's locating cells.
+    AnsiString RowSelectList(TDataSet& data, const TRowLocator& fields);
     // The condition that a column holds the value the parameter carries, as it was read from
-    // it; NULL-safe when nullSafe is set. Empty for a column the server cannot compare, which
-    // then does not help find the row. The base compares "=" (or "=" or both NULL) and leaves
-    // out binary, long text and floating-point columns.
+    // it (from the locating cell, where the column has one); NULL-safe when nullSafe is set.
+    // Empty for a column the server cannot compare, which then does not help find the row. The
+    // base compares "=" (or "=" or both NULL) and leaves out binary, long text and
+    // floating-point columns.
     virtual AnsiString ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
                                    bool nullSafe);
+    // The same for a value as the user typed it, which the server reads in the column's type;
+    // NULL-safe. By default ColumnMatch's.
+    virtual AnsiString TypedMatch(const TRowLocator::TColumn& column, const AnsiString& parameter);
+    // What a SELECT adds to find a row again by a column whose value, as the server shows it,
+    // cannot find it (a time read in the session's zone, which repeats an hour each autumn);
+    // empty for any other column, and by default.
+    virtual AnsiString LocatingExpression(const TRowLocator::TColumn& column);
     // An identifier (possibly owner "." name) as the server expects it in DDL and DML.
     virtual AnsiString QuoteName(AnsiString name);
     // A name as one identifier (a column, a constraint): a "." inside stays part of it.

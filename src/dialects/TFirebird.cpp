@@ -1058,9 +1058,13 @@ AnsiString TFirebird::QuoteName(AnsiString name)
     return QuoteIdentifier(name, IdentifierCase::FoldsUpper, '"', '"', ReservedWords);
 }
 
-void TFirebird::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator&)
+// An UPDATE ... RETURNING that finds two rows fails with the server's own words: the rows are
+// counted first.
+void TFirebird::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields)
 {
-    writes.Returning = "\nRETURNING " + FieldList(data);
+    writes.Returning = "\nRETURNING " + RowSelectList(data, fields);
+    writes.UpdateReturns = true;
+    writes.CountFirst = true;
 }
 
 AnsiString TFirebird::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,

@@ -801,11 +801,50 @@ AnsiString TMySQL::QuoteName(AnsiString name)
     return QuoteIdentifier(name, IdentifierCase::AsTyped, '`', '`', ReservedWords);
 }
 
-// The server returns no row it writes: the row is read again by its primary key, whose
-// auto-increment column, where the user left it empty, holds the number the insert took.
+namespace
+{
+
+// A listed column type without its size or attributes, in lower case.
+AnsiString BaseType(const AnsiString& type)
+{
+    return LowerCase(type.substr(0, type.find_first_of("( ")));
+}
+
+bool IsTimestamp(const AnsiString& type)
+{
+    return BaseType(type) == "timestamp";
+}
+
+bool IsText(const AnsiString& type)
+{
+    static const std::set<AnsiString> texts = {"char",       "varchar",  "tinytext", "text",
+                                               "mediumtext", "longtext", "enum",     "set"};
+    return texts.count(BaseType(type)) != 0;
+}
+
+} // namespace
+
+// The server counts the rows an UPDATE changed, not those it found: they are counted (and held)
+// first. It returns no row an UPDATE writes, nor (before MariaDB 10.5) one an INSERT writes:
+// such a row is read again, an inserted one by its primary key, whose auto-increment column,
+// where the user left it empty, holds the number the insert took.
 void TMySQL::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields)
 {
     writes.DefaultValues = "() VALUES ()";
+    writes.CountFirst = true;
+    writes.LockClause = "\nFOR UPDATE";
+    // In its column's collation a text another user changed in case or trailing blanks alone
+    // still matches what was read: the value read is compared byte for byte.
+    if (IsMariaDB() && Connection->GetConnection()->ServerVersionAtLeast(10, 2))
+        for (const TRowLocator::TColumn& column : fields.Columns()) {
+            AnsiString& match = writes.ReadMatches[std::size_t(column.Position - 1)];
+            if (IsText(column.Type) && !match.empty())
+                match += " COLLATE utf8mb4_nopad_bin";
+        }
+    if (IsMariaDB() && Connection->GetConnection()->ServerVersionAtLeast(10, 5)) {
+        writes.Returning = "\nRETURNING " + RowSelectList(data, fields);
+        return;
+    }
     if (!fields.HasPrimaryKey())
         return;
     AnsiString condition;
@@ -817,7 +856,7 @@ void TMySQL::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLoca
                     (condition.empty() ? "" : " AND ") + QuoteSimpleName(name) + " = " +
                     (column.Numbered ? "COALESCE(" + value + ", LAST_INSERT_ID())" : value);
             }
-    writes.ReadBack = "SELECT " + FieldList(data) + " FROM " + writes.Table + " WHERE " + condition;
+    writes.InsertedRow = condition;
 }
 
 AnsiString TMySQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
@@ -826,19 +865,37 @@ AnsiString TMySQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiStr
     static const std::set<AnsiString> spatial = {
         "geometry",   "point",           "linestring",   "polygon",
         "multipoint", "multilinestring", "multipolygon", "geometrycollection"};
-    const AnsiString type = LowerCase(column.Type.substr(0, column.Type.find_first_of("( ")));
+    const AnsiString type = BaseType(column.Type);
     const bool single = type == "float";
     if (spatial.count(type) || (single && !CanCastToFloat()) ||
         (type.empty() && column.FieldType == ftFloat))
         return "";
+    const AnsiString equals = nullSafe ? " <=> " : " = ";
+    // A TIMESTAMP is read in the session's time zone, where the hour the autumn change repeats
+    // reads alike twice: it is found by its instant, which its locating cell holds; without
+    // one, as that text, which finds both rows (and so changes neither) rather than the one
+    // instant the server would pick for it.
+    if (type == "timestamp")
+        return column.Located ? "UNIX_TIMESTAMP(" + QuoteName(column.Name) + ")" + equals +
+                                    "CAST(" + parameter + " AS DECIMAL(20,6))"
+                              : "CAST(" + QuoteName(column.Name) + " AS CHAR)" + equals + parameter;
     // A FLOAT travels as a DOUBLE: read back as one it misses the stored value.
     const AnsiString value = single ? "CAST(" + parameter + " AS FLOAT)" : parameter;
-    // A TIMESTAMP is read in the session's time zone, where the hour the autumn change repeats
-    // reads alike twice: compared as that text, it finds both rows (and so changes neither)
-    // rather than the one instant the server would pick for it.
-    const AnsiString name = type == "timestamp" ? "CAST(" + QuoteName(column.Name) + " AS CHAR)"
-                                                : QuoteName(column.Name);
-    return name + (nullSafe ? " <=> " : " = ") + value;
+    return QuoteName(column.Name) + equals + value;
+}
+
+// A time typed is read by the server as it reads it to store it.
+AnsiString TMySQL::TypedMatch(const TRowLocator::TColumn& column, const AnsiString& parameter)
+{
+    if (IsTimestamp(column.Type))
+        return QuoteName(column.Name) + " <=> " + parameter;
+    return ColumnMatch(column, parameter, true);
+}
+
+AnsiString TMySQL::LocatingExpression(const TRowLocator::TColumn& column)
+{
+    return IsTimestamp(column.Type) ? "UNIX_TIMESTAMP(" + QuoteName(column.Name) + ")"
+                                    : AnsiString();
 }
 
 bool TMySQL::CanCastToFloat()

@@ -55,6 +55,8 @@ class TMySQL : public ISQL
     void CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields) override;
     AnsiString ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,
                            bool nullSafe) override;
+    AnsiString TypedMatch(const TRowLocator::TColumn& column, const AnsiString& parameter) override;
+    AnsiString LocatingExpression(const TRowLocator::TColumn& column) override;
     AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
     AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                AnsiString newColumn) override;

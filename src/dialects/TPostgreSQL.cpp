@@ -209,10 +209,11 @@ AnsiString BaseTypeName(const AnsiString& listed)
 
 // A value goes as the text the server gave and is read by the server in the column's type: a
 // time zone's offset, a repeated hour of the autumn change, a float's digits stay as stored.
-void TPostgreSQL::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator&)
+void TPostgreSQL::CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields)
 {
     writes.ValuesAsText = true;
-    writes.Returning = "\nRETURNING " + FieldList(data);
+    writes.Returning = "\nRETURNING " + RowSelectList(data, fields);
+    writes.UpdateReturns = true;
 }
 
 AnsiString TPostgreSQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,

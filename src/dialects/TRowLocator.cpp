@@ -51,6 +51,18 @@ TRowLocator TRowLocator::ForFields(const TDataSet& data) const
         }
         columns.push_back(column);
     }
+    // The locating cells follow the fields in the order of the table's columns.
+    const std::vector<AnsiString> locating = LocatingExpressions();
+    if (!locating.empty() && data.LocatingCount() == int(locating.size())) {
+        int next = data.FieldCount();
+        for (const TColumn& listed : columns_)
+            if (!sql_->LocatingExpression(listed).empty()) {
+                ++next;
+                for (TColumn& column : columns)
+                    if (column.Name == listed.Name)
+                        column.Located = next;
+            }
+    }
     TRowLocator located(*sql_, std::move(columns), {}, primary_);
     for (const TKey& key : keys_)
         if (std::all_of(key.begin(), key.end(),
@@ -59,6 +71,17 @@ TRowLocator TRowLocator::ForFields(const TDataSet& data) const
     // A primary key the data set cannot name leaves the row to the other ways.
     located.primary_ = primary_ && !located.keys_.empty();
     return located;
+}
+
+std::vector<AnsiString> TRowLocator::LocatingExpressions() const
+{
+    std::vector<AnsiString> expressions;
+    for (const TColumn& column : columns_) {
+        const AnsiString expression = sql_->LocatingExpression(column);
+        if (!expression.empty())
+            expressions.push_back(expression);
+    }
+    return expressions;
 }
 
 const TRowLocator::TColumn* TRowLocator::Find(const AnsiString& name) const

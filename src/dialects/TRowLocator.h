@@ -32,6 +32,9 @@ class TRowLocator
         bool Computed = false;
         // The server numbers the column itself (identity, auto-increment).
         bool Numbered = false;
+        // The position from 1 of the data set's locating cell that holds the value as read in
+        // the form that finds it (LocatingExpressions), beyond the fields; 0 for none.
+        int Located = 0;
     };
     using TKey = std::vector<AnsiString>;
 
@@ -40,8 +43,12 @@ class TRowLocator
     // A table's columns and keys as its grids list them.
     static TRowLocator ForTable(ISQL& sql, const TScriptTable& table);
     // The same table as a data set holds it: one column per field, in field order, with its
-    // position and field type; keys with a column no field holds are dropped.
+    // position and field type; keys with a column no field holds are dropped. Where the data
+    // set holds the locating cells, each column read by one knows where.
     TRowLocator ForFields(const TDataSet& data) const;
+    // What a SELECT of the table adds after its columns so that each row can be found again
+    // where a column's value as read cannot find it (ISQL::LocatingExpression), in column order.
+    std::vector<AnsiString> LocatingExpressions() const;
 
     const std::vector<TColumn>& Columns() const { return columns_; }
     // In order of preference: the primary key alone, else every unique key.

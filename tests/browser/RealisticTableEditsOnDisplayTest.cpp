@@ -5,9 +5,11 @@
 // else, as a second session reads it in the server's own text; a row inserted with one cell
 // typed takes the server's defaults and shows as stored; Tab through NULL cells leaves them
 // NULL; the grid shows its rows after Apply; without a key, a row is found by the instant it
-// holds, and a row with a twin holding the same values is changed nowhere, with a message.
+// holds, and a row with a twin holding the same values is changed nowhere, with a message. A
+// binary cell is typed in the hex digits it shows.
 #include <algorithm>
 #include <gtest/gtest.h>
+#include <utility>
 
 #include <QAbstractItemModel>
 #include <QLineEdit>
@@ -466,10 +468,9 @@ TEST_P(RealisticTableEditsOnDisplayTest, AfterApplyTheScreenShowsTheRowsWithThei
 }
 
 // Without a key, two rows that differ only by a timestamp in the hour the autumn change repeats
-// are told apart where the server's text tells them apart (PostgreSQL's offset, Firebird
-// without zones): the edit and the delete land on the row the user chose. MariaDB reads both
-// alike in Berlin's time: neither is changed, and the message says so.
-TEST_P(RealisticTableEditsOnDisplayTest, WithoutKeyTheAutumnTwinsAreToldApartOrLeftAlone)
+// are told apart by the instant each holds, though MariaDB's Berlin time reads both alike: the
+// edit and the delete land on the row the user chose.
+TEST_P(RealisticTableEditsOnDisplayTest, WithoutKeyTheAutumnTwinsAreToldApart)
 {
     table = std::make_unique<RealisticTable>(Kind(), N("realistic"), false, true);
     Open(false, table->InsertAutumnTwin());
@@ -495,39 +496,39 @@ TEST_P(RealisticTableEditsOnDisplayTest, WithoutKeyTheAutumnTwinsAreToldApartOrL
     for (const int chosen : twins) {
         const AnsiString instant = instantOf(chosen);
         SCOPED_TRACE(instant);
-        const std::size_t errorsBefore = errors.size();
         Type(chosen, edited);
         Apply(chosen);
-        if (Kind() == TClientKind::MySQL) {
-            ASSERT_EQ(errors.size(), errorsBefore + 1) << ::testing::PrintToString(errors);
-            EXPECT_NE(errors.back().find("2 rows hold the values of this row"), AnsiString::npos);
-            EXPECT_EQ(Stored(), expected);
-            Choose(chosen, "&Cancel changes");
-            continue;
-        }
-        ASSERT_EQ(errors.size(), errorsBefore) << ::testing::PrintToString(errors);
-        int changed = 0;
+        ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        // The first row of the instant's text not edited yet: on MariaDB the twins' texts are
+        // alike, elsewhere only the chosen one has it.
+        int matching = 0;
+        bool changed = false;
         for (AnsiString& row : expected) {
             const std::vector<AnsiString> cells = Cells(row);
-            if (std::count(cells.begin(), cells.end(), "<null>") == 0 &&
-                cells[autumnAt] == instant) {
+            if (std::count(cells.begin(), cells.end(), "<null>") != 0 ||
+                cells[autumnAt] != instant || cells[0] == edited.TypedRead)
+                continue;
+            ++matching;
+            if (!std::exchange(changed, true))
                 row = WithTyped(row, {0}, *table);
-                ++changed;
-            }
         }
-        ASSERT_EQ(changed, 1) << "the twins read apart";
+        if (Kind() != TClientKind::MySQL) {
+            ASSERT_EQ(matching, 1) << "the twins read apart";
+        }
+        ASSERT_TRUE(changed);
         std::sort(expected.begin(), expected.end());
         EXPECT_EQ(Stored(), expected);
     }
-    if (Kind() == TClientKind::MySQL)
-        return;
 
     // One twin goes, the other stays.
     const AnsiString gone = instantOf(twins.back());
     Choose(twins.back(), "&Delete current row");
     Apply(0);
     ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-    std::erase_if(expected, [&](const AnsiString& row) { return Cells(row)[autumnAt] == gone; });
+    expected.erase(std::find_if(expected.begin(), expected.end(), [&](const AnsiString& row) {
+        const std::vector<AnsiString> cells = Cells(row);
+        return std::count(cells.begin(), cells.end(), "<null>") == 0 && cells[autumnAt] == gone;
+    }));
     EXPECT_EQ(Stored(), expected);
 }
 

@@ -12,6 +12,7 @@
 #include "core/access/TSQLQuery.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/TMsSQL.h"
+#include "dialects/TRowLocator.h"
 #include "dialects/TStandard.h"
 #include "support/RegisterConnection.h"
 #include "support/TScriptedConnection.h"
@@ -123,6 +124,34 @@ TEST_F(DmlBuildersTest, StatementsLineByLine)
     EXPECT_EQ(sql.GetInsertSQL("", one.get()), "");
     EXPECT_EQ(sql.BuildUpdateSetClause("", one.get()), "");
     EXPECT_EQ(sql.BuildUpdateSetClause("T", one.get()), "UPDATE T\nSET\n  A = :1\nWHERE");
+}
+
+// The grid's writes as the shared dialect composes them: a change finds its row by the key and
+// by every value read (NULL-safe where it may be NULL; a computed column follows from the
+// others); a row inserted or updated is read again by the values it holds then, an inserted
+// one by the key typed.
+TEST_F(DmlBuildersTest, TheGridsWritesFindTheRowByItsKeyAndEveryValueRead)
+{
+    TStandard sql(nullptr);
+    FieldsOf data({"id", "A", "C"}, true);
+    const TRowLocator locator(sql,
+                              {{"id", "integer", ftUnknown, true},
+                               {"A", "varchar(10)"},
+                               {"C", "integer", ftUnknown, false, 0, true}},
+                              {{"id"}}, true);
+    const TTableWrites writes = sql.UpdateStatements("T", data.get(), locator).Writes;
+    EXPECT_EQ(writes.Columns, (std::vector<AnsiString>{"id", "A", ""}));
+    EXPECT_EQ(writes.ReadMatches,
+              (std::vector<AnsiString>{"id = :OLD_1",
+                                       "(A = :OLD_2 OR A IS NULL AND :OLD_2 IS NULL)", ""}));
+    EXPECT_EQ(writes.NewMatches[0], "(id = :1 OR id IS NULL AND :1 IS NULL)");
+    ASSERT_EQ(writes.Keyed.size(), 1u);
+    EXPECT_EQ(writes.Keyed[0].Condition, "id = :OLD_1");
+    EXPECT_EQ(writes.Keyed[0].KeyFields, (std::vector<AnsiString>{"1"}));
+    EXPECT_EQ(writes.Select, "SELECT id, A, C FROM T");
+    EXPECT_EQ(writes.InsertedRow, "(id = :1 OR id IS NULL AND :1 IS NULL)");
+    EXPECT_TRUE(writes.Returning.empty());
+    EXPECT_FALSE(writes.CountFirst) << "the server counts the rows an UPDATE finds";
 }
 
 TEST_F(DmlBuildersTest, TableNameIsQuotedTheDialectsWay)

@@ -25,12 +25,12 @@ class RealisticTable
         AnsiString Type;
         // The value of every row that is not NULL there, as an SQL literal.
         AnsiString Literal;
-        // Another value as a user types it into a grid cell, and as a session then reads it
-        // back (the client's canonical text: TClientCursor.h).
+        // Another value as a user types it into a grid cell (a binary one in the hex digits
+        // the grid shows), and as a session then reads it back (the client's canonical text:
+        // TClientCursor.h).
         AnsiString Typed;
         AnsiString TypedRead;
-        // How the grid shows the typed value where it differs from the text typed (binary
-        // values as hex digits).
+        // How the grid shows the typed value where it differs from the text typed.
         AnsiString TypedShown = {};
         // The column's default as a session reads it, for a column that has one ("now" for
         // the current time, which differs from run to run).

@@ -5,6 +5,8 @@
 
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"
+#include "core/data/EChangedElsewhere.h"
+#include "core/data/TCellText.h"
 #include "core/data/TSQLParamParser.h"
 #include "core/text/TextRoutines.h"
 
@@ -28,6 +30,16 @@ TBoundSQL BindStatement(const AnsiString& sql, TSQLSyntax syntax, const TParams&
 const char* const kOldPrefix = "OLD_";
 const char* const kChangedElsewhere =
     "Update failed: the row was changed or deleted by another user";
+
+// The conditions that are not empty, joined by AND; "1 = 1" for none.
+AnsiString AllOf(const std::vector<AnsiString>& parts)
+{
+    AnsiString condition;
+    for (const AnsiString& part : parts)
+        if (!part.empty())
+            condition += (condition.empty() ? "" : "\nAND ") + part;
+    return condition.empty() ? AnsiString("1 = 1") : condition;
+}
 
 bool IsPositionText(const AnsiString& text)
 {
@@ -109,12 +121,14 @@ bool TSQLQuery::FieldWritable(int column) const
     return std::size_t(column) < columns.size() && !columns[size_t(column)].empty();
 }
 
-const TField* TSQLQuery::UpdateField(const AnsiString& reference) const
+int TSQLQuery::UpdateColumn(const AnsiString& reference) const
 {
-    if (!IsPositionText(reference))
-        return FindField(reference);
+    if (!IsPositionText(reference)) {
+        const TField* field = FindField(reference);
+        return field ? field->Index() : -1;
+    }
     const int position = std::stoi(reference);
-    return position >= 1 && position <= FieldCount() ? &Fields().Fields(position - 1) : nullptr;
+    return position >= 1 && position <= StoredColumnCount() ? position - 1 : -1;
 }
 
 TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const
@@ -124,10 +138,10 @@ TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate
     for (const AnsiString& name : TSQLParamParser::Names(statement, Syntax)) {
         const bool old = name.size() > 4 && SameFieldName(name.substr(0, 4), kOldPrefix);
         const AnsiString fieldName = old ? name.substr(4) : name;
-        const TField* field = UpdateField(fieldName);
-        if (!field)
+        const int column = UpdateColumn(fieldName);
+        if (column < 0)
             throw EDatabaseError("Field '" + fieldName + "' not found");
-        TValue value = RowValue(old ? update.OldRow : update.NewRow, field->Index());
+        TValue value = RowValue(old ? update.OldRow : update.NewRow, column);
         if (asText && value.Type != ftBlob)
             value.Type = ftString;
         TParam& param = params.CreateParam(value.Type, name, pdInput);
@@ -148,8 +162,8 @@ const TRowCondition* TSQLQuery::KeyedWay(const TCachedUpdate& update) const
     for (const TRowCondition& way : UpdateObject->Writes.Keyed) {
         const bool keyed = std::all_of(
             way.KeyFields.begin(), way.KeyFields.end(), [&](const AnsiString& reference) {
-                const TField* field = UpdateField(reference);
-                return field && !RowValue(update.OldRow, field->Index()).IsNull;
+                const int column = UpdateColumn(reference);
+                return column >= 0 && !RowValue(update.OldRow, column).IsNull;
             });
         if (keyed)
             return &way;
@@ -254,59 +268,166 @@ AnsiString TSQLQuery::WriteStatement(const TCachedUpdate& update) const
     return "INSERT INTO " + writes.Table + "\n(" + names + ")\nVALUES (" + values + ")";
 }
 
+AnsiString TSQLQuery::ReadRowCondition(const TCachedUpdate& update) const
+{
+    const TTableWrites& writes = UpdateObject->Writes;
+    const TRowCondition* keyed = KeyedWay(update);
+    std::vector<AnsiString> parts;
+    if (keyed)
+        parts.push_back(keyed->Condition);
+    for (std::size_t i = 0; i < writes.ReadMatches.size(); ++i) {
+        const bool keyField = keyed && std::any_of(keyed->KeyFields.begin(), keyed->KeyFields.end(),
+                                                   [&](const AnsiString& reference) {
+                                                       return UpdateColumn(reference) == int(i);
+                                                   });
+        if (!keyField)
+            parts.push_back(writes.ReadMatches[i]);
+    }
+    return AllOf(parts);
+}
+
 // The cells the change entered or changed are written, nothing else: an unchanged value never
 // makes the round trip through the client's types, and every column left out takes what the
-// server gives it. The row the server stored then stands in the data set.
+// server gives it. The row is found by every value the grid read, so nothing else is reached
+// and nothing another user changed meanwhile is written over; the server's count of the rows
+// reached must be one. The row the server stored then stands in the data set.
 void TSQLQuery::WriteToTable(const TCachedUpdate& update)
 {
     const TTableWrites& writes = UpdateObject->Writes;
     if (update.Kind == ukInsert) {
-        WriteAndShow(WriteStatement(update), update);
+        InsertIntoTable(update);
         return;
     }
     const bool modify = update.Kind == ukModify;
     AnsiString statement = modify ? WriteStatement(update) : "DELETE FROM " + writes.Table;
-    // Changed and changed back: there is nothing to write, and a server that counts changed
-    // rows (MySQL) would report none.
+    // Changed and changed back: there is nothing to write.
     if (statement.empty())
         return;
-    const TRowCondition* keyed = KeyedWay(update);
-    const AnsiString& condition = keyed ? keyed->Condition : writes.Condition;
+    const AnsiString condition = ReadRowCondition(update);
     statement += "\nWHERE " + condition;
-    // Without a key, rows holding the very same values cannot be told apart: the change is
-    // made only where it finds the one row.
-    const bool counted = !keyed && writes.Counted;
-    const std::int64_t found =
-        counted ? CountRows("SELECT COUNT(*) FROM " + writes.Table + "\nWHERE " + condition, update)
-                : 1;
-    std::int64_t rows = 0;
-    if (found == 1)
-        rows = modify ? WriteAndShow(statement, update) : RunUpdate(statement, update);
-    if (counted && (found > 1 || rows > 1))
-        throw EDatabaseError("Update failed: " + std::to_string(std::max(found, rows)) +
-                             " rows hold the values of this row and no key tells them apart; "
-                             "none was changed");
-    // A counted row was found, whatever the server says it changed.
-    if (found == 0 || (rows == 0 && !counted))
-        throw EDatabaseError(kChangedElsewhere);
+    const bool countedFirst = modify && writes.CountFirst;
+    if (countedFirst)
+        CheckOneRowReached(CountRows("SELECT COUNT(*) FROM " + writes.Table + "\nWHERE " +
+                                         condition + writes.LockClause,
+                                     update),
+                           update);
+    if (!modify) {
+        CheckOneRowReached(RunUpdate(statement, update), update);
+        return;
+    }
+    if (!writes.UpdateReturns) {
+        const std::int64_t rows = RunUpdate(statement, update);
+        // Counted first: the server counts the rows it changed, which may be none.
+        if (!countedFirst || rows > 1)
+            CheckOneRowReached(rows, update);
+        ReadUpdatedRow(update);
+        return;
+    }
+    // What the server says it wrote: a server may return a row of NULLs for none.
+    const TReadRows written = ReadRows(statement + writes.Returning, update);
+    CheckOneRowReached(std::min(written.Returned, written.Affected), update);
+    ShowStored(update, written.First);
 }
 
-std::int64_t TSQLQuery::WriteAndShow(const AnsiString& statement, const TCachedUpdate& update)
+void TSQLQuery::InsertIntoTable(const TCachedUpdate& update)
 {
     const TTableWrites& writes = UpdateObject->Writes;
+    const AnsiString statement = WriteStatement(update);
+    TReadRows stored;
     if (!writes.Returning.empty()) {
-        // What the server says it wrote: a server may return a row of NULLs for none.
-        const TReadRows written = ReadRows(statement + writes.Returning, update);
-        if (written.Affected == 1 && written.Returned == 1)
-            ShowStored(update, written.First);
-        return written.Affected;
+        stored = ReadRows(statement + writes.Returning, update);
+    } else {
+        RunUpdate(statement, update);
+        if (!writes.InsertedRow.empty())
+            stored = ReadRows(writes.Select + "\nWHERE " + writes.InsertedRow, update);
     }
-    const std::int64_t rows = RunUpdate(statement, update);
-    if (rows == 1 && !writes.ReadBack.empty()) {
-        // Shown only where the key finds that one row.
-        const TReadRows stored = ReadRows(writes.ReadBack, update);
-        if (stored.Returned == 1)
-            ShowStored(update, stored.First);
+    if (stored.Returned == 1)
+        ShowStored(update, stored.First);
+    else
+        StoredRowUnread();
+}
+
+void TSQLQuery::ReadUpdatedRow(const TCachedUpdate& update)
+{
+    const TTableWrites& writes = UpdateObject->Writes;
+    const std::vector<int> changed = ChangedFields(update);
+    std::vector<AnsiString> parts;
+    for (std::size_t i = 0; i < writes.ReadMatches.size(); ++i) {
+        const bool written = std::find(changed.begin(), changed.end(), int(i)) != changed.end();
+        parts.push_back(written ? writes.NewMatches[i] : writes.ReadMatches[i]);
     }
-    return rows;
+    // A value the server changed as it stored the row (a trigger's) finds nothing; a row that
+    // holds what this one holds finds two: either way the row is not known.
+    const TReadRows stored = ReadRows(writes.Select + "\nWHERE " + AllOf(parts), update);
+    if (stored.Returned == 1)
+        ShowStored(update, stored.First);
+    else
+        StoredRowUnread();
+}
+
+void TSQLQuery::CheckOneRowReached(std::int64_t rows, const TCachedUpdate& update)
+{
+    if (rows == 0)
+        ChangedElsewhere(update);
+    if (rows > 1)
+        throw EDatabaseError("Update failed: " + std::to_string(rows) +
+                             " rows hold the values of this row (" + RowText(update) +
+                             ") and nothing tells them apart; none was changed");
+}
+
+void TSQLQuery::ChangedElsewhere(const TCachedUpdate& update)
+{
+    const TTableWrites& writes = UpdateObject->Writes;
+    std::optional<std::vector<TValue>> current;
+    if (const TRowCondition* keyed = KeyedWay(update)) {
+        const TReadRows now = ReadRows(writes.Select + "\nWHERE " + keyed->Condition, update);
+        if (now.Returned == 1)
+            current = now.First;
+    }
+    if (!current)
+        throw EChangedElsewhere("Update failed: the row (" + RowText(update) +
+                                    ") was changed or deleted by another user",
+                                std::nullopt);
+    AnsiString changes;
+    for (int i = 0; i < FieldCount(); ++i) {
+        TValue now = (*current)[size_t(i)];
+        const TValue read = RowValue(update.OldRow, i);
+        now.Type = read.Type;
+        if (now.IsNull != read.IsNull || now.Text != read.Text)
+            changes += "\n" + Fields().Fields(i).FieldName() + ": " + ValueText(read) +
+                       " was read, " + ValueText(now) + " is stored now";
+    }
+    throw EChangedElsewhere("The row (" + RowText(update) +
+                                ") was changed by another user since it was read:" + changes,
+                            current);
+}
+
+AnsiString TSQLQuery::ValueText(const TValue& value)
+{
+    if (value.IsNull)
+        return "NULL";
+    if (value.Type == ftBlob)
+        return TCellText::BinaryToDisplay(value.Text, 16);
+    const bool number = value.Type >= ftSmallint && value.Type <= ftBCD;
+    const std::string_view shown = TCellText::Prefix(value.Text, 40);
+    if (number)
+        return AnsiString(shown);
+    return "'" + AnsiString(shown) + (shown.size() < value.Text.size() ? "...'" : "'");
+}
+
+AnsiString TSQLQuery::RowText(const TCachedUpdate& update) const
+{
+    const TRowStore::Row row = update.OldRow ? update.OldRow : update.NewRow;
+    std::vector<int> shown;
+    if (const TRowCondition* keyed = update.OldRow ? KeyedWay(update) : nullptr)
+        for (const AnsiString& reference : keyed->KeyFields)
+            shown.push_back(UpdateColumn(reference));
+    for (int i = 0; shown.empty() && i < std::min(FieldCount(), 4); ++i)
+        shown.push_back(i);
+    AnsiString text;
+    for (int column : shown)
+        if (column >= 0 && column < FieldCount())
+            text += (text.empty() ? "" : ", ") + Fields().Fields(column).FieldName() + " = " +
+                    ValueText(RowValue(row, column));
+    return text;
 }

@@ -53,9 +53,10 @@ class TSQLQuery : public TDataSet
 
   private:
     template <class Run> decltype(auto) Recorded(Run&& run);
-    // The field a parameter of an update statement stands for: a number is the field's
-    // position from 1, any other text its name; nullptr when there is none.
-    const TField* UpdateField(const AnsiString& reference) const;
+    // The stored cell a parameter of an update statement stands for: a number is a position
+    // from 1 (the fields, then the locating cells), any other text a field's name; -1 when
+    // there is none.
+    int UpdateColumn(const AnsiString& reference) const;
     TParams UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const;
     bool SameValue(TRowStore::Row a, TRowStore::Row b, int column) const;
     // The fields a change writes: an insert's entered cells, a modify's changed ones.
@@ -77,8 +78,21 @@ class TSQLQuery : public TDataSet
     // without the condition); empty for an update that writes none.
     AnsiString WriteStatement(const TCachedUpdate& update) const;
     void WriteToTable(const TCachedUpdate& update);
-    // Runs an insert or an update and shows the row the server stored; the rows written.
-    std::int64_t WriteAndShow(const AnsiString& statement, const TCachedUpdate& update);
+    void InsertIntoTable(const TCachedUpdate& update);
+    // The condition that finds the changed row as it was read: by its key where one finds
+    // it, and by every value the server can compare.
+    AnsiString ReadRowCondition(const TCachedUpdate& update) const;
+    // A write that reached `rows` rows reached exactly one, or fails: none (the row changed
+    // since it was read) or several (nothing tells them apart).
+    void CheckOneRowReached(std::int64_t rows, const TCachedUpdate& update);
+    [[noreturn]] void ChangedElsewhere(const TCachedUpdate& update);
+    // After an update the server did not hand back: the row read again by the values it holds
+    // now (the new ones where the change wrote).
+    void ReadUpdatedRow(const TCachedUpdate& update);
+    // The row as the messages name it: its key's values, or else its first values.
+    AnsiString RowText(const TCachedUpdate& update) const;
+    // A value as a message quotes it: text cut short, binary as hex digits.
+    static AnsiString ValueText(const TValue& value);
 
     TCustomConnection& connection_;
     AnsiString sql_;

@@ -171,12 +171,10 @@ std::string_view Prefix(std::string_view text, std::size_t limit)
     return text.substr(0, limit);
 }
 
-AnsiString BinaryToDisplay(std::string_view bytes)
+AnsiString BinaryToDisplay(std::string_view bytes, std::size_t shownBytes)
 {
-    // A cell shows no more than a line's worth; the rest is only marked.
-    constexpr size_t ShownBytes = 64;
     constexpr char Digits[] = "0123456789abcdef";
-    const size_t shown = std::min(bytes.size(), ShownBytes);
+    const size_t shown = std::min(bytes.size(), shownBytes);
     AnsiString text;
     text.reserve(shown * 3 + 4);
     for (size_t i = 0; i < shown; ++i) {
@@ -186,9 +184,32 @@ AnsiString BinaryToDisplay(std::string_view bytes)
         text += Digits[byte >> 4];
         text += Digits[byte & 0x0F];
     }
-    if (bytes.size() > ShownBytes)
+    if (bytes.size() > shownBytes)
         text += " ...";
     return text;
+}
+
+std::optional<AnsiString> BinaryFromDisplay(std::string_view text)
+{
+    const auto digit = [](char c) {
+        return c >= '0' && c <= '9'   ? c - '0'
+               : c >= 'a' && c <= 'f' ? c - 'a' + 10
+               : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                      : -1;
+    };
+    AnsiString bytes;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        if (text[i] == ' ' || text[i] == '\t' || text[i] == '\n' || text[i] == '\r') {
+            ++i;
+            continue;
+        }
+        if (i + 1 >= text.size() || digit(text[i]) < 0 || digit(text[i + 1]) < 0)
+            return std::nullopt;
+        bytes += char(digit(text[i]) * 16 + digit(text[i + 1]));
+        i += 2;
+    }
+    return bytes;
 }
 
 std::int64_t ToInteger(TFieldType type, std::string_view text)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 #include "core/AnsiString.h"
@@ -16,9 +17,13 @@ namespace TCellText
 AnsiString ToDisplay(TFieldType type, std::string_view text);
 // The first bytes of a text, at most limit of them, ending on a whole UTF-8 character.
 std::string_view Prefix(std::string_view text, std::size_t limit);
-// A binary value as a grid shows it: its first bytes as hex digits two by two, " ..." after
-// them when there are more; its bytes drawn as characters are unreadable marks.
-AnsiString BinaryToDisplay(std::string_view bytes);
+// A binary value as a grid shows it: its first bytes (64 unless shownBytes says) as hex digits
+// two by two, " ..." after them when there are more; its bytes drawn as characters are
+// unreadable marks.
+AnsiString BinaryToDisplay(std::string_view bytes, std::size_t shownBytes = 64);
+// The bytes of a binary value typed as a grid shows it: hex digits two for each byte, blanks
+// between them or not ("00 ff 41", "00FF41"); none when the text is not of that form.
+std::optional<AnsiString> BinaryFromDisplay(std::string_view text);
 // Raise EDatabaseError "'<text>' is not a valid ... value" for text of another kind.
 std::int64_t ToInteger(TFieldType type, std::string_view text);
 double ToFloat(TFieldType type, std::string_view text);

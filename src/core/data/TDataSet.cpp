@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/EDatabaseError.h"
+#include "core/data/EChangedElsewhere.h"
 
 namespace
 {
@@ -31,12 +32,22 @@ void TDataSet::Open()
     if (Active())
         return;
     std::unique_ptr<TClientCursor> cursor = OpenCursor();
-    if (cursor)
-        fieldDefs_.AssignColumns(cursor->Columns());
+    locating_.clear();
+    if (cursor) {
+        std::vector<TColumnInfo> columns = cursor->Columns();
+        const std::size_t fields =
+            columns.size() - std::min(std::size_t(std::max(LocatingColumns, 0)), columns.size());
+        for (std::size_t i = fields; i < columns.size(); ++i)
+            locating_.push_back(columns[i].Type);
+        columns.resize(fields);
+        fieldDefs_.AssignColumns(columns);
+    }
     CreateFields();
-    store_.Reset(fieldDefs_.Count());
+    store_.Reset(StoredColumnCount());
     rows_.Clear();
     cache_.Clear();
+    storedRows_.clear();
+    storedRowsUnread_ = false;
     cursor_ = fields_.Count() ? std::move(cursor) : nullptr;
     cursorOpen_ = cursor_ != nullptr;
     cursor.reset();
@@ -74,6 +85,8 @@ void TDataSet::Close()
     rows_.Clear();
     store_.Reset(0);
     cache_.Clear();
+    storedRows_.clear();
+    locating_.clear();
     current_ = 0;
     bof_ = eof_ = true;
     Notify(&IDataSetObserver::LayoutChanged);
@@ -107,7 +120,7 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
 {
     if (!cursor_)
         return;
-    fetchBuffer_.resize(size_t(fields_.Count()));
+    fetchBuffer_.resize(size_t(StoredColumnCount()));
     std::vector<std::uint64_t> fetched;
     fetched.reserve(std::min(std::size_t(std::max(count, 0)), kAsideBatch));
     const auto putAside = [&] {
@@ -292,7 +305,9 @@ bool TDataSet::CellIsNull(int row, int column) const
 
 TValue TDataSet::RowValue(TRowStore::Row row, int column) const
 {
-    const TFieldType type = fieldDefs_.Items(column).DataType;
+    const TFieldType type = column < fields_.Count()
+                                ? fieldDefs_.Items(column).DataType
+                                : locating_.at(std::size_t(column - fields_.Count()));
     if (!row || store_.IsNull(row, column))
         return TValue::Null(type);
     return TValue::Of(type, AnsiString(store_.Cell(row, column)));
@@ -307,6 +322,7 @@ void TDataSet::StartEditing(TDataSetState state, int position)
         Post();
     editBuffer_.assign(size_t(fields_.Count()), TValue{});
     entered_.assign(size_t(fields_.Count()), false);
+    withdrawn_.assign(size_t(fields_.Count()), false);
     if (state == dsEdit)
         for (int i = 0; i < fields_.Count(); ++i)
             editBuffer_[size_t(i)] = RowValue(CurrentRow(), i);
@@ -337,13 +353,37 @@ void TDataSet::Append()
     StartEditing(dsInsert, RecordCount());
 }
 
+// A record edited keeps the locating cells of the row as read: they find that row.
 TRowStore::Row TDataSet::StoreEditBuffer()
 {
-    std::vector<TCellRef> cells(editBuffer_.size());
-    for (size_t i = 0; i < cells.size(); ++i)
+    std::vector<TCellRef> cells(static_cast<std::size_t>(StoredColumnCount()));
+    for (size_t i = 0; i < editBuffer_.size(); ++i)
         cells[i] = {editBuffer_[i].Text.data(), std::uint32_t(editBuffer_[i].Text.size()),
                     editBuffer_[i].IsNull};
+    const TRowStore::Row edited = state_ == dsEdit ? CurrentRow() : nullptr;
+    for (int i = fields_.Count(); i < StoredColumnCount(); ++i)
+        if (edited && !store_.IsNull(edited, i)) {
+            const std::string_view cell = store_.Cell(edited, i);
+            cells[size_t(i)] = {cell.data(), std::uint32_t(cell.size()), false};
+        }
     return store_.Add(cells);
+}
+
+TRowStore::Row TDataSet::StoreValues(const std::vector<TValue>& cells)
+{
+    std::vector<TCellRef> refs;
+    for (const TValue& cell : cells)
+        refs.push_back({cell.Text.data(), std::uint32_t(cell.Text.size()), cell.IsNull});
+    refs.resize(std::size_t(StoredColumnCount()));
+    return store_.Add(refs);
+}
+
+int TDataSet::IndexOfRow(TRowStore::Row row) const
+{
+    int index = RecordCount() - 1;
+    while (index >= 0 && rows_.At(index) != row)
+        --index;
+    return index;
 }
 
 bool TDataSet::EditBufferChanged() const
@@ -374,7 +414,7 @@ void TDataSet::Post()
     TUpdateCache scratch; // without caching, changes are steps nobody undoes
     TUpdateCache& log = CachedUpdates ? cache_ : scratch;
     if (state == dsEdit) {
-        log.Modified(rows_, current_, row, entered_);
+        log.Modified(rows_, current_, row, entered_, withdrawn_);
         NotifyRecordChanged(current_);
         return;
     }
@@ -417,18 +457,66 @@ void TDataSet::InsertRecord(const std::vector<TValue>& values)
     Post();
 }
 
+bool TDataSet::CurrentRecordNew() const
+{
+    return state_ == dsInsert || (state_ != dsInactive && cache_.Inserted(CurrentRow()));
+}
+
+void TDataSet::LeaveCurrentCellToServer(int column)
+{
+    if (state_ != dsEdit && state_ != dsInsert)
+        throw EDatabaseError("Dataset not in edit or insert mode");
+    editBuffer_[size_t(column)] = TValue::Null(fieldDefs_.Items(column).DataType);
+    entered_[size_t(column)] = false;
+    withdrawn_[size_t(column)] = true;
+}
+
 void TDataSet::ShowStored(const TCachedUpdate& update, const std::vector<TValue>& cells)
 {
-    int index = RecordCount() - 1;
-    while (index >= 0 && rows_.At(index) != update.NewRow)
-        --index;
-    if (index < 0 || cells.size() != std::size_t(fields_.Count()))
-        return;
-    std::vector<TCellRef> refs;
-    for (const TValue& cell : cells)
-        refs.push_back({cell.Text.data(), std::uint32_t(cell.Text.size()), cell.IsNull});
-    cache_.Stored(rows_, index, store_.Add(refs));
-    NotifyRecordChanged(index);
+    if (update.NewRow && cells.size() == std::size_t(StoredColumnCount()))
+        storedRows_.emplace_back(update.NewRow, StoreValues(cells));
+}
+
+void TDataSet::CommitUpdates()
+{
+    for (const auto& [written, stored] : storedRows_) {
+        const int index = IndexOfRow(written);
+        if (index < 0)
+            continue;
+        cache_.Stored(rows_, index, stored);
+        NotifyRecordChanged(index);
+    }
+    storedRows_.clear();
+    cache_.Commit();
+}
+
+void TDataSet::RestoreUpdates()
+{
+    storedRows_.clear();
+    storedRowsUnread_ = false;
+    cache_.Restore();
+}
+
+void TDataSet::RebaseChange(std::size_t change, const std::vector<TValue>& current)
+{
+    TCachedUpdate& update = cache_.Entries().at(change);
+    const TRowStore::Row now = StoreValues(current);
+    TRowStore::Row rebased = nullptr;
+    if (update.NewRow) {
+        std::vector<TValue> cells;
+        for (int i = 0; i < StoredColumnCount(); ++i) {
+            const bool changed =
+                i < fields_.Count() && update.OldRow &&
+                (store_.IsNull(update.OldRow, i) != store_.IsNull(update.NewRow, i) ||
+                 store_.Cell(update.OldRow, i) != store_.Cell(update.NewRow, i));
+            cells.push_back(RowValue(changed ? update.NewRow : now, i));
+        }
+        rebased = StoreValues(cells);
+    }
+    const int index = update.NewRow ? IndexOfRow(update.NewRow) : -1;
+    cache_.Rebase(rows_, change, now, rebased);
+    if (index >= 0)
+        NotifyRecordChanged(index);
 }
 
 void TDataSet::ApplyRecord(const TCachedUpdate&)
@@ -439,10 +527,19 @@ void TDataSet::ApplyRecord(const TCachedUpdate&)
 void TDataSet::ApplyUpdates()
 {
     CheckBrowseMode();
-    for (TCachedUpdate& update : cache_.Entries()) {
+    storedRows_.clear();
+    storedRowsUnread_ = false;
+    std::vector<TCachedUpdate>& entries = cache_.Entries();
+    for (std::size_t i = 0; i < entries.size(); ++i) {
+        TCachedUpdate& update = entries[i];
         if (update.Applied || update.Dropped)
             continue;
-        ApplyRecord(update);
+        try {
+            ApplyRecord(update);
+        } catch (EChangedElsewhere& e) {
+            e.Change = i;
+            throw;
+        }
         update.Applied = true;
     }
 }

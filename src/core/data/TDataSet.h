@@ -5,6 +5,7 @@
 #include <memory>
 #include <mutex>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "core/client/TClientCursor.h"
@@ -68,14 +69,31 @@ class TDataSet
     void Delete();
     // Inserts and posts a record with the values in field order.
     void InsertRecord(const std::vector<TValue>& values);
+    // The current record is a new one not applied yet.
+    bool CurrentRecordNew() const;
+    // A cell of the new record being edited is not given after all: the server fills it as
+    // it fills a cell never entered (its default, or NULL).
+    void LeaveCurrentCellToServer(int column);
 
     bool UpdatesPending() const { return cache_.Pending(); }
     // Writes every pending change through ApplyRecord, in order; a change written is
-    // marked applied, so a failure part-way leaves the rest pending.
+    // marked applied, so a failure part-way leaves the rest pending. A change that found its
+    // row changed since it was read raises EChangedElsewhere naming it.
     void ApplyUpdates();
-    void CommitUpdates() { cache_.Commit(); }
+    // The applied changes are on the server: the rows they wrote show as the server stored
+    // them from now on.
+    void CommitUpdates();
     void CancelUpdates();
-    void RestoreUpdates() { cache_.Restore(); }
+    // The applied changes were not kept (their transaction was rolled back): pending again,
+    // the rows showing as before.
+    void RestoreUpdates();
+    // A row the last Apply wrote could not be read again as the server stored it: it shows as
+    // it was typed until the rows are read anew.
+    bool StoredRowsUnread() const { return storedRowsUnread_; }
+    // A change that found its row changed by another user (EChangedElsewhere) is made again
+    // on the row as the server now holds it (every stored cell): an edit keeps the cells the
+    // user changed and takes the others from it, a delete deletes it as it is.
+    void RebaseChange(std::size_t change, const std::vector<TValue>& current);
 
     // The current record's position as text.
     AnsiString GetBookmark() const;
@@ -94,6 +112,13 @@ class TDataSet
     int RowCount() const { return RecordCount(); }
     std::string_view Cell(int row, int column) const;
     bool CellIsNull(int row, int column) const;
+
+    // The result's last columns, kept with each row to find it on the server again (the
+    // instant of a time the session reads in its own zone) and never made fields; set before
+    // Open. A row's stored cells are its fields', then these.
+    int LocatingColumns = 0;
+    int LocatingCount() const { return int(locating_.size()); }
+    int StoredColumnCount() const { return fields_.Count() + LocatingCount(); }
 
     // Open fetches the whole result when true; otherwise only the first FetchMore. A fetch
     // failing inside Open closes the data set again.
@@ -136,10 +161,13 @@ class TDataSet
     virtual std::unique_ptr<TClientCursor> OpenCursor() { return nullptr; }
     // Writes one cached change; the data set without a server has none to write to.
     virtual void ApplyRecord(const TCachedUpdate& update);
-    // The value of a cell of a stored row, typed as its field.
+    // The value of a stored cell of a row (a field's or a locating one), typed as its column.
     TValue RowValue(TRowStore::Row row, int column) const;
-    // The change's new row as the server stored it (one cell per field): shown from now on.
+    // The change's new row as the server stored it (every stored cell): shown once the
+    // changes are committed.
     void ShowStored(const TCachedUpdate& update, const std::vector<TValue>& cells);
+    // The change's row could not be read again as the server stored it.
+    void StoredRowUnread() { storedRowsUnread_ = true; }
 
   private:
     void CreateFields();
@@ -149,6 +177,9 @@ class TDataSet
     void StartEditing(TDataSetState state, int position);
     TRowStore::Row CurrentRow() const;
     TRowStore::Row StoreEditBuffer();
+    TRowStore::Row StoreValues(const std::vector<TValue>& cells);
+    // The place of a row in the list; -1 when it is not there.
+    int IndexOfRow(TRowStore::Row row) const;
     bool EditBufferChanged() const;
     void MoveTo(int index);
     void NotifyAppended(int first);
@@ -171,9 +202,16 @@ class TDataSet
     std::vector<std::uint64_t> aside_;
     std::atomic<int> asideCount_ = 0;
     TUpdateCache cache_;
+    // The types of the locating columns.
+    std::vector<TFieldType> locating_;
+    // Rows the server stored for the changes being applied: (the row written, as stored).
+    std::vector<std::pair<TRowStore::Row, TRowStore::Row>> storedRows_;
+    bool storedRowsUnread_ = false;
     std::vector<TValue> editBuffer_;
-    // The cells set while editing the current record.
+    // The cells set while editing the current record, and those of a new one left to the
+    // server after all.
     std::vector<bool> entered_;
+    std::vector<bool> withdrawn_;
     int editPosition_ = 0;
     int current_ = 0;
     bool bof_ = true;

@@ -11,7 +11,8 @@ TCachedUpdate* TUpdateCache::OpenEntryOf(Row row)
     return entry.Applied ? nullptr : &entry;
 }
 
-void TUpdateCache::Modified(TRowList& rows, int index, Row newRow, const std::vector<bool>& entered)
+void TUpdateCache::Modified(TRowList& rows, int index, Row newRow, const std::vector<bool>& entered,
+                            const std::vector<bool>& withdrawn)
 {
     const Row before = rows.At(index);
     steps_.push_back({skReplace, index, before});
@@ -19,7 +20,8 @@ void TUpdateCache::Modified(TRowList& rows, int index, Row newRow, const std::ve
     if (TCachedUpdate* entry = OpenEntryOf(before)) {
         entry->NewRow = newRow;
         for (std::size_t i = 0; i < entry->Entered.size() && i < entered.size(); ++i)
-            entry->Entered[i] = entry->Entered[i] || entered[i];
+            entry->Entered[i] =
+                (entry->Entered[i] || entered[i]) && !(i < withdrawn.size() && withdrawn[i]);
         const std::size_t position = byRow_[before];
         byRow_.erase(before);
         Index(newRow, position);
@@ -76,6 +78,35 @@ TUpdateCache::Row TUpdateCache::Original(Row row) const
 {
     const auto found = byRow_.find(row);
     return found == byRow_.end() ? row : entries_[found->second].OldRow;
+}
+
+bool TUpdateCache::Inserted(Row row) const
+{
+    const auto found = byRow_.find(row);
+    if (found == byRow_.end())
+        return false;
+    const TCachedUpdate& entry = entries_[found->second];
+    return entry.Kind == ukInsert && !entry.Applied;
+}
+
+void TUpdateCache::Rebase(TRowList& rows, std::size_t entry, Row oldRow, Row newRow)
+{
+    TCachedUpdate& update = entries_.at(entry);
+    for (TStep& step : steps_)
+        if (step.Before == update.OldRow)
+            step.Before = oldRow;
+    if (update.NewRow) {
+        for (int i = rows.Size() - 1; i >= 0; --i)
+            if (rows.At(i) == update.NewRow) {
+                rows.Set(i, newRow);
+                break;
+            }
+        byRow_.erase(update.NewRow);
+    }
+    update.OldRow = oldRow;
+    update.NewRow = newRow;
+    if (newRow)
+        Index(newRow, entry);
 }
 
 void TUpdateCache::Restore()

@@ -27,8 +27,10 @@ class TUpdateCache
   public:
     using Row = TRowStore::Row;
 
-    // entered: the cells set in the change, which an insert not yet applied adds to its own.
-    void Modified(TRowList& rows, int index, Row newRow, const std::vector<bool>& entered);
+    // entered: the cells set in the change, which an insert not yet applied adds to its own;
+    // withdrawn: those it leaves to the server after all.
+    void Modified(TRowList& rows, int index, Row newRow, const std::vector<bool>& entered,
+                  const std::vector<bool>& withdrawn);
     void Inserted(TRowList& rows, int index, Row newRow, std::vector<bool> entered);
     void Deleted(TRowList& rows, int index);
     // The row at index as the server stored it, for the change it is the new row of: shown in
@@ -39,6 +41,11 @@ class TUpdateCache
     bool Pending() const;
     // The row as read for a row of the list (nullptr for an inserted one).
     Row Original(Row row) const;
+    // A row of the list inserted and not applied yet.
+    bool Inserted(Row row) const;
+    // The change is made again from a row as read anew (oldRow), its new row becoming newRow
+    // (none for a delete): cancelling then restores oldRow.
+    void Rebase(TRowList& rows, std::size_t entry, Row oldRow, Row newRow);
 
     // Every applied entry becomes pending again (their transaction was rolled back).
     void Restore();

@@ -4,11 +4,11 @@
 
 #include "core/AnsiString.h"
 
-// One way of finding the changed row, with "OLD_" + field parameters carrying the values as
-// read: taken for a row whose key fields all hold a value as read (a unique key's NULL
-// matches nothing); without key fields, for any row.
+// One way of finding the changed row by a key, with "OLD_" + field parameters carrying the
+// values as read: taken for a row whose key fields all hold a value as read (a unique key's
+// NULL matches nothing).
 struct TRowCondition {
-    // The key's fields, each its position from 1.
+    // The key's fields, each its position from 1; none for a primary key.
     std::vector<AnsiString> KeyFields;
     AnsiString Condition;
 };
@@ -16,31 +16,45 @@ struct TRowCondition {
 // A table the changes are written to, each statement composed for the change at hand: an
 // UPDATE sets only the cells that differ from the row as read, an INSERT names only the cells
 // the user entered (every other column takes its default, sequence or identity), and a column
-// the server computes is never written. A parameter is the field's position from 1 for its
-// new value, "OLD_" + position for the value as read.
+// the server computes is never written. An UPDATE or DELETE reaches only a row that holds, in
+// every column the server can compare, what the grid read, and exactly one such row: a change
+// the server says reached another number of rows fails, and its transaction is not kept.
+//
+// A parameter is a position from 1 for the new value, "OLD_" + position for the value as read:
+// positions up to the field count are fields, beyond them the data set's locating cells.
 struct TTableWrites {
     // The table as the statements name it; empty: no table, the fixed statements write.
     AnsiString Table;
     // One per field, in field order: the quoted column the field writes, empty for a field
     // never written (a column the server computes, the hidden row address).
     std::vector<AnsiString> Columns;
-    // Tried in order: the first whose key fields all hold a value finds the row.
+    // One per field: the condition that the column holds the value as read ("OLD_"
+    // parameters), and that it holds the new value as typed; empty where the server cannot
+    // compare it, or computes it from the others.
+    std::vector<AnsiString> ReadMatches;
+    std::vector<AnsiString> NewMatches;
+    // Tried in order: the first whose key fields all hold a value finds the row by its key
+    // besides the values; without one, the values alone find it.
     std::vector<TRowCondition> Keyed;
-    // Without such a key: every column the server can compare. Counted: such a condition may
-    // find twins, so the rows it finds are counted first and a change that would reach
-    // several rows changes none.
-    AnsiString Condition;
-    bool Counted = false;
     // What follows "INSERT INTO table " for a row whose cells were all left to the server.
     AnsiString DefaultValues = "DEFAULT VALUES";
-    // Where the server hands back the row it wrote: the clause put after an INSERT or UPDATE
-    // that returns it, its cells in field order.
+    // "SELECT" + the row's cells in field order, then the locating cells, + " FROM " + table:
+    // reads a row as the data set holds it.
+    AnsiString Select;
+    // Where the server hands back the row it wrote: the clause put after an INSERT that
+    // returns it (its cells as Select lists them), and whether an UPDATE takes it too.
     AnsiString Returning;
-    // Elsewhere: a SELECT of the row, its cells in field order, by its key's new values (the
-    // positions as parameters); for an inserted row the key's auto-numbered column is taken
-    // from the server's last generated number where the user left it empty. Empty where no key
-    // finds the row.
-    AnsiString ReadBack;
+    bool UpdateReturns = false;
+    // Where an INSERT returns nothing: the condition Select finds an inserted row by, its
+    // primary key's new values (the positions as parameters; where the server says, an
+    // auto-numbered column the user left empty by the server's last generated number). Empty
+    // where no key finds the row: it is then read again with the whole table.
+    AnsiString InsertedRow;
+    // The server's count of an UPDATE is not the number of rows it found (MySQL counts the
+    // rows it changed; Firebird's RETURNING fails on two): they are counted first, the count
+    // followed by LockClause so that none of them changes before the UPDATE.
+    bool CountFirst = false;
+    AnsiString LockClause;
     // Values travel as text the server reads in the column's own type (binary ones as bytes):
     // no conversion of the client's can change a value used to find a row.
     bool ValuesAsText = false;

@@ -7,6 +7,7 @@
 #include "core/access/TQueryMSSQL.h"
 #include "core/access/TQueryOracle.h"
 #include "core/access/TQuerySD.h"
+#include "core/data/EChangedElsewhere.h"
 #include "support/TScriptedConnection.h"
 
 namespace
@@ -333,15 +334,16 @@ TEST_F(QueryScriptedTest, TableWritesNameOnlyTheCellsAChangeTouchesAndShowTheSto
         .Affects(1);
     auto query = Make<TQuerySD>(true);
     TUpdateSQL statements;
-    statements.Writes = {"t",
-                         {"id", "", "a", "b"},
-                         {{{}, "id = :OLD_1"}},
-                         {},
-                         false,
-                         "DEFAULT VALUES",
-                         returning,
-                         {},
-                         true};
+    TTableWrites& writes = statements.Writes;
+    writes.Table = "t";
+    writes.Columns = {"id", "", "a", "b"};
+    writes.ReadMatches.resize(4);
+    writes.NewMatches.resize(4);
+    writes.Keyed = {{{"1"}, "id = :OLD_1"}};
+    writes.Select = "SELECT id, twice, a, b FROM t";
+    writes.Returning = returning;
+    writes.UpdateReturns = true;
+    writes.ValuesAsText = true;
     query->SetUpdateStatements(statements);
     query->Open("select");
     TDataSet& data = *query->Dataset;
@@ -381,6 +383,8 @@ TEST_F(QueryScriptedTest, TableWritesNameOnlyTheCellsAChangeTouchesAndShowTheSto
     // row was not written, and the grid keeps it as edited.
     driver->OnContaining("UPDATE t")
         .Returns({Col("id"), Col("twice"), Col("a"), Col("b")}, {{{}, {}, {}, {}}});
+    driver->OnContaining("SELECT id, twice, a, b FROM t")
+        .Returns({Col("id"), Col("twice"), Col("a"), Col("b")}, {});
     query->Last();
     query->Edit();
     query->FieldByName("a")->SetAsString("again");
@@ -388,4 +392,160 @@ TEST_F(QueryScriptedTest, TableWritesNameOnlyTheCellsAChangeTouchesAndShowTheSto
     EXPECT_THROW(query->ApplyUpdates(), EDatabaseError);
     EXPECT_EQ(data.Cell(2, 2), "again");
     EXPECT_EQ(data.Cell(2, 0), "1");
+}
+
+namespace
+{
+
+// The writes of a table t (id key, a, b) as MySQL's dialect composes them: no row handed back,
+// rows counted first.
+TTableWrites MySqlWrites()
+{
+    TTableWrites writes;
+    writes.Table = "t";
+    writes.Columns = {"id", "a", "b"};
+    writes.ReadMatches = {"id = :OLD_1", "a <=> :OLD_2", "b <=> :OLD_3"};
+    writes.NewMatches = {"id <=> :1", "a <=> :2", "b <=> :3"};
+    writes.Keyed = {{{"1"}, "id = :OLD_1"}};
+    writes.Select = "SELECT id, a, b FROM t";
+    writes.DefaultValues = "() VALUES ()";
+    writes.InsertedRow = "id = COALESCE(:1, LAST_INSERT_ID())";
+    writes.CountFirst = true;
+    writes.LockClause = "\nFOR UPDATE";
+    return writes;
+}
+
+std::vector<TColumnInfo> TableT()
+{
+    return {Col("id"), Col("a", ftString), Col("b", ftString)};
+}
+
+// The current record's field takes the text, and the change is posted.
+void EditCell(IBaseQuery& query, const char* field, const AnsiString& text)
+{
+    query.Edit();
+    query.FieldByName(field)->SetAsString(text);
+    query.Post();
+}
+
+class QueryTableWritesTest : public QueryScriptedTest
+{
+  protected:
+    // An editable query over the rows of t, written as MySQL's dialect writes them.
+    std::shared_ptr<IBaseQuery> OpenTableT(std::vector<TScriptedRow> rows)
+    {
+        driver->On("select").Returns(TableT(), std::move(rows));
+        auto query = Make<TQuerySD>(true);
+        TUpdateSQL statements;
+        statements.Writes = MySqlWrites();
+        query->SetUpdateStatements(statements);
+        query->Open("select");
+        return query;
+    }
+};
+
+} // namespace
+
+// Where the server hands back no row it wrote, the row is found again by its key (an insert)
+// or by the values it now holds (an update); one it cannot find again is told, not guessed.
+// The rows an update reaches are counted and held first, since the server counts only those
+// it changed: a value changed to what it held already is no failure.
+TEST_F(QueryTableWritesTest, RowsWrittenWithoutReturningAreReadAgainByTheirValues)
+{
+    auto query = OpenTableT({{"1", "x", "y"}});
+    TDataSet& data = *query->Dataset;
+
+    driver->OnContaining("SELECT COUNT(*)").Returns({Col("n")}, {{"1"}});
+    driver->OnContaining("UPDATE t").Affects(0);
+    driver->OnContaining("SELECT id, a, b FROM t\nWHERE id = ?\nAND a <=> ?")
+        .Returns(TableT(), {{"1", "typed", "by trigger"}})
+        .Times(1);
+    driver->OnContaining("INSERT INTO t").Affects(1);
+    driver->OnContaining("SELECT id, a, b FROM t\nWHERE id = COALESCE")
+        .Returns(TableT(), {{"8", "new", "dflt"}});
+    EditCell(*query, "a", "typed");
+    query->Insert();
+    query->FieldByName("a")->SetAsString("new");
+    query->Post();
+    driver->Statements.clear();
+    query->ApplyUpdates();
+    query->CommitUpdates();
+    EXPECT_EQ(driver->Texts(),
+              (std::vector<AnsiString>{
+                  "SELECT COUNT(*) FROM t\nWHERE id = ?\nAND a <=> ?\nAND b <=> ?\nFOR UPDATE",
+                  "UPDATE t\nSET\n  a = ?\nWHERE id = ?\nAND a <=> ?\nAND b <=> ?",
+                  "SELECT id, a, b FROM t\nWHERE id = ?\nAND a <=> ?\nAND b <=> ?",
+                  "INSERT INTO t\n(a)\nVALUES (?)",
+                  "SELECT id, a, b FROM t\nWHERE id = COALESCE(?, LAST_INSERT_ID())"}));
+    // The updated row is read by its new a and its b as read.
+    EXPECT_EQ(driver->Statements[2].Params[1].Text, "typed");
+    EXPECT_EQ(driver->Statements[2].Params[2].Text, "y");
+    EXPECT_FALSE(data.StoredRowsUnread());
+    EXPECT_EQ(data.Cell(0, 2), "dflt");
+    EXPECT_EQ(data.Cell(0, 0), "8");
+    EXPECT_EQ(data.Cell(1, 2), "by trigger");
+
+    // Not found again: the rows are to be read anew.
+    driver->OnContaining("SELECT id, a, b FROM t\nWHERE id = ?\nAND a <=> ?").Returns(TableT(), {});
+    query->Last();
+    EditCell(*query, "a", "again");
+    query->ApplyUpdates();
+    EXPECT_TRUE(data.StoredRowsUnread());
+    query->CommitUpdates();
+    EXPECT_EQ(data.Cell(1, 1), "again") << "shown as typed until read anew";
+}
+
+// A change must reach one row: none means the row changed since it was read (its values as the
+// server holds them now come with the failure, to write over them if the user says so), two or
+// more are refused naming the row; nothing is shown as stored.
+TEST_F(QueryTableWritesTest, AChangeThatReachesNoRowOrTwoFailsAndCanBeMadeOnTheRowAsItIsNow)
+{
+    auto query = OpenTableT({{"1", "x", "y"}, {"2", "p", "q"}});
+    TDataSet& data = *query->Dataset;
+
+    driver->OnContaining("SELECT COUNT(*)").Returns({Col("n")}, {{"0"}}).Times(1);
+    driver->OnContaining("SELECT id, a, b FROM t\nWHERE id = ?")
+        .Returns(TableT(), {{"1", "x", "elsewhere"}})
+        .Times(1);
+    EditCell(*query, "a", "mine");
+    try {
+        query->ApplyUpdates();
+        FAIL() << "no error";
+    } catch (const EChangedElsewhere& e) {
+        EXPECT_EQ(e.Change, 0u);
+        ASSERT_TRUE(e.Current);
+        EXPECT_EQ((*e.Current)[2].Text, "elsewhere");
+        EXPECT_NE(AnsiString(e.what()).find("b: 'y' was read, 'elsewhere' is stored now"),
+                  AnsiString::npos)
+            << e.what();
+        query->RestoreUpdates();
+        data.RebaseChange(e.Change, *e.Current);
+    }
+    EXPECT_EQ(data.Cell(0, 1), "mine");
+    EXPECT_EQ(data.Cell(0, 2), "elsewhere");
+    driver->OnContaining("SELECT COUNT(*)").Returns({Col("n")}, {{"1"}}).Times(1);
+    driver->Statements.clear();
+    query->ApplyUpdates();
+    // Only the user's cell is written, on the row as it is now.
+    ASSERT_GE(driver->Statements.size(), 2u);
+    EXPECT_EQ(driver->Statements[1].Sql,
+              "UPDATE t\nSET\n  a = ?\nWHERE id = ?\nAND a <=> ?\nAND b <=> ?");
+    EXPECT_EQ(driver->Statements[1].Params[3].Text, "elsewhere");
+    query->CommitUpdates();
+
+    driver->OnContaining("SELECT COUNT(*)").Returns({Col("n")}, {{"2"}});
+    driver->OnContaining("DELETE FROM t").Affects(2);
+    query->Last();
+    EditCell(*query, "b", "z");
+    try {
+        query->ApplyUpdates();
+        FAIL() << "no error";
+    } catch (const EDatabaseError& e) {
+        EXPECT_STREQ(e.what(), "Update failed: 2 rows hold the values of this row (id = 2) "
+                               "and nothing tells them apart; none was changed");
+    }
+    query->RestoreUpdates();
+    query->CancelUpdates();
+    query->Delete();
+    EXPECT_THROW(query->ApplyUpdates(), EDatabaseError);
 }
