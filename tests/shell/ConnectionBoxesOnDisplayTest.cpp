@@ -134,9 +134,11 @@ void ConnectionBoxesOnDisplayTest::ExpectTheEditAndTheSchemaKept(ConnectionType 
                                                                  TLeaving leaving)
 {
     const bool pg = type == ctype::PostgreSQL;
-    const QString shop = OnThisPlatform("shop");
+    // Each way of leaving has names of its own: the cases run at once on one server.
+    const bool back = leaving == TLeaving::AwayAndBack;
+    const QString shop = OnThisPlatform(back ? "shop_back" : "shop");
     const QString quoted = pg ? "\"" + shop + "\"" : BackQuoted(shop);
-    const QString table = OnThisPlatform("orders");
+    const QString table = OnThisPlatform(back ? "orders_back" : "orders");
     const QString home = pg ? QString("public") : QString::fromStdString(server.Database);
     const QString create = " (id integer primary key, note varchar(20), amount numeric(9,2))";
     const QString rows = " values (1, 'first', 1.50), (2, NULL, -0.25), (3, 'dritte', NULL)";
