@@ -197,7 +197,7 @@ TEST_P(TablesWindowAfterActionsOnDisplayTest, KeyPicturesStayRightWhileIndexesAn
     WorkNextDialog<T_dlgAddConstraint>([this](T_dlgAddConstraint& dialog) {
         ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(dialog.ui->cbType, "Unique"));
         TVirtualGrid* columns = dialog.ui->ColumnsGrid;
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(columns, NodeOf(columns, N("name"))));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(columns, NodeOf(columns, N("name"), 1)));
         ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, "uq_child_name"));
     });
     ASSERT_NO_FATAL_FAILURE(
