@@ -56,7 +56,7 @@ T_ChildERDiagrams::T_ChildERDiagrams(QWidget* owner, TStatusBar* const* statusBa
     resize(480, 384);
     BuildControls();
     Model = std::make_unique<TObjectModel>();
-    Diagram = std::make_unique<TERDiagram>(Model.get(), DiagramPanel);
+    Diagram = TDiagramIntegrator::CreateDiagram(Model.get(), DiagramPanel);
     ZoomFrame = new TZoomFrame(ZoomPanel, Diagram.get());
     if (Connection && Connection->GetConnection() && Connection->SQL)
         BuildDiagram();

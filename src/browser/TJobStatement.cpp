@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "core/EInformation.h"
 #include "core/Exception.h"
 #include "core/text/TextRoutines.h"
 
@@ -69,7 +70,7 @@ AnsiString TJobStatement::Build(ServerType server, const TJobEntries& entries)
         throw Exception("Jobs are queued on Oracle servers only.");
     AnsiString code = SingleLine(entries.Code);
     if (code.empty())
-        throw Exception("Please type a procedure name or text to execute.");
+        throw EInformation("Please type a procedure name or text to execute.");
     code = QuoteSQLString(code);
     if (code.back() != ';')
         code += ";";

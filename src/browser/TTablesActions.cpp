@@ -192,19 +192,30 @@ QWidget* TTablesActions::GridBar(TVirtualGrid* grid, std::initializer_list<QActi
     return bar;
 }
 
+QMenu* TTablesActions::HintedMenu(const QString& caption, const QString& hint)
+{
+    auto* menu = new QMenu(caption, &window_);
+    menu->menuAction()->setToolTip(hint);
+    menu->menuAction()->setStatusTip(hint);
+    return menu;
+}
+
 void TTablesActions::CreateMenus()
 {
-    auto* create = new QMenu("Create", &window_);
+    QMenu* create = HintedMenu("Create", "Create new object");
     create->addActions({actCreateTable, actCreateView, actCreateSequence});
-    auto* copy = new QMenu("Copy", &window_);
+    QMenu* copy = HintedMenu("Copy", "Copy to clipboard");
     copy->addActions(
         {actCreateToCpd, actSelectToCpd, actInsertToCpd, actUpdateToCpd, actDeleteToCpd});
     TVirtualGrid* list = window_.ui->TablesList;
     list->setContextMenuPolicy(Qt::ActionsContextMenu);
     list->addActions({create->menuAction(), actDropTable, actRenameTable, actTruncateTable,
                       actVacuum, actRebuildTable, AnalyzeMenu->menuAction(), copy->menuAction()});
-    if (auto* bar = window_.findChild<TFlowToolBar*>("TBXToolbarTables"))
-        bar->addActions({create->menuAction(), actDropTable, actRenameTable});
+    if (auto* bar = window_.findChild<TFlowToolBar*>("TBXToolbarTables")) {
+        bar->insertActions(window_.actRefreshTables,
+                           {create->menuAction(), actDropTable, actRenameTable});
+        bar->addAction(copy->menuAction());
+    }
 
     GridBar(window_.ui->ColumnsGrid,
             {actAddColumn, actDropColumn, actRenameColumn, actApplyColumn, copy->menuAction()});

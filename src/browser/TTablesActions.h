@@ -65,6 +65,8 @@ class TTablesActions : public QObject
     void CreateActions();
     void CreateAnalyzeActions();
     void CreateMenus();
+    // A submenu whose entry in the bars and menus carries the hint.
+    QMenu* HintedMenu(const QString& caption, const QString& hint);
     QWidget* GridBar(TVirtualGrid* grid, std::initializer_list<QAction*> actions);
     // Opens a dialog modally over the window; the dialog is freed at once.
     template <class Dialog, class... Args> void ShowDialog(Args&&... args);

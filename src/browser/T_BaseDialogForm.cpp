@@ -1,5 +1,6 @@
 #include "browser/T_BaseDialogForm.h"
 
+#include <QKeySequence>
 #include <QLineEdit>
 #include <QString>
 #include <QVBoxLayout>
@@ -15,10 +16,17 @@
 #include "core/ui/Guarded.h"
 #include "core/ui/TFixedDialogSize.h"
 #include "core/ui/TStatementWait.h"
+#include "core/ui/T_dlgGlobals.h"
 #include "ui_T_BaseDialogForm.h"
 
 namespace
 {
+
+// The pictures of the Preview and Schedule buttons in the shared list.
+constexpr int PreviewPicture = 1;
+constexpr int SchedulePicture = 37;
+// A button that shows its picture alone.
+constexpr int PictureButtonWidth = 25;
 
 T_BaseDialogForm::TJobDialog& InstalledJobDialog()
 {
@@ -41,6 +49,9 @@ T_BaseDialogForm::T_BaseDialogForm(QWidget* owner, TManagedConnection* connectio
                    Qt::WindowCloseButtonHint);
     TFixedDialogSize::Keep(this);
     base->btnSchedule->setVisible(connection && connection->GetServerType() == stype::Oracle);
+    const TImageList& pictures = T_dlgGlobals::Instance().PngImageList;
+    base->btnPreview->setIcon(pictures.Icon(PreviewPicture));
+    base->btnSchedule->setIcon(pictures.Icon(SchedulePicture));
     connect(base->btnPreview, &QPushButton::clicked, this,
             Guarded(this, &T_BaseDialogForm::btnPreviewClick));
     connect(base->btnSchedule, &QPushButton::clicked, this,
@@ -54,6 +65,18 @@ T_BaseDialogForm::~T_BaseDialogForm() = default;
 QWidget* T_BaseDialogForm::Panel() const
 {
     return base->Panel;
+}
+
+// The caption goes to the hint; its key stays the button's.
+void T_BaseDialogForm::PicturesOnlyOnPreviewAndSchedule()
+{
+    for (QPushButton* button : {base->btnPreview, base->btnSchedule}) {
+        const QString caption = button->text();
+        button->setToolTip(QString(caption).remove('&'));
+        button->setText("");
+        button->setShortcut(QKeySequence::mnemonic(caption));
+        button->setFixedWidth(PictureButtonWidth);
+    }
 }
 
 QWidget* T_BaseDialogForm::NewContent()

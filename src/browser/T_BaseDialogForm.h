@@ -59,6 +59,9 @@ class T_BaseDialogForm : public QDialog
     QWidget* Panel() const;
     // A widget filling the panel, for a descendant's form to be set up on.
     QWidget* NewContent();
+    // Preview and Schedule narrowed to their pictures, for a dialog too small for their
+    // captions.
+    void PicturesOnlyOnPreviewAndSchedule();
     // What follows a good run of the statement, from Execute or from the preview's Execute:
     // the dialog closes, so the statement cannot be run twice.
     virtual void StatementRan();

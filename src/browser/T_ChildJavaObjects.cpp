@@ -35,8 +35,11 @@ void T_ChildJavaObjects::CreateJavaActions()
         action->setEnabled(false);
         action->setVisible(false);
     }
-    // Creating Java from here is not offered yet: the entries show what the server holds.
+    // A new source starts from its template and is made by its first compile; classes, data
+    // and resources come from compiling a source or from files, which this window cannot load.
     actNewJavaSource = NewAction("actNewJavaSource", "Java &Source", {}, -1, "Add new Java Source");
+    connect(actNewJavaSource, &QAction::triggered, this,
+            Guarded([this] { NewObject(okJavaSource); }));
     actNewJavaClass = NewAction("actNewJavaClass", "Java &Class", {}, -1, "Add new Java Class");
     actNewJavaData = NewAction("actNewJavaData", "Java &Data", {}, -1, "Add new Java Data");
     actNewJavaResource =
@@ -86,6 +89,7 @@ void T_ChildJavaObjects::ObjectsListChange(const QModelIndex& node)
         CurrentName.clear();
         CurrentSourceId.clear();
         CurrentKind = okNone;
+        SetCurrentRow({});
         UpdateActions();
         return;
     }
@@ -95,13 +99,22 @@ void T_ChildJavaObjects::ObjectsListChange(const QModelIndex& node)
     CurrentKind = ObjectKind(list->GetImageAtNode(focused));
     CurrentName = list->GetStringAtNode(focused, 0);
     CurrentSourceId = CurrentName;
+    SetCurrentRow(focused);
     UpdateActions();
+    if (KeepsTemplate(focused))
+        return;
     // Classes, data and resources are binary: only a source has text for the editor.
     TStrings lines;
     if (CurrentKind == okJavaSource)
         TStatementWait::Run([&] { Dialect().GetSource(&lines, CurrentName, CurrentKind); });
     SynEdit->setText(QString::fromStdString(lines.Text()));
     SynEdit->setModified(false);
+}
+
+void T_ChildJavaObjects::FillListing(TVirtualGridModel* listing)
+{
+    Dialect().FillJavaObjects(listing, actSortObject->data().toInt() != 0, false, false, true,
+                              false);
 }
 
 void T_ChildJavaObjects::actCompileInvalidExecute()

@@ -4,7 +4,8 @@
 
 // The Oracle window for the Java held in the schema: sources, and on request classes, data
 // and resources, listed by kind. A source opens in the editor and compiles as the stored
-// objects window compiles its programs; the other kinds have no text to show.
+// objects window compiles its programs; the other kinds have no text to show. A new source
+// starts from its template, as the stored objects window starts a new program.
 class T_ChildJavaObjects : public T_ChildObjects
 {
     Q_OBJECT
@@ -27,6 +28,8 @@ class T_ChildJavaObjects : public T_ChildObjects
 
   protected:
     void UpdateActions() override;
+    // The Java sources, the only kind made here.
+    void FillListing(TVirtualGridModel* listing) override;
 
   private:
     void CreateJavaActions();

@@ -433,10 +433,8 @@ void T_ChildObjects::ObjectsListChange(const QModelIndex& node)
     CurrentSourceId = id.empty() ? CurrentName : id;
     UpdateActions();
 
-    // A new object's template stays until it is compiled or left.
-    if (templateRow_.isValid() && QModelIndex(templateRow_) == focused)
+    if (KeepsTemplate(focused))
         return;
-    templateRow_ = QPersistentModelIndex();
     if (!TObjectsRules::KeepsSource(server, CurrentKind, previousKind, CurrentName, previousName)) {
         TStrings lines;
         TStatementWait::Run([&] { Dialect().GetSource(&lines, CurrentSourceId, CurrentKind); });
@@ -490,12 +488,26 @@ bool T_ChildObjects::CompileActExecute()
     return compiled;
 }
 
+// A new object's template stays until it is compiled or left.
+bool T_ChildObjects::KeepsTemplate(const QModelIndex& row)
+{
+    if (templateRow_.isValid() && QModelIndex(templateRow_) == row)
+        return true;
+    templateRow_ = QPersistentModelIndex();
+    return false;
+}
+
+void T_ChildObjects::FillListing(TVirtualGridModel* listing)
+{
+    Dialect().FillPrograms(listing, actSortObject->data().toInt() != 0, true, true, true, true,
+                           true);
+}
+
 void T_ChildObjects::AdoptListing(const QModelIndex& row)
 {
     TVirtualGridModel listing;
     listing.SetColumnCount(3);
-    Dialect().FillPrograms(&listing, actSortObject->data().toInt() != 0, true, true, true, true,
-                           true);
+    FillListing(&listing);
     TVirtualGrid* list = ui->ObjectsList;
     int found = -1;
     for (int candidate = 0; candidate < listing.GetRowCount(); ++candidate) {

@@ -15,6 +15,7 @@ class IUserPrompt;
 class QSplitter;
 class QStyleOptionViewItem;
 class TFlowToolBar;
+class TVirtualGridModel;
 namespace Ui
 {
 class T_ChildObjects;
@@ -104,6 +105,12 @@ class T_ChildObjects : public T_ChildSynEdit
     void AddLog(const AnsiString& line);
     // The list of objects, where the user picks what to read or change.
     QWidget* FirstControl() const override;
+    void SetCurrentRow(const QModelIndex& row) { currentRow_ = row; }
+    // True when the row is a new object's, whose template stays in the editor until it is
+    // compiled or the row is left.
+    bool KeepsTemplate(const QModelIndex& row);
+    // Every object of the kinds the window makes, as the server lists them.
+    virtual void FillListing(TVirtualGridModel* listing);
 
   private:
     void CreateObjectActions();

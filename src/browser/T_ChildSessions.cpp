@@ -106,7 +106,8 @@ void T_ChildSessions::Fill(IBaseQuery& query, const AnsiString& sql, TVirtualGri
     try {
         TStatementWait::Open(query, sql);
     } catch (const EDatabaseError& e) {
-        ErrorBox::Show(TSessionStatements::ErrorPrefix + e.Message(), "Error");
+        ErrorBox::Show(TSessionStatements::ErrorPrefix + e.Message(), "Error",
+                       ErrorBox::TIcon::Information);
         return;
     }
     grid.GetFromDataSet(query.Dataset);

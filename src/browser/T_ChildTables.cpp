@@ -381,6 +381,7 @@ void T_ChildTables::SetUpDataGrid()
     grid->setPalette(colors);
     gridBars_ = std::make_unique<TGridBars>(*grid, *DataView, *ui->edtFilterBar, *ui->edtSearchBar);
     ui->DBGrid->CopySelection = Guarded([this] { GridClipboard().CopySelectedCells(); });
+    ui->DBGrid->DeleteRow = Guarded(this, &T_ChildTables::DBGridDeleteRow);
     connect(DataModel, &QAbstractItemModel::modelReset, this, &T_ChildTables::UpdateDataActions);
     connect(DataModel, &QAbstractItemModel::dataChanged, this, &T_ChildTables::UpdateDataActions);
 }
@@ -926,6 +927,14 @@ void T_ChildTables::actDeleteExecute()
     if (current.isValid() && current.row() != DataModel->InsertRow())
         DataQuery->SetBookmark(std::to_string(current.row()));
     DataQuery->Delete();
+}
+
+void T_ChildTables::DBGridDeleteRow()
+{
+    if (!actDelete->isEnabled() || !ui->DBGrid->currentIndex().isValid())
+        return;
+    if (Prompt->Confirm("Delete record?", "Confirmation", IUserPrompt::TButtons::OkCancel))
+        actDeleteExecute();
 }
 
 void T_ChildTables::actRowsCountExecute()

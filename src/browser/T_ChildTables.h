@@ -84,6 +84,8 @@ class T_ChildTables : public T_ChildWin
     void actRefreshDataExecute();
     void actInsertExecute();
     void actDeleteExecute();
+    // The grid's own row delete (Ctrl+Del): asks first, then marks the row as Delete does.
+    void DBGridDeleteRow();
     void actRowsCountExecute();
     void actResultsToFileExecute();
     void actResultsToClipboardExecute();

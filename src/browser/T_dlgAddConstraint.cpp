@@ -1,5 +1,7 @@
 #include "browser/T_dlgAddConstraint.h"
 
+#include <QHeaderView>
+
 #include "browser/TTablesRules.h"
 #include "browser/T_ChildTables.h"
 #include "core/access/IBaseConnection.h"
@@ -30,16 +32,18 @@ void SetUpColumnsGrid(TVirtualGrid* grid)
     QList<QIcon> icons;
     for (int i = 0; i < images.Count(); ++i)
         icons << images.Icon(i);
-    grid->SetColCount(1);
+    grid->SetColCount(2);
     grid->model()->setHeaderData(0, Qt::Horizontal, "Name");
+    grid->model()->setHeaderData(1, Qt::Horizontal, "Selected");
     grid->SetCheckSupport(true);
+    grid->SetCheckColumn(1);
+    // The name takes what room the check boxes leave.
+    grid->header()->setStretchLastSection(false);
+    grid->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    grid->header()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
     grid->SetImages(icons);
     grid->setRootIsDecorated(false);
     grid->OnGetImageIndex = [grid](const QModelIndex& node) { return grid->GetImageAtNode(node); };
-    // The name stays readable beside its check box and key picture.
-    grid->OnGetText = [grid](const QModelIndex& node, int) {
-        return grid->GetStringAtNode(node, 0);
-    };
 }
 
 AnsiString ChosenItem(const QComboBox* box)

@@ -34,12 +34,13 @@ T_dlgRename::T_dlgRename(QWidget* owner, TRenameMode mode, const AnsiString& old
       ui(std::make_unique<Ui::T_dlgRename>())
 {
     ui->setupUi(NewContent());
+    PicturesOnlyOnPreviewAndSchedule();
     const TCaptions captions = CaptionsOf(mode);
     setWindowTitle(captions.Caption);
     ui->lblOldName->setText(captions.OldLabel);
     ui->lblNewName->setText(captions.NewLabel);
     ui->edtOldName->setText(QString::fromStdString(oldName));
-    resize(247, 143);
+    resize(mode == TRenameMode::Table ? 246 : 247, 143);
 }
 
 T_dlgRename::~T_dlgRename() = default;

@@ -10,6 +10,7 @@ T_dlgTruncation::T_dlgTruncation(QWidget* owner, const AnsiString& table,
       ui(std::make_unique<Ui::T_dlgTruncation>())
 {
     ui->setupUi(NewContent());
+    PicturesOnlyOnPreviewAndSchedule();
     setWindowTitle("Table truncation");
     ui->edtTableName->setText(QString::fromStdString(table));
     ui->rgStorage->setVisible(connection->GetServerType() == stype::Oracle);

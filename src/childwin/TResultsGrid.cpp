@@ -131,6 +131,12 @@ void TResultsGrid::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (DeleteRow && event->key() == Qt::Key_Delete &&
+        (event->modifiers() & ~Qt::KeypadModifier) == Qt::ControlModifier) {
+        DeleteRow();
+        event->accept();
+        return;
+    }
     // The grid then moves to what is now its last row.
     if (event->key() == Qt::Key_End && event->modifiers().testFlag(Qt::ControlModifier))
         if (TDataSetTableModel* rows = Rows())

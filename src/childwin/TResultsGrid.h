@@ -11,7 +11,8 @@ class TDataSetTableModel;
 // menu's Copy, which calls the copy slot of the focused control) puts the selected cells on the
 // clipboard through CopySelection, which the window supplies; a cell open in its editor copies the
 // editor's selected text instead, as any line edit does. Ctrl+End goes to the result's last
-// row, not to the last row read so far: the rest is read first, in the statement wait.
+// row, not to the last row read so far: the rest is read first, in the statement wait. Ctrl+Del
+// deletes the current row through DeleteRow, where the window supplies it.
 class TResultsGrid : public QTableView
 {
     Q_OBJECT
@@ -24,6 +25,7 @@ class TResultsGrid : public QTableView
     explicit TResultsGrid(QWidget* parent = nullptr);
 
     std::function<void()> CopySelection;
+    std::function<void()> DeleteRow;
 
     // Cells open (double click, F2) in a read-only editor, to select and copy part of a value.
     void OpenCellsReadOnly();

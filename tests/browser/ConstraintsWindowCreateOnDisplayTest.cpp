@@ -1,14 +1,16 @@
 // The constraints window's Create on the real servers, clicked as a user clicks it: the
 // constraint dialog opens with no table, the user chooses one, sees its key columns, ticks a
-// column, names the constraint and executes; the list then shows the new constraint. The main
-// window offers this window on PostgreSQL and Firebird only; on MariaDB, where the server has no
-// schema-wide list of constraints here, the window is opened directly to work the dialog there.
+// column in the Selected column, names the constraint and executes; the list then shows the new
+// constraint. The main window offers this window on PostgreSQL and Firebird only; on MariaDB, where
+// the server has no schema-wide list of constraints here, the window is opened directly to work the
+// dialog there.
 #include <cstdlib>
 #include <functional>
 #include <gtest/gtest.h>
 #include <set>
 
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
@@ -69,8 +71,19 @@ class ConstraintsWindowCreateOnDisplayTest : public TablesServerFixture
         }
         ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(dialog.ui->cbType, "Unique"));
         foreignPanelShown = dialog.ui->pnlForeign->isVisible();
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(
-            columns, columns->model()->index(RowOf(columns, N("name")), 0)));
+        for (int column = 0; column < columns->header()->count(); ++column)
+            shownHeaders << columns->model()->headerData(column, Qt::Horizontal).toString();
+        const QModelIndex selected = columns->model()->index(RowOf(columns, N("name")), 1);
+        // The box is drawn in the Selected column, beside the name and its picture.
+        const QRect box =
+            ScreenClick::ItemPart(columns, selected, QStyle::SE_ItemViewItemCheckIndicator);
+        const int selectedLeft = columns->header()->sectionViewportPosition(1);
+        boxInSelectedColumn =
+            box.left() >= selectedLeft &&
+            box.right() < selectedLeft + columns->header()->sectionSize(1) &&
+            !columns->model()->index(selected.row(), 0).data(Qt::CheckStateRole).isValid() &&
+            Shown(columns, selected.row(), 1).isEmpty();
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(columns, selected));
         ASSERT_TRUE(columns->GetChecked(RowOf(columns, N("name"))));
         ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(dialog.ui->edtName));
         QTest::keyClicks(QApplication::focusWidget(), "uq_child_name");
@@ -84,7 +97,7 @@ class ConstraintsWindowCreateOnDisplayTest : public TablesServerFixture
     {
         ASSERT_TRUE(QTest::qWaitFor([&] { return RowOf(columns, N(column)) >= 0; })) << column;
         ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(
-            columns, columns->model()->index(RowOf(columns, N(column)), 0)));
+            columns, columns->model()->index(RowOf(columns, N(column)), 1)));
         ASSERT_TRUE(columns->GetChecked(RowOf(columns, N(column))));
     }
 
@@ -108,6 +121,8 @@ class ConstraintsWindowCreateOnDisplayTest : public TablesServerFixture
 
     bool tableBoxEnabled = false;
     bool foreignPanelShown = true;
+    QStringList shownHeaders;
+    bool boxInSelectedColumn = false;
     QStringList shownColumns;
     std::vector<int> keyImages;
 };
@@ -140,6 +155,8 @@ TEST_P(ConstraintsWindowCreateOnDisplayTest, CreateChoosesATableAndAddsTheTicked
     // id is in the primary key, pid in the primary and the foreign key, name in neither.
     EXPECT_EQ(keyImages, (std::vector<int>{1, 3, 0}));
     EXPECT_FALSE(foreignPanelShown);
+    EXPECT_EQ(shownHeaders, (QStringList{"Name", "Selected"}));
+    EXPECT_TRUE(boxInSelectedColumn);
 
     // The list was read again: the new constraint shows with the picture of a unique key.
     if (GetParam() == TTestServer::MariaDB) {

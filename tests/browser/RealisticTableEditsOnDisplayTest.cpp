@@ -6,12 +6,14 @@
 // typed takes the server's defaults and shows as stored; Tab through NULL cells leaves them
 // NULL; the grid shows its rows after Apply; without a key, a row is found by the instant it
 // holds, and a row with a twin holding the same values is changed nowhere, with a message. A
-// binary cell is typed in the hex digits it shows.
+// binary cell is typed in the hex digits it shows; Ctrl+Del asks before it takes a row out,
+// which Apply then deletes.
 #include <algorithm>
 #include <gtest/gtest.h>
 #include <utility>
 
 #include <QAbstractItemModel>
+#include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScreen>
@@ -22,9 +24,11 @@
 #include "TablesServerFixture.h"
 #include "browser/TDataSetEditModel.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TScriptedPrompt.h"
 #include "core/access/TCustomConnection.h"
 #include "core/client/TClientConnection.h"
 #include "support/RealisticTable.h"
+#include "support/ScreenClick.h"
 #include "ui_T_ChildTables.h"
 
 namespace
@@ -254,6 +258,53 @@ TEST_P(RealisticTableEditsOnDisplayTest, RowsInsertedAndDeletedAreReadBackElsewh
     expected.push_back(Joined(addedCells));
     expected.erase(expected.begin() + 1); // id 2: its first column was NULL
     EXPECT_EQ(stored, expected);
+}
+
+// Ctrl+Del in the grid asks first: Cancel keeps the row; OK takes it out of the grid as
+// "Delete current row" does, nothing written yet, and Apply deletes that row alone, the others
+// read back byte for byte.
+TEST_P(RealisticTableEditsOnDisplayTest, CtrlDeleteAsksThenApplyDeletesThatRowAlone)
+{
+    Open(true);
+    const auto prompt = std::make_shared<TScriptedPrompt>();
+    window->Prompt = prompt;
+    const std::vector<AnsiString> before = Stored();
+    const int rows = Grid()->model()->rowCount();
+    const int row = RowWithNullIn(2);
+    ASSERT_GE(row, 0);
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickItem(Grid(), Grid()->model()->index(row, 1)));
+    // The key goes to what took the focus with the click (the window's own focus where the
+    // window system has not made it the active one).
+    const auto pressCtrlDelete = [this] {
+        QWidget* focused = QApplication::focusWidget();
+        if (!focused)
+            focused = window->focusWidget();
+        ASSERT_EQ(focused, Grid());
+        QTest::keyClick(focused, Qt::Key_Delete, Qt::ControlModifier);
+    };
+
+    prompt->Answers = {false};
+    ASSERT_NO_FATAL_FAILURE(pressCtrlDelete());
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Text, "Delete record?");
+    EXPECT_EQ(prompt->Asked[0].Caption, "Confirmation");
+    EXPECT_EQ(prompt->Asked[0].Buttons, IUserPrompt::TButtons::OkCancel);
+    EXPECT_EQ(Grid()->model()->rowCount(), rows);
+    EXPECT_FALSE(window->actApplyUpdates->isEnabled());
+
+    prompt->Answers = {true};
+    ASSERT_NO_FATAL_FAILURE(pressCtrlDelete());
+    EXPECT_EQ(prompt->Asked.size(), 2u);
+    EXPECT_EQ(Grid()->model()->rowCount(), rows - 1);
+    EXPECT_LT(RowWithNullIn(2), 0) << "the row asked about is the one gone";
+    EXPECT_TRUE(window->actApplyUpdates->isEnabled());
+    EXPECT_EQ(Stored(), before) << "nothing is written before Apply";
+
+    Apply(0);
+    ASSERT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    std::vector<AnsiString> expected = before;
+    expected.erase(expected.begin() + 3); // stored by id: the row whose column 2 is NULL
+    EXPECT_EQ(Stored(), expected);
 }
 
 // A cell opened and closed again on the text it showed keeps its value: a binary one shows

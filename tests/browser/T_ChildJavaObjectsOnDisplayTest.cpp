@@ -1,6 +1,7 @@
 // The Java objects window on an Oracle connection over the scripted driver: the list by
 // kind, a source in the editor that a refresh leaves alone, the question on leaving edits,
-// and the recompile of invalid sources with its failures in the log.
+// the recompile of invalid sources with its failures in the log, and a new source made from
+// its template by its first compile.
 #include <gtest/gtest.h>
 #include <regex>
 
@@ -8,13 +9,17 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
+#include "ObjectsNewMenu.h"
 #include "OracleScriptedFixture.h"
+#include "browser/TFlowToolBar.h"
 #include "browser/T_ChildJavaObjects.h"
 #include "childwin/TScriptedPrompt.h"
 #include "childwin/TStatusBar.h"
 #include "childwin/TSynEdit.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/settings/TPreferences.h"
 #include "dialects/OraCatalogSql.h"
+#include "support/ScreenClick.h"
 #include "support/TScriptedConnection.h"
 #include "ui_T_ChildObjects.h"
 
@@ -154,6 +159,48 @@ TEST_F(T_ChildJavaObjectsOnDisplayTest, CompileInvalidLogsWhatFailedAndReadsTheL
     ASSERT_FALSE(sent.empty());
     EXPECT_EQ(sent.back(), ListSql("'JAVA SOURCE'"));
     EXPECT_EQ(Rows().size(), 2u);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+TEST_F(T_ChildJavaObjectsOnDisplayTest, NewJavaSourceStartsFromItsTemplateAndItsCompileMakesIt)
+{
+    // The templates delivered with the program.
+    const AnsiString programFolder = TPreferences::Instance()->ProgramFolder;
+    TPreferences::Instance()->ProgramFolder = QUENDRALITH_SOURCE_DIR "/resources/";
+    const std::shared_ptr<void> restore(nullptr, [programFolder](void*) {
+        TPreferences::Instance()->ProgramFolder = programFolder;
+    });
+    driver->On(Marked(OraCatalogSql::IsObjectValid))
+        .Returns({Text("STATUS"), Text("TRIGGER_STATUS")}, {{"VALID", std::nullopt}});
+    // The selection of the new row is told after the window's own delay, once the template is in.
+    java->ObjectsChangeTimer.setInterval(200);
+    java->resize(800, 600);
+    java->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(java));
+
+    prompt->Names = {"Greeter"};
+    ASSERT_NO_FATAL_FAILURE(ChooseFromNewMenu(*java, "Java &Source"));
+    // The new row's selection, once told, keeps the template: nothing is read for it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return java->CurrentName == "GREETER"; }));
+    EXPECT_EQ(Rows().back(),
+              (std::tuple<AnsiString, AnsiString, int>{"GREETER", "N", okJavaSource}));
+    const QString source = Editor();
+    EXPECT_TRUE(
+        source.startsWith("create or replace and compile java source named \"GREETER\" as\n"))
+        << source.toStdString();
+    EXPECT_TRUE(source.contains("public class GREETER {")) << source.toStdString();
+    EXPECT_TRUE(java->SynEdit->isModified());
+    ASSERT_TRUE(java->CompileAct->isEnabled());
+
+    driver->Statements.clear();
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickButtonOf(java->TBXToolbarObjects, java->CompileAct));
+    const std::vector<AnsiString> sent = driver->Texts();
+    ASSERT_FALSE(sent.empty());
+    EXPECT_EQ(sent.front(), source.toStdString());
+    EXPECT_NE(Log().find("Compile ok"), AnsiString::npos) << Log();
+    EXPECT_FALSE(java->SynEdit->isModified());
+    EXPECT_EQ(Rows().back(),
+              (std::tuple<AnsiString, AnsiString, int>{"GREETER", "Y", okJavaSource}));
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

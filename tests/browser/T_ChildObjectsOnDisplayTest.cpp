@@ -10,6 +10,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "ObjectsNewMenu.h"
 #include "TablesServerFixture.h"
 #include "browser/TFlowToolBar.h"
 #include "browser/TObjectsRules.h"
@@ -215,16 +216,7 @@ class T_ChildObjectsOnDisplayTest : public TablesServerFixture
         });
     }
     // A kind from the toolbar's "New" menu, as the user chooses it.
-    void ChooseNew(const QString& entry)
-    {
-        QToolButton* newButton = nullptr;
-        for (auto* button : objects->TBXToolbarObjects->findChildren<QToolButton*>())
-            if (button->text() == "New")
-                newButton = button;
-        ASSERT_TRUE(newButton);
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(newButton, newButton->rect().center(),
-                                                            Qt::LeftButton, entry));
-    }
+    void ChooseNew(const QString& entry) { ChooseFromNewMenu(*objects, entry); }
     // Templates read from the folder given, until the test ends.
     std::shared_ptr<void> ProgramFolderFor(const AnsiString& folder)
     {

@@ -4,6 +4,8 @@
 // a view changed, at once.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QListWidget>
@@ -144,21 +146,26 @@ class TablesWindowAfterActionsOnDisplayTest : public TablesServerFixture
         ASSERT_NO_FATAL_FAILURE(ClickButton("IndexesGridBar", Actions().actCreateIndex));
     }
 
-    // An entry of the list's toolbar's Create menu, as the user opens it.
-    void ChooseFromCreateMenu(const QString& entry)
+    QWidget* TablesBar() const { return window->findChild<QWidget*>("TBXToolbarTables"); }
+    // The button of the list's toolbar that opens the menu of that caption; nullptr when none.
+    QToolButton* MenuButton(const QString& caption) const
     {
-        auto* tablesBar = window->findChild<QWidget*>("TBXToolbarTables");
-        QAction* createMenu = nullptr;
-        for (QAction* action : tablesBar->actions())
-            if (action->menu() && action->text() == "Create")
-                createMenu = action;
-        auto* create = qobject_cast<QToolButton*>(ScreenClick::ButtonOf(tablesBar, createMenu));
-        ASSERT_TRUE(create);
-        const QPoint opens = create->popupMode() == QToolButton::MenuButtonPopup
-                                 ? QPoint(create->width() - 4, create->height() / 2)
-                                 : create->rect().center();
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(create, opens, Qt::LeftButton, entry));
+        for (QAction* action : TablesBar()->actions())
+            if (action->menu() && action->text() == caption)
+                return qobject_cast<QToolButton*>(ScreenClick::ButtonOf(TablesBar(), action));
+        return nullptr;
     }
+    // An entry of a menu of the list's toolbar, as the user opens it.
+    void ChooseFromBarMenu(const QString& menu, const QString& entry)
+    {
+        QToolButton* button = MenuButton(menu);
+        ASSERT_TRUE(button) << menu.toStdString();
+        const QPoint opens = button->popupMode() == QToolButton::MenuButtonPopup
+                                 ? QPoint(button->width() - 4, button->height() / 2)
+                                 : button->rect().center();
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ChooseFromMenu(button, opens, Qt::LeftButton, entry));
+    }
+    void ChooseFromCreateMenu(const QString& entry) { ChooseFromBarMenu("Create", entry); }
 
     void DropFrom(TVirtualGrid* grid, QWidget* tab, const char* bar, QAction* drop,
                   const AnsiString& name)
@@ -197,7 +204,7 @@ TEST_P(TablesWindowAfterActionsOnDisplayTest, KeyPicturesStayRightWhileIndexesAn
     WorkNextDialog<T_dlgAddConstraint>([this](T_dlgAddConstraint& dialog) {
         ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(dialog.ui->cbType, "Unique"));
         TVirtualGrid* columns = dialog.ui->ColumnsGrid;
-        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(columns, NodeOf(columns, N("name"))));
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickCheckBox(columns, NodeOf(columns, N("name"), 1)));
         ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(dialog.ui->edtName, "uq_child_name"));
     });
     ASSERT_NO_FATAL_FAILURE(
@@ -491,6 +498,48 @@ TEST_P(TablesWindowAfterActionsOnDisplayTest, TheIndexesTabShowsADescendingColum
     EXPECT_EQ(shown.toStdString(), GetParam() == TTestServer::Firebird  ? "NAME DESC,ID DESC"
                                    : GetParam() == TTestServer::MariaDB ? "name DESC,id"
                                                                         : "name DESC, id");
+}
+
+// The list's toolbar shows, in order, the Create menu, Drop, Rename, Refresh and the Copy menu;
+// each menu's button carries its hint, and the Copy menu's entries put the table's statements on
+// the clipboard.
+TEST_P(TablesWindowAfterActionsOnDisplayTest, TheListBarOffersCreateAndCopyMenusWithTheirHints)
+{
+    QToolButton* create = MenuButton("Create");
+    QToolButton* copy = MenuButton("Copy");
+    ASSERT_TRUE(create);
+    ASSERT_TRUE(copy) << "the Copy menu is on the list's toolbar";
+    const std::vector<QWidget*> expected = {
+        create, ScreenClick::ButtonOf(TablesBar(), Actions().actDropTable),
+        ScreenClick::ButtonOf(TablesBar(), Actions().actRenameTable),
+        ScreenClick::ButtonOf(TablesBar(), window->actRefreshTables), copy};
+    // Left to right, a wrapped button on the row below.
+    const auto before = [](const QWidget* left, const QWidget* right) {
+        return left->y() < right->y() || (left->y() == right->y() && left->x() < right->x());
+    };
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        ASSERT_TRUE(expected[i]) << i;
+        if (i > 0) {
+            EXPECT_TRUE(before(expected[i - 1], expected[i])) << i;
+        }
+    }
+    EXPECT_EQ(create->toolTip(), "Create new object");
+    EXPECT_EQ(create->statusTip(), "Create new object");
+    EXPECT_EQ(copy->toolTip(), "Copy to clipboard");
+    EXPECT_EQ(copy->statusTip(), "Copy to clipboard");
+    QStringList entries;
+    for (QAction* entry : copy->defaultAction()->menu()->actions())
+        entries << entry->text();
+    EXPECT_EQ(entries, (QStringList{"&Create statement", "&Select statement", "&Insert statement",
+                                    "&Update statement", "D&elete statement"}));
+
+    QGuiApplication::clipboard()->clear();
+    ASSERT_NO_FATAL_FAILURE(ChooseFromBarMenu("Copy", "&Select statement"));
+    const QString select = QGuiApplication::clipboard()->text();
+    EXPECT_TRUE(select.startsWith("select ")) << select.toStdString();
+    EXPECT_TRUE(select.contains(Text(N("pid")))) << select.toStdString();
+    EXPECT_TRUE(select.contains(Text(N("t_child")))) << select.toStdString();
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, TablesWindowAfterActionsOnDisplayTest,

@@ -13,6 +13,7 @@
 class QPainter;
 class TAbstractPackage;
 class TDiagramLayoutFile;
+class TERDiagram;
 
 // The abstract diagram view: settings (key-kind filter, package, associations), the layout
 // file, size and painting, automatic layout, the zoom overview, scrolling a box into view and
@@ -21,6 +22,9 @@ class TDiagramIntegrator : public TViewIntegrator
 {
   public:
     TDiagramIntegrator(TObjectModel* model, QWidget* parent);
+
+    // A new diagram view of the model on the parent: the ER diagram, the one kind of view.
+    static std::unique_ptr<TERDiagram> CreateDiagram(TObjectModel* model, QWidget* parent);
 
     virtual void SetVisibilityFilter(TVisibility filter);
     virtual void SetPackage(TAbstractPackage* package) { Package = package; }

@@ -49,6 +49,11 @@ TERDiagram::TERDiagram(TObjectModel* model, QWidget* parent)
     ClearDiagram();
 }
 
+std::unique_ptr<TERDiagram> TDiagramIntegrator::CreateDiagram(TObjectModel* model, QWidget* parent)
+{
+    return std::make_unique<TERDiagram>(model, parent);
+}
+
 TERDiagram::~TERDiagram()
 {
     // The frame, panel and overview outlive the view a moment: their events stop here.

@@ -283,6 +283,7 @@ void TVirtualGridModel::TakeContents(TVirtualGridModel& source)
     m_totalColCount = source.m_totalColCount;
     m_checkSupport = source.m_checkSupport;
     m_mainColumn = source.m_mainColumn;
+    m_checkColumn = source.m_checkColumn;
     source.endResetModel();
     endResetModel();
     // The grid widget hides its columns as it is told.
@@ -321,6 +322,12 @@ void TVirtualGridModel::SetCheckSupport(bool on)
 void TVirtualGridModel::SetMainColumn(int column)
 {
     m_mainColumn = column;
+    NotifyAllRowsChanged();
+}
+
+void TVirtualGridModel::SetCheckColumn(int column)
+{
+    m_checkColumn = column;
     NotifyAllRowsChanged();
 }
 
@@ -402,7 +409,7 @@ QVariant TVirtualGridModel::data(const QModelIndex& index, int role) const
         return icon.value<QIcon>().isNull() ? QVariant() : icon;
     }
     case Qt::CheckStateRole:
-        if (m_checkSupport && mainColumn)
+        if (m_checkSupport && index.column() == CheckColumn())
             return Checked(index) ? Qt::Checked : Qt::Unchecked;
         return {};
     default:
@@ -420,7 +427,7 @@ bool TVirtualGridModel::setData(const QModelIndex& index, const QVariant& value,
             TextEdited(NodeOf(RowAt(index)), index.column(), value.toString().toStdString());
         return true;
     }
-    if (role == Qt::CheckStateRole && m_checkSupport && index.column() == m_mainColumn) {
+    if (role == Qt::CheckStateRole && m_checkSupport && index.column() == CheckColumn()) {
         SetChecked(index, value.toInt() == Qt::Checked);
         if (CheckToggled)
             CheckToggled(NodeOf(RowAt(index)));
@@ -434,7 +441,7 @@ Qt::ItemFlags TVirtualGridModel::flags(const QModelIndex& index) const
     if (!index.isValid())
         return Qt::NoItemFlags;
     Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable;
-    if (m_checkSupport && index.column() == m_mainColumn)
+    if (m_checkSupport && index.column() == CheckColumn())
         result |= Qt::ItemIsUserCheckable;
     return result;
 }

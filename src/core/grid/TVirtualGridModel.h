@@ -69,6 +69,9 @@ class TVirtualGridModel : public QAbstractItemModel
     void SetCheckSupport(bool on);
     int MainColumn() const { return m_mainColumn; }
     void SetMainColumn(int column);
+    // The column whose cells hold the rows' check boxes: the main column unless set apart.
+    int CheckColumn() const { return m_checkColumn >= 0 ? m_checkColumn : m_mainColumn; }
+    void SetCheckColumn(int column);
 
     // Rows addressed by their index among the top-level rows; a row past the end is added.
     AnsiString GetCells(int column, int row);
@@ -148,6 +151,7 @@ class TVirtualGridModel : public QAbstractItemModel
     int m_totalColCount = 0;
     bool m_checkSupport = false;
     int m_mainColumn = 0;
+    int m_checkColumn = -1;
     int m_updateCount = 0;
     // Top-level rows the views know; rows behind it were appended during a bulk change.
     int m_shownRows = 0;

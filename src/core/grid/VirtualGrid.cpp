@@ -95,6 +95,11 @@ void TVirtualGrid::SetMainColumn(int column)
     m_model->SetMainColumn(column);
 }
 
+void TVirtualGrid::SetCheckColumn(int column)
+{
+    m_model->SetCheckColumn(column);
+}
+
 TVirtualGridHeader* TVirtualGrid::Header() const
 {
     return static_cast<TVirtualGridHeader*>(header());
@@ -247,7 +252,7 @@ void TVirtualGrid::Clear()
 AnsiString TVirtualGrid::TextUpdater(const QModelIndex& node, int column) const
 {
     // With check boxes on, the main column shows only the box.
-    if (column < 0 || (CheckSupport() && column == MainColumn()))
+    if (column < 0 || (CheckSupport() && column == m_model->CheckColumn()))
         return {};
     return m_model->Cell(node, column);
 }

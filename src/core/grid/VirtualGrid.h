@@ -48,6 +48,8 @@ class TVirtualGrid : public QTreeView
     void SetCheckSupport(bool on);
     int MainColumn() const;
     void SetMainColumn(int column);
+    // The column of the check boxes, which shows no text: the main column unless set apart.
+    void SetCheckColumn(int column);
     bool IncrementalSearchOn() const { return m_incrementalSearch; }
     void SetIncrementalSearch(bool on) { m_incrementalSearch = on; }
     int SortColumn() const { return m_sortColumn; }

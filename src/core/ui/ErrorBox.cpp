@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "core/EInformation.h"
 #include "core/settings/TConfig.h"
 
 namespace
@@ -21,14 +22,19 @@ ErrorBox::Handler& CurrentHandler()
 namespace ErrorBox
 {
 
-void Show(const AnsiString& message, const AnsiString& caption)
+void Show(const AnsiString& message, const AnsiString& caption, TIcon icon)
 {
     if (CurrentHandler()) {
         CurrentHandler()(message, caption);
         return;
     }
-    QMessageBox::critical(QApplication::activeWindow(), QString::fromStdString(caption),
-                          QString::fromStdString(message));
+    QWidget* owner = QApplication::activeWindow();
+    const QString title = QString::fromStdString(caption);
+    const QString text = QString::fromStdString(message);
+    if (icon == TIcon::Information)
+        QMessageBox::information(owner, title, text);
+    else
+        QMessageBox::critical(owner, title, text);
 }
 
 AnsiString ApplicationText(const AnsiString& message)
@@ -43,6 +49,9 @@ void ShowCurrentException()
     AnsiString message;
     try {
         throw;
+    } catch (const EInformation& notice) {
+        Show(notice.Message(), "Error", TIcon::Information);
+        return;
     } catch (const std::exception& error) {
         message = error.what();
     } catch (...) {

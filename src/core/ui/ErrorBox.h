@@ -4,20 +4,25 @@
 
 #include "core/AnsiString.h"
 
-// The one place that shows an error in a modal box with the error icon. The application
-// shows a message box; tests install their own handler to see what would be shown.
+// The one place that shows an error in a modal box, with the error icon or, for what the user
+// is told rather than warned of, the information icon. The application shows a message box;
+// tests install their own handler to see what would be shown.
 namespace ErrorBox
 {
 
 using Handler = std::function<void(const AnsiString& message, const AnsiString& caption)>;
 
-void Show(const AnsiString& message, const AnsiString& caption = "Error");
+enum class TIcon { Error, Information };
+
+void Show(const AnsiString& message, const AnsiString& caption = "Error",
+          TIcon icon = TIcon::Error);
 // The message as the application's own error box shows it: a "." is added when the last
 // character sorts after "." (bytes compared unsigned).
 AnsiString ApplicationText(const AnsiString& message);
 
 // Shows the error that is being handled, captioned with the application's title. A database
-// error shows the server's own message.
+// error shows the server's own message; an EInformation is told in an information box
+// captioned "Error".
 void ShowCurrentException();
 
 // Installs a handler and returns the one it replaces; an empty handler restores the box.

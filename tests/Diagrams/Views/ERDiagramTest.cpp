@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -321,3 +322,23 @@ TEST_F(ERDiagramTest, ATableDraggedToTheTopKeepsItsOwnLoopInsideTheDiagram)
 }
 
 } // namespace
+
+// The factory of diagram views gives the ER view of the model on the parent, among the live
+// views, drawing what the model holds.
+TEST(DiagramFactoryTest, CreateDiagramGivesTheERViewOfTheModelOnTheParent)
+{
+    QWidget parent;
+    TObjectModel model;
+    const std::unique_ptr<TERDiagram> diagram = TDiagramIntegrator::CreateDiagram(&model, &parent);
+    ASSERT_TRUE(diagram);
+    EXPECT_EQ(diagram->Model, &model);
+    EXPECT_EQ(diagram->Parent, &parent);
+    const std::vector<TViewIntegrator*>& views = TViewIntegrator::LiveViews();
+    EXPECT_NE(std::find(views.begin(), views.end(), diagram.get()), views.end());
+    model.Lock();
+    model.Clear();
+    model.RootPackage()->AddUnit("")->AddClass("ORDERS");
+    model.Unlock();
+    ASSERT_EQ(diagram->BoxesInOrder().size(), 1u);
+    EXPECT_TRUE(diagram->GetBox("ORDERS"));
+}
