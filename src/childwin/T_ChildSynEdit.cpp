@@ -500,7 +500,7 @@ void T_ChildSynEdit::SynEdit2DropFiles(const QStringList& files)
     AnsiString text;
     for (const QString& file : files)
         text += LoadFileText(file.toStdString());
-    Editor->insert(QString::fromStdString(text));
+    Editor->insert(Editor->WithOwnLineEnds(QString::fromStdString(text)));
     activateWindow();
 }
 

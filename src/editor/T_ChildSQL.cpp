@@ -410,8 +410,9 @@ void T_ChildSQL::actHistoryExecute()
     T_dlgHistory dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenStatement.isEmpty())
         return;
+    const QString statement = Editor->WithOwnLineEnds(dialog.ChosenStatement);
     if (Editor->hasSelectedText()) {
-        Editor->replaceSelectedText(dialog.ChosenStatement);
+        Editor->replaceSelectedText(statement);
     } else {
         QStringList lines = Editor->text().split('\n');
         for (QString& line : lines)
@@ -422,9 +423,9 @@ void T_ChildSQL::actHistoryExecute()
         Editor->getCursorPosition(&line, &index);
         UpdateBlockBounds();
         const TStatementPlacement::TEdit edit =
-            TStatementPlacement::Place(lines, line, BlockEnd - 1, dialog.ChosenStatement);
+            TStatementPlacement::Place(lines, line, BlockEnd - 1, statement);
         Editor->setSelection(edit.FromLine, edit.FromIndex, edit.FromLine, edit.ToIndex);
-        Editor->replaceSelectedText(edit.Text);
+        Editor->replaceSelectedText(Editor->WithOwnLineEnds(edit.Text));
         Editor->setCursorPosition(edit.CaretLine, 0);
     }
     Editor->setFocus();
@@ -984,7 +985,8 @@ void T_ChildSQL::actFormatExecute()
     if (text.empty())
         return;
     Editor->replaceSelectedText(QString::fromStdString(
-        TFormatCommand::Apply(text, FormatOutputMode(FormatMode), Connection->GetServerType())));
+        TFormatCommand::Apply(text, FormatOutputMode(FormatMode), Connection->GetServerType(),
+                              Editor->LineEnd().toStdString())));
     // The caret goes to the start of the formatted block's last line.
     UpdateBlockBounds();
     if (BlockEnd >= 1)
