@@ -567,7 +567,7 @@ void TSQLFormater::Write(std::string_view text, std::string_view upper, char sig
         result_ += upper;
     else
         result_ += text;
-    if (text.find_first_of("\r\n") != std::string_view::npos)
+    if (bracketLine_ && text.find_first_of("\r\n") != std::string_view::npos)
         bracketLine_ = false;
     if (layout.IndentAfter)
         indent_ += IndentSpaces;
