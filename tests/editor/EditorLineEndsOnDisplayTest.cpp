@@ -1,32 +1,17 @@
 // Every text the editor puts into a tab takes the line end of the tab's file, so a file of CR LF
 // lines and a file of LF lines each keep one kind of line end through the editor's commands.
 #include <QClipboard>
-#include <QDir>
-#include <QFile>
 #include <QMenu>
 #include <QMimeData>
 #include <QToolBar>
 #include <QUrl>
 
 #include "SQLEditorWindowFixture.h"
+#include "support/FileBytes.h"
 #include "support/ScreenClick.h"
 
 namespace
 {
-
-QByteArray ReadBytes(const QString& path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-}
-
-void WriteBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
 
 // The kinds of line break the bytes hold, as od -c would show them: "\r\n", "\n" and "\r"
 // each counted where it stands alone.
@@ -90,23 +75,12 @@ constexpr const char* Edited = "--select a from t\n"
                                "\n"
                                "\n"
                                "select 1\nfrom pasted\n"
+                               "select 3\nfrom dragged\n"
                                "select 2\nfrom dropped\n";
 
 class EditorLineEndsOnDisplay : public SQLEditorWindowFixture
 {
   protected:
-    QString UserFile(const QString& name) const
-    {
-        return QString::fromStdString(TPreferences::Instance()->UserFolder) + "files/" + name;
-    }
-
-    void OpenFile(const QString& path)
-    {
-        prompt->Files = {path.toStdString()};
-        window->actFileOpen->trigger();
-        window->Editor->setFocus();
-    }
-
     // Puts the caret at the start of the line that begins with the text.
     void CaretTo(const QString& start)
     {
@@ -131,11 +105,10 @@ class EditorLineEndsOnDisplay : public SQLEditorWindowFixture
         QApplication::processEvents();
     }
 
-    // Drops the file on the editor's text, at the caret's place, as a file manager does.
-    void DropFile(const QString& path)
+    // Drops what another program drags (a file from a file manager, text from an editor) on
+    // the editor's text at the caret.
+    void DropAtCaret(QMimeData& data)
     {
-        QMimeData data;
-        data.setUrls({QUrl::fromLocalFile(path)});
         QWidget* view = window->Editor->viewport();
         const long caret = window->Editor->SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
         const QPoint at(
@@ -144,6 +117,8 @@ class EditorLineEndsOnDisplay : public SQLEditorWindowFixture
                 2);
         QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(view, &enter);
+        QDragMoveEvent move(at, Qt::CopyAction, &data, Qt::LeftButton, {});
+        QApplication::sendEvent(view, &move);
         QDropEvent drop(QPointF(at), Qt::CopyAction, &data, Qt::LeftButton, {});
         QApplication::sendEvent(view, &drop);
         QApplication::processEvents();
@@ -158,11 +133,12 @@ TEST_F(EditorLineEndsOnDisplay, EveryCommandWritesTheLineEndOfTheTabsFile)
         SCOPED_TRACE(lineEnd[0] == '\r' ? "CR LF file" : "LF file");
         const char* other = lineEnd[0] == '\r' ? "\n" : "\r\n";
         const QString path = UserFile(lineEnd[0] == '\r' ? "crlf.sql" : "lf.sql");
-        WriteBytes(path, WithLineEnd(Opened, lineEnd));
-        WriteBytes(UserFile("dropped.txt"), WithLineEnd("select 2\nfrom dropped\n", other));
+        FileBytes::Write(path, WithLineEnd(Opened, lineEnd));
+        FileBytes::Write(UserFile("dropped.txt"), WithLineEnd("select 2\nfrom dropped\n", other));
         OpenWindow();
         window->resize(1400, 700);
         OpenFile(path);
+        window->Editor->setFocus();
 
         // Ctrl+K on the first two lines, selected with the keyboard.
         CaretTo("select a");
@@ -183,17 +159,23 @@ TEST_F(EditorLineEndsOnDisplay, EveryCommandWritesTheLineEndOfTheTabsFile)
             ASSERT_NO_FATAL_FAILURE(CaretTo(language.Line));
             ASSERT_NO_FATAL_FAILURE(ChooseFormat(language.Caption));
         }
-        // Text pasted and a file dropped, both written with the other line end.
+        // Text pasted, text and a file dropped, all written with the other line end.
         QApplication::clipboard()->setText(
             QString::fromUtf8(WithLineEnd("select 1\nfrom pasted\n", other)));
         QTest::keyClick(window->Editor, Qt::Key_End, Qt::ControlModifier);
         QTest::keyClick(window->Editor, Qt::Key_Return);
         QTest::keyClick(window->Editor, Qt::Key_V, Qt::ControlModifier);
-        DropFile(UserFile("dropped.txt"));
+        QMimeData dragged;
+        dragged.setText(QString::fromUtf8(WithLineEnd("select 3\nfrom dragged\n", other)));
+        DropAtCaret(dragged);
+        QTest::keyClick(window->Editor, Qt::Key_End, Qt::ControlModifier);
+        QMimeData file;
+        file.setUrls({QUrl::fromLocalFile(UserFile("dropped.txt"))});
+        DropAtCaret(file);
         QTest::keyClick(window->Editor, Qt::Key_S, Qt::ControlModifier);
         QApplication::processEvents();
 
-        const QByteArray saved = ReadBytes(path);
+        const QByteArray saved = FileBytes::Read(path);
         const std::string kind = lineEnd[0] == '\r' ? "\\r\\n" : "\\n";
         EXPECT_EQ(LineBreakKinds(saved).size(), 1u) << saved.toStdString();
         EXPECT_EQ(LineBreakKinds(saved).count(kind), 1u);
