@@ -422,9 +422,9 @@ void T_ChildSQL::actHistoryExecute()
     T_dlgHistory dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenStatement.isEmpty())
         return;
-    const QString statement = Editor->WithOwnLineEnds(dialog.ChosenStatement);
+    // The statement's lines take the line end of the tab's text, whatever the history held.
     if (Editor->hasSelectedText()) {
-        Editor->replaceSelectedText(statement);
+        Editor->replaceSelectedText(Editor->WithOwnLineEnds(dialog.ChosenStatement));
     } else {
         QStringList lines = Editor->text().split('\n');
         for (QString& line : lines)
@@ -435,7 +435,7 @@ void T_ChildSQL::actHistoryExecute()
         Editor->getCursorPosition(&line, &index);
         UpdateBlockBounds();
         const TStatementPlacement::TEdit edit =
-            TStatementPlacement::Place(lines, line, BlockEnd - 1, statement);
+            TStatementPlacement::Place(lines, line, BlockEnd - 1, dialog.ChosenStatement);
         Editor->setSelection(edit.FromLine, edit.FromIndex, edit.FromLine, edit.ToIndex);
         Editor->replaceSelectedText(Editor->WithOwnLineEnds(edit.Text));
         Editor->setCursorPosition(edit.CaretLine, 0);
