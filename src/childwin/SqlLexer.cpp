@@ -1,5 +1,7 @@
 #include "childwin/SqlLexer.h"
 
+#include "childwin/TSqlExtraStylesPainter.h"
+
 SqlLexer::SqlLexer(TSQLDialect dialect, const WordLists& words, QObject* parent)
     : QsciLexerSQL(parent), dialect_(dialect), words_(words)
 {
@@ -25,4 +27,23 @@ const char* SqlLexer::keywords(int set) const
     default:
         return nullptr;
     }
+}
+
+QString SqlLexer::description(int style) const
+{
+    // A style with a description is one the editor sets up from the lexer.
+    switch (style) {
+    case Variable:
+        return "Variable";
+    case Space:
+        return "Space";
+    default:
+        return QsciLexerSQL::description(style);
+    }
+}
+
+void SqlLexer::setEditor(QsciScintilla* editor)
+{
+    QsciLexerSQL::setEditor(editor);
+    TSqlExtraStylesPainter::Attach(editor);
 }

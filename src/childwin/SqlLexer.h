@@ -2,6 +2,8 @@
 
 #include <Qsci/qscilexersql.h>
 
+#include "childwin/TSqlExtraStyles.h"
+
 // The SQL dialects the editors colour for.
 enum class TSQLDialect { sqlStandard, sqlInterbase6, sqlMySQL, sqlOracle, sqlSybase, sqlMSSQL2K };
 
@@ -18,6 +20,10 @@ class SqlLexer : public QsciLexerSQL
     static constexpr int Function = KeywordSet6;
     static constexpr int Package = KeywordSet7;
     static constexpr int ProceduralWord = KeywordSet8;
+    // Variables and blanks, which the lexer does not tell apart: styled over its styles
+    // (TSqlExtraStyles) in every editor the lexer is attached to.
+    static constexpr int Variable = TSqlExtraStyles::Variable;
+    static constexpr int Space = TSqlExtraStyles::Space;
 
     // Lower-case words separated by blanks (the lexer compares lower-cased words); null when
     // the dialect has none of a kind.
@@ -32,6 +38,8 @@ class SqlLexer : public QsciLexerSQL
 
     TSQLDialect Dialect() const { return dialect_; }
     const char* keywords(int set) const override;
+    QString description(int style) const override;
+    void setEditor(QsciScintilla* editor) override;
 
   protected:
     SqlLexer(TSQLDialect dialect, const WordLists& words, QObject* parent);

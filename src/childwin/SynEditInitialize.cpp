@@ -21,10 +21,7 @@ namespace
 constexpr const char* EditorSection = "Environment\\Editor";
 constexpr const char* SyntaxSection = "Environment\\Editor\\Syntax colors\\";
 
-// One syntax colour subkey with its defaults and the lexer styles it paints. Scintilla's SQL
-// lexer has no token for variables, so "Variable" is kept in the settings but paints nothing;
-// nor for blanks alone: its default style also takes characters such as the "$" of
-// rdb$relations, which must read as the name around them, so "Space" paints nothing either.
+// One syntax colour subkey with its defaults and the lexer styles it paints.
 struct SyntaxAttribute {
     const char* Name;
     TColor Foreground;
@@ -50,14 +47,14 @@ const SyntaxAttribute SyntaxAttributes[] = {
      {QsciLexerSQL::Identifier, QsciLexerSQL::QuotedIdentifier}},
     {"Key", 0xFF0000, false, false, {QsciLexerSQL::Keyword}},
     {"Number", 0x000080, false, false, {QsciLexerSQL::Number}},
-    {"Space", 0xC0C0C0, false, false, {}},
+    {"Space", 0xC0C0C0, false, false, {SqlLexer::Space}},
     {"String",
      0x0000FF,
      false,
      false,
      {QsciLexerSQL::SingleQuotedString, QsciLexerSQL::DoubleQuotedString}},
     {"Symbol", 0xFF0000, false, false, {QsciLexerSQL::Operator, QsciLexerSQL::QuotedOperator}},
-    {"Variable", 0x800080, false, false, {}},
+    {"Variable", 0x800080, false, false, {SqlLexer::Variable}},
     {"Package", 0x800080, true, false, {SqlLexer::Package}},
     {"PLSQL", 0x000080, true, false, {SqlLexer::ProceduralWord}},
 };

@@ -5,6 +5,8 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "childwin/TCompletionPopup.h"
+#include "childwin/TSynEdit.h"
+#include "core/text/TTextFile.h"
 #include "core/ui/TStatementWait.h"
 
 namespace
@@ -251,7 +253,7 @@ void TCompletionProposal::Complete()
         editor_->text(line)[before] == insertText[0])
         ++wordLength;
     editor_->setSelection(line, index - wordLength, line, index);
-    editor_->replaceSelectedText(insertText);
+    editor_->replaceSelectedText(TTextFile::WithLineEnd(insertText, TSynEdit::LineEndOf(*editor_)));
 }
 
 bool TCompletionProposal::HandleOpenKey(QKeyEvent* key)

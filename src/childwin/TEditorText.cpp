@@ -71,15 +71,15 @@ AnsiString TEditorText::ToggleLineComments(const AnsiString& selection)
     AnsiString result;
     size_t start = 0;
     while (start < selection.size()) {
-        size_t end = selection.find('\n', start);
-        const bool broken = end != AnsiString::npos;
-        if (!broken)
+        size_t end = selection.find_first_of("\r\n", start);
+        if (end == AnsiString::npos)
             end = selection.size();
-        AnsiString line = selection.substr(start, end - start);
-        if (broken && !line.empty() && line.back() == '\r')
-            line.pop_back();
-        result += ToggleLineComment(line) + (broken ? "\n" : "");
-        start = end + 1;
+        size_t next = end;
+        if (next < selection.size())
+            next += selection.compare(next, 2, "\r\n") == 0 ? 2 : 1;
+        result += ToggleLineComment(selection.substr(start, end - start)) +
+                  selection.substr(end, next - end);
+        start = next;
     }
     return result;
 }

@@ -18,8 +18,8 @@ class TEditorText
     // One line's "--" toggle: removed when the line starts with it, else put in front of a
     // non-empty line.
     static AnsiString ToggleLineComment(const AnsiString& line);
-    // The toggle on every line of a selection; the selection's final line break is kept,
-    // none is added. "\r\n" and "\n" both end a line; the result uses "\n".
+    // The toggle on every line of a selection; each line keeps its own line break (CR LF, LF
+    // or a lone CR), so the final one is kept and none is added.
     static AnsiString ToggleLineComments(const AnsiString& selection);
     static AnsiString BlockComment(const AnsiString& selection) { return "/*" + selection + "*/"; }
 

@@ -10,6 +10,7 @@
 
 #include "childwin/TEditorText.h"
 #include "core/text/ColorValues.h"
+#include "core/text/TTextFile.h"
 
 namespace
 {
@@ -207,6 +208,24 @@ void TSynEdit::SetWholeText(const QString& text)
 void TSynEdit::SetLineEnd(const QString& lineEnd)
 {
     setEolMode(lineEnd == "\r\n" ? EolWindows : lineEnd == "\r" ? EolMac : EolUnix);
+}
+
+QString TSynEdit::LineEndOf(const QsciScintilla& editor)
+{
+    switch (editor.eolMode()) {
+    case EolWindows:
+        return "\r\n";
+    case EolMac:
+        return "\r";
+    case EolUnix:
+        break;
+    }
+    return "\n";
+}
+
+QString TSynEdit::WithOwnLineEnds(const QString& text) const
+{
+    return TTextFile::WithLineEnd(text, LineEnd());
 }
 
 int TSynEdit::CharOffsetOf(long position) const

@@ -47,6 +47,12 @@ class TSynEdit : public QsciScintilla
     void SetWholeText(const QString& text);
     // The line end new lines get: "\r\n", "\n" or "\r".
     void SetLineEnd(const QString& lineEnd);
+    // The line end of the editor's text, which every line put into it takes, so that its file
+    // keeps one kind of line end.
+    QString LineEnd() const { return LineEndOf(*this); }
+    static QString LineEndOf(const QsciScintilla& editor);
+    // Text from elsewhere (a file, the history, a list) with its line breaks made the editor's.
+    QString WithOwnLineEnds(const QString& text) const;
     // The offset in text() of an editor position, and back.
     int CharOffsetOf(long position) const;
     long PositionOf(int charOffset) const;

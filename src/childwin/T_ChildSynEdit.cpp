@@ -261,8 +261,10 @@ QList<QAction*> T_ChildSynEdit::ClipboardActions() const
 
 void T_ChildSynEdit::BindEditorEvents(TSynEdit* editor)
 {
-    connect(editor, &QWidget::customContextMenuRequested, this,
-            [this, editor](const QPoint& at) { TBXPopupMenu->exec(editor->mapToGlobal(at)); });
+    // The editor names the point in its viewport's coordinates: the menu opens at the pointer.
+    connect(editor, &QWidget::customContextMenuRequested, this, [this, editor](const QPoint& at) {
+        TBXPopupMenu->exec(editor->viewport()->mapToGlobal(at));
+    });
     connect(editor, &QsciScintilla::cursorPositionChanged, this, [this] { SynEditClick(); });
     connect(editor, &QsciScintilla::selectionChanged, this, [this] { UpdateActions(); });
     connect(editor, &TSynEdit::CommandProcessed, this, [this] { SynEditCommandProcessed(); });
@@ -500,7 +502,7 @@ void T_ChildSynEdit::SynEdit2DropFiles(const QStringList& files)
     AnsiString text;
     for (const QString& file : files)
         text += LoadFileText(file.toStdString());
-    Editor->insert(QString::fromStdString(text));
+    Editor->insert(Editor->WithOwnLineEnds(QString::fromStdString(text)));
     activateWindow();
 }
 
@@ -517,7 +519,7 @@ void T_ChildSynEdit::miDateTimeClick()
                        ? Editor->selectedText()
                        : QApplication::clipboard()->text().left(19);
     const QDateTime now = QDateTime::currentDateTime();
-    ShowDateTimeDialog(this, DateTimeNumbers::ParseNumber(text.trimmed())
+    ShowDateTimeDialog(this, DateTimeNumbers::ParseLocaleNumber(text.trimmed())
                                  .value_or(DateTimeNumbers::NumberOf(now.date(), now.time())));
 }
 

@@ -67,7 +67,7 @@ AnsiString Wrapped(FormatOutputMode mode, const AnsiString& line, bool first)
 
 } // namespace
 
-void SQLToSourceCode(AnsiString& text, FormatOutputMode mode)
+void SQLToSourceCode(AnsiString& text, FormatOutputMode mode, const AnsiString& lineEnd)
 {
     if (mode == FormatOutputMode::SQL)
         return;
@@ -77,7 +77,7 @@ void SQLToSourceCode(AnsiString& text, FormatOutputMode mode)
         out += Wrapped(mode, lines[i], i == 0);
         if (mode == FormatOutputMode::Cpp && i + 1 == lines.size())
             out += ';';
-        out += "\r\n";
+        out += lineEnd;
     }
     text = std::move(out);
 }

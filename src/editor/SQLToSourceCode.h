@@ -8,5 +8,6 @@
 // Java and C++ put a backslash before a backslash or a double quote, PHP uses single-quoted
 // literals (no $ interpolation) with a backslash before a backslash or a single quote, VB
 // doubles double quotes. Java and C++ keep the line structure with a \n escape before each
-// further line; lines end in CR LF. A SQL mode leaves the text alone.
-void SQLToSourceCode(AnsiString& text, FormatOutputMode mode);
+// further line; every line ends in lineEnd (the line end of the editor's file). A SQL mode
+// leaves the text alone.
+void SQLToSourceCode(AnsiString& text, FormatOutputMode mode, const AnsiString& lineEnd = "\r\n");

@@ -15,11 +15,12 @@ TConfig* Settings()
 
 } // namespace
 
-AnsiString TFormatCommand::Apply(const AnsiString& text, FormatOutputMode mode, ServerType server)
+AnsiString TFormatCommand::Apply(const AnsiString& text, FormatOutputMode mode, ServerType server,
+                                 const AnsiString& lineEnd)
 {
     if (mode != FormatOutputMode::SQL) {
         AnsiString code = text;
-        SQLToSourceCode(code, mode);
+        SQLToSourceCode(code, mode, lineEnd);
         return code;
     }
     const bool condBrackets = Settings()->ReadBool("CondBrackets", true);
@@ -34,5 +35,6 @@ AnsiString TFormatCommand::Apply(const AnsiString& text, FormatOutputMode mode, 
     formater.SetUpperKeywords(upperKeywords);
     formater.SetIndent(indentSpaces, useTab);
     formater.SetSyntax(SQLSyntaxOf(server));
+    formater.SetLineEnd(lineEnd);
     return formater.Format(text);
 }

@@ -6,8 +6,11 @@
 
 // What the SQL editor's Format command puts in place of a text: the text laid out by the
 // formatter with the settings of "Environment\Editor\Formater", or its source-code literals.
+// The lines it makes end in lineEnd, the line end of the editor's file, so a file keeps one kind
+// of line end.
 class TFormatCommand
 {
   public:
-    static AnsiString Apply(const AnsiString& text, FormatOutputMode mode, ServerType server);
+    static AnsiString Apply(const AnsiString& text, FormatOutputMode mode, ServerType server,
+                            const AnsiString& lineEnd);
 };

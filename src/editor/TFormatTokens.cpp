@@ -19,15 +19,32 @@ bool JoinsWord(const TSQLToken& token)
            (token.Kind == TSQLToken::Symbol && !IsPunctSign(token));
 }
 
-// The length of the note at position without the line break that ends it (the next line's
-// break stands for that one); 0 when that note is not there.
+// The length of the line break at position: CR LF, LF or a lone CR; 0 for none.
+std::size_t LineBreakLength(std::string_view text, std::size_t position)
+{
+    if (position >= text.size())
+        return 0;
+    if (text[position] == '\r')
+        return position + 1 < text.size() && text[position + 1] == '\n' ? 2 : 1;
+    return text[position] == '\n' ? 1 : 0;
+}
+
+// The length of the note at position, its line breaks in any of the three forms, without the
+// line break that ends it (the next line's break stands for that one); 0 when that note is not
+// there.
 std::size_t NoteLength(std::string_view text, std::size_t position, std::string_view note)
 {
     note.remove_suffix(1);
-    if (text.substr(position, note.size()) != note)
-        return 0;
-    const std::size_t end = position + note.size();
-    return end == text.size() || text[end] == '\n' || text[end] == '\r' ? note.size() : 0;
+    std::size_t at = position;
+    for (const char c : note) {
+        const std::size_t length = c == '\n'                           ? LineBreakLength(text, at)
+                                   : at < text.size() && text[at] == c ? 1
+                                                                       : 0;
+        if (length == 0)
+            return 0;
+        at += length;
+    }
+    return at == text.size() || LineBreakLength(text, at) > 0 ? at - position : 0;
 }
 
 } // namespace
@@ -35,7 +52,8 @@ std::size_t NoteLength(std::string_view text, std::size_t position, std::string_
 TFormatTokens::TFormatTokens(std::string_view text, TSQLSyntax syntax)
     : text_(text), tokenizer_(text, syntax),
       closingNote_(TSQLFormater::NoteFor(TSQLFormater::ClosingBracketNote, syntax)),
-      openingNote_(TSQLFormater::NoteFor(TSQLFormater::OpeningBracketNote, syntax))
+      openingNote_(TSQLFormater::NoteFor(TSQLFormater::OpeningBracketNote, syntax)),
+      bracketsByLine_(TSQLTokenizer::BracketNamesEndAtLineBreak(syntax))
 {
 }
 
@@ -104,7 +122,18 @@ bool TFormatTokens::Read(TFormatToken& token)
             ReadWord(raw, token);
         break;
     }
+    NoteLineBreaks(token);
     return true;
+}
+
+void TFormatTokens::NoteLineBreaks(TFormatToken& token)
+{
+    token.LineBreakStays =
+        token.Kind == TFormatToken::Blank && token.LineBreaks > 0 && breakEndsSomething_;
+    token.OpensBracketLine = token.Kind == TFormatToken::Word && bracketsByLine_ &&
+                             token.Text.find('[') != std::string_view::npos;
+    const bool lineComment = token.Kind == TFormatToken::Comment && !token.Text.starts_with("/*");
+    breakEndsSomething_ = lineComment || token.IsPunct(';');
 }
 
 // All white space up to the next token, counting its line breaks; a note that starts at its
@@ -116,8 +145,9 @@ void TFormatTokens::ReadBlank(const TSQLToken& first, TFormatToken& token)
     TSQLToken raw = first;
     for (;;) {
         token.LineBreaks += LineBreaksIn(raw.Text);
-        const std::size_t lineBreak = raw.Offset(text_) + raw.Text.size() - 1;
-        if (raw.Text.back() == '\n') {
+        const std::size_t end = raw.Offset(text_) + raw.Text.size();
+        const std::size_t lineBreak = raw.Text.ends_with("\r\n") ? end - 2 : end - 1;
+        if (LineBreakLength(text_, lineBreak) > 0) {
             if (const std::size_t note = NoteLengthAt(lineBreak)) {
                 --token.LineBreaks;
                 tokenizer_.SkipTo(lineBreak + note);

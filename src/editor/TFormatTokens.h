@@ -18,6 +18,12 @@ struct TFormatToken {
     int LineBreaks = 0;
     // A literal or comment that the text ends inside.
     bool Unclosed = false;
+    // White space whose line break must stay one: after a line comment, and after a ";" (a
+    // statement ends there).
+    bool LineBreakStays = false;
+    // A word holding a [ that the syntax reads as a sign because its ] is on another line: its
+    // line must end before any ], or the two lines would read as one name.
+    bool OpensBracketLine = false;
     std::string_view Text;
 
     bool IsPunct(char c) const { return Kind == Punct && Text[0] == c; }
@@ -54,6 +60,8 @@ class TFormatTokens
     // it; 0 when there is none. Each note begins and ends with a line break.
     std::size_t NoteLengthAt(std::size_t position) const;
     bool Read(TFormatToken& token);
+    // Marks the line breaks that must stay and the words whose line must end before a ].
+    void NoteLineBreaks(TFormatToken& token);
     bool ReadRaw(TSQLToken& token);
     void ReadBlank(const TSQLToken& first, TFormatToken& token);
     void ReadWord(const TSQLToken& first, TFormatToken& token);
@@ -65,6 +73,9 @@ class TFormatTokens
     const AnsiString openingNote_;
     TSQLToken raw_;
     bool hasRaw_ = false;
+    const bool bracketsByLine_;
+    // The next line break stays: it ends a line comment or a statement.
+    bool breakEndsSomething_ = false;
 
     // The tokens read ahead, in a ring whose size is a power of two.
     std::vector<TFormatToken> ring_ = std::vector<TFormatToken>(64);

@@ -138,16 +138,16 @@ const AnsiString TSQLFormater::OpeningBracketNote =
     "\n" + OpeningDashes + "\n-- Last bracket has no matching OPENING bracket\n" + OpeningDashes +
     "\n";
 
-AnsiString TSQLFormater::NoteFor(const AnsiString& note, TSQLSyntax syntax)
+AnsiString TSQLFormater::NoteFor(const AnsiString& note, TSQLSyntax syntax,
+                                 const AnsiString& lineEnd)
 {
-    if (syntax != TSQLSyntax::MySQL)
-        return note;
+    const bool spaced = syntax == TSQLSyntax::MySQL;
     AnsiString written;
     for (std::size_t start = 0; start < note.size();) {
         const std::size_t end = note.find('\n', start);
         const AnsiString line = note.substr(start, end - start);
         const bool dashes = !line.empty() && line.find_first_not_of('-') == AnsiString::npos;
-        written += (dashes ? "-- " + line.substr(3) : line) + "\n";
+        written += (spaced && dashes ? "-- " + line.substr(3) : line) + lineEnd;
         start = end + 1;
     }
     return written;
@@ -174,8 +174,8 @@ void TSQLFormater::Reset()
     depth_ = 0;
     indent_ = IndentSpaces;
     pendingBreak_ = pendingBlank_ = emptyLine_ = commentOnNewLine_ = subselectPending_ = false;
-    lineGoesOn_ = lastWasNumber_ = nameBefore_ = false;
-    blankBreaks_ = 0;
+    lineGoesOn_ = lastWasNumber_ = nameBefore_ = breakStays_ = bracketLine_ = false;
+    blankBreaks_ = dashes_ = 0;
     lastWord_ = previous_ = keyword_ = previousKeyword_ = {};
     subqueryScanEnd_ = 0;
     subqueryFound_ = false;
@@ -187,10 +187,10 @@ AnsiString TSQLFormater::Format(const AnsiString& text)
 {
     Reset();
     // Each note without its last line break: the next line's break stands for it.
-    closingNote_ = NoteFor(ClosingBracketNote, Syntax);
-    closingNote_.pop_back();
-    openingNote_ = NoteFor(OpeningBracketNote, Syntax);
-    openingNote_.pop_back();
+    closingNote_ = NoteFor(ClosingBracketNote, Syntax, LineEnd);
+    closingNote_.resize(closingNote_.size() - LineEnd.size());
+    openingNote_ = NoteFor(OpeningBracketNote, Syntax, LineEnd);
+    openingNote_.resize(openingNote_.size() - LineEnd.size());
     TFormatTokens tokens(text, Syntax);
     tokens_ = &tokens;
     // Room for the usual growth (indentation), taken from memory only as it is written.
@@ -200,7 +200,7 @@ AnsiString TSQLFormater::Format(const AnsiString& text)
     if (depth_ > 0)
         notes_ += closingNote_;
     if (!notes_.empty())
-        result_ += notes_ + "\n";
+        result_ += notes_ + LineEnd;
     tokens_ = nullptr;
     return std::move(result_);
 }
@@ -254,6 +254,7 @@ void TSQLFormater::TakeBlank(const TFormatToken& token)
         emptyLine_ = true;
     pendingBlank_ = true;
     blankBreaks_ = token.LineBreaks;
+    breakStays_ = token.LineBreakStays || (bracketLine_ && token.LineBreaks > 0);
     lastWasNumber_ = false;
 }
 
@@ -289,6 +290,7 @@ void TSQLFormater::TakeWordOrPunct(const TFormatToken& token)
     if (unclosed)
         depth_ = 0;
     Write(token.Text, upper.View(), sign, layout);
+    bracketLine_ = bracketLine_ || token.OpensBracketLine;
     if (unmatched)
         notes_ += openingNote_;
     if (unclosed)
@@ -544,22 +546,29 @@ void TSQLFormater::Write(std::string_view text, std::string_view upper, char sig
         indent_ -= IndentSpaces;
     // A ";" keeps its place at the start or in the middle of a line, so every line that ended
     // a statement still does and no other line does.
-    const bool lineBreak =
-        sign == ';' ? blankBreaks_ > 0 : layout.BreakBefore || pendingBreak_ || emptyLine_;
-    if (lineBreak && !result_.empty() && !lineGoesOn_) {
+    const bool lineBreak = !GluedToDashes() && (sign == ';' ? blankBreaks_ > 0
+                                                            : layout.BreakBefore || pendingBreak_ ||
+                                                                  breakStays_ || emptyLine_);
+    const bool breaks = lineBreak && !result_.empty() && !lineGoesOn_;
+    const bool apart = breaks || pendingBlank_;
+    if (breaks) {
         WriteNotes();
         if (emptyLine_)
-            result_ += '\n';
+            result_ += LineEnd;
         WriteLineBreak();
+        bracketLine_ = false;
     } else if (pendingBlank_) {
         result_ += ' ';
     }
-    pendingBlank_ = emptyLine_ = lineGoesOn_ = false;
+    dashes_ = sign == '-' ? (apart ? 1 : dashes_ + 1) : 0;
+    pendingBlank_ = emptyLine_ = lineGoesOn_ = breakStays_ = false;
     blankBreaks_ = 0;
     if (layout.IsKeyword && UpperKeywords)
         result_ += upper;
     else
         result_ += text;
+    if (bracketLine_ && text.find_first_of("\r\n") != std::string_view::npos)
+        bracketLine_ = false;
     if (layout.IndentAfter)
         indent_ += IndentSpaces;
 }
@@ -571,7 +580,7 @@ void TSQLFormater::TakeUnclosed(TTokenLayout& layout)
     depth_ = 0;
     if (notes_.empty())
         return;
-    if (lineGoesOn_ || result_.empty())
+    if (lineGoesOn_ || result_.empty() || GluedToDashes())
         notes_.clear();
     else
         layout.BreakBefore = true;
@@ -585,7 +594,7 @@ void TSQLFormater::WriteNotes()
 
 void TSQLFormater::WriteLineBreak()
 {
-    result_ += '\n';
+    result_ += LineEnd;
     const int most = MaxDepth * IndentSpaces;
     const int indent = std::min(indent_, most);
     if (indent > 0)

@@ -12,14 +12,16 @@
 // Lays SQL text out anew: upper-cases a fixed set of keywords where they stand as keywords
 // (never a name: "select a from sort" keeps "sort"; nor a function: MySQL's "insert(" keeps
 // its case and layout), and breaks and indents lines by rules tied to them, to brackets and to
-// commas; a bracket written right after a name stays there, as a function call needs it. Literals,
-// quoted names and comments come out byte for byte; white space between tokens becomes one blank,
-// or a line break with indentation, and an empty line stays one. A ";" ends a line exactly where it
-// did, so the text falls into the same statements and blocks as before. Brackets that do not pair
-// up are flagged by comment lines at the next line end. Formatting its own output again changes
-// nothing. The text is read as the server of the syntax reads it, a piece at a time, and the output
-// grows with the input (indentation stops growing past MaxDepth levels). One formatter serves one
-// Format call.
+// commas; a bracket written right after a name stays there, as a function call needs it.
+// Literals, quoted names and comments come out byte for byte; white space between tokens becomes
+// one blank, or a line break with indentation, and an empty line stays one. The output reads,
+// under the server's rules, as the same tokens and statements: a ";" ends a line exactly where it
+// did, a line comment's line break stays one, and so does the first after a [ that the syntax
+// reads as a sign (it must not meet its ] on one line); nothing comes between "--" read as two
+// minus signs (MySQL) and what follows them. Brackets that do not pair up are flagged by comment
+// lines at the next line end. Formatting its own output again changes nothing. The text is read
+// as the server of the syntax reads it, a piece at a time, and the output grows with the input
+// (indentation stops growing past MaxDepth levels). One formatter serves one Format call.
 class TSQLFormater
 {
   public:
@@ -30,6 +32,8 @@ class TSQLFormater
     void SetIndent(int spaces, bool useTab);
     void SetLayoutOptions(bool afterComma, bool beforeComma, bool subBrackets, bool condBrackets);
     void SetSyntax(TSQLSyntax syntax) { Syntax = syntax; }
+    // The line break the formatter writes: "\n", "\r\n" or "\r", as the text's file has them.
+    void SetLineEnd(const AnsiString& lineEnd) { LineEnd = lineEnd; }
 
     AnsiString Format(const AnsiString& text);
 
@@ -41,6 +45,7 @@ class TSQLFormater
     bool SubBrackets = true;
     bool CondBrackets = true;
     TSQLSyntax Syntax = TSQLSyntax::Generic;
+    AnsiString LineEnd = "\n";
 
     // Level records are kept for depths 0 to MaxDepth; deeper brackets still pair up.
     static constexpr int MaxDepth = 100;
@@ -48,8 +53,10 @@ class TSQLFormater
     static const AnsiString ClosingBracketNote;
     static const AnsiString OpeningBracketNote;
     // A note as written under a syntax: where "--" before a dash starts no comment (MySQL),
-    // each line of dashes begins with "-- ", so the note stays a comment.
-    static AnsiString NoteFor(const AnsiString& note, TSQLSyntax syntax);
+    // each line of dashes begins with "-- ", so the note stays a comment. Its lines end in
+    // lineEnd.
+    static AnsiString NoteFor(const AnsiString& note, TSQLSyntax syntax,
+                              const AnsiString& lineEnd = "\n");
 
   private:
     // A word in upper case when it is short enough to be a keyword, else empty.
@@ -95,6 +102,10 @@ class TSQLFormater
     // sign: the character of a sign token ("(", ";", ...), else '\0'.
     void Write(std::string_view text, std::string_view upper, char sign, TTokenLayout& layout);
     void WriteLineBreak();
+    // After "--" read as two minus signs (MySQL's, where no blank or control character
+    // follows): a line break or blank written there would make the rest of the line a comment,
+    // so what follows stays glued to them.
+    bool GluedToDashes() const { return dashes_ >= 2 && !pendingBlank_; }
     void WriteNotes();
     // Before a literal or comment that the text ends inside: the notes due go before it, or
     // nowhere, never into it.
@@ -113,6 +124,14 @@ class TSQLFormater
     bool pendingBlank_ = false;
     // The line breaks of the white space before the current token.
     int blankBreaks_ = 0;
+    // That white space holds a line break that must stay one (TFormatToken::LineBreakStays,
+    // or the first after a word that opens a bracket line).
+    bool breakStays_ = false;
+    // A word that opens a bracket line (TFormatToken::OpensBracketLine) stands on the line
+    // being written.
+    bool bracketLine_ = false;
+    // The minus signs written last with nothing between them.
+    int dashes_ = 0;
     bool emptyLine_ = false;
     bool commentOnNewLine_ = false;
     bool subselectPending_ = false;

@@ -18,21 +18,27 @@ namespace
 
 constexpr const char* QuestionCaption = "Question";
 
-// The line (from 0) of the text each statement begins on, found in one pass over the text.
-std::vector<int> FirstLines(const AnsiString& text, const std::vector<AnsiString>& statements)
+// Where the statements of a text lie, found in one pass over it: the line (from 0) each begins
+// on, and where the last one ends.
+struct TPlaces {
+    std::vector<int> FirstLines;
+    std::size_t End = 0;
+};
+
+TPlaces PlacesOf(const AnsiString& text, const std::vector<AnsiString>& statements)
 {
-    std::vector<int> lines;
-    lines.reserve(statements.size());
-    std::size_t from = 0;
+    TPlaces places;
+    places.FirstLines.reserve(statements.size());
     int line = 0;
     for (const AnsiString& statement : statements) {
+        const std::size_t from = places.End;
         const std::size_t at = std::min(text.find(statement, from), text.size());
         line += int(std::count(text.begin() + long(from), text.begin() + long(at), '\n'));
-        lines.push_back(line);
+        places.FirstLines.push_back(line);
         line += int(std::count(statement.begin(), statement.end(), '\n'));
-        from = std::min(at + statement.size(), text.size());
+        places.End = std::min(at + statement.size(), text.size());
     }
-    return lines;
+    return places;
 }
 
 } // namespace
@@ -62,15 +68,16 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
         else
             open();
         hooks_.ShowElapsedTime();
-        return {TOutcome::ResultSet, {}};
+        return {TOutcome::ResultSet, {}, text};
     }
 
     const bool inTransaction = Connection().InTransaction();
     int rows = 0;
+    AnsiString ran = text;
     const TSQLSyntax syntax = SQLSyntaxOf(connection_.GetServerType());
     if (!IsProgramUnitDDL(text, syntax) && TStatementText::HasSeparator(text, syntax) &&
         multiProcess) {
-        if (!ExecuteMulti(text, rows))
+        if (!ExecuteMulti(text, rows, ran))
             return {};
     } else if (inTransaction) {
         const auto run = [&] { ExecuteSQL(text, true, false); };
@@ -90,25 +97,24 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
         rows = query_.GetRowsAffected();
     }
     hooks_.ShowElapsedTime();
-    return Finish(lower, inTransaction, rows);
+    return {TOutcome::Executed, Finish(lower, inTransaction, rows), ran};
 }
 
-TStatementRunner::TOutcome TStatementRunner::Finish(const AnsiString& lower, bool inTransaction,
-                                                    int rows)
+AnsiString TStatementRunner::Finish(const AnsiString& lower, bool inTransaction, int rows)
 {
     if (inTransaction)
-        return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows)};
+        return TStatementRules::RowsAffectedStatus(rows);
     if (TStatementRules::CommitsAtOnce(lower)) {
         OnConnection([this] { Connection().Commit(); });
-        return {TOutcome::Executed, {}};
+        return {};
     }
     if (prompt_.Confirm(TStatementRules::RowsQuestion(rows), QuestionCaption,
                         IUserPrompt::TButtons::OkCancel)) {
         OnConnection([this] { Connection().Commit(); });
-        return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows)};
+        return TStatementRules::RowsAffectedStatus(rows);
     }
     OnConnection([this] { Connection().Rollback(); });
-    return {TOutcome::Executed, TStatementRules::CancelledStatus};
+    return TStatementRules::CancelledStatus;
 }
 
 void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError)
@@ -173,7 +179,7 @@ void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work)
     TSavepointRun(Connection(), connection_.GetServerType()).Run(work);
 }
 
-bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
+bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiString& sent)
 {
     const std::vector<AnsiString> statements =
         TStatementText::SplitStatements(text, SQLSyntaxOf(connection_.GetServerType()));
@@ -181,7 +187,9 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows)
                          IUserPrompt::TButtons::OkCancel))
         return false;
 
-    const std::vector<int> firstLines = FirstLines(text, statements);
+    const TPlaces places = PlacesOf(text, statements);
+    const std::vector<int>& firstLines = places.FirstLines;
+    sent = text.substr(0, places.End);
     const auto runAll = [&] {
         int sum = 0;
         std::size_t next = 0;

@@ -38,6 +38,9 @@ class TStatementRunner
         TKind Kind = Cancelled;
         // Status panel 0 after an executed run (may be empty: a committed DDL statement).
         AnsiString Status;
+        // The text that ran: all of it, or of several statements the text up to the end of the
+        // last one sent (a rest that is no statement ran as none).
+        AnsiString Ran;
     };
 
     TStatementRunner(TManagedConnection& connection, IBaseQuery& query, IUserPrompt& prompt,
@@ -52,12 +55,14 @@ class TStatementRunner
     // lies, rolls back when asked, and is raised again with the editor's line numbers.
     void ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError);
     // Several statements in one transaction; false when the user declined. rows := the sum
-    // of rows affected.
-    bool ExecuteMulti(const AnsiString& text, int& rows);
+    // of rows affected; sent := the text up to the end of the last statement sent.
+    bool ExecuteMulti(const AnsiString& text, int& rows, AnsiString& sent);
 
   private:
     TOutcome RunSingle(const AnsiString& text, const AnsiString& lower, bool& declined);
-    TOutcome Finish(const AnsiString& lower, bool inTransaction, int rows);
+    // Commits or rolls back a run that started its own transaction, as the user says; the
+    // status panel's text.
+    AnsiString Finish(const AnsiString& lower, bool inTransaction, int rows);
     // Moves the caret to where the server says the error lies in a statement that began at
     // line firstLine (from 0) of the text run; the error with the editor's line numbers.
     EDatabaseError Located(const EDatabaseError& error, int firstLine);

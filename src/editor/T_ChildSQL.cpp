@@ -67,6 +67,13 @@ TConfig* Settings(const char* section)
     return TConfig::Instance()->OpenSection(section);
 }
 
+QAction* Separator(QObject* owner)
+{
+    auto* separator = new QAction(owner);
+    separator->setSeparator(true);
+    return separator;
+}
+
 // A tab editor looks and behaves like the window's template editor.
 void CopyEditorSettings(TSynEdit* from, TSynEdit* to)
 {
@@ -258,7 +265,8 @@ void T_ChildSQL::CreateActions()
     CreateFormatMenu(execution);
     TBXToolbarView->parentWidget()->layout()->addWidget(execution);
     TabSet->setContextMenuPolicy(Qt::ActionsContextMenu);
-    TabSet->addActions({actFileOpen, actFileNew, actFileRename, actFileSaveAs, actFileClose});
+    TabSet->addActions({actFileOpen, actFileNew, Separator(TabSet), actFileRename, actFileSaveAs,
+                        Separator(TabSet), actFileClose});
     actSelectBlock->setEnabled(true);
     connect(actSelectBlock, &QAction::triggered, this,
             Guarded(this, &T_ChildSQL::actSelectBlockExecute));
@@ -276,9 +284,7 @@ void T_ChildSQL::CreateResultsBar()
     bar->addActions({actStretchGrid, actFilter, actSearch, actRefreshData, actRowsCount});
     ui->DBGrid->setContextMenuPolicy(Qt::ActionsContextMenu);
     ui->DBGrid->addActions({actGridCopy, actGridColumnCopy, actGridRowCopy});
-    auto* separator = new QAction(ui->DBGrid);
-    separator->setSeparator(true);
-    ui->DBGrid->addActions({separator, actRefreshData});
+    ui->DBGrid->addActions({Separator(ui->DBGrid), actRefreshData});
     PlaceResultsBars(bar);
 }
 
@@ -344,15 +350,21 @@ void T_ChildSQL::CreateFormatMenu(QToolBar* toolbar)
     auto* menu = new QMenu("Format", this);
     menu->setObjectName("FormatMenu");
     auto* group = new QActionGroup(menu);
-    const char* const captions[] = {"&SQL", "&Java", "&C++", "&PHP", "&VB"};
-    for (int mode = 0; mode < int(std::size(captions)); ++mode) {
-        QAction* item = menu->addAction(captions[mode]);
+    const std::pair<const char*, FormatOutputMode> items[] = {{"&SQL", FormatOutputMode::SQL},
+                                                              {"&C++", FormatOutputMode::Cpp},
+                                                              {"&Java", FormatOutputMode::Java},
+                                                              {"&PHP", FormatOutputMode::PHP},
+                                                              {"&VB", FormatOutputMode::VB}};
+    FormatModeItems.resize(qsizetype(std::size(items)));
+    for (const auto& [caption, outputMode] : items) {
+        const int mode = int(outputMode);
+        QAction* item = menu->addAction(caption);
         item->setCheckable(true);
-        if (mode == int(FormatOutputMode::SQL))
+        if (outputMode == FormatOutputMode::SQL)
             item->setStatusTip("Simple format selected text");
         item->setChecked(mode == FormatMode);
         group->addAction(item);
-        FormatModeItems << item;
+        FormatModeItems[mode] = item;
         connect(item, &QAction::triggered, this, [this, mode] {
             FormatMode = std::uint8_t(mode);
             Guarded(this, &T_ChildSQL::actFormatExecute)();
@@ -410,8 +422,9 @@ void T_ChildSQL::actHistoryExecute()
     T_dlgHistory dialog(this);
     if (dialog.exec() != QDialog::Accepted || dialog.ChosenStatement.isEmpty())
         return;
+    // The statement's lines take the line end of the tab's text, whatever the history held.
     if (Editor->hasSelectedText()) {
-        Editor->replaceSelectedText(dialog.ChosenStatement);
+        Editor->replaceSelectedText(Editor->WithOwnLineEnds(dialog.ChosenStatement));
     } else {
         QStringList lines = Editor->text().split('\n');
         for (QString& line : lines)
@@ -424,7 +437,7 @@ void T_ChildSQL::actHistoryExecute()
         const TStatementPlacement::TEdit edit =
             TStatementPlacement::Place(lines, line, BlockEnd - 1, dialog.ChosenStatement);
         Editor->setSelection(edit.FromLine, edit.FromIndex, edit.FromLine, edit.ToIndex);
-        Editor->replaceSelectedText(edit.Text);
+        Editor->replaceSelectedText(Editor->WithOwnLineEnds(edit.Text));
         Editor->setCursorPosition(edit.CaretLine, 0);
     }
     Editor->setFocus();
@@ -877,9 +890,10 @@ void T_ChildSQL::actExecuteExecute()
     // The tab's file is written while the statement runs: the rows need not wait for the disk.
     tabs_->BeginTabSave(CurrentTab());
     const AnsiString text = TStatementText::Trim(GetStatementText());
-    bool ran = false;
+    std::optional<AnsiString> ran;
     try {
-        ran = !text.empty() && Query && RunText(text);
+        if (!text.empty() && Query)
+            ran = RunText(text);
     } catch (...) {
         tabs_->FinishTabSave();
         throw;
@@ -889,10 +903,10 @@ void T_ChildSQL::actExecuteExecute()
     tabs_->FinishTabSave();
     // A statement the user declined to run is no part of what was run.
     if (ran && Settings(PreferencesSection)->ReadBool("SaveHistory", true))
-        AddToHistory(text);
+        AddToHistory(*ran);
 }
 
-bool T_ChildSQL::RunText(const AnsiString& text)
+std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
 {
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
@@ -908,14 +922,14 @@ bool T_ChildSQL::RunText(const AnsiString& text)
          [this](int line) { return Editor->EditorLineOf(line + strippedLines_, BlockStart); }});
     const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
-        return false;
+        return std::nullopt;
     if (outcome.Kind == TStatementRunner::TOutcome::ResultSet) {
         if (Settings(PreferencesSection)->ReadBool("AutoStretch", false))
             actStretchGridExecute();
     } else {
         WriteStatusPanel(0, outcome.Status);
     }
-    return true;
+    return outcome.Ran;
 }
 
 TPlanKind::TKind T_ChildSQL::PlanKind() const
@@ -984,7 +998,8 @@ void T_ChildSQL::actFormatExecute()
     if (text.empty())
         return;
     Editor->replaceSelectedText(QString::fromStdString(
-        TFormatCommand::Apply(text, FormatOutputMode(FormatMode), Connection->GetServerType())));
+        TFormatCommand::Apply(text, FormatOutputMode(FormatMode), Connection->GetServerType(),
+                              Editor->LineEnd().toStdString())));
     // The caret goes to the start of the formatted block's last line.
     UpdateBlockBounds();
     if (BlockEnd >= 1)

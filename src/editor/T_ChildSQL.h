@@ -191,9 +191,9 @@ class T_ChildSQL : public T_ChildSynEdit
     void PlaceResultsBars(QToolBar* bar);
     TGridClipboard GridClipboard();
     void RunStatement();
-    // Runs text as Execute does: the results grid, parameters and error line alike; false when
-    // the user declined to run it.
-    bool RunText(const AnsiString& text);
+    // Runs text as Execute does: the results grid, parameters and error line alike; the text
+    // that ran (of a script, without a rest that is no statement), none when the user declined.
+    std::optional<AnsiString> RunText(const AnsiString& text);
     // The plan's lines in the one-column list of its own page.
     void ShowPlanLines(const AnsiString& text);
     // The plan's steps in the tree of its own page.

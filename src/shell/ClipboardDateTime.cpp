@@ -1,12 +1,10 @@
 #include "shell/ClipboardDateTime.h"
 
-#include <QLocale>
+#include "core/text/DateTimeNumbers.h"
 
 double ClipboardDateTime(const QString& clipboardText, double now)
 {
     // The text went through a buffer of 20 characters with its terminator.
     constexpr int MaxCharacters = 19;
-    bool isNumber = false;
-    const double value = QLocale().toDouble(clipboardText.left(MaxCharacters), &isNumber);
-    return isNumber ? value : now;
+    return DateTimeNumbers::ParseLocaleNumber(clipboardText.left(MaxCharacters)).value_or(now);
 }

@@ -23,7 +23,8 @@ TEST(EditorTextTest, LineCommentToggle)
     EXPECT_EQ(TEditorText::ToggleLineComment(TEditorText::ToggleLineComment("--")), "");
 
     EXPECT_EQ(TEditorText::ToggleLineComments("a\nb\nc\n"), "--a\n--b\n--c\n");
-    EXPECT_EQ(TEditorText::ToggleLineComments("a\r\n--b\r\nc"), "--a\nb\n--c");
+    EXPECT_EQ(TEditorText::ToggleLineComments("a\r\n--b\r\nc"), "--a\r\nb\r\n--c");
+    EXPECT_EQ(TEditorText::ToggleLineComments("a\rb\r\r--c\r"), "--a\r--b\r\rc\r");
     EXPECT_EQ(TEditorText::ToggleLineComments("a\n\nb"), "--a\n\n--b");
     EXPECT_EQ(TEditorText::BlockComment("x y"), "/*x y*/");
 }

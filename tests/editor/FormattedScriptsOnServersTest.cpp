@@ -153,7 +153,17 @@ INSTANTIATE_TEST_SUITE_P(
         TScriptCase{TServer::PostgreSQL, "create function f_sub(v text) returns text language sql "
                                          "return substring(v, 2, 1);\n"
                                          "select f_sub('abc');"},
-        TScriptCase{TServer::PostgreSQL, "select 1;\nselect (2;"}),
+        TScriptCase{TServer::PostgreSQL, "select 1;\nselect (2;"},
+        // "--" glued to what follows is two minus signs to MariaDB: the DELETE and UPDATE are
+        // refused and change nothing, the SELECT gives 4; a line break after the signs would
+        // make the rest a comment. A comment's line break stays before the word after it.
+        TScriptCase{TServer::MariaDB, "create table t (id int, v int);\n"
+                                      "insert into t values (1, 1), (2, 2);\n"
+                                      "DELETE FROM t --WHERE id = 1;\n"
+                                      "UPDATE t SET v = 0 --WHERE id = 2;\n"
+                                      "SELECT 3--(SELECT 1) AS x;\n"
+                                      "select id, v from t union -- every row\n"
+                                      "all select id, v from t order by id;"}),
     [](const ::testing::TestParamInfo<TScriptCase>& info) {
         return (info.param.Server == TServer::PostgreSQL ? "PostgreSQL" : "MariaDB") +
                std::to_string(info.index);

@@ -64,6 +64,7 @@ TEST_F(HistoryOnDisplay, ShowsFiltersCopiesAndRemembersTheCount)
     EXPECT_EQ(again.TBXItemCounter->value(), 2) << "the next viewer starts at the last count";
 }
 
+// The statement's lines take the line end of the tab's text, whatever the history held.
 TEST_F(HistoryOnDisplay, AStatementTakenFromTheHistoryReplacesTheSelection)
 {
     Write({{40002, "a@x", "select 'two'"}, {40001, "a@x", "select\r\n'one'"}});
@@ -78,7 +79,7 @@ TEST_F(HistoryOnDisplay, AStatementTakenFromTheHistoryReplacesTheSelection)
         dialog->actUse->trigger();
     });
     window->actHistory->trigger();
-    EXPECT_EQ(window->Editor->text(), "-- keep\nselect\r\n'one'");
+    EXPECT_EQ(window->Editor->text(), "-- keep\nselect\n'one'");
 }
 
 // With nothing selected the statement is not glued to the word at the caret ("desc" +

@@ -15,6 +15,7 @@
 #include "core/text/TextRoutines.h"
 #include "editor/TTabFile.h"
 #include "support/ChildRoles.h"
+#include "support/FileBytes.h"
 #include "support/TSmallDisk.h"
 
 namespace
@@ -22,16 +23,12 @@ namespace
 
 QByteArray ReadBytes(const QString& path)
 {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    return FileBytes::Read(path);
 }
 
 void WriteBytes(const QString& path, const QByteArray& bytes)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    ASSERT_EQ(file.write(bytes), bytes.size());
+    FileBytes::Write(path, bytes);
 }
 
 // What tells a file written again from one left alone.
@@ -73,18 +70,6 @@ void TypeKeys(QWidget* editor, const QString& text)
 class SQLEditorFilesTest : public SQLEditorWindowFixture
 {
   protected:
-    QString UserFile(const QString& name) const
-    {
-        return QString::fromStdString(TPreferences::Instance()->UserFolder) + "files/" + name;
-    }
-
-    // Opens the file as a new tab, as the Open command does with the file the user chose.
-    void OpenFile(const QString& path)
-    {
-        prompt->Files = {path.toStdString()};
-        window->actFileOpen->trigger();
-    }
-
     void SelectTabOf(const QString& path)
     {
         for (int index = 0; index < window->TabCount(); ++index)

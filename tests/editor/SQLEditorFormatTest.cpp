@@ -43,7 +43,7 @@ TEST_F(SQLEditorFormatTest, ChoosingALanguageTurnsTheSelectionIntoLiteralsAndSta
     window->Editor->selectAll();
     FormatItem("&VB")->trigger();
     EXPECT_EQ(window->Editor->text().toStdString(),
-              "SQL = \"select \"\"A\"\"\"\r\nSQL = SQL & \" from t\"\r\n");
+              "SQL = \"select \"\"A\"\"\"\nSQL = SQL & \" from t\"\n");
     EXPECT_EQ(window->FormatMode, std::uint8_t(FormatOutputMode::VB));
     EXPECT_TRUE(FormatItem("&VB")->isChecked());
 
@@ -51,12 +51,11 @@ TEST_F(SQLEditorFormatTest, ChoosingALanguageTurnsTheSelectionIntoLiteralsAndSta
     window->Editor->selectAll();
     FormatItem("&PHP")->trigger();
     window->Editor->selectAll();
-    EXPECT_EQ(window->Editor->text().toStdString(), "$SQL  = 'select \\'$x\\'';\r\n");
+    EXPECT_EQ(window->Editor->text().toStdString(), "$SQL  = 'select \\'$x\\'';\n");
     PutText("select 1", 1);
     window->Editor->selectAll();
     window->actFormat->trigger();
-    EXPECT_EQ(window->Editor->text().toStdString(), "$SQL  = 'select 1';\r\n")
-        << "the mode is kept";
+    EXPECT_EQ(window->Editor->text().toStdString(), "$SQL  = 'select 1';\n") << "the mode is kept";
 }
 
 TEST_F(SQLEditorFormatTest, SelectBlockSelectsTheWholeBlockAroundTheCaret)

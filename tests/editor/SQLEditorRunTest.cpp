@@ -5,6 +5,7 @@
 
 #include "SQLEditorWindowFixture.h"
 #include "childwin/TDataSetTableModel.h"
+#include "childwin/TStatementRules.h"
 #include "childwin/TStatementText.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
@@ -495,6 +496,28 @@ TEST_P(SQLEditorRunTest, AStatementTheUserDeclinedStaysOutOfTheHistory)
     PressExecute();
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(history(), (std::vector<AnsiString>{drop, insert}));
+}
+
+// A script's entry holds what ran: the rest after its last statement, which ran as none (a
+// comment, a word of five characters or fewer), stays out.
+TEST_P(SQLEditorRunTest, AScriptsHistoryEntryEndsWithItsLastStatementRun)
+{
+    CONNECT("script");
+    const AnsiString ran = "insert into " + table + " values (2, 'two');\ninsert into " + table +
+                           " values (3, 'three');";
+    for (const AnsiString tail : {"\n-- both rows are in", "\nend"}) {
+        SCOPED_TRACE(tail);
+        PutText(QString::fromStdString(ran + tail), 1);
+        window->Editor->selectAll();
+        prompt->Answers = {true, false};
+        PressExecute();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        EXPECT_EQ(prompt->Asked.back().Text, TStatementRules::RowsQuestion(2));
+        const std::vector<THistoryFile::TEntry> entries =
+            THistoryFile(THistoryFile::DefaultPath()).Entries();
+        ASSERT_FALSE(entries.empty());
+        EXPECT_EQ(entries[0].Statement, ran);
+    }
 }
 
 // Colons in casts, slices, literals and comments are no parameters: the panel stays hidden and

@@ -126,6 +126,19 @@ class SQLEditorWindowFixture : public ::testing::Test
 
     AnsiString Panel(int index) const { return statusBar->PanelText(index); }
 
+    // A file of the user's data folder's "files" folder, where tabs keep their files.
+    static QString UserFile(const QString& name)
+    {
+        return QString::fromStdString(TPreferences::Instance()->UserFolder) + "files/" + name;
+    }
+
+    // Opens the file as a new tab, as the Open command does with the file the user chose.
+    void OpenFile(const QString& path)
+    {
+        prompt->Files = {path.toStdString()};
+        window->actFileOpen->trigger();
+    }
+
     QTemporaryDir folder;
     TStatusBar* statusBar = nullptr;
     T_ChildSQL* window = nullptr;

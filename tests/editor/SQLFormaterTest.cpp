@@ -450,3 +450,115 @@ TEST(SQLFormaterTest, OutputGrowsLinearlyWithNesting)
     }
     EXPECT_LE(widest, std::size_t(TSQLFormater::MaxDepth * 4 + 8));
 }
+
+namespace
+{
+
+// A text as a server reads it: its tokens (words in upper case, comments and white space left
+// out) and the statements a run sends, each as its tokens.
+struct TServerReading {
+    std::vector<AnsiString> Tokens;
+    std::vector<std::vector<AnsiString>> Statements;
+    bool operator==(const TServerReading&) const = default;
+};
+
+std::vector<AnsiString> ServerTokens(const AnsiString& text, TSQLSyntax syntax)
+{
+    std::vector<AnsiString> tokens;
+    for (const TSQLToken& token : TSQLTokenizer::Significant(text, syntax)) {
+        const bool word = token.Kind == TSQLToken::Word || token.Kind == TSQLToken::Parameter;
+        tokens.push_back(std::to_string(int(token.Kind)) + ":" +
+                         (word ? UpperCase(AnsiString(token.Text)) : AnsiString(token.Text)));
+    }
+    return tokens;
+}
+
+TServerReading ReadingOf(const AnsiString& text, TSQLSyntax syntax)
+{
+    TServerReading reading{ServerTokens(text, syntax), {}};
+    for (const AnsiString& statement : TStatementText::SplitStatements(text, syntax))
+        reading.Statements.push_back(ServerTokens(statement, syntax));
+    return reading;
+}
+
+// The line breaks of the text other than lineEnd.
+std::size_t ForeignLineBreaks(const AnsiString& text, const AnsiString& lineEnd)
+{
+    std::size_t foreign = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t length = text.compare(at, 2, "\r\n") == 0       ? 2
+                                   : text[at] == '\r' || text[at] == '\n' ? 1
+                                                                          : 0;
+        if (length > 0 && text.compare(at, length, lineEnd) != 0)
+            ++foreign;
+        at += std::max<std::size_t>(length, 1);
+    }
+    return foreign;
+}
+
+AnsiString WithLineEnd(const AnsiString& text, const AnsiString& lineEnd)
+{
+    AnsiString written;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] != '\r' && text[at] != '\n') {
+            written += text[at];
+            continue;
+        }
+        if (text.compare(at, 2, "\r\n") == 0)
+            ++at;
+        written += lineEnd;
+    }
+    return written;
+}
+
+} // namespace
+
+// Under every server's rules the formatted text reads as the same tokens and the same
+// statements: "--" glued to what follows (MySQL's two minus signs), a [ whose ] stands on
+// another line (a sign to the generic rules, never joined into a name), a comment or a
+// statement's end before a word the layout would join to the line (ALL, AS, DISTINCT) and lone
+// CRs; as written, and with every line end written as the tab's, which the output keeps alone.
+TEST(SQLFormaterTest, OutputReadsAsTheSameTokensAndStatementsUnderEveryServer)
+{
+    const char* texts[] = {
+        "DELETE FROM t --WHERE id = 1;\nselect 2 from dual;",
+        "UPDATE t SET v = 0 --WHERE id = 2;",
+        "SELECT 3--(SELECT 1) AS x;",
+        "select a---b, c--\n, d from t where e = f--g\nand h = 1",
+        "select (1 --(\n) from t where a = b--'x\n",
+        "select [my\nname] from [t\n] where [a\nb] = 1 and [c] = 2",
+        "select x[1\n]from t;\nselect [a b] from u",
+        "select a from t union -- both\nall select a from u",
+        "select a -- name\nas b, c /* c */ as d from t",
+        "select -- which\ndistinct a from t",
+        "select 1 from t;\rall;\rselect 2 as\ry from u;\r",
+        "insert into t values (1);\r\rselect a\rfrom t\rwhere b = 1;\r-- done\rselect 2 from u",
+        "select (a;\r\nselect 'x\r\ny' from t --c\r\nwhere a = 1;\r\nselect 3 from u",
+        "select 1 from t;\r -- c\r\rselect [a\r]from u",
+    };
+    const TSQLSyntax syntaxes[] = {TSQLSyntax::Generic, TSQLSyntax::Oracle,     TSQLSyntax::MSSQL,
+                                   TSQLSyntax::MySQL,   TSQLSyntax::PostgreSQL, TSQLSyntax::DB2,
+                                   TSQLSyntax::Sybase,  TSQLSyntax::Firebird};
+    for (const char* written : texts) {
+        for (const AnsiString lineEnd : {"", "\n", "\r\n", "\r"}) {
+            // Empty: the text as written, laid out with LF lines.
+            const AnsiString text =
+                lineEnd.empty() ? AnsiString(written) : WithLineEnd(written, lineEnd);
+            for (const TSQLSyntax syntax : syntaxes) {
+                SCOPED_TRACE(text + " under " + std::to_string(int(syntax)));
+                for (const bool afterComma : {false, true}) {
+                    TSQLFormater formater;
+                    formater.SetLayoutOptions(afterComma, !afterComma, true, afterComma);
+                    formater.SetSyntax(syntax);
+                    formater.SetLineEnd(lineEnd.empty() ? AnsiString("\n") : lineEnd);
+                    const AnsiString once = formater.Format(text);
+                    EXPECT_EQ(ReadingOf(once, syntax), ReadingOf(text, syntax)) << once;
+                    EXPECT_EQ(formater.Format(once), once);
+                    if (!lineEnd.empty()) {
+                        EXPECT_EQ(ForeignLineBreaks(once, lineEnd), 0u) << once;
+                    }
+                }
+            }
+        }
+    }
+}

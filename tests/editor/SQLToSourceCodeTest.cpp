@@ -39,3 +39,14 @@ TEST(SQLToSourceCodeTest, EachLanguageWrapsAndEscapesLines)
     SQLToSourceCode(sql, M::SQL);
     EXPECT_EQ(sql, "select 1");
 }
+
+// The lines end as the editor's file ends its lines, whatever ends the lines of the SQL.
+TEST(SQLToSourceCodeTest, LinesEndInTheLineEndGiven)
+{
+    for (const AnsiString lineEnd : {"\n", "\r\n", "\r"}) {
+        AnsiString text = "select a\r\nfrom t\rwhere b = 1\n";
+        SQLToSourceCode(text, FormatOutputMode::VB, lineEnd);
+        EXPECT_EQ(text, "SQL = \"select a\"" + lineEnd + "SQL = SQL & \" from t\"" + lineEnd +
+                            "SQL = SQL & \" where b = 1\"" + lineEnd);
+    }
+}

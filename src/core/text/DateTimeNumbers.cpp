@@ -74,6 +74,13 @@ std::optional<double> ParseNumber(const QString& text)
     return ok ? std::optional<double>(value) : std::nullopt;
 }
 
+std::optional<double> ParseLocaleNumber(const QString& text)
+{
+    bool ok = false;
+    const double value = QLocale().toDouble(text, &ok);
+    return ok ? std::optional<double>(value) : std::nullopt;
+}
+
 std::optional<long long> ParseWholeDays(const QString& text)
 {
     bool ok = false;

@@ -8,7 +8,8 @@
 
 // Date-time values as day numbers: whole days since 30 December 1899, the time of day as the
 // fraction. Before that day the whole part is negative and the fraction still counts forward
-// from midnight (-1.25 is 29 December 1899, 06:00). Texts always use "." whatever the locale.
+// from midnight (-1.25 is 29 December 1899, 06:00). Texts the program writes and reads use "."
+// whatever the locale; only ParseLocaleNumber reads the user's own writing.
 namespace DateTimeNumbers
 {
 // The dates a day number may stand for.
@@ -31,5 +32,8 @@ QString FormatGeneral(double value);
 QString FormatFixed(double value);
 // Empty when the text is not a number written with ".".
 std::optional<double> ParseNumber(const QString& text);
+// A number as the user wrote it (a selection, the clipboard): with the locale's decimal
+// separator; empty when the text is none.
+std::optional<double> ParseLocaleNumber(const QString& text);
 std::optional<long long> ParseWholeDays(const QString& text);
 } // namespace DateTimeNumbers

@@ -41,6 +41,12 @@ class TSQLTokenizer
     static std::vector<TSQLToken> Significant(std::string_view text, TSQLSyntax syntax);
 
     static bool IsBlank(char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; }
+    // Whether a [ opens a name only when its ] stands on the same line: a line break after a
+    // [ read as a sign must stay one, or the two lines would read as one name.
+    static bool BracketNamesEndAtLineBreak(TSQLSyntax syntax)
+    {
+        return RulesOf(syntax).BracketNamesOnOneLine;
+    }
 
   private:
     struct TRules {

@@ -136,6 +136,22 @@ std::optional<QByteArray> TTextFile::Encode(const QString& text, const TFormat& 
     return format.ByteOrderMark ? MarkOf(format.Encoding) + bytes : bytes;
 }
 
+QString TTextFile::WithLineEnd(const QString& text, const QString& lineEnd)
+{
+    QString written;
+    written.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' || text[i] == '\n') {
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            written += lineEnd;
+        } else {
+            written += text[i];
+        }
+    }
+    return written;
+}
+
 QString TTextFile::NameOf(TEncoding encoding)
 {
     switch (encoding) {

@@ -29,6 +29,8 @@ class TTextFile
     static std::optional<QByteArray> Encode(const QString& text, const TFormat& format);
     // "UTF-8", "Latin-1 (ISO 8859-1)", "UTF-16 (little endian)" ...
     static QString NameOf(TEncoding encoding);
+    // The text with each of its line breaks (CR LF, LF or a lone CR) written as lineEnd.
+    static QString WithLineEnd(const QString& text, const QString& lineEnd);
 
     QString Text;
     TFormat Format;

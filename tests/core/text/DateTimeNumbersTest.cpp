@@ -77,3 +77,18 @@ TEST(DateTimeNumbers, TextsUseAPointWhateverTheLocale)
 
     QLocale::setDefault(previous);
 }
+
+// A number the user wrote (a selection, the clipboard) reads with the locale's separator.
+TEST(DateTimeNumbers, TheUsersNumbersReadWithTheLocalesSeparator)
+{
+    using namespace DateTimeNumbers;
+    const QLocale previous;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(ParseLocaleNumber("37547,5"), 37547.5);
+    EXPECT_EQ(ParseLocaleNumber(" -1,25 "), -1.25);
+    EXPECT_FALSE(ParseLocaleNumber("abc"));
+    QLocale::setDefault(QLocale::c());
+    EXPECT_EQ(ParseLocaleNumber("37547.5"), 37547.5);
+    EXPECT_FALSE(ParseLocaleNumber("37547,5"));
+    QLocale::setDefault(previous);
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The token kinds that the editor's SQL lexer does not tell apart, styled over its styles so
+// that their syntax colours paint them: variables (":name" parameters, "@name" and "@@name"
+// variables) and the blanks between tokens. Only code is touched: what the lexer styles as a
+// comment, string or quoted name keeps its style, and so does every line end, from whose style
+// the lexer takes up its work again.
+class TSqlExtraStyles
+{
+  public:
+    // Style numbers the lexer itself never gives.
+    static constexpr std::uint8_t Variable = 25;
+    static constexpr std::uint8_t Space = 26;
+
+    // styles[i] is the lexer's style of text[i], the text starting at a line's start; the
+    // variables and blanks among them are restyled. True when a style changed.
+    static bool Restyle(std::string_view text, std::string& styles);
+};
