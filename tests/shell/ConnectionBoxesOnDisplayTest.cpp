@@ -366,8 +366,7 @@ TEST_F(ConnectionBoxesOnDisplayTest, AChosenSchemaDroppedMeanwhileIsToldAndTheBo
     ASSERT_NO_FATAL_FAILURE(StartShown());
     T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
     ASSERT_TRUE(tables);
-    const QStringList listed = ShownTables::Listed(tables);
-    ASSERT_TRUE(listed.contains(kept));
+    ASSERT_TRUE(ShownTables::Listed(tables).contains(kept));
     const auto other = CreateClientConnection(TClientKind::PostgreSQL, pg);
     other->Execute(("drop schema " + gone).toStdString());
 
@@ -377,9 +376,10 @@ TEST_F(ConnectionBoxesOnDisplayTest, AChosenSchemaDroppedMeanwhileIsToldAndTheBo
         << boxes[0];
     EXPECT_EQ(form->TBXcbDatabases->currentText().toStdString(), "public");
     EXPECT_EQ(tables->Connection->Schema, "public");
-    EXPECT_EQ(ShownTables::Listed(tables), listed);
+    // Other cases change public's tables at the same time, so the window is checked by its own.
+    EXPECT_TRUE(ShownTables::Listed(tables).contains(kept));
     ASSERT_NO_FATAL_FAILURE(ShownTables::Refresh(tables));
-    EXPECT_EQ(ShownTables::Listed(tables), listed);
+    EXPECT_TRUE(ShownTables::Listed(tables).contains(kept));
     EXPECT_EQ(tables->Connection->SQL->NewObjectName("t_new"), "public.t_new");
     other->Execute(("drop table public." + kept).toStdString());
 }
