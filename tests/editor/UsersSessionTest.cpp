@@ -42,6 +42,13 @@ struct TCase {
     std::vector<const char*> Steps;
 };
 
+// A temporary table standing for a permanent one of the same name.
+const TCase TemporaryTable = {
+    "temporary table",
+    {"drop table if exists ts{s}", "create table ts{s} (v int)", "insert into ts{s} values (1)"},
+    {"create temporary table ts{s} (v int)", "insert into ts{s} values (2)",
+     "?select v from ts{s}"}};
+
 const std::vector<TCase>& PgCases()
 {
     static const std::vector<TCase> cases = {
@@ -74,11 +81,7 @@ const std::vector<TCase>& PgCases()
          {"drop table if exists tw{s}", "create table tw{s} (pid int)"},
          {"insert into tw{s} values (pg_backend_pid())",
           "?select count(*) from tw{s} where pid = pg_backend_pid()"}},
-        {"temporary table",
-         {"drop table if exists ts{s}", "create table ts{s} (v int)",
-          "insert into ts{s} values (1)"},
-         {"create temporary table ts{s} (v int)", "insert into ts{s} values (2)",
-          "?select v from ts{s}"}},
+        TemporaryTable,
         {"view of the session's own",
          {"drop view if exists vw{s}", "drop table if exists tv{s}", "create table tv{s} (pid int)",
           "create view vw{s} as select pg_backend_pid() as pid"},
@@ -112,11 +115,7 @@ const std::vector<TCase>& MyCases()
          {"drop table if exists tw{s}", "create table tw{s} (id bigint)"},
          {"insert into tw{s} values (connection_id())",
           "?select count(*) from tw{s} where id = connection_id()"}},
-        {"temporary table",
-         {"drop table if exists ts{s}", "create table ts{s} (v int)",
-          "insert into ts{s} values (1)"},
-         {"create temporary table ts{s} (v int)", "insert into ts{s} values (2)",
-          "?select v from ts{s}"}},
+        TemporaryTable,
         {"view of the session's own",
          {"drop view if exists vw{s}", "drop table if exists tv{s}",
           "create table tv{s} (id bigint)", "create view vw{s} as select connection_id() as id"},

@@ -330,47 +330,33 @@ const TNames& MyChangers()
     return names;
 }
 
-bool In(const TNames& names, std::string_view name)
+// In the list of the syntax's server: only PostgreSQL and MySQL have lists.
+bool In(std::string_view name, TSQLSyntax syntax, const TNames& pg, const TNames& my)
 {
-    return names.count(name) > 0;
+    switch (syntax) {
+    case TSQLSyntax::PostgreSQL:
+        return pg.count(name) > 0;
+    case TSQLSyntax::MySQL:
+        return my.count(name) > 0;
+    default:
+        return false;
+    }
 }
 
 } // namespace
 
 bool TSessionRoutines::AnswersAlike(std::string_view name, TSQLSyntax syntax)
 {
-    switch (syntax) {
-    case TSQLSyntax::PostgreSQL:
-        return In(PgKeywords(), name) || In(PgAnswersAlike(), name);
-    case TSQLSyntax::MySQL:
-        return In(MyKeywords(), name) || In(MyAnswersAlike(), name);
-    default:
-        return false;
-    }
+    return In(name, syntax, PgKeywords(), MyKeywords()) ||
+           In(name, syntax, PgAnswersAlike(), MyAnswersAlike());
 }
 
 bool TSessionRoutines::LeavesSessionAlone(std::string_view name, TSQLSyntax syntax)
 {
-    if (AnswersAlike(name, syntax))
-        return true;
-    switch (syntax) {
-    case TSQLSyntax::PostgreSQL:
-        return In(PgReaders(), name);
-    case TSQLSyntax::MySQL:
-        return In(MyReaders(), name);
-    default:
-        return false;
-    }
+    return AnswersAlike(name, syntax) || In(name, syntax, PgReaders(), MyReaders());
 }
 
 bool TSessionRoutines::ChangesSession(std::string_view name, TSQLSyntax syntax)
 {
-    switch (syntax) {
-    case TSQLSyntax::PostgreSQL:
-        return In(PgChangers(), name);
-    case TSQLSyntax::MySQL:
-        return In(MyChangers(), name);
-    default:
-        return false;
-    }
+    return In(name, syntax, PgChangers(), MyChangers());
 }
