@@ -651,7 +651,8 @@ bool TMyConnection::ViewsAnswerAlike(const TStatementReach& reach)
             AnsiString sql = ViewsSql + HexText(schema) + " AND TABLE_NAME IN (";
             for (std::size_t i = 0; i < tables.size(); ++i)
                 sql += (i > 0 ? ", " : "") + HexText(tables[i]);
-            const auto views = OpenCursor(sql + ")", {});
+            // Through the session's gate, where a Disconnect of the stopped server reaches it.
+            const auto views = Open(sql + ")", {});
             std::vector<TCellRef> row;
             while (views->Fetch(row)) {
                 const TStatementReach view(CellText(row[0]), TSQLSyntax::MySQL);
