@@ -74,6 +74,11 @@ const std::vector<TCase>& PgCases()
          {"?select pg_advisory_lock(hashtext('{s}'))",
           "?select count(*) from pg_locks where locktype = 'advisory' and "
           "objid = hashtext('{s}')::oid and pid = pg_backend_pid()",
+          // released by a statement, which runs on the session that runs the user's writes
+          "do $$ begin perform pg_advisory_unlock(hashtext('{s}')); end $$",
+          "?select count(*) from pg_locks where locktype = 'advisory' and "
+          "objid = hashtext('{s}')::oid",
+          "?select pg_advisory_lock(hashtext('{s}'))",
           "?select pg_advisory_unlock(hashtext('{s}'))::int",
           "?select count(*) from pg_locks where locktype = 'advisory' and "
           "objid = hashtext('{s}')::oid"}},
@@ -110,7 +115,9 @@ const std::vector<TCase>& MyCases()
         {"get_lock",
          {},
          {"?select get_lock('k{s}', 0)", "?select is_used_lock('k{s}') = connection_id()",
-          "?select release_lock('k{s}')"}},
+          // released by a statement, which runs on the session that runs the user's writes
+          "do release_lock('k{s}')", "?select is_free_lock('k{s}')", "?select get_lock('k{s}', 0)",
+          "?select release_lock('k{s}')", "?select is_free_lock('k{s}')"}},
         {"session of the writes",
          {"drop table if exists tw{s}", "create table tw{s} (id bigint)"},
          {"insert into tw{s} values (connection_id())",
@@ -321,8 +328,8 @@ TEST_P(UsersSessionTest, EveryStatementMeansWhatItMeansInTheServersOwnClient)
 TEST_P(UsersSessionTest, ASessionEndedWhileIdleIsToldAndWritesNothingElsewhere)
 {
     const AnsiString chosen = Pg() ? "doomed_qe" : "qdb_chosen_qe";
-    const AnsiString victim = Pg() ? "b5t_qe" : chosen + ".victim";
-    const AnsiString login = Pg() ? "public.b5t_qe" : server.Database + ".victim";
+    const AnsiString victim = Pg() ? "b5t_qe" : chosen + ".victim_qe";
+    const AnsiString login = Pg() ? "public.b5t_qe" : server.Database + ".victim_qe";
     if (Pg()) {
         Admin("set client_min_messages = warning");
         Admin("drop schema if exists " + chosen + " cascade");
@@ -346,7 +353,7 @@ TEST_P(UsersSessionTest, ASessionEndedWhileIdleIsToldAndWritesNothingElsewhere)
     ASSERT_NO_FATAL_FAILURE(EndSession(id[0]));
 
     const AnsiString write =
-        Pg() ? AnsiString("create table b5t_qe (id int)") : "delete from victim where id = 1";
+        Pg() ? AnsiString("create table b5t_qe (id int)") : "delete from victim_qe where id = 1";
     Run(write);
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("The next statement runs on a new session: the settings, temporary "

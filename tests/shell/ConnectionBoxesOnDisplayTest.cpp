@@ -159,12 +159,14 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenInTheBoxOutlivesALost
     const QString database = OnThisPlatform("qdb box lost");
     const QString chosen = BackQuoted(database);
     const QString login = BackQuoted(QString::fromStdString(my.Database));
+    // The login's database is shared by the offscreen and the real-display runs.
+    const QString victim = OnThisPlatform("victim");
     std::vector<AnsiString> prepare = {("drop database if exists " + chosen).toStdString(),
                                        ("create database " + chosen).toStdString()};
-    for (const QString& victim : {chosen + ".victim", login + ".victim"})
-        for (const QString& statement : {"drop table if exists " + victim,
-                                         "create table " + victim + " (id integer primary key)",
-                                         "insert into " + victim + " values (1), (2)"})
+    for (const QString& table : {chosen + "." + victim, login + "." + victim})
+        for (const QString& statement : {"drop table if exists " + table,
+                                         "create table " + table + " (id integer primary key)",
+                                         "insert into " + table + " values (1), (2)"})
             prepare.push_back(statement.toStdString());
     ASSERT_NO_FATAL_FAILURE(Prepare(ctype::MySQL, my, prepare));
     ConnectOnOk(ctype::MySQL, my);
@@ -192,12 +194,13 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenInTheBoxOutlivesALost
     }));
 
     const auto connection = TDatabaseManager::Instance()->GetConnection();
-    EXPECT_THROW(connection->Execute("delete from victim where id = 1"), EDatabaseError);
-    connection->Execute("delete from victim where id = 1");
+    const AnsiString remove = ("delete from " + victim + " where id = 1").toStdString();
+    EXPECT_THROW(connection->Execute(remove), EDatabaseError);
+    connection->Execute(remove);
     EXPECT_EQ(form->TBXcbDatabases->currentText(), database);
-    EXPECT_EQ(value("select group_concat(id) from " + chosen + ".victim"), "2");
-    EXPECT_EQ(value("select group_concat(id order by id) from " + login + ".victim"), "1,2");
-    admin.Client().Execute(("drop table " + login + ".victim").toStdString());
+    EXPECT_EQ(value("select group_concat(id) from " + chosen + "." + victim), "2");
+    EXPECT_EQ(value("select group_concat(id order by id) from " + login + "." + victim), "1,2");
+    admin.Client().Execute(("drop table " + login + "." + victim).toStdString());
     admin.Client().Execute(("drop database " + chosen).toStdString());
 }
 
