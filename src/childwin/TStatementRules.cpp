@@ -3,7 +3,7 @@
 #include <initializer_list>
 #include <regex>
 
-#include "childwin/TStatementText.h"
+#include "core/client/TStatementReach.h"
 #include "core/text/TextRoutines.h"
 
 namespace
@@ -17,45 +17,16 @@ bool StartsWithAny(const AnsiString& lower, std::initializer_list<const char*> w
     return false;
 }
 
-bool IsAnyOf(const AnsiString& word, std::initializer_list<const char*> words)
-{
-    for (const char* candidate : words)
-        if (word == candidate)
-            return true;
-    return false;
-}
-
-bool BeginsQuery(const AnsiString& word, ServerType server)
-{
-    return IsAnyOf(word, {"select", "with"}) ||
-           (server == stype::PostgreSQL && IsAnyOf(word, {"values", "table"}));
-}
-
-// A word that lets a query write, lock, or end before the text does.
-bool BreaksPlainQuery(const std::vector<AnsiString>& words, size_t index)
-{
-    const AnsiString& word = words[index];
-    if (IsAnyOf(word, {"insert", "update", "delete", "merge", "into", "lock"}))
-        return true;
-    const bool last = index + 1 == words.size();
-    if (word == ";")
-        return !last;
-    return word == "for" && !last && IsAnyOf(words[index + 1], {"update", "share", "no", "key"});
-}
-
 } // namespace
 
 bool TStatementRules::PagesOnServer(const AnsiString& text, ServerType server)
 {
-    if (text.find('\\') != AnsiString::npos)
-        return false;
-    const std::vector<AnsiString> words = TStatementText::Words(text, SQLSyntaxOf(server));
-    if (words.empty() || !BeginsQuery(words.front(), server))
-        return false;
-    for (size_t index = 1; index < words.size(); ++index)
-        if (BreaksPlainQuery(words, index))
-            return false;
-    return true;
+    return TStatementReach(text, SQLSyntaxOf(server)).PlainQuery();
+}
+
+bool TStatementRules::ChangesData(const AnsiString& text, ServerType server)
+{
+    return TStatementReach(text, SQLSyntaxOf(server)).ChangesData();
 }
 
 bool TStatementRules::OpensResultSet(const AnsiString& lower, ServerType server)

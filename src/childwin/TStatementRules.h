@@ -21,6 +21,10 @@ class TStatementRules
     // "for" locking clause), nor a second statement. Where a text might read differently (a
     // backslash in it), the answer is no: such statements keep the plain streamed result.
     static bool PagesOnServer(const AnsiString& text, ServerType server);
+    // Changes data: an insert, update, delete or merge, also as a part of a query ("with x as
+    // (insert ... returning id) select * from x"). Such a query is run and asked about as the
+    // statement it holds is, not opened as a result set.
+    static bool ChangesData(const AnsiString& text, ServerType server);
     // Put to the user before a run that starts its own transaction.
     static bool AsksBeforeRun(const AnsiString& lower);
     // Committed at once after a run that started its own transaction.

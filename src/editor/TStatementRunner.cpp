@@ -59,7 +59,10 @@ IBaseConnection& TStatementRunner::Connection()
 TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool multiProcess)
 {
     const AnsiString lower = TStatementText::LowerCase(text);
-    if (TStatementRules::OpensResultSet(lower, connection_.GetServerType())) {
+    const ServerType server = connection_.GetServerType();
+    // A query that changes data is asked about as the statement it holds is.
+    if (TStatementRules::OpensResultSet(lower, server) &&
+        !TStatementRules::ChangesData(text, server)) {
         // A failing query aborts the user's transaction where a failing statement would.
         const auto open = [&] { ExecuteSQL(text, false, false); };
         if (Connection().InTransaction() &&

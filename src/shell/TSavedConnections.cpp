@@ -30,11 +30,15 @@ AnsiString TSavedConnections::Describe(const Attributes& connection)
 TManagedConnection* TSavedConnections::Find(const Attributes& saved, int port)
 {
     TDatabaseManager* manager = TDatabaseManager::Instance();
-    for (const TManagedConnection& entry : manager->Connections())
-        if (entry.Connection && IsSameConnection(saved, entry)) {
+    for (const TManagedConnection& entry : manager->Connections()) {
+        // A desktop saved before ports were kept names none: any port serves.
+        Attributes wanted = saved;
+        wanted.Port = port < 0 ? entry.Port : port;
+        if (entry.Connection && IsSameConnection(wanted, entry)) {
             manager->MakeCurrent(const_cast<TManagedConnection*>(&entry));
             return manager->GetCurrent();
         }
+    }
     const Key key{saved.ConnectionType, saved.Server, saved.User, saved.Database, port};
     const auto known = tried_.find(key);
     if (known != tried_.end())

@@ -102,19 +102,25 @@ TEST_P(EditorGridPagingTest, TheEditorsResultKeepsPagingWhileTheTablesWindowRead
     EXPECT_TRUE(prompt->Asked.empty());
 }
 
-// A query that changes data streams as before: it runs once, and the grid shows its rows.
+// A query that changes data is asked about as the statement it holds is, and runs once: Cancel
+// rolls it back, OK commits it.
 TEST_P(EditorGridPagingTest, AQueryThatChangesDataRunsOnce)
 {
     if (Server() != stype::PostgreSQL)
         GTEST_SKIP() << "its queries cannot change data";
-    Run("with added as (insert into t_big (id, name) values (-1, 'added') returning id) "
-        "select id from added");
-    ASSERT_EQ(EditorGrid().rowCount(), 1);
-    EXPECT_EQ(EditorGrid().index(0, 0).data().toInt(), -1);
+    const AnsiString added = "with added as (insert into t_big (id, name) values (-1, 'added') "
+                             "returning id) select id from added";
+    const AnsiString negative = "SELECT id FROM " + N("t_big") + " WHERE id < 0 ORDER BY id";
+    prompt->Answers = {false};
+    Run(added);
+    ASSERT_EQ(prompt->Asked.size(), 1u);
+    EXPECT_EQ(prompt->Asked[0].Text, "1 row will be affected.\nDo you accept?");
+    EXPECT_EQ(OtherRows(negative), std::vector<AnsiString>{});
+    prompt->Answers = {true};
+    Run(added);
     prompt->Answers = {true};
     Run("insert into t_big (id, name) values (-2, 'returned') returning id");
-    EXPECT_EQ(OtherRows("SELECT id FROM " + N("t_big") + " WHERE id < 0 ORDER BY id"),
-              (std::vector<AnsiString>{"-2", "-1"}));
+    EXPECT_EQ(OtherRows(negative), (std::vector<AnsiString>{"-2", "-1"}));
 }
 
 // A result left half read for the next statement is closed on the server, not read on: the

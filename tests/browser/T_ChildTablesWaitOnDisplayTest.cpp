@@ -74,9 +74,10 @@ class T_ChildTablesWaitOnDisplay : public TablesServerFixture
     {
         Exec("CREATE TABLE t_big (id INTEGER NOT NULL PRIMARY KEY, name VARCHAR(40) NOT NULL)");
         FillNumbered("t_big", 5000, 10);
-        Exec("CREATE FUNCTION slow_id(i integer) RETURNS integer AS $$ BEGIN IF i > 1000 THEN "
-             "PERFORM pg_sleep(0.05); END IF; RETURN i; END $$ LANGUAGE plpgsql");
-        Exec("CREATE VIEW v_big AS SELECT slow_id(id) AS id, name FROM t_big");
+        // Built-ins only: a routine of the user's might answer otherwise as read page by page,
+        // so the server would read such a view whole first.
+        Exec("CREATE VIEW v_big AS SELECT CASE WHEN id > 1000 THEN id + "
+             "length(pg_sleep(0.05)::text) ELSE id END AS id, name FROM t_big");
         window->actShowViews->setChecked(true);
         window->actRefreshTables->trigger();
         connection->GetConnection()->StartTransaction();
@@ -235,8 +236,7 @@ TEST_P(T_ChildTablesWaitOnDisplay, RealRowsCountReadsTheRestInTheWaitAndCancelEn
     connection->GetConnection()->Rollback();
 
     // Quick again, the count reads the rows the grid has not paged in and counts them all.
-    Exec("CREATE OR REPLACE FUNCTION slow_id(i integer) RETURNS integer AS $$ BEGIN RETURN i; "
-         "END $$ LANGUAGE plpgsql");
+    Exec("CREATE OR REPLACE VIEW v_big AS SELECT id, name FROM t_big");
     connection->GetConnection()->StartTransaction();
     ASSERT_TRUE(Select(*window, "t_child"));
     ASSERT_TRUE(Select(*window, "v_big"));

@@ -1,8 +1,9 @@
 // The server restarted while the program stood connected and idle (every session of the
 // program ended by the server): the first tables window opened afterwards connects again and
 // lists the schema, as the SQL editor's next statement does, instead of failing once with the
-// server's "terminating connection due to administrator command.". Inside the user's open
-// transaction the loss is still told, since the transaction's work is gone.
+// server's "terminating connection due to administrator command.", when the session held
+// nothing of the user's. Inside the user's open transaction, or after the user changed the
+// session (a setting, rows written), the loss is told, since what the user made is gone.
 #include <algorithm>
 #include <gtest/gtest.h>
 
@@ -52,6 +53,9 @@ class TablesWindowAfterRestartOnDisplay : public TablesServerFixture
 
 TEST_P(TablesWindowAfterRestartOnDisplay, TheFirstWindowAfterARestartConnectsAgain)
 {
+    // The set-up's setting and rows were made on the window's session: a session of its own
+    // holds nothing of the user's.
+    connection->GetConnection()->Close();
     const AnsiString before = SessionId();
     ASSERT_NO_FATAL_FAILURE(Restart());
     ASSERT_NO_FATAL_FAILURE(OpenShown());
@@ -81,6 +85,24 @@ TEST_P(TablesWindowAfterRestartOnDisplay, ARestartInsideTheUsersTransactionIsTol
     EXPECT_FALSE(connection->GetConnection()->InTransaction());
     EXPECT_EQ(OtherRows("SELECT COUNT(*) FROM t_parent WHERE id = 7"),
               std::vector<AnsiString>{"0"});
+
+    // The user has heard of it: the next window works on a new session.
+    errors.clear();
+    ASSERT_NO_FATAL_FAILURE(OpenShown());
+    ASSERT_TRUE(window) << ::testing::PrintToString(errors);
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+TEST_P(TablesWindowAfterRestartOnDisplay, ARestartAfterTheUsersSettingIsTold)
+{
+    Exec("SET search_path TO " + prefix);
+    ASSERT_NO_FATAL_FAILURE(Restart());
+    ASSERT_NO_FATAL_FAILURE(OpenShown());
+    ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+    EXPECT_NE(errors[0].find("settings, temporary tables, locks and prepared statements of the "
+                             "lost one are gone"),
+              AnsiString::npos)
+        << errors[0];
 
     // The user has heard of it: the next window works on a new session.
     errors.clear();

@@ -214,7 +214,9 @@ TEST_F(SharedRoutinesTest, AFailedFillCarriesTheServersErrorWithItsType)
         bool Lost;
     } cases[] = {
         {"lost session", [](TScriptedAnswer& answer) { answer.LosesConnection(); },
-         "server closed the connection unexpectedly", "08006", -1, -1, true},
+         "server closed the connection unexpectedly\nThe next statement runs on a new session: the "
+         "settings, temporary tables, locks and prepared statements of the lost one are gone.",
+         "08006", -1, -1, true},
         {"server error",
          [](TScriptedAnswer& answer) { answer.Fails("no such column", "42703", 2, 7); },
          "no such column", "42703", 2, 7, false},

@@ -206,6 +206,61 @@ TEST_P(SQLEditorRunTest, InsertAsksAndCancelLeavesTheRowAbsent)
     EXPECT_FALSE(WindowConnection().InTransaction());
 }
 
+// A query that changes data (a with-statement one of whose parts inserts, updates or deletes) is
+// asked about as the statement it holds is: Cancel rolls it back, OK commits it.
+TEST_P(SQLEditorRunTest, AQueryThatChangesDataIsAskedAboutLikeTheStatementItHolds)
+{
+    if (GetParam().kind != TClientKind::PostgreSQL)
+        GTEST_SKIP() << "its queries cannot change data";
+    CONNECT("cte");
+    Check("insert into " + table + " values (2, 'two')");
+    struct TCase {
+        AnsiString Query;
+        const char* Question;
+        AnsiString After; // the rows once committed
+    };
+    const TCase cases[] = {
+        {"with x as (insert into " + table + " values (500, 'new') returning id) select * from x",
+         "1 row will be affected.\nDo you accept?", "1 one,2 two,500 new"},
+        {"with x as materialized (update " + table +
+             " set name = 'changed' where id = 1 returning id) select id from x",
+         "1 row will be affected.\nDo you accept?", "1 changed,2 two,500 new"},
+        {"with x as (delete from " + table + " where id = 500 returning *) select * from x",
+         "1 row will be affected.\nDo you accept?", "1 changed,2 two"},
+        {"with x as (select 2 as id) delete from " + table + " where id in (select id from x)",
+         "1 row will be affected.\nDo you accept?", "1 changed"},
+    };
+    const auto rows = [&] {
+        AnsiString shown;
+        const auto cursor =
+            checker->Client().Open("select id, name from " + table + " order by id");
+        std::vector<TCellRef> row;
+        while (cursor->Fetch(row))
+            shown += (shown.empty() ? "" : ",") + AnsiString(row[0].Data, row[0].Size) + " " +
+                     AnsiString(row[1].Data, row[1].Size);
+        return shown;
+    };
+    AnsiString before = rows();
+    for (const TCase& c : cases) {
+        SCOPED_TRACE(c.Query);
+        for (const bool accept : {false, true}) {
+            prompt->Asked.clear();
+            prompt->Answers = {accept};
+            PutText(QString::fromStdString(c.Query), 1);
+            PressExecute();
+            ASSERT_TRUE(errors.empty()) << errors.front();
+            ASSERT_EQ(prompt->Asked.size(), 1u);
+            EXPECT_EQ(prompt->Asked[0].Text, c.Question);
+            EXPECT_EQ(Panel(0), accept
+                                    ? AnsiString("1 row(s) were affected.")
+                                    : AnsiString("No rows were affected. Transaction cancelled."));
+            EXPECT_EQ(rows(), accept ? c.After : before);
+            EXPECT_FALSE(WindowConnection().InTransaction());
+        }
+        before = c.After;
+    }
+}
+
 TEST_P(SQLEditorRunTest, DropAsksFirstAndCommits)
 {
     CONNECT("drop");

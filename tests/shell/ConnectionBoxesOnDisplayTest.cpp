@@ -14,7 +14,10 @@
 #include "ShownMainFormFixture.h"
 #include "ShownTables.h"
 #include "childwin/TScriptedPrompt.h"
+#include "core/EDatabaseError.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
 #include "core/data/TFields.h"
 #include "core/ui/T_ConnectForm.h"
 #include "dialects/ISQL.h"
@@ -286,6 +289,60 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenOnTheMenuRowIsUsedByT
     EXPECT_EQ(ShownTables::Listed(tables), QStringList{table});
     TDatabaseManager::Instance()->GetConnection()->Execute(
         ("drop database " + quoted).toStdString());
+}
+
+// The server ends the session while it stands idle (a restart) after a database was chosen in
+// the box: the next statement is told of the loss, and the one run again is in the database the
+// box shows, never in the login's.
+TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBDatabaseChosenInTheBoxOutlivesALostSession)
+{
+    QDB_NEED(my, TestServers::MariaDB());
+    const QString database = OnThisPlatform("qdb box lost");
+    const QString chosen = BackQuoted(database);
+    const QString login = BackQuoted(QString::fromStdString(my.Database));
+    // The login's database is shared by the offscreen and the real-display runs.
+    const QString victim = OnThisPlatform("victim");
+    std::vector<AnsiString> prepare = {("drop database if exists " + chosen).toStdString(),
+                                       ("create database " + chosen).toStdString()};
+    for (const QString& table : {chosen + "." + victim, login + "." + victim})
+        for (const QString& statement : {"drop table if exists " + table,
+                                         "create table " + table + " (id integer primary key)",
+                                         "insert into " + table + " values (1), (2)"})
+            prepare.push_back(statement.toStdString());
+    ASSERT_NO_FATAL_FAILURE(Prepare(ctype::MySQL, my, prepare));
+    ConnectOnOk(ctype::MySQL, my);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(form->TBXcbDatabases, database));
+
+    TCustomConnection admin(TClientKind::MySQL, my);
+    admin.Open();
+    const auto value = [&](const QString& sql) {
+        const auto cursor = admin.Client().Open(sql.toStdString());
+        std::vector<TCellRef> row;
+        return cursor->Fetch(row) && !row[0].IsNull ? AnsiString(row[0].Data, row[0].Size)
+                                                    : AnsiString("null");
+    };
+    QString session;
+    {
+        const auto query = TDatabaseManager::Instance()->NewQuery(false);
+        query->Open("select connection_id()");
+        session = QString::fromStdString(query->GetFields()->Fields(0).AsString());
+    }
+    admin.Client().Execute(("kill " + session).toStdString());
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        return value("select count(*) from information_schema.PROCESSLIST where ID = " + session) ==
+               "0";
+    }));
+
+    const auto connection = TDatabaseManager::Instance()->GetConnection();
+    const AnsiString remove = ("delete from " + victim + " where id = 1").toStdString();
+    EXPECT_THROW(connection->Execute(remove), EDatabaseError);
+    connection->Execute(remove);
+    EXPECT_EQ(form->TBXcbDatabases->currentText(), database);
+    EXPECT_EQ(value("select group_concat(id) from " + chosen + "." + victim), "2");
+    EXPECT_EQ(value("select group_concat(id order by id) from " + login + "." + victim), "1,2");
+    admin.Client().Execute(("drop table " + login + "." + victim).toStdString());
+    admin.Client().Execute(("drop database " + chosen).toStdString());
 }
 
 // An open tables window follows the databases box at once: it lists the chosen schema's

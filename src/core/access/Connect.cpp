@@ -173,8 +173,7 @@ bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiStrin
     serverType = ServerTypeOf(type, server);
     if (type >= ctype::DB2 && type <= ctype::MySQL)
         RememberServer(type, server);
-    manager->AddConnection(component, {type, serverType, server, user, database});
-    manager->GetCurrent()->Port = port;
+    manager->AddConnection(component, {type, serverType, server, user, database, port});
     return true;
 }
 

@@ -6,7 +6,7 @@
 
 Attributes TManagedConnection::GetAttributes() const
 {
-    return {ConnectionType, ServerType, Server, User, Database};
+    return {ConnectionType, ServerType, Server, User, Database, Port};
 }
 
 void TManagedConnection::BindConnection(TCustomConnection* component, const Attributes& attrs)
@@ -14,6 +14,7 @@ void TManagedConnection::BindConnection(TCustomConnection* component, const Attr
     Server = attrs.Server;
     User = attrs.User;
     Database = attrs.Database;
+    Port = attrs.Port;
     ConnectionType = attrs.ConnectionType;
     ServerType = attrs.ServerType;
     switch (ConnectionType) {
@@ -33,5 +34,6 @@ bool IsSameConnection(const Attributes& attrs, const TManagedConnection& connect
 {
     return attrs.ConnectionType == connection.ConnectionType &&
            attrs.ServerType == connection.ServerType && attrs.Server == connection.Server &&
-           attrs.User == connection.User && attrs.Database == connection.Database;
+           attrs.User == connection.User && attrs.Database == connection.Database &&
+           attrs.Port == connection.Port;
 }

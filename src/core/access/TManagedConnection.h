@@ -22,7 +22,7 @@ class TManagedConnection
     AnsiString Server;
     AnsiString User;
     AnsiString Database;
-    // The port it was opened with (0: the client's default); not part of its identity.
+    // The port it was opened with (0: the client's default).
     int Port = 0;
     // The schema (Oracle, PostgreSQL) or database (MySQL, SQL Server) its catalog windows
     // browse, as switched to last; empty while the session is where its login put it.

@@ -73,13 +73,17 @@ void TClientConnection::EnsureConnected()
 
 namespace
 {
-// The user must learn that the work of the open transaction is gone, not only the session.
-EDatabaseError TransactionLost(const EDatabaseError& error)
+// The user must learn that the work of the open transaction is gone, not only the session, and
+// that the next statement runs on a session that has nothing of the lost one.
+EDatabaseError SessionLost(const EDatabaseError& error, bool inTransaction)
 {
-    EDatabaseError lost(error.Message() +
-                            "\nThe connection to the server was lost: the server rolled back the "
-                            "open transaction.",
-                        error.SqlState, error.NativeCode);
+    EDatabaseError lost = error.WithMessage(
+        error.Message() +
+        (inTransaction ? "\nThe connection to the server was lost: the server rolled back the "
+                         "open transaction."
+                       : "") +
+        "\nThe next statement runs on a new session: the settings, temporary tables, locks and "
+        "prepared statements of the lost one are gone.");
     lost.ConnectionLost = true;
     return lost;
 }
@@ -111,10 +115,7 @@ template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
         } catch (...) {
             // The session is gone already; closing what is left cannot fail usefully.
         }
-        const EDatabaseError lost = gate_->LostError(e);
-        if (inTransaction)
-            throw TransactionLost(lost);
-        throw lost;
+        throw SessionLost(gate_->LostError(e), inTransaction);
     }
 }
 

@@ -23,7 +23,8 @@
 // Every statement-level call but Commit and Rollback opens a closed connection again first, so
 // windows bound to a connection that a later connect closed keep working. Statements outside an
 // explicit transaction commit on their own. Errors are EDatabaseError with the library's message;
-// when the library reports the session gone, the error says so (ConnectionLost) and the
+// when the library reports the session gone, the error says so (ConnectionLost), and that the
+// next statement runs on a new session without what the user made of the lost one; the
 // connection counts as closed, to be opened again by the next statement.
 //
 // One caller at a time: every call, and every fetch of its cursors, passes the session's gate
@@ -104,8 +105,10 @@ class TClientConnection
     virtual void DoDisconnect() = 0;
     virtual bool DoConnected() const = 0;
     // Whether the server ended the open session while it was idle (a restart, an
-    // administrator): asked before a call outside a transaction, which then runs on a new
-    // session, as nothing of the old one is lost. Drivers that cannot tell say false.
+    // administrator) and nothing the user made of it is lost with it (no setting, temporary
+    // table, lock, prepared statement): asked before a call outside a transaction, which then
+    // runs on a new session unseen. A session the user changed is not replaced unasked: the
+    // call meets the loss and tells it. Drivers that cannot tell say false.
     virtual bool DoEndedWhileIdle() { return false; }
     virtual bool DoInTransaction() = 0;
     virtual void DoStartTransaction() = 0;

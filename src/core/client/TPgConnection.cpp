@@ -11,6 +11,7 @@
 #include "core/client/TPgCursor.h"
 #include "core/client/TPgPagedCursor.h"
 #include "core/client/TSessionCursor.h"
+#include "core/client/TStatementReach.h"
 
 namespace
 {
@@ -45,7 +46,42 @@ constexpr const char* ReaderSettingsSql = R"sql(
 SELECT pg_catalog.set_config(key, value, false) FROM pg_catalog.json_each_text($1::json)
 )sql";
 
+// What a query reads, for whether its answer is the same on every session: the relations its
+// names ($1, as the server reads a name) stand for, with their kind and row security; then a
+// row of kind "s" when a routine or operator of the user's may answer for a name the query
+// calls ($2 routines, $3 operators).
+constexpr const char* ReadsSql = R"sql(
+SELECT c.oid, c.relkind::text, c.relrowsecurity
+FROM pg_catalog.unnest($1::text[]) AS n(name)
+JOIN pg_catalog.pg_class c ON c.oid = pg_catalog.to_regclass(n.name)
+UNION ALL
+SELECT 0, 's', true
+WHERE EXISTS (SELECT 1 FROM pg_catalog.pg_proc WHERE oid >= 16384 AND proname = ANY ($2::text[]))
+   OR EXISTS (SELECT 1 FROM pg_catalog.pg_operator
+              WHERE oid >= 16384 AND oprname = ANY ($3::text[]))
+)sql";
+
+// The relations the views $1 read, and those the views among them read in turn, with each
+// view's text.
+constexpr const char* ViewsSql = R"sql(
+WITH RECURSIVE reached(oid) AS (
+    SELECT pg_catalog.unnest($1::pg_catalog.oid[])
+  UNION
+    SELECT d.refobjid
+    FROM reached
+    JOIN pg_catalog.pg_class v ON v.oid = reached.oid AND v.relkind = 'v'
+    JOIN pg_catalog.pg_rewrite r ON r.ev_class = v.oid
+    JOIN pg_catalog.pg_depend d ON d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass
+         AND d.objid = r.oid AND d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass
+)
+SELECT c.oid, c.relkind::text, c.relrowsecurity,
+       CASE WHEN c.relkind = 'v' THEN pg_catalog.pg_get_viewdef(c.oid) END
+FROM reached JOIN pg_catalog.pg_class c ON c.oid = reached.oid
+)sql";
+
 constexpr const char* QueryCanceled = "57014";
+// Raised by a session reading for another when the query's answer may be that session's own.
+constexpr const char* AnswersOtherwiseHere = "QDB01";
 
 // The position the server names counts from the start of the query, not the DECLARE before it.
 void LocateInQuery(EDatabaseError& error, const AnsiString& declare)
@@ -131,6 +167,62 @@ AnsiString TrimmedEnd(AnsiString text)
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
         text.pop_back();
     return text;
+}
+
+// One text the server reads as an element of an array of texts.
+AnsiString ArrayElement(const AnsiString& text)
+{
+    AnsiString element = "\"";
+    for (const char c : text) {
+        if (c == '"' || c == '\\')
+            element += '\\';
+        element += c;
+    }
+    return element + "\"";
+}
+
+TValue TextArray(const std::vector<AnsiString>& texts)
+{
+    AnsiString array = "{";
+    for (const AnsiString& text : texts)
+        array += (array.size() > 1 ? "," : "") + ArrayElement(text);
+    return TValue::Of(ftString, array + "}");
+}
+
+AnsiString QuotedName(const AnsiString& name)
+{
+    AnsiString quoted = "\"";
+    for (const char c : name)
+        quoted += c == '"' ? AnsiString("\"\"") : AnsiString(1, c);
+    return quoted + "\"";
+}
+
+// The parameters of the check of what a query reads.
+std::vector<TValue> ReadsParams(const std::vector<TStatementReach::TName>& names,
+                                const std::vector<AnsiString>& routines,
+                                const std::vector<AnsiString>& operators)
+{
+    std::vector<AnsiString> quoted;
+    for (const TStatementReach::TName& name : names)
+        quoted.push_back((name.Schema.empty() ? AnsiString() : QuotedName(name.Schema) + ".") +
+                         QuotedName(name.Name));
+    return {TextArray(quoted), TextArray(routines), TextArray(operators)};
+}
+
+// Whether the relations found can be read alike on every session: tables, partitioned tables,
+// views and materialized views without row security (whose policies may read the session),
+// and no routine or operator of the user's in the way. The views' oids are added to views.
+bool RelationsReadAlike(const PGresult* relations, std::vector<AnsiString>& views)
+{
+    for (int row = 0; row < PQntuples(relations); ++row) {
+        const AnsiString kind = PQgetvalue(relations, row, 1);
+        if (kind.size() != 1 || AnsiString("rpvm").find(kind) == AnsiString::npos ||
+            AnsiString(PQgetvalue(relations, row, 2)) == "t")
+            return false;
+        if (kind == "v")
+            views.push_back(PQgetvalue(relations, row, 0));
+    }
+    return true;
 }
 
 } // namespace
@@ -276,6 +368,7 @@ void TPgConnection::DoConnect()
 
     conn_ = std::move(conn);
     endedByServer_ = false;
+    sessionChanged_ = false;
     passNotice_ = PQsetNoticeReceiver(conn_.get(), &TPgConnection::HearNotice, this);
     ++session_;
     {
@@ -327,6 +420,10 @@ bool TPgConnection::DoConnected() const
 // came is read, and the session's state tells which. A result still being read is no idle.
 bool TPgConnection::DoEndedWhileIdle()
 {
+    // What the user made of the session would go with it unseen: the next call meets the loss
+    // and tells it.
+    if (sessionChanged_)
+        return false;
     {
         std::lock_guard lock(abandonedMutex_);
         if (activeCursor_ || streamAbandoned_)
@@ -387,33 +484,96 @@ void TPgConnection::DoRollback()
 
 std::int64_t TPgConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
 {
+    Note(TStatementReach(sql, TSQLSyntax::PostgreSQL));
     return Run(sql, params).Rows;
 }
 
 std::unique_ptr<TClientCursor> TPgConnection::DoOpen(const AnsiString& sql,
                                                      const std::vector<TValue>& params)
 {
+    Note(TStatementReach(sql, TSQLSyntax::PostgreSQL));
     return OpenTyped(sql, params, {});
 }
 
-// Outside the user's transaction the result is read in a read-only transaction on a session
-// of its own: a cursor there needs no hold, so nothing is copied before the first page, and
-// the user's session stays free. Inside the user's transaction it is read there, without hold,
-// as only that session sees what the transaction changed.
+void TPgConnection::Note(const TStatementReach& reach)
+{
+    if (!reach.LeavesSessionAlone())
+        sessionChanged_ = true;
+}
+
+// A query runs in the user's session unless its answer is shown to be the same on every
+// session: then, outside the user's transaction, it is read in a read-only transaction on a
+// session of its own, where a cursor needs no hold, so nothing is copied before the first page,
+// and the user's session stays free. In the user's session it is a cursor the server keeps:
+// inside the user's transaction without hold, read a page at a time as only that session sees
+// what the transaction changed, when reading it later cannot differ from reading it now;
+// otherwise the whole statement runs at once, as it does in the server's own client (its
+// routines may change the session, a sequence, a lock).
 std::unique_ptr<TClientCursor> TPgConnection::DoOpenPaged(const AnsiString& sql,
                                                           const std::vector<TValue>& params)
 {
     if (reader_)
         return DeclareReadOnly(sql, params);
-    if (DoInTransaction())
-        return DeclarePaged(sql, params, false);
-    const SessionState state = State();
-    // The session's own temporary tables may stand for names in the query: only it can read
-    // them, and does, with a held cursor.
-    if (!state.TemporaryTables)
-        if (auto cursor = OpenOnOwnSession(sql, params, state.Settings))
-            return cursor;
+    const TStatementReach reach(sql, TSQLSyntax::PostgreSQL);
+    Note(reach);
+    if (DoInTransaction()) {
+        if (reach.AnswersAlike() && ReadsAlikeHere(reach))
+            return DeclarePaged(sql, params, false);
+        return WholeResult(sql, params);
+    }
+    if (reach.AnswersAlike()) {
+        const SessionState state = State();
+        // The session's own temporary tables may stand for names in the query: only it can
+        // read them.
+        if (!state.TemporaryTables)
+            if (auto cursor = OpenOnOwnSession(sql, params, state.Settings))
+                return cursor;
+    }
+    // Held: the statement runs to its end as its transaction commits.
     return DeclarePaged(sql, params, true);
+}
+
+bool TPgConnection::ReadsAlikeHere(const TStatementReach& reach)
+{
+    return ReadsAlike(
+        Complete(ReadsSql, ReadsParams(reach.Names(), reach.Routines(), reach.Operators()), false)
+            .get());
+}
+
+bool TPgConnection::ReadsAlike(const PGresult* found)
+{
+    std::vector<AnsiString> views;
+    if (!RelationsReadAlike(found, views))
+        return false;
+    if (views.empty())
+        return true;
+    // Each view's text answers alike, and so do the relations it reads.
+    const PgSupport::ResultPtr reached = Complete(ViewsSql, {TextArray(views)}, false);
+    if (!RelationsReadAlike(reached.get(), views))
+        return false;
+    const bool latin1 = PgSupport::TalksLatin1(conn_.get());
+    std::vector<AnsiString> routines;
+    std::vector<AnsiString> operators;
+    for (int row = 0; row < PQntuples(reached.get()); ++row) {
+        if (PQgetisnull(reached.get(), row, 3))
+            continue;
+        const TStatementReach view(PgSupport::FromServer(latin1, PQgetvalue(reached.get(), row, 3),
+                                                         PQgetlength(reached.get(), row, 3)),
+                                   TSQLSyntax::PostgreSQL);
+        if (!view.AnswersAlike())
+            return false;
+        routines.insert(routines.end(), view.Routines().begin(), view.Routines().end());
+        operators.insert(operators.end(), view.Operators().begin(), view.Operators().end());
+    }
+    return PQntuples(Complete(ReadsSql, ReadsParams({}, routines, operators), false).get()) == 0;
+}
+
+std::unique_ptr<TClientCursor> TPgConnection::WholeResult(const AnsiString& sql,
+                                                          const std::vector<TValue>& params)
+{
+    PgSupport::ResultPtr rows = Complete(sql, params, false);
+    SetRowsAffected(PgSupport::RowsAffectedOf(rows.get()));
+    return std::make_unique<TPgCursor>(std::move(rows), PgSupport::TalksLatin1(conn_.get()));
 }
 
 // Settings change only through commands sent on the session.
@@ -436,6 +596,10 @@ std::unique_ptr<TPgConnection> TPgConnection::OpenReader(const TConnectParams& p
     // The server ends the session once its result is left unread too long.
     if (PQserverVersion(session->conn_.get()) >= 90600)
         session->Execute(ReaderLimitSql, {TValue::Of(ftString, IdleLimitMs(params))});
+    // A new session reads its catalog slowly the first time: that time is spent now, while it
+    // stands ready, not while a result waits for the check of what it reads.
+    session->Complete(ReadsSql, ReadsParams({}, {}, {}), false);
+    session->Complete(ViewsSql, {TextArray({})}, false);
     return session;
 }
 
@@ -493,19 +657,23 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString&
     // The user's settings (search path, role, time zone) read the query as the user's session
     // does.
     session->readerSettings_ = settings;
-    const TOwnSessions::TBusy reading(OwnSessions(), *session);
+    std::optional<TOwnSessions::TBusy> reading(std::in_place, OwnSessions(), *session);
     // From here on a cancel reaches the session; one that came while it was being opened found
     // no statement to stop.
     opening.reset();
     StopIfCancelledMeanwhile();
     try {
         auto rows = session->OpenPaged(sql, params);
-        return std::make_unique<TSessionCursor>(
-            OwnSessions(), std::move(session), std::move(rows), Lifetime(),
-            TSpareSession::GivingBack(spare_, [](TClientConnection& reader) {
-                return static_cast<TPgConnection&>(reader).ReadyAgain();
-            }));
+        return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
+                                                Lifetime(), GivingBack());
     } catch (const EDatabaseError& error) {
+        // What the query reads (a view, a routine of the user's) may answer otherwise on
+        // another session: the user's reads it, and the reader stands ready for the next.
+        if (error.SqlState == AnswersOtherwiseHere) {
+            reading.reset();
+            GivingBack()(std::move(session));
+            return nullptr;
+        }
         // Settings the reader cannot make (a role it may not take) leave the query to the
         // user's session, as does a query only that session can read.
         if (Stopped(error) || (session->readerSetUp_ && !MayReadOtherwiseInTheUsersSession(error)))
@@ -514,27 +682,46 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString&
     }
 }
 
+TSessionCursor::TGiveBack TPgConnection::GivingBack()
+{
+    return TSpareSession::GivingBack(spare_, [](TClientConnection& reader) {
+        return static_cast<TPgConnection&>(reader).ReadyAgain();
+    });
+}
+
 std::unique_ptr<TClientCursor> TPgConnection::DeclareReadOnly(const AnsiString& sql,
                                                               const std::vector<TValue>& params)
 {
-    const AnsiString name = NextCursorName();
-    const AnsiString declare = "DECLARE " + name + " NO SCROLL CURSOR FOR ";
     constexpr std::size_t SetUpCommands = 2;
+    const TStatementReach reach(sql, TSQLSyntax::PostgreSQL);
     std::size_t done = 0;
-    PgSupport::ResultPtr first;
+    PgSupport::ResultPtr reads;
     try {
-        first = Pipelined({{ReaderSettingsSql, {TValue::Of(ftString, readerSettings_)}},
-                           {"START TRANSACTION READ ONLY", {}},
-                           {declare + sql, params},
-                           {"FETCH " + std::to_string(PageRows) + " FROM " + name, {}}},
-                          done);
-    } catch (EDatabaseError& e) {
+        reads =
+            Pipelined({{ReaderSettingsSql, {TValue::Of(ftString, readerSettings_)}},
+                       {"START TRANSACTION READ ONLY", {}},
+                       {ReadsSql, ReadsParams(reach.Names(), reach.Routines(), reach.Operators())}},
+                      done);
+    } catch (EDatabaseError&) {
         readerSetUp_ = done >= SetUpCommands;
-        if (done == SetUpCommands) // the DECLARE failed
-            LocateInQuery(e, declare);
         throw;
     }
     readerSetUp_ = true;
+    if (!ReadsAlike(reads.get()))
+        throw EDatabaseError("The query may answer otherwise on another session",
+                             AnswersOtherwiseHere);
+    const AnsiString name = NextCursorName();
+    const AnsiString declare = "DECLARE " + name + " NO SCROLL CURSOR FOR ";
+    PgSupport::ResultPtr first;
+    try {
+        first = Pipelined(
+            {{declare + sql, params}, {"FETCH " + std::to_string(PageRows) + " FROM " + name, {}}},
+            done);
+    } catch (EDatabaseError& e) {
+        if (done == 0) // the DECLARE failed
+            LocateInQuery(e, declare);
+        throw;
+    }
     return PagedCursor(name, std::move(first));
 }
 
@@ -888,6 +1075,7 @@ AnsiString TPgConnection::CallStatement(const Routine& routine)
 
 void TPgConnection::DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params)
 {
+    sessionChanged_ = true; // a routine may do anything
     const Routine routine = LookupRoutine(name);
     TClientParam* result = nullptr;
     std::vector<TClientParam*> arguments;

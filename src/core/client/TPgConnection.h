@@ -13,17 +13,19 @@
 
 class TPgCursor;
 class TPgPagedCursor;
+class TStatementReach;
 
 // A session with a PostgreSQL server through libpq.
 //
 // Statements go out with PQsendQueryParams (parameters "$1", "$2", ... in text format,
 // binary values as bytea) and come back in single-row mode, so a large result never sits
-// in memory whole; a paged query is a cursor declared on the server and fetched in pages: in
-// the user's open transaction on this session, otherwise in a read-only transaction on a
-// session of its own, which the server ends once the result is left unread for
-// ResultIdleSeconds. One such session stands ready (a spare, opened in the background after
-// connect and again after each is taken), so a result waits for no connect. Date and time texts are
-// ISO; a timestamp with time zone keeps the server's offset suffix.
+// in memory whole; a paged query is a cursor declared on the server and fetched in pages, on
+// this session, or, outside the user's transaction and when the query's answer is shown to be
+// the same on every session, in a read-only transaction on a session of its own, which the
+// server ends once the result is left unread for ResultIdleSeconds. One such session stands
+// ready (a spare, opened in the background after connect and again after each is taken), so a
+// result waits for no connect. Date and time texts are ISO; a timestamp with time zone keeps
+// the server's offset suffix.
 class TPgConnection : public TClientConnection
 {
   public:
@@ -91,6 +93,18 @@ class TPgConnection : public TClientConnection
     // Raises the server's cancel error when the user asked to stop the call while it waited for
     // a session of its own, where the request found no statement to stop.
     void StopIfCancelledMeanwhile();
+    // Whether a query's answer cannot differ on another session, as far as this one's catalog
+    // tells (TStatementReach tells the rest): from the query's names, or from what the check of
+    // them found.
+    bool ReadsAlikeHere(const TStatementReach& reach);
+    bool ReadsAlike(const PGresult* found);
+    // The whole result of a query, run to its end now.
+    std::unique_ptr<TClientCursor> WholeResult(const AnsiString& sql,
+                                               const std::vector<TValue>& params);
+    // Marks the session changed by a statement that may change it.
+    void Note(const TStatementReach& reach);
+    // What a result read on a reader does with the reader once read to its end.
+    TSessionCursor::TGiveBack GivingBack();
     // Null when the query is better read in the user's session.
     std::unique_ptr<TClientCursor> OpenOnOwnSession(const AnsiString& sql,
                                                     const std::vector<TValue>& params,
@@ -136,6 +150,9 @@ class TPgConnection : public TClientConnection
 
     PgSupport::ConnPtr conn_;
     bool endedByServer_ = false;
+    // A statement may have changed what the session keeps (a setting, a temporary table, a
+    // lock, a sequence's current value): a new session in its place would differ.
+    bool sessionChanged_ = false;
     // Where the library sent notices before (its own, which prints them); they still go there.
     PQnoticeReceiver passNotice_ = nullptr;
     std::mutex cancelMutex_;

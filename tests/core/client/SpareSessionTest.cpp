@@ -216,24 +216,37 @@ TEST_P(SpareSessionTest, ASpareEndedByTheServerGivesWayWithoutAnError)
 }
 
 // A result read to its end leaves its session standing for the next result, and none is opened
-// beside it; a result let go before its end takes its session with it.
+// beside it; a result let go before its end takes its session with it. A query whose answer is
+// the session's own (its id) is read on the user's session.
 TEST_P(SpareSessionTest, AResultReadToItsEndLeavesItsSessionForTheNext)
 {
     ASSERT_TRUE(SessionsBecome(2));
     const AnsiString ownId = Pg() ? "SELECT pg_backend_pid()" : "SELECT CONNECTION_ID()";
-    const auto readOnItsOwnSession = [&] {
-        const auto cursor = user_->OpenPaged(ownId);
+    const auto readPaged = [&](const AnsiString& sql) {
+        const auto cursor = user_->OpenPaged(sql);
         std::vector<TCellRef> row;
         EXPECT_TRUE(cursor->Fetch(row));
-        const AnsiString id = Text(row.at(0));
+        const AnsiString value = Text(row.at(0));
         EXPECT_FALSE(cursor->Fetch(row));
-        return id;
+        return value;
+    };
+    EXPECT_EQ(readPaged(ownId), Column(*user_, ownId).at(0)) << "read on another session";
+    // The session a plain query was read on: while the result is open a new spare stands
+    // beside it; once read to its end, the result's session stands alone as the spare.
+    const auto readOnItsOwnSession = [&] {
+        const auto cursor = user_->OpenPaged("SELECT id FROM " + numbers_ + " WHERE id = 1");
+        std::vector<TCellRef> row;
+        EXPECT_TRUE(cursor->Fetch(row));
+        EXPECT_TRUE(SessionsBecome(3)) << Sessions() << " sessions: read on the user's session";
+        EXPECT_FALSE(cursor->Fetch(row));
+        EXPECT_TRUE(SessionsBecome(2)) << Sessions() << " sessions: the user's and the one given "
+                                       << "back";
+        const std::vector<AnsiString> others = OtherSessions(*user_);
+        return others.size() == 1 ? others[0] : AnsiString("none");
     };
     const AnsiString first = readOnItsOwnSession();
-    EXPECT_NE(first, Column(*user_, ownId).at(0)) << "read on the user's session";
     EXPECT_EQ(readOnItsOwnSession(), first);
     EXPECT_EQ(readOnItsOwnSession(), first);
-    EXPECT_TRUE(SessionsBecome(2)) << Sessions() << " sessions: the user's and the one given back";
 
     {
         const auto halfRead = user_->OpenPaged("SELECT id FROM " + numbers_ + " ORDER BY id");

@@ -20,18 +20,22 @@ TEST(ConnectionKinds, NamesAndLookup)
     EXPECT_EQ(ConnectionTypeFromName(""), 9);
 }
 
-TEST(ConnectionKinds, SameConnectionComparesTheFiveValuesExactly)
+// The port counts too: two servers on one host are two connections.
+TEST(ConnectionKinds, SameConnectionComparesTheSixValuesExactly)
 {
     TManagedConnection entry;
-    entry.BindConnection(nullptr, {ctype::MSSQL, stype::MSSQL, "srv", "Admin", "master"});
+    entry.BindConnection(nullptr, {ctype::MSSQL, stype::MSSQL, "srv", "Admin", "master", 1433});
 
-    EXPECT_TRUE(IsSameConnection({ctype::MSSQL, stype::MSSQL, "srv", "Admin", "master"}, entry));
+    EXPECT_TRUE(
+        IsSameConnection({ctype::MSSQL, stype::MSSQL, "srv", "Admin", "master", 1433}, entry));
     const Attributes different[] = {
-        {ctype::MSSQL, stype::MSSQL, "srv", "admin", "master"}, // user's letter case
-        {ctype::MSSQL, stype::MSSQL, "srv", "Admin", ""},       // database
-        {ctype::MSSQL, stype::MSSQL, "SRV", "Admin", "master"},
-        {ctype::ODBC, stype::MSSQL, "srv", "Admin", "master"},
-        {ctype::MSSQL, stype::Other, "srv", "Admin", "master"},
+        {ctype::MSSQL, stype::MSSQL, "srv", "admin", "master", 1433}, // user's letter case
+        {ctype::MSSQL, stype::MSSQL, "srv", "Admin", "", 1433},       // database
+        {ctype::MSSQL, stype::MSSQL, "SRV", "Admin", "master", 1433},
+        {ctype::ODBC, stype::MSSQL, "srv", "Admin", "master", 1433},
+        {ctype::MSSQL, stype::Other, "srv", "Admin", "master", 1433},
+        {ctype::MSSQL, stype::MSSQL, "srv", "Admin", "master"},       // no port
+        {ctype::MSSQL, stype::MSSQL, "srv", "Admin", "master", 1434}, // another port
     };
     for (const Attributes& attrs : different)
         EXPECT_FALSE(IsSameConnection(attrs, entry)) << attrs.User << "/" << attrs.Database;

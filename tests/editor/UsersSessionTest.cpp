@@ -1,0 +1,382 @@
+// Every statement the SQL editor runs means what it means on the user's own session: a table of
+// cases run statement by statement through the editor as the user runs them (Ctrl+E, the
+// questions answered Yes), outside and inside the user's transaction, each compared with the
+// server's own client (psql, mariadb) running the same statements on one session of its own
+// (a statement without rows outside the user's transaction framed as the editor runs it, in a
+// transaction of its own that the user's answer commits).
+// The cases read what only the session knows: sequences' current values, settings made in a
+// query or a routine, locks, the session's id against the one that wrote, the counters the
+// statement before left, a temporary table standing for a permanent one, system variables.
+#include <QTableView>
+
+#include "SQLEditorWindowFixture.h"
+#include "childwin/TDataSetTableModel.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TManagedConnection.h"
+#include "support/RegisterConnection.h"
+#include "support/TServerClient.h"
+#include "support/TestServers.h"
+
+namespace
+{
+
+struct TServer {
+    const char* Name;
+    TClientKind Kind;
+    ConnectionType Connection;
+    ServerType Type;
+};
+
+void PrintTo(const TServer& server, std::ostream* out)
+{
+    *out << server.Name;
+}
+
+// Statements run in order on one session; "{s}" stands for a suffix of each side's own (the
+// editor's, the client's), so that each reads its own objects; a statement written with a
+// leading "?" shows rows.
+struct TCase {
+    const char* Name;
+    std::vector<const char*> Setup;
+    std::vector<const char*> Steps;
+};
+
+// A temporary table standing for a permanent one of the same name.
+const TCase TemporaryTable = {
+    "temporary table",
+    {"drop table if exists ts{s}", "create table ts{s} (v int)", "insert into ts{s} values (1)"},
+    {"create temporary table ts{s} (v int)", "insert into ts{s} values (2)",
+     "?select v from ts{s}"}};
+
+const std::vector<TCase>& PgCases()
+{
+    static const std::vector<TCase> cases = {
+        {"sequence",
+         {"drop sequence if exists sq{s}", "create sequence sq{s}"},
+         {"?select nextval('sq{s}')", "?select currval('sq{s}')", "?select lastval()"}},
+        {"set_config in a query",
+         {"drop table if exists t_sp{s}", "drop schema if exists sp{s} cascade",
+          "create schema sp{s}"},
+         {"?select set_config('search_path', 'sp{s}, public', false)",
+          "create table t_sp{s} (i int)",
+          "?select n.nspname from pg_class c join pg_namespace n on n.oid = c.relnamespace "
+          "where c.relname = 't_sp{s}'",
+          "?select current_schemas(false)::text"}},
+        {"set_config in a function",
+         {"drop schema if exists sf{s} cascade", "create schema sf{s}",
+          "drop function if exists f_sc{s}()",
+          "create function f_sc{s}() returns int language plpgsql as $$ begin perform "
+          "set_config('search_path', 'sf{s}, public', false); return 1; end $$"},
+         {"?select f_sc{s}()", "?select current_schemas(false)::text"}},
+        {"advisory lock",
+         {},
+         {"?select pg_advisory_lock(hashtext('{s}'))",
+          "?select count(*) from pg_locks where locktype = 'advisory' and "
+          "objid = hashtext('{s}')::oid and pid = pg_backend_pid()",
+          // released by a statement, which runs on the session that runs the user's writes
+          "do $$ begin perform pg_advisory_unlock(hashtext('{s}')); end $$",
+          "?select count(*) from pg_locks where locktype = 'advisory' and "
+          "objid = hashtext('{s}')::oid",
+          "?select pg_advisory_lock(hashtext('{s}'))",
+          "?select pg_advisory_unlock(hashtext('{s}'))::int",
+          "?select count(*) from pg_locks where locktype = 'advisory' and "
+          "objid = hashtext('{s}')::oid"}},
+        {"session of the writes",
+         {"drop table if exists tw{s}", "create table tw{s} (pid int)"},
+         {"insert into tw{s} values (pg_backend_pid())",
+          "?select count(*) from tw{s} where pid = pg_backend_pid()"}},
+        TemporaryTable,
+        {"view of the session's own",
+         {"drop view if exists vw{s}", "drop table if exists tv{s}", "create table tv{s} (pid int)",
+          "create view vw{s} as select pg_backend_pid() as pid"},
+         {"insert into tv{s} values (pg_backend_pid())",
+          "?select count(*) from tv{s} join vw{s} using (pid)"}},
+    };
+    return cases;
+}
+
+const std::vector<TCase>& MyCases()
+{
+    static const std::vector<TCase> cases = {
+        {"last_insert_id",
+         {"drop table if exists ai{s}",
+          "create table ai{s} (id int auto_increment primary key, v int)"},
+         {"insert into ai{s} (v) values (7)", "?select last_insert_id()"}},
+        {"row_count",
+         {"drop table if exists rc{s}", "create table rc{s} (v int)",
+          "insert into rc{s} values (1), (2), (3)"},
+         {"update rc{s} set v = v + 1", "?select row_count()"}},
+        {"found_rows",
+         {"drop table if exists fr{s}", "create table fr{s} (v int)",
+          "insert into fr{s} values (1), (2), (3)"},
+         {"?select sql_calc_found_rows v from fr{s} order by v limit 1", "?select found_rows()",
+          "?select v from fr{s} order by v", "?select found_rows()"}},
+        {"get_lock",
+         {},
+         {"?select get_lock('k{s}', 0)", "?select is_used_lock('k{s}') = connection_id()",
+          // released by a statement, which runs on the session that runs the user's writes
+          "do release_lock('k{s}')", "?select is_free_lock('k{s}')", "?select get_lock('k{s}', 0)",
+          "?select release_lock('k{s}')", "?select is_free_lock('k{s}')"}},
+        {"session of the writes",
+         {"drop table if exists tw{s}", "create table tw{s} (id bigint)"},
+         {"insert into tw{s} values (connection_id())",
+          "?select count(*) from tw{s} where id = connection_id()"}},
+        TemporaryTable,
+        {"view of the session's own",
+         {"drop view if exists vw{s}", "drop table if exists tv{s}",
+          "create table tv{s} (id bigint)", "create view vw{s} as select connection_id() as id"},
+         {"insert into tv{s} values (connection_id())",
+          "?select count(*) from tv{s} join vw{s} using (id)"}},
+        {"system variables",
+         {},
+         {"set div_precision_increment = 8", "?select 1 / 3", "set time_zone = '+05:00'",
+          "?select unix_timestamp('2020-01-01 00:00:00')"}},
+    };
+    return cases;
+}
+
+AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
+{
+    for (std::size_t at = text.find(from); at != AnsiString::npos;
+         at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+class UsersSessionTest : public SQLEditorWindowFixture,
+                         public ::testing::WithParamInterface<TServer>
+{
+  protected:
+    bool Pg() const { return GetParam().Kind == TClientKind::PostgreSQL; }
+    const std::vector<TCase>& Cases() const { return Pg() ? PgCases() : MyCases(); }
+
+    // The case's statements for one side, and whether each shows rows.
+    static std::vector<AnsiString> Statements(const std::vector<const char*>& steps,
+                                              const AnsiString& side)
+    {
+        std::vector<AnsiString> statements;
+        for (const char* step : steps)
+            statements.push_back(ReplaceAll(step[0] == '?' ? step + 1 : step, "{s}", side));
+        return statements;
+    }
+
+    void Admin(const AnsiString& sql) { admin->Client().Execute(sql); }
+
+    // Each side's objects of the case, made afresh.
+    void SetUpCase(const TCase& c, const AnsiString& side)
+    {
+        if (Pg())
+            Admin("set client_min_messages = warning");
+        for (const AnsiString& sql : Statements(c.Setup, side))
+            Admin(sql);
+    }
+
+    // The lines each statement showed in the editor's grid, run on a window of a session of its
+    // own, inside the user's transaction when asked.
+    std::vector<std::vector<AnsiString>> RunInEditor(const TCase& c, bool inTransaction)
+    {
+        OpenOnNewSession();
+        IBaseConnection& connection = *window->Connection->Connection;
+        if (inTransaction)
+            connection.StartTransaction();
+        const std::vector<AnsiString> statements = Statements(c.Steps, EditorSide);
+        std::vector<std::vector<AnsiString>> shown;
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            errors.clear();
+            const std::vector<AnsiString> lines = Run(statements[i]);
+            EXPECT_TRUE(errors.empty()) << c.Name << ": " << statements[i] << ": " << errors[0];
+            shown.push_back(c.Steps[i][0] == '?' ? lines : std::vector<AnsiString>{});
+        }
+        if (inTransaction)
+            connection.Commit();
+        return shown;
+    }
+
+    // Opens a window on a session of its own.
+    void OpenOnNewSession()
+    {
+        CloseWindow();
+        TDatabaseManager::ReleaseInstance();
+        RegisterConnection(
+            GetParam().Kind, server,
+            {GetParam().Connection, GetParam().Type, server.Server, server.User, server.Database});
+        OpenWindow();
+    }
+
+    // Runs one statement as the user does, every question answered Yes; the grid's lines.
+    std::vector<AnsiString> Run(const AnsiString& statement)
+    {
+        prompt->Answers.assign(4, true);
+        window->Editor->setText(QString::fromStdString(statement));
+        PressSelectAll();
+        PressExecute();
+        return GridLines();
+    }
+
+    AnsiString AdminValue(const AnsiString& sql)
+    {
+        const auto cursor = admin->Client().Open(sql);
+        std::vector<TCellRef> row;
+        if (!cursor->Fetch(row) || row[0].IsNull)
+            return "null";
+        return AnsiString(row[0].Data, row[0].Size);
+    }
+
+    // The server ends the window's session as a restart does, and it is gone.
+    void EndSession(const AnsiString& id)
+    {
+        admin->Client().Execute(Pg() ? "select pg_terminate_backend(" + id + ")" : "kill " + id);
+        const AnsiString left =
+            Pg() ? "select count(*) from pg_stat_activity where pid = " + id
+                 : "select count(*) from information_schema.PROCESSLIST where ID = " + id;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return AdminValue(left) == "0"; }, 30000));
+    }
+
+    std::vector<AnsiString> GridLines()
+    {
+        TDataSetTableModel& grid = *window->GridModel;
+        while (grid.canFetchMore({}))
+            grid.fetchMore({});
+        std::vector<AnsiString> lines;
+        for (int row = 0; row < grid.rowCount(); ++row) {
+            AnsiString line;
+            for (int column = 0; column < grid.columnCount(); ++column)
+                line += (column > 0 ? (Pg() ? "|" : "\t") : "") +
+                        grid.index(row, column).data().toString().toStdString();
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // The lines each statement printed in the client. A statement without rows run outside the
+    // user's transaction is framed as the editor runs it: in a transaction of its own, which
+    // the user's answer to the editor's question commits.
+    std::vector<std::vector<AnsiString>> RunInClient(const TCase& c, bool inTransaction)
+    {
+        const AnsiString begin = Pg() ? "begin" : "start transaction";
+        const std::vector<AnsiString> steps = Statements(c.Steps, ClientSide);
+        std::vector<AnsiString> statements;
+        std::vector<std::size_t> printedBy;
+        if (inTransaction)
+            statements.push_back(begin);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            const bool framed = !inTransaction && c.Steps[i][0] != '?';
+            if (framed)
+                statements.push_back(begin);
+            printedBy.push_back(statements.size());
+            statements.push_back(steps[i]);
+            if (framed)
+                statements.push_back("commit");
+        }
+        if (inTransaction)
+            statements.push_back("commit");
+        AnsiString failures;
+        const std::vector<std::vector<AnsiString>> printed =
+            TServerClient::Run(Pg() ? TServerClient::TKind::Psql : TServerClient::TKind::MariaDb,
+                               server, statements, &failures);
+        EXPECT_EQ(failures, "") << c.Name;
+        std::vector<std::vector<AnsiString>> shown;
+        for (const std::size_t at : printedBy)
+            shown.push_back(at < printed.size() ? printed[at] : std::vector<AnsiString>{"none"});
+        return shown;
+    }
+
+    // What each side showed, its own suffix written back as "{s}".
+    static std::vector<std::vector<AnsiString>> Neutral(std::vector<std::vector<AnsiString>> shown,
+                                                        const AnsiString& side)
+    {
+        for (std::vector<AnsiString>& lines : shown)
+            for (AnsiString& line : lines)
+                line = ReplaceAll(line, side, "{s}");
+        return shown;
+    }
+
+    void SetUp() override
+    {
+        SQLEditorWindowFixture::SetUp();
+        QDB_NEED(params, Pg() ? TestServers::PostgreSQL() : TestServers::MariaDB());
+        server = params;
+        admin = std::make_unique<TCustomConnection>(GetParam().Kind, server);
+        admin->Open();
+    }
+
+    static constexpr const char* EditorSide = "_qe";
+    static constexpr const char* ClientSide = "_qc";
+    TConnectParams server;
+    std::unique_ptr<TCustomConnection> admin;
+};
+
+} // namespace
+
+TEST_P(UsersSessionTest, EveryStatementMeansWhatItMeansInTheServersOwnClient)
+{
+    for (const TCase& c : Cases())
+        for (const bool inTransaction : {false, true}) {
+            SetUpCase(c, EditorSide);
+            SetUpCase(c, ClientSide);
+            const auto client = Neutral(RunInClient(c, inTransaction), ClientSide);
+            const auto editor = Neutral(RunInEditor(c, inTransaction), EditorSide);
+            EXPECT_EQ(editor, client) << c.Name << (inTransaction ? ", in a transaction" : "");
+        }
+}
+
+// The server ends the user's session while it stands idle (a restart) after the user chose a
+// setting (PostgreSQL's search path) or a database (MariaDB's use): the next statement is told
+// the session was lost with what the user made of it, and writes nothing; on MariaDB the one
+// run again is in the chosen database, and nothing is written in the login's.
+TEST_P(UsersSessionTest, ASessionEndedWhileIdleIsToldAndWritesNothingElsewhere)
+{
+    const AnsiString chosen = Pg() ? "doomed_qe" : "qdb_chosen_qe";
+    const AnsiString victim = Pg() ? "b5t_qe" : chosen + ".victim_qe";
+    const AnsiString login = Pg() ? "public.b5t_qe" : server.Database + ".victim_qe";
+    if (Pg()) {
+        Admin("set client_min_messages = warning");
+        Admin("drop schema if exists " + chosen + " cascade");
+        Admin("create schema " + chosen);
+        Admin("drop table if exists " + login);
+    } else {
+        Admin("drop database if exists " + chosen);
+        Admin("create database " + chosen);
+        for (const AnsiString& table : {victim, login}) {
+            Admin("drop table if exists " + table);
+            Admin("create table " + table + " (id int primary key)");
+            Admin("insert into " + table + " values (1), (2)");
+        }
+    }
+    OpenOnNewSession();
+    Run(Pg() ? "set search_path to " + chosen : "use " + chosen);
+    const std::vector<AnsiString> id =
+        Run(Pg() ? "select pg_backend_pid()" : "select connection_id()");
+    ASSERT_EQ(id.size(), 1u);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    ASSERT_NO_FATAL_FAILURE(EndSession(id[0]));
+
+    const AnsiString write =
+        Pg() ? AnsiString("create table b5t_qe (id int)") : "delete from victim_qe where id = 1";
+    Run(write);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("The next statement runs on a new session: the settings, temporary "
+                             "tables, locks and prepared statements of the lost one are gone."),
+              AnsiString::npos)
+        << errors[0];
+    if (Pg()) {
+        EXPECT_EQ(AdminValue("select to_regclass('" + chosen + ".b5t_qe')::text"), "null");
+        EXPECT_EQ(AdminValue("select to_regclass('" + login + "')::text"), "null");
+        return;
+    }
+    errors.clear();
+    Run(write);
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_EQ(Run("select database()"), std::vector<AnsiString>{chosen});
+    EXPECT_EQ(AdminValue("select group_concat(id order by id) from " + victim), "2");
+    EXPECT_EQ(AdminValue("select group_concat(id order by id) from " + login), "1,2");
+    Admin("drop table " + login);
+    Admin("drop database " + chosen);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Servers, UsersSessionTest,
+    ::testing::Values(TServer{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL},
+                      TServer{"my", TClientKind::MySQL, ctype::MySQL, stype::MySQL}),
+    [](const auto& info) { return std::string(info.param.Name); });

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <vector>
+
+#include "core/AnsiString.h"
+#include "core/client/TConnectParams.h"
+
+// The server's own command-line client (psql, mariadb) run as a process, all its statements on
+// one session: what a statement means there is what it must mean in the program. The password
+// travels in the environment, never on the command line.
+class TServerClient
+{
+  public:
+    enum class TKind { Psql, MariaDb };
+
+    // Runs the statements in order, each ";"-ended; the lines each one printed: its rows, one a
+    // line, the columns parted by "|" (psql) or a tab (mariadb), nothing for a statement without
+    // rows. A failing statement prints nothing and the next ones still run; its message is kept
+    // in Errors.
+    static std::vector<std::vector<AnsiString>> Run(TKind kind, const TConnectParams& server,
+                                                    const std::vector<AnsiString>& statements,
+                                                    AnsiString* errors = nullptr);
+};
