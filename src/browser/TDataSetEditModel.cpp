@@ -45,10 +45,7 @@ QVariant TDataSetEditModel::CellText(int gridRow, int column, std::size_t limit)
             type == ftBlob ? TCellText::BinaryToDisplay(cell)
                            : TCellText::ToDisplay(type, TCellText::Prefix(cell, limit)));
     }
-    const int record = RecordOf(gridRow);
-    if (type != ftBoolean || dataSet.CellIsNull(record, column))
-        return StoredText(record, column, limit);
-    return QString::fromStdString(TCellText::ToDisplay(type, dataSet.Cell(record, column)));
+    return StoredText(RecordOf(gridRow), column, limit);
 }
 
 Qt::ItemFlags TDataSetEditModel::flags(const QModelIndex& index) const

@@ -74,8 +74,12 @@ QVariant TDataSetTableModel::StoredText(int record, int column, std::size_t limi
     if (dataSet_->CellIsNull(record, column))
         return {};
     const std::string_view cell = dataSet_->Cell(record, column);
-    if (dataSet_->Fields()[column].DataType() == ftBlob)
+    const TFieldType type = dataSet_->Fields()[column].DataType();
+    if (type == ftBlob)
         return QString::fromStdString(TCellText::BinaryToDisplay(cell));
+    // Every grid, copy and export reads a boolean alike, whatever text its server sent.
+    if (type == ftBoolean)
+        return QString::fromStdString(TCellText::ToDisplay(type, cell));
     const std::string_view shown = TCellText::Prefix(cell, limit);
     return QString::fromUtf8(shown.data(), qsizetype(shown.size()));
 }
