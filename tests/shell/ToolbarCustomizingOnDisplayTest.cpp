@@ -3,6 +3,7 @@
 // at the next start.
 
 #include <cmath>
+#include <map>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,10 +22,12 @@
 #include <QToolTip>
 
 #include "MainFormFixture.h"
+#include "core/access/Connect.h"
 #include "shell/TThemes.h"
 #include "shell/TToolbarEditNewForm.h"
 #include "shell/TToolbarLayout.h"
 #include "support/ScreenClick.h"
+#include "support/TestServers.h"
 
 namespace
 {
@@ -578,4 +581,57 @@ TEST_F(ToolbarCustomizingOnDisplayTest, SelectiveTextShowsTheTextOfTheTaggedButt
     QToolButton* exit = ButtonFor("SideBar", "E&xit");
     EXPECT_TRUE(QTest::qWaitFor([exit] { return ShowsTextUnder(exit); }));
     EXPECT_EQ(exit->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+}
+
+// Every theme tells a disabled button from an enabled one by the colour of its caption, not only
+// by a picture greyed by the style: the side bar's "Tables" without a connection and with one.
+TEST_F(ToolbarCustomizingOnDisplayTest, EveryThemeShowsADisabledButtonAsDisabled)
+{
+    const std::optional<TConnectParams> firebird =
+        TestServers::NewFirebirdDatabase("themes_" + QGuiApplication::platformName().toStdString());
+    if (!firebird)
+        GTEST_SKIP() << "no Firebird";
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    // The lightness of the caption's ink: of the pixel that stands out most from the button's
+    // background (the colour most of the strip under the picture has).
+    const auto ink = [this] {
+        QToolButton* button = ButtonFor("SideBar", "&Tables");
+        const int below = button->iconSize().height() + 4;
+        const QImage strip =
+            button->grab().toImage().copy(0, below, button->width(), button->height() - below);
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                ++counts[strip.pixel(x, y)];
+        const int background =
+            QColor(std::max_element(counts.begin(), counts.end(),
+                                    [](auto& a, auto& b) { return a.second < b.second; })
+                       ->first)
+                .lightness();
+        int farthest = background;
+        for (const auto& [pixel, count] : counts)
+            if (std::abs(QColor(pixel).lightness() - background) > std::abs(farthest - background))
+                farthest = QColor(pixel).lightness();
+        return farthest;
+    };
+    std::map<QString, int> disabled;
+    for (const QString& theme : TThemes::Names()) {
+        TThemes::Apply(theme.toStdString());
+        QApplication::processEvents();
+        ASSERT_FALSE(ButtonFor("SideBar", "&Tables")->isEnabled());
+        disabled[theme] = ink();
+    }
+    ConnectAction = [&] {
+        ServerType found = stype::None;
+        ASSERT_TRUE(OpenConnection(ctype::Firebird, firebird->User, firebird->Password,
+                                   firebird->Server, 0, firebird->Database, found, 0));
+    };
+    form->findChild<QAction*>("actConnect")->trigger();
+    for (const QString& theme : TThemes::Names()) {
+        TThemes::Apply(theme.toStdString());
+        QApplication::processEvents();
+        ASSERT_TRUE(ButtonFor("SideBar", "&Tables")->isEnabled());
+        EXPECT_GE(std::abs(ink() - disabled[theme]), 40) << theme.toStdString();
+    }
 }
