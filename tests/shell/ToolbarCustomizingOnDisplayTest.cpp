@@ -430,15 +430,17 @@ TEST_F(ToolbarCustomizingOnDisplayTest, ListsShowCaptionsWithoutAccessKeysAndEsc
     auto dialog = Open<TToolbarEditForm>("StandardToolBar");
     ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabCommands"));
     auto* selected = Find<QListWidget>(dialog.get(), "lstSelected");
-    ASSERT_NO_FATAL_FAILURE(
-        DragEntry(selected, "Connect", Find<QListWidget>(dialog.get(), "lstAvailable")));
+    auto* available = Find<QListWidget>(dialog.get(), "lstAvailable");
+    ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Connect", available));
     ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
     ASSERT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed.mid(1));
+    ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "SQL", available));
 
+    // What was applied stays; the change after it goes.
     QTest::keyClick(selected, Qt::Key_Escape);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed);
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed.mid(1));
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, EscDuringADragUndoesAndGivesThePointerBack)
@@ -518,14 +520,59 @@ TEST_F(ToolbarCustomizingOnDisplayTest, CancelPutsBackTheFontSizeAndTheTooltipsO
     EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "rbFontSmall")->isChecked());
     ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbFontLarge")));
     ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(tooltips));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
-    EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&SQL")), 118);
-    EXPECT_FALSE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
-    EXPECT_FALSE(ShowsTooltip(ButtonFor("SideBar", "&SQL")));
     ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
     EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&SQL")), 82);
     EXPECT_EQ(FontPercent(ButtonFor("SideBar", "&SQL")), 82);
     EXPECT_TRUE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
+    auto again = Open<TToolbarEditNewForm>("SideBar");
+    EXPECT_TRUE(Find<QRadioButton>(again.get(), "rbFontSmall")->isChecked());
+}
+
+// Apply shows the choice and waits for the next change; Cancel afterwards keeps what was
+// applied (buttons, text labels, font size, tooltips, theme) and undoes only what came after.
+TEST_F(ToolbarCustomizingOnDisplayTest, ApplyWaitsForTheNextChangeAndCancelKeepsWhatWasApplied)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    {
+        auto dialog = Open<TToolbarEditForm>("StandardToolBar");
+        ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabCommands"));
+        auto* selected = Find<QListWidget>(dialog.get(), "lstSelected");
+        auto* available = Find<QListWidget>(dialog.get(), "lstAvailable");
+        ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Objects", available));
+        auto* apply = Find<QPushButton>(dialog.get(), "btnApply");
+        ASSERT_TRUE(apply->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
+        EXPECT_FALSE(apply->isEnabled()) << "nothing is left to apply";
+        EXPECT_TRUE(Find<QPushButton>(dialog.get(), "Button4")->isEnabled())
+            << "Reset still puts back the opening";
+        ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Tables", available));
+        EXPECT_TRUE(apply->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
+    }
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")),
+              (QStringList{"&Connect", "&SQL", "&Tables", "&Indexes", "&Constraints"}));
+
+    auto dialog = Open<TToolbarEditNewForm>("SideBar");
+    auto* apply = Find<QPushButton>(dialog.get(), "btnApply");
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::Choose(Find<QComboBox>(dialog.get(), "ComboBox1"), "No text labels"));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbFontLarge")));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QCheckBox>(dialog.get(), "CheckBox1")));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeRoma")));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
+    EXPECT_FALSE(apply->isEnabled());
+    // A theme clicked after the Apply is shown at once, and asks for an Apply of its own.
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeWhidbey")));
+    EXPECT_EQ(TThemes::Current(), "Whidbey");
+    EXPECT_TRUE(apply->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
+    EXPECT_EQ(TThemes::Current(), "Roma");
+    EXPECT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(FontPercent(ButtonFor("SideBar", "&SQL")), 118);
+    EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&SQL")), 118);
+    EXPECT_FALSE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, TooltipsSwitchedOffStayOffUntilSwitchedOn)
