@@ -390,7 +390,7 @@ void T_ChildSQL::BindParameters(const AnsiString& text, TParams& target)
         auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
         const int total = splitter->width();
         splitter->setSizes(
-            {std::max(total - T_ParamsPanel::ShownWidth, 1), T_ParamsPanel::ShownWidth});
+            {std::max(total - ParamsPanel->ShownWidth(), 1), ParamsPanel->ShownWidth()});
     }
 }
 
