@@ -263,6 +263,35 @@ void T_ChildSQL::CreateActions()
     connect(actSelectBlock, &QAction::triggered, this,
             Guarded(this, &T_ChildSQL::actSelectBlockExecute));
     CreateResultsBar();
+    SetImages();
+}
+
+void T_ChildSQL::SetImages()
+{
+    const std::pair<QAction*, const char*> images[] = {
+        {actExecute, "Execute"},
+        {actMultiProcess, "Multi Lines"},
+        {actFileOpen, "Open"},
+        {actFileNew, "Create"},
+        {actFileRename, "Rename"},
+        {actFileSaveAs, "Save"},
+        {actFileClose, "Delete"},
+        {actFormat, "Format"},
+        {actResultsToClipboard, "Copy_clipboard"},
+        {actResultsToFile, "Copy_file"},
+        {actStretchGrid, "Stretch"},
+        {actFilter, "Filter"},
+        {actSearch, "Search"},
+        {actRefreshData, "Refresh"},
+        {actRowsCount, "Sequence"},
+        {actGridCopy, "TableCopyOne"},
+        {actGridColumnCopy, "TableCopyColumn"},
+        {actGridRowCopy, "TableCopyRow"},
+    };
+    const TImageList& pictures = T_dlgGlobals::Instance().PngImageList;
+    for (const auto& [action, image] : images)
+        action->setIcon(pictures.Icon(pictures.IndexOf(image)));
+    ui->PngBitBtn1->setIcon(actExecute->icon());
 }
 
 void T_ChildSQL::CreateResultsBar()

@@ -4,6 +4,8 @@
 #include <QHeaderView>
 #include <QStyle>
 #include <QTableWidget>
+#include <QToolBar>
+#include <QToolButton>
 
 #include "SQLEditorWindowFixture.h"
 #include "childwin/TDataSetTableModel.h"
@@ -94,4 +96,43 @@ TEST_F(SQLEditorLayoutOnDisplay, TheParameterPanelShowsItsColumnsWhole)
     auto* type = qobject_cast<QComboBox*>(grid->cellWidget(0, 1));
     ASSERT_NE(type, nullptr);
     EXPECT_GE(type->width(), type->sizeHint().width()) << "the type shows whole";
+}
+
+// The window's commands show their pictures, so at 1,000 pixels every button of the bars above
+// the editor is in its row, none behind a bar's "»" overflow.
+TEST_F(SQLEditorLayoutOnDisplay, EveryBarButtonShowsItsPictureAndFitsAtAThousandPixels)
+{
+    OpenWindow();
+    window->resize(1000, 600);
+    QApplication::processEvents();
+    const char* const pictured[] = {
+        "actExecute",     "actExecutionPlan", "actMultiProcess",   "actFileOpen",
+        "actFileNew",     "actFileRename",    "actFileSaveAs",     "actFileClose",
+        "actHistory",     "actFormat",        "actResultsToFile",  "actResultsToClipboard",
+        "actStretchGrid", "actFilter",        "actSearch",         "actRefreshData",
+        "actRowsCount",   "actGridCopy",      "actGridColumnCopy", "actGridRowCopy"};
+    for (const char* name : pictured) {
+        auto* action = window->findChild<QAction*>(name);
+        ASSERT_NE(action, nullptr) << name;
+        EXPECT_FALSE(action->icon().isNull()) << name;
+    }
+    EXPECT_FALSE(window->ui->PngBitBtn1->icon().isNull()) << "the Execute button";
+    auto* dock = window->findChild<QWidget*>("TBXDockMain");
+    ASSERT_NE(dock, nullptr);
+    const QList<QToolBar*> bars = dock->findChildren<QToolBar*>();
+    ASSERT_GE(bars.size(), 5);
+    for (QToolBar* bar : bars) {
+        SCOPED_TRACE(bar->windowTitle().toStdString());
+        auto* overflow = bar->findChild<QToolButton*>("qt_toolbar_ext_button");
+        EXPECT_TRUE(!overflow || !overflow->isVisible()) << "buttons behind the overflow";
+        for (QAction* action : bar->actions()) {
+            QWidget* button = bar->widgetForAction(action);
+            if (!action->isVisible() || action->isSeparator() || !button)
+                continue;
+            EXPECT_TRUE(button->isVisible()) << action->text().toStdString();
+            EXPECT_TRUE(QRect(QPoint(0, 0), window->size())
+                            .contains(QRect(button->mapTo(window, QPoint(0, 0)), button->size())))
+                << action->text().toStdString() << " outside the window";
+        }
+    }
 }
