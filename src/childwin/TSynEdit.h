@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
 #include <QStringList>
 #include <Qsci/qsciscintilla.h>
 
@@ -41,10 +44,29 @@ class TSynEdit : public QsciScintilla
     void MarkErrorLineUnseen() { errorLinePainted_ = false; }
     // The band in the gutter beside lines start to end (1-based); end < start shows none.
     void SetBlockBand(int start, int end);
-    // The whole text, zero characters included (text() ends at the first one), and the text
-    // put in so, as the unchanged state with nothing to undo.
-    QString WholeText() const;
-    void SetWholeText(const QString& text);
+    // The whole text as the editor holds it, UTF-8 with zero characters included (text() ends
+    // at the first one), and a part of it; both valid until the text changes.
+    std::string_view Bytes() const;
+    std::string_view BytesAt(long position, long length) const;
+    // A line's text with its line end, as Bytes gives it.
+    std::string LineBytes(int line) const;
+    // Text put in a part at a time (a file being read), as the unchanged state with nothing to
+    // undo once EndAppending has come: BeginAppending empties the editor, a part is UTF-8.
+    void BeginAppending();
+    void AppendBytes(const QByteArray& part);
+    void EndAppending();
+    // Makes room in the empty editor for about the bytes to come, so that a text put in a part
+    // at a time is not copied again and again as it grows. It touches the text's memory only,
+    // and may run on another thread while nothing else reaches the editor (one not yet shown):
+    // filling hundreds of megabytes can take seconds.
+    void MakeRoom(qint64 bytes);
+    // Colours the next part of the text its highlighter has not coloured yet (about a
+    // megabyte); false once all of it is. A large file coloured while it is read shows and
+    // scrolls at once afterwards, where colouring it as it is shown held the window for seconds
+    // at a time.
+    bool ColourNextPart();
+    // How much of the text is coloured, 0 to 1.
+    double ColouredShare() const;
     // The line end new lines get: "\r\n", "\n" or "\r".
     void SetLineEnd(const QString& lineEnd);
     // The offset in text() of an editor position, and back.

@@ -854,10 +854,8 @@ void T_ChildSQL::UpdateBlockBounds()
     int index = 0;
     Editor->getCursorPosition(&line, &index);
     const TSynEdit* editor = Editor;
-    const TStatementText::TBlock block =
-        TStatementText::BlockAround(line + 1, Editor->lines(), [editor](int number) {
-            return editor->text(number - 1).toStdString();
-        });
+    const TStatementText::TBlock block = TStatementText::BlockAround(
+        line + 1, Editor->lines(), [editor](int number) { return editor->LineBytes(number - 1); });
     BlockStart = block.Start;
     BlockEnd = block.End;
     Editor->SetBlockBand(BlockStart, BlockEnd);
