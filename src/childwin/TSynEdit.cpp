@@ -48,6 +48,20 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
     // A view far into a large text is painted at once, its colours following in idle time;
     // styling all the text before it first froze the window for seconds.
     SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
+    accessibilityActiveChanged(QAccessible::isActive());
+    QAccessible::installActivationObserver(this);
+}
+
+TSynEdit::~TSynEdit()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void TSynEdit::accessibilityActiveChanged(bool active)
+{
+    // Without a listener QScintilla needs the changes of folding alone; a text change reported
+    // at all (its flags match a mask of anything else) is told with its place counted.
+    SendScintilla(SCI_SETMODEVENTMASK, active ? long(SC_MODEVENTMASKALL) : long(SC_MOD_CHANGEFOLD));
 }
 
 void TSynEdit::DefineBandMarkers()
@@ -259,6 +273,22 @@ double TSynEdit::ColouredShare() const
 {
     const long length = SendScintilla(SCI_GETLENGTH);
     return length > 0 ? double(SendScintilla(SCI_GETENDSTYLED)) / double(length) : 1.0;
+}
+
+void TSynEdit::getCursorPosition(int* line, int* index) const
+{
+    lineIndexFromPosition(int(SendScintilla(SCI_GETCURRENTPOS)), line, index);
+}
+
+void TSynEdit::lineIndexFromPosition(int position, int* line, int* index) const
+{
+    *line = int(SendScintilla(SCI_LINEFROMPOSITION, long(position)));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, *line);
+    // The characters before the position in its line: its bytes but those that continue one.
+    const std::string_view before = BytesAt(start, position - start);
+    *index = int(std::count_if(before.begin(), before.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
 }
 
 void TSynEdit::SetLineEnd(const QString& lineEnd)

@@ -3,13 +3,14 @@
 #include <string>
 #include <string_view>
 
+#include <QAccessible>
 #include <QStringList>
 #include <Qsci/qsciscintilla.h>
 
 // The SQL text editor of the editor windows: QScintilla with the events the windows hook
 // into (a command about to run, a command done, files dropped), the error line of a failed
 // run painted white on purple, the gutter band of the current block and bracket highlighting.
-class TSynEdit : public QsciScintilla
+class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
 {
     Q_OBJECT
 
@@ -19,6 +20,7 @@ class TSynEdit : public QsciScintilla
     static constexpr int OtherCommand = 0;
 
     explicit TSynEdit(QWidget* parent = nullptr);
+    ~TSynEdit() override;
 
     // Pastes after ProcessCommand(ecPaste) has had its say about the clipboard.
     void paste() override;
@@ -67,6 +69,11 @@ class TSynEdit : public QsciScintilla
     bool ColourNextPart();
     // How much of the text is coloured, 0 to 1.
     double ColouredShare() const;
+    // The caret's line and its character in the line (from 0), as QScintilla's own gives them
+    // but without asking Scintilla once for each character before the caret: on a line of a
+    // megabyte that took most of the time of every key.
+    void getCursorPosition(int* line, int* index) const;
+    void lineIndexFromPosition(int position, int* line, int* index) const;
     // The line end new lines get: "\r\n", "\n" or "\r".
     void SetLineEnd(const QString& lineEnd);
     // The offset in text() of an editor position, and back.
@@ -90,6 +97,11 @@ class TSynEdit : public QsciScintilla
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // QScintilla tells assistive technology of every text inserted or deleted with its place
+    // counted in characters from the start of the text: on a large text that count took most
+    // of the time of a key, and most of the reading of a file. The editor reports those changes
+    // only while assistive technology listens.
+    void accessibilityActiveChanged(bool active) override;
     void DefineBandMarkers();
     // Reports the command about to run; the first one after the error line was shown
     // takes it away.
