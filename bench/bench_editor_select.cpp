@@ -4,7 +4,6 @@
 // the result's text. Run under scripts/with-test-servers.sh.
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 
 #include <QApplication>
@@ -15,6 +14,7 @@
 #include "BenchResult.h"
 #include "BenchServer.h"
 #include "BenchSession.h"
+#include "ProcessMemory.h"
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TStatusBar.h"
 #include "childwin/TSynEdit.h"
@@ -32,17 +32,6 @@ namespace
 constexpr const char* Statement =
     "select g as id, 'row number ' || g as name, g * 1.5 as amount, now() as stamp "
     "from generate_series(1, 1000000) g";
-
-// Kilobytes of a line of /proc/self/status ("VmRSS", "VmHWM").
-long long StatusKilobytes(const std::string& key)
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind(key + ":", 0) == 0)
-            return std::stoll(line.substr(key.size() + 1));
-    return 0;
-}
 
 } // namespace
 

@@ -27,6 +27,7 @@
 #include "BenchServer.h"
 #include "BenchSession.h"
 #include "TGridPaintClock.h"
+#include "TUiTicker.h"
 #include "childwin/TStatusBar.h"
 #include "childwin/TSynEdit.h"
 #include "core/access/AccessFactories.h"
@@ -46,27 +47,6 @@ namespace
 constexpr int Rounds = 3;
 constexpr int ResultRows = 1000000;
 constexpr const char* FetchTable = "bench_fetch_to_end";
-
-// A timer ticking every 20 ms on this thread; the longest time between two ticks, or between
-// the last tick and the end, is how long the event loop did not run.
-class TTicker
-{
-  public:
-    TTicker()
-    {
-        timer_.setInterval(20);
-        QObject::connect(&timer_, &QTimer::timeout,
-                         [this] { longest_ = std::max(longest_, since_.restart()); });
-        since_.start();
-        timer_.start();
-    }
-    double LongestGapMs() { return double(std::max(longest_, since_.elapsed())); }
-
-  private:
-    QTimer timer_;
-    QElapsedTimer since_;
-    qint64 longest_ = 0;
-};
 
 void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers)
 {
@@ -170,7 +150,7 @@ double WindowFetchToEndMs(T_ChildSQL* window, double& gap)
     QElapsedTimer clock;
     clock.start();
     TGridPaintClock painted(grid, clock, [grid] { return LastRowShown(*grid, ResultRows); });
-    TTicker ticker;
+    TUiTicker ticker;
     Press(grid, Qt::Key_End, Qt::ControlModifier);
     while (!painted.Ms() && clock.elapsed() < 600000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
@@ -213,7 +193,7 @@ double StatementGapMs(TStatusBar** statusBar)
 {
     T_ChildSQL* window = OpenEditorWindow(statusBar, "select pg_sleep(3)");
     QApplication::processEvents();
-    TTicker ticker;
+    TUiTicker ticker;
     window->actExecute->trigger();
     const double gap = ticker.LongestGapMs();
     delete window;
@@ -227,7 +207,7 @@ double HugeCellGapMs(TStatusBar** statusBar)
         OpenEditorWindow(statusBar, "select repeat('0123456789abcdef', 655360) as huge");
     QApplication::processEvents();
     auto* grid = window->findChild<QTableView*>("DBGrid");
-    TTicker ticker;
+    TUiTicker ticker;
     window->Editor->selectAll();
     window->actExecute->trigger();
     QApplication::processEvents();

@@ -47,10 +47,7 @@ QVariant TDataSetEditModel::CellText(int gridRow, int column, std::size_t limit)
                                  cell, limit == std::string_view::npos ? cell.size() : 64)
                            : TCellText::ToDisplay(type, TCellText::Prefix(cell, limit)));
     }
-    const int record = RecordOf(gridRow);
-    if (type != ftBoolean || dataSet.CellIsNull(record, column))
-        return StoredText(record, column, limit);
-    return QString::fromStdString(TCellText::ToDisplay(type, dataSet.Cell(record, column)));
+    return StoredText(RecordOf(gridRow), column, limit);
 }
 
 Qt::ItemFlags TDataSetEditModel::flags(const QModelIndex& index) const

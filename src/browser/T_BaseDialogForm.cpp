@@ -126,6 +126,12 @@ std::vector<AnsiString> T_BaseDialogForm::Statements(const AnsiString& text) con
     return statements.empty() ? std::vector<AnsiString>{text} : statements;
 }
 
+void T_BaseDialogForm::RoomForName(QLineEdit* box)
+{
+    constexpr int Characters = 36;
+    box->setMinimumWidth(Characters * box->fontMetrics().averageCharWidth() + 12);
+}
+
 AnsiString T_BaseDialogForm::StoredName(const QLineEdit* typed) const
 {
     return TTypedName::Stored(Connection->GetServerType(), typed->text().trimmed().toStdString());

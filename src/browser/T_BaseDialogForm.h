@@ -75,6 +75,10 @@ class T_BaseDialogForm : public QDialog
     static AnsiString FollowedBy(const AnsiString& statement, const AnsiString& next);
     // The name the server stores for the one typed into the box.
     AnsiString StoredName(const QLineEdit* typed) const;
+    // A box for a name wide enough for the names the dialog proposes (table, column and a
+    // kind joined), at the desktop's font: beside its label and suggest button it was squeezed
+    // to a few characters.
+    static void RoomForName(QLineEdit* box);
 
     std::unique_ptr<Ui::T_BaseDialogForm> base;
 

@@ -39,6 +39,7 @@ T_dlgAddColumn::T_dlgAddColumn(QWidget* owner, const AnsiString& table,
         TAddColumnStatement::CommentForm(Connection->GetServerType()) != TCommentForm::None;
     ui->edtComment->setEnabled(takesComment);
     ui->lblComment->setEnabled(takesComment);
+    RoomForName(ui->edtConstraint);
     connect(ui->btnSuggest, &QPushButton::clicked, this,
             Guarded(this, &T_dlgAddColumn::btnSuggestClick));
 }

@@ -96,6 +96,7 @@ T_dlgAddConstraint::T_dlgAddConstraint(QWidget* owner, const AnsiString& table,
     ui->lblDeferrable->setEnabled(deferrable);
     connect(ui->cbType, &QComboBox::currentIndexChanged, this,
             Guarded(this, &T_dlgAddConstraint::cbTypeChange));
+    RoomForName(ui->edtName);
     connect(ui->btnSuggest, &QPushButton::clicked, this,
             Guarded(this, &T_dlgAddConstraint::btnSuggestClick));
 }

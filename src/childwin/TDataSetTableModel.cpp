@@ -74,11 +74,15 @@ QVariant TDataSetTableModel::StoredText(int record, int column, std::size_t limi
     if (dataSet_->CellIsNull(record, column))
         return {};
     const std::string_view cell = dataSet_->Cell(record, column);
+    const TFieldType type = dataSet_->Fields()[column].DataType();
     // An editor gets every byte: what it gives back is read as the value's bytes.
-    if (dataSet_->Fields()[column].DataType() == ftBlob)
+    if (type == ftBlob)
         return QString::fromStdString(limit == std::string_view::npos
                                           ? TCellText::BinaryToDisplay(cell, cell.size())
                                           : TCellText::BinaryToDisplay(cell));
+    // Every grid, copy and export reads a boolean alike, whatever text its server sent.
+    if (type == ftBoolean)
+        return QString::fromStdString(TCellText::ToDisplay(type, cell));
     const std::string_view shown = TCellText::Prefix(cell, limit);
     return QString::fromUtf8(shown.data(), qsizetype(shown.size()));
 }

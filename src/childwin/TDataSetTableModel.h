@@ -65,7 +65,8 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     {
         return StoredText(gridRow, column, limit);
     }
-    // The stored row's cell as the server sent it, as CellText; null for a NULL value.
+    // The stored row's cell as the server sent it (a boolean as "True" or "False", binary
+    // as hex digits), as CellText; null for a NULL value.
     QVariant StoredText(int record, int column, std::size_t limit) const;
 
   private:

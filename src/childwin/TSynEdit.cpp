@@ -1,5 +1,7 @@
 #include "childwin/TSynEdit.h"
 
+#include <algorithm>
+
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -44,6 +46,23 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
         ->find(QsciCommand::LineDelete)
         ->setKey(QKeyCombination(Qt::CTRL, Qt::Key_D).toCombined());
     viewport()->installEventFilter(this);
+    // A view far into a large text is painted at once, its colours following in idle time;
+    // styling all the text before it first froze the window for seconds.
+    SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
+    accessibilityActiveChanged(QAccessible::isActive());
+    QAccessible::installActivationObserver(this);
+}
+
+TSynEdit::~TSynEdit()
+{
+    QAccessible::removeActivationObserver(this);
+}
+
+void TSynEdit::accessibilityActiveChanged(bool active)
+{
+    // Without a listener QScintilla needs the changes of folding alone; a text change reported
+    // at all (its flags match a mask of anything else) is told with its place counted.
+    SendScintilla(SCI_SETMODEVENTMASK, active ? long(SC_MODEVENTMASKALL) : long(SC_MOD_CHANGEFOLD));
 }
 
 void TSynEdit::DefineBandMarkers()
@@ -190,19 +209,87 @@ void TSynEdit::HighlightBrackets(bool on, unsigned colour)
     SendScintilla(SCI_BRACEHIGHLIGHT, position, partner);
 }
 
-QString TSynEdit::WholeText() const
+std::string_view TSynEdit::Bytes() const
 {
     const auto* bytes = static_cast<const char*>(SendScintillaPtrResult(SCI_GETCHARACTERPOINTER));
-    return QString::fromUtf8(bytes, qsizetype(SendScintilla(SCI_GETLENGTH)));
+    return {bytes, std::size_t(SendScintilla(SCI_GETLENGTH))};
 }
 
-void TSynEdit::SetWholeText(const QString& text)
+std::string_view TSynEdit::BytesAt(long position, long length) const
 {
-    const QByteArray bytes = text.toUtf8();
+    // The pointer comes back as the message's number result.
+    const auto* bytes = reinterpret_cast<const char*>(
+        SendScintilla(SCI_GETRANGEPOINTER, (unsigned long)position, length));
+    return {bytes, std::size_t(length)};
+}
+
+std::string TSynEdit::LineBytes(int line) const
+{
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
+    const long length = SendScintilla(SCI_LINELENGTH, line);
+    return start < 0 || length <= 0 ? std::string() : std::string(BytesAt(start, length));
+}
+
+void TSynEdit::BeginAppending()
+{
+    SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
-    SendScintilla(SCI_APPENDTEXT, (unsigned long)bytes.size(), bytes.constData());
+}
+
+void TSynEdit::MakeRoom(qint64 bytes)
+{
+    SendScintilla(SCI_ALLOCATE, long(bytes + 1));
+}
+
+void TSynEdit::AppendBytes(const QByteArray& part)
+{
+    SendScintilla(SCI_APPENDTEXT, (unsigned long)part.size(), part.constData());
+}
+
+void TSynEdit::EndAppending()
+{
     SendScintilla(SCI_EMPTYUNDOBUFFER);
+    SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     setModified(false);
+}
+
+bool TSynEdit::ColourNextPart()
+{
+    constexpr long PartBytes = 1024 * 1024;
+    const long length = SendScintilla(SCI_GETLENGTH);
+    const long styled = SendScintilla(SCI_GETENDSTYLED);
+    if (!lexer() || styled >= length)
+        return false;
+    const long from =
+        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, styled));
+    const long lineAfter =
+        SendScintilla(SCI_LINEFROMPOSITION, std::min(from + PartBytes, length)) + 1;
+    const long to = lineAfter < lines() ? SendScintilla(SCI_POSITIONFROMLINE, lineAfter) : length;
+    SendScintilla(SCI_COLOURISE, from, to);
+    // A highlighter that colours nothing would be asked forever.
+    return SendScintilla(SCI_GETENDSTYLED) > styled && to < length;
+}
+
+double TSynEdit::ColouredShare() const
+{
+    const long length = SendScintilla(SCI_GETLENGTH);
+    return length > 0 ? double(SendScintilla(SCI_GETENDSTYLED)) / double(length) : 1.0;
+}
+
+void TSynEdit::getCursorPosition(int* line, int* index) const
+{
+    lineIndexFromPosition(int(SendScintilla(SCI_GETCURRENTPOS)), line, index);
+}
+
+void TSynEdit::lineIndexFromPosition(int position, int* line, int* index) const
+{
+    *line = int(SendScintilla(SCI_LINEFROMPOSITION, long(position)));
+    const long start = SendScintilla(SCI_POSITIONFROMLINE, *line);
+    // The characters before the position in its line: its bytes but those that continue one.
+    const std::string_view before = BytesAt(start, position - start);
+    *index = int(std::count_if(before.begin(), before.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & 0xC0) != 0x80;
+    }));
 }
 
 void TSynEdit::SetLineEnd(const QString& lineEnd)

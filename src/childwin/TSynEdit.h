@@ -1,12 +1,16 @@
 #pragma once
 
+#include <string>
+#include <string_view>
+
+#include <QAccessible>
 #include <QStringList>
 #include <Qsci/qsciscintilla.h>
 
 // The SQL text editor of the editor windows: QScintilla with the events the windows hook
 // into (a command about to run, a command done, files dropped), the error line of a failed
 // run painted white on purple, the gutter band of the current block and bracket highlighting.
-class TSynEdit : public QsciScintilla
+class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
 {
     Q_OBJECT
 
@@ -16,6 +20,7 @@ class TSynEdit : public QsciScintilla
     static constexpr int OtherCommand = 0;
 
     explicit TSynEdit(QWidget* parent = nullptr);
+    ~TSynEdit() override;
 
     // Pastes after ProcessCommand(ecPaste) has had its say about the clipboard.
     void paste() override;
@@ -41,10 +46,34 @@ class TSynEdit : public QsciScintilla
     void MarkErrorLineUnseen() { errorLinePainted_ = false; }
     // The band in the gutter beside lines start to end (1-based); end < start shows none.
     void SetBlockBand(int start, int end);
-    // The whole text, zero characters included (text() ends at the first one), and the text
-    // put in so, as the unchanged state with nothing to undo.
-    QString WholeText() const;
-    void SetWholeText(const QString& text);
+    // The whole text as the editor holds it, UTF-8 with zero characters included (text() ends
+    // at the first one), and a part of it; both valid until the text changes.
+    std::string_view Bytes() const;
+    std::string_view BytesAt(long position, long length) const;
+    // A line's text with its line end, as Bytes gives it.
+    std::string LineBytes(int line) const;
+    // Text put in a part at a time (a file being read), as the unchanged state with nothing to
+    // undo once EndAppending has come: BeginAppending empties the editor, a part is UTF-8.
+    void BeginAppending();
+    void AppendBytes(const QByteArray& part);
+    void EndAppending();
+    // Makes room in the empty editor for about the bytes to come, so that a text put in a part
+    // at a time is not copied again and again as it grows. It touches the text's memory only,
+    // and may run on another thread while nothing else reaches the editor (one not yet shown):
+    // filling hundreds of megabytes can take seconds.
+    void MakeRoom(qint64 bytes);
+    // Colours the next part of the text its highlighter has not coloured yet (about a
+    // megabyte); false once all of it is. A large file coloured while it is read shows and
+    // scrolls at once afterwards, where colouring it as it is shown held the window for seconds
+    // at a time.
+    bool ColourNextPart();
+    // How much of the text is coloured, 0 to 1.
+    double ColouredShare() const;
+    // The caret's line and its character in the line (from 0), as QScintilla's own gives them
+    // but without asking Scintilla once for each character before the caret: on a line of a
+    // megabyte that took most of the time of every key.
+    void getCursorPosition(int* line, int* index) const;
+    void lineIndexFromPosition(int position, int* line, int* index) const;
     // The line end new lines get: "\r\n", "\n" or "\r".
     void SetLineEnd(const QString& lineEnd);
     // The line end of the editor's text, which every line put into it takes, so that its file
@@ -74,6 +103,11 @@ class TSynEdit : public QsciScintilla
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // QScintilla tells assistive technology of every text inserted or deleted with its place
+    // counted in characters from the start of the text: on a large text that count took most
+    // of the time of a key, and most of the reading of a file. The editor reports those changes
+    // only while assistive technology listens.
+    void accessibilityActiveChanged(bool active) override;
     void DefineBandMarkers();
     // Reports the command about to run; the first one after the error line was shown
     // takes it away.

@@ -1,10 +1,13 @@
 #include "editor/TEditorTabs.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
+#include <future>
 #include <utility>
 
 #include <QFile>
+#include <QFileInfo>
 #include <QStackedWidget>
 #include <QTabBar>
 
@@ -19,7 +22,9 @@
 #include "core/settings/TFileLock.h"
 #include "core/settings/TFileManager.h"
 #include "core/settings/TPreferences.h"
+#include "core/text/TUtf8.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/TProgressWait.h"
 #include "editor/TTabFile.h"
 #include "editor/T_ChildSQL.h"
 
@@ -69,11 +74,8 @@ void TEditorTabs::Open()
     OpenSavedTabs();
     bool commandLineChose = false;
     OpenCommandLineFile(commandLineChose);
-    if (tabs_.empty()) {
-        const TFile temp(FreeTempPath());
-        if (!LoadFileTab(temp))
-            CreateTabEditor(temp, TakenFile(temp.Path));
-    }
+    if (tabs_.empty())
+        OpenTempTab();
     if (!commandLineChose) {
         const int saved =
             TConfig::Instance()->OpenSection(SQLEditSection)->ReadInteger("TabIndex", 0);
@@ -155,13 +157,21 @@ void TEditorTabs::Select(int index)
     notebook_->setCurrentIndex(index);
 }
 
-AnsiString TEditorTabs::FreeTempPath() const
+void TEditorTabs::OpenTempTab()
 {
     const AnsiString files = TPreferences::Instance()->UserFolder + "files/";
-    AnsiString path = files + "temp.sql";
-    for (int number = 2; IsFileOpen(path) || TFileLock::HeldElsewhere(path); ++number)
-        path = files + "temp" + std::to_string(number) + ".sql";
-    return path;
+    for (int number = 1;; ++number) {
+        const TFile temp(files + "temp" + (number > 1 ? std::to_string(number) : "") + ".sql");
+        if (IsFileOpen(temp.Path) || TFileLock::HeldElsewhere(temp.Path))
+            continue;
+        if (!QFile::exists(QString::fromStdString(temp.Path))) {
+            CreateTabEditor(temp, TakenFile(temp.Path));
+            return;
+        }
+        // One whose reading the user cancelled stays as it is: the next name is free.
+        if (LoadFileTab(temp))
+            return;
+    }
 }
 
 bool TEditorTabs::IsFileOpen(const AnsiString& path) const
@@ -195,18 +205,59 @@ std::unique_ptr<TTabFile> TEditorTabs::TakenFile(const AnsiString& path)
 bool TEditorTabs::LoadFileTab(const TFile& file)
 {
     auto disk = std::make_unique<TTabFile>(file.Path);
-    const std::optional<QString> text = disk->Read();
-    if (!text)
+    if (!disk->Exists())
         return false;
     if (!disk->Take())
         throw Exception(HeldElsewhereText(file.Path));
+    // The editor is the window's child, to be deleted unless it becomes a tab's.
+    std::unique_ptr<TSynEdit> editor(hooks_.NewEditor());
+    if (!ReadInto(*disk, *editor))
+        return false;
     const QString lineEnd = disk->Format().LineEnd;
-    TSynEdit* editor = CreateTabEditor(file, std::move(disk));
-    editor->SetWholeText(*text);
-    editor->SetLineEnd(lineEnd);
-    editor->setCursorPosition(std::max(editor->lines() - 1, 0), 0);
+    AddTab(editor.get(), file, std::move(disk));
+    TSynEdit* shown = editor.release();
+    shown->SetLineEnd(lineEnd);
+    shown->setCursorPosition(std::max(shown->lines() - 1, 0), 0);
     WarnIfNotExact(*tabs_.back().Disk);
     return true;
+}
+
+bool TEditorTabs::ReadInto(TTabFile& disk, TSynEdit& editor)
+{
+    const std::unique_ptr<TTabFile::TReading> reading = disk.Read();
+    if (!reading)
+        return false;
+    editor.BeginAppending();
+    const TScopeExit ended([&editor] { editor.EndAppending(); });
+    // The editor's room for the whole text is taken once, before the first part, on a thread of
+    // its own: the editor is no window's yet, and filling the memory of a large file took
+    // seconds.
+    const qint64 size = QFileInfo(QString::fromStdString(disk.Path())).size();
+    std::future<void> room =
+        std::async(std::launch::async, [&editor, size] { editor.MakeRoom(size); });
+    bool read = false;
+    return TProgressWait::Run(
+        "Opening " + QString::fromStdString(disk.Path()) + "...",
+        [&] {
+            if (room.valid()) {
+                if (room.wait_for(std::chrono::milliseconds(20)) != std::future_status::ready)
+                    return true;
+                room.get();
+            }
+            // The text is coloured once it is all there, before it is shown.
+            if (read)
+                return editor.ColourNextPart();
+            const std::optional<TTextReader::TPart> part = reading->Next();
+            if (!part) {
+                read = true;
+                return true;
+            }
+            if (part->FromStart)
+                editor.BeginAppending();
+            editor.AppendBytes(part->Text);
+            return true;
+        },
+        [&] { return (reading->Share() + editor.ColouredShare()) / 2; });
 }
 
 void TEditorTabs::WarnIfNotExact(const TTabFile& disk)
@@ -222,12 +273,16 @@ void TEditorTabs::WarnIfNotExact(const TTabFile& disk)
 void TEditorTabs::ReloadTab(int index)
 {
     TTab& tab = tabs_.at(index);
-    const std::optional<QString> text = tab.Disk->Read();
-    if (!text)
+    // Read aside first: a reading the user cancels leaves the tab's text as it was.
+    TSynEdit read;
+    if (!ReadInto(*tab.Disk, read))
         return;
     int line = 0, column = 0;
     tab.Editor->getCursorPosition(&line, &column);
-    tab.Editor->SetWholeText(*text);
+    const std::string_view text = read.Bytes();
+    tab.Editor->BeginAppending();
+    tab.Editor->AppendBytes(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
+    tab.Editor->EndAppending();
     tab.Editor->SetLineEnd(tab.Disk->Format().LineEnd);
     tab.Editor->setCursorPosition(std::min(line, std::max(tab.Editor->lines() - 1, 0)), 0);
     tab.Dropped = false;
@@ -236,8 +291,14 @@ void TEditorTabs::ReloadTab(int index)
 
 TSynEdit* TEditorTabs::CreateTabEditor(const TFile& file, std::unique_ptr<TTabFile> disk)
 {
-    ready_ = false;
     TSynEdit* editor = hooks_.NewEditor();
+    AddTab(editor, file, std::move(disk));
+    return editor;
+}
+
+void TEditorTabs::AddTab(TSynEdit* editor, const TFile& file, std::unique_ptr<TTabFile> disk)
+{
+    ready_ = false;
     tabs_.push_back({editor, file, std::move(disk)});
     tabs_.back().File.Window = WindowName();
     notebook_->addWidget(editor);
@@ -250,7 +311,6 @@ TSynEdit* TEditorTabs::CreateTabEditor(const TFile& file, std::unique_ptr<TTabFi
     ready_ = true;
     if (window_->isVisible())
         editor->setFocus();
-    return editor;
 }
 
 int TEditorTabs::FileEntryOf(const TFile& file)
@@ -335,11 +395,30 @@ void TEditorTabs::NoticeChangesOnDisk()
     }
 }
 
-void TEditorTabs::WriteTab(int index)
+bool TEditorTabs::WriteTab(int index)
 {
     const TTab& tab = tabs_.at(index);
-    tab.Disk->Write(TextToWrite(tab));
+    MakeEncodingHold(tab);
+    const std::unique_ptr<TTabFile::TWriting> writing = tab.Disk->Write();
+    std::size_t written = 0;
+    const std::size_t size = tab.Editor->Bytes().size();
+    const bool done = TProgressWait::Run(
+        "Saving " + QString::fromStdString(tab.Disk->Path()) + "...",
+        [&] {
+            // Asked for afresh each time: the text the editor holds stays where it is only
+            // while no part of the program changes it.
+            const std::string_view rest = tab.Editor->Bytes().substr(written);
+            const std::size_t part = TUtf8::WholeCharacters(rest, WritePartBytes);
+            writing->Add(rest.substr(0, part));
+            written += part;
+            return written < size;
+        },
+        [&] { return size > 0 ? double(written) / double(size) : 1.0; });
+    if (!done)
+        return false;
+    writing->Finish();
     tab.Editor->setModified(false);
+    return true;
 }
 
 void TEditorTabs::BeginTabSave(int index)
@@ -347,7 +426,9 @@ void TEditorTabs::BeginTabSave(int index)
     if (!TabNeedsSaving(index, false) || SettleChangedFile(index) != TWriteStep::Write)
         return;
     const TTab& tab = tabs_.at(index);
-    tab.Disk->BeginWrite(TextToWrite(tab));
+    MakeEncodingHold(tab);
+    const std::string_view text = tab.Editor->Bytes();
+    tab.Disk->BeginWrite(QByteArray(text.data(), qsizetype(text.size())));
     savingTab_ = tab.Disk.get();
 }
 
@@ -369,16 +450,14 @@ void TEditorTabs::FinishTabSave()
             tab.Editor->setModified(false);
 }
 
-QString TEditorTabs::TextToWrite(const TTab& tab)
+void TEditorTabs::MakeEncodingHold(const TTab& tab)
 {
-    const QString text = tab.Editor->WholeText();
-    if (!tab.Disk->CanHold(text) &&
+    if (!tab.Disk->CanHold(tab.Editor->Bytes()) &&
         prompt_.Confirm("The text of " + Quoted(tab.Disk->Path()) + " holds characters that " +
                             TTextFile::NameOf(tab.Disk->Format().Encoding).toStdString() +
                             " has no code for.\nSave the file as UTF-8?",
                         "Confirmation", IUserPrompt::TButtons::YesNo))
         tab.Disk->UseUtf8();
-    return text;
 }
 
 bool TEditorTabs::KeepTab(int index)
@@ -398,8 +477,8 @@ bool TEditorTabs::KeepTab(int index)
                 return true;
             switch (SettleChangedFile(index)) {
             case TWriteStep::Write:
-                WriteTab(index);
-                return true;
+                // A save the user cancels keeps the text in its tab.
+                return WriteTab(index);
             case TWriteStep::Settled:
                 return true;
             case TWriteStep::Cancelled:
@@ -566,6 +645,5 @@ bool TEditorTabs::SaveTabAs(int index)
         TFileManager::Instance()->FileAt(entry) = tabs_[index].File;
     tabSet_->setTabText(index, QString::fromStdString(tabs_[index].File.Name));
     tabSet_->setTabToolTip(index, QString::fromStdString(path));
-    WriteTab(index);
-    return true;
+    return WriteTab(index);
 }

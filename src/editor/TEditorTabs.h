@@ -66,7 +66,8 @@ class TEditorTabs
     bool CanOpenAsNewTab(const AnsiString& path);
     // True when a tab of any SQL editor window holds the path or the name it gives.
     bool IsFileOpen(const AnsiString& path) const;
-    // Opens the file as a new tab; false when there is no such file. Raises Exception when
+    // Opens the file as a new tab, read a part at a time with the window kept alive; false
+    // when there is no such file or the user cancelled the reading. Raises Exception when
     // another running program holds it or it cannot be read.
     bool LoadFileTab(const TFile& file);
     TSynEdit* CreateTabEditor(const TFile& file, std::unique_ptr<TTabFile> disk);
@@ -112,11 +113,16 @@ class TEditorTabs
     // The file at path taken for this program; raises Exception when another one holds it.
     static std::unique_ptr<TTabFile> TakenFile(const AnsiString& path);
     bool TabNeedsSaving(int index, bool byUser) const;
-    // Writes a tab's text whatever it is.
-    void WriteTab(int index);
-    // The tab's text, its file made UTF-8 first when its encoding cannot hold it and the user
-    // agrees.
-    QString TextToWrite(const TTab& tab);
+    // Writes a tab's text whatever it is, a part at a time with the window kept alive; false
+    // when the user cancelled, the file left as it was.
+    bool WriteTab(int index);
+    // The tab's file made UTF-8 when its encoding cannot hold the text and the user agrees.
+    void MakeEncodingHold(const TTab& tab);
+    // A new tab of the editor, which holds the file's text.
+    void AddTab(TSynEdit* editor, const TFile& file, std::unique_ptr<TTabFile> disk);
+    // The file's text read into an empty editor, a part at a time with the window kept alive
+    // and the user told how far it has come; false when the user cancelled.
+    static bool ReadInto(TTabFile& disk, TSynEdit& editor);
     static void WarnIfNotExact(const TTabFile& disk);
     // The tab's text gives way to its file's.
     void ReloadTab(int index);
@@ -133,12 +139,16 @@ class TEditorTabs
     static const TFile* TabHolding(const AnsiString& path);
     // True when no tab but tabFile's holds path; otherwise the user is told and it is false.
     static bool IsFreeFor(const TFile* tabFile, const AnsiString& path);
-    // files/temp.sql, or the first files/tempN.sql no window holds.
-    AnsiString FreeTempPath() const;
+    // A tab for files/temp.sql, or the first files/tempN.sql no window holds and the user did
+    // not cancel reading.
+    void OpenTempTab();
     // The file list entry of a tab, found by its name: other SQL windows share the list.
     static int FileEntryOf(const TFile& file);
     // The window name the tabs' entries carry in the open-file list.
     AnsiString WindowName() const;
+
+    // The bytes a save writes at a time.
+    static constexpr std::size_t WritePartBytes = 1024 * 1024;
 
     QWidget* window_;
     QTabBar* tabSet_;

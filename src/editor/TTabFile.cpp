@@ -7,8 +7,11 @@
 
 #include "core/Exception.h"
 #include "core/settings/AtomicFile.h"
+#include "core/text/TUtf8.h"
 
 TTabFile::TTabFile(AnsiString path) : path_(std::move(path)), stamp_(StampNow()), told_(stamp_) {}
+
+TTabFile::~TTabFile() = default;
 
 TTabFile::TStamp TTabFile::StampOf(const struct stat& status)
 {
@@ -25,7 +28,7 @@ TTabFile::TStamp TTabFile::StampNow() const
 
 bool TTabFile::ChangedOnDisk() const
 {
-    if (writing_.valid())
+    if (writing_.valid() || writingParts_)
         return false;
     const TStamp now = StampNow();
     return now.Exists && now != stamp_;
@@ -66,26 +69,59 @@ bool TTabFile::Exists() const
     return QFile::exists(QString::fromStdString(path_));
 }
 
-std::optional<QString> TTabFile::Read()
+namespace
 {
-    QFile file(QString::fromStdString(path_));
-    if (!file.exists())
-        return std::nullopt;
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception("Cannot open file \"" + path_ + "\": " + file.errorString().toStdString());
+
+// The bytes a write hands on at a time.
+constexpr std::size_t PartBytes = 4 * 1024 * 1024;
+
+// Writes the part in the encoder's format; false when the format has no code for a character.
+bool EncodeInto(AtomicFile& file, TTextEncoder& encoder, std::string_view part)
+{
+    const std::optional<QByteArray> bytes = encoder.Encode(part);
+    if (!bytes)
+        return false;
+    file.write(*bytes);
+    return true;
+}
+
+} // namespace
+
+std::unique_ptr<TTabFile::TReading> TTabFile::Read()
+{
+    auto file = std::make_unique<QFile>(QString::fromStdString(path_));
+    if (!file->exists())
+        return nullptr;
+    if (!file->open(QIODevice::ReadOnly))
+        throw Exception("Cannot open file \"" + path_ + "\": " + file->errorString().toStdString());
+    return std::make_unique<TReading>(*this, std::move(file));
+}
+
+TTabFile::TReading::TReading(TTabFile& file, std::unique_ptr<QFile> opened)
+    : file_(file), opened_(std::move(opened)), reader_(std::make_unique<TTextReader>(*opened_))
+{
     // Noted before reading: a change made while it is read shows as one at the next save.
     struct stat status {
     };
-    stamp_ = told_ = ::fstat(file.handle(), &status) == 0 ? StampOf(status) : TStamp{};
-    TTextFile text = TTextFile::Decode(file.readAll());
-    format_ = text.Format;
-    exact_ = text.Exact;
-    return std::move(text.Text);
+    stamp_ = ::fstat(opened_->handle(), &status) == 0 ? StampOf(status) : TStamp{};
 }
 
-bool TTabFile::CanHold(const QString& text) const
+TTabFile::TReading::~TReading() = default;
+
+std::optional<TTextReader::TPart> TTabFile::TReading::Next()
 {
-    return TTextFile::Encode(text, format_).has_value();
+    std::optional<TTextReader::TPart> part = reader_->Next();
+    if (!part) {
+        file_.format_ = reader_->Format();
+        file_.exact_ = reader_->Exact();
+        file_.stamp_ = file_.told_ = stamp_;
+    }
+    return part;
+}
+
+bool TTabFile::CanHold(std::string_view text) const
+{
+    return TTextEncoder::CanHold(format_, text);
 }
 
 void TTabFile::UseUtf8()
@@ -94,20 +130,66 @@ void TTabFile::UseUtf8()
     format_.ByteOrderMark = false;
 }
 
-void TTabFile::Write(const QString& text)
+std::unique_ptr<TTabFile::TWriting> TTabFile::Write()
 {
     SettleWrite();
-    AtomicFile::Save(path_, Encoded(text), AtomicFile::TAccess::UsersOwn);
+    return std::make_unique<TWriting>(*this);
+}
+
+TTabFile::TWriting::TWriting(TTabFile& file)
+    : file_(file), atomic_(std::make_unique<AtomicFile>(file.path_, AtomicFile::TAccess::UsersOwn)),
+      encoder_(file.format_)
+{
+    file_.writingParts_ = true;
+    if (atomic_->open(QIODevice::WriteOnly))
+        atomic_->write(encoder_.Start());
+}
+
+TTabFile::TWriting::~TWriting()
+{
+    file_.writingParts_ = false;
+}
+
+void TTabFile::TWriting::Add(std::string_view text)
+{
+    if (!EncodeInto(*atomic_, encoder_, text))
+        file_.CannotHold();
+    // A write that failed (a full disk) stops here, the old file left as it was.
+    if (atomic_->Failed())
+        atomic_->Commit();
+}
+
+void TTabFile::TWriting::Finish()
+{
+    atomic_->Commit();
+    file_.NoteWritten();
+}
+
+void TTabFile::NoteWritten()
+{
     exact_ = true;
     stamp_ = told_ = StampNow();
 }
 
-void TTabFile::BeginWrite(const QString& text)
+void TTabFile::BeginWrite(QByteArray text)
 {
     SettleWrite();
-    writing_ = std::async(std::launch::async, [path = path_, bytes = Encoded(text)] {
-        AtomicFile::Save(path, bytes, AtomicFile::TAccess::UsersOwn);
-    });
+    if (!CanHold(std::string_view(text.constData(), std::size_t(text.size()))))
+        CannotHold();
+    writing_ =
+        std::async(std::launch::async, [path = path_, format = format_, text = std::move(text)] {
+            AtomicFile file(path, AtomicFile::TAccess::UsersOwn);
+            TTextEncoder encoder(format);
+            if (file.open(QIODevice::WriteOnly))
+                file.write(encoder.Start());
+            std::string_view rest(text.constData(), std::size_t(text.size()));
+            while (!rest.empty() && !file.Failed()) {
+                const std::size_t part = TUtf8::WholeCharacters(rest, PartBytes);
+                EncodeInto(file, encoder, rest.substr(0, part));
+                rest.remove_prefix(part);
+            }
+            file.Commit();
+        });
 }
 
 void TTabFile::FinishWrite()
@@ -115,8 +197,7 @@ void TTabFile::FinishWrite()
     if (!writing_.valid())
         return;
     std::exchange(writing_, {}).get();
-    exact_ = true;
-    stamp_ = told_ = StampNow();
+    NoteWritten();
 }
 
 void TTabFile::SettleWrite()
@@ -131,12 +212,9 @@ void TTabFile::SettleWrite()
     }
 }
 
-QByteArray TTabFile::Encoded(const QString& text) const
+void TTabFile::CannotHold() const
 {
-    const std::optional<QByteArray> bytes = TTextFile::Encode(text, format_);
-    if (!bytes)
-        throw Exception(AtomicFile::FailureText(
-            path_, "the text holds characters " +
-                       TTextFile::NameOf(format_.Encoding).toStdString() + " has no code for"));
-    return *bytes;
+    throw Exception(AtomicFile::FailureText(
+        path_, "the text holds characters " + TTextFile::NameOf(format_.Encoding).toStdString() +
+                   " has no code for"));
 }

@@ -271,6 +271,35 @@ void T_ChildSQL::CreateActions()
     connect(actSelectBlock, &QAction::triggered, this,
             Guarded(this, &T_ChildSQL::actSelectBlockExecute));
     CreateResultsBar();
+    SetImages();
+}
+
+void T_ChildSQL::SetImages()
+{
+    const std::pair<QAction*, const char*> images[] = {
+        {actExecute, "Execute"},
+        {actMultiProcess, "Multi Lines"},
+        {actFileOpen, "Open"},
+        {actFileNew, "Create"},
+        {actFileRename, "Rename"},
+        {actFileSaveAs, "Save"},
+        {actFileClose, "Delete"},
+        {actFormat, "Format"},
+        {actResultsToClipboard, "Copy_clipboard"},
+        {actResultsToFile, "Copy_file"},
+        {actStretchGrid, "Stretch"},
+        {actFilter, "Filter"},
+        {actSearch, "Search"},
+        {actRefreshData, "Refresh"},
+        {actRowsCount, "Sequence"},
+        {actGridCopy, "TableCopyOne"},
+        {actGridColumnCopy, "TableCopyColumn"},
+        {actGridRowCopy, "TableCopyRow"},
+    };
+    const TImageList& pictures = T_dlgGlobals::Instance().PngImageList;
+    for (const auto& [action, image] : images)
+        action->setIcon(pictures.Icon(pictures.IndexOf(image)));
+    ui->PngBitBtn1->setIcon(actExecute->icon());
 }
 
 void T_ChildSQL::CreateResultsBar()
@@ -402,7 +431,7 @@ void T_ChildSQL::BindParameters(const AnsiString& text, TParams& target)
         auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
         const int total = splitter->width();
         splitter->setSizes(
-            {std::max(total - T_ParamsPanel::ShownWidth, 1), T_ParamsPanel::ShownWidth});
+            {std::max(total - ParamsPanel->ShownWidth(), 1), ParamsPanel->ShownWidth()});
     }
 }
 
@@ -838,10 +867,8 @@ void T_ChildSQL::UpdateBlockBounds()
     int index = 0;
     Editor->getCursorPosition(&line, &index);
     const TSynEdit* editor = Editor;
-    const TStatementText::TBlock block =
-        TStatementText::BlockAround(line + 1, Editor->lines(), [editor](int number) {
-            return editor->text(number - 1).toStdString();
-        });
+    const TStatementText::TBlock block = TStatementText::BlockAround(
+        line + 1, Editor->lines(), [editor](int number) { return editor->LineBytes(number - 1); });
     BlockStart = block.Start;
     BlockEnd = block.End;
     Editor->SetBlockBand(BlockStart, BlockEnd);

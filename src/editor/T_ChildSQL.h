@@ -187,6 +187,9 @@ class T_ChildSQL : public T_ChildSynEdit
     void CreateParamsPanel();
     void CreateResultsBar();
     void CreateGridActions();
+    // Gives the window's commands their pictures, which keep its bars narrow enough to show
+    // every button.
+    void SetImages();
     // The filter and search bars over the grid, the bar of results actions on its left.
     void PlaceResultsBars(QToolBar* bar);
     TGridClipboard GridClipboard();

@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 
 #include "core/data/TParams.h"
 #include "core/data/TSQLParamParser.h"
@@ -18,6 +20,8 @@ namespace
 constexpr int NameColumn = 0;
 constexpr int TypeColumn = 1;
 constexpr int ValueColumn = 2;
+// A value the column leaves room for.
+const char* const RoomForValue = "2024-12-31 23:59:59";
 
 } // namespace
 
@@ -25,8 +29,7 @@ T_ParamsPanel::T_ParamsPanel(QWidget* parent)
     : QWidget(parent), ui(std::make_unique<Ui::T_ParamsPanel>())
 {
     ui->setupUi(this);
-    ui->gridParams->setColumnWidth(NameColumn, 80);
-    ui->gridParams->setColumnWidth(TypeColumn, 80);
+    FitColumns();
     ui->gridParams->installEventFilter(this);
     // A new parameter is NULL until a value is typed for it, which makes it a text.
     connect(ui->gridParams, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
@@ -118,6 +121,43 @@ void T_ParamsPanel::Fill(const std::vector<AnsiString>& names)
         else
             AddRow(name, known->second.Type, known->second.Value);
     }
+    FitColumns();
+}
+
+int T_ParamsPanel::ColumnWidthFor(const QString& text) const
+{
+    const QHeaderView* header = ui->gridParams->horizontalHeader();
+    const int margin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, header);
+    return std::max(header->fontMetrics().horizontalAdvance(text),
+                    ui->gridParams->fontMetrics().horizontalAdvance(text)) +
+           margin + 2;
+}
+
+void T_ParamsPanel::FitColumns()
+{
+    QTableWidget* grid = ui->gridParams;
+    int name = ColumnWidthFor(grid->horizontalHeaderItem(NameColumn)->text());
+    for (int row = 0; row < grid->rowCount(); ++row)
+        name = std::max(name, ColumnWidthFor(Cell(row, NameColumn)));
+    grid->setColumnWidth(NameColumn, std::min(name, ColumnWidthFor(RoomForValue)));
+    QComboBox types;
+    for (const TParamValue::TType& known : TParamValue::Types())
+        types.addItem(known.Name);
+    // The list sits inside the cell's grid line.
+    const int gridLine = grid->showGrid() ? 1 : 0;
+    grid->setColumnWidth(TypeColumn,
+                         std::max(types.sizeHint().width() + gridLine,
+                                  ColumnWidthFor(grid->horizontalHeaderItem(TypeColumn)->text())));
+}
+
+int T_ParamsPanel::ShownWidth() const
+{
+    const QTableWidget* grid = ui->gridParams;
+    const int columns = grid->columnWidth(NameColumn) + grid->columnWidth(TypeColumn) +
+                        ColumnWidthFor(RoomForValue);
+    // Room for the scroll bar that many parameters bring.
+    const int bar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, grid);
+    return std::max(220, columns + 2 * grid->frameWidth() + bar);
 }
 
 void T_ParamsPanel::AddRow(const AnsiString& name, const QString& type, const QString& value)

@@ -24,8 +24,9 @@ class T_ParamsPanel : public QWidget
     Q_OBJECT
 
   public:
-    // The panel's width when a statement first shows it.
-    static constexpr int ShownWidth = 220;
+    // The panel's width when a statement first shows it: at least 220 pixels, and room for its
+    // names, the type list and a date and time typed as a value at the grid's font.
+    int ShownWidth() const;
 
     explicit T_ParamsPanel(QWidget* parent);
     ~T_ParamsPanel() override;
@@ -51,6 +52,10 @@ class T_ParamsPanel : public QWidget
     void Remember();
     void Fill(const std::vector<AnsiString>& names);
     void AddRow(const AnsiString& name, const QString& type, const QString& value);
+    // The name and type columns as wide as their captions and contents.
+    void FitColumns();
+    // What a text in a column takes, its margins included.
+    int ColumnWidthFor(const QString& text) const;
 
     std::unique_ptr<Ui::T_ParamsPanel> ui;
     // Type and value of every name met in this window, by its lower-case name.

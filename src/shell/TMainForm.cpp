@@ -336,7 +336,7 @@ void TMainForm::FormActivate()
 
 void TMainForm::FormResize()
 {
-    StatusBar->SetPanelWidth(0, std::max(width() - 310, 100));
+    StatusBar->FitFirstPanel(width());
 }
 
 void TMainForm::TipsCloseDialog()
@@ -463,6 +463,8 @@ void TMainForm::AddConnectionBoxes()
     };
     TBXcbLRU = addBox("TBXcbLRU", "LRU", 200, 196);
     TBXcbLRU->setMaxVisibleItems(7);
+    // Wider where the row has room, its entries show whole, "(PostgreSQL)" at their end too.
+    TBXcbLRU->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     TBXcbDatabases = addBox("TBXcbDatabases", "Databases", 104, 100);
     TBXcbDatabases->hide();
 

@@ -36,6 +36,12 @@ QPalette Tinted(QColor window, QColor base, QColor text, QColor highlight)
     palette.setColor(QPalette::ToolTipText, text);
     palette.setColor(QPalette::Highlight, highlight);
     palette.setColor(QPalette::HighlightedText, Qt::white);
+    // A disabled control's text halfway to the background, so it reads as disabled.
+    const QColor faded((text.red() + window.red()) / 2, (text.green() + window.green()) / 2,
+                       (text.blue() + window.blue()) / 2);
+    for (const QPalette::ColorRole role :
+         {QPalette::Text, QPalette::WindowText, QPalette::ButtonText})
+        palette.setColor(QPalette::Disabled, role, faded);
     return palette;
 }
 
@@ -52,9 +58,6 @@ QPalette PaletteOf(const QString& name, QStyle* fusion)
     if (name == "Xito") {
         QPalette dark = Tinted(QColor(0x35, 0x35, 0x38), QColor(0x23, 0x23, 0x26),
                                QColor(0xE8, 0xE8, 0xE8), QColor(0x2A, 0x82, 0xDA));
-        dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
-        dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
-        dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
         dark.setColor(QPalette::ToolTipBase, QColor(0x23, 0x23, 0x26));
         return dark;
     }

@@ -108,8 +108,13 @@ void TToolbarEditForm::FormCreate()
         stored->ValueExists("Show Captions")
             ? TConfig::Instance()->OpenSection(options)->ReadInteger("Show Captions", 0)
             : 0;
-    openingFontSize_ = TToolbarLayout::FontSizeID();
     BakCommands = TToolbarLayout::ShownCaptions(Toolbar);
+    shown_ = {BakCommands, BakCaptionState, TToolbarLayout::FontSizeID()};
+}
+
+void TToolbarEditForm::KeepShown()
+{
+    shown_ = {SelectedCommands(), ui->ComboBox1->currentIndex(), TToolbarLayout::FontSizeID()};
 }
 
 void TToolbarEditForm::SetAvailableList()
@@ -334,6 +339,7 @@ void TToolbarEditForm::btnRestoreClick()
     ui->lstAvailable->setFocus();
     EnableApply(false);
     TToolbarLayout::TBXUpdateToolbarDisplay(Toolbar, BakCommands, BakCaptionState);
+    KeepShown();
     CheckButtonsState();
 }
 
@@ -362,6 +368,8 @@ void TToolbarEditForm::btnApplyClick()
         TToolbarLayout::SetFontSizeID(fontSizes_->checkedId());
     TToolbarLayout::TBXUpdateToolbarDisplay(Toolbar, SelectedCommands(),
                                             ui->ComboBox1->currentIndex());
+    KeepShown();
+    ui->btnApply->setEnabled(false);
     CheckButtonsState();
 }
 
@@ -382,9 +390,9 @@ void TToolbarEditForm::btnCancelClick()
 
 void TToolbarEditForm::reject()
 {
-    // Cancel, Esc and the window's close button all put back what was there at the opening.
-    TToolbarLayout::SetFontSizeID(openingFontSize_);
-    TToolbarLayout::TBXUpdateToolbarDisplay(Toolbar, BakCommands, BakCaptionState);
+    // Cancel, Esc and the window's close button all undo what was not applied.
+    TToolbarLayout::SetFontSizeID(shown_.FontSize);
+    TToolbarLayout::TBXUpdateToolbarDisplay(Toolbar, shown_.Commands, shown_.CaptionState);
     QDialog::reject();
 }
 

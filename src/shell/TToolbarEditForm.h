@@ -19,9 +19,10 @@ class QToolBar;
 // "Customize Toolbar" for one toolbar: on the page "Commands" the buttons it can show and the
 // ones it shows, moved between the two lists with the arrow buttons, a double click or by
 // dragging, and put in order; on the page "Options" how its buttons show their text and the
-// font size of every bar. Apply shows the choice, OK also stores it, Cancel (or Esc, or the
-// close button) puts back what the bar and the font size were when the dialog opened. Reset
-// and Apply wait for a change.
+// font size of every bar. Apply shows the choice and then waits for the next change; OK also
+// stores it. Cancel (or Esc, or the close button) puts back what the bar and the font size were
+// when the dialog opened, or at the last Apply or Reset: what the bar was shown keeps. Reset
+// puts back the bar as it was at the opening; Reset and Apply wait for a change.
 class TToolbarEditForm : public QDialog
 {
     Q_OBJECT
@@ -75,10 +76,16 @@ class TToolbarEditForm : public QDialog
     void MoveEntry(QListWidget* target, QListWidget* source, int before);
     void SelectFirst(QListWidget* list);
     QStringList SelectedCommands() const;
+    // What the bar shows now is what Cancel keeps.
+    void KeepShown();
 
     QButtonGroup* fontSizes_ = nullptr;
-    // The font size in force when the dialog opened, which Cancel puts back.
-    int openingFontSize_ = 0;
+    // What the bar showed at the opening or the last Apply or Reset, which Cancel puts back.
+    struct TShown {
+        QStringList Commands;
+        int CaptionState = 0;
+        int FontSize = 0;
+    } shown_;
     bool activated_ = false;
     // An entry being dragged: the list it is taken from, where the button went down, and
     // whether the pointer has gone far enough for a drag.

@@ -25,11 +25,12 @@ TToolbarEditNewForm::TToolbarEditNewForm(QWidget* owner, const AnsiString& key, 
     auto* column = static_cast<QVBoxLayout*>(ui->tabOptions->layout());
     column->insertWidget(column->count() - 1, added);
 
-    openingTooltips_ = TToolbarLayout::TooltipsShown();
-    options_->CheckBox1->setChecked(openingTooltips_);
+    shownTooltips_ = TToolbarLayout::TooltipsShown();
+    options_->CheckBox1->setChecked(shownTooltips_);
     connect(options_->CheckBox1, &QCheckBox::clicked, this, [this] { EnableApply(true); });
 
     SavedTheme = TConfig::Instance()->OpenSection(key_)->ReadString("Theme", "");
+    shownTheme_ = SavedTheme;
     const QStringList& names = TThemes::Names();
     themes_ = new QButtonGroup(this);
     auto* grid = static_cast<QGridLayout*>(options_->rgThemes->layout());
@@ -50,12 +51,16 @@ TToolbarEditNewForm::~TToolbarEditNewForm() = default;
 void TToolbarEditNewForm::rgThemesClick(int theme)
 {
     TThemes::Apply(TThemes::Names().value(theme).toStdString());
+    // Shown at once, the theme is kept past a Cancel only once applied.
+    ui->btnApply->setEnabled(true);
 }
 
 void TToolbarEditNewForm::btnApplyClick()
 {
     TToolbarLayout::SetTooltipsShown(options_->CheckBox1->isChecked());
     TToolbarEditForm::btnApplyClick();
+    shownTheme_ = TThemes::Current();
+    shownTooltips_ = TToolbarLayout::TooltipsShown();
 }
 
 void TToolbarEditNewForm::btnOKClick()
@@ -72,7 +77,7 @@ void TToolbarEditNewForm::btnOKClick()
 
 void TToolbarEditNewForm::reject()
 {
-    TThemes::Apply(SavedTheme);
-    TToolbarLayout::SetTooltipsShown(openingTooltips_);
+    TThemes::Apply(shownTheme_);
+    TToolbarLayout::SetTooltipsShown(shownTooltips_);
     TToolbarEditForm::reject();
 }

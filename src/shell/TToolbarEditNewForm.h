@@ -12,7 +12,7 @@ class TToolbarEditNewForm;
 // "Customize Toolbar" as the main window opens it for its side bar: the buttons stay as they
 // are (the page "Commands" is disabled, the page "Toolbars" hidden); the page "Options" adds
 // whether the bars' buttons show tooltips and the visual theme, which changes at a click. OK
-// stores both, Cancel puts back the tooltips and the theme stored when the dialog opened.
+// stores both; Cancel puts back the tooltips and the theme of the opening, or of the last Apply.
 class TToolbarEditNewForm : public TToolbarEditForm
 {
     Q_OBJECT
@@ -33,5 +33,7 @@ class TToolbarEditNewForm : public TToolbarEditForm
     std::unique_ptr<Ui::TToolbarEditNewForm> options_;
     QButtonGroup* themes_ = nullptr;
     AnsiString key_;
-    bool openingTooltips_ = true;
+    // The theme and tooltips at the opening or the last Apply, which Cancel puts back.
+    AnsiString shownTheme_;
+    bool shownTooltips_ = true;
 };

@@ -14,6 +14,7 @@
 #include "browser/TModalRunner.h"
 #include "browser/TTablesActions.h"
 #include "browser/T_ChildTables.h"
+#include "browser/T_dlgAddColumn.h"
 #include "browser/T_dlgAddConstraint.h"
 #include "browser/T_dlgAddIndex.h"
 #include "browser/T_dlgAddTable.h"
@@ -27,6 +28,7 @@
 #include "browser/T_dlgView.h"
 #include "support/FixedDialog.h"
 #include "ui_T_ChildTables.h"
+#include "ui_T_dlgAddColumn.h"
 #include "ui_T_dlgAddConstraint.h"
 #include "ui_T_dlgAddIndex.h"
 #include "ui_T_dlgAddTable.h"
@@ -151,6 +153,21 @@ TEST_P(DdlDialogsOnDisplayTest, DialogsHaveAFixedBorderAndRoomForEveryChoice)
         Paint(&dialog);
         FixedDialog::ExpectShownWhole(&dialog);
     };
+    // The name the dialog proposes shows whole, with room to type a longer one.
+    const auto proposedNameShown = [](QPushButton* suggest, QLineEdit* name) {
+        ASSERT_NO_FATAL_FAILURE(ScreenClick::Click(suggest));
+        ASSERT_FALSE(name->text().isEmpty());
+        const QFontMetrics font(name->font());
+        EXPECT_GE(name->width(),
+                  std::max(font.horizontalAdvance(name->text()), 30 * font.averageCharWidth()) + 12)
+            << name->text().toStdString();
+    };
+    T_dlgAddColumn column(nullptr, N("t_child"), connection);
+    shownWhole(column);
+    ScreenClick::TypeInto(column.ui->edtColumnName, "shipping_reference");
+    proposedNameShown(column.ui->btnSuggest, column.ui->edtConstraint);
+    column.reject();
+
     T_dlgAddConstraint constraint(nullptr, N("t_child"), connection);
     shownWhole(constraint);
     for (const char* kind : {"Check", "Foreign key", "Unique", "Foreign key"}) {
@@ -158,6 +175,7 @@ TEST_P(DdlDialogsOnDisplayTest, DialogsHaveAFixedBorderAndRoomForEveryChoice)
         ASSERT_NO_FATAL_FAILURE(ScreenClick::Choose(constraint.ui->cbType, kind));
         Paint(&constraint);
         FixedDialog::ExpectShownWhole(&constraint);
+        proposedNameShown(constraint.ui->btnSuggest, constraint.ui->edtName);
     }
     constraint.reject();
 

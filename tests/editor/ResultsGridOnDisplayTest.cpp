@@ -185,3 +185,46 @@ TEST_F(ResultsGridOnDisplayTest, NullCellsReadApartFromEmptyTextsAndCaptionsShow
             << caption.toStdString();
     }
 }
+
+// A boolean reads "True" or "False" in the editor's grid as in the tables window's, whatever
+// text its server sends ("t" from PostgreSQL, "true" from Firebird), and NULL apart.
+TEST_F(ResultsGridOnDisplayTest, BooleansReadAsInTheTablesWindow)
+{
+    QDB_NEED(postgreSQL, TestServers::PostgreSQL());
+    QDB_NEED(firebird, TestServers::NewFirebirdDatabase(
+                           "booleans_" + QGuiApplication::platformName().toStdString()));
+    const struct {
+        TClientKind Kind;
+        TConnectParams Params;
+        Attributes Server;
+        const char* Select;
+    } servers[] = {
+        {TClientKind::PostgreSQL,
+         postgreSQL,
+         {ctype::PostgreSQL, stype::PostgreSQL, postgreSQL.Server, postgreSQL.User,
+          postgreSQL.Database},
+         "select true as flag_on, false as flag_off, cast(null as boolean) as flag_unset"},
+        {TClientKind::Firebird,
+         firebird,
+         {ctype::Firebird, stype::Firebird, firebird.Server, firebird.User, firebird.Database},
+         "select true as flag_on, false as flag_off, cast(null as boolean) as flag_unset from "
+         "rdb$database"},
+    };
+    for (const auto& server : servers) {
+        SCOPED_TRACE(server.Select);
+        RegisterConnection(server.Kind, server.Params, server.Server);
+        OpenWindow();
+        PutText(server.Select, 1);
+        PressExecute();
+        ASSERT_TRUE(errors.empty()) << errors.front();
+        QTableView* grid = Grid();
+        ASSERT_EQ(grid->model()->rowCount(), 1);
+        const QModelIndex yes = grid->model()->index(0, 0);
+        EXPECT_EQ(yes.data().toString(), "True");
+        EXPECT_EQ(grid->model()->index(0, 1).data().toString(), "False");
+        EXPECT_TRUE(grid->model()->index(0, 2).data().isNull());
+        // The cell editor that opens for copying part of a value reads it the same way.
+        EXPECT_EQ(yes.data(Qt::EditRole).toString(), "True");
+        CloseWindow();
+    }
+}

@@ -364,12 +364,26 @@ TEST_F(SQLEditorFilesTest, SavingAUsersFileKeepsItsModeAndItsOtherNames)
     EXPECT_EQ(status.st_mode & 0777, 0600u);
 }
 
+namespace
+{
+// A tab's text written as a save writes it, a part at a time.
+void Save(TTabFile& file, const QByteArray& text)
+{
+    const std::unique_ptr<TTabFile::TWriting> writing = file.Write();
+    for (qsizetype at = 0; at < text.size(); at += 4096)
+        writing->Add(std::string_view(text.constData() + at,
+                                      std::size_t(std::min<qsizetype>(4096, text.size() - at))));
+    writing->Finish();
+}
+} // namespace
+
 TEST_F(SQLEditorFilesTest, AProgramKilledWhileSavingLeavesTheOldTextOrTheNew)
 {
     const QString path = UserFile("big.sql");
-    const QString older(1 << 20, 'o');
-    const QString newer(1 << 20, 'n');
-    TTabFile(path.toStdString()).Write(older);
+    const QByteArray older(1 << 20, 'o');
+    const QByteArray newer(1 << 20, 'n');
+    TTabFile first(path.toStdString());
+    Save(first, older);
     int saved[2];
     ASSERT_EQ(::pipe(saved), 0);
     const pid_t child = ::fork();
@@ -377,7 +391,7 @@ TEST_F(SQLEditorFilesTest, AProgramKilledWhileSavingLeavesTheOldTextOrTheNew)
     if (child == 0) {
         TTabFile file(path.toStdString());
         for (int i = 0;; ++i) {
-            file.Write(i % 2 ? older : newer);
+            Save(file, i % 2 ? older : newer);
             [[maybe_unused]] const ssize_t told = ::write(saved[1], "s", 1);
         }
     }
@@ -396,7 +410,7 @@ TEST_F(SQLEditorFilesTest, AProgramKilledWhileSavingLeavesTheOldTextOrTheNew)
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_FALSE(torn) << "a reader found a cut file";
     const QByteArray last = ReadBytes(path);
-    EXPECT_TRUE(last == older.toLatin1() || last == newer.toLatin1()) << last.size();
+    EXPECT_TRUE(last == older || last == newer) << last.size();
 }
 
 // The second program of the cases below: an editor window on the data folder it is given, with

@@ -9,6 +9,7 @@
 #include <QFrame>
 #include <QMenuBar>
 #include <QRegularExpression>
+#include <QStyleOptionComboBox>
 #include <QToolBar>
 
 #include "ShownMainFormFixture.h"
@@ -583,4 +584,28 @@ TEST_F(ConnectionBoxesOnDisplayTest, AMariaDBConnectionLeftAndChosenAgainKeepsIt
     QDB_NEED(pg, TestServers::PostgreSQL());
     QDB_NEED(my, TestServers::MariaDB());
     ExpectTheEditAndTheSchemaKept(ctype::MySQL, my, ctype::PostgreSQL, pg, TLeaving::AwayAndBack);
+}
+
+// The closed recent box shows its entry whole, the server's kind at its end included, at the
+// desktop's font, inside the menu bar.
+TEST_F(ConnectionBoxesOnDisplayTest, TheRecentBoxShowsItsEntryWhole)
+{
+    TLoginManager::Instance()->Add("warehouse_admin", "db-primary.example.org", "",
+                                   stype::PostgreSQL, ConnectionTypeName(ctype::PostgreSQL), 0,
+                                   "stock", 5432, false);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    QComboBox* box = form->TBXcbLRU;
+    ASSERT_EQ(box->currentText(), "warehouse_admin@db-primary.example.org (PostgreSQL)");
+    ASSERT_TRUE(QTest::qWaitFor([box] { return box->isVisible(); }));
+    QStyleOptionComboBox option;
+    option.initFrom(box);
+    option.editable = box->isEditable();
+    const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                     QStyle::SC_ComboBoxEditField, box);
+    EXPECT_GE(field.width(), box->iconSize().width() + 4 +
+                                 box->fontMetrics().horizontalAdvance(box->currentText()))
+        << "the box is " << box->width() << " pixels wide";
+    QMenuBar* bar = form->menuBar();
+    EXPECT_TRUE(bar->rect().contains(QRect(box->mapTo(bar, QPoint(0, 0)), box->size())));
+    EXPECT_EQ(ScreenClick::Unreachable(box, box->rect().center()), "");
 }

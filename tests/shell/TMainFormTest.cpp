@@ -333,19 +333,51 @@ TEST_F(TMainFormTest, StatusPanelZeroFollowsTheWindowWidth)
     auto form = Start();
     form->show();
 
+    // Panels 1 to 4 are at least as wide as designed, wider where the desktop's font needs it;
+    // panel 0 gives up what they grew.
+    const int widths[] = {55, 55, 110, 100};
+    int growth = 0;
+    for (int panel = 1; panel <= 4; ++panel) {
+        EXPECT_GE(form->StatusBar->PanelWidth(panel), widths[panel - 1]) << panel;
+        growth += form->StatusBar->PanelWidth(panel) - widths[panel - 1];
+    }
     const struct {
         int Window;
         int Panel;
-    } cases[] = {{400, 100}, {410, 100}, {411, 101}, {1000, 690}};
+    } cases[] = {
+        {400 + growth, 100}, {410 + growth, 100}, {411 + growth, 101}, {1000, 690 - growth}};
     for (const auto& c : cases) {
         form->resize(c.Window, 500);
         QApplication::processEvents();
         ASSERT_EQ(form->width(), c.Window);
         EXPECT_EQ(form->StatusBar->PanelWidth(0), c.Panel) << c.Window;
     }
-    const int widths[] = {55, 55, 110, 100};
-    for (int panel = 1; panel <= 4; ++panel)
-        EXPECT_EQ(form->StatusBar->PanelWidth(panel), widths[panel - 1]) << panel;
+}
+
+// The child windows' texts show whole in panels 1 to 4 at the desktop's font, a longer one
+// than usual too, and the last panel is not cut at the window's right edge.
+TEST_F(TMainFormTest, StatusPanelsShowTheirTextsWhole)
+{
+    StoreInt(Preferences, "WindowState", 0);
+    auto form = Start();
+    form->resize(1000, 500);
+    form->show();
+    QApplication::processEvents();
+    const std::pair<int, const char*> texts[] = {{1, "X: 10485"},
+                                                 {2, "Y: 2500000"},
+                                                 {3, "Estim. Rows: 12345678"},
+                                                 {3, "Time: 1234.567 sec"},
+                                                 {3, "Real. Rows: 1234567890"},
+                                                 {4, "Overwrite"}};
+    for (const auto& [panel, text] : texts) {
+        form->StatusBar->SetPanelText(panel, text);
+        QApplication::processEvents();
+        QLabel* shown = form->StatusBar->Panel(panel);
+        EXPECT_GE(shown->contentsRect().width(), shown->fontMetrics().horizontalAdvance(text))
+            << text;
+    }
+    QLabel* last = form->StatusBar->Panel(4);
+    EXPECT_LE(last->mapTo(form->StatusBar, QPoint(last->width(), 0)).x(), form->StatusBar->width());
 }
 
 TEST_F(TMainFormTest, HintsGoToPanelZeroAndAnEmptyHintClearsIt)

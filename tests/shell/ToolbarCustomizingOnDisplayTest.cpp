@@ -3,6 +3,7 @@
 // at the next start.
 
 #include <cmath>
+#include <map>
 
 #include <QApplication>
 #include <QCheckBox>
@@ -21,10 +22,12 @@
 #include <QToolTip>
 
 #include "MainFormFixture.h"
+#include "core/access/Connect.h"
 #include "shell/TThemes.h"
 #include "shell/TToolbarEditNewForm.h"
 #include "shell/TToolbarLayout.h"
 #include "support/ScreenClick.h"
+#include "support/TestServers.h"
 
 namespace
 {
@@ -427,15 +430,17 @@ TEST_F(ToolbarCustomizingOnDisplayTest, ListsShowCaptionsWithoutAccessKeysAndEsc
     auto dialog = Open<TToolbarEditForm>("StandardToolBar");
     ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabCommands"));
     auto* selected = Find<QListWidget>(dialog.get(), "lstSelected");
-    ASSERT_NO_FATAL_FAILURE(
-        DragEntry(selected, "Connect", Find<QListWidget>(dialog.get(), "lstAvailable")));
+    auto* available = Find<QListWidget>(dialog.get(), "lstAvailable");
+    ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Connect", available));
     ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
     ASSERT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed.mid(1));
+    ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "SQL", available));
 
+    // What was applied stays; the change after it goes.
     QTest::keyClick(selected, Qt::Key_Escape);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed);
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed.mid(1));
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, EscDuringADragUndoesAndGivesThePointerBack)
@@ -515,14 +520,59 @@ TEST_F(ToolbarCustomizingOnDisplayTest, CancelPutsBackTheFontSizeAndTheTooltipsO
     EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "rbFontSmall")->isChecked());
     ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbFontLarge")));
     ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(tooltips));
-    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
-    EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&SQL")), 118);
-    EXPECT_FALSE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
-    EXPECT_FALSE(ShowsTooltip(ButtonFor("SideBar", "&SQL")));
     ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
     EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&SQL")), 82);
     EXPECT_EQ(FontPercent(ButtonFor("SideBar", "&SQL")), 82);
     EXPECT_TRUE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
+    auto again = Open<TToolbarEditNewForm>("SideBar");
+    EXPECT_TRUE(Find<QRadioButton>(again.get(), "rbFontSmall")->isChecked());
+}
+
+// Apply shows the choice and waits for the next change; Cancel afterwards keeps what was
+// applied (buttons, text labels, font size, tooltips, theme) and undoes only what came after.
+TEST_F(ToolbarCustomizingOnDisplayTest, ApplyWaitsForTheNextChangeAndCancelKeepsWhatWasApplied)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    {
+        auto dialog = Open<TToolbarEditForm>("StandardToolBar");
+        ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabCommands"));
+        auto* selected = Find<QListWidget>(dialog.get(), "lstSelected");
+        auto* available = Find<QListWidget>(dialog.get(), "lstAvailable");
+        ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Objects", available));
+        auto* apply = Find<QPushButton>(dialog.get(), "btnApply");
+        ASSERT_TRUE(apply->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
+        EXPECT_FALSE(apply->isEnabled()) << "nothing is left to apply";
+        EXPECT_TRUE(Find<QPushButton>(dialog.get(), "Button4")->isEnabled())
+            << "Reset still puts back the opening";
+        ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Tables", available));
+        EXPECT_TRUE(apply->isEnabled());
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
+    }
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")),
+              (QStringList{"&Connect", "&SQL", "&Tables", "&Indexes", "&Constraints"}));
+
+    auto dialog = Open<TToolbarEditNewForm>("SideBar");
+    auto* apply = Find<QPushButton>(dialog.get(), "btnApply");
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::Choose(Find<QComboBox>(dialog.get(), "ComboBox1"), "No text labels"));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbFontLarge")));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QCheckBox>(dialog.get(), "CheckBox1")));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeRoma")));
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
+    EXPECT_FALSE(apply->isEnabled());
+    // A theme clicked after the Apply is shown at once, and asks for an Apply of its own.
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeWhidbey")));
+    EXPECT_EQ(TThemes::Current(), "Whidbey");
+    EXPECT_TRUE(apply->isEnabled());
+    ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
+    EXPECT_EQ(TThemes::Current(), "Roma");
+    EXPECT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(FontPercent(ButtonFor("SideBar", "&SQL")), 118);
+    EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&SQL")), 118);
+    EXPECT_FALSE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, TooltipsSwitchedOffStayOffUntilSwitchedOn)
@@ -578,4 +628,57 @@ TEST_F(ToolbarCustomizingOnDisplayTest, SelectiveTextShowsTheTextOfTheTaggedButt
     QToolButton* exit = ButtonFor("SideBar", "E&xit");
     EXPECT_TRUE(QTest::qWaitFor([exit] { return ShowsTextUnder(exit); }));
     EXPECT_EQ(exit->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+}
+
+// Every theme tells a disabled button from an enabled one by the colour of its caption, not only
+// by a picture greyed by the style: the side bar's "Tables" without a connection and with one.
+TEST_F(ToolbarCustomizingOnDisplayTest, EveryThemeShowsADisabledButtonAsDisabled)
+{
+    const std::optional<TConnectParams> firebird =
+        TestServers::NewFirebirdDatabase("themes_" + QGuiApplication::platformName().toStdString());
+    if (!firebird)
+        GTEST_SKIP() << "no Firebird";
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    // The lightness of the caption's ink: of the pixel that stands out most from the button's
+    // background (the colour most of the strip under the picture has).
+    const auto ink = [this] {
+        QToolButton* button = ButtonFor("SideBar", "&Tables");
+        const int below = button->iconSize().height() + 4;
+        const QImage strip =
+            button->grab().toImage().copy(0, below, button->width(), button->height() - below);
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < strip.height(); ++y)
+            for (int x = 0; x < strip.width(); ++x)
+                ++counts[strip.pixel(x, y)];
+        const int background =
+            QColor(std::max_element(counts.begin(), counts.end(),
+                                    [](auto& a, auto& b) { return a.second < b.second; })
+                       ->first)
+                .lightness();
+        int farthest = background;
+        for (const auto& [pixel, count] : counts)
+            if (std::abs(QColor(pixel).lightness() - background) > std::abs(farthest - background))
+                farthest = QColor(pixel).lightness();
+        return farthest;
+    };
+    std::map<QString, int> disabled;
+    for (const QString& theme : TThemes::Names()) {
+        TThemes::Apply(theme.toStdString());
+        QApplication::processEvents();
+        ASSERT_FALSE(ButtonFor("SideBar", "&Tables")->isEnabled());
+        disabled[theme] = ink();
+    }
+    ConnectAction = [&] {
+        ServerType found = stype::None;
+        ASSERT_TRUE(OpenConnection(ctype::Firebird, firebird->User, firebird->Password,
+                                   firebird->Server, 0, firebird->Database, found, 0));
+    };
+    form->findChild<QAction*>("actConnect")->trigger();
+    for (const QString& theme : TThemes::Names()) {
+        TThemes::Apply(theme.toStdString());
+        QApplication::processEvents();
+        ASSERT_TRUE(ButtonFor("SideBar", "&Tables")->isEnabled());
+        EXPECT_GE(std::abs(ink() - disabled[theme]), 40) << theme.toStdString();
+    }
 }

@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "core/EDatabaseError.h"
+#include "core/text/TUtf8.h"
 
 namespace
 {
@@ -163,12 +164,7 @@ AnsiString ToDisplay(TFieldType type, std::string_view text)
 
 std::string_view Prefix(std::string_view text, std::size_t limit)
 {
-    if (text.size() <= limit)
-        return text;
-    // A byte 10xxxxxx goes on the character before it.
-    while (limit > 0 && (static_cast<unsigned char>(text[limit]) & 0xC0) == 0x80)
-        --limit;
-    return text.substr(0, limit);
+    return text.substr(0, TUtf8::WholeCharacters(text, limit));
 }
 
 AnsiString BinaryToDisplay(std::string_view bytes, std::size_t shownBytes)

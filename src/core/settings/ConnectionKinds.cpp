@@ -28,6 +28,11 @@ ConnectionType ConnectionTypeFromName(const AnsiString& name)
     return ctype::Unknown;
 }
 
+bool HasPort(ConnectionType type)
+{
+    return type == ctype::PostgreSQL || type == ctype::MySQL;
+}
+
 TSQLSyntax SQLSyntaxOf(ServerType server)
 {
     switch (server) {

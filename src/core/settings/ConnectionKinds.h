@@ -45,6 +45,9 @@ constexpr ServerType Informix = 9;
 AnsiString ConnectionTypeName(ConnectionType type);
 // The first code of 0 to 8 whose name equals the text exactly; 9 when none does.
 ConnectionType ConnectionTypeFromName(const AnsiString& name);
+// Whether a connection of the type is made to a port the user names (PostgreSQL, MySQL); the
+// others reach a file, a data source or a service, and their port is 0.
+bool HasPort(ConnectionType type);
 // The rules the server's statement text is read by; the generic ones for a kind without its own.
 TSQLSyntax SQLSyntaxOf(ServerType server);
 // The kind of server as people call it: "PostgreSQL", "MySQL", "Firebird", ... "ODBC" for a

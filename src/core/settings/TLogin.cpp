@@ -10,6 +10,7 @@ bool TLogin::ThroughDataSource() const
 
 bool TLogin::IsSameEntry(const TLogin& other) const
 {
-    return ConnType == other.ConnType && Service == other.Service && Port == other.Port &&
+    return ConnType == other.ConnType && Service == other.Service &&
+           (Port == other.Port || !HasPort(ConnectionTypeFromName(ConnType))) &&
            User == other.User && ExtraString == other.ExtraString;
 }

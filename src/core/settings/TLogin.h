@@ -22,8 +22,9 @@ struct TLogin {
     // Through ODBC or the BDE, whose data sources and aliases share one name space.
     bool ThroughDataSource() const;
     // Two logins are one entry when they reach the same place the same way: connection type,
-    // server, port, user and database are equal (case counts). A PostgreSQL and a MySQL login
-    // of one user on one host are two.
+    // server, port, user and database are equal (case counts); the port only for a type that
+    // has one (an ODBC login once saved with a port it never used is the same entry). A
+    // PostgreSQL and a MySQL login of one user on one host are two.
     bool IsSameEntry(const TLogin& other) const;
     AnsiString Caption() const { return User + "@" + Service; }
 };

@@ -89,7 +89,7 @@ void TLoginManager::Add(const AnsiString& user, const AnsiString& service,
     login.DbType = dbType;
     login.SavePassword = savePassword;
     login.ExtraParam = extra;
-    login.Port = port;
+    login.Port = HasPort(ConnectionTypeFromName(connTypeName)) ? port : 0;
     login.ExtraString = database;
     login.Time = QDateTime::currentDateTime().toString("yy.MM.dd HH:mm").toStdString();
 
@@ -194,8 +194,10 @@ void TLoginManager::ForgetPassword(const TLogin& removed) const
     const auto& store = SecretStore();
     if (!store || !removed.SavePassword)
         return;
+    // A login saved again under another key (its unused port dropped) leaves the old key.
     const bool stillKept = std::any_of(logins_.begin(), logins_.end(), [&](const TLogin& login) {
-        return login.SavePassword && !login.Password.empty() && login.IsSameEntry(removed);
+        return login.SavePassword && !login.Password.empty() &&
+               SecretKeyOf(login) == SecretKeyOf(removed);
     });
     if (stillKept)
         return;

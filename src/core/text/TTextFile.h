@@ -1,14 +1,12 @@
 #pragma once
 
-#include <optional>
-
-#include <QByteArray>
 #include <QString>
 
-// A text file as its bytes hold it: the encoding, a leading byte-order mark and the line end
-// the file uses most, so that a text read from it is written back in the same form, byte for
-// byte when nothing was changed. Files with a byte-order mark are UTF-8 or UTF-16 by it; files
-// without one are UTF-8 when they are valid UTF-8, else Latin-1 (which reads any bytes).
+// The form of a text file: its encoding, a leading byte-order mark and the line end the file
+// uses most, so that a text read from it is written back in the same form, byte for byte when
+// nothing was changed (TTextReader finds it, TTextEncoder writes in it). Files with a
+// byte-order mark are UTF-8 or UTF-16 by it; files without one are UTF-8 when they are valid
+// UTF-8, else Latin-1 (which reads any bytes).
 class TTextFile
 {
   public:
@@ -20,19 +18,8 @@ class TTextFile
         bool operator==(const TFormat&) const = default;
     };
 
-    // The text of the bytes. Exact is false when the bytes are not a text of the format
-    // they claim (a broken UTF-16 file): the text then holds replacement characters and
-    // writing it back would change the file.
-    static TTextFile Decode(const QByteArray& bytes);
-    // The bytes of text in format; none when the encoding has no code for one of its
-    // characters (a Latin-1 file cannot hold "€").
-    static std::optional<QByteArray> Encode(const QString& text, const TFormat& format);
     // "UTF-8", "Latin-1 (ISO 8859-1)", "UTF-16 (little endian)" ...
     static QString NameOf(TEncoding encoding);
     // The text with each of its line breaks (CR LF, LF or a lone CR) written as lineEnd.
     static QString WithLineEnd(const QString& text, const QString& lineEnd);
-
-    QString Text;
-    TFormat Format;
-    bool Exact = true;
 };

@@ -164,8 +164,13 @@ void T_ConnectForm::ConnectActions()
 {
     connect(ui->btnOk, &QPushButton::clicked, this, [this] { Guarded([this] { btnOkClick(); }); });
     connect(ui->btnCancel, &QPushButton::clicked, this, &T_ConnectForm::btnCancelClick);
-    connect(ui->cbType, &QComboBox::activated, this,
-            [this] { Guarded([this] { cbTypeChange(); }); });
+    connect(ui->cbType, &QComboBox::activated, this, [this] {
+        Guarded([this] {
+            if (SelectedType() != laidOutType_)
+                ForgetLoginFields();
+            cbTypeChange();
+        });
+    });
     connect(ui->btnPath, &QToolButton::clicked, this, &T_ConnectForm::btnPathClick);
     connect(pmiRemove, &QAction::triggered, this,
             [this] { Guarded([this] { pmiRemoveClick(); }); });
@@ -290,6 +295,8 @@ void T_ConnectForm::cbTypeChange()
         ui->cbExtra->setCurrentIndex(0);
         ShowExtra(true);
     };
+    // A port is kept only for an engine that has one: it is 0 for the others.
+    ui->edtPort->clear();
     const auto showDatabaseAndPort = [this](const char* port) {
         ui->edtPort->setText(port);
         ShowDatabase(true);
@@ -370,7 +377,22 @@ void T_ConnectForm::ConnectionsChange(const QModelIndex& node)
     ui->cbServices->setCurrentIndex(0);
     ui->cbExtra->setCurrentIndex(login.ExtraParam);
     ui->edtDatabase->setText(Q(login.ExtraString));
-    ui->edtPort->setText(QString::number(login.Port));
+    if (HasPort(SelectedType()))
+        ui->edtPort->setText(QString::number(login.Port));
+    loginUser_ = ui->edtUser->text();
+    loginPassword_ = ui->edtPassword->text();
+}
+
+void T_ConnectForm::ForgetLoginFields()
+{
+    // A user name is the server's own ("SYSDBA" is Firebird's): one the chosen login filled in
+    // goes with its engine, with its password; one the user typed stays.
+    if (ui->edtUser->text() == loginUser_ && ui->edtPassword->text() == loginPassword_) {
+        ui->edtUser->clear();
+        ui->edtPassword->clear();
+    }
+    loginUser_.clear();
+    loginPassword_.clear();
 }
 
 void T_ConnectForm::btnOkClick()
@@ -379,7 +401,7 @@ void T_ConnectForm::btnOkClick()
     const ConnectionType type = SelectedType();
     const ConnectExtra extra = ui->cbExtra->findText(ui->cbExtra->currentText(), Qt::MatchExactly);
     const AnsiString database = A(ui->edtDatabase->text().trimmed());
-    const int port = StrToInt(ui->edtPort->text());
+    const int port = HasPort(type) ? StrToInt(ui->edtPort->text()) : 0;
     const AnsiString password = A(ui->edtPassword->text());
     const AnsiString user = A(ui->edtUser->text());
 

@@ -60,6 +60,9 @@ class T_ConnectForm : public QDialog
     void ConnectActions();
     TLogin GetLogin(int row);
     ConnectionType SelectedType() const;
+    // The user and password a saved login filled in are cleared when the user chooses another
+    // engine, unless they were changed since.
+    void ForgetLoginFields();
     // Runs a handler as the application's guard would: an error is shown, the dialog stays.
     void Guarded(const std::function<void()>& handler);
     bool OpensServicesList(QEvent* event) const;
@@ -76,6 +79,9 @@ class T_ConnectForm : public QDialog
     // The engine the fields were last laid out for: a server name typed for it stays only
     // while the next engine names its server the same way.
     ConnectionType laidOutType_ = ctype::None;
+    // What the last chosen saved login filled into the user and password fields.
+    QString loginUser_;
+    QString loginPassword_;
 };
 
 // Shows the connect dialog modally; an OK that succeeded has opened the connection, made it

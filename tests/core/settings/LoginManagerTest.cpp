@@ -115,6 +115,11 @@ TEST_F(Logins, ALoginIsItsConnectionTypeServerPortUserAndDatabase)
         {{"qdb", "db.example.org", "PostgreSQL", 5432, "sales"},
          {"qdb", "db.example.org", "PostgreSQL", 5432, "sales"},
          1},
+        // A port where the connection type has none plays no part.
+        {{"SYSDBA", "/data/demo.fdb", "Firebird/Interbase", 5432},
+         {"SYSDBA", "/data/demo.fdb", "Firebird/Interbase", 0},
+         1},
+        {{"", "qdb_sqlite", "<Using ODBC>", 3306}, {"", "qdb_sqlite", "<Using ODBC>", 0}, 1},
     };
     for (const Case& c : cases) {
         TLoginManager manager;
@@ -195,6 +200,41 @@ TEST_F(Logins, PasswordsOfTwoLoginsOnOneHostStayApartAndEarlierOnesAreStillFound
     reloaded.Delete(1);
     reloaded.Delete(0);
     EXPECT_TRUE(secrets->Secrets.empty()) << "no secret outlives its login";
+}
+
+// A login an earlier version saved with the port field's leftover of another engine is found
+// again by the next connect, which keeps it without the port and with its password.
+TEST_F(Logins, ALeftoverPortOfAnEngineWithoutPortsIsDroppedAtTheNextConnect)
+{
+    auto secrets = std::make_shared<FakeSecretStore>();
+    TLoginManager::SetSecretStore(secrets);
+    {
+        TLoginManager manager;
+        Add(manager, "report", "qdb_pg", "<Using ODBC>", 5, "secret", true, 0);
+    }
+    ASSERT_EQ(secrets->Secrets.size(), 1u);
+    const AnsiString keyWithoutPort = secrets->Secrets.begin()->first;
+    {
+        TSettingsStore store;
+        ASSERT_TRUE(store.OpenKey("\\Software\\Quendralith\\Logins\\01", false));
+        store.WriteInteger("Port", 5432);
+    }
+    secrets->Secrets.clear();
+    secrets->Secrets[keyWithoutPort.substr(0, keyWithoutPort.rfind(':')) + ":5432"] = "secret";
+    TConfig::Instance()->Close();
+    TLoginManager manager;
+    ASSERT_EQ(manager.Count(), 1);
+    ASSERT_EQ(manager.GetLogin(0).Password, "secret");
+    Add(manager, "sales", "127.0.0.1", "PostgreSQL", 5, "", false, 5432);
+    Add(manager, "report", "qdb_pg", "<Using ODBC>", 5, "secret", true, 5432);
+    ASSERT_EQ(manager.Count(), 2);
+    EXPECT_EQ(manager.GetCaption(0), "report@qdb_pg");
+    EXPECT_EQ(StoredLogin("01")["Port"].toInt(), 0);
+    EXPECT_EQ(StoredLogin("02")["Port"].toInt(), 5432);
+    EXPECT_EQ(secrets->Secrets, (std::map<AnsiString, AnsiString>{{keyWithoutPort, "secret"}}))
+        << "one secret, under the key of the login as it is now";
+    TConfig::Instance()->Close();
+    EXPECT_EQ(TLoginManager().GetLogin(0).Password, "secret");
 }
 
 TEST_F(Logins, SubkeysAreNumberedWithTwoDigitsAndMore)

@@ -273,9 +273,8 @@ TEST_F(ConnectFormTest, EachEngineLaysOutItsOwnFields)
         EXPECT_EQ(user.Field<QLabel>("lblService")->text(), layout.ServiceCaption);
         EXPECT_EQ(user.Port()->isVisible(), layout.PortShown);
         EXPECT_EQ(user.Field<QLabel>("lblPort")->isVisible(), layout.PortShown);
-        if (layout.PortShown) {
-            EXPECT_EQ(user.Port()->text(), layout.Port);
-        }
+        // A hidden port holds nothing, to be saved with the login.
+        EXPECT_EQ(user.Port()->text(), layout.Port);
         EXPECT_EQ(user.Database()->isVisible(), layout.DatabaseShown);
         EXPECT_EQ(user.Field<QLabel>("lblDatabase")->isVisible(), layout.DatabaseShown);
         EXPECT_EQ(user.Database()->text(), layout.Database);
@@ -679,6 +678,78 @@ TEST_F(ConnectFormTest, AServerNameStaysOnlyForAnEngineThatNamesItsServerTheSame
         EXPECT_EQ(user.Server()->currentText(), c.Kept)
             << ConnectionTypeName(c.From) << " to " << ConnectionTypeName(c.To);
     }
+}
+
+// A user name a saved login filled in is its engine's ("SYSDBA" is Firebird's): another engine
+// chosen leaves the user and password fields empty; a name the user typed stays.
+TEST_F(ConnectFormTest, AnotherEngineTakesNeitherTheSavedLoginsUserNorItsPort)
+{
+    TLoginManager::Instance()->Add("SYSDBA", "/home/ann/demo.fdb", "masterkey", stype::Firebird,
+                                   ConnectionTypeName(ctype::Firebird), 0, "", 0, true);
+    auto dialog = OpenDialog();
+    ConnectDialogUser user(*dialog);
+    ASSERT_EQ(user.User()->text(), "SYSDBA");
+    ASSERT_EQ(user.Password()->text(), "masterkey");
+    EXPECT_EQ(user.Port()->text(), "");
+
+    user.ChooseEngine(ctype::PostgreSQL);
+    EXPECT_EQ(user.User()->text(), "");
+    EXPECT_EQ(user.Password()->text(), "");
+    EXPECT_EQ(user.Port()->text(), "5432");
+    user.Type(user.User(), "ann");
+    user.ChooseEngine(ctype::ODBC);
+    EXPECT_EQ(user.User()->text(), "ann");
+    EXPECT_EQ(user.Port()->text(), "");
+
+    // The user's own change of the login's fields keeps them.
+    auto again = OpenDialog();
+    ConnectDialogUser next(*again);
+    ASSERT_EQ(next.User()->text(), "SYSDBA");
+    next.Type(next.Password(), "other");
+    next.ChooseEngine(ctype::MySQL);
+    EXPECT_EQ(next.User()->text(), "SYSDBA");
+    EXPECT_EQ(next.Password()->text(), "other");
+}
+
+// The port field of a PostgreSQL login shown before keeps no number for a Firebird file or an
+// ODBC source: connecting to them again moves their login to the front, where a leftover port
+// made a second one.
+TEST_F(ConnectFormTest, ConnectingAgainToAFirebirdFileOrAnOdbcSourceMovesItsLoginToTheFront)
+{
+    QDB_NEED(fb, TestServers::NewFirebirdDatabase("connect_form_again"));
+    QDB_NEED(dataSource, TestServers::OdbcDataSource("qdb_sqlite"));
+    AddLogin("shop", "db.example.org", stype::PostgreSQL, ctype::PostgreSQL, 0, "shop", 5433);
+    const struct {
+        ConnectionType Type;
+        AnsiString User, Password, Server;
+    } places[] = {{ctype::Firebird, fb.User, fb.Password, fb.Server},
+                  {ctype::ODBC, "", "", dataSource}};
+    for (const auto& place : places) {
+        SCOPED_TRACE(ConnectionTypeName(place.Type));
+        // The first time after the PostgreSQL login was shown, the second after MySQL's port.
+        for (int time = 0; time < 2; ++time) {
+            auto dialog = OpenDialog();
+            ConnectDialogUser user(*dialog);
+            if (time == 0)
+                user.ClickRow(TLoginManager::Instance()->Count() - 1);
+            else
+                user.ChooseEngine(ctype::MySQL);
+            ASSERT_EQ(user.Port()->text(), time == 0 ? "5433" : "3306");
+            user.ChooseEngine(place.Type);
+            user.Type(user.User(), place.User);
+            user.Type(user.Password(), place.Password);
+            user.Type(user.Server(), place.Server);
+            user.Click("btnOk");
+            ASSERT_TRUE(Errors.empty()) << Errors.front().Message;
+            ASSERT_EQ(dialog->result(), QDialog::Accepted);
+        }
+        const TLogin front = TLoginManager::Instance()->GetLogin(0);
+        EXPECT_EQ(front.Service, place.Server);
+        EXPECT_EQ(front.Port, 0);
+    }
+    ASSERT_EQ(TLoginManager::Instance()->Count(), 3);
+    EXPECT_EQ(TLoginManager::Instance()->GetLogin(1).Service, fb.Server);
+    EXPECT_EQ(TLoginManager::Instance()->GetLogin(2).Port, 5433);
 }
 
 TEST(DataModuleTest, DatabaseImagesFollowServerTypeAndDataSourceRoute)
