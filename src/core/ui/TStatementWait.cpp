@@ -237,7 +237,17 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         box.setAttribute(Qt::WA_ShowWithoutActivating);
     }
     TInputBlock block(&box, style.KeysFor);
-    QTimer::singleShot(ShowBoxAfterMs, &box, [&] { box.Start(started); });
+    // A box the user is answering (an error a timer reported) keeps the keyboard: the running
+    // box comes once it is closed.
+    QTimer showing;
+    showing.setSingleShot(true);
+    QObject::connect(&showing, &QTimer::timeout, &box, [&] {
+        if (block.BoxOpen())
+            showing.start(ShowBoxAfterMs / 5);
+        else
+            box.Start(started);
+    });
+    showing.start(ShowBoxAfterMs);
     if (!worker.Done())
         loop.exec();
     const std::exception_ptr failure = worker.Failure();
