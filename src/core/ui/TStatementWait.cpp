@@ -70,6 +70,13 @@ void GiveOpenCellEditorsValue()
         }
 }
 
+// The box of the running wait.
+QPointer<QDialog>& Box()
+{
+    static QPointer<QDialog> box;
+    return box;
+}
+
 } // namespace
 
 bool& TStatementWait::Active()
@@ -81,6 +88,12 @@ bool& TStatementWait::Active()
 bool TStatementWait::Running()
 {
     return Active();
+}
+
+void TStatementWait::CancelRunning()
+{
+    if (Active() && Box())
+        Box()->reject();
 }
 
 void TStatementWait::WhenFree(QTimer& timer, const std::function<void()>& step)
@@ -228,6 +241,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         });
     };
     TRunningBox box(owner, cancelled, [&worker] { worker.Disconnect(); });
+    Box() = &box;
     box.SetProgress(style.Progress);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
