@@ -255,6 +255,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     // box comes once it is closed.
     QTimer showing;
     showing.setSingleShot(true);
+    showing.setTimerType(Qt::PreciseTimer); // a coarse one comes up to 5% early
     QObject::connect(&showing, &QTimer::timeout, &box, [&] {
         if (block.BoxOpen())
             showing.start(ShowBoxAfterMs / 5);
