@@ -11,6 +11,7 @@
 #include "core/client/TSessionCursor.h"
 #include "core/client/TSpareSession.h"
 
+class TConnectDeadline;
 class TMyCursor;
 
 // A session with a MySQL or MariaDB server through libmariadb.
@@ -58,8 +59,12 @@ class TMyConnection : public TClientConnection
         std::vector<TValue> Values;
     };
 
-    // A new session with the given parameters (a connection's own).
-    static TMyHandle OpenSession(const TConnectParams& params);
+    // A new session with the given parameters (a connection's own); stop gives its connect up.
+    static TMyHandle OpenSession(const TConnectParams& params, TConnectStop& stop);
+    // Drives the library's connect, started with status, to its end, each step waiting on the
+    // socket as the library asks; true when the user stopped it.
+    static bool ConnectStepByStep(MYSQL* session, MYSQL*& connected, int status, TConnectStop& stop,
+                                  const TConnectDeadline& deadline);
     static void LiftReadTimeout(MYSQL* session);
     // The session, ready for a new command: a cursor still open on it is discarded.
     MYSQL* Ready();
