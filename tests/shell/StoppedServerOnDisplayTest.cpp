@@ -136,11 +136,16 @@ class StoppedServerOnDisplay
   public:
     const TStoppedServer& Server() const { return std::get<0>(GetParam()); }
 
-    // The cases, and the offscreen and real-display runs of each, may run at once on the same
-    // servers: each has tables of its own.
+    // The cases of every suite here, and the offscreen and real-display runs of each, may run
+    // at once on the same servers: each has tables named after its suite, platform and case
+    // ("qdb_host_xcb_morerows_t"), as like-named cases of two suites made and dropped each
+    // other's.
     AnsiString Filled(AnsiString text) const
     {
-        const AnsiString prefix = "qdb_stopped_" +
+        const QString suite =
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        const QString kind = suite.section("Stopped", 1).section("OnDisplay", 0, 0).toLower();
+        const AnsiString prefix = "qdb_" + kind.toStdString() + "_" +
                                   QGuiApplication::platformName().toLower().toStdString() + "_" +
                                   QString(std::get<1>(GetParam()).Name).toLower().toStdString();
         for (size_t at = text.find("%1"); at != AnsiString::npos; at = text.find("%1", at))
@@ -187,6 +192,16 @@ class StoppedServerOnDisplay
         ASSERT_TRUE(QTest::qWaitFor([&] { return relay->Paused(); }, LoadedMs));
     }
 
+    // The offscreen platform gives the keys to a menu, list or box that opens and to nobody as
+    // it closes (while the application may still name the main window as the active one): the
+    // user's click makes the main window active again there.
+    void ClickIntoTheMainWindow()
+    {
+        if (!form->windowHandle()->isActive())
+            form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), LoadedMs));
+    }
+
     void ConnectAgain() { ChooseFromMainMenu("mnuStandard", "actConnect"); }
     // A user who gives a slow network its time: a connect waits up to a minute.
     void LongConnectTimeout()
@@ -199,8 +214,8 @@ class StoppedServerOnDisplay
     // its next statement.
     void CloseTheEditorsSession()
     {
-        const std::optional<TConnectParams> other =
-            TestServers::NewFirebirdDatabase(Filled("%1_other"));
+        const std::optional<TConnectParams> other = TestServers::NewFirebirdDatabase(
+            Filled("%1_other_") + QString(Server().Name).toLower().toStdString());
         ASSERT_TRUE(other);
         ConnectAction = [other] {
             ServerType found = stype::None;
@@ -210,6 +225,7 @@ class StoppedServerOnDisplay
         ASSERT_NO_FATAL_FAILURE(ConnectAgain());
         ASSERT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
         ASSERT_NE(TDatabaseManager::Instance()->GetCurrent(), editor->Connection);
+        ASSERT_NO_FATAL_FAILURE(ClickIntoTheMainWindow());
     }
     void StartTransaction() { ChooseFromMainMenu("mnuTransaction", "actTransactionStart"); }
     void Commit() { ChooseFromMainMenu("mnuTransaction", "actTransactionCommit"); }
@@ -563,13 +579,9 @@ TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
     EXPECT_FALSE(TStatementWait::Running());
     std::cout << "[ shown    ] " << ::testing::PrintToString(boxes) << "\n";
 
-    // The window takes the user's keys again, and the next statement runs. (The offscreen
-    // platform gives activation to a menu or list that opens and to nobody when it closes:
-    // the user's click makes the main window active again there.)
+    // The window takes the user's keys again, and the next statement runs.
     EXPECT_FALSE(QApplication::activeModalWidget());
-    if (!QApplication::activeWindow())
-        QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NO_FATAL_FAILURE(ClickIntoTheMainWindow());
     EXPECT_EQ(RunInEditor("select 'alive' as \"Order\"").toStdString(), "alive")
         << ::testing::PrintToString(boxes);
 }
@@ -619,9 +631,7 @@ TEST_P(StoppedHostOnDisplay, DisconnectAndCloseGiveTheWindowBackWhileTheServerSt
     }
     relay->Resume();
 
-    if (!QApplication::activeWindow())
-        QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NO_FATAL_FAILURE(ClickIntoTheMainWindow());
     editor = Open<T_ChildSQL>("actSQL");
     ASSERT_TRUE(editor);
     EXPECT_EQ(RunInEditor("select 'alive' as \"Order\"").toStdString(), "alive")
@@ -694,9 +704,7 @@ TEST_P(StoppedConnectOnDisplay, CancelGivesTheWindowBackLongBeforeTheConnectTime
         << ::testing::PrintToString(boxes);
 
     EXPECT_FALSE(QApplication::activeModalWidget());
-    if (!QApplication::activeWindow())
-        QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NO_FATAL_FAILURE(ClickIntoTheMainWindow());
     EXPECT_EQ(RunInEditor("select 'alive' as \"Order\"").toStdString(), "alive")
         << ::testing::PrintToString(boxes);
 }
