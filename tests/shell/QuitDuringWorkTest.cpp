@@ -42,8 +42,6 @@
 namespace
 {
 
-constexpr const char* Table = "qdb_quit_during_work";
-
 void PrintLine(const char* kind, const QString& text)
 {
     std::printf("%s: %s\n", kind, qPrintable(QString(text).replace('\n', ' ')));
@@ -164,6 +162,10 @@ class QuitDuringWorkOnDisplay : public ::testing::Test
                 FAIL() << "test server missing: PostgreSQL";
             GTEST_SKIP() << "test server not running: PostgreSQL";
         }
+        // The cases, and the offscreen and real-display runs of each, may run at once on the
+        // same server: each has a table of its own.
+        Table = "qdb_quit_" + QGuiApplication::platformName().toLower().toStdString() + "_" +
+                QString(Case).toLower().toStdString();
         direct = CreateClientConnection(TClientKind::PostgreSQL, *pg);
         direct->Execute(std::string("DROP TABLE IF EXISTS ") + Table);
         direct->Execute(std::string("CREATE TABLE ") + Table +
@@ -249,6 +251,9 @@ class QuitDuringWorkOnDisplay : public ::testing::Test
             direct->Rollback();
     }
 
+    // What the case is about, named in its table.
+    const char* Case = "statement";
+    std::string Table;
     std::unique_ptr<TClientConnection> direct;
     QTemporaryDir folder;
     std::unique_ptr<QProcess> program;
@@ -271,6 +276,12 @@ void PrintTo(const TQuitAnswer& answer, std::ostream* out)
 class QuitDuringTheRowsQuestionOnDisplay : public QuitDuringWorkOnDisplay,
                                            public ::testing::WithParamInterface<TQuitAnswer>
 {
+  protected:
+    void SetUp() override
+    {
+        Case = GetParam().Name;
+        QuitDuringWorkOnDisplay::SetUp();
+    }
 };
 
 } // namespace
@@ -278,7 +289,9 @@ class QuitDuringTheRowsQuestionOnDisplay : public QuitDuringWorkOnDisplay,
 TEST_P(QuitDuringTheRowsQuestionOnDisplay, TheTransactionIsSettledAsAnsweredAndTheProgramEnds)
 {
     const TQuitAnswer& answer = GetParam();
-    StartProgram(QString("update %1 set label = 'after' where id = 1").arg(Table), answer.Answers);
+    StartProgram(
+        QString("update %1 set label = 'after' where id = 1").arg(QString::fromStdString(Table)),
+        answer.Answers);
     ASSERT_TRUE(WaitForLine("box: 1 row will be affected.")) << Output().toStdString();
 
     SendQuitSignal();
@@ -318,7 +331,8 @@ TEST_F(QuitDuringWorkOnDisplay, ASignalDuringAStatementCancelsItAndTheProgramEnd
 {
     direct->StartTransaction();
     direct->Execute(std::string("LOCK TABLE ") + Table + " IN ACCESS EXCLUSIVE MODE");
-    StartProgram(QString("select label from %1 order by id").arg(Table), "");
+    StartProgram(QString("select label from %1 order by id").arg(QString::fromStdString(Table)),
+                 "");
     ASSERT_TRUE(WaitForLine("state: running")) << Output().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

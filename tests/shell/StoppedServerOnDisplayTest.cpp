@@ -398,6 +398,24 @@ class StoppedServerOnDisplay
         return -1;
     }
 
+    // The main window shown, connected to the server through the relay, an SQL editor showing
+    // the first rows of a result with far more rows, and what the call sets up.
+    void ShowResultThroughRelay(const TConnectParams& server)
+    {
+        ASSERT_NO_FATAL_FAILURE(CreateFixture(server));
+        relay = std::make_unique<TPausingProxy>(server.Server, server.Port);
+        Start();
+        form->resize(1280, 800);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ConnectAction = [this, server] { Connect(server); };
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMainMenu("mnuStandard", "actConnect"));
+        ASSERT_TRUE(TDatabaseManager::Instance()->GetConnection());
+        ASSERT_NO_FATAL_FAILURE(OpenResult());
+        ASSERT_NO_FATAL_FAILURE((this->*std::get<1>(GetParam()).Prepare)());
+    }
+
     // An SQL editor showing the first rows of a result with far more rows.
     void OpenResult()
     {
@@ -539,18 +557,7 @@ TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
     const TStoppedCall& call = std::get<1>(GetParam());
     QDB_NEED(params, Server().Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
                                                               : TestServers::MariaDB());
-    ASSERT_NO_FATAL_FAILURE(CreateFixture(params));
-    relay = std::make_unique<TPausingProxy>(params.Server, params.Port);
-    Start();
-    form->resize(1280, 800);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    ConnectAction = [&] { Connect(params); };
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMainMenu("mnuStandard", "actConnect"));
-    ASSERT_TRUE(TDatabaseManager::Instance()->GetConnection());
-    ASSERT_NO_FATAL_FAILURE(OpenResult());
-    ASSERT_NO_FATAL_FAILURE((this->*call.Prepare)());
+    ASSERT_NO_FATAL_FAILURE(ShowResultThroughRelay(params));
     ASSERT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 
     const AnsiString stopAt = call.StopAt(Server());
@@ -591,20 +598,10 @@ TEST_P(StoppedHostOnDisplay, DisconnectAndCloseGiveTheWindowBackWhileTheServerSt
     const TStoppedCall& call = std::get<1>(GetParam());
     QDB_NEED(params, Server().Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
                                                               : TestServers::MariaDB());
-    ASSERT_NO_FATAL_FAILURE(CreateFixture(params));
-    relay = std::make_unique<TPausingProxy>(params.Server, params.Port);
-    Start();
-    form->resize(1280, 800);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     // A session being opened when the server stops is given up with the wait's Disconnect,
     // long before its time would be up.
     LongConnectTimeout();
-    ConnectAction = [&] { Connect(params); };
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMainMenu("mnuStandard", "actConnect"));
-    ASSERT_NO_FATAL_FAILURE(OpenResult());
-    ASSERT_NO_FATAL_FAILURE((this->*call.Prepare)());
+    ASSERT_NO_FATAL_FAILURE(ShowResultThroughRelay(params));
 
     relay->Pause();
     {
@@ -659,18 +656,8 @@ TEST_P(StoppedConnectOnDisplay, CancelGivesTheWindowBackLongBeforeTheConnectTime
     const TStoppedCall& call = std::get<1>(GetParam());
     QDB_NEED(params, Server().Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
                                                               : TestServers::MariaDB());
-    ASSERT_NO_FATAL_FAILURE(CreateFixture(params));
-    relay = std::make_unique<TPausingProxy>(params.Server, params.Port);
-    Start();
-    form->resize(1280, 800);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
     LongConnectTimeout();
-    ConnectAction = [&] { Connect(params); };
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMainMenu("mnuStandard", "actConnect"));
-    ASSERT_NO_FATAL_FAILURE(OpenResult());
-    ASSERT_NO_FATAL_FAILURE((this->*call.Prepare)());
+    ASSERT_NO_FATAL_FAILURE(ShowResultThroughRelay(params));
 
     relay->Pause();
     {

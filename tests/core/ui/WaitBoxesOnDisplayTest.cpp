@@ -47,6 +47,28 @@ QMessageBox* ShownMessageBox()
     return nullptr;
 }
 
+// The user answers the box with Return: the key goes where the user's would, to the box once the
+// window system made it active and the focus moved into it (under load both come later than the
+// box is shown).
+void AnswerWithReturn(QMessageBox* box)
+{
+    if (!QTest::qWaitForWindowActive(box, 30000))
+        ADD_FAILURE() << "the error box never became the active window";
+    if (!QTest::qWaitFor(
+            [box] {
+                const QWidget* focus = QApplication::focusWidget();
+                return focus && (focus == box || box->isAncestorOf(focus));
+            },
+            30000))
+        ADD_FAILURE() << "the focus never moved into the error box";
+    UserInput::KeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                        Qt::Key_Return);
+    if (!QTest::qWaitFor([] { return !ShownMessageBox(); }, 30000)) {
+        ADD_FAILURE() << "Return did not reach the error box";
+        box->reject();
+    }
+}
+
 class WaitBoxesOnDisplayTest : public ::testing::Test
 {
   protected:
@@ -89,23 +111,7 @@ TEST_F(WaitBoxesOnDisplayTest, AnErrorBoxOpenedDuringAWaitIsAnsweredByReturn)
         // The window behind takes no click meanwhile.
         QTest::mouseClick(button, Qt::LeftButton);
         boxUpWhileAnswered = !work.Stopped();
-        // The key goes where the user's would: to the box once the window system made it active
-        // and the focus moved into it (under load both come later than the box is shown).
-        if (!QTest::qWaitForWindowActive(box, 30000))
-            ADD_FAILURE() << "the error box never became the active window";
-        if (!QTest::qWaitFor(
-                [box] {
-                    const QWidget* focus = QApplication::focusWidget();
-                    return focus && (focus == box || box->isAncestorOf(focus));
-                },
-                30000))
-            ADD_FAILURE() << "the focus never moved into the error box";
-        UserInput::KeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
-                            Qt::Key_Return);
-        if (!QTest::qWaitFor([] { return !ShownMessageBox(); }, 30000)) {
-            ADD_FAILURE() << "Return did not reach the box";
-            box->reject();
-        }
+        AnswerWithReturn(box);
     });
     TStatementWait::Run(std::ref(work), [&] { work.Stop(); });
 
@@ -133,22 +139,7 @@ TEST_F(WaitBoxesOnDisplayTest, AnErrorBoxOpenedBeforeTheRunningBoxKeepsTheKeyboa
             QMessageBox* box = ShownMessageBox();
             ASSERT_NE(box, nullptr) << "the error box is up";
             runningBoxOverTheError = ShownRunningBox() != nullptr;
-            if (!QTest::qWaitForWindowActive(box, 30000))
-                ADD_FAILURE() << "the error box never became the active window";
-            if (!QTest::qWaitFor(
-                    [box] {
-                        const QWidget* focus = QApplication::focusWidget();
-                        return focus && (focus == box || box->isAncestorOf(focus));
-                    },
-                    30000))
-                ADD_FAILURE() << "the focus never moved into the error box";
-            // The user's key goes to the window that has the keyboard.
-            UserInput::KeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
-                                Qt::Key_Return);
-            if (!QTest::qWaitFor([] { return !ShownMessageBox(); }, 30000)) {
-                ADD_FAILURE() << "Return did not reach the error box";
-                box->reject();
-            }
+            AnswerWithReturn(box);
         });
         ErrorBox::Show("The list could not be read.");
         runningBoxAfterTheError = QTest::qWaitFor([] { return ShownRunningBox(); }, 30000);
