@@ -100,7 +100,9 @@ int main(int argc, char* argv[])
         // A quit signal during the start-up connect dialog ends the program there.
         if (!quitSignals.Requested()) {
             mainForm.show();
-            application.exec();
+            // A quit that came while the desktop was being reopened may have closed it already.
+            if (mainForm.isVisible())
+                application.exec();
         }
     }
     // Everything the connections hold goes after the windows that use them.

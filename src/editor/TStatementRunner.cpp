@@ -11,6 +11,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/text/TextRoutines.h"
+#include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
 
 namespace
@@ -116,6 +117,9 @@ AnsiString TStatementRunner::Finish(const AnsiString& lower, bool inTransaction,
         OnConnection([this] { Connection().Commit(); });
         return TStatementRules::RowsAffectedStatus(rows);
     }
+    // Answered by a quit, not by the user: the quit asks about the transaction itself.
+    if (TQuitRequest::Pending())
+        return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows)};
     OnConnection([this] { Connection().Rollback(); });
     return TStatementRules::CancelledStatus;
 }

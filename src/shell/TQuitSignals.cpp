@@ -9,13 +9,22 @@
 #include <QDialog>
 #include <QEvent>
 #include <QSocketNotifier>
-#include <QTimer>
+#include <QThread>
 #include <QWidget>
+
+#include "core/ui/TQuitRequest.h"
+#include "core/ui/TStatementWait.h"
 
 namespace
 {
 // [0] is written by the handler, [1] read by the notifier; one pair for the process.
 int Pipe[2] = {-1, -1};
+
+// How often a quit looks whether the work under way has ended.
+constexpr int FreeCheckMs = 50;
+
+// The level of the program's own event loop (QApplication::exec).
+constexpr int ProgramLoopLevel = 1;
 } // namespace
 
 TQuitSignals::TQuitSignals(QWidget* window) : window_(window)
@@ -25,7 +34,9 @@ TQuitSignals::TQuitSignals(QWidget* window) : window_(window)
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, Pipe) != 0)
         throw std::runtime_error("No socket pair for the quit signals");
     notifier_ = new QSocketNotifier(Pipe[1], QSocketNotifier::Read, this);
-    connect(notifier_, &QSocketNotifier::activated, this, &TQuitSignals::CloseWindow);
+    connect(notifier_, &QSocketNotifier::activated, this, &TQuitSignals::SignalCame);
+    whenFree_.setInterval(FreeCheckMs);
+    connect(&whenFree_, &QTimer::timeout, this, &TQuitSignals::CloseWhenFree);
 
     struct sigaction action = {};
     action.sa_handler = &TQuitSignals::Handler;
@@ -37,6 +48,7 @@ TQuitSignals::TQuitSignals(QWidget* window) : window_(window)
 
 TQuitSignals::~TQuitSignals()
 {
+    TQuitRequest::SetPending(false);
     for (size_t index = 0; index < std::size(Signals); ++index)
         sigaction(Signals[index], &previous_[index], nullptr);
     delete notifier_;
@@ -67,21 +79,55 @@ void TQuitSignals::Handler(int)
     errno = saved;
 }
 
-void TQuitSignals::CloseWindow()
+void TQuitSignals::SignalCame()
 {
     char byte = 0;
     [[maybe_unused]] const ssize_t read = ::read(Pipe[1], &byte, 1);
     requested_ = true;
-    // An open question runs a loop of its own that would keep the program waiting for an
-    // answer: it is answered as its close button would.
+    if (closing_)
+        return;
+    TQuitRequest::SetPending(true);
+    qApp->installEventFilter(this);
+    StopWhatRuns();
+    // Looked at from the next turns of the event loop on: a question closed just now returns
+    // from its own loop first.
+    whenFree_.start();
+}
+
+// An open question runs a loop of its own that would keep the program waiting for an answer:
+// it is answered as its close button would. A running statement's box stays until the
+// statement has ended.
+void TQuitSignals::StopWhatRuns()
+{
+    TStatementWait::CancelRunning();
     for (QWidget* modal = QApplication::activeModalWidget(); modal;
          modal = QApplication::activeModalWidget())
         if (!modal->close())
             break;
-    if (window_) {
-        window_->close();
+}
+
+bool TQuitSignals::Free()
+{
+    return !TStatementWait::Running() && !QApplication::activeModalWidget() &&
+           QThread::currentThread()->loopLevel() <= ProgramLoopLevel;
+}
+
+void TQuitSignals::CloseWhenFree()
+{
+    // A question a window still asks once its statement has ended (its error) is answered too.
+    if (!TStatementWait::Running())
+        StopWhatRuns();
+    if (!Free())
+        return;
+    whenFree_.stop();
+    TQuitRequest::SetPending(false);
+    if (!window_) {
+        // At start-up the dialogs that come later close as they show.
+        QApplication::closeAllWindows();
         return;
     }
-    qApp->installEventFilter(this);
-    QApplication::closeAllWindows();
+    qApp->removeEventFilter(this);
+    closing_ = true;
+    window_->close();
+    closing_ = false;
 }

@@ -1,9 +1,11 @@
 // The saved desktop where the user meets it: a start whose connect is cancelled leaves it as it
-// was, reopened windows browse the schema and database they had and list their objects at
-// once, and a second program running on the same home neither takes the first one's desktop
-// nor gives its editor tabs to the first one's windows.
+// was, and so does one whose server does not answer and whose reopening the user cancels; reopened
+// windows browse the schema and database they had and list their objects at once, and a second
+// program running on the same home neither takes the first one's desktop nor gives its editor tabs
+// to the first one's windows.
 
 #include <cstdio>
+#include <iostream>
 
 #include <QFile>
 #include <QMdiArea>
@@ -27,9 +29,12 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/data/TFields.h"
+#include "core/ui/TStatementWait.h"
 #include "editor/T_ChildSQL.h"
 #include "support/ChildRoles.h"
 #include "ui_T_dlgAddTable.h"
+#include "support/TPausingProxy.h"
+#include "support/TStoppedWatch.h"
 
 namespace
 {
@@ -376,6 +381,62 @@ TEST_F(DesktopOnDisplayTest, AWindowWhoseSchemaWasDroppedIsToldAndBrowsesTheSche
             .toStdString());
     EXPECT_EQ(query->GetFields()->Fields(0).AsString(), "public");
     query->ExecSQL(("drop table if exists public." + made + ", public." + kept).toStdString());
+}
+
+// The server of the saved windows does not answer at the next start: the connect that reopens
+// them, given a minute, is given up with the wait's Cancel at once; the main window comes, the
+// user is told, and the desktop is left as it was.
+TEST_F(DesktopOnDisplayTest, AReopeningWaitingForAServerThatDoesNotAnswerIsCancelled)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    const std::optional<TConnectParams> other =
+        TestServers::NewFirebirdDatabase(OnThisPlatform("qdb_desk_start").toStdString());
+    ASSERT_TRUE(other);
+    TPausingProxy relay(pg.Server, pg.Port);
+    TConnectParams throughRelay = pg;
+    throughRelay.Server = "127.0.0.1";
+    throughRelay.Port = relay.Port();
+    TConfig::Instance()
+        ->OpenSection("Environment\\Preferences")
+        ->WriteInteger("ConnectTimeout", 60);
+    ConnectOnOk(ctype::PostgreSQL, throughRelay);
+    ASSERT_NO_FATAL_FAILURE(StartShown());
+    T_ChildSQL* window = OpenEditorFromToolBar();
+    ASSERT_TRUE(window);
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    const QByteArray saved = SettingsFile();
+    ASSERT_FALSE(Section(saved, "Workspace").isEmpty());
+
+    // The next start connects elsewhere; the saved window's server does not answer.
+    ConnectOnOk(ctype::Firebird, *other);
+    relay.Pause();
+    QElapsedTimer started;
+    started.start();
+    {
+        TStoppedWatch watch(started, [] {});
+        ASSERT_NO_FATAL_FAILURE(StartShown());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return watch.Boxes > 0 && !TStatementWait::Running() &&
+                       watch.CancelToBackMs.size() == std::size_t(watch.Boxes);
+            },
+            60000))
+            << "boxes " << watch.Boxes;
+        std::cout << "[ back     ] " << ::testing::PrintToString(watch.CancelToBackMs)
+                  << " ms after Cancel\n";
+        EXPECT_EQ(watch.Disconnects, 0) << "Cancel alone gave the window back";
+        for (const qint64 back : watch.CancelToBackMs)
+            EXPECT_LT(back, 30000) << "far below the connect's minute, so load cannot reach it";
+    }
+    relay.Resume();
+    EXPECT_TRUE(form->isVisible());
+    EXPECT_TRUE(Windows().isEmpty());
+    EXPECT_EQ(boxes, std::vector<AnsiString>{"Error|The windows of the connection " + pg.User +
+                                             "@127.0.0.1 (" + pg.Database +
+                                             ") were not reopened: The connect to 127.0.0.1:" +
+                                             std::to_string(relay.Port()) + " was cancelled."});
+    ASSERT_NO_FATAL_FAILURE(Quit());
+    EXPECT_EQ(Section(SettingsFile(), "Workspace"), Section(saved, "Workspace"));
 }
 
 TEST_F(DesktopOnDisplayTest, ASecondProgramThatQuitsFirstKeepsItsTabsOutOfTheFirstOnesWindows)

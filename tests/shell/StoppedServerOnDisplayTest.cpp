@@ -11,6 +11,7 @@
 // The whole server host stopped and staying so (it answers no statement, no request to stop
 // one and no new session): Disconnect gives the window back all the same, the window closes,
 // and once the server answers again the next statement runs.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <iostream>
@@ -53,6 +54,7 @@
 #include "editor/T_ChildSQL.h"
 #include "support/ScreenClick.h"
 #include "support/TPausingProxy.h"
+#include "support/TStoppedWatch.h"
 #include "support/TWaitWatch.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildBasic.h"
@@ -115,62 +117,6 @@ void PrintTo(const TStoppedServer& server, std::ostream* out)
     *out << server.Name;
 }
 
-// Watches the waits of one command: a 50 ms timer ticks through them, and each "Running..."
-// box, as soon as the user can see it, is cancelled with a click and, when it then offers
-// Disconnect (the server answers no cancel either), disconnected with a click.
-class TStoppedWatch
-{
-  public:
-    TStoppedWatch(const QElapsedTimer& command, std::function<void()> disconnected)
-        : command_(command), disconnected_(std::move(disconnected))
-    {
-        ticker_.setInterval(50);
-        QObject::connect(&ticker_, &QTimer::timeout, [this] { Tick(); });
-        ticker_.start();
-    }
-    ~TStoppedWatch() { ticker_.stop(); }
-
-    int Ticks = 0;
-    int Boxes = 0;
-    int Disconnects = 0;
-    // From the user's command to the first box on the screen.
-    qint64 FirstBoxMs = -1;
-    int TicksBeforeBox = 0;
-
-  private:
-    void Tick()
-    {
-        ++Ticks;
-        QWidget* shown = ShownRunningBox();
-        if (!shown || !shown->windowHandle() || !shown->windowHandle()->isExposed())
-            return;
-        auto* button = shown->findChild<QPushButton*>("btnCancel");
-        if (shown != box_) {
-            box_ = shown;
-            disconnectClicked_ = false;
-            if (++Boxes == 1) {
-                FirstBoxMs = command_.elapsed();
-                TicksBeforeBox = Ticks - 1;
-            }
-            ASSERT_EQ(button->text(), "Cancel");
-            ScreenClick::Click(button);
-            return;
-        }
-        if (!disconnectClicked_ && button->text() == "Disconnect" && button->isEnabled()) {
-            disconnectClicked_ = true;
-            ++Disconnects;
-            ScreenClick::Click(button);
-            disconnected_();
-        }
-    }
-
-    const QElapsedTimer& command_;
-    std::function<void()> disconnected_;
-    QTimer ticker_;
-    QPointer<QWidget> box_;
-    bool disconnectClicked_ = false;
-};
-
 class StoppedServerOnDisplay;
 
 // One command of a window that reaches the server: what is set up while the server answers,
@@ -190,11 +136,16 @@ class StoppedServerOnDisplay
   public:
     const TStoppedServer& Server() const { return std::get<0>(GetParam()); }
 
-    // The cases, and the offscreen and real-display runs of each, may run at once on the same
-    // servers: each has tables of its own.
+    // The cases of every suite here, and the offscreen and real-display runs of each, may run
+    // at once on the same servers: each has tables named after its suite, platform and case
+    // ("qdb_host_xcb_morerows_t"), as like-named cases of two suites made and dropped each
+    // other's.
     AnsiString Filled(AnsiString text) const
     {
-        const AnsiString prefix = "qdb_stopped_" +
+        const QString suite =
+            ::testing::UnitTest::GetInstance()->current_test_info()->test_suite_name();
+        const QString kind = suite.section("Stopped", 1).section("OnDisplay", 0, 0).toLower();
+        const AnsiString prefix = "qdb_" + kind.toStdString() + "_" +
                                   QGuiApplication::platformName().toLower().toStdString() + "_" +
                                   QString(std::get<1>(GetParam()).Name).toLower().toStdString();
         for (size_t at = text.find("%1"); at != AnsiString::npos; at = text.find("%1", at))
@@ -241,14 +192,40 @@ class StoppedServerOnDisplay
         ASSERT_TRUE(QTest::qWaitFor([&] { return relay->Paused(); }, LoadedMs));
     }
 
+    // The offscreen platform gives the keys to a menu, list or box that opens and to nobody as
+    // it closes (while the application may still name the main window as the active one): the
+    // user's click makes the main window active again there.
+    void ClickIntoTheMainWindow()
+    {
+        if (!form->windowHandle()->isActive())
+            form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get(), LoadedMs));
+    }
+
     void ConnectAgain() { ChooseFromMainMenu("mnuStandard", "actConnect"); }
-    // A connect in progress cannot be broken off: it ends when the server answers or its
-    // time is up.
-    void ShortConnectTimeout()
+    // A user who gives a slow network its time: a connect waits up to a minute.
+    void LongConnectTimeout()
     {
         TConfig::Instance()
             ->OpenSection("Environment\\Preferences")
-            ->WriteInteger("ConnectTimeout", 8);
+            ->WriteInteger("ConnectTimeout", 60);
+    }
+    // A later connect closed the session of the editor's connection, which opens it again for
+    // its next statement.
+    void CloseTheEditorsSession()
+    {
+        const std::optional<TConnectParams> other = TestServers::NewFirebirdDatabase(
+            Filled("%1_other_") + QString(Server().Name).toLower().toStdString());
+        ASSERT_TRUE(other);
+        ConnectAction = [other] {
+            ServerType found = stype::None;
+            ASSERT_TRUE(OpenConnection(ctype::Firebird, other->User, other->Password, other->Server,
+                                       0, other->Database, found, other->Port));
+        };
+        ASSERT_NO_FATAL_FAILURE(ConnectAgain());
+        ASSERT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+        ASSERT_NE(TDatabaseManager::Instance()->GetCurrent(), editor->Connection);
+        ASSERT_NO_FATAL_FAILURE(ClickIntoTheMainWindow());
     }
     void StartTransaction() { ChooseFromMainMenu("mnuTransaction", "actTransactionStart"); }
     void Commit() { ChooseFromMainMenu("mnuTransaction", "actTransactionCommit"); }
@@ -421,6 +398,24 @@ class StoppedServerOnDisplay
         return -1;
     }
 
+    // The main window shown, connected to the server through the relay, an SQL editor showing
+    // the first rows of a result with far more rows, and what the call sets up.
+    void ShowResultThroughRelay(const TConnectParams& server)
+    {
+        ASSERT_NO_FATAL_FAILURE(CreateFixture(server));
+        relay = std::make_unique<TPausingProxy>(server.Server, server.Port);
+        Start();
+        form->resize(1280, 800);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ConnectAction = [this, server] { Connect(server); };
+        ASSERT_NO_FATAL_FAILURE(ChooseFromMainMenu("mnuStandard", "actConnect"));
+        ASSERT_TRUE(TDatabaseManager::Instance()->GetConnection());
+        ASSERT_NO_FATAL_FAILURE(OpenResult());
+        ASSERT_NO_FATAL_FAILURE((this->*std::get<1>(GetParam()).Prepare)());
+    }
+
     // An SQL editor showing the first rows of a result with far more rows.
     void OpenResult()
     {
@@ -474,8 +469,6 @@ const TStoppedCall Calls[] = {
      &StoppedServerOnDisplay::ChooseOtherDatabase},
     {"SchemaList", &StoppedServerOnDisplay::PrepareNothing,
      [](const TStoppedServer& server) { return server.SchemaList; },
-     &StoppedServerOnDisplay::ConnectAgain},
-    {"Connect", &StoppedServerOnDisplay::ShortConnectTimeout, AtOnce,
      &StoppedServerOnDisplay::ConnectAgain},
     {"Start", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
      &StoppedServerOnDisplay::StartTransaction},
@@ -564,18 +557,7 @@ TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
     const TStoppedCall& call = std::get<1>(GetParam());
     QDB_NEED(params, Server().Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
                                                               : TestServers::MariaDB());
-    ASSERT_NO_FATAL_FAILURE(CreateFixture(params));
-    relay = std::make_unique<TPausingProxy>(params.Server, params.Port);
-    Start();
-    form->resize(1280, 800);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    ConnectAction = [&] { Connect(params); };
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMainMenu("mnuStandard", "actConnect"));
-    ASSERT_TRUE(TDatabaseManager::Instance()->GetConnection());
-    ASSERT_NO_FATAL_FAILURE(OpenResult());
-    ASSERT_NO_FATAL_FAILURE((this->*call.Prepare)());
+    ASSERT_NO_FATAL_FAILURE(ShowResultThroughRelay(params));
     ASSERT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
 
     const AnsiString stopAt = call.StopAt(Server());
@@ -604,13 +586,9 @@ TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
     EXPECT_FALSE(TStatementWait::Running());
     std::cout << "[ shown    ] " << ::testing::PrintToString(boxes) << "\n";
 
-    // The window takes the user's keys again, and the next statement runs. (The offscreen
-    // platform gives activation to a menu or list that opens and to nobody when it closes:
-    // the user's click makes the main window active again there.)
+    // The window takes the user's keys again, and the next statement runs.
     EXPECT_FALSE(QApplication::activeModalWidget());
-    if (!QApplication::activeWindow())
-        QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NO_FATAL_FAILURE(ClickIntoTheMainWindow());
     EXPECT_EQ(RunInEditor("select 'alive' as \"Order\"").toStdString(), "alive")
         << ::testing::PrintToString(boxes);
 }
@@ -620,19 +598,10 @@ TEST_P(StoppedHostOnDisplay, DisconnectAndCloseGiveTheWindowBackWhileTheServerSt
     const TStoppedCall& call = std::get<1>(GetParam());
     QDB_NEED(params, Server().Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
                                                               : TestServers::MariaDB());
-    ASSERT_NO_FATAL_FAILURE(CreateFixture(params));
-    relay = std::make_unique<TPausingProxy>(params.Server, params.Port);
-    Start();
-    form->resize(1280, 800);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    // A session being opened when the server stops gives up once its time is up.
-    ShortConnectTimeout();
-    ConnectAction = [&] { Connect(params); };
-    ASSERT_NO_FATAL_FAILURE(ChooseFromMainMenu("mnuStandard", "actConnect"));
-    ASSERT_NO_FATAL_FAILURE(OpenResult());
-    ASSERT_NO_FATAL_FAILURE((this->*call.Prepare)());
+    // A session being opened when the server stops is given up with the wait's Disconnect,
+    // long before its time would be up.
+    LongConnectTimeout();
+    ASSERT_NO_FATAL_FAILURE(ShowResultThroughRelay(params));
 
     relay->Pause();
     {
@@ -659,14 +628,78 @@ TEST_P(StoppedHostOnDisplay, DisconnectAndCloseGiveTheWindowBackWhileTheServerSt
     }
     relay->Resume();
 
-    if (!QApplication::activeWindow())
-        QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    ASSERT_NO_FATAL_FAILURE(ClickIntoTheMainWindow());
     editor = Open<T_ChildSQL>("actSQL");
     ASSERT_TRUE(editor);
     EXPECT_EQ(RunInEditor("select 'alive' as \"Order\"").toStdString(), "alive")
         << ::testing::PrintToString(boxes);
 }
+
+namespace
+{
+class StoppedConnectOnDisplay : public StoppedServerOnDisplay
+{
+};
+
+// A connect the server does not answer: from the connect dialog, and the session a later connect
+// closed opened again for the editor's next statement.
+const TStoppedCall ConnectCalls[] = {
+    {"ConnectDialog", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
+     &StoppedServerOnDisplay::ConnectAgain},
+    {"NextStatementOnAClosedSession", &StoppedServerOnDisplay::CloseTheEditorsSession, AtOnce,
+     &StoppedServerOnDisplay::RunNextStatement},
+};
+} // namespace
+
+TEST_P(StoppedConnectOnDisplay, CancelGivesTheWindowBackLongBeforeTheConnectTimeout)
+{
+    const TStoppedCall& call = std::get<1>(GetParam());
+    QDB_NEED(params, Server().Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
+                                                              : TestServers::MariaDB());
+    LongConnectTimeout();
+    ASSERT_NO_FATAL_FAILURE(ShowResultThroughRelay(params));
+
+    relay->Pause();
+    {
+        TResumeWhenStuck watchdog(*relay, LoadedMs);
+        actionStarted.start();
+        TStoppedWatch watch(actionStarted, [] {});
+        ASSERT_NO_FATAL_FAILURE((this->*call.Act)());
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return watch.Boxes > 0 && !TStatementWait::Running() &&
+                       watch.CancelToBackMs.size() == std::size_t(watch.Boxes);
+            },
+            LoadedMs))
+            << "boxes " << watch.Boxes;
+        std::cout << "[ back     ] " << Server().Name << " " << call.Name << ": "
+                  << ::testing::PrintToString(watch.CancelToBackMs) << " ms after Cancel\n";
+        EXPECT_FALSE(watchdog.Stuck) << "the wait ended only once the server answered again";
+        EXPECT_EQ(watch.Disconnects, 0) << "Cancel alone gave the window back";
+        ASSERT_EQ(watch.CancelToBackMs.size(), std::size_t(watch.Boxes));
+        for (const qint64 back : watch.CancelToBackMs)
+            // Far below the connect's minute, so load cannot reach it.
+            EXPECT_LT(back, LoadedMs / 2);
+    }
+    relay->Resume();
+    const AnsiString told =
+        "The connect to 127.0.0.1:" + std::to_string(relay->Port()) + " was cancelled.";
+    EXPECT_EQ(
+        std::count_if(boxes.begin(), boxes.end(),
+                      [&](const AnsiString& box) { return box.find(told) != AnsiString::npos; }),
+        1)
+        << ::testing::PrintToString(boxes);
+
+    EXPECT_FALSE(QApplication::activeModalWidget());
+    ASSERT_NO_FATAL_FAILURE(ClickIntoTheMainWindow());
+    EXPECT_EQ(RunInEditor("select 'alive' as \"Order\"").toStdString(), "alive")
+        << ::testing::PrintToString(boxes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, StoppedConnectOnDisplay,
+                         ::testing::Combine(::testing::ValuesIn(Servers),
+                                            ::testing::ValuesIn(ConnectCalls)),
+                         CaseName);
 
 INSTANTIATE_TEST_SUITE_P(Servers, StoppedHostOnDisplay,
                          ::testing::Combine(::testing::ValuesIn(Servers),

@@ -83,6 +83,12 @@ void TCallGate::Cancel()
         cancel_();
 }
 
+void TCallGate::NoteCancel()
+{
+    std::lock_guard lock(mutex_);
+    ++cancels_;
+}
+
 bool TCallGate::AbortOrRefuse()
 {
     std::lock_guard lock(mutex_);
@@ -123,6 +129,8 @@ bool TCallGate::TWork::Hold(std::shared_ptr<TCallGate> gate)
         ++gate->depth_;
     }
     held_.push_back(gate);
+    if (cancelled_ || aborted_)
+        gate->NoteCancel();
     // Entered for a call after the work was broken off: the call is about to run.
     return !aborted_ || gate->AbortOrRefuse();
 }
@@ -146,6 +154,7 @@ void TCallGate::TWork::ReleaseAll()
 void TCallGate::TWork::Cancel()
 {
     std::lock_guard lock(mutex_);
+    cancelled_ = true;
     for (const std::shared_ptr<TCallGate>& gate : held_)
         gate->Cancel();
 }

@@ -43,7 +43,9 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
         TWork(const TWork&) = delete;
         TWork& operator=(const TWork&) = delete;
 
-        // Asks the servers of the sessions the work holds to stop what runs there.
+        // Asks the servers of the sessions the work holds to stop what runs there; a session
+        // the work takes up later counts as asked to stop (CancelledSinceEntered), so that a
+        // connect it begins is given up.
         void Cancel();
         // Breaks off the sessions the work holds that a call waits on: those calls end with
         // the connection lost, and so does a call the work begins later on another session.
@@ -71,6 +73,7 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
 
         std::mutex mutex_;
         std::vector<std::shared_ptr<TCallGate>> held_;
+        bool cancelled_ = false;
         bool aborted_ = false;
     };
 
@@ -92,6 +95,8 @@ class TCallGate : public std::enable_shared_from_this<TCallGate>
     void Enter();
     void Leave();
     void Cancel();
+    // Counts as asked to stop, with nothing sent.
+    void NoteCancel();
     // Breaks the session off when a call waits on it (true), else refuses the work's later
     // calls.
     bool AbortOrRefuse();

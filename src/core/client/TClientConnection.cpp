@@ -7,7 +7,8 @@ TClientConnection::TClientConnection(TConnectParams params) : params_(std::move(
 {
     gate_->SetBreaks([this] { Cancel(); },
                      [this] {
-                         if (ownSessions_->AnyBusy())
+                         // A connect given up ends its call; the work's later calls are refused.
+                         if (connectStop_.Stop() || ownSessions_->AnyBusy())
                              return false;
                          DoAbort();
                          return true;
@@ -28,8 +29,17 @@ void TClientConnection::WithdrawBreaks()
 // find no statement, or stop the next one when it came late.
 void TClientConnection::Cancel()
 {
+    // A connect has nothing on the server to stop yet.
+    if (connectStop_.Stop())
+        return;
     if (!ownSessions_->CancelBusy())
         DoCancel();
+}
+
+void TClientConnection::BreakOff()
+{
+    connectStop_.Stop();
+    DoAbort();
 }
 
 void TClientConnection::Disconnect()
@@ -67,6 +77,10 @@ void TClientConnection::EnsureConnected()
 {
     if (!DoConnected() || (!DoInTransaction() && DoEndedWhileIdle())) {
         version_.reset();
+        const TConnectStop::TConnecting connecting(connectStop_);
+        // A stop asked for while the call waited for something else stops the connect at once.
+        if (gate_->CancelledSinceEntered())
+            connectStop_.Stop();
         DoConnect();
     }
 }

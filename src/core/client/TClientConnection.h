@@ -12,6 +12,7 @@
 #include "core/client/TClientCursor.h"
 #include "core/client/TClientParam.h"
 #include "core/client/TConnectParams.h"
+#include "core/client/TConnectStop.h"
 #include "core/client/TOwnSessions.h"
 #include "core/client/TServerVersion.h"
 #include "core/client/TValue.h"
@@ -75,13 +76,15 @@ class TClientConnection
     virtual AnsiString Placeholder(int index) const = 0;
     // Asks the server to stop the statement in progress (also a fetch on a session of the
     // connection's own), which then ends with the server's cancel error; the session stays
-    // usable. Called from another thread while the statement runs, and returns at once: the
+    // usable. A connect under way (of drivers that can) is given up: it ends with an error
+    // saying so. Called from another thread while the statement runs, and returns at once: the
     // request travels on a thread of its own where it has to reach the server first.
     void Cancel();
     // Breaks the session off at once, from any thread, without a word to the server: nothing
     // it still has to send is read away (a result no longer wanted), and the next call finds
     // the connection lost. Drivers that cannot, do nothing.
-    void BreakOff() { DoAbort(); }
+    // A connect under way is given up the same way.
+    void BreakOff();
 
     // The parameters of a stored procedure or function, in call order (a function's
     // result first, as pdResult).
@@ -144,6 +147,8 @@ class TClientConnection
     void SetCallRows(TCallRows rows) { callRows_ = std::move(rows); }
     // The sessions of its own the connection reads results on.
     const std::shared_ptr<TOwnSessions>& OwnSessions() const { return ownSessions_; }
+    // What a driver's connect waits on besides its socket.
+    TConnectStop& ConnectStop() { return connectStop_; }
     // Expires with the connection: a cursor that outlives it then knows not to call it.
     std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
@@ -155,6 +160,7 @@ class TClientConnection
     bool AskInTransaction();
 
     TConnectParams params_;
+    TConnectStop connectStop_;
     std::shared_ptr<TCallGate> gate_ = std::make_shared<TCallGate>();
     std::shared_ptr<TOwnSessions> ownSessions_ = std::make_shared<TOwnSessions>();
     mutable std::atomic<bool> lastConnected_ = false;

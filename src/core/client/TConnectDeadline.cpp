@@ -35,3 +35,17 @@ EDatabaseError TConnectDeadline::Failure(EDatabaseError libraryError) const
                            libraryError.SqlState, libraryError.NativeCode);
     return timeout;
 }
+
+EDatabaseError TConnectDeadline::Cancelled() const
+{
+    return EDatabaseError("The connect to " + server_ + " was cancelled.");
+}
+
+int TConnectDeadline::RemainingMs() const
+{
+    if (seconds_ <= 0)
+        return -1;
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        start_ + std::chrono::seconds(seconds_) - std::chrono::steady_clock::now());
+    return int(std::max<std::chrono::milliseconds::rep>(left.count(), 0));
+}

@@ -20,6 +20,10 @@ class TConnectDeadline
     // The error for a failed connect: the library's own message, or the timeout's when the
     // time was up (the library's message then follows as the detail).
     EDatabaseError Failure(EDatabaseError libraryError) const;
+    // The error of a connect the user stopped.
+    EDatabaseError Cancelled() const;
+    // What is left of the connect's time, in milliseconds; -1 without a limit.
+    int RemainingMs() const;
 
   private:
     bool Expired() const;

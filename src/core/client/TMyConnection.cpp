@@ -4,6 +4,7 @@
 #include <cstring>
 #include <ma_pvio.h>
 #include <optional>
+#include <poll.h>
 #include <sys/socket.h>
 
 #include "core/client/TConnectDeadline.h"
@@ -173,6 +174,34 @@ bool IsNumber(const AnsiString& value)
            std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// What the library waits for, as poll's events, and what came, as the library's.
+short PollEvents(int status)
+{
+    return short(((status & MYSQL_WAIT_READ) ? POLLIN : 0) |
+                 ((status & MYSQL_WAIT_WRITE) ? POLLOUT : 0) |
+                 ((status & MYSQL_WAIT_EXCEPT) ? POLLPRI : 0));
+}
+
+int LibraryEvents(short events)
+{
+    // A socket in error is ready either way: the library's next step finds the error.
+    const bool failed = (events & (POLLERR | POLLHUP | POLLNVAL)) != 0;
+    return ((failed || (events & POLLIN)) ? MYSQL_WAIT_READ : 0) |
+           ((failed || (events & POLLOUT)) ? MYSQL_WAIT_WRITE : 0) |
+           ((events & POLLPRI) ? MYSQL_WAIT_EXCEPT : 0);
+}
+
+// The step waits no longer than the connect's time, nor than the library's own limit when it
+// sets one.
+int StepTimeoutMs(MYSQL* session, int status, const TConnectDeadline& deadline)
+{
+    const int left = deadline.RemainingMs();
+    if (!(status & MYSQL_WAIT_TIMEOUT))
+        return left;
+    const int own = int(mysql_get_timeout_value_ms(session));
+    return left < 0 ? own : std::min(left, own);
+}
+
 } // namespace
 
 TMyConnection::TMyConnection(TConnectParams params)
@@ -190,12 +219,8 @@ TMyConnection::~TMyConnection()
     DoDisconnect();
 }
 
-TMyHandle TMyConnection::OpenSession(const TConnectParams& params)
-{
-    return OpenSession(params, params.Database);
-}
-
-TMyHandle TMyConnection::OpenSession(const TConnectParams& params, const AnsiString& databaseName)
+TMyHandle TMyConnection::OpenSession(const TConnectParams& params, const AnsiString& databaseName,
+                                     TConnectStop& stop)
 {
     TMyHandle session{mysql_init(nullptr)};
     if (!session)
@@ -219,12 +244,40 @@ TMyHandle TMyConnection::OpenSession(const TConnectParams& params, const AnsiStr
     const char* database = databaseName.empty() ? nullptr : databaseName.c_str();
     const TConnectDeadline deadline(
         params.ConnectTimeout, TConnectDeadline::HostPort(params.Server, params.Port, DefaultPort));
+    // Step by step, so that the user can stop it.
+    mysql_options(session.get(), MYSQL_OPT_NONBLOCK, nullptr);
+    MYSQL* connected = nullptr;
     // Several results per statement are needed by CALL; several statements per text never.
-    if (!mysql_real_connect(session.get(), host, params.User.c_str(), params.Password.c_str(),
-                            database, static_cast<unsigned>(params.Port),
-                            viaSocket ? params.Server.c_str() : nullptr, CLIENT_MULTI_RESULTS))
+    const int status = mysql_real_connect_start(
+        &connected, session.get(), host, params.User.c_str(), params.Password.c_str(), database,
+        static_cast<unsigned>(params.Port), viaSocket ? params.Server.c_str() : nullptr,
+        CLIENT_MULTI_RESULTS);
+    if (ConnectStepByStep(session.get(), connected, status, stop, deadline))
+        throw deadline.Cancelled();
+    if (!connected)
         throw deadline.Failure(MyError(session.get()));
     return session;
+}
+
+// A step whose wait was stopped or whose time is up is told it timed out: the library then
+// gives the connect up and frees what it holds.
+bool TMyConnection::ConnectStepByStep(MYSQL* session, MYSQL*& connected, int status,
+                                      TConnectStop& stop, const TConnectDeadline& deadline)
+{
+    bool stopped = false;
+    while (status != 0) {
+        int occurred = MYSQL_WAIT_TIMEOUT;
+        if (!stopped) {
+            const TConnectStop::TWaited waited =
+                stop.Wait(mysql_get_socket(session), PollEvents(status),
+                          StepTimeoutMs(session, status, deadline));
+            stopped = waited.Stopped;
+            if (!stopped && waited.Events != 0)
+                occurred = LibraryEvents(waited.Events) & status;
+        }
+        status = mysql_real_connect_cont(&connected, session, occurred);
+    }
+    return stopped;
 }
 
 // The library applies its read limit to every later read too, and offers no call to lift
@@ -271,15 +324,15 @@ void TMyConnection::DoConnect()
 TMyHandle TMyConnection::OpenAgain()
 {
     if (database_.empty() || database_ == Params().Database)
-        return OpenSession(Params());
+        return OpenSession(Params(), Params().Database, ConnectStop());
     try {
-        return OpenSession(Params(), database_);
+        return OpenSession(Params(), database_, ConnectStop());
     } catch (const EDatabaseError& error) {
         if (error.NativeCode != NoSuchDatabase)
             throw;
         // Dropped meanwhile: the login's database takes its place, and the user is told.
         gone_ = std::exchange(database_, {});
-        return OpenSession(Params());
+        return OpenSession(Params(), Params().Database, ConnectStop());
     }
 }
 
@@ -707,7 +760,8 @@ void TMyConnection::DoCancel()
     // A new session with a slow server takes up to the connect timeout; the request may
     // outlive this connection.
     canceller_.Start([params = Params(), threadId] {
-        const TMyHandle killer = OpenSession(params);
+        TConnectStop unstopped;
+        const TMyHandle killer = OpenSession(params, params.Database, unstopped);
         const AnsiString sql = "KILL QUERY " + std::to_string(threadId);
         if (mysql_real_query(killer.get(), sql.data(), sql.size()) != 0)
             throw MyError(killer.get());

@@ -12,6 +12,7 @@
 #include "core/client/TSessionCursor.h"
 #include "core/client/TSpareSession.h"
 
+class TConnectDeadline;
 class TMyCursor;
 class TStatementReach;
 
@@ -61,12 +62,16 @@ class TMyConnection : public TClientConnection
         std::vector<TValue> Params;
     };
 
-    // A new session with the given parameters (a connection's own), in the login's database or
-    // the one named.
-    static TMyHandle OpenSession(const TConnectParams& params);
-    static TMyHandle OpenSession(const TConnectParams& params, const AnsiString& database);
+    // A new session with the given parameters (a connection's own), in the database named (the
+    // login's when empty); stop gives its connect up.
+    static TMyHandle OpenSession(const TConnectParams& params, const AnsiString& database,
+                                 TConnectStop& stop);
     // A session in the database the last one was in; the login's when that one is gone.
     TMyHandle OpenAgain();
+    // Drives the library's connect, started with status, to its end, each step waiting on the
+    // socket as the library asks; true when the user stopped it.
+    static bool ConnectStepByStep(MYSQL* session, MYSQL*& connected, int status, TConnectStop& stop,
+                                  const TConnectDeadline& deadline);
     static void LiftReadTimeout(MYSQL* session);
     // The session's database, as the server last told it.
     AnsiString Database() const;

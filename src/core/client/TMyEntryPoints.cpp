@@ -32,8 +32,10 @@ CLIENT_ENTRY_POINT(MyClient, unsigned int, mysql_num_fields, MYSQL_RES*)
 CLIENT_ENTRY_POINT(MyClient, int, mysql_options, MYSQL*, enum mysql_option, const void*)
 CLIENT_ENTRY_POINT(MyClient, int, mysql_options4, MYSQL*, enum mysql_option, const void*,
                    const void*)
-CLIENT_ENTRY_POINT(MyClient, MYSQL*, mysql_real_connect, MYSQL*, const char*, const char*,
-                   const char*, const char*, unsigned int, const char*, unsigned long)
+CLIENT_ENTRY_POINT(MyClient, int, mysql_real_connect_cont, MYSQL**, MYSQL*, int)
+CLIENT_ENTRY_POINT(MyClient, int, mysql_real_connect_start, MYSQL**, MYSQL*, const char*,
+                   const char*, const char*, const char*, unsigned int, const char*, unsigned long)
+CLIENT_ENTRY_POINT(MyClient, unsigned int, mysql_get_timeout_value_ms, const MYSQL*)
 CLIENT_ENTRY_POINT(MyClient, int, mysql_real_query, MYSQL*, const char*, unsigned long)
 CLIENT_ENTRY_POINT(MyClient, my_bool, mysql_rollback, MYSQL*)
 CLIENT_ENTRY_POINT(MyClient, int, mysql_session_track_get_first, MYSQL*,

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <poll.h>
 #include <string>
 #include <sys/socket.h>
 #include <utility>
@@ -351,20 +352,18 @@ void TPgConnection::DoConnect()
     const TConnectDeadline deadline(
         params.ConnectTimeout, TConnectDeadline::HostPort(params.Server, params.Port, DefaultPort));
     // expand_dbname 0: a database name is only a name, never a connection string.
-    PgSupport::ConnPtr conn(PQconnectdbParams(keywords.data(), values.data(), 0));
+    PgSupport::ConnPtr conn(PQconnectStartParams(keywords.data(), values.data(), 0));
     if (!conn)
         throw EDatabaseError("Out of memory while connecting to the server");
-    if (PQstatus(conn.get()) != CONNECTION_OK)
-        throw deadline.Failure(EDatabaseError(TrimmedEnd(PQerrorMessage(conn.get()))));
+    AwaitConnected(conn.get(), deadline);
     const char* encoding = PQparameterStatus(conn.get(), "server_encoding");
     // The server refuses to send a SQL_ASCII database's bytes as UTF-8 when they are none.
     const bool unchecked = encoding && AnsiString(encoding) == "SQL_ASCII";
-    const PgSupport::ResultPtr setup(
-        PQexec(conn.get(), unchecked ? "SET DateStyle = ISO; SET bytea_output = hex; "
-                                       "SET client_encoding = SQL_ASCII"
-                                     : "SET DateStyle = ISO; SET bytea_output = hex"));
-    if (PQresultStatus(setup.get()) != PGRES_COMMAND_OK)
-        throw PgSupport::ErrorOf(conn.get(), setup.get(), {});
+    SetUpSession(conn.get(),
+                 unchecked ? "SET DateStyle = ISO; SET bytea_output = hex; "
+                             "SET client_encoding = SQL_ASCII"
+                           : "SET DateStyle = ISO; SET bytea_output = hex",
+                 deadline);
 
     conn_ = std::move(conn);
     endedByServer_ = false;
@@ -381,6 +380,50 @@ void TPgConnection::DoConnect()
     }
     if (!reader_)
         spare_->Prepare();
+}
+
+void TPgConnection::AwaitSocket(PGconn* conn, short events, const TConnectDeadline& deadline)
+{
+    const TConnectStop::TWaited waited =
+        ConnectStop().Wait(PQsocket(conn), events, deadline.RemainingMs());
+    if (waited.Stopped)
+        throw deadline.Cancelled();
+    if (waited.Events == 0)
+        throw deadline.Failure(EDatabaseError("timeout expired"));
+}
+
+// The library's connect step by step: each step waits for the socket as the library asks.
+void TPgConnection::AwaitConnected(PGconn* conn, const TConnectDeadline& deadline)
+{
+    PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
+    while (PQstatus(conn) != CONNECTION_BAD && polling != PGRES_POLLING_FAILED) {
+        if (polling == PGRES_POLLING_OK)
+            return;
+        AwaitSocket(conn, polling == PGRES_POLLING_READING ? POLLIN : POLLOUT, deadline);
+        polling = PQconnectPoll(conn);
+    }
+    throw deadline.Failure(EDatabaseError(TrimmedEnd(PQerrorMessage(conn))));
+}
+
+void TPgConnection::SetUpSession(PGconn* conn, const char* sql, const TConnectDeadline& deadline)
+{
+    if (!PQsendQuery(conn, sql))
+        throw deadline.Failure(EDatabaseError(TrimmedEnd(PQerrorMessage(conn))));
+    PgSupport::ResultPtr failure;
+    for (;;) {
+        while (PQisBusy(conn)) {
+            AwaitSocket(conn, POLLIN, deadline);
+            if (!PQconsumeInput(conn))
+                throw deadline.Failure(EDatabaseError(TrimmedEnd(PQerrorMessage(conn))));
+        }
+        PgSupport::ResultPtr result(PQgetResult(conn));
+        if (!result)
+            break;
+        if (!failure && PQresultStatus(result.get()) != PGRES_COMMAND_OK)
+            failure = std::move(result);
+    }
+    if (failure)
+        throw PgSupport::ErrorOf(conn, failure.get(), {});
 }
 
 void TPgConnection::DoDisconnect()

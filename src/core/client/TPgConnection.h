@@ -11,6 +11,7 @@
 #include "core/client/TSessionCursor.h"
 #include "core/client/TSpareSession.h"
 
+class TConnectDeadline;
 class TPgCursor;
 class TPgPagedCursor;
 class TStatementReach;
@@ -71,6 +72,12 @@ class TPgConnection : public TClientConnection
     };
 
     void Close();
+    // The connect's steps: each waits on the socket until it is ready, the user stops the
+    // connect, or its time is up.
+    void AwaitSocket(PGconn* conn, short events, const TConnectDeadline& deadline);
+    void AwaitConnected(PGconn* conn, const TConnectDeadline& deadline);
+    // The session's own settings, sent as the connect's last step.
+    void SetUpSession(PGconn* conn, const char* sql, const TConnectDeadline& deadline);
     // singleRow: the rows come one result each; otherwise in one result.
     void Send(const AnsiString& sql, const std::vector<TValue>& params,
               const std::vector<Oid>& types = {}, bool singleRow = true);

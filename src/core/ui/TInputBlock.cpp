@@ -87,6 +87,14 @@ bool TInputBlock::eventFilter(QObject* target, QEvent* event)
     return true;
 }
 
+bool TInputBlock::BoxOpen() const
+{
+    for (const QPointer<QWidget>& box : opened_)
+        if (box && box->isVisible())
+            return true;
+    return false;
+}
+
 void TInputBlock::GiveBackKeys()
 {
     givingBack_ = true;

@@ -22,6 +22,8 @@ class TInputBlock : public QObject
     // Hands the kept keys to the window they were typed into (its focused control takes
     // them, as typed keys); the block lets them through.
     void GiveBackKeys();
+    // Whether a box opened during the block is still up: the user is answering it.
+    bool BoxOpen() const;
 
   protected:
     bool eventFilter(QObject* target, QEvent* event) override;

@@ -70,6 +70,13 @@ void GiveOpenCellEditorsValue()
         }
 }
 
+// The box of the running wait.
+QPointer<QDialog>& Box()
+{
+    static QPointer<QDialog> box;
+    return box;
+}
+
 } // namespace
 
 bool& TStatementWait::Active()
@@ -81,6 +88,12 @@ bool& TStatementWait::Active()
 bool TStatementWait::Running()
 {
     return Active();
+}
+
+void TStatementWait::CancelRunning()
+{
+    if (Active() && Box())
+        Box()->reject();
 }
 
 void TStatementWait::WhenFree(QTimer& timer, const std::function<void()>& step)
@@ -228,6 +241,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         });
     };
     TRunningBox box(owner, cancelled, [&worker] { worker.Disconnect(); });
+    Box() = &box;
     box.SetProgress(style.Progress);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
@@ -237,7 +251,18 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         box.setAttribute(Qt::WA_ShowWithoutActivating);
     }
     TInputBlock block(&box, style.KeysFor);
-    QTimer::singleShot(ShowBoxAfterMs, &box, [&] { box.Start(started); });
+    // A box the user is answering (an error a timer reported) keeps the keyboard: the running
+    // box comes once it is closed.
+    QTimer showing;
+    showing.setSingleShot(true);
+    showing.setTimerType(Qt::PreciseTimer); // a coarse one comes up to 5% early
+    QObject::connect(&showing, &QTimer::timeout, &box, [&] {
+        if (block.BoxOpen())
+            showing.start(ShowBoxAfterMs / 5);
+        else
+            box.Start(started);
+    });
+    showing.start(ShowBoxAfterMs);
     if (!worker.Done())
         loop.exec();
     const std::exception_ptr failure = worker.Failure();

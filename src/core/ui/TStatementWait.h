@@ -59,6 +59,9 @@ class TStatementWait
     static bool ReadRows(TDataSet& data, int count);
     // Whether a statement is running now: background work of the program waits for its end.
     static bool Running();
+    // Stops the running statement as its box's Cancel does (the box, shown or not, then says
+    // so); nothing when none runs.
+    static void CancelRunning();
     // The step of a window's delay timer (a selection's details): it runs now, or, while a
     // statement runs, after the timer has run once more.
     static void WhenFree(QTimer& timer, const std::function<void()>& step);

@@ -47,6 +47,28 @@ QMessageBox* ShownMessageBox()
     return nullptr;
 }
 
+// The user answers the box with Return: the key goes where the user's would, to the box once the
+// window system made it active and the focus moved into it (under load both come later than the
+// box is shown).
+void AnswerWithReturn(QMessageBox* box)
+{
+    if (!QTest::qWaitForWindowActive(box, 30000))
+        ADD_FAILURE() << "the error box never became the active window";
+    if (!QTest::qWaitFor(
+            [box] {
+                const QWidget* focus = QApplication::focusWidget();
+                return focus && (focus == box || box->isAncestorOf(focus));
+            },
+            30000))
+        ADD_FAILURE() << "the focus never moved into the error box";
+    UserInput::KeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
+                        Qt::Key_Return);
+    if (!QTest::qWaitFor([] { return !ShownMessageBox(); }, 30000)) {
+        ADD_FAILURE() << "Return did not reach the error box";
+        box->reject();
+    }
+}
+
 class WaitBoxesOnDisplayTest : public ::testing::Test
 {
   protected:
@@ -89,23 +111,7 @@ TEST_F(WaitBoxesOnDisplayTest, AnErrorBoxOpenedDuringAWaitIsAnsweredByReturn)
         // The window behind takes no click meanwhile.
         QTest::mouseClick(button, Qt::LeftButton);
         boxUpWhileAnswered = !work.Stopped();
-        // The key goes where the user's would: to the box once the window system made it active
-        // and the focus moved into it (under load both come later than the box is shown).
-        if (!QTest::qWaitForWindowActive(box, 30000))
-            ADD_FAILURE() << "the error box never became the active window";
-        if (!QTest::qWaitFor(
-                [box] {
-                    const QWidget* focus = QApplication::focusWidget();
-                    return focus && (focus == box || box->isAncestorOf(focus));
-                },
-                30000))
-            ADD_FAILURE() << "the focus never moved into the error box";
-        UserInput::KeyClick(QApplication::focusWidget() ? QApplication::focusWidget() : box,
-                            Qt::Key_Return);
-        if (!QTest::qWaitFor([] { return !ShownMessageBox(); }, 30000)) {
-            ADD_FAILURE() << "Return did not reach the box";
-            box->reject();
-        }
+        AnswerWithReturn(box);
     });
     TStatementWait::Run(std::ref(work), [&] { work.Stop(); });
 
@@ -116,6 +122,39 @@ TEST_F(WaitBoxesOnDisplayTest, AnErrorBoxOpenedDuringAWaitIsAnsweredByReturn)
     EXPECT_FALSE(TStatementWait::Running());
     QTest::mouseClick(button, Qt::LeftButton);
     EXPECT_EQ(commands, 1) << "the window takes clicks again";
+}
+
+// An error box that opens just before the "Running..." box is due keeps the keyboard: the
+// user's Return answers it rather than cancelling the statement, and the running box comes
+// once the box is closed.
+TEST_F(WaitBoxesOnDisplayTest, AnErrorBoxOpenedBeforeTheRunningBoxKeepsTheKeyboard)
+{
+    TWorkUntilStopped work;
+    bool cancelled = false;
+    bool runningBoxOverTheError = false;
+    bool runningBoxAfterTheError = false;
+    QTimer::singleShot(100, [&] {
+        // Due after the running box would be: the wait's own timer has run by then.
+        QTimer::singleShot(TStatementWait::ShowBoxAfterMs + 100, [&] {
+            QMessageBox* box = ShownMessageBox();
+            ASSERT_NE(box, nullptr) << "the error box is up";
+            runningBoxOverTheError = ShownRunningBox() != nullptr;
+            AnswerWithReturn(box);
+        });
+        ErrorBox::Show("The list could not be read.");
+        runningBoxAfterTheError = QTest::qWaitFor([] { return ShownRunningBox(); }, 30000);
+        work.Stop();
+    });
+    TStatementWait::Run(std::ref(work), [&] {
+        cancelled = true;
+        work.Stop();
+    });
+
+    EXPECT_FALSE(runningBoxOverTheError) << "the running box came over the error box";
+    EXPECT_FALSE(cancelled) << "Return meant for the error box cancelled the statement";
+    EXPECT_TRUE(runningBoxAfterTheError) << "the running box came once the error box closed";
+    EXPECT_EQ(ShownMessageBox(), nullptr);
+    EXPECT_FALSE(TStatementWait::Running());
 }
 
 TEST_F(WaitBoxesOnDisplayTest, AWaitLeftByAnExceptionStopsItsWorkAndJoinsIt)
