@@ -15,7 +15,9 @@ class QJsonObject;
 // are listed sorted that way, as the registry does. Every change reaches the disk at once and
 // atomically (a new owner-only file, flushed, then renamed over the old one), and a change
 // made by another store on the same file is picked up at the next key access. A damaged file
-// is set aside beside itself and what can be read of it is kept (SettingsNotices says so).
+// is set aside beside itself and what can be read of it is kept; anything else at the file's
+// name that is no settings file (a folder, a pipe, a device, a file larger than settings
+// grow) is set aside unread, and the store starts empty (SettingsNotices says so).
 class TSettingsStore
 {
   public:
@@ -95,6 +97,10 @@ class TSettingsStore
     void Refresh();
     void Load();
     void Salvage(const QByteArray& text);
+    // Renames the file to the first free name of its own with suffix added; the new name, or
+    // empty when it could not be moved.
+    AnsiString SetAside(const AnsiString& suffix);
+    void SetAsideUnusable(const AnsiString& reason);
     bool Save();
     FileStamp StampOfFile() const;
     Key* OpenedKey();

@@ -1,6 +1,8 @@
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -591,6 +593,68 @@ TEST_F(Config, AccessAfterCloseOpensTheFileAgain)
     Section("Editor")->WriteInteger("TabWidth", 3);
     TConfig::Instance()->Close();
     EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 3);
+}
+
+// Whatever else stands at the file's name is set aside unread and told, and the program goes on
+// with its defaults: nothing waits for a pipe's writer, reads a device without end or reads and
+// rewrites a file far larger than settings grow at every change.
+TEST_F(Config, AnythingButASettingsFileIsSetAsideAndTheDefaultsAreUsed)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* What;
+        std::function<void(const fs::path&)> Make;
+        const char* Reason;
+        std::function<bool(const fs::path&)> StillThere;
+    } cases[] = {
+        {"a folder",
+         [](const fs::path& path) {
+             fs::create_directory(path);
+             std::ofstream(path / "inside") << "a file of the user's";
+         },
+         "it is a folder",
+         [](const fs::path& path) { return fs::is_regular_file(path / "inside"); }},
+        {"a named pipe", [](const fs::path& path) { ::mkfifo(path.c_str(), 0600); },
+         "it is a named pipe", [](const fs::path& path) { return fs::is_fifo(path); }},
+        {"a link to an endless device",
+         [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, "it is a device",
+         [](const fs::path& path) {
+             return fs::is_symlink(path) && fs::read_symlink(path) == "/dev/zero";
+         }},
+        {"a file larger than settings grow",
+         [](const fs::path& path) {
+             std::ofstream(path) << "{";
+             fs::resize_file(path, 17 << 20);
+         },
+         "it is larger than 8 MB, too large to be written at every change",
+         [](const fs::path& path) { return fs::file_size(path) == 17u << 20; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TConfig::Instance()->Close();
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        c.Make(FilePath());
+        SettingsNotices::Take();
+        auto read = std::async(std::launch::async,
+                               [] { return Section("Editor")->ReadInteger("TabWidth", 4); });
+        // Far beyond any read: a reader still waiting for a pipe's writer then gets one, and
+        // the case fails rather than waits for ever.
+        if (read.wait_for(std::chrono::minutes(1)) == std::future_status::timeout)
+            ::close(::open(FilePath().c_str(), O_WRONLY | O_NONBLOCK));
+        EXPECT_EQ(read.get(), 4);
+        EXPECT_EQ(SettingsNotices::Take(),
+                  std::vector<AnsiString>{"The settings file " + FilePath() + " cannot be used: " +
+                                          c.Reason + ". It was set aside as " + FilePath() +
+                                          ".set-aside; the program starts with its default "
+                                          "settings."});
+        EXPECT_TRUE(c.StillThere(FilePath() + ".set-aside")) << "it is kept as it was";
+        // The program's own file stands in its place, and the next start reads it in silence.
+        TConfig::Instance()->Close();
+        EXPECT_TRUE(fs::is_regular_file(FilePath()));
+        EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 3), 4);
+        EXPECT_TRUE(SettingsNotices::Take().empty());
+    }
 }
 
 TEST(Preferences, ProgramFolderEndsWithOneSlash)
