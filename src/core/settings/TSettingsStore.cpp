@@ -23,6 +23,7 @@
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/SettingsSalvage.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TSettingsLock.h"
 
 namespace
 {
@@ -366,6 +367,8 @@ void TSettingsStore::Refresh()
 
 void TSettingsStore::Load()
 {
+    // What a load writes back (what it salvaged or left out) is a change like any other.
+    const TSettingsLock lock(folder_);
     root_ = std::make_unique<Key>();
     stamp_ = StampOfFile();
     loaded_ = true;
@@ -477,6 +480,10 @@ void TSettingsStore::BeginBatch()
     if (batchDepth_ > 0) {
         Refresh();
         batchMarks_.push_back({*root_, batchChanged_, firstBatchChange_});
+    } else {
+        // The batch's changes are made on the file as it is then, and no other program's save
+        // comes between them and their one save.
+        batchLock_ = std::make_unique<TSettingsLock>(folder_);
     }
     ++batchDepth_;
 }
@@ -489,6 +496,7 @@ void TSettingsStore::CommitBatch()
         return;
     }
     batchDepth_ = 0;
+    const std::unique_ptr<TSettingsLock> lock = std::move(batchLock_);
     if (!batchChanged_)
         return;
     batchChanged_ = false;
@@ -508,6 +516,7 @@ void TSettingsStore::RollbackBatch()
         return;
     }
     batchDepth_ = 0;
+    const std::unique_ptr<TSettingsLock> lock = std::move(batchLock_);
     if (batchChanged_) {
         batchChanged_ = false;
         Load();
@@ -518,38 +527,46 @@ bool TSettingsStore::OpenKey(const AnsiString& path, bool canCreate)
 {
     CloseKey();
     saveFailure_.clear();
-    Refresh();
     const std::vector<AnsiString> names = SplitKeyPath(path);
-    Key* key = root_.get();
-    bool created = false;
-    for (const AnsiString& name : names) {
-        auto it = key->Keys.find(name);
-        if (it == key->Keys.end()) {
-            if (!canCreate)
-                return false;
-            it = key->Keys.emplace(name, Key{}).first;
-            created = true;
-        }
-        key = &it->second;
+    Refresh();
+    if (!KeyAt(names)) {
+        if (!canCreate)
+            return false;
+        // Made in the file as it is now, with what other programs saved meanwhile.
+        const TSettingsLock lock(folder_);
+        Refresh();
+        if (!KeyAt(names) && !MakeKey(names))
+            return false;
     }
-    if (created && !SaveChange(names.back()))
-        return false;
     openPath_ = names;
     keyOpen_ = true;
     return true;
 }
 
+TSettingsStore::Key* TSettingsStore::KeyAt(const std::vector<AnsiString>& names)
+{
+    Key* key = root_.get();
+    for (const AnsiString& name : names) {
+        auto it = key->Keys.find(name);
+        if (it == key->Keys.end())
+            return nullptr;
+        key = &it->second;
+    }
+    return key;
+}
+
+bool TSettingsStore::MakeKey(const std::vector<AnsiString>& names)
+{
+    Key* key = root_.get();
+    for (const AnsiString& name : names)
+        key = &key->Keys[name];
+    return SaveChange(names.back());
+}
+
 bool TSettingsStore::KeyExists(const AnsiString& path)
 {
     Refresh();
-    const Key* key = root_.get();
-    for (const AnsiString& name : SplitKeyPath(path)) {
-        auto it = key->Keys.find(name);
-        if (it == key->Keys.end())
-            return false;
-        key = &it->second;
-    }
-    return true;
+    return KeyAt(SplitKeyPath(path)) != nullptr;
 }
 
 void TSettingsStore::CloseKey()
@@ -563,14 +580,7 @@ TSettingsStore::Key* TSettingsStore::OpenedKey()
     if (!keyOpen_)
         return nullptr;
     Refresh();
-    Key* key = root_.get();
-    for (const AnsiString& name : openPath_) {
-        auto it = key->Keys.find(name);
-        if (it == key->Keys.end())
-            return nullptr; // removed meanwhile through another store
-        key = &it->second;
-    }
-    return key;
+    return KeyAt(openPath_); // none when removed meanwhile through another store
 }
 
 const TSettingsStore::Value* TSettingsStore::FindValue(const AnsiString& name)
@@ -620,10 +630,13 @@ AnsiString TSettingsStore::ReadString(const AnsiString& name)
 
 void TSettingsStore::SetValue(const AnsiString& name, const Value& value)
 {
+    // Start-up writes back many values as they are; those leave the file alone.
+    if (const Value* now = FindValue(name); now && *now == value)
+        return;
+    const TSettingsLock lock(folder_);
     Key* key = OpenedKey();
     if (!key) // a key that could not be made names why
         RaiseFailedToSet(name, saveFailure_);
-    // Start-up writes back many values as they are; those leave the file alone.
     auto [it, added] = key->Values.try_emplace(name, value);
     if (!added && it->second == value)
         return;
@@ -667,6 +680,7 @@ std::vector<AnsiString> TSettingsStore::GetValueNames()
 
 bool TSettingsStore::DeleteKey(const AnsiString& path)
 {
+    const TSettingsLock lock(folder_);
     Refresh();
     const std::vector<AnsiString> names = SplitKeyPath(path);
     if (names.empty())
@@ -689,6 +703,7 @@ bool TSettingsStore::DeleteKey(const AnsiString& path)
 
 bool TSettingsStore::DeleteValue(const AnsiString& name)
 {
+    const TSettingsLock lock(folder_);
     Key* key = OpenedKey();
     if (!key || key->Values.erase(name) == 0)
         return false;

@@ -16,6 +16,7 @@
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/TextRoutines.h"
+#include "support/ChildRoles.h"
 #include "support/TSmallDisk.h"
 
 namespace
@@ -655,6 +656,44 @@ TEST_F(Config, AnythingButASettingsFileIsSetAsideAndTheDefaultsAreUsed)
         EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 3), 4);
         EXPECT_TRUE(SettingsNotices::Take().empty());
     }
+}
+
+// The second program of the next case: a batch of settings changes on the settings folder it is
+// given, held until it is told to save it.
+static const bool settingsBatchRegistered = ChildRoles::Register("settings-batch", [] {
+    TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
+    TConfig::Batch batch;
+    Section("Other")->WriteString("Program", "second");
+    std::printf("in batch\n");
+    std::fflush(stdout);
+    char order[16] = {};
+    if (!std::fgets(order, sizeof order, stdin))
+        return 1;
+    batch.Commit();
+    return 0;
+});
+
+// Two programs on one settings folder keep each other's changes: a change made while the other
+// program saves waits for its save, and is made on the file it saved.
+TEST_F(Config, AChangeWaitsForAnotherProgramsSaveAndKeepsIt)
+{
+    Section("Editor")->WriteInteger("TabWidth", 3);
+    const auto second = ChildRoles::Start("settings-batch",
+                                          {"QDB_CHILD_CONFIG=" + QString::fromStdString(Folder())});
+    ASSERT_EQ(ChildRoles::ReadLine(*second), "in batch");
+    auto change =
+        std::async(std::launch::async, [] { Section("Editor")->WriteInteger("TabWidth", 5); });
+    EXPECT_EQ(change.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout)
+        << "the change did not wait for the other program's save";
+    second->write("save\n");
+    ASSERT_TRUE(second->waitForBytesWritten(-1));
+    change.get();
+    ASSERT_TRUE(second->waitForFinished(-1));
+    EXPECT_EQ(second->exitCode(), 0);
+
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Other")->ReadString("Program", ""), "second");
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 5);
 }
 
 TEST(Preferences, ProgramFolderEndsWithOneSlash)
