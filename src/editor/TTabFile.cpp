@@ -99,7 +99,7 @@ void TTabFile::Write(const QString& text)
     SettleWrite();
     AtomicFile::Save(path_, Encoded(text), AtomicFile::TAccess::UsersOwn);
     exact_ = true;
-    stamp_ = told_ = StampNow();
+    NoteWritten();
 }
 
 void TTabFile::BeginWrite(const QString& text)
@@ -116,7 +116,15 @@ void TTabFile::FinishWrite()
         return;
     std::exchange(writing_, {}).get();
     exact_ = true;
+    NoteWritten();
+}
+
+void TTabFile::NoteWritten()
+{
     stamp_ = told_ = StampNow();
+    // A save puts a new file in the old one's place: the lock goes with the name to it.
+    if (lock_)
+        lock_->FileReplaced();
 }
 
 void TTabFile::SettleWrite()
@@ -125,7 +133,7 @@ void TTabFile::SettleWrite()
         return;
     try {
         std::exchange(writing_, {}).get();
-        stamp_ = told_ = StampNow();
+        NoteWritten();
     } catch (...) {
         // The newer text is written next: a failure of the older write no longer matters.
     }
