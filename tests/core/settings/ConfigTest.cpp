@@ -548,6 +548,31 @@ TEST_F(Config, AFullDiskIsToldOnceByTheFileAndItsReasonAndKeepsTheOldFile)
     EXPECT_EQ(SettingsNotices::Take(), std::vector<AnsiString>{told});
 }
 
+// A change that would make the file larger than the program reads back at start is told and
+// not kept, as one that finds the disk full: the file stays as it was, and so do the settings.
+TEST_F(Config, AChangeMakingTheFileTooLargeToReadIsToldAndNotKept)
+{
+    Section("Editor")->WriteInteger("TabWidth", 3);
+    SettingsNotices::Take();
+    const AnsiString before = LoadFileText(FilePath());
+
+    EXPECT_EQ(MessageOf([] { Section("Editor")->WriteString("Font", AnsiString(9 << 20, 'x')); }),
+              "(no error)");
+    EXPECT_EQ(SettingsNotices::Take(),
+              std::vector<AnsiString>{
+                  "Cannot save \"" + FilePath() +
+                  "\": the settings would be larger than 8 MB, which is more than the program "
+                  "reads back at start. The file on disk was left as it was. The program goes on; "
+                  "settings changed until the file can be written are not kept."});
+    EXPECT_EQ(LoadFileText(FilePath()), before);
+    EXPECT_FALSE(Section("Editor")->ValueExists("Font"));
+
+    Section("Editor")->WriteInteger("TabWidth", 5);
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 5);
+    EXPECT_TRUE(SettingsNotices::Take().empty());
+}
+
 // A hand edit that gives a section, or a value, a JSON kind the program never writes: told as a
 // value of the wrong kind is, and left out of the file.
 TEST_F(Config, ASectionOfTheWrongKindIsToldAndLeftOut)
