@@ -2,6 +2,7 @@
 // with twenty saved logins, and the logins loaded at start; the salvage of a damaged file as
 // its section grows (beside the load of the same file undamaged), and one change with a file
 // near the size limit and with one far beyond it (set aside at start).
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <ctime>
@@ -20,6 +21,11 @@
 
 namespace
 {
+
+double Fastest(const std::vector<double>& values)
+{
+    return *std::min_element(values.begin(), values.end());
+}
 
 template <typename Work> double MillisecondsPer(int rounds, Work work)
 {
@@ -119,14 +125,15 @@ int main()
     std::printf("login_add_with_20_logins_ms: %.3f\n", add);
     std::printf("login_load_20_logins_ms: %.3f\n", load);
 
-    // The middle of five rounds each: the damaged file read, salvaged and written again whole
-    // (in all, and the processor's part), and the same file undamaged read.
+    // The fastest of seven rounds each (other programs on the machine only ever lengthen one):
+    // the damaged file read, salvaged and written again whole (in all, and the processor's
+    // part), and the same file undamaged read.
     double previous = 0;
     double previousCpu = 0;
     for (const int values : {10000, 20000, 40000}) {
         const QByteArray text = SettingsText(values);
         std::vector<double> salvages, cpus, loads;
-        for (int round = 0; round < 5; ++round) {
+        for (int round = 0; round < 7; ++round) {
             QTemporaryDir damaged;
             QTemporaryDir sound;
             Put(damaged.filePath(TSettingsStore::FileName), Damaged(text));
@@ -136,11 +143,11 @@ int main()
             cpus.push_back(cpu);
             loads.push_back(FirstReadMs(sound.path()));
         }
-        const double salvage = Median(salvages);
-        const double cpu = Median(cpus);
+        const double salvage = Fastest(salvages);
+        const double cpu = Fastest(cpus);
         std::printf("settings_salvage_%d_values_ms: %.1f\n", values, salvage);
         std::printf("settings_salvage_%d_values_cpu_ms: %.1f\n", values, cpu);
-        std::printf("settings_load_%d_values_ms: %.1f\n", values, Median(loads));
+        std::printf("settings_load_%d_values_ms: %.1f\n", values, Fastest(loads));
         if (previous > 0) {
             std::printf("settings_salvage_%d_values_over_half: %.2f\n", values, salvage / previous);
             std::printf("settings_salvage_%d_values_cpu_over_half: %.2f\n", values,
