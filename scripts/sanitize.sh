@@ -13,7 +13,6 @@ cd "$(dirname "$0")/.."
 ROOT=$(pwd)
 JOBS=${1:-3}
 KINDS=${2:-asan tsan}
-SUPPRESSIONS=$ROOT/scripts/sanitize
 # Sanitized tests run several times slower than the plain ones.
 TEST_TIMEOUT=900
 TSAN_SUITES='Wait|Cancel|Paging|OneCaller|Timer|T_Child|Window|MainForm'
@@ -43,16 +42,13 @@ run_tests() {
   local reports=$ROOT/build-$kind/reports
   rm -rf "$reports"
   mkdir -p "$reports"
-  # A test's verdict is its own: reports go to the files, not into its exit code, except
-  # memory errors, after which nothing the process does can be trusted.
-  # UndefinedBehaviorSanitizer beside AddressSanitizer writes to the error output whatever its
-  # log_path says: ctest -V keeps every test's output in the log, where findings.py reads it.
-  ASAN_OPTIONS="log_path=$reports/asan:detect_leaks=1:exitcode=1:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1:suppressions=$SUPPRESSIONS/asan.supp" \
-    LSAN_OPTIONS="suppressions=$SUPPRESSIONS/lsan.supp:exitcode=0:print_suppressions=0" \
-    UBSAN_OPTIONS="log_path=$reports/ubsan:print_stacktrace=1:halt_on_error=0:suppressions=$SUPPRESSIONS/ubsan.supp" \
-    TSAN_OPTIONS="log_path=$reports/tsan:exitcode=0:second_deadlock_stack=1:history_size=4:suppressions=$SUPPRESSIONS/tsan.supp:print_suppressions=0" \
+  (
+    # shellcheck source=sanitize/options.sh
+    source "$ROOT/scripts/sanitize/options.sh"
+    sanitizer_options "$reports"
     bash scripts/with-test-servers.sh ctest --test-dir "build-$kind" --parallel 3 \
-    --timeout "$TEST_TIMEOUT" -V "$@" >"$ROOT/build-$kind/ctest.log" 2>&1
+      --timeout "$TEST_TIMEOUT" -V "$@" >"$ROOT/build-$kind/ctest.log" 2>&1
+  )
 }
 
 status=0

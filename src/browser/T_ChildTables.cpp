@@ -149,6 +149,17 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
                     Guarded([&] { TablesListChange(node); })();
             });
 
+    try {
+        OpenOnConnection();
+    } catch (...) {
+        // A window that fails to open is taken down as one that closes.
+        DetachDataGrid();
+        throw;
+    }
+}
+
+void T_ChildTables::OpenOnConnection()
+{
     CommandQuery = NewQuery(Connection, false);
     DataQuery = NewQuery(Connection, true);
     DataModel->SetDataSet(DataQuery->Dataset);
@@ -169,7 +180,13 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
 
 T_ChildTables::~T_ChildTables()
 {
-    // The model outlives this body: its last reset must not reach the actions going with it.
+    DetachDataGrid();
+}
+
+void T_ChildTables::DetachDataGrid()
+{
+    // The model outlives the window's own parts (it goes with the window's widgets): its last
+    // reset must not reach the actions going before it, nor the data query's data set.
     DataModel->disconnect(this);
     DataModel->SetDataSet(nullptr);
 }

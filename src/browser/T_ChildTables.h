@@ -158,6 +158,10 @@ class T_ChildTables : public T_ChildWin
     void CreateBars();
     void SetUpGrids();
     void SetUpDataGrid();
+    // What the window reads from its connection as it opens; a failure ends the construction.
+    void OpenOnConnection();
+    // Lets the data grid's model go of the data query and of this window.
+    void DetachDataGrid();
     void ReadFilterSettings();
     // Shows the detail tabs of a list row of that kind (TableKind).
     void ApplyTabs(ServerType server, int kind);

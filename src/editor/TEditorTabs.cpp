@@ -184,12 +184,13 @@ const TFile* TEditorTabs::TabHolding(const AnsiString& path)
     const AnsiString name = TFile(path).Name;
     const AnsiString real = TFileLock::RealPath(path);
     // A file belongs to the one window whose tab holds it: no window writes another's file,
-    // whether it reaches it by the same path or through a link.
+    // whether it reaches it by the same path, through a link or by another name of it.
     for (const T_ChildWin* child : T_ChildWin::OpenWindows())
         if (const auto* window = qobject_cast<const T_ChildSQL*>(child))
             for (const TTab& tab : window->Tabs().tabs_)
                 if (tab.File.Path == path || tab.File.Name == name ||
-                    TFileLock::RealPath(tab.File.Path) == real)
+                    TFileLock::RealPath(tab.File.Path) == real ||
+                    TFileLock::SameFile(tab.File.Path, path))
                     return &tab.File;
     return nullptr;
 }

@@ -169,6 +169,9 @@ void TTabFile::NoteWritten()
 {
     exact_ = true;
     stamp_ = told_ = StampNow();
+    // A save puts a new file in the old one's place: the lock goes with the name to it.
+    if (lock_)
+        lock_->FileReplaced();
 }
 
 void TTabFile::BeginWrite(QByteArray text)
@@ -206,7 +209,7 @@ void TTabFile::SettleWrite()
         return;
     try {
         std::exchange(writing_, {}).get();
-        stamp_ = told_ = StampNow();
+        NoteWritten();
     } catch (...) {
         // The newer text is written next: a failure of the older write no longer matters.
     }

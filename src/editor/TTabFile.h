@@ -18,10 +18,10 @@
 class QFile;
 
 // The file behind one tab of the SQL editor: kept from other running programs by a lock beside
-// it, read in its own encoding and written back in it (byte-order mark and line ends too),
-// whole or not at all, keeping its mode and its other names (a new file is owner-only). Its
-// text passes as UTF-8, the editor's own, a part at a time: a file of hundreds of megabytes is
-// never copied whole. A file
+// it and on it (under every name it has), read in its own encoding and written back in it
+// (byte-order mark and line ends too), whole or not at all, keeping its owner, mode,
+// attributes and its other names (a new file is owner-only). Its text passes as UTF-8, the
+// editor's own, a part at a time: a file of hundreds of megabytes is never copied whole. A file
 // that could not be read exactly is only written when the user says so. It notes the file as
 // it read or wrote it last, so that a change another program made since is noticed.
 class TTabFile

@@ -529,6 +529,27 @@ TEST_P(T_ChildTablesUserTransactionTest, AFailedApplyKeepsTheUsersWorkAndThePend
     EXPECT_EQ(ChildNames(true), (std::vector<AnsiString>{"one", "two"}));
 }
 
+// The user's session lost inside the user's transaction while a tables window opens: the
+// window does not open, the loss is told, and the window is taken down whole, with nothing of
+// it called afterwards (the sanitizer run reports a call into a window taken down).
+TEST_P(T_ChildTablesUserTransactionTest, AWindowThatFailsToOpenIsTakenDownWhole)
+{
+    StartUsersWork();
+    KillSession(SessionId(), TKill::Alone);
+    const std::size_t windows = T_ChildWin::OpenWindows().size();
+    AnsiString failure;
+    try {
+        delete OpenWindow();
+        failure = "(it opened)";
+    } catch (const std::exception& error) {
+        failure = error.what();
+    }
+    EXPECT_EQ(T_ChildWin::OpenWindows().size(), windows);
+    EXPECT_NE(failure, "(it opened)");
+    EXPECT_FALSE(failure.empty());
+    QCoreApplication::processEvents(); // what the window had posted to itself goes with it
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, T_ChildTablesUserTransactionTest,
                          ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
                                            TTestServer::Firebird),

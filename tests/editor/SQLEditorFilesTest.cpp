@@ -88,6 +88,46 @@ class SQLEditorFilesTest : public SQLEditorWindowFixture
     }
 
     void PressSave() { QTest::keyClick(window->Editor, Qt::Key_S, Qt::ControlModifier); }
+
+    // A second program on the same folders holding the file, its text changed.
+    std::unique_ptr<QProcess> StartHolder(const QString& file)
+    {
+        auto holder = ChildRoles::Start(
+            "editor-window",
+            {"QDB_CHILD_CONFIG=" + folder.path() + "/config",
+             "QDB_CHILD_DATA=" + QString::fromStdString(TPreferences::Instance()->UserFolder),
+             "QDB_CHILD_OPEN=" + file, "QDB_CHILD_TEXT=select 'first program'"});
+        EXPECT_EQ(ChildRoles::ReadLine(*holder), "holding " + file);
+        return holder;
+    }
+    static void Quit(QProcess& holder)
+    {
+        holder.write("quit\n");
+        ASSERT_TRUE(holder.waitForFinished(-1));
+        EXPECT_EQ(holder.exitCode(), 0);
+    }
+    // Opening the file another program holds is refused, with the one error box of the case.
+    void ExpectHeldElsewhere(const QString& path)
+    {
+        const int tabs = window->TabCount();
+        OpenFile(path);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "The file \"" + path.toStdString() +
+                                 "\" is open in another running Quendralith.");
+        EXPECT_EQ(window->TabCount(), tabs);
+    }
+    // Two names of one file free now make one tab in this program.
+    void ExpectOneTab(const QString& name, const QString& other)
+    {
+        errors.clear();
+        OpenFile(name);
+        ASSERT_EQ(window->TabCount(), 2);
+        OpenFile(other);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(errors[0], "There is a file with the given name already opened.\nPlease type "
+                             "a different one.");
+        EXPECT_EQ(window->TabCount(), 2);
+    }
 };
 
 } // namespace
@@ -415,7 +455,7 @@ TEST_F(SQLEditorFilesTest, AProgramKilledWhileSavingLeavesTheOldTextOrTheNew)
 
 // The second program of the cases below: an editor window on the data folder it is given, with
 // the file QDB_CHILD_OPEN opened as a tab when it is set, and the text typed into its current
-// tab, kept open until it is told to quit.
+// tab, kept open until it is told to quit; told to save, it saves the tab and says so.
 static const bool editorHolderRegistered = ChildRoles::Register("editor-window", [] {
     TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
     TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
@@ -431,7 +471,12 @@ static const bool editorHolderRegistered = ChildRoles::Register("editor-window",
     std::printf("holding %s\n", window->TabFile(window->CurrentTab()).Path.c_str());
     std::fflush(stdout);
     char order[16] = {};
-    if (!std::fgets(order, sizeof order, stdin))
+    while (std::fgets(order, sizeof order, stdin) && order == std::string("save\n")) {
+        window->actFileSave->trigger();
+        std::printf("saved\n");
+        std::fflush(stdout);
+    }
+    if (std::feof(stdin))
         return 1;
     window->close();
     QApplication::processEvents();
@@ -493,32 +538,49 @@ TEST_F(SQLEditorFilesTest, AFileHeldThroughALinkIsKeptFromTheFileItself)
     WriteBytes(real, "select 'as it was'");
     QDir().mkpath(UserFile(""));
     ASSERT_TRUE(QFile::link(real, link));
-    const auto first = ChildRoles::Start(
-        "editor-window",
-        {"QDB_CHILD_CONFIG=" + folder.path() + "/config",
-         "QDB_CHILD_DATA=" + QString::fromStdString(TPreferences::Instance()->UserFolder),
-         "QDB_CHILD_OPEN=" + link, "QDB_CHILD_TEXT=select 'first program'"});
-    ASSERT_EQ(ChildRoles::ReadLine(*first), "holding " + link);
+    const auto first = StartHolder(link);
 
     OpenWindow();
     errors.clear();
-    OpenFile(real);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_EQ(errors[0],
-              "The file \"" + real.toStdString() + "\" is open in another running Quendralith.");
-    EXPECT_EQ(window->TabCount(), 1);
-    first->write("quit\n");
-    ASSERT_TRUE(first->waitForFinished(-1));
-    EXPECT_EQ(first->exitCode(), 0);
+    ExpectHeldElsewhere(real);
+    ASSERT_NO_FATAL_FAILURE(Quit(*first));
     EXPECT_EQ(ReadBytes(real), "select 'first program'");
     EXPECT_EQ(QFileInfo(link).symLinkTarget(), real) << "the link stays a link";
 
     // Now free; but in one program, the link and the file still make one tab.
-    OpenFile(real);
-    ASSERT_EQ(window->TabCount(), 2);
-    OpenFile(link);
-    ASSERT_EQ(errors.size(), 2u);
-    EXPECT_EQ(errors[1], "There is a file with the given name already opened.\nPlease type a "
-                         "different one.");
-    EXPECT_EQ(window->TabCount(), 2);
+    ExpectOneTab(real, link);
+}
+
+// A file and a second name of it (a hard link) are one file: a program holding it by one name
+// keeps it from a second program that opens the other, also after the holder saved it, which
+// put a new file in the old one's place. In one program, the two names make one tab.
+TEST_F(SQLEditorFilesTest, AFileHeldByOneNameIsKeptFromItsOtherName)
+{
+    const QString held = UserFile("held.sql");
+    const QString other = folder.path() + "/ext/other.sql";
+    WriteBytes(held, "select 'as it was'");
+    ASSERT_TRUE(QDir().mkpath(folder.path() + "/ext"));
+    const auto link = [&] {
+        return ::link(held.toLocal8Bit().constData(), other.toLocal8Bit().constData()) == 0;
+    };
+    ASSERT_TRUE(link());
+    const auto first = StartHolder(held);
+
+    OpenWindow();
+    errors.clear();
+    ExpectHeldElsewhere(other);
+
+    // A file of one name is saved into a new file put in its place; a name given to that one
+    // afterwards names the held file too.
+    ASSERT_TRUE(QFile::remove(other));
+    first->write("save\n");
+    ASSERT_TRUE(first->waitForBytesWritten(-1));
+    ASSERT_EQ(ChildRoles::ReadLine(*first), "saved");
+    ASSERT_TRUE(link());
+    errors.clear();
+    ExpectHeldElsewhere(other);
+
+    ASSERT_NO_FATAL_FAILURE(Quit(*first));
+    EXPECT_EQ(ReadBytes(other), "select 'first program'");
+    ExpectOneTab(held, other);
 }

@@ -15,6 +15,9 @@ void TClientLibrary::Load()
     if (!handle_)
         throw EDatabaseError(AnsiString(server_) + " client library not found: " + file_ + " (" +
                              dlerror() + ")");
+    // Local: it only has to stay loaded, not stand in for what the client defines.
+    if (companion_)
+        dlopen(companion_, RTLD_NOW | RTLD_LOCAL);
 }
 
 void* TClientLibrary::Symbol(const char* name)

@@ -13,7 +13,14 @@ class TClientLibrary
     // server names the kind in messages ("PostgreSQL"); file is the library's shared-object
     // name ("libpq.so.5"). Built before any code runs and never torn down (the library stays
     // mapped to the end), so a connection closed by a static destructor still reaches it.
-    constexpr TClientLibrary(const char* server, const char* file) : server_(server), file_(file) {}
+    // companion, when given, is a library that the client's drivers load and let go again at
+    // each use: it is loaded beside the client (when it is installed) and kept, so what the
+    // drivers leave in it stays the program's rather than being left behind at each use.
+    constexpr TClientLibrary(const char* server, const char* file,
+                             const char* companion = nullptr)
+        : server_(server), file_(file), companion_(companion)
+    {
+    }
     TClientLibrary(const TClientLibrary&) = delete;
     TClientLibrary& operator=(const TClientLibrary&) = delete;
 
@@ -32,6 +39,7 @@ class TClientLibrary
   private:
     const char* server_;
     const char* file_;
+    const char* companion_;
     std::mutex loading_;
     void* handle_ = nullptr;
 };

@@ -7,7 +7,8 @@
 
 namespace
 {
-constinit TClientLibrary OdbcClient("ODBC", "libodbc.so.2");
+// The installer library: the SQLite driver loads it at each connect to read its settings.
+constinit TClientLibrary OdbcClient("ODBC", "libodbc.so.2", "libodbcinst.so.2");
 }
 
 CLIENT_ENTRY_POINT(OdbcClient, SQLRETURN, SQLAllocHandle, SQLSMALLINT, SQLHANDLE, SQLHANDLE*)

@@ -4,7 +4,9 @@
 #include <chrono>
 #include <cstring>
 #include <fcntl.h>
+#include <string>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
 
@@ -75,6 +77,30 @@ bool ReadWhole(int fd, QByteArray& data)
         if (got <= 0)
             return false;
         done += got;
+    }
+    return true;
+}
+
+// Gives the file open as fd the extended attributes of the file at from (its ACL is one of
+// them); false when one cannot be read or given.
+bool CopyAttributes(const std::filesystem::path& from, int fd)
+{
+    ssize_t size = ::listxattr(from.c_str(), nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP; // a file system without them: there are none to keep
+    std::string names(size_t(size), '\0');
+    size = ::listxattr(from.c_str(), names.data(), names.size());
+    if (size < 0)
+        return false;
+    names.resize(size_t(size));
+    for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
+        const char* name = names.c_str() + at;
+        ssize_t length = ::getxattr(from.c_str(), name, nullptr, 0);
+        std::string value(size_t(std::max<ssize_t>(length, 0)), '\0');
+        if (length >= 0)
+            length = ::getxattr(from.c_str(), name, value.data(), value.size());
+        if (length < 0 || ::fsetxattr(fd, name, value.data(), size_t(length), 0) != 0)
+            return false;
     }
     return true;
 }
@@ -183,6 +209,12 @@ bool AtomicFile::open(OpenMode mode)
     inPlace_ = WritesInPlace();
     if (!inPlace_ && (!OpenTemporary() || !SetAccess()))
         return false;
+    if (!inPlace_ && !TakesOverOwnership()) {
+        // What the new file cannot take (its owner, group or an attribute), the old one keeps
+        // when it is written in place.
+        RemoveTemporary();
+        inPlace_ = true;
+    }
     return QIODevice::open(mode | Unbuffered);
 }
 
@@ -216,16 +248,25 @@ bool AtomicFile::OpenTemporary()
 
 bool AtomicFile::SetAccess()
 {
-    const bool keepsItsAccess = access_ != TAccess::OwnerOnly && existing_;
-    if (keepsItsAccess && access_ == TAccess::UsersOwn) {
-        // Only a group the user belongs to can be kept; otherwise the file takes the user's own.
-        [[maybe_unused]] const int kept = ::fchown(fd_, uid_t(-1), existing_->st_gid);
+    if (existing_ && access_ == TAccess::OwnerOnly) {
+        // Saved by root, a file of the user's stays the user's; a user's own save keeps it
+        // the user's anyway.
+        [[maybe_unused]] const int kept = ::fchown(fd_, existing_->st_uid, existing_->st_gid);
     }
-    // The kernel takes the user's umask off a new shared file's 0666.
-    if (!keepsItsAccess && access_ == TAccess::Shared)
+    // The kernel takes the user's umask off a new shared file's 0666; an existing file's mode
+    // goes with its owner.
+    if (access_ != TAccess::OwnerOnly && (existing_ || access_ == TAccess::Shared))
         return true;
-    const mode_t mode = keepsItsAccess ? existing_->st_mode & 07777 : 0600;
-    return ::fchmod(fd_, mode) == 0 || Fail();
+    return ::fchmod(fd_, 0600) == 0 || Fail();
+}
+
+bool AtomicFile::TakesOverOwnership()
+{
+    if (!existing_ || access_ == TAccess::OwnerOnly)
+        return true;
+    // The owner first: a change of owner takes the set-user and set-group bits off the mode.
+    return ::fchown(fd_, existing_->st_uid, existing_->st_gid) == 0 &&
+           ::fchmod(fd_, existing_->st_mode & 07777) == 0 && CopyAttributes(target_, fd_);
 }
 
 qint64 AtomicFile::writeData(const char* data, qint64 size)

@@ -22,12 +22,16 @@ class AtomicFile : public QIODevice
   public:
     enum class TAccess {
         OwnerOnly, // settings, logins, history: they may hold passwords
-        // Files the user edits (editor tabs): one that exists keeps its mode, its group and
-        // every name it has; a new one is owner-only. A file with more than one name (hard
-        // links) is rewritten in place, the space reserved first: a full disk still leaves it
-        // as it was, a program killed while it writes may leave it cut.
+        // Files the user edits (editor tabs): one that exists keeps its owner, group, mode,
+        // ACL and extended attributes, and every name it has; a new one is owner-only. A file
+        // with more than one name (hard links), or whose owner, group or attributes a new file
+        // cannot be given (a file of another user, a group the user is not in), is rewritten
+        // in place, the space reserved first: a full disk still leaves it as it was, a program
+        // killed while it writes may leave it cut.
         UsersOwn,
-        Shared // exports and pictures: the old file's mode, else the usual mode of new files
+        // Exports and pictures: an existing file is kept as UsersOwn keeps it; a new one gets
+        // the usual mode of new files.
+        Shared
     };
 
     explicit AtomicFile(const std::filesystem::path& target, TAccess access = TAccess::OwnerOnly);
@@ -69,8 +73,12 @@ class AtomicFile : public QIODevice
     bool Fail(const AnsiString& reason = {});
     void RemoveTemporary();
     bool OpenTemporary();
-    // Gives the temporary the mode (and group) the file should have.
+    // Gives the temporary the mode an owner-only or new file has (and an owner-only file's
+    // owner).
     bool SetAccess();
+    // Gives the temporary the owner, group, mode, ACL and extended attributes of the file it
+    // replaces; false when one of them cannot be given.
+    bool TakesOverOwnership();
     // A file the user keeps under several names is written in place: they all keep it.
     bool WritesInPlace() const;
     void CommitInPlace();

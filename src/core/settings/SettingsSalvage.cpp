@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -54,16 +55,54 @@ std::optional<std::pair<QString, QJsonValue>> MemberOf(QByteArray body)
     return std::pair{member.begin().key(), member.begin().value()};
 }
 
-void Put(QJsonObject& object, const QStringList& path, qsizetype at, const QString& name,
-         const QJsonValue& value)
+// What is read so far, as a tree the lines are put into in place: a JSON object would be copied
+// whole at each member put into it, making a large section's salvage quadratic.
+struct Node;
+struct Member {
+    QJsonValue Value;            // a value, or
+    std::unique_ptr<Node> Child; // an object whose members follow on lines of their own
+};
+struct Node {
+    std::map<QString, Member> Members;
+};
+
+// The object member of that name, made (over a value of that name) when there is none.
+Node& ChildOf(Node& node, const QString& name)
 {
-    if (at < path.size()) {
-        QJsonObject child = object.value(path[at]).toObject();
-        Put(child, path, at + 1, name, value);
-        object.insert(path[at], child);
-    } else if (!(value.isObject() && object.value(name).isObject())) {
-        object.insert(name, value);
-    }
+    Member& member = node.Members[name];
+    if (!member.Child)
+        member = {QJsonValue(), std::make_unique<Node>()};
+    return *member.Child;
+}
+
+// A member of an object read whole on one line keeps what it holds.
+std::unique_ptr<Node> NodeOf(const QJsonObject& object)
+{
+    auto node = std::make_unique<Node>();
+    for (auto it = object.begin(); it != object.end(); ++it)
+        node->Members[it.key()] = it.value().isObject()
+                                      ? Member{QJsonValue(), NodeOf(it.value().toObject())}
+                                      : Member{it.value(), nullptr};
+    return node;
+}
+
+// A later line of the same name wins, but an object met again keeps what was read into it.
+void Put(Node& node, const QString& name, const QJsonValue& value)
+{
+    Member& member = node.Members[name];
+    if (!value.isObject())
+        member = {value, nullptr};
+    else if (!member.Child)
+        member = {QJsonValue(), NodeOf(value.toObject())};
+}
+
+QJsonObject ToJson(const Node& node)
+{
+    // In the object's own order, so that each member goes at its end.
+    QJsonObject object;
+    for (const auto& [name, member] : node.Members)
+        object.insert(name, member.Child ? QJsonValue(ToJson(*member.Child)) : member.Value);
+    return object;
 }
 
 } // namespace
@@ -71,10 +110,11 @@ void Put(QJsonObject& object, const QStringList& path, qsizetype at, const QStri
 SettingsSalvage::TResult SettingsSalvage::Read(const QByteArray& text)
 {
     TResult result;
+    Node root;
     const QList<QByteArray> lines = text.split('\n');
     const qsizetype step = IndentStep(lines);
-    // The names of the objects opened at each depth; none where the line was damaged.
-    std::vector<std::optional<QString>> opened(1, QString()); // the file's own object
+    // The objects opened at each depth; none where the line was damaged.
+    std::vector<Node*> opened(1, &root); // the file's own object
     for (const QByteArray& line : lines) {
         const QByteArray body = line.trimmed();
         const qsizetype blanks = LeadingBlanks(line);
@@ -82,24 +122,20 @@ SettingsSalvage::TResult SettingsSalvage::Read(const QByteArray& text)
             continue;
         const std::size_t depth = std::max<std::size_t>(std::size_t(blanks / step), 1);
         const auto member = blanks % step == 0 ? MemberOf(body) : std::nullopt;
-        QStringList path;
-        bool placed = member.has_value() && depth <= opened.size();
-        for (std::size_t level = 1; placed && level < depth; ++level) {
-            placed = opened[level].has_value();
-            if (placed)
-                path << *opened[level];
-        }
+        const bool placed = member.has_value() && depth <= opened.size() && opened[depth - 1];
         if (placed)
-            Put(result.Root, path, 0, member->first, member->second);
+            Put(*opened[depth - 1], member->first, member->second);
         else
             ++result.DroppedLines;
         // A damaged line that opened nothing leaves the objects around it as they were; what
         // lies under a damaged object is left out with it.
         if (placed || body.endsWith('{')) {
             opened.resize(depth);
-            opened.push_back(placed && member->second.isObject() ? std::optional(member->first)
-                                                                 : std::nullopt);
+            opened.push_back(placed && member->second.isObject()
+                                 ? &ChildOf(*opened[depth - 1], member->first)
+                                 : nullptr);
         }
     }
+    result.Root = ToJson(root);
     return result;
 }

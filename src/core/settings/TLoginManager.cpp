@@ -39,7 +39,25 @@ AnsiString EarlierSecretKeyOf(const TLogin& login)
            std::to_string(login.User.size()) + ":" + login.Caption();
 }
 
+// Where a login's saved password goes: the store, or (returned) the file. An empty password has
+// nothing to hide: the file keeps it and no store is asked (a locked one would ask the person
+// to unlock it for nothing, the demo login's at first run).
+std::optional<AnsiString> KeepPassword(const TLogin& login)
+{
+    if (!login.SavePassword)
+        return std::nullopt;
+    const auto& store = SecretStore();
+    if (login.Password.empty() || !store || !store->Write(SecretKeyOf(login), login.Password))
+        return ScrambleText(login.Password);
+    return std::nullopt;
+}
+
 } // namespace
+
+struct TLoginManager::TStored {
+    TLogin Login; // without its password
+    std::optional<AnsiString> FilePassword;
+};
 
 TLoginManager* TLoginManager::Instance()
 {
@@ -93,115 +111,170 @@ void TLoginManager::Add(const AnsiString& user, const AnsiString& service,
     login.ExtraString = database;
     login.Time = QDateTime::currentDateTime().toString("yy.MM.dd HH:mm").toStdString();
 
-    auto same = std::find_if(logins_.begin(), logins_.end(),
-                             [&](const TLogin& saved) { return saved.IsSameEntry(login); });
+    // Asked before the file is held: a secret store may take its time to answer.
+    const std::optional<AnsiString> filePassword = KeepPassword(login);
     std::optional<TLogin> replaced;
-    if (same != logins_.end()) {
-        replaced = *same;
-        logins_.erase(same);
-    }
-    logins_.insert(logins_.begin(), login);
+    Change(
+        [&](std::vector<TStored>& stored) {
+            std::erase_if(stored, [&](const TStored& saved) {
+                const bool same = saved.Login.IsSameEntry(login);
+                if (same && saved.Login.SavePassword)
+                    replaced = saved.Login;
+                return same;
+            });
+            // Each program puts the login it connects with at the front, the file held: the
+            // list stays most recent first.
+            stored.insert(stored.begin(), {login, filePassword});
+        },
+        &login);
     Current = 0;
     if (replaced)
         ForgetPassword(*replaced);
-    SaveAll();
 }
 
 void TLoginManager::Delete(int index)
 {
     CheckIndex(index);
     const TLogin removed = logins_[index];
-    logins_.erase(logins_.begin() + index);
-    ForgetPassword(removed);
-    SaveAll();
+    // Whichever program saved the list last, a login removed here stays removed.
+    Change([&](std::vector<TStored>& stored) {
+        std::erase_if(stored,
+                      [&](const TStored& saved) { return saved.Login.IsSameEntry(removed); });
+    });
+    if (removed.SavePassword)
+        ForgetPassword(removed);
 }
 
 void TLoginManager::LoadAll()
 {
     logins_.clear();
+    for (const TStored& stored : ReadStored()) {
+        TLogin login = stored.Login;
+        if (login.SavePassword)
+            login.Password = PasswordOf(stored);
+        logins_.push_back(std::move(login));
+    }
+}
+
+std::vector<TLoginManager::TStored> TLoginManager::ReadStored()
+{
+    std::vector<TStored> logins;
     const std::vector<AnsiString> names =
         TConfig::InListOrder(TConfig::Instance()->OpenSection(LoginsSection)->GetKeyNames());
     for (const AnsiString& name : names) {
         const AnsiString section = AnsiString(LoginsSection) + "\\" + name;
-        TLogin login;
-        login.User = TConfig::Instance()->OpenSection(section)->ReadString("User", "");
-        login.Service = TConfig::Instance()->OpenSection(section)->ReadString("Service", "");
-        login.SavePassword =
-            TConfig::Instance()->OpenSection(section)->ReadBool("SavePassword", false);
-        login.DbType =
-            ServerType(TConfig::Instance()->OpenSection(section)->ReadInteger("dbType", 0));
-        login.ConnType = TConfig::Instance()->OpenSection(section)->ReadString("ConnType", "");
-        login.ExtraParam = TConfig::Instance()->OpenSection(section)->ReadInteger("ExtraParam", 0);
-        login.ExtraString =
-            TConfig::Instance()->OpenSection(section)->ReadString("ExtraString", "");
-        login.Port = TConfig::Instance()->OpenSection(section)->ReadInteger("Port", 0);
-        login.Time = TConfig::Instance()->OpenSection(section)->ReadString("Time", "");
-        if (login.SavePassword)
-            login.Password = LoadPassword(section, login);
-        logins_.push_back(login);
+        const auto saved = [&section] { return TConfig::Instance()->OpenSection(section); };
+        TStored stored;
+        TLogin& login = stored.Login;
+        login.User = saved()->ReadString("User", "");
+        login.Service = saved()->ReadString("Service", "");
+        login.SavePassword = saved()->ReadBool("SavePassword", false);
+        login.DbType = ServerType(saved()->ReadInteger("dbType", 0));
+        login.ConnType = saved()->ReadString("ConnType", "");
+        login.ExtraParam = saved()->ReadInteger("ExtraParam", 0);
+        login.ExtraString = saved()->ReadString("ExtraString", "");
+        login.Port = saved()->ReadInteger("Port", 0);
+        login.Time = saved()->ReadString("Time", "");
+        if (saved()->ValueExists("Password"))
+            stored.FilePassword = saved()->ReadString("Password", "");
+        logins.push_back(std::move(stored));
     }
+    return logins;
 }
 
-void TLoginManager::SaveAll()
+void TLoginManager::WriteStored(const std::vector<TStored>& logins)
 {
-    TConfig::Batch batch;
     TConfig::Instance()->OpenSection(LoginsSection)->Delete(LoginsSection);
-    for (size_t i = 0; i < logins_.size(); ++i) {
-        const TLogin& login = logins_[i];
+    for (size_t i = 0; i < logins.size(); ++i) {
+        const TLogin& login = logins[i].Login;
         const AnsiString section =
             AnsiString(LoginsSection) + "\\" + TConfig::NumberedKeyName(int(i) + 1);
-        TConfig::Instance()->OpenSection(section)->WriteString("User", login.User);
-        TConfig::Instance()->OpenSection(section)->WriteString("Service", login.Service);
-        TConfig::Instance()->OpenSection(section)->WriteBool("SavePassword", login.SavePassword);
-        TConfig::Instance()->OpenSection(section)->WriteInteger("dbType", login.DbType);
-        TConfig::Instance()->OpenSection(section)->WriteString("ConnType", login.ConnType);
-        TConfig::Instance()->OpenSection(section)->WriteInteger("ExtraParam", login.ExtraParam);
-        TConfig::Instance()->OpenSection(section)->WriteString("ExtraString", login.ExtraString);
-        TConfig::Instance()->OpenSection(section)->WriteInteger("Port", login.Port);
-        TConfig::Instance()->OpenSection(section)->WriteString("Time", login.Time);
-        if (login.SavePassword)
-            StorePassword(section, login);
+        const auto saved = [&section] { return TConfig::Instance()->OpenSection(section); };
+        saved()->WriteString("User", login.User);
+        saved()->WriteString("Service", login.Service);
+        saved()->WriteBool("SavePassword", login.SavePassword);
+        saved()->WriteInteger("dbType", login.DbType);
+        saved()->WriteString("ConnType", login.ConnType);
+        saved()->WriteInteger("ExtraParam", login.ExtraParam);
+        saved()->WriteString("ExtraString", login.ExtraString);
+        saved()->WriteInteger("Port", login.Port);
+        saved()->WriteString("Time", login.Time);
+        if (logins[i].FilePassword)
+            saved()->WriteString("Password", *logins[i].FilePassword);
     }
-    batch.Commit();
 }
 
-AnsiString TLoginManager::LoadPassword(const AnsiString& section, const TLogin& login) const
+// The file holds a password only when no store answered as it was last saved: it is newer
+// than anything a store may still keep for the login, and needs no round trip to one.
+AnsiString TLoginManager::PasswordOf(const TStored& stored)
 {
-    // The file holds a password only when no store answered as it was last saved: it is newer
-    // than anything a store may still keep for the login, and needs no round trip to one.
-    const auto saved = [&section] { return TConfig::Instance()->OpenSection(section); };
-    if (saved()->ValueExists("Password"))
-        return UnscrambleText(saved()->ReadString("Password", ""));
+    if (stored.FilePassword)
+        return UnscrambleText(*stored.FilePassword);
     if (const auto& store = SecretStore())
-        for (const AnsiString& key : {SecretKeyOf(login), EarlierSecretKeyOf(login)})
+        for (const AnsiString& key : {SecretKeyOf(stored.Login), EarlierSecretKeyOf(stored.Login)})
             if (std::optional<AnsiString> password = store->Read(key))
                 return *password;
     return {};
 }
 
-void TLoginManager::StorePassword(const AnsiString& section, const TLogin& login) const
+void TLoginManager::Change(const std::function<void(std::vector<TStored>&)>& change,
+                           const TLogin* added)
 {
-    // An empty password has nothing to hide: the file keeps it and no store is asked (a
-    // locked one would ask the person to unlock it for nothing, the demo login's at first run).
-    const auto& store = SecretStore();
-    if (login.Password.empty() || !store || !store->Write(SecretKeyOf(login), login.Password))
-        TConfig::Instance()->OpenSection(section)->WriteString("Password",
-                                                               ScrambleText(login.Password));
+    std::vector<TStored> stored;
+    {
+        // Read and written with the file held: what other programs saved since this one read
+        // the list stays in it.
+        TConfig::Batch batch;
+        stored = ReadStored();
+        change(stored);
+        MovePasswordsToStore(stored, added);
+        WriteStored(stored);
+        batch.Commit();
+    }
+    // The list as the file holds it now. A password known here is kept (one typed for this run
+    // too); only a new login's saved one is read.
+    TLogins logins;
+    for (const TStored& entry : stored) {
+        TLogin login = entry.Login;
+        const auto known = std::find_if(logins_.begin(), logins_.end(), [&](const TLogin& held) {
+            return held.IsSameEntry(login) && held.SavePassword == login.SavePassword;
+        });
+        if (added && login.IsSameEntry(*added))
+            login = *added;
+        else if (known != logins_.end() && !entry.FilePassword)
+            login.Password = known->Password;
+        else if (login.SavePassword)
+            login.Password = PasswordOf(entry);
+        logins.push_back(std::move(login));
+    }
+    logins_ = std::move(logins);
 }
 
-void TLoginManager::ForgetPassword(const TLogin& removed) const
+// A password kept in the file while no store answered goes to the store once one does.
+void TLoginManager::MovePasswordsToStore(std::vector<TStored>& stored, const TLogin* added)
 {
     const auto& store = SecretStore();
-    if (!store || !removed.SavePassword)
+    for (TStored& entry : stored) {
+        if (!store || !entry.FilePassword || (added && entry.Login.IsSameEntry(*added)))
+            continue;
+        const AnsiString password = UnscrambleText(*entry.FilePassword);
+        if (!password.empty() && store->Write(SecretKeyOf(entry.Login), password))
+            entry.FilePassword.reset();
+    }
+}
+
+void TLoginManager::ForgetPassword(const TLogin& entry) const
+{
+    const auto& store = SecretStore();
+    if (!store)
         return;
     // A login saved again under another key (its unused port dropped) leaves the old key.
     const bool stillKept = std::any_of(logins_.begin(), logins_.end(), [&](const TLogin& login) {
         return login.SavePassword && !login.Password.empty() &&
-               SecretKeyOf(login) == SecretKeyOf(removed);
+               SecretKeyOf(login) == SecretKeyOf(entry);
     });
     if (stillKept)
         return;
-    // The list is saved right after, with every password kept under its own key again.
-    store->Remove(SecretKeyOf(removed));
-    store->Remove(EarlierSecretKeyOf(removed));
+    store->Remove(SecretKeyOf(entry));
+    store->Remove(EarlierSecretKeyOf(entry));
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "core/settings/TLogin.h"
 
@@ -8,7 +10,9 @@ class TSecretStore;
 
 // The saved logins, most recent first, kept in the settings section "Logins" as numbered
 // subkeys ("01", "02", ...). A saved password goes to the desktop's secret store; only when
-// none answers is it kept in the settings file, scrambled.
+// none answers is it kept in the settings file, scrambled. Each change (a login added or
+// removed) is made on the list as the file holds it then, the file held meanwhile: a login
+// another program running on the same folder saved stays, and one removed stays removed.
 class TLoginManager
 {
   public:
@@ -25,7 +29,8 @@ class TLoginManager
     int Count() const { return int(logins_.size()); }
     TLogin GetLogin(int index) const;
     AnsiString GetCaption(int index) const; // user + "@" + service
-    // Puts the login at the front, replacing the same entry, and saves the list.
+    // Puts the login at the front, replacing the same entry, and saves the list. Afterwards
+    // the list is the file's, with the logins other programs saved meanwhile.
     void Add(const AnsiString& user, const AnsiString& service, const AnsiString& password,
              ServerType dbType, const AnsiString& connTypeName, int extra,
              const AnsiString& database, int port, bool savePassword);
@@ -33,13 +38,21 @@ class TLoginManager
     // "The login number <index> exceeds maximum list size!" for a position outside the list.
     void CheckIndex(int index) const;
     void LoadAll();
-    void SaveAll();
 
   private:
-    AnsiString LoadPassword(const AnsiString& section, const TLogin& login) const;
-    void StorePassword(const AnsiString& section, const TLogin& login) const;
-    // Drops the secret of a login gone from the list unless a login still keeps it.
-    void ForgetPassword(const TLogin& removed) const;
+    struct TStored; // a login as the file holds it, a password kept there still scrambled
+
+    static std::vector<TStored> ReadStored();
+    static void WriteStored(const std::vector<TStored>& logins);
+    static AnsiString PasswordOf(const TStored& stored);
+    static void MovePasswordsToStore(std::vector<TStored>& stored, const TLogin* added);
+    // Changes the list the file holds and makes the result this one; added is the login just
+    // connected with, whose password is known here.
+    void Change(const std::function<void(std::vector<TStored>&)>& change,
+                const TLogin* added = nullptr);
+    // Drops the secret of an entry gone from the list (or saved without one) unless a login
+    // still keeps it.
+    void ForgetPassword(const TLogin& entry) const;
 
     TLogins logins_;
 };

@@ -1,13 +1,15 @@
 #include "core/settings/TSettingsStore.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
@@ -15,21 +17,32 @@
 #include <QtDebug>
 
 #include "core/Exception.h"
+#include "core/TScopeExit.h"
 #include "core/settings/AtomicFile.h"
 #include "core/settings/ESettingsNotSaved.h"
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/SettingsSalvage.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TSettingsLock.h"
 
 namespace
 {
 
-// The registry's rule: names are equal whatever their letter case.
+// The registry's rule: names are equal whatever their letter case. Names in ASCII, nearly all,
+// are compared as they are; Qt folds the case of the others.
 struct NameLess {
     bool operator()(const AnsiString& a, const AnsiString& b) const
     {
-        return QString::compare(QString::fromUtf8(a), QString::fromUtf8(b), Qt::CaseInsensitive) <
-               0;
+        const auto folded = [](unsigned char c) { return c >= 'A' && c <= 'Z' ? c + 32 : c; };
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
+            const unsigned char x = a[i], y = b[i];
+            if (x >= 0x80 || y >= 0x80)
+                return QString::compare(QString::fromUtf8(a), QString::fromUtf8(b),
+                                        Qt::CaseInsensitive) < 0;
+            if (folded(x) != folded(y))
+                return folded(x) < folded(y);
+        }
+        return a.size() < b.size();
     }
 };
 
@@ -53,7 +66,8 @@ AnsiString FreeNameBeside(const AnsiString& wanted)
 {
     AnsiString name = wanted;
     std::error_code error;
-    for (int number = 2; std::filesystem::exists(name, error); ++number)
+    for (int number = 2; std::filesystem::exists(std::filesystem::symlink_status(name, error));
+         ++number)
         name = wanted + "." + std::to_string(number);
     return name;
 }
@@ -119,6 +133,83 @@ AnsiString KindOf(const QJsonValue& value)
     }
 }
 
+QJsonObject InOrder(const std::map<QString, QJsonValue>& members)
+{
+    QJsonObject json;
+    for (const auto& [name, value] : members)
+        json.insert(name, value);
+    return json;
+}
+
+// Larger than any file of settings and logins a person keeps: every change writes the whole
+// file and waits for the disk, which for a file this size takes a few tenths of a second.
+constexpr qint64 LargestFile = 8 << 20;
+
+// The file's text, or why it is no settings file to read; neither when there is no file.
+struct TFileText {
+    std::optional<QByteArray> Text;
+    AnsiString Unusable;
+};
+
+AnsiString WhatItIs(mode_t mode)
+{
+    if (S_ISDIR(mode))
+        return "it is a folder";
+    if (S_ISFIFO(mode))
+        return "it is a named pipe";
+    if (S_ISCHR(mode) || S_ISBLK(mode))
+        return "it is a device";
+    return "it is not a regular file";
+}
+
+AnsiString CannotRead()
+{
+    return AnsiString("it cannot be read (") + std::strerror(errno) + ")";
+}
+
+AnsiString TooLarge()
+{
+    return "it is larger than " + std::to_string(LargestFile >> 20) +
+           " MB, too large to be written at every change";
+}
+
+// Nothing here waits for a writer (a named pipe) or reads without end (a device): only a
+// regular file is read, and no more of it than a settings file can hold.
+TFileText ReadSettingsFile(const AnsiString& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return {std::nullopt, errno == ENOENT ? AnsiString() : CannotRead()};
+    const TScopeExit closing([fd] { ::close(fd); });
+    struct stat status {
+    };
+    if (::fstat(fd, &status) != 0)
+        return {std::nullopt, CannotRead()};
+    if (!S_ISREG(status.st_mode))
+        return {std::nullopt, WhatItIs(status.st_mode)};
+    if (status.st_size > LargestFile)
+        return {std::nullopt, TooLarge()};
+    // One byte more than the file held tells one that grew meanwhile: it gets room for more.
+    QByteArray text(qsizetype(status.st_size) + 1, Qt::Uninitialized);
+    qsizetype done = 0;
+    for (;;) {
+        const ssize_t got = ::read(fd, text.data() + done, size_t(text.size() - done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return {std::nullopt, CannotRead()};
+        if (got == 0)
+            break;
+        done += got;
+        if (done > LargestFile)
+            return {std::nullopt, TooLarge()};
+        if (done == text.size())
+            text.resize(std::min<qsizetype>(text.size() * 2, LargestFile + 1));
+    }
+    text.truncate(done);
+    return {std::move(text), {}};
+}
+
 } // namespace
 
 struct TSettingsStore::Value {
@@ -141,7 +232,10 @@ struct TSettingsStore::BatchMark {
 
 QJsonObject TSettingsStore::ToJson(const Key& key)
 {
-    QJsonObject values;
+    // Gathered first in the order a JSON object keeps its members (case counts there): each then
+    // goes at the end, where the store's order would put most members of a large key in the
+    // middle, moving the rest at every one.
+    std::map<QString, QJsonValue> values;
     for (const auto& [name, value] : key.Values) {
         bool exact = false;
         const QString text = TextOf(value.Text, exact);
@@ -153,14 +247,14 @@ QJsonObject TSettingsStore::ToJson(const Key& key)
             values[QString::fromUtf8(name)] = QJsonObject{
                 {"base64", QString::fromLatin1(QByteArray::fromStdString(value.Text).toBase64())}};
     }
-    QJsonObject keys;
+    std::map<QString, QJsonValue> keys;
     for (const auto& [name, subkey] : key.Keys)
         keys[QString::fromUtf8(name)] = ToJson(subkey);
     QJsonObject json;
-    if (!values.isEmpty())
-        json["values"] = values;
-    if (!keys.isEmpty())
-        json["keys"] = keys;
+    if (!values.empty())
+        json["values"] = InOrder(values);
+    if (!keys.empty())
+        json["keys"] = InOrder(keys);
     return json;
 }
 
@@ -189,7 +283,8 @@ void TSettingsStore::FromJson(const QJsonObject& json, Key& key, const AnsiStrin
                               " where a number or a text belongs; it is left out.");
             continue;
         }
-        key.Values[it.key().toStdString()] = value;
+        // Mostly in the map's own order already: each goes at the end at once.
+        key.Values.insert_or_assign(key.Values.end(), it.key().toStdString(), value);
     }
     const QJsonValue keysMember = json["keys"];
     if (!keysMember.isUndefined() && !keysMember.isObject())
@@ -272,25 +367,49 @@ void TSettingsStore::Refresh()
 
 void TSettingsStore::Load()
 {
+    // What a load writes back (what it salvaged or left out) is a change like any other.
+    const TSettingsLock lock(folder_);
     root_ = std::make_unique<Key>();
     stamp_ = StampOfFile();
     loaded_ = true;
     if (!stamp_.Exists)
         return;
-    QFile file(QString::fromStdString(FilePath()));
-    if (!file.open(QIODevice::ReadOnly))
-        throw Exception("Cannot open file " + FilePath() + ": " + file.errorString().toStdString());
-    const QByteArray text = file.readAll();
-    file.close();
+    const TFileText file = ReadSettingsFile(FilePath());
+    if (!file.Unusable.empty()) {
+        SetAsideUnusable(file.Unusable);
+        return;
+    }
+    if (!file.Text) // gone meanwhile
+        return;
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(*file.Text, &error);
     if (!document.isObject()) {
-        Salvage(text);
+        Salvage(*file.Text);
         return;
     }
     // As a value of the wrong kind gives way to its default, what was left out leaves the file.
     if (ReadRoot(document.object()))
         Save();
+}
+
+AnsiString TSettingsStore::SetAside(const AnsiString& suffix)
+{
+    const AnsiString kept = FreeNameBeside(FilePath() + suffix);
+    return ::rename(FilePath().c_str(), kept.c_str()) == 0 ? kept : AnsiString();
+}
+
+// Whatever stands at the file's name (a folder, a pipe, a link to a device, a file too large
+// or unreadable) is the user's: it is moved out of the way, or left where it is when it cannot
+// be, and the program starts with its defaults.
+void TSettingsStore::SetAsideUnusable(const AnsiString& reason)
+{
+    const AnsiString kept = SetAside(".set-aside");
+    AnsiString notice = "The settings file " + FilePath() + " cannot be used: " + reason + ". ";
+    notice += kept.empty() ? "It could not be set aside and was left as it is; "
+                           : "It was set aside as " + kept + "; ";
+    notice += "the program starts with its default settings.";
+    SettingsNotices::Add(notice);
+    stamp_ = StampOfFile();
 }
 
 bool TSettingsStore::ReadRoot(const QJsonObject& json)
@@ -308,10 +427,9 @@ void TSettingsStore::Salvage(const QByteArray& text)
 {
     const SettingsSalvage::TResult salvaged = SettingsSalvage::Read(text);
     ReadRoot(salvaged.Root);
-    const AnsiString kept = FreeNameBeside(FilePath() + ".corrupt");
-    const bool setAside = ::rename(FilePath().c_str(), kept.c_str()) == 0;
+    const AnsiString kept = SetAside(".corrupt");
     AnsiString notice = "The settings file " + FilePath() + " is damaged. ";
-    notice += setAside ? "It was set aside as " + kept + "; " : "It could not be set aside; ";
+    notice += !kept.empty() ? "It was set aside as " + kept + "; " : "It could not be set aside; ";
     notice += "what could be read of it is kept";
     if (salvaged.DroppedLines == 1)
         notice += " (1 damaged line was left out)";
@@ -319,7 +437,7 @@ void TSettingsStore::Salvage(const QByteArray& text)
         notice += " (" + std::to_string(salvaged.DroppedLines) + " damaged lines were left out)";
     notice += ".";
     SettingsNotices::Add(notice);
-    if (!setAside || !Save())
+    if (kept.empty() || !Save())
         stamp_ = StampOfFile();
 }
 
@@ -327,6 +445,12 @@ bool TSettingsStore::Save()
 {
     const QByteArray data = QJsonDocument(ToJson(*root_)).toJson(QJsonDocument::Indented);
     try {
+        // A file the next start would set aside unread would lose every setting in it.
+        if (data.size() > LargestFile)
+            throw Exception("Cannot save \"" + FilePath() + "\": the settings would be larger than " +
+                            std::to_string(LargestFile >> 20) +
+                            " MB, which is more than the program reads back at start. The file "
+                            "on disk was left as it was.");
         AtomicFile::Save(FilePath(), data);
     } catch (const Exception& error) {
         saveFailure_ = error.Message();
@@ -362,6 +486,10 @@ void TSettingsStore::BeginBatch()
     if (batchDepth_ > 0) {
         Refresh();
         batchMarks_.push_back({*root_, batchChanged_, firstBatchChange_});
+    } else {
+        // The batch's changes are made on the file as it is then, and no other program's save
+        // comes between them and their one save.
+        batchLock_ = std::make_unique<TSettingsLock>(folder_);
     }
     ++batchDepth_;
 }
@@ -374,6 +502,7 @@ void TSettingsStore::CommitBatch()
         return;
     }
     batchDepth_ = 0;
+    const std::unique_ptr<TSettingsLock> lock = std::move(batchLock_);
     if (!batchChanged_)
         return;
     batchChanged_ = false;
@@ -393,6 +522,7 @@ void TSettingsStore::RollbackBatch()
         return;
     }
     batchDepth_ = 0;
+    const std::unique_ptr<TSettingsLock> lock = std::move(batchLock_);
     if (batchChanged_) {
         batchChanged_ = false;
         Load();
@@ -403,38 +533,46 @@ bool TSettingsStore::OpenKey(const AnsiString& path, bool canCreate)
 {
     CloseKey();
     saveFailure_.clear();
-    Refresh();
     const std::vector<AnsiString> names = SplitKeyPath(path);
-    Key* key = root_.get();
-    bool created = false;
-    for (const AnsiString& name : names) {
-        auto it = key->Keys.find(name);
-        if (it == key->Keys.end()) {
-            if (!canCreate)
-                return false;
-            it = key->Keys.emplace(name, Key{}).first;
-            created = true;
-        }
-        key = &it->second;
+    Refresh();
+    if (!KeyAt(names)) {
+        if (!canCreate)
+            return false;
+        // Made in the file as it is now, with what other programs saved meanwhile.
+        const TSettingsLock lock(folder_);
+        Refresh();
+        if (!KeyAt(names) && !MakeKey(names))
+            return false;
     }
-    if (created && !SaveChange(names.back()))
-        return false;
     openPath_ = names;
     keyOpen_ = true;
     return true;
 }
 
+TSettingsStore::Key* TSettingsStore::KeyAt(const std::vector<AnsiString>& names)
+{
+    Key* key = root_.get();
+    for (const AnsiString& name : names) {
+        auto it = key->Keys.find(name);
+        if (it == key->Keys.end())
+            return nullptr;
+        key = &it->second;
+    }
+    return key;
+}
+
+bool TSettingsStore::MakeKey(const std::vector<AnsiString>& names)
+{
+    Key* key = root_.get();
+    for (const AnsiString& name : names)
+        key = &key->Keys[name];
+    return SaveChange(names.back());
+}
+
 bool TSettingsStore::KeyExists(const AnsiString& path)
 {
     Refresh();
-    const Key* key = root_.get();
-    for (const AnsiString& name : SplitKeyPath(path)) {
-        auto it = key->Keys.find(name);
-        if (it == key->Keys.end())
-            return false;
-        key = &it->second;
-    }
-    return true;
+    return KeyAt(SplitKeyPath(path)) != nullptr;
 }
 
 void TSettingsStore::CloseKey()
@@ -448,14 +586,7 @@ TSettingsStore::Key* TSettingsStore::OpenedKey()
     if (!keyOpen_)
         return nullptr;
     Refresh();
-    Key* key = root_.get();
-    for (const AnsiString& name : openPath_) {
-        auto it = key->Keys.find(name);
-        if (it == key->Keys.end())
-            return nullptr; // removed meanwhile through another store
-        key = &it->second;
-    }
-    return key;
+    return KeyAt(openPath_); // none when removed meanwhile through another store
 }
 
 const TSettingsStore::Value* TSettingsStore::FindValue(const AnsiString& name)
@@ -505,10 +636,13 @@ AnsiString TSettingsStore::ReadString(const AnsiString& name)
 
 void TSettingsStore::SetValue(const AnsiString& name, const Value& value)
 {
+    // Start-up writes back many values as they are; those leave the file alone.
+    if (const Value* now = FindValue(name); now && *now == value)
+        return;
+    const TSettingsLock lock(folder_);
     Key* key = OpenedKey();
     if (!key) // a key that could not be made names why
         RaiseFailedToSet(name, saveFailure_);
-    // Start-up writes back many values as they are; those leave the file alone.
     auto [it, added] = key->Values.try_emplace(name, value);
     if (!added && it->second == value)
         return;
@@ -552,6 +686,7 @@ std::vector<AnsiString> TSettingsStore::GetValueNames()
 
 bool TSettingsStore::DeleteKey(const AnsiString& path)
 {
+    const TSettingsLock lock(folder_);
     Refresh();
     const std::vector<AnsiString> names = SplitKeyPath(path);
     if (names.empty())
@@ -574,6 +709,7 @@ bool TSettingsStore::DeleteKey(const AnsiString& path)
 
 bool TSettingsStore::DeleteValue(const AnsiString& name)
 {
+    const TSettingsLock lock(folder_);
     Key* key = OpenedKey();
     if (!key || key->Values.erase(name) == 0)
         return false;

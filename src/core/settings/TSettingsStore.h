@@ -8,14 +8,19 @@
 
 class QByteArray;
 class QJsonObject;
+class TSettingsLock;
 
 // The program's registry: one file of nested keys with typed values (integers and texts),
 // kept in the user's configuration folder. Key paths are separated by "\" only, so names may
 // hold "/" ("Firebird/Interbase"). Names compare without regard to letter case and subkeys
 // are listed sorted that way, as the registry does. Every change reaches the disk at once and
 // atomically (a new owner-only file, flushed, then renamed over the old one), and a change
-// made by another store on the same file is picked up at the next key access. A damaged file
-// is set aside beside itself and what can be read of it is kept (SettingsNotices says so).
+// made by another store on the same file is picked up at the next key access. Each change is
+// made on the file as it stands, read again under a lock that other programs' changes wait
+// for (TSettingsLock): two programs on one folder keep each other's changes. A damaged file
+// is set aside beside itself and what can be read of it is kept; anything else at the file's
+// name that is no settings file (a folder, a pipe, a device, a file larger than settings
+// grow) is set aside unread, and the store starts empty (SettingsNotices says so).
 class TSettingsStore
 {
   public:
@@ -95,8 +100,16 @@ class TSettingsStore
     void Refresh();
     void Load();
     void Salvage(const QByteArray& text);
+    // Renames the file to the first free name of its own with suffix added; the new name, or
+    // empty when it could not be moved.
+    AnsiString SetAside(const AnsiString& suffix);
+    void SetAsideUnusable(const AnsiString& reason);
     bool Save();
     FileStamp StampOfFile() const;
+    // The key at a path of names from the root; none when it is missing.
+    Key* KeyAt(const std::vector<AnsiString>& names);
+    // Makes the key and the keys above it that are missing; false when it cannot be saved.
+    bool MakeKey(const std::vector<AnsiString>& names);
     Key* OpenedKey();
     const Value* FindValue(const AnsiString& name);
     void SetValue(const AnsiString& name, const Value& value);
@@ -117,4 +130,5 @@ class TSettingsStore
     AnsiString firstBatchChange_;       // the name a failed batch save is reported by
     AnsiString saveFailure_;            // why the last save failed
     bool batchChanged_ = false;
+    std::unique_ptr<TSettingsLock> batchLock_; // held from the outermost batch's start to its end
 };

@@ -436,16 +436,10 @@ void T_ConnectForm::pmiRemoveClick()
     TVirtualGrid* grid = ui->Connections;
     if (!grid->IsSelected())
         return;
-    const int row = grid->GetIndex();
-    const int removed = std::stoi(grid->GetCells(LoginIndexCell, row));
-    TLoginManager::Instance()->Delete(removed);
-    for (int other = 0; other < grid->GetRowCount(); ++other) {
-        const int index = std::stoi(grid->GetCells(LoginIndexCell, other));
-        if (index > removed)
-            grid->SetCells(LoginIndexCell, other, std::to_string(index - 1));
-    }
+    TLoginManager::Instance()->Delete(std::stoi(grid->GetCells(LoginIndexCell, grid->GetIndex())));
+    // The list is the file's now, with what another running program saved meanwhile.
     removingRow_ = true;
-    grid->RemoveRows(row, 1);
+    FillConnections();
     grid->setCurrentIndex({});
     removingRow_ = false;
 }

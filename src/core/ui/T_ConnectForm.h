@@ -74,7 +74,8 @@ class T_ConnectForm : public QDialog
     QMenu* PopupMenu;
     QAction* pmiRemove;
     QFileDialog* SaveDialog = nullptr;
-    // Set while a row is removed, so the selection moving on fills no fields.
+    // Set while the list is filled again after a removal, so the selection moving fills no
+    // fields.
     bool removingRow_ = false;
     // The engine the fields were last laid out for: a server name typed for it stays only
     // while the next engine names its server the same way.

@@ -1,6 +1,7 @@
 #include "core/client/TOdbcConnection.h"
 
 #include <chrono>
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <optional>
 #include <thread>
@@ -190,6 +191,22 @@ TEST(TOdbcConnection, SqliteSourceRunsStatementsWithParameters)
     EXPECT_EQ(version.Major, 3);
     EXPECT_EQ(version.Text.rfind("SQLite 3.", 0), 0u) << version.Text;
     conn.Execute("drop table t_odbc_sqlite");
+}
+
+// The SQLite driver loads the driver manager's installer library at each connect to read its
+// settings and lets it go at the disconnect, where the settings it read were left behind for
+// good (at every connect): the program keeps that library loaded, so they stay its own.
+TEST(TOdbcConnection, TheInstallerLibraryADriverLetsGoStaysLoaded)
+{
+    QDB_NEED(dsn, TestServers::OdbcDataSource("qdb_sqlite"));
+    {
+        TOdbcConnection conn(Source(dsn, std::nullopt));
+        EXPECT_EQ(Scalar(conn, "select 1"), "1");
+    }
+    void* installer = dlopen("libodbcinst.so.2", RTLD_NOW | RTLD_NOLOAD);
+    EXPECT_NE(installer, nullptr) << "the driver's settings were left behind with the library";
+    if (installer)
+        dlclose(installer);
 }
 
 TEST_P(TOdbcServer, TransactionStateFollowsTheDriver)

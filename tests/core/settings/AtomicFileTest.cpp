@@ -1,13 +1,19 @@
 // The one way the program writes a file of the user's: whole or not at all, through a link to
-// the file, with the mode the file should have.
+// the file, with the mode, owner and attributes the file should have.
 #include "core/settings/AtomicFile.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <QDir>
@@ -231,4 +237,131 @@ TEST(AtomicFileTest, TemporariesOfKilledSavesGoButOnesInFlightStay)
               QStringList({".notes.sql.a1b2c3.quendralith-save", "big.sql", "big.sql.k3x9q"}));
     EXPECT_EQ(Read(path), "the old text");
     EXPECT_EQ(Read(usersOwn), "the user's own file");
+}
+
+namespace
+{
+
+// The extended attributes of a file (its ACL among them), name by name.
+std::map<std::string, std::string> AttributesOf(const QString& path)
+{
+    const QByteArray file = path.toLocal8Bit();
+    std::string names(4096, '\0');
+    const ssize_t size = ::listxattr(file.constData(), names.data(), names.size());
+    std::map<std::string, std::string> attributes;
+    for (ssize_t at = 0; at < size; at += ssize_t(std::strlen(names.c_str() + at)) + 1) {
+        std::string value(4096, '\0');
+        const ssize_t length =
+            ::getxattr(file.constData(), names.c_str() + at, value.data(), value.size());
+        attributes[names.c_str() + at] = value.substr(0, size_t(std::max<ssize_t>(length, 0)));
+    }
+    return attributes;
+}
+
+// An access ACL as the kernel keeps it: the owner reads and writes, one more user reads, the
+// group reads (the mask too), others nothing.
+std::string AclGivingUserRead(std::uint32_t user)
+{
+    struct Entry {
+        std::uint16_t Tag, Permissions;
+        std::uint32_t Id;
+    };
+    constexpr std::uint32_t None = ~0u;
+    const Entry entries[] = {
+        {0x01, 6, None}, {0x02, 4, user}, {0x04, 4, None}, {0x10, 4, None}, {0x20, 0, None}};
+    const std::uint32_t version = 2;
+    std::string acl(reinterpret_cast<const char*>(&version), sizeof version);
+    acl.append(reinterpret_cast<const char*>(entries), sizeof entries);
+    return acl;
+}
+
+} // namespace
+
+// Saved by root, a file keeps who owns it and what was set on it: another user's file stays
+// theirs, with its group, mode, ACL and extended attributes; a settings file of the user's
+// stays the user's, owner-only.
+TEST(AtomicFileTest, AFileKeepsItsOwnerGroupAclAndAttributes)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can save a file of another user";
+    QTemporaryDir folder;
+    for (const auto access : {AtomicFile::TAccess::UsersOwn, AtomicFile::TAccess::Shared}) {
+        const QString path =
+            folder.filePath(access == AtomicFile::TAccess::UsersOwn ? "report.sql" : "export.csv");
+        const QByteArray file = path.toLocal8Bit();
+        Write(path, "old");
+        ASSERT_EQ(::chown(file.constData(), 4321, 4322), 0);
+        ASSERT_EQ(::chmod(file.constData(), 0640), 0);
+        const std::string note = "the user's own note";
+        ASSERT_EQ(::setxattr(file.constData(), "user.origin", note.data(), note.size(), 0), 0)
+            << std::strerror(errno);
+        const std::string acl = AclGivingUserRead(4323);
+        ASSERT_EQ(
+            ::setxattr(file.constData(), "system.posix_acl_access", acl.data(), acl.size(), 0), 0)
+            << std::strerror(errno);
+        const auto attributes = AttributesOf(path);
+        ASSERT_EQ(attributes.count("system.posix_acl_access"), 1u);
+
+        AtomicFile::Save(path.toStdString(), "new", access);
+        EXPECT_EQ(Read(path), "new");
+        EXPECT_EQ(StatusOf(path).st_uid, 4321u);
+        EXPECT_EQ(StatusOf(path).st_gid, 4322u);
+        EXPECT_EQ(ModeOf(path), 0640u);
+        EXPECT_EQ(AttributesOf(path), attributes);
+    }
+    const QString settings = folder.filePath("settings.json");
+    Write(settings, "{}");
+    ASSERT_EQ(::chown(settings.toLocal8Bit().constData(), 4321, 4322), 0);
+    AtomicFile::Save(settings.toStdString(), "{ }");
+    EXPECT_EQ(StatusOf(settings).st_uid, 4321u);
+    EXPECT_EQ(ModeOf(settings), 0600u);
+    EXPECT_EQ(FilesIn(folder.path()), QStringList({"export.csv", "report.sql", "settings.json"}))
+        << "no temporary file is left";
+}
+
+// The second program of the next case: a save of the file it is given as a user of no rights
+// of its own (nobody), which prints what became of it.
+static const bool saveAsNobodyRegistered = ChildRoles::Register("save-as-nobody", [] {
+    if (::setgid(65534) != 0 || ::setuid(65534) != 0)
+        return 1;
+    try {
+        AtomicFile::Save(qEnvironmentVariable("QDB_CHILD_FILE").toStdString(), "by nobody",
+                         AtomicFile::TAccess::UsersOwn);
+        std::printf("saved\n");
+    } catch (const Exception& error) {
+        std::printf("%s\n", error.Message().c_str());
+    }
+    return 0;
+});
+
+// A user who may write a file another user owns, but may not give a new file that owner,
+// writes it in place: the file stays its owner's. One the user may not write stays as it was.
+TEST(AtomicFileTest, AFileOfAnotherUserIsWrittenInPlaceOrNotAtAll)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root can play another user";
+    QTemporaryDir folder;
+    ASSERT_EQ(::chmod(folder.path().toLocal8Bit().constData(), 0777), 0);
+    const QString path = folder.filePath("shared.sql");
+    const QByteArray file = path.toLocal8Bit();
+    Write(path, "the owner's text");
+    ASSERT_EQ(::chmod(file.constData(), 0666), 0);
+    const ino_t inode = StatusOf(path).st_ino;
+    const auto save = [&] {
+        const auto nobody = ChildRoles::Start("save-as-nobody", {"QDB_CHILD_FILE=" + path});
+        const QString answer = ChildRoles::ReadLine(*nobody);
+        nobody->waitForFinished(-1);
+        return answer.toStdString();
+    };
+    EXPECT_EQ(save(), "saved");
+    EXPECT_EQ(Read(path), "by nobody");
+    EXPECT_EQ(StatusOf(path).st_uid, 0u) << "the file stays its owner's";
+    EXPECT_EQ(StatusOf(path).st_ino, inode);
+    EXPECT_EQ(ModeOf(path), 0666u);
+
+    ASSERT_EQ(::chmod(file.constData(), 0644), 0);
+    EXPECT_EQ(save(), "Cannot save \"" + path.toStdString() +
+                          "\": Permission denied. The file on disk was left as it was.");
+    EXPECT_EQ(Read(path), "by nobody");
+    EXPECT_EQ(FilesIn(folder.path()), QStringList({"shared.sql"})) << "no temporary file is left";
 }

@@ -1,6 +1,8 @@
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <set>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -14,6 +16,7 @@
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/TextRoutines.h"
+#include "support/ChildRoles.h"
 #include "support/TSmallDisk.h"
 
 namespace
@@ -545,6 +548,31 @@ TEST_F(Config, AFullDiskIsToldOnceByTheFileAndItsReasonAndKeepsTheOldFile)
     EXPECT_EQ(SettingsNotices::Take(), std::vector<AnsiString>{told});
 }
 
+// A change that would make the file larger than the program reads back at start is told and
+// not kept, as one that finds the disk full: the file stays as it was, and so do the settings.
+TEST_F(Config, AChangeMakingTheFileTooLargeToReadIsToldAndNotKept)
+{
+    Section("Editor")->WriteInteger("TabWidth", 3);
+    SettingsNotices::Take();
+    const AnsiString before = LoadFileText(FilePath());
+
+    EXPECT_EQ(MessageOf([] { Section("Editor")->WriteString("Font", AnsiString(9 << 20, 'x')); }),
+              "(no error)");
+    EXPECT_EQ(SettingsNotices::Take(),
+              std::vector<AnsiString>{
+                  "Cannot save \"" + FilePath() +
+                  "\": the settings would be larger than 8 MB, which is more than the program "
+                  "reads back at start. The file on disk was left as it was. The program goes on; "
+                  "settings changed until the file can be written are not kept."});
+    EXPECT_EQ(LoadFileText(FilePath()), before);
+    EXPECT_FALSE(Section("Editor")->ValueExists("Font"));
+
+    Section("Editor")->WriteInteger("TabWidth", 5);
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 5);
+    EXPECT_TRUE(SettingsNotices::Take().empty());
+}
+
 // A hand edit that gives a section, or a value, a JSON kind the program never writes: told as a
 // value of the wrong kind is, and left out of the file.
 TEST_F(Config, ASectionOfTheWrongKindIsToldAndLeftOut)
@@ -591,6 +619,106 @@ TEST_F(Config, AccessAfterCloseOpensTheFileAgain)
     Section("Editor")->WriteInteger("TabWidth", 3);
     TConfig::Instance()->Close();
     EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 3);
+}
+
+// Whatever else stands at the file's name is set aside unread and told, and the program goes on
+// with its defaults: nothing waits for a pipe's writer, reads a device without end or reads and
+// rewrites a file far larger than settings grow at every change.
+TEST_F(Config, AnythingButASettingsFileIsSetAsideAndTheDefaultsAreUsed)
+{
+    namespace fs = std::filesystem;
+    const struct {
+        const char* What;
+        std::function<void(const fs::path&)> Make;
+        const char* Reason;
+        std::function<bool(const fs::path&)> StillThere;
+    } cases[] = {
+        {"a folder",
+         [](const fs::path& path) {
+             fs::create_directory(path);
+             std::ofstream(path / "inside") << "a file of the user's";
+         },
+         "it is a folder",
+         [](const fs::path& path) { return fs::is_regular_file(path / "inside"); }},
+        {"a named pipe", [](const fs::path& path) { ::mkfifo(path.c_str(), 0600); },
+         "it is a named pipe", [](const fs::path& path) { return fs::is_fifo(path); }},
+        {"a link to an endless device",
+         [](const fs::path& path) { fs::create_symlink("/dev/zero", path); }, "it is a device",
+         [](const fs::path& path) {
+             return fs::is_symlink(path) && fs::read_symlink(path) == "/dev/zero";
+         }},
+        {"a file larger than settings grow",
+         [](const fs::path& path) {
+             std::ofstream(path) << "{";
+             fs::resize_file(path, 17 << 20);
+         },
+         "it is larger than 8 MB, too large to be written at every change",
+         [](const fs::path& path) { return fs::file_size(path) == 17u << 20; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.What);
+        TConfig::Instance()->Close();
+        fs::remove_all(Folder());
+        fs::create_directories(Folder());
+        c.Make(FilePath());
+        SettingsNotices::Take();
+        auto read = std::async(std::launch::async,
+                               [] { return Section("Editor")->ReadInteger("TabWidth", 4); });
+        // Far beyond any read: a reader still waiting for a pipe's writer then gets one, and
+        // the case fails rather than waits for ever.
+        if (read.wait_for(std::chrono::minutes(1)) == std::future_status::timeout)
+            ::close(::open(FilePath().c_str(), O_WRONLY | O_NONBLOCK));
+        EXPECT_EQ(read.get(), 4);
+        EXPECT_EQ(SettingsNotices::Take(),
+                  std::vector<AnsiString>{"The settings file " + FilePath() + " cannot be used: " +
+                                          c.Reason + ". It was set aside as " + FilePath() +
+                                          ".set-aside; the program starts with its default "
+                                          "settings."});
+        EXPECT_TRUE(c.StillThere(FilePath() + ".set-aside")) << "it is kept as it was";
+        // The program's own file stands in its place, and the next start reads it in silence.
+        TConfig::Instance()->Close();
+        EXPECT_TRUE(fs::is_regular_file(FilePath()));
+        EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 3), 4);
+        EXPECT_TRUE(SettingsNotices::Take().empty());
+    }
+}
+
+// The second program of the next case: a batch of settings changes on the settings folder it is
+// given, held until it is told to save it.
+static const bool settingsBatchRegistered = ChildRoles::Register("settings-batch", [] {
+    TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
+    TConfig::Batch batch;
+    Section("Other")->WriteString("Program", "second");
+    std::printf("in batch\n");
+    std::fflush(stdout);
+    char order[16] = {};
+    if (!std::fgets(order, sizeof order, stdin))
+        return 1;
+    batch.Commit();
+    return 0;
+});
+
+// Two programs on one settings folder keep each other's changes: a change made while the other
+// program saves waits for its save, and is made on the file it saved.
+TEST_F(Config, AChangeWaitsForAnotherProgramsSaveAndKeepsIt)
+{
+    Section("Editor")->WriteInteger("TabWidth", 3);
+    const auto second = ChildRoles::Start("settings-batch",
+                                          {"QDB_CHILD_CONFIG=" + QString::fromStdString(Folder())});
+    ASSERT_EQ(ChildRoles::ReadLine(*second), "in batch");
+    auto change =
+        std::async(std::launch::async, [] { Section("Editor")->WriteInteger("TabWidth", 5); });
+    EXPECT_EQ(change.wait_for(std::chrono::milliseconds(500)), std::future_status::timeout)
+        << "the change did not wait for the other program's save";
+    second->write("save\n");
+    ASSERT_TRUE(second->waitForBytesWritten(-1));
+    change.get();
+    ASSERT_TRUE(second->waitForFinished(-1));
+    EXPECT_EQ(second->exitCode(), 0);
+
+    TConfig::Instance()->Close();
+    EXPECT_EQ(Section("Other")->ReadString("Program", ""), "second");
+    EXPECT_EQ(Section("Editor")->ReadInteger("TabWidth", 4), 5);
 }
 
 TEST(Preferences, ProgramFolderEndsWithOneSlash)

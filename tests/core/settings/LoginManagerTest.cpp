@@ -1,4 +1,5 @@
 #include <chrono>
+#include <cstdio>
 #include <map>
 
 #include <QDateTime>
@@ -11,6 +12,7 @@
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TSecretStore.h"
 #include "core/text/TextRoutines.h"
+#include "support/ChildRoles.h"
 
 namespace
 {
@@ -339,6 +341,11 @@ TEST_F(Logins, PasswordKeptInTheFileWinsOverAnOlderOneInTheStoreAndAsksTheStoreN
     TLoginManager reloaded;
     EXPECT_EQ(reloaded.GetLogin(0).Password, "newer");
     EXPECT_EQ(secrets->Reads, 0);
+
+    // The store answering again, the next change of the list moves the password there.
+    Add(reloaded, "sys", "orcl", "Oracle", 2, "", false);
+    EXPECT_FALSE(StoredLogin("02").contains("Password"));
+    EXPECT_EQ(TLoginManager().GetLogin(1).Password, "newer");
 }
 
 // The demo login's empty password: saved, and read back, without a word to the store; a
@@ -405,6 +412,95 @@ TEST_F(Logins, HandWrittenSubkeyLoadsWithDefaultsAndGetsThem)
                              "ExtraString", "Port", "Time"})
         EXPECT_TRUE(stored.contains(name)) << name;
     EXPECT_FALSE(stored.contains("Password"));
+}
+
+namespace
+{
+
+// The users of a list of logins, in its order.
+AnsiString UsersOf(const TLoginManager& logins)
+{
+    AnsiString users;
+    for (int i = 0; i < logins.Count(); ++i)
+        users += (i == 0 ? "" : " ") + logins.GetLogin(i).User;
+    return users;
+}
+
+// A connect as the second program records it: its user is its password's first part.
+void AddNamed(TLoginManager& logins, const AnsiString& user)
+{
+    logins.Add(user, "db.example.org", user + "-secret", 5, "PostgreSQL", 0, "sales", 5432, true);
+}
+
+void DeleteNamed(TLoginManager& logins, const AnsiString& user)
+{
+    for (int i = 0; i < logins.Count(); ++i)
+        if (logins.GetLogin(i).User == user)
+            return logins.Delete(i);
+}
+
+} // namespace
+
+// The second program of the next case: the saved logins of the settings folder it is given,
+// read as it starts; each order ("add <user>", "delete <user>") changes them as the connect
+// dialog does, and the program answers with its list.
+static const bool loginsRegistered = ChildRoles::Register("logins", [] {
+    TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
+    TLoginManager::SetSecretStore(nullptr);
+    TLoginManager logins;
+    std::printf("started with %d\n", logins.Count());
+    std::fflush(stdout);
+    for (char order[64] = {}; std::fgets(order, sizeof order, stdin);) {
+        const QString line = QString::fromUtf8(order).trimmed();
+        const AnsiString user = line.section(' ', 1).toStdString();
+        if (line.startsWith("add "))
+            AddNamed(logins, user);
+        else if (line.startsWith("delete "))
+            DeleteNamed(logins, user);
+        else
+            return 0;
+        std::printf("%s\n", UsersOf(logins).c_str());
+        std::fflush(stdout);
+    }
+    return 1;
+});
+
+// Two programs on one settings folder keep each other's new logins, a login removed in one
+// stays removed when the other saves, and the list stays most recent first.
+TEST_F(Logins, TwoProgramsOnOneFolderKeepEachOthersLogins)
+{
+    TLoginManager::SetSecretStore(nullptr);
+    TLoginManager first;
+    const auto second =
+        ChildRoles::Start("logins", {"QDB_CHILD_CONFIG=" + QString::fromStdString(Folder())});
+    const auto order = [&](const char* text) {
+        second->write(text);
+        second->waitForBytesWritten(-1);
+        return ChildRoles::ReadLine(*second).toStdString();
+    };
+    ASSERT_EQ(ChildRoles::ReadLine(*second), "started with 0");
+
+    AddNamed(first, "alice");
+    EXPECT_EQ(order("add bob\n"), "bob alice") << "the first program's login stays";
+    EXPECT_EQ(TLoginManager().GetLogin(1).Password, "alice-secret") << "with its password";
+    AddNamed(first, "carol");
+    EXPECT_EQ(UsersOf(first), "carol bob alice") << "the second program's login stays";
+
+    DeleteNamed(first, "alice");
+    EXPECT_EQ(order("add dave\n"), "dave carol bob") << "the removed login stays removed";
+    EXPECT_EQ(order("delete bob\n"), "dave carol");
+    AddNamed(first, "carol");
+    EXPECT_EQ(UsersOf(first), "carol dave");
+    EXPECT_EQ(order("quit\n"), "");
+    second->waitForFinished(-1);
+    EXPECT_EQ(second->exitCode(), 0);
+
+    // The file holds both programs' logins, each with its password.
+    TConfig::Instance()->Close();
+    TLoginManager reloaded;
+    ASSERT_EQ(UsersOf(reloaded), "carol dave");
+    EXPECT_EQ(reloaded.GetLogin(0).Password, "carol-secret");
+    EXPECT_EQ(reloaded.GetLogin(1).Password, "dave-secret");
 }
 
 namespace
