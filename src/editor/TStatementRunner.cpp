@@ -119,7 +119,7 @@ AnsiString TStatementRunner::Finish(const AnsiString& lower, bool inTransaction,
     }
     // Answered by a quit, not by the user: the quit asks about the transaction itself.
     if (TQuitRequest::Pending())
-        return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows)};
+        return TStatementRules::RowsAffectedStatus(rows);
     OnConnection([this] { Connection().Rollback(); });
     return TStatementRules::CancelledStatus;
 }

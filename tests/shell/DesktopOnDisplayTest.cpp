@@ -32,9 +32,9 @@
 #include "core/ui/TStatementWait.h"
 #include "editor/T_ChildSQL.h"
 #include "support/ChildRoles.h"
-#include "ui_T_dlgAddTable.h"
 #include "support/TPausingProxy.h"
 #include "support/TStoppedWatch.h"
+#include "ui_T_dlgAddTable.h"
 
 namespace
 {

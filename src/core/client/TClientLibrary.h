@@ -16,8 +16,7 @@ class TClientLibrary
     // companion, when given, is a library that the client's drivers load and let go again at
     // each use: it is loaded beside the client (when it is installed) and kept, so what the
     // drivers leave in it stays the program's rather than being left behind at each use.
-    constexpr TClientLibrary(const char* server, const char* file,
-                             const char* companion = nullptr)
+    constexpr TClientLibrary(const char* server, const char* file, const char* companion = nullptr)
         : server_(server), file_(file), companion_(companion)
     {
     }

@@ -9,7 +9,7 @@ namespace
 {
 // The installer library: the SQLite driver loads it at each connect to read its settings.
 constinit TClientLibrary OdbcClient("ODBC", "libodbc.so.2", "libodbcinst.so.2");
-}
+} // namespace
 
 CLIENT_ENTRY_POINT(OdbcClient, SQLRETURN, SQLAllocHandle, SQLSMALLINT, SQLHANDLE, SQLHANDLE*)
 CLIENT_ENTRY_POINT(OdbcClient, SQLRETURN, SQLBindCol, SQLHSTMT, SQLUSMALLINT, SQLSMALLINT,

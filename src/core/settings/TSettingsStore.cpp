@@ -447,7 +447,8 @@ bool TSettingsStore::Save()
     try {
         // A file the next start would set aside unread would lose every setting in it.
         if (data.size() > LargestFile)
-            throw Exception("Cannot save \"" + FilePath() + "\": the settings would be larger than " +
+            throw Exception("Cannot save \"" + FilePath() +
+                            "\": the settings would be larger than " +
                             std::to_string(LargestFile >> 20) +
                             " MB, which is more than the program reads back at start. The file "
                             "on disk was left as it was.");
