@@ -51,7 +51,7 @@ TEST_F(TwoServersOnOneHostTest, EachWindowKeepsTheServerOfItsPort)
     QDB_NEED(first, TestServers::PostgreSQL());
     const int secondPort = OtherReleasesPort(first);
     if (secondPort == 0) {
-        if (TestServers::Required())
+        if (TestServers::ReleasesRequired())
             FAIL() << "a second PostgreSQL release is not running";
         GTEST_SKIP() << "a second PostgreSQL release is not running";
     }

@@ -121,9 +121,14 @@ int PostgreSQLRelease()
     return release;
 }
 
+bool ReleasesRequired()
+{
+    return Env("QDB_REQUIRE_PG_RELEASES") == "1";
+}
+
 int MissingReleaseExitCode()
 {
-    return Env("QDB_REQUIRE_PG_RELEASES") == "1" ? EXIT_FAILURE : SkipCode;
+    return ReleasesRequired() ? EXIT_FAILURE : SkipCode;
 }
 
 } // namespace TestServers

@@ -29,6 +29,9 @@ bool SelectPostgreSQLRelease();
 // The PostgreSQL release the tests talk to, as the test servers were started; 0 when unknown
 // (a server started by hand).
 int PostgreSQLRelease();
+// True when the test command asks for every release (QDB_REQUIRE_PG_RELEASES=1): a test that
+// needs a release not started then fails instead of being skipped.
+bool ReleasesRequired();
 // How a program whose release was not started ends: skipped when run by hand, failed when the
 // test command asks for every release (QDB_REQUIRE_PG_RELEASES=1).
 int MissingReleaseExitCode();
