@@ -135,6 +135,10 @@ TSQLToken::TKind TSQLTokenizer::Scan()
             ++pos_;
         return TSQLToken::Blank;
     }
+    // Most tokens are words, and no comment, literal or quoted name starts with a letter or
+    // a digit (a prefixed literal such as E'' is read from its word).
+    if (IsLetterOrDigit(c))
+        return ScanWordOrPrefixedString();
     if (StartsLineComment()) {
         SkipLineComment();
         return TSQLToken::LineComment;
