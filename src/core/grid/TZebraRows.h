@@ -2,14 +2,15 @@
 
 class QAbstractItemView;
 
-// Every second row of a grid in a colour of its own: the theme's, unless the user chose one
-// ("GridZebraColor" in "Environment\Preferences"; its default stands for the theme's colour,
-// which a light theme draws near it and a dark theme dark enough for its light text).
+// Every second row of a grid in a colour of its own: "GridZebraColor" in
+// "Environment\Preferences", whose default light grey a dark theme replaces by its own
+// colour for every second row (a colour the user chose stays in every theme).
 class TZebraRows
 {
   public:
     static constexpr int DefaultColor = 0xF0F0F0;
 
-    // Colours the view's rows as the settings say; called again after the settings change.
+    // Colours the view's rows as the settings and the theme say, and again at every change of
+    // either.
     static void Apply(QAbstractItemView* view);
 };
