@@ -151,8 +151,8 @@ int main()
 
     // [ without ] under the generic rules, where each [ asks whether its ] stands on its line.
     const auto brackets = [](std::size_t count) { return "select " + AnsiString(count, '['); };
-    const double bracketSeconds = SecondsToFormat(brackets(20000), 9, TSQLSyntax::Generic);
-    const double twiceSeconds = SecondsToFormat(brackets(40000), 9, TSQLSyntax::Generic);
+    const double bracketSeconds = SecondsToFormat(brackets(20000), 25, TSQLSyntax::Generic);
+    const double twiceSeconds = SecondsToFormat(brackets(40000), 25, TSQLSyntax::Generic);
     std::printf("formatter_bracket_20000_ms: %.1f\n", bracketSeconds * 1000);
     std::printf("formatter_bracket_doubling: %.2f\n", twiceSeconds / bracketSeconds);
 
