@@ -134,7 +134,7 @@ INSTANTIATE_TEST_SUITE_P(
     Sizes, ChildWindowsInsideOnDisplayTest,
     ::testing::Values(TPlacementCase{"MariaDB_1600x1000", ctype::MySQL, {1600, 1000}},
                       TPlacementCase{"MariaDB_1024x768", ctype::MySQL, {1024, 768}},
-                      TPlacementCase{"PostgreSQL_1600x1000", ctype::PostgreSQL, {1600, 1000}},
-                      TPlacementCase{"PostgreSQL_1024x768", ctype::PostgreSQL, {1024, 768}}),
+                      TPlacementCase{"Postgres_1600x1000", ctype::PostgreSQL, {1600, 1000}},
+                      TPlacementCase{"Postgres_1024x768", ctype::PostgreSQL, {1024, 768}}),
     [](const ::testing::TestParamInfo<TPlacementCase>& info) { return info.param.Name; });
 } // namespace
