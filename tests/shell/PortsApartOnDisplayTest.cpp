@@ -133,7 +133,7 @@ TEST_F(PortsApartOnDisplayTest, TwoConnectionsOfOneHostReadApartByTheirPorts)
     ASSERT_NO_FATAL_FAILURE(StartShown());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.empty(); }, 60000));
     ASSERT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
-    EXPECT_NE(boxes[0].find("The windows of the connection " + server.User +
+    EXPECT_NE(boxes[0].find("The windows of the connection " + server.User + "@" +
                             relayPort.toStdString() + " (" + server.Database +
                             ") were not reopened"),
               AnsiString::npos)
