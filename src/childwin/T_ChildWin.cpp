@@ -13,6 +13,7 @@
 #include "core/settings/TEnvironmentChanges.h"
 #include "core/text/ColorContrast.h"
 #include "core/text/ColorValues.h"
+#include "core/text/TServerAddress.h"
 #include "core/ui/Guarded.h"
 #include "dialects/ISQL.h"
 
@@ -88,13 +89,8 @@ T_ChildWin::~T_ChildWin()
 void T_ChildWin::init()
 {
     BlankChildPanels();
-    setWindowTitle(
-        windowTitle() + " - " +
-        QString::fromStdString(ConnectionTitle(Connection) +
-                               ServerKindText(Connection->ServerType, Connection->ConnectionType)));
-    if (Connection->SQL)
-        pnlDatabase->setText(" " + QString::fromStdString(ConnectionDescription(Connection)) +
-                             "        " + QString::fromStdString(Connection->SQL->Version));
+    formCaption_ = windowTitle();
+    ShowConnection();
     pnlDatabase->setVisible(TConfig::Instance()
                                 ->OpenSection(PreferencesSection)
                                 ->ReadBool("DatabaseNameBarVisible", true));
@@ -106,6 +102,17 @@ void T_ChildWin::init()
     setObjectName(QString::fromStdString(FreeWindowName(FormName(), openNames)));
 
     LoadLayout();
+}
+
+void T_ChildWin::ShowConnection()
+{
+    setWindowTitle(
+        formCaption_ + " - " +
+        QString::fromStdString(ConnectionTitle(Connection) +
+                               ServerKindText(Connection->ServerType, Connection->ConnectionType)));
+    if (Connection->SQL)
+        pnlDatabase->setText(" " + QString::fromStdString(ConnectionDescription(Connection)) +
+                             "        " + QString::fromStdString(Connection->SQL->Version));
 }
 
 QAction* T_ChildWin::NewAction(const char* name, const QString& caption, const QString& hint)
@@ -132,7 +139,19 @@ AnsiString T_ChildWin::ConnectionTitle(const TManagedConnection* connection)
 {
     if (connection->Server.empty())
         return connection->User;
-    return connection->User + "@" + connection->Server;
+    // Two connections of the run that differ only by their ports read apart by them.
+    const auto entry = [](const TManagedConnection& c) {
+        return TServerAddress::TEntry{
+            std::to_string(c.ConnectionType) + " " + c.User + "@" + c.Server, c.Port};
+    };
+    std::vector<TServerAddress::TEntry> entries;
+    for (const TManagedConnection& opened : TDatabaseManager::Instance()->Connections())
+        if (opened.ConnectionType != ctype::None)
+            entries.push_back(entry(opened));
+    const bool port = TServerAddress::PortTellsApart(entry(*connection), entries);
+    return connection->User + "@" +
+           (port ? TServerAddress::WithPort(connection->Server, connection->Port)
+                 : connection->Server);
 }
 
 AnsiString T_ChildWin::ConnectionDescription(const TManagedConnection* connection)
