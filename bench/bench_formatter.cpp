@@ -1,7 +1,8 @@
 // Speed of the SQL formatter on mixed SQL of 8 to 64 MB, whether its time grows linearly (the
 // time for twice the text over the time for the text, fitted over the four sizes, and the
-// worst single doubling), and the size of its output for deeply nested brackets. Its peer in
-// the same run is the lexical pass alone (the tokenizer over the same texts), which no
+// worst single doubling), the size of its output for deeply nested brackets, and its time on a
+// long run of [ without ] under the generic rules (the time for twice the run over the time). Its
+// peer in the same run is the lexical pass alone (the tokenizer over the same texts), which no
 // formatting can beat and whose own doubling shows what the machine's memory adds.
 #include <algorithm>
 #include <chrono>
@@ -55,11 +56,12 @@ template <class Work> double BestSeconds(int rounds, Work work)
 
 std::size_t formattedBytes = 0;
 
-double SecondsToFormat(const AnsiString& text, int rounds)
+double SecondsToFormat(const AnsiString& text, int rounds,
+                       TSQLSyntax syntax = TSQLSyntax::PostgreSQL)
 {
     return BestSeconds(rounds, [&] {
         TSQLFormater formater;
-        formater.SetSyntax(TSQLSyntax::PostgreSQL);
+        formater.SetSyntax(syntax);
         formattedBytes = formater.Format(text).size();
     });
 }
@@ -146,6 +148,13 @@ int main()
     std::printf("formatter_nested_20000_ms: %.1f\n", nestedSeconds * 1000);
     std::printf("formatter_nested_output_doubling_ratio: %.2f\n",
                 double(formattedBytes) / double(nestedBytes));
+
+    // [ without ] under the generic rules, where each [ asks whether its ] stands on its line.
+    const auto brackets = [](std::size_t count) { return "select " + AnsiString(count, '['); };
+    const double bracketSeconds = SecondsToFormat(brackets(20000), 25, TSQLSyntax::Generic);
+    const double twiceSeconds = SecondsToFormat(brackets(40000), 25, TSQLSyntax::Generic);
+    std::printf("formatter_bracket_20000_ms: %.1f\n", bracketSeconds * 1000);
+    std::printf("formatter_bracket_doubling: %.2f\n", twiceSeconds / bracketSeconds);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

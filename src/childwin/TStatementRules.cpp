@@ -1,7 +1,6 @@
 #include "childwin/TStatementRules.h"
 
 #include <initializer_list>
-#include <regex>
 
 #include "core/client/TStatementReach.h"
 #include "core/text/TextRoutines.h"
@@ -100,20 +99,4 @@ TStatementRules::TSavepointSQL TStatementRules::SavepointSQL(ServerType server)
     default:
         return {"SAVEPOINT " + n, "ROLLBACK TO SAVEPOINT " + n, "RELEASE SAVEPOINT " + n};
     }
-}
-
-AnsiString TStatementRules::WithEditorLines(const AnsiString& message,
-                                            const std::function<int(int)>& editorLine)
-{
-    static const std::regex lineNumber(R"(\b(line )(\d{1,9}))", std::regex::icase);
-    AnsiString result;
-    auto rest = message.cbegin();
-    for (std::sregex_iterator match(message.begin(), message.end(), lineNumber), end; match != end;
-         ++match) {
-        result.append(rest, (*match)[2].first);
-        result += std::to_string(editorLine(std::stoi((*match)[2].str())));
-        rest = (*match)[2].second;
-    }
-    result.append(rest, message.cend());
-    return result;
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "core/AnsiString.h"
 #include "core/settings/ConnectionKinds.h"
@@ -62,8 +61,4 @@ class TStatementRules
 
     // "Time: <whole seconds>.<milliseconds, three digits> sec"
     static AnsiString ElapsedText(std::int64_t milliseconds);
-    // A server's message with each "line N" of the statement (any case) turned into the
-    // editor's line, so that it names the line the user sees beside the text.
-    static AnsiString WithEditorLines(const AnsiString& message,
-                                      const std::function<int(int)>& editorLine);
 };

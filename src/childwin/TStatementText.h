@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string_view>
 #include <vector>
 
 #include "core/AnsiString.h"
@@ -30,7 +31,7 @@ class TStatementText
     static AnsiString BlockText(const TBlock& block, const TLineReader& lineAt);
 
     // Removes leading blanks and comments in place, as the server reads them; returns the
-    // number of line breaks removed with them.
+    // number of lines removed with them, counted as the editor shows them.
     static int StripLeadingComments(AnsiString& text, TSQLSyntax syntax);
 
     // A ";" at the end of a line (blanks may follow it there) separates the statements of a
@@ -44,7 +45,25 @@ class TStatementText
     // stands in literals, quoted names or comments is left out.
     static std::vector<AnsiString> Words(const AnsiString& text, TSQLSyntax syntax);
 
-    // Characters up to the blank removed from both ends.
+    // The text as a run sends it: a line comment whose line ends in a lone CR gets an LF after
+    // that CR. The editor shows the line ending there, but MySQL ends such a comment only at
+    // an LF, so the next lines would be the comment's. Nothing else changes: literals keep
+    // their line breaks and the tab's file its own.
+    static AnsiString AsSent(const AnsiString& text, TSQLSyntax syntax);
+    // The line breaks of the text as the editor shows them: CR LF, a lone CR or LF.
+    static int ShownLineBreaks(std::string_view text);
+    // Where the editor shows a place of the text that a server names by line and column (from
+    // 1; it counts lines by LF, columns by characters): its line and column there, counting
+    // lines as ShownLineBreaks does. A column below 1 stays unknown (-1).
+    struct TPlace {
+        int Line = 1;
+        int Column = -1;
+        bool operator==(const TPlace&) const = default;
+    };
+    static TPlace ShownPlace(std::string_view text, int line, int column);
+
+    // White space that every server reads as such (TAB, LF, FF, CR, blank) removed from both
+    // ends: a control byte the server reads otherwise stays.
     static AnsiString Trim(const AnsiString& text);
     static AnsiString LowerCase(AnsiString text);
     static bool IsBlank(const AnsiString& line);

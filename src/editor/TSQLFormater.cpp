@@ -5,6 +5,7 @@
 #include <iterator>
 
 #include "core/text/TextRoutines.h"
+#include "dialects/ReservedWords.h"
 
 namespace
 {
@@ -374,10 +375,24 @@ bool TSQLFormater::InKeywordPlace(std::string_view upper, int place)
     }
 }
 
+// Right after a name, a literal, a ")" or a CASE's END, a word the server does not reserve is
+// the alias of what stands before it (MySQL: "FROM t end", "(SELECT 1) full JOIN u"), whatever
+// it means elsewhere; only an END of an open CASE is still the keyword there. MySQL alone tells an
+// alias's case, so only its rules need the difference.
+bool TSQLFormater::StandsAsAlias(std::string_view upper)
+{
+    if (Syntax != TSQLSyntax::MySQL ||
+        !(nameBefore_ || previous_ == ")" || previous_ == "'" || previous_ == "END"))
+        return false;
+    if (upper == "END" && Level().OpenCases > 0)
+        return false;
+    return MySQLReservedWords().count(AnsiString(upper)) == 0;
+}
+
 void TSQLFormater::ApplyKeywordRow(std::string_view upper, TTokenLayout& layout)
 {
     const TKeyword* found = FindKeyword(upper);
-    if (!found || !InKeywordPlace(upper, found->Place))
+    if (!found || StandsAsAlias(upper) || !InKeywordPlace(upper, found->Place))
         return;
     // A statement word followed by a bracket is a function of that name (MySQL's INSERT()).
     if (found->Rule == TRule::Statement && NextSignificant().View() == "(")

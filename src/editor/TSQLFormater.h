@@ -10,17 +10,17 @@
 #include "editor/TFormatTokens.h"
 
 // Lays SQL text out anew: upper-cases a fixed set of keywords where they stand as keywords
-// (never a name: "select a from sort" keeps "sort"; nor a function: MySQL's "insert(" keeps
-// its case and layout), and breaks and indents lines by rules tied to them, to brackets and to
-// commas; a bracket written right after a name stays there, as a function call needs it.
-// Literals, quoted names and comments come out byte for byte; white space between tokens becomes
-// one blank, or a line break with indentation, and an empty line stays one. The output reads,
-// under the server's rules, as the same tokens and statements: a ";" ends a line exactly where it
-// did, a line comment's line break stays one, and so does the first after a [ that the syntax
-// reads as a sign (it must not meet its ] on one line); nothing comes between "--" read as two
-// minus signs (MySQL) and what follows them. Brackets that do not pair up are flagged by comment
-// lines at the next line end. Formatting its own output again changes nothing. The text is read
-// as the server of the syntax reads it, a piece at a time, and the output grows with the input
+// (never a name: "select a from sort" keeps "sort", and MySQL's "from t end" its alias; nor a
+// function: MySQL's "insert(" keeps its case and layout), and breaks and indents lines by rules
+// tied to them, to brackets and to commas; a bracket written right after a name stays there, as a
+// function call needs it. Literals, quoted names and comments come out byte for byte; white space
+// between tokens becomes one blank, or a line break with indentation, and an empty line stays one.
+// The output reads, under the server's rules, as the same tokens and statements: a ";" ends a line
+// exactly where it did, a line comment's line break stays one, and so does the first after a [ that
+// the syntax reads as a sign (it must not meet its ] on one line); nothing comes between "--" read
+// as two minus signs (MySQL) and what follows them. Brackets that do not pair up are flagged by
+// comment lines at the next line end. Formatting its own output again changes nothing. The text is
+// read as the server of the syntax reads it, a piece at a time, and the output grows with the input
 // (indentation stops growing past MaxDepth levels). One formatter serves one Format call.
 class TSQLFormater
 {
@@ -90,6 +90,7 @@ class TSQLFormater
     void TakeWordOrPunct(const TFormatToken& token);
     void ApplySignRules(char sign, TTokenLayout& layout);
     void ApplyKeywordRow(std::string_view upper, TTokenLayout& layout);
+    bool StandsAsAlias(std::string_view upper);
     bool InKeywordPlace(std::string_view upper, int place);
     void MarkKeyword(std::string_view upper, TTokenLayout& layout);
     void OpenBracket(TTokenLayout& layout);

@@ -34,9 +34,9 @@ TPlaces PlacesOf(const AnsiString& text, const std::vector<AnsiString>& statemen
     for (const AnsiString& statement : statements) {
         const std::size_t from = places.End;
         const std::size_t at = std::min(text.find(statement, from), text.size());
-        line += int(std::count(text.begin() + long(from), text.begin() + long(at), '\n'));
+        line += TStatementText::ShownLineBreaks(std::string_view(text).substr(from, at - from));
         places.FirstLines.push_back(line);
-        line += int(std::count(statement.begin(), statement.end(), '\n'));
+        line += TStatementText::ShownLineBreaks(statement);
         places.End = std::min(at + statement.size(), text.size());
     }
     return places;
@@ -140,10 +140,10 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
             TStatementWait::Open(query_, text);
         }
     } catch (const EDatabaseError& error) {
-        const EDatabaseError located = Located(error, 0);
+        ShowWhere(error, 0, text);
         if (rollbackOnError)
             RollbackQuietly();
-        throw located;
+        throw;
     } catch (...) {
         if (rollbackOnError)
             RollbackQuietly();
@@ -151,11 +151,14 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
     }
 }
 
-EDatabaseError TStatementRunner::Located(const EDatabaseError& error, int firstLine)
+void TStatementRunner::ShowWhere(const EDatabaseError& error, int firstLine,
+                                 const AnsiString& statement)
 {
     // Each server says where its error lies within the statement sent (PostgreSQL by
     // character, MariaDB by line, Firebird by line and column, SQL Server by line, Oracle by
-    // line and column): the caret goes there and the line is marked.
+    // line and column), counting lines by LF: the caret goes to that place as the editor
+    // shows the text, and the line is marked. The message stays as the server wrote it: a
+    // "line N" in it may be a value's, or a line of a stored routine.
     int line = error.Line;
     int column = error.Column;
     if (line < 0)
@@ -163,12 +166,11 @@ EDatabaseError TStatementRunner::Located(const EDatabaseError& error, int firstL
     // The SQL Server client's column is not the statement's: the line alone counts.
     if (connection_.GetConnectionType() == ctype::MSSQL)
         column = -1;
-    if (line >= 0)
-        hooks_.ShowErrorAt(firstLine + std::max(line, 1), column >= 0 ? std::max(column, 1) : 0);
-    if (!hooks_.EditorLine)
-        return error;
-    return error.WithMessage(TStatementRules::WithEditorLines(
-        error.what(), [&](int number) { return hooks_.EditorLine(firstLine + number); }));
+    if (line < 0)
+        return;
+    const TStatementText::TPlace place = TStatementText::ShownPlace(
+        statement, std::max(line, 1), column >= 0 ? std::max(column, 1) : -1);
+    hooks_.ShowErrorAt(firstLine + place.Line, std::max(place.Column, 0));
 }
 
 void TStatementRunner::OnConnection(const std::function<void()>& step)
@@ -207,7 +209,8 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
             try {
                 TStatementWait::ExecSQL(query_, statements[next]);
             } catch (const EDatabaseError& error) {
-                throw Located(error, firstLines[next]);
+                ShowWhere(error, firstLines[next], statements[next]);
+                throw;
             }
             sum += std::max(query_.GetRowsAffected(), 0);
         }
@@ -219,7 +222,8 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
                 sum += std::max(query_.GetRowsAffected(), 0);
             });
         } catch (const EDatabaseError& error) {
-            throw Located(error, firstLines[running]);
+            ShowWhere(error, firstLines[running], statements[running]);
+            throw;
         }
         rows = sum;
     };

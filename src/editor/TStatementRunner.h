@@ -25,12 +25,9 @@ class TStatementRunner
         std::function<void()> RestartClock;
         // The statement has run; the window shows the time it took.
         std::function<void()> ShowElapsedTime;
-        // The server says the error lies at this line of the text sent (from 1); a column
-        // below 1 means the column is unknown.
+        // The server says the error lies at this line of the text sent (from 1, as the editor
+        // shows its lines); a column below 1 means the column is unknown.
         std::function<void(int line, int column)> ShowErrorAt;
-        // The editor's line of a line of the text sent; a message naming a line names that
-        // one. Unset: messages stay as the server wrote them.
-        std::function<int(int line)> EditorLine;
     };
 
     struct TOutcome {
@@ -52,7 +49,7 @@ class TStatementRunner
     TOutcome Run(const AnsiString& text, bool multiProcess);
 
     // Opens (exec false) or executes the text on the query; a database error shows where it
-    // lies, rolls back when asked, and is raised again with the editor's line numbers.
+    // lies, rolls back when asked, and is raised again as the server told it.
     void ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError);
     // Several statements in one transaction; false when the user declined. rows := the sum
     // of rows affected; sent := the text up to the end of the last statement sent.
@@ -63,9 +60,9 @@ class TStatementRunner
     // Commits or rolls back a run that started its own transaction, as the user says; the
     // status panel's text.
     AnsiString Finish(const AnsiString& lower, bool inTransaction, int rows);
-    // Moves the caret to where the server says the error lies in a statement that began at
-    // line firstLine (from 0) of the text run; the error with the editor's line numbers.
-    EDatabaseError Located(const EDatabaseError& error, int firstLine);
+    // Moves the caret to where the server says the error lies in the statement, which began at
+    // line firstLine (from 0) of the text run.
+    void ShowWhere(const EDatabaseError& error, int firstLine, const AnsiString& statement);
     // A step on the window's connection (start, commit, roll back), run in the wait.
     static void OnConnection(const std::function<void()>& step);
     void RollbackQuietly();

@@ -777,6 +777,7 @@ AnsiString T_ChildSQL::GetStatementText()
             return editor->text(line - 1).toStdString();
         });
     }
+    text = TStatementText::AsSent(text, SQLSyntaxOf(Connection->GetServerType()));
     strippedLines_ = StripLeadingComments(text);
     return text;
 }
@@ -941,8 +942,7 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
          [this] { ShowElapsedTime(); },
          [this](int line, int column) {
              Editor->ShowErrorAt(line + strippedLines_, column, BlockStart);
-         },
-         [this](int line) { return Editor->EditorLineOf(line + strippedLines_, BlockStart); }});
+         }});
     const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
         return std::nullopt;

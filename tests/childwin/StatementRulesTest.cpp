@@ -109,24 +109,3 @@ TEST(StatementRulesTest, TextsShownToTheUser)
     EXPECT_EQ(TStatementRules::AcceptQueryQuestion(longer),
               "Do you accept the given query\n\n\"" + AnsiString(251, 'y') + " ...\"?");
 }
-
-TEST(StatementRulesTest, MessagesNameTheEditorsLine)
-{
-    // The statement began on editor line 3.
-    const auto editorLine = [](int line) { return line + 2; };
-    const struct {
-        const char* message;
-        const char* shown;
-    } cases[] = {
-        {"... near 'x y' at line 3.", "... near 'x y' at line 5."},
-        {"Dynamic SQL Error\nToken unknown - line 1, column 7\nx.",
-         "Dynamic SQL Error\nToken unknown - line 3, column 7\nx."},
-        {"LINE 12: frm t", "LINE 14: frm t"},
-        {"at line 2 and line 4", "at line 4 and line 6"},
-        {"syntax error at or near \"x\"", "syntax error at or near \"x\""},
-        {"column baseline 3 is unknown", "column baseline 3 is unknown"},
-        {"lines 3 to 4", "lines 3 to 4"},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TStatementRules::WithEditorLines(c.message, editorLine), c.shown) << c.message;
-}

@@ -115,3 +115,70 @@ TEST(StatementTextTest, WordsLeaveOutQuotesAndComments)
     EXPECT_EQ(TStatementText::Words("select 1 /* open comment", Generic), (Words{"select", "1"}));
     EXPECT_TRUE(TStatementText::Words(" -- only\n", Generic).empty());
 }
+
+// The editor shows a line end at a lone CR, and a line comment ends there for the user; MySQL
+// ends it only at an LF, so the text sent gets one after that CR. Nothing else changes:
+// a CR in a literal, or one after code, stays as it is.
+TEST(StatementTextTest, ALineCommentEndsWhereTheEditorShowsItsLineEnd)
+{
+    const struct {
+        TSQLSyntax syntax;
+        const char* text;
+        const char* sent;
+    } cases[] = {
+        {TSQLSyntax::MySQL, "DELETE FROM t -- guard\rWHERE id = 1",
+         "DELETE FROM t -- guard\r\nWHERE id = 1"},
+        {TSQLSyntax::MySQL, "DELETE FROM t # guard\rWHERE id = 1\r",
+         "DELETE FROM t # guard\r\nWHERE id = 1\r"},
+        {TSQLSyntax::MySQL, "select 'a -- b\rc' -- d\r\nfrom t --\r",
+         "select 'a -- b\rc' -- d\r\nfrom t --\r\n"},
+        {TSQLSyntax::MySQL, "select 1--x\r, 2", "select 1--x\r, 2"},
+        {TSQLSyntax::PostgreSQL, "select 1 -- a\r-- b\r\rfrom t",
+         "select 1 -- a\r\n-- b\r\n\rfrom t"},
+        {TSQLSyntax::Sybase, "select 1 // a\rfrom t", "select 1 // a\r\nfrom t"},
+        {TSQLSyntax::Generic, "select 1 -- a\nfrom t", "select 1 -- a\nfrom t"},
+    };
+    for (const auto& c : cases) {
+        const AnsiString sent = TStatementText::AsSent(c.text, c.syntax);
+        EXPECT_EQ(sent, c.sent) << c.text;
+        EXPECT_EQ(TStatementText::ShownLineBreaks(sent), TStatementText::ShownLineBreaks(c.text))
+            << c.text;
+    }
+}
+
+// A server's line and column (lines counted by LF, columns by characters) as the editor shows
+// the text, whose lines end in CR LF, lone CRs or LFs.
+TEST(StatementTextTest, AServersPlaceIsWhereTheEditorShowsIt)
+{
+    using TPlace = TStatementText::TPlace;
+    const struct {
+        const char* text;
+        int line;
+        int column;
+        TPlace shown;
+    } cases[] = {
+        {"select 1\nfrom t x y", 2, 10, {2, 10}},
+        {"select 1\r\nfrom t x y", 2, 10, {2, 10}},
+        {"select 'é'\rfrom t\rx y", 1, 19, {3, 1}},
+        {"select 'é'\rfrom t\rx y", 1, 17, {2, 6}},
+        {"select 'é'\rfrom t\r-- c\r\nx y", 2, 1, {4, 1}},
+        {"select 1\n\nfrom t", 3, -1, {3, -1}},
+        {"select 1", 5, 3, {5, 3}},
+        {"ab\ncd", 1, 5, {1, 5}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TStatementText::ShownPlace(c.text, c.line, c.column), c.shown) << c.text;
+}
+
+// Only the white space every server reads as such is trimmed: NUL and the other control bytes
+// are part of the statement, as the servers read them.
+TEST(StatementTextTest, TrimLeavesControlBytesTheServerReads)
+{
+    const AnsiString nul(1, '\0');
+    EXPECT_EQ(TStatementText::Trim(" \t\r\n\fselect 1\r\n "), "select 1");
+    EXPECT_EQ(TStatementText::Trim(nul + "select 1 \x01"), nul + "select 1 \x01");
+    const std::vector<AnsiString> statements =
+        TStatementText::SplitStatements("select 1;\n" + nul + "select 2;\n", TSQLSyntax::MySQL);
+    ASSERT_EQ(statements.size(), 2u);
+    EXPECT_EQ(statements[1], nul + "select 2;");
+}

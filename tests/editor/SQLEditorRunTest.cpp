@@ -423,18 +423,147 @@ TEST_P(SQLEditorRunTest, CtrlEndInTheGridReadsTheResultToItsLastRow)
     EXPECT_EQ(grid->currentIndex().row(), 2499);
 }
 
-TEST_P(SQLEditorRunTest, AnErrorMessageNamesTheEditorsLine)
+// The server's message is shown word for word, a "line N" in it too (a value's, or the line of
+// the statement the server counts), and the caret goes to the place the server names.
+TEST_P(SQLEditorRunTest, AnErrorIsShownAsTheServerToldItWithTheCaretWhereItSays)
 {
-    if (GetParam().kind == TClientKind::PostgreSQL)
-        GTEST_SKIP() << "its messages name no line";
     CONNECT("errline");
     // The statement starts on editor line 3; its own line 3 holds the fault.
-    PutText(QString::fromStdString("select 1;\n\nselect id,\n  name\n  frm " + table + " x y z\n"),
-            4);
+    const bool pg = GetParam().kind == TClientKind::PostgreSQL;
+    const AnsiString wrong = pg ? "from \"line 9\" x" : "frm " + table + " x y z";
+    PutText(QString::fromStdString("select 1;\n\nselect id,\n  name\n  " + wrong + "\n"), 4);
     PressExecute();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(TStatementText::LowerCase(errors[0]).find("line 5"), AnsiString::npos) << errors[0];
-    EXPECT_EQ(TStatementText::LowerCase(errors[0]).find("line 3"), AnsiString::npos) << errors[0];
+    const AnsiString told = pg                                      ? "\"line 9\""
+                            : GetParam().kind == TClientKind::MySQL ? "at line 3"
+                                                                    : "line 3";
+    EXPECT_NE(errors[0].find(told), AnsiString::npos) << errors[0];
+    EXPECT_EQ(TStatementText::LowerCase(errors[0]).find("line 5"), AnsiString::npos) << errors[0];
+    EXPECT_EQ(window->ErrorLine(), 5) << errors[0];
+    int line = 0;
+    int index = 0;
+    window->Editor->getCursorPosition(&line, &index);
+    EXPECT_EQ(line + 1, 5) << "the caret is on the line the server named";
+
+    // A value that reads "line 5" in the message of a unique key's violation.
+    Check("create unique index " + table + "_u on " + table + " (name)");
+    Check("insert into " + table + " values (2, 'line 5')");
+    errors.clear();
+    prompt->Answers = {true};
+    PutText(
+        QString::fromStdString("select 1;\n\ninsert into " + table + "\n  values (3, 'line 5')\n"),
+        3);
+    PressExecute();
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("line 5"), AnsiString::npos) << errors[0];
+    EXPECT_EQ(errors[0].find("line 7"), AnsiString::npos) << errors[0];
+}
+
+namespace
+{
+
+// A text run in a tab whose file has the given line ends, and the rows (id, v, w) it leaves,
+// "error" added when the server refused it, or the grid's rows after a query.
+struct TSentCase {
+    const char* Text;
+    const char* LineEnd;
+    const char* Servers; // "pmf": PostgreSQL, MariaDB, Firebird
+    const char* Left;
+};
+
+const TSentCase SentCases[] = {
+    {"delete from T -- guard\nwhere id = 1", "\n", "pmf", "2|0|0 3|0|0"},
+    {"delete from T -- guard\rwhere id = 1", "\r", "pmf", "2|0|0 3|0|0"},
+    {"delete from T -- guard\r\nwhere id = 1", "\r\n", "pmf", "2|0|0 3|0|0"},
+    {"delete from T # guard\nwhere id = 1", "\n", "m", "2|0|0 3|0|0"},
+    {"delete from T # guard\rwhere id = 1", "\r", "m", "2|0|0 3|0|0"},
+    {"delete from T # guard\r\nwhere id = 1", "\r\n", "m", "2|0|0 3|0|0"},
+    // A lone CR in a tab of LF lines.
+    {"update T set v = 4 -- guard\rwhere id = 2\n", "\n", "pmf", "1|0|0 2|4|0 3|0|0"},
+    {"select id from T -- guard\rwhere id = 3 order by id", "\r", "pmf", "rows 3"},
+    // "--" before DEL starts a comment on MariaDB as a blank does everywhere.
+    {"update T set v = 7--\x7f\n, w = 8 where id = 1", "\n", "pm", "1|7|8 2|0|0 3|0|0"},
+    // Names that are keywords elsewhere: MariaDB's aliases keep their case.
+    {"update T end set end.v = 5 where end.id = 2", "\n", "m", "1|0|0 2|5|0 3|0|0"},
+    {"update (select 3 a) full join T on T.id = full.a set T.w = 6", "\n", "m",
+     "1|0|0 2|0|0 3|0|6"},
+    {"select end.id from T end where end.id = 2", "\n", "m", "rows 2"},
+    // Control bytes the servers refuse stay refused; VT is a blank to MariaDB.
+    {"update T set v = 9\x01 where id = 3", "\n", "pm", "1|0|0 2|0|0 3|0|0 error"},
+    {"update T set\x1fv = 9 where id = 3", "\n", "pm", "1|0|0 2|0|0 3|0|0 error"},
+    {"update T set v = 2\vwhere id = 1", "\n", "m", "1|2|0 2|0|0 3|0|0"},
+};
+
+AnsiString Replaced(AnsiString text, const AnsiString& table)
+{
+    for (std::size_t at = text.find('T'); at != AnsiString::npos; at = text.find('T', at))
+        text.replace(at, 1, table), at += table.size();
+    return text;
+}
+
+} // namespace
+
+// Each text runs as the user typed it and after Format, selected and run with Ctrl+E: the rows
+// it changes, read back on a second session, and the rows it returns are the same, and the
+// ones the text means where the editor shows its lines.
+TEST_P(SQLEditorRunTest, TextsChangeAndReturnTheSameRowsAsTypedAndFormatted)
+{
+    CONNECT("sent");
+    const char server = GetParam().kind == TClientKind::PostgreSQL ? 'p'
+                        : GetParam().kind == TClientKind::MySQL    ? 'm'
+                                                                   : 'f';
+    const AnsiString rows = table + "r";
+    Check("drop table " + rows, true);
+    Check("create table " + rows + " (id integer, v integer, w integer)");
+    const auto left = [&] {
+        if (!errors.empty())
+            return AnsiString("error");
+        AnsiString shown;
+        auto cursor = checker->Client().Open("select id, v, w from " + rows + " order by id");
+        for (std::vector<TCellRef> row(3); cursor->Fetch(row);) {
+            shown += shown.empty() ? "" : " ";
+            for (std::size_t i = 0; i < row.size(); ++i)
+                shown += AnsiString(row[i].Data, row[i].Size) + (i + 1 < row.size() ? "|" : "");
+        }
+        cursor.reset();
+        if (checker->Client().InTransaction())
+            checker->Client().Commit();
+        return shown;
+    };
+    for (const TSentCase& c : SentCases) {
+        if (AnsiString(c.Servers).find(server) == AnsiString::npos)
+            continue;
+        const AnsiString text = Replaced(c.Text, rows);
+        for (const bool formatted : {false, true}) {
+            SCOPED_TRACE(text + (formatted ? " formatted" : " as typed"));
+            Check("delete from " + rows);
+            for (int id = 1; id <= 3; ++id)
+                Check("insert into " + rows + " values (" + std::to_string(id) + ", 0, 0)");
+            window->Editor->SetLineEnd(c.LineEnd);
+            PutText(QString::fromStdString(text), 1);
+            if (formatted) {
+                window->Editor->selectAll();
+                QTest::keyClick(window->Editor, Qt::Key_F, Qt::AltModifier);
+                EXPECT_NE(window->Editor->text().toStdString(), text) << "Format laid it out";
+            }
+            const AnsiString shownText = window->Editor->text().toStdString();
+            PressSelectAll();
+            errors.clear();
+            prompt->Answers = {true, true, true};
+            PressExecute();
+            AnsiString got;
+            if (AnsiString(c.Left).rfind("rows", 0) == 0) {
+                got = errors.empty() ? AnsiString("rows") : "error " + errors[0];
+                for (int row = 0; row < window->GridModel->rowCount(); ++row)
+                    got += " " + window->GridModel->index(row, 0).data().toString().toStdString();
+            } else {
+                const bool refused = !errors.empty();
+                errors.clear();
+                got = left() + (refused ? " error" : "");
+            }
+            EXPECT_EQ(got, c.Left) << shownText;
+        }
+    }
 }
 
 // Typed values from the parameter panel reach the server as what they are.

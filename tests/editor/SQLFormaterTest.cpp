@@ -270,6 +270,45 @@ TEST(SQLFormaterTest, KeywordsOnlyWhereTheyStandAsKeywords)
     }
 }
 
+// A control byte that the servers refuse is no white space: it stays where it stood, and a NUL
+// does not leave its statement. MySQL's "--" before DEL starts a comment there as a blank
+// would. A MySQL alias that is a keyword elsewhere is a name: its case stays, as MariaDB tells
+// aliases by case.
+TEST(SQLFormaterTest, ControlBytesCommentsAndAliasesStayAsTheServerReadsThem)
+{
+    for (const char byte : {'\0', '\x01', '\x08', '\x0e', '\x1f', '\x7f'})
+        for (const TSQLSyntax syntax :
+             {TSQLSyntax::Generic, TSQLSyntax::MySQL, TSQLSyntax::PostgreSQL, TSQLSyntax::MSSQL}) {
+            const AnsiString text = "select 1" + AnsiString(1, byte) + " from t where a = 1";
+            const AnsiString once = Formatted(text, false, true, syntax);
+            EXPECT_NE(once.find("1" + AnsiString(1, byte)), AnsiString::npos)
+                << int(byte) << " under " << int(syntax) << ": " << once;
+        }
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"SELECT 1--\x7f\n, 2", "SELECT\n    1--\x7f\n    , 2"},
+        {"SELECT end.v FROM t end WHERE end.id = 2",
+         "SELECT\n    end.v\nFROM t end\nWHERE end.id = 2"},
+        {"select * from (select 1 a) full join u on 1 = 1",
+         "SELECT\n    *\nFROM\n    (\n    SELECT\n        1 a\n    )\n    full\nJOIN\n    u ON 1 = "
+         "1"},
+        {"select case when a then b else c end end from t end",
+         "SELECT\n    CASE\n        WHEN a\n        THEN b\n        ELSE c\n    END\n    end\nFROM "
+         "t "
+         "end"},
+        {"select a from t left join u on 1 = 1",
+         "SELECT\n    a\nFROM t\nLEFT JOIN\n    u ON 1 = 1"},
+    };
+    for (const Case& c : cases) {
+        const AnsiString once = Formatted(c.in, false, true, TSQLSyntax::MySQL);
+        EXPECT_EQ(once, c.out) << c.in;
+        EXPECT_EQ(Formatted(once, false, true, TSQLSyntax::MySQL), once) << c.in;
+    }
+}
+
 // A name followed by its bracket is a call: MySQL takes INSERT( as its string function, and a
 // function name parted from its bracket by white space as a name alone. No line break comes
 // between them; a statement word followed by a bracket is a function, laid out as none.
@@ -535,6 +574,10 @@ TEST(SQLFormaterTest, OutputReadsAsTheSameTokensAndStatementsUnderEveryServer)
         "insert into t values (1);\r\rselect a\rfrom t\rwhere b = 1;\r-- done\rselect 2 from u",
         "select (a;\r\nselect 'x\r\ny' from t --c\r\nwhere a = 1;\r\nselect 3 from u",
         "select 1 from t;\r -- c\r\rselect [a\r]from u",
+        "DELETE FROM t -- guard\rWHERE id = 1",
+        "DELETE FROM t # guard\rWHERE id = 1;\nselect 1--\x7f\n, 2 from t",
+        "select a\x01b, c\x1f from t --\x0b\nwhere x = 1\x7f;\n\x02select 2",
+        "select end.v from t end where end.id = 2 union select 1 from (select 1 a) full join u",
     };
     const TSQLSyntax syntaxes[] = {TSQLSyntax::Generic, TSQLSyntax::Oracle,     TSQLSyntax::MSSQL,
                                    TSQLSyntax::MySQL,   TSQLSyntax::PostgreSQL, TSQLSyntax::DB2,

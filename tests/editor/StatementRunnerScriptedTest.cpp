@@ -43,9 +43,7 @@ class StatementRunnerScriptedTest : public ::testing::Test
         return {[this](const AnsiString& text) { bound.push_back(text); }, [] {}, [] {}, [] {},
                 [this](int line, int column) {
                     errorAt = {line, column};
-                },
-                // The text sent is the editor's whole text.
-                nullptr};
+                }};
     }
 
     TScriptedConnection* driver = nullptr;
@@ -129,6 +127,37 @@ TEST_F(StatementRunnerScriptedTest, OracleErrorPositionAndRollbackOfTheRunsOwnTr
     driver->OnContaining("zero").Fails("ORA-1", "", 0, 0);
     EXPECT_THROW(runner->Run("update zero", false), Exception);
     EXPECT_EQ(errorAt, std::make_pair(1, 1)) << "a 0 counts as 1";
+}
+
+// The lines a message names are the server's (a line of the procedure that failed, a line of
+// the batch): the message is shown as it came, and the caret goes where the error fields say.
+TEST_F(StatementRunnerScriptedTest, TheMessageStaysAsTheServerWroteIt)
+{
+    const AnsiString oracle = "ORA-20001: order line 3 has no price\nORA-06512: at \"SCOTT.P\", "
+                              "line 7\nORA-06512: at line 2";
+    const AnsiString sqlServer = "Msg 50000, Level 16, State 1, Procedure p, Line 4\nline 5 fails";
+    const struct {
+        ConnectionType Connection;
+        ServerType Server;
+        AnsiString Message;
+        int Line;
+        std::pair<int, int> ErrorAt;
+    } cases[] = {
+        {ctype::Oracle, stype::Oracle, oracle, 3, {3, 1}},
+        {ctype::MSSQL, stype::MSSQL, sqlServer, 3, {3, 0}},
+    };
+    for (const auto& c : cases) {
+        Bind(c.Connection, c.Server);
+        errorAt = {0, 0};
+        driver->OnContaining("p(").Fails(c.Message, "", c.Line, 1);
+        try {
+            runner->Run("begin\n  null;\n  p(1);\nend;", false);
+            ADD_FAILURE() << "the run did not fail";
+        } catch (const EDatabaseError& error) {
+            EXPECT_EQ(error.what(), c.Message);
+        }
+        EXPECT_EQ(errorAt, c.ErrorAt) << c.Message;
+    }
 }
 
 TEST_F(StatementRunnerScriptedTest, SqlServerGivesTheLineOnly)

@@ -95,6 +95,12 @@ AnsiString FromServer(bool latin1, const char* text, std::size_t length)
 
 AnsiString ToServer(const PGconn* conn, const AnsiString& text)
 {
+    // The library sends a text up to its first NUL: the rest would be dropped unseen (a
+    // WHERE after it, say), and the server refuses the byte in any text.
+    if (text.find('\0') != AnsiString::npos)
+        throw EDatabaseError("A text sent to PostgreSQL cannot hold the character NUL (byte 0): "
+                             "nothing was sent",
+                             "22021");
     if (!TalksLatin1(conn))
         return text;
     std::optional<AnsiString> latin1 = Utf8ToLatin1(text);

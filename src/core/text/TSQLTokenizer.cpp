@@ -69,7 +69,8 @@ TSQLTokenizer::TRules TSQLTokenizer::RulesOf(TSQLSyntax syntax)
     TRules rules;
     switch (syntax) {
     case TSQLSyntax::MySQL:
-        rules.HashComments = rules.DashCommentNeedsBlank = true;
+        rules.HashComments = rules.DashCommentNeedsBlank = rules.NulEndsLineComments = true;
+        rules.Blanks |= 1u << '\v';
         rules.BackslashEscapes = rules.DoubleQuotedStrings = rules.BacktickNames = true;
         break;
     case TSQLSyntax::PostgreSQL:
@@ -134,6 +135,10 @@ TSQLToken::TKind TSQLTokenizer::Scan()
             ++pos_;
         return TSQLToken::Blank;
     }
+    // Most tokens are words, and no comment, literal or quoted name starts with a letter or
+    // a digit (a prefixed literal such as E'' is read from its word).
+    if (IsLetterOrDigit(c))
+        return ScanWordOrPrefixedString();
     if (StartsLineComment()) {
         SkipLineComment();
         return TSQLToken::LineComment;
@@ -173,16 +178,19 @@ bool TSQLTokenizer::StartsLineComment() const
     const char c = text_[pos_];
     const char next = At(pos_ + 1);
     if (c == '-' && next == '-') {
-        const char after = At(pos_ + 2);
-        return !rules_.DashCommentNeedsBlank || after == '\0' ||
-               static_cast<unsigned char>(after) <= ' ';
+        if (!rules_.DashCommentNeedsBlank || pos_ + 2 >= text_.size())
+            return true;
+        const auto after = static_cast<unsigned char>(text_[pos_ + 2]);
+        return after <= ' ' || after == 0x7F;
     }
     return (c == '#' && rules_.HashComments) || (c == '/' && next == '/' && rules_.SlashComments);
 }
 
 void TSQLTokenizer::SkipLineComment()
 {
-    const std::size_t end = text_.find_first_of("\r\n", pos_);
+    static constexpr std::string_view withNul("\r\n\0", 3);
+    const std::size_t end =
+        text_.find_first_of(rules_.NulEndsLineComments ? withNul : withNul.substr(0, 2), pos_);
     pos_ = end == std::string_view::npos ? text_.size() : end;
 }
 
@@ -231,15 +239,14 @@ void TSQLTokenizer::SkipQuoted(char close, bool backslash)
     unclosed_ = true;
 }
 
-bool TSQLTokenizer::BracketNameOnThisLine() const
+bool TSQLTokenizer::BracketNameOnThisLine()
 {
-    for (std::size_t at = pos_ + 1; at < text_.size(); ++at) {
-        if (text_[at] == ']')
-            return true;
-        if (text_[at] == '\n' || text_[at] == '\r')
-            return false;
-    }
-    return false;
+    if (pos_ < bracketLookEnd_)
+        return bracketClosed_;
+    const std::size_t end = text_.find_first_of("]\r\n", pos_ + 1);
+    bracketLookEnd_ = end == std::string_view::npos ? text_.size() : end;
+    bracketClosed_ = end != std::string_view::npos && text_[end] == ']';
+    return bracketClosed_;
 }
 
 TSQLToken::TKind TSQLTokenizer::ScanWordOrPrefixedString()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -12,15 +13,21 @@
 //
 // Everywhere: '...' strings and "..." names with the quote doubled inside, -- line comments,
 // /* */ comments, ":name" parameters, "::" and ":=".
-//   MySQL:      # comments; "--" starts one only before a blank or a control character; a
-//               backslash escapes the next character in '...' and "..." (which is a string);
-//               `...` names.
+//   MySQL:      # comments; "--" starts one only before a blank, a control character (NUL and
+//               DEL too) or the end; a backslash escapes the next character in '...' and "..."
+//               (which is a string); `...` names; VT is a blank too; a NUL ends a line
+//               comment.
 //   PostgreSQL: E'...' strings with backslash escapes, $tag$...$tag$ bodies, nested block
 //               comments, and no parameter inside [...] (an array slice such as [1:2]).
 //   SQL Server: [...] names, nested block comments. SQL Anywhere: [...] names, // comments.
 //   Oracle, Firebird: q'x...x' strings (x any sign; (, [, {, < close with their partners).
 //   Generic:    `...` names and [...] names closed on their own line.
 // A literal, name or comment that the text ends inside runs to the end, marked Unclosed.
+// White space is TAB, LF, FF, CR and the blank, which every server reads as such; any other
+// control byte (NUL too) is a sign of its own, as the servers refuse it there or read it as
+// part of a word. A line comment ends at CR or LF: the editor sends an LF after each line
+// comment whose line ends in a lone CR (MySQL ends them at LF only), so that reading holds
+// for every server.
 //
 // Tokens are handed out one at a time, so a long script never lies in memory twice.
 class TSQLTokenizer
@@ -40,7 +47,12 @@ class TSQLTokenizer
     // The tokens that are neither white space nor comments.
     static std::vector<TSQLToken> Significant(std::string_view text, TSQLSyntax syntax);
 
-    static bool IsBlank(char c) { return c != '\0' && static_cast<unsigned char>(c) <= ' '; }
+    // A byte every server reads as white space: TAB, LF, FF, CR or the blank.
+    static bool IsBlankEverywhere(char c)
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == ' ' || (byte < 32 && (EverywhereBlanks >> byte & 1u) != 0);
+    }
     // Whether a [ opens a name only when its ] stands on the same line: a line break after a
     // [ read as a sign must stay one, or the two lines would read as one name.
     static bool BracketNamesEndAtLineBreak(TSQLSyntax syntax)
@@ -49,9 +61,14 @@ class TSQLTokenizer
     }
 
   private:
+    // Bit n set: the control byte n is white space.
+    static constexpr std::uint32_t EverywhereBlanks =
+        1u << '\t' | 1u << '\n' | 1u << '\f' | 1u << '\r';
     struct TRules {
+        std::uint32_t Blanks = EverywhereBlanks;
         bool HashComments = false;
         bool DashCommentNeedsBlank = false;
+        bool NulEndsLineComments = false;
         bool SlashComments = false;
         bool NestedComments = false;
         bool BackslashEscapes = false;
@@ -76,7 +93,12 @@ class TSQLTokenizer
     void SkipQuoted(char close, bool backslash);
     bool SkipAlternativeQuoted();
     bool SkipDollarBody();
-    bool BracketNameOnThisLine() const;
+    bool BracketNameOnThisLine();
+    bool IsBlank(char c) const
+    {
+        const auto byte = static_cast<unsigned char>(c);
+        return byte == ' ' || (byte < 32 && (rules_.Blanks >> byte & 1u) != 0);
+    }
     char At(std::size_t position) const { return position < text_.size() ? text_[position] : '\0'; }
 
     std::string_view text_;
@@ -85,4 +107,9 @@ class TSQLTokenizer
     bool unclosed_ = false;
     // Open [ of PostgreSQL subscripts, inside which a colon is a slice.
     int subscripts_ = 0;
+    // Where the last look for a [ name's ] stopped (at the ], a line break or the end), and
+    // whether it found the ]: every [ before that place has the same answer, so a long run of
+    // [ is looked through once.
+    std::size_t bracketLookEnd_ = 0;
+    bool bracketClosed_ = false;
 };

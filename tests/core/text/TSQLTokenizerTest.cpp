@@ -126,3 +126,61 @@ TEST(TSQLTokenizer, TokensCoverEveryTextWithoutGapsUnderEverySyntax)
         }
     }
 }
+
+namespace
+{
+
+// The kind of the token that starts at the byte after "select".
+TSQLToken::TKind KindAfterSelect(char byte, TSQLSyntax syntax)
+{
+    const AnsiString text = "select" + AnsiString(1, byte) + "1";
+    return TSQLTokenizer::Tokens(text, syntax).at(1).Kind;
+}
+
+} // namespace
+
+// TAB, LF, FF, CR and the blank are white space to every server; MariaDB reads VT so too.
+// Every other control byte, NUL and DEL among them, is refused there by the servers
+// (PostgreSQL 14 to 18, MariaDB 10.11; the table of bytes run on them is
+// ServerBytesTest): a sign of its own, which the formatter keeps where it stands.
+TEST(TSQLTokenizer, ControlBytesAreBlanksOnlyWhereTheServerTakesThem)
+{
+    for (const TSQLSyntax syntax : kSyntaxes)
+        for (int byte = 0; byte < 0x80; ++byte) {
+            if (byte > ' ' && byte != 0x7F)
+                continue;
+            const bool blank = byte == '\t' || byte == '\n' || byte == '\f' || byte == '\r' ||
+                               byte == ' ' || (byte == '\v' && syntax == TSQLSyntax::MySQL);
+            EXPECT_EQ(KindAfterSelect(char(byte), syntax),
+                      blank ? TSQLToken::Blank : TSQLToken::Symbol)
+                << "byte " << byte << " under " << int(syntax);
+        }
+}
+
+// MariaDB starts a comment at "--" before any control byte (NUL and DEL too) or a blank, and
+// at the end of the text; before anything else they are two minus signs.
+TEST(TSQLTokenizer, MySQLDashesStartACommentAsTheServerReadsThem)
+{
+    for (int byte = 0; byte < 0x100; ++byte) {
+        const AnsiString text = "select 1--" + AnsiString(1, char(byte)) + "2";
+        const bool comment = byte <= ' ' || byte == 0x7F;
+        EXPECT_EQ(TSQLTokenizer::Tokens(text, TSQLSyntax::MySQL).at(3).Kind,
+                  comment ? TSQLToken::LineComment : TSQLToken::Symbol)
+            << "byte " << byte;
+    }
+    EXPECT_EQ(Shown("select 1--", TSQLSyntax::MySQL), "w[select] w[1] c[--]");
+}
+
+// Whether a [ opens a name is looked up once for a run of [ on one line, and the answer
+// changes where the ] or the line break it found is passed.
+TEST(TSQLTokenizer, GenericBracketsKeepTheirReadingAlongARun)
+{
+    const Case cases[] = {
+        {TSQLSyntax::Generic, "[ [a] [", "n[[ [a]] y[[]"},
+        {TSQLSyntax::Generic, "[[x\n] [y]", "y[[] y[[] w[x] y[]] n[[y]]"},
+        {TSQLSyntax::Generic, "[a\n[b] [", "y[[] w[a] n[[b]] y[[]"},
+        {TSQLSyntax::Generic, "[[[", "y[[] y[[] y[[]"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Shown(c.text, c.syntax), c.tokens) << c.text;
+}
