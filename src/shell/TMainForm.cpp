@@ -44,6 +44,7 @@
 #include "core/ui/T_ConnectForm.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
+#include "editor/T_ChildSQL.h"
 #include "shell/ClipboardDateTime.h"
 #include "shell/TAboutBox.h"
 #include "shell/TApplication.h"
@@ -922,6 +923,10 @@ T_ChildWin* TMainForm::CreateChild(ChildKind kind)
     if (!window)
         return nullptr;
     ui->MDIArea->addSubWindow(window);
+    // The transaction commands show at once what a statement typed in an editor did.
+    if (auto* editor = qobject_cast<T_ChildSQL*>(window))
+        connect(editor, &T_ChildSQL::StatementRan, this,
+                Guarded([this] { RunTransactionStep(&TTransactionControl::Tick); }));
     // A window shown in its normal state gets a good part of the area, not its bare minimum.
     const QSize area = ui->MDIArea->viewport()->size();
     window->resize(window->size().expandedTo(area * 3 / 4).boundedTo(area));
