@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "core/client/TStatementReach.h"
+#include "core/text/TSQLTokenizer.h"
 #include "core/text/TextRoutines.h"
 
 namespace
@@ -16,7 +17,110 @@ bool StartsWithAny(const AnsiString& lower, std::initializer_list<const char*> w
     return false;
 }
 
+// The lower-cased words a statement begins with, up to a sign; whole when the statement is
+// nothing but them (a final ";" aside).
+struct TLeadingWords {
+    std::vector<AnsiString> Words;
+    bool Whole = true;
+
+    TLeadingWords(const AnsiString& text, TSQLSyntax syntax)
+    {
+        std::vector<TSQLToken> tokens = TSQLTokenizer::Significant(text, syntax);
+        if (!tokens.empty() && tokens.back().IsSymbol(';'))
+            tokens.pop_back();
+        for (const TSQLToken& token : tokens) {
+            if (token.Kind != TSQLToken::Word || Words.size() == 4) {
+                Whole = false;
+                return;
+            }
+            Words.push_back(LowerCase(AnsiString(token.Text)));
+        }
+    }
+    bool Is(std::size_t at, const char* word) const
+    {
+        return at < Words.size() && Words[at] == word;
+    }
+    // Nothing follows the word at `at` but, at most, one of the words that change nothing
+    // ("work", and on PostgreSQL "transaction").
+    bool PlainAfter(std::size_t at, bool transactionWord) const
+    {
+        return Whole && (Words.size() == at + 1 ||
+                         (Words.size() == at + 2 &&
+                          (Is(at + 1, "work") || (transactionWord && Is(at + 1, "transaction")))));
+    }
+};
+
+using TCommand = TStatementRules::TTransactionCommand;
+
+// COMMIT and ROLLBACK of every server, and their savepoint forms.
+TCommand EndOrSavepoint(const TLeadingWords& w, bool transactionWord)
+{
+    if (w.Is(0, "commit"))
+        return {TCommand::Commit, w.PlainAfter(0, transactionWord)};
+    if (w.Is(0, "rollback")) {
+        // ROLLBACK [WORK] TO [SAVEPOINT] name
+        if (w.Is(1, "to") || w.Is(2, "to"))
+            return {TCommand::Other, false};
+        return {TCommand::Rollback, w.PlainAfter(0, transactionWord)};
+    }
+    if (w.Is(0, "savepoint") || (w.Is(0, "release") && w.Is(1, "savepoint")))
+        return {TCommand::Other, false};
+    return {};
+}
+
+TCommand PostgreSQLCommand(const TLeadingWords& w)
+{
+    // Two-phase commit's steps end the transaction or act outside any.
+    if (((w.Is(0, "commit") || w.Is(0, "rollback")) && w.Is(1, "prepared")) ||
+        (w.Is(0, "prepare") && w.Is(1, "transaction")))
+        return {TCommand::Other, false};
+    if (w.Is(0, "begin"))
+        return {TCommand::Start, w.PlainAfter(0, true)};
+    if (w.Is(0, "start") && w.Is(1, "transaction"))
+        return {TCommand::Start, w.Whole && w.Words.size() == 2};
+    if (w.Is(0, "end"))
+        return {TCommand::Commit, w.PlainAfter(0, true)};
+    if (w.Is(0, "abort"))
+        return {TCommand::Rollback, w.PlainAfter(0, true)};
+    if (w.Is(0, "release"))
+        return {TCommand::Other, false};
+    return EndOrSavepoint(w, true);
+}
+
+TCommand MySQLCommand(const TLeadingWords& w)
+{
+    // BEGIN NOT ATOMIC opens a compound statement, not a transaction.
+    if (w.Is(0, "begin") && !w.Is(1, "not"))
+        return {TCommand::Start, w.PlainAfter(0, false)};
+    if (w.Is(0, "start") && w.Is(1, "transaction"))
+        return {TCommand::Start, w.Whole && w.Words.size() == 2};
+    return EndOrSavepoint(w, false);
+}
+
+TCommand FirebirdCommand(const TLeadingWords& w)
+{
+    // Run as typed: its options, and the engine's defaults without any, are the user's.
+    if (w.Is(0, "set") && w.Is(1, "transaction"))
+        return {TCommand::Start, false};
+    return EndOrSavepoint(w, false);
+}
+
 } // namespace
+
+TStatementRules::TTransactionCommand TStatementRules::TransactionCommand(const AnsiString& text,
+                                                                         ServerType server)
+{
+    switch (server) {
+    case stype::PostgreSQL:
+        return PostgreSQLCommand(TLeadingWords(text, TSQLSyntax::PostgreSQL));
+    case stype::MySQL:
+        return MySQLCommand(TLeadingWords(text, TSQLSyntax::MySQL));
+    case stype::Firebird:
+        return FirebirdCommand(TLeadingWords(text, TSQLSyntax::Firebird));
+    default:
+        return {};
+    }
+}
 
 bool TStatementRules::PagesOnServer(const AnsiString& text, ServerType server)
 {

@@ -24,6 +24,20 @@ class TStatementRules
     // (insert ... returning id) select * from x"). Such a query is run and asked about as the
     // statement it holds is, not opened as a result set.
     static bool ChangesData(const AnsiString& text, ServerType server);
+    // A statement that starts, ends or marks a transaction as the server reads it: the user's
+    // own transaction command, run on the session as typed, never inside a transaction or
+    // savepoint of the window's.
+    struct TTransactionCommand {
+        enum TKind { None, Start, Commit, Rollback, Other };
+        TKind Kind = None;
+        // Written with no option ("begin", "commit work", "rollback"): it means what the main
+        // window's Start transaction, Commit or Rollback does, and runs as those do.
+        bool Plain = false;
+    };
+    static TTransactionCommand TransactionCommand(const AnsiString& text, ServerType server);
+    // Status panel 0 after a transaction command.
+    static constexpr const char* TransactionOpenStatus = "A transaction is open.";
+    static constexpr const char* NoTransactionStatus = "No transaction is open.";
     // Put to the user before a run that starts its own transaction.
     static bool AsksBeforeRun(const AnsiString& lower);
     // Committed at once after a run that started its own transaction.

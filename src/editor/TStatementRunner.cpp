@@ -1,6 +1,7 @@
 #include "editor/TStatementRunner.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "childwin/TSavepointRun.h"
 #include "childwin/TStatementRules.h"
@@ -8,11 +9,13 @@
 #include "core/EDatabaseError.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
+#include "editor/TChangedRows.h"
 
 namespace
 {
@@ -79,17 +82,33 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
     int rows = 0;
     AnsiString ran = text;
     const TSQLSyntax syntax = SQLSyntaxOf(connection_.GetServerType());
-    if (!IsProgramUnitDDL(text, syntax) && TStatementText::HasSeparator(text, syntax) &&
-        multiProcess) {
-        if (!ExecuteMulti(text, rows, ran))
+    const bool script = !IsProgramUnitDDL(text, syntax) &&
+                        TStatementText::HasSeparator(text, syntax) && multiProcess;
+    const TStatementRules::TTransactionCommand command =
+        TStatementRules::TransactionCommand(text, server);
+    if (!script && command.Kind != TStatementRules::TTransactionCommand::None) {
+        RunTransactionCommand(text, command);
+        hooks_.ShowElapsedTime();
+        return {TOutcome::Executed,
+                Connection().InTransaction() ? TStatementRules::TransactionOpenStatus
+                                             : TStatementRules::NoTransactionStatus,
+                text};
+    }
+    if (script) {
+        bool usersTransaction = false;
+        if (!ExecuteMulti(text, rows, ran, usersTransaction))
             return {};
+        // A script that starts or ends transactions itself leaves them to the user.
+        if (usersTransaction) {
+            hooks_.ShowElapsedTime();
+            return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows), ran};
+        }
     } else if (inTransaction) {
-        const auto run = [&] { ExecuteSQL(text, true, false); };
+        const auto run = [&] { rows = ExecuteChanging(text, lower, false); };
         if (TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
             ProtectUserTransaction(run);
         else
             run();
-        rows = query_.GetRowsAffected();
     } else {
         if (TStatementRules::AsksBeforeRun(lower) &&
             !prompt_.Confirm(TStatementRules::AcceptQueryQuestion(text), QuestionCaption,
@@ -97,8 +116,7 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
             return {};
         hooks_.RestartClock();
         OnConnection([this] { Connection().StartTransaction(); });
-        ExecuteSQL(text, true, true);
-        rows = query_.GetRowsAffected();
+        rows = ExecuteChanging(text, lower, true);
     }
     hooks_.ShowElapsedTime();
     return {TOutcome::Executed, Finish(lower, inTransaction, rows), ran};
@@ -122,6 +140,60 @@ AnsiString TStatementRunner::Finish(const AnsiString& lower, bool inTransaction,
         return TStatementRules::RowsAffectedStatus(rows);
     OnConnection([this] { Connection().Rollback(); });
     return TStatementRules::CancelledStatus;
+}
+
+std::function<void()>
+TStatementRunner::CommandStep(const TStatementRules::TTransactionCommand& command)
+{
+    using TCommand = TStatementRules::TTransactionCommand;
+    if (!command.Plain)
+        return {};
+    switch (command.Kind) {
+    case TCommand::Start:
+        // Inside an open transaction the server says what a second start means.
+        if (Connection().InTransaction())
+            return {};
+        return [this] { Connection().StartTransaction(); };
+    case TCommand::Commit:
+        return [this] { Connection().Commit(); };
+    case TCommand::Rollback:
+        return [this] { Connection().Rollback(); };
+    default:
+        return {};
+    }
+}
+
+void TStatementRunner::RunTransactionCommand(const AnsiString& text,
+                                             const TStatementRules::TTransactionCommand& command)
+{
+    if (const std::function<void()> step = CommandStep(command))
+        OnConnection(step);
+    else
+        ExecuteSQL(text, true, false);
+}
+
+int TStatementRunner::ExecuteChanging(const AnsiString& text, const AnsiString& lower,
+                                      bool rollbackOnError)
+{
+    if (!TChangedRows::Needed(lower, connection_.GetServerType())) {
+        ExecuteSQL(text, true, rollbackOnError);
+        return query_.GetRowsAffected();
+    }
+    const auto onSession = [&](const std::function<void()>& step) {
+        try {
+            OnConnection(step);
+        } catch (...) {
+            if (rollbackOnError)
+                RollbackQuietly();
+            throw;
+        }
+    };
+    std::optional<TChangedRows> changes;
+    onSession([&] { changes.emplace(Connection().GetComponent()->Client()); });
+    ExecuteSQL(text, true, rollbackOnError);
+    int rows = 0;
+    onSession([&] { rows = changes->Changed(); });
+    return rows;
 }
 
 void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError)
@@ -188,13 +260,22 @@ void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work)
     TSavepointRun(Connection(), connection_.GetServerType()).Run(work);
 }
 
-bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiString& sent)
+bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiString& sent,
+                                    bool& usersTransaction)
 {
+    const ServerType server = connection_.GetServerType();
     const std::vector<AnsiString> statements =
-        TStatementText::SplitStatements(text, SQLSyntaxOf(connection_.GetServerType()));
+        TStatementText::SplitStatements(text, SQLSyntaxOf(server));
     if (!prompt_.Confirm(TStatementRules::MultiQuestion(int(statements.size())), QuestionCaption,
                          IUserPrompt::TButtons::OkCancel))
         return false;
+    std::vector<TStatementRules::TTransactionCommand> commands;
+    commands.reserve(statements.size());
+    for (const AnsiString& statement : statements) {
+        commands.push_back(TStatementRules::TransactionCommand(statement, server));
+        usersTransaction =
+            usersTransaction || commands.back().Kind != TStatementRules::TTransactionCommand::None;
+    }
 
     const TPlaces places = PlacesOf(text, statements);
     const std::vector<int>& firstLines = places.FirstLines;
@@ -207,6 +288,10 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
         for (; next < statements.size() && sum == 0; ++next) {
             hooks_.BindParameters(statements[next]);
             try {
+                if (const std::function<void()> step = CommandStep(commands[next])) {
+                    OnConnection(step);
+                    continue;
+                }
                 TStatementWait::ExecSQL(query_, statements[next]);
             } catch (const EDatabaseError& error) {
                 ShowWhere(error, firstLines[next], statements[next]);
@@ -218,6 +303,10 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
         try {
             TStatementWait::EachStatement(query_, next, statements.size(), [&](std::size_t i) {
                 running = i;
+                if (const std::function<void()> step = CommandStep(commands[i])) {
+                    step();
+                    return;
+                }
                 query_.ExecSQL(statements[i]);
                 sum += std::max(query_.GetRowsAffected(), 0);
             });
@@ -227,6 +316,12 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
         }
         rows = sum;
     };
+    // The script's own commands steer the transaction: it runs on the session as typed, and a
+    // failure leaves the session as the server left it.
+    if (usersTransaction) {
+        runAll();
+        return true;
+    }
     if (Connection().InTransaction()) {
         ProtectUserTransaction(runAll);
         return true;

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "childwin/IUserPrompt.h"
+#include "childwin/TStatementRules.h"
 #include "core/AnsiString.h"
 
 class EDatabaseError;
@@ -52,10 +53,19 @@ class TStatementRunner
     // lies, rolls back when asked, and is raised again as the server told it.
     void ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError);
     // Several statements in one transaction; false when the user declined. rows := the sum
-    // of rows affected; sent := the text up to the end of the last statement sent.
-    bool ExecuteMulti(const AnsiString& text, int& rows, AnsiString& sent);
+    // of rows affected; sent := the text up to the end of the last statement sent;
+    // usersTransaction := the script holds transaction commands of its own, so it ran in no
+    // transaction or savepoint of the runner's.
+    bool ExecuteMulti(const AnsiString& text, int& rows, AnsiString& sent, bool& usersTransaction);
 
   private:
+    // The window's own step for a plain transaction command; empty where the command runs as
+    // typed.
+    std::function<void()> CommandStep(const TStatementRules::TTransactionCommand& command);
+    // Executes a statement that may change data; the rows it changed.
+    int ExecuteChanging(const AnsiString& text, const AnsiString& lower, bool rollbackOnError);
+    void RunTransactionCommand(const AnsiString& text,
+                               const TStatementRules::TTransactionCommand& command);
     TOutcome RunSingle(const AnsiString& text, const AnsiString& lower, bool& declined);
     // Commits or rolls back a run that started its own transaction, as the user says; the
     // status panel's text.

@@ -916,6 +916,7 @@ void T_ChildSQL::actExecuteExecute()
     const AnsiString text = TStatementText::Trim(GetStatementText());
     std::optional<AnsiString> ran;
     try {
+        const TScopeExit told([this] { emit StatementRan(); });
         if (!text.empty() && Query)
             ran = RunText(text);
     } catch (...) {

@@ -170,6 +170,11 @@ class T_ChildSQL : public T_ChildSynEdit
 
     std::unique_ptr<Ui::T_ChildSQL> ui;
 
+  signals:
+    // A statement the user ran has ended: it may have started or ended a transaction of the
+    // window's connection.
+    void StatementRan();
+
   protected:
     // A window whose tab cannot be kept stays open when the user cancels.
     void closeEvent(QCloseEvent* event) override;

@@ -44,6 +44,7 @@
 #include "core/ui/T_ConnectForm.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
+#include "editor/T_ChildSQL.h"
 #include "shell/ClipboardDateTime.h"
 #include "shell/TAboutBox.h"
 #include "shell/TApplication.h"
@@ -925,6 +926,10 @@ T_ChildWin* TMainForm::CreateChild(ChildKind kind)
     T_ChildWin* window = TChildFactories::Create(kind, nullptr, &StatusBar);
     if (!window)
         return nullptr;
+    // The transaction commands show at once what a statement typed in an editor did.
+    if (auto* editor = qobject_cast<T_ChildSQL*>(window))
+        connect(editor, &T_ChildSQL::StatementRan, this,
+                Guarded([this] { RunTransactionStep(&TTransactionControl::Tick); }));
     // A window shown in its normal state gets a good part of the area, not its bare minimum;
     // the area places it by that size, and it opens wholly inside the area.
     const QSize area = ui->MDIArea->viewport()->size();

@@ -109,3 +109,53 @@ TEST(StatementRulesTest, TextsShownToTheUser)
     EXPECT_EQ(TStatementRules::AcceptQueryQuestion(longer),
               "Do you accept the given query\n\n\"" + AnsiString(251, 'y') + " ...\"?");
 }
+
+// The user's own transaction commands, as each server reads them; plain ones mean what the main
+// window's Start transaction, Commit and Rollback do.
+TEST(StatementRulesTest, TransactionCommandsAsEachServerReadsThem)
+{
+    using TCommand = TStatementRules::TTransactionCommand;
+    struct Case {
+        const char* text;
+        ServerType server;
+        TCommand::TKind kind;
+        bool plain;
+    };
+    const Case cases[] = {
+        {"begin", stype::PostgreSQL, TCommand::Start, true},
+        {"BEGIN WORK;", stype::PostgreSQL, TCommand::Start, true},
+        {"begin transaction isolation level serializable", stype::PostgreSQL, TCommand::Start,
+         false},
+        {"start transaction", stype::PostgreSQL, TCommand::Start, true},
+        {"start transaction read only", stype::PostgreSQL, TCommand::Start, false},
+        {"end", stype::PostgreSQL, TCommand::Commit, true},
+        {"commit transaction", stype::PostgreSQL, TCommand::Commit, true},
+        {"commit and chain", stype::PostgreSQL, TCommand::Commit, false},
+        {"abort work", stype::PostgreSQL, TCommand::Rollback, true},
+        {"rollback to savepoint a", stype::PostgreSQL, TCommand::Other, false},
+        {"rollback transaction to a", stype::PostgreSQL, TCommand::Other, false},
+        {"release a", stype::PostgreSQL, TCommand::Other, false},
+        {"commit prepared 'x'", stype::PostgreSQL, TCommand::Other, false},
+        {"prepare transaction 'x'", stype::PostgreSQL, TCommand::Other, false},
+        {"beginning", stype::PostgreSQL, TCommand::None, false},
+        {"/* x */ commit -- now", stype::PostgreSQL, TCommand::Commit, true},
+        {"begin", stype::MySQL, TCommand::Start, true},
+        {"begin not atomic select 1; end", stype::MySQL, TCommand::None, false},
+        {"start transaction with consistent snapshot", stype::MySQL, TCommand::Start, false},
+        {"commit work", stype::MySQL, TCommand::Commit, true},
+        {"commit transaction", stype::MySQL, TCommand::Commit, false},
+        {"rollback work to savepoint a", stype::MySQL, TCommand::Other, false},
+        {"release savepoint a", stype::MySQL, TCommand::Other, false},
+        {"end", stype::MySQL, TCommand::None, false},
+        {"set transaction", stype::Firebird, TCommand::Start, false},
+        {"commit retain", stype::Firebird, TCommand::Commit, false},
+        {"rollback", stype::Firebird, TCommand::Rollback, true},
+        {"savepoint a", stype::Firebird, TCommand::Other, false},
+        {"begin", stype::Oracle, TCommand::None, false},
+    };
+    for (const Case& c : cases) {
+        const TCommand command = TStatementRules::TransactionCommand(c.text, c.server);
+        EXPECT_EQ(command.Kind, c.kind) << c.text << " on " << int(c.server);
+        EXPECT_EQ(command.Plain, c.plain) << c.text << " on " << int(c.server);
+    }
+}

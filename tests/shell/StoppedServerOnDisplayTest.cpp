@@ -180,15 +180,41 @@ class StoppedServerOnDisplay
         ScreenClick::ClickItem(list, box->model()->index(box->findText(other), 0));
     }
 
-    // A result read on a session of its own has the program open the next such session once
-    // its first rows are in: the server stops as that session is set up (after the statement
-    // was sent), so the next statement waits for it.
+    // A result read on a session of its own has the program open the next such session: the
+    // server stops as that session is set up (after the statement was sent), so the next
+    // statement waits for it. The program starts that session as soon as the result is open,
+    // while its first rows are still coming: on a loaded machine its set-up reached the server
+    // first, the stop held the rows, and the statement run here (inside the key press) waited
+    // for the stopped server with no one to answer its box. So the new session is held at its
+    // connect until the rows are in; should this statement itself wait for a new session, the
+    // sessions are taken again once it has waited long enough to show, and a statement still
+    // held by a stop then is let go (the wait ticks the window's timers), failing the test
+    // instead of hanging it.
     void StopWhileTheNextSessionOpens()
     {
+        relay->HoldNewSessions();
         relay->PauseAt(Server().ReaderSetUp, "opens_next");
+        QTimer unhold;
+        unhold.setSingleShot(true);
+        QObject::connect(&unhold, &QTimer::timeout, [this] { relay->TakeNewSessions(); });
+        unhold.start(LoadedMs / 6);
+        bool stuck = false;
+        QTimer resume;
+        resume.setSingleShot(true);
+        QObject::connect(&resume, &QTimer::timeout, [this, &stuck] {
+            stuck = relay->Paused();
+            relay->Resume();
+        });
+        resume.start(LoadedMs);
         const QString statement = QString("select * from (%1) as opens_next")
                                       .arg(QString::fromStdString(Filled(Server().ManyRows)));
-        ASSERT_NE(RunInEditor(statement), "still running");
+        const QString shown = RunInEditor(statement);
+        unhold.stop();
+        resume.stop();
+        relay->TakeNewSessions();
+        ASSERT_NE(shown, "still running");
+        ASSERT_FALSE(stuck || relay->Paused())
+            << "the server stopped before the statement's rows were in";
         ASSERT_TRUE(QTest::qWaitFor([&] { return relay->Paused(); }, LoadedMs));
     }
 

@@ -8,6 +8,7 @@
 #include "core/client/TFbCursor.h"
 #include "core/client/TFbStatement.h"
 #include "core/client/TFbStatus.h"
+#include "core/text/TSQLTokenizer.h"
 
 namespace
 {
@@ -146,6 +147,12 @@ AnsiString CallSQL(const AnsiString& name, std::size_t inputs, bool function)
     if (function)
         sql += " FROM RDB$DATABASE";
     return sql;
+}
+
+bool SetsTransaction(const AnsiString& sql)
+{
+    const std::vector<TSQLToken> words = TSQLTokenizer::Significant(sql, TSQLSyntax::Firebird);
+    return words.size() >= 2 && words[0].IsWord("set") && words[1].IsWord("transaction");
 }
 
 } // namespace
@@ -291,6 +298,11 @@ void TFbConnection::DoRollback()
 std::int64_t TFbConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
 {
     cancelPending_ = false;
+    // The user's own SET TRANSACTION starts the session's transaction with its options.
+    if (!DoInTransaction() && params.empty() && SetsTransaction(sql)) {
+        explicit_ = std::make_unique<TFbTransaction>(&db_, sql, Dialect());
+        return 0;
+    }
     if (DoInTransaction()) {
         TFbStatement statement(&db_, explicit_->Handle(), sql, Dialect());
         statement.Bind(params);

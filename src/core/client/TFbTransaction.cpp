@@ -17,6 +17,14 @@ TFbTransaction::TFbTransaction(isc_db_handle* db)
     status.Check();
 }
 
+TFbTransaction::TFbTransaction(isc_db_handle* db, const AnsiString& setTransaction, int dialect)
+{
+    TFbStatus status;
+    isc_dsql_execute_immediate(status.Vector(), db, &handle_, 0, setTransaction.c_str(),
+                               static_cast<unsigned short>(dialect), nullptr);
+    status.Check();
+}
+
 TFbTransaction::~TFbTransaction()
 {
     if (Live()) {

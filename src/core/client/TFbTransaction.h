@@ -2,12 +2,16 @@
 
 #include <ibase.h>
 
+#include "core/AnsiString.h"
+
 // One Firebird transaction (read committed, waiting on locks). A transaction still live when
 // its owner goes is rolled back.
 class TFbTransaction
 {
   public:
     explicit TFbTransaction(isc_db_handle* db);
+    // The transaction a SET TRANSACTION statement starts, with the options it names.
+    TFbTransaction(isc_db_handle* db, const AnsiString& setTransaction, int dialect);
     ~TFbTransaction();
     TFbTransaction(const TFbTransaction&) = delete;
     TFbTransaction& operator=(const TFbTransaction&) = delete;
