@@ -18,22 +18,23 @@
 // The menus and bars of the main window as the user reads them: one line per item,
 // "place/caption: on" or "off", separators "-", hidden items left out.
 struct ExpectedCommands {
-    // The connection-dependent commands the connection turns on.
+    // The connection-dependent commands the connection turns on (a transaction starts on one).
     std::set<std::string> On;
 
     static ExpectedCommands NoConnection() { return {{}}; }
     static ExpectedCommands PostgreSQL()
     {
         return {{"&Tables", "&Objects", "&Indexes", "&Constraints", "&Users", "Domains",
-                 "Tablespaces"}};
+                 "Tablespaces", "Start transaction"}};
     }
     static ExpectedCommands MySQL()
     {
-        return {{"&Tables", "&Objects", "&Indexes", "&Users", "S&essions"}};
+        return {{"&Tables", "&Objects", "&Indexes", "&Users", "S&essions", "Start transaction"}};
     }
     static ExpectedCommands Firebird()
     {
-        return {{"&Tables", "&Objects", "&Indexes", "&Constraints", "&Users", "Domains"}};
+        return {{"&Tables", "&Objects", "&Indexes", "&Constraints", "&Users", "Domains",
+                 "Start transaction"}};
     }
 
     bool Enabled(const std::string& caption) const
@@ -41,7 +42,7 @@ struct ExpectedCommands {
         static const std::set<std::string> dependent{
             "&Tables",   "&Objects",    "&Indexes", "&Constraints", "&Users",
             "S&essions", "Tablespaces", "&Java",    "DBLinks",      "Directories",
-            "Domains",   "Jobs",        "Synonyms", "&BDE"};
+            "Domains",   "Jobs",        "Synonyms", "&BDE",         "Start transaction"};
         // Nothing is open: no transaction to end, no window to close.
         static const std::set<std::string> idle{"Commit transaction", "Rollback transaction",
                                                 "C&lose All"};
