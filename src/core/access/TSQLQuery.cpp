@@ -372,10 +372,13 @@ void TSQLQuery::ReadUpdatedRow(const TCachedUpdate& update)
     const TTableWrites& writes = UpdateObject->Writes;
     TReadRows stored =
         ReadRows(writes.Select + "\nWHERE " + UpdatedRowCondition(update, false), update);
-    // A key the server set as it stored the row (a trigger's) finds nothing: the row is then
-    // the one row that holds every other value as written or read.
+    // A key the server set as it stored the row (a trigger's) finds nothing: where no row holds
+    // the key as read any more, the row is the one row that holds every other value as written
+    // or read. Where one still does, the server changed another value, and a row holding those
+    // values would be another row.
     const AnsiString byOthers = stored.Returned == 0 ? UpdatedRowCondition(update, true) : "";
-    if (!byOthers.empty() && byOthers != UpdatedRowCondition(update, false))
+    if (!byOthers.empty() && byOthers != UpdatedRowCondition(update, false) &&
+        ReadRows(writes.Select + "\nWHERE " + KeyedWay(update)->Condition, update).Returned == 0)
         stored = ReadRows(writes.Select + "\nWHERE " + byOthers, update);
     // A value the server changed otherwise finds nothing; a row that holds what this one holds
     // finds two: either way the row is not known.

@@ -1,5 +1,6 @@
 // The query backends above the scripted driver: what the servers that cannot run here
 // (Oracle, SQL Server, DB2, SQL Anywhere) would be sent, and how answers come back.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/EDatabaseError.h"
@@ -603,4 +604,38 @@ TEST_F(QueryTableWritesTest, AChangeWhoseRowIsGoneIsDroppedAndTheOthersWritten)
     EXPECT_EQ(driver->Statements[1].Params[1].Text, "2") << "the update reaches row 2";
     EXPECT_EQ(driver->Statements[3].Params[0].Text, "3") << "the delete reaches row 3";
     EXPECT_EQ(data.RecordCount(), 1);
+}
+
+// An updated row the server changed as it stored it is looked for by its other values only where
+// its key as read holds no row any more (the server moved the key); where one still does, the
+// server changed another value, a row holding the others may be another row, and the rows are
+// read anew instead.
+TEST_F(QueryTableWritesTest, AnUpdatedRowIsFoundByItsOtherValuesOnlyWhereTheServerMovedItsKey)
+{
+    auto query = OpenTableT({{"1", "x", "y"}});
+    TDataSet& data = *query->Dataset;
+    driver->OnContaining("SELECT COUNT(*)").Returns({Col("n")}, {{"1"}});
+    driver->OnContaining("UPDATE t").Affects(1);
+    driver->OnContaining("SELECT id, a, b FROM t\nWHERE id = ?\nAND a <=> ?").Returns(TableT(), {});
+    driver->OnMatching("WHERE id = \\?$").Returns(TableT(), {{"1", "typed", "counted"}}).Times(1);
+    const AnsiString byOthers = "SELECT id, a, b FROM t\nWHERE a <=> ?\nAND b <=> ?";
+    EditCell(*query, "a", "typed");
+    driver->Statements.clear();
+    query->ApplyUpdates();
+    EXPECT_TRUE(data.StoredRowsUnread());
+    const std::vector<AnsiString> first = driver->Texts();
+    EXPECT_EQ(std::count(first.begin(), first.end(), byOthers), 0)
+        << "a twin holding the other values is not taken for the row";
+    query->CommitUpdates();
+
+    driver->OnMatching("WHERE id = \\?$").Returns(TableT(), {});
+    driver->OnContaining(byOthers).Returns(TableT(), {{"30", "again", "y"}});
+    EditCell(*query, "a", "again");
+    driver->Statements.clear();
+    query->ApplyUpdates();
+    EXPECT_FALSE(data.StoredRowsUnread());
+    const std::vector<AnsiString> second = driver->Texts();
+    EXPECT_EQ(std::count(second.begin(), second.end(), byOthers), 1);
+    query->CommitUpdates();
+    EXPECT_EQ(data.Cell(0, 0), "30") << "shown as stored, its key as the server set it";
 }
