@@ -980,9 +980,7 @@ bool T_ChildTables::ApplyPendingEdits()
         });
     } catch (const EChangedElsewhere& e) {
         DataQuery->RestoreUpdates();
-        if (!e.Current)
-            EDatabaseError::RethrowWithMessage(e.what() + AnsiString(NothingAppliedNote));
-        return SettleChangedRow(e);
+        return e.Current ? SettleChangedRow(e) : SettleGoneRow(e);
     } catch (const std::exception& e) {
         DataQuery->RestoreUpdates();
         EDatabaseError::RethrowWithMessage(e.what() + AnsiString(NothingAppliedNote));
@@ -1015,6 +1013,30 @@ bool T_ChildTables::SettleChangedRow(const EChangedElsewhere& changed)
     case 1:
         DataQuery->Dataset->RebaseChange(changed.Change, *changed.Current);
         return false;
+    default:
+        return true;
+    }
+}
+
+// Nothing was written. Dropping the change of the row that is gone leaves the others to be
+// applied anew (false); Reload drops every change for the rows as they are now; Cancel keeps
+// them all.
+bool T_ChildTables::SettleGoneRow(const EChangedElsewhere& gone)
+{
+    const bool others = DataQuery->Dataset->PendingChanges() > 1;
+    const AnsiString question =
+        others ? "\n\nDrop your change of that row and write your other changes, or reload the "
+                 "table's rows (all your changes that are not applied are dropped)?"
+               : "\n\nDrop your change of that row, or reload the table's rows?";
+    switch (Prompt->ChooseAction(gone.what() + question, "Confirmation",
+                                 {"&Drop that change", "&Reload", "Cancel"})) {
+    case 0:
+        DataQuery->Dataset->DropChange(gone.Change);
+        return false;
+    case 1:
+        DataQuery->CancelUpdates();
+        ReadDataAgain();
+        return true;
     default:
         return true;
     }

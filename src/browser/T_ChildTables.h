@@ -187,9 +187,13 @@ class T_ChildTables : public T_ChildWin
     void OpenDataGrid(int kind);
     void ApplyInOwnTransaction(IBaseConnection& connection);
     // One Apply of the pending edits; false when the user chose to write over a row another
-    // user changed, and the edits are to be applied again.
+    // user changed, or to drop the change of a row that is gone, and the edits are to be
+    // applied again.
     bool ApplyPendingEdits();
     bool SettleChangedRow(const EChangedElsewhere& changed);
+    // The row of a change is gone from the server: the user drops that change, reloads, or
+    // keeps every change pending.
+    bool SettleGoneRow(const EChangedElsewhere& gone);
     // Reads the data grid's rows anew, dropping nothing: the caller settled the edits.
     void ReadDataAgain();
     void StopFill();

@@ -5,6 +5,7 @@
 // exactly the row the user chose, as a second session reads the whole table back in the
 // server's text, and the grid then shows what the server holds.
 #include <algorithm>
+#include <cstdlib>
 #include <deque>
 #include <functional>
 #include <gtest/gtest.h>
@@ -23,10 +24,13 @@
 #include "TablesServerFixture.h"
 #include "browser/TDataSetEditModel.h"
 #include "browser/T_ChildTables.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
+#include "core/access/TManagedConnection.h"
 #include "core/client/TClientConnection.h"
 #include "core/data/TCellText.h"
+#include "support/PaintedText.h"
 #include "support/ScreenClick.h"
 #include "ui_T_ChildTables.h"
 
@@ -163,6 +167,25 @@ class GridWritesOneRowOnDisplayTest : public TablesServerFixture
         std::sort(rows.begin(), rows.end());
         return rows;
     }
+    // The same as the window's own session reads it, its transaction's changes included.
+    TRows StoredHere()
+    {
+        TClientConnection& client = connection->GetConnection()->GetComponent()->Client();
+        const std::unique_ptr<TClientCursor> cursor = client.Open("SELECT * FROM " + Quoted(shown));
+        TRows rows;
+        std::vector<TCellRef> cells(cursor->Columns().size());
+        while (cursor->Fetch(cells)) {
+            AnsiString row;
+            for (std::size_t i = 0; i < cells.size(); ++i)
+                row +=
+                    (i ? "|" : "") + (cells[i].IsNull ? AnsiString("<null>")
+                                                      : AnsiString(cells[i].Data, cells[i].Size));
+            rows.push_back(row);
+        }
+        std::sort(rows.begin(), rows.end());
+        return rows;
+    }
+    void EditRowsTheServerChanges(bool inTransaction);
     // Every row as the grid shows it (binary cells as the bytes their hex digits stand for),
     // sorted.
     TRows GridRows()
@@ -184,11 +207,39 @@ class GridWritesOneRowOnDisplayTest : public TablesServerFixture
         std::sort(rows.begin(), rows.end());
         return rows;
     }
-    // The rows as stored; the grid shows them as stored too, and nothing went wrong.
-    TRows StoredAndShown()
+    // The grid rows painted with text in the column, counted on the screen; -1 when anything
+    // is painted below the last row.
+    int PaintedRows(const AnsiString& column)
+    {
+        const auto painted = [](const QImage& picture) {
+            if (picture.isNull())
+                return false;
+            const int background = picture.pixelColor(0, 0).lightness();
+            for (int y = 0; y < picture.height(); ++y)
+                for (int x = 0; x < picture.width(); ++x)
+                    if (std::abs(picture.pixelColor(x, y).lightness() - background) > 60)
+                        return true;
+            return false;
+        };
+        QAbstractItemModel* model = Grid()->model();
+        int rows = 0;
+        for (int row = 0; row < model->rowCount(); ++row)
+            rows += painted(PaintedText::Shown(Grid(), model->index(row, Column(column))));
+        if (model->rowCount() > 0) {
+            const QRect last = Grid()->visualRect(model->index(model->rowCount() - 1, 0));
+            const QRect below(0, last.bottom() + 2, Grid()->viewport()->width(),
+                              Grid()->viewport()->height() - last.bottom() - 2);
+            if (below.height() > 2 && painted(Grid()->viewport()->grab(below).toImage()))
+                return -1;
+        }
+        return rows;
+    }
+    // The rows as stored, as a second session reads them or (here) as the window's own session
+    // does; the grid shows them as stored too, and nothing went wrong.
+    TRows StoredAndShown(bool here = false)
     {
         EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
-        const TRows rows = Stored();
+        const TRows rows = here ? StoredHere() : Stored();
         EXPECT_EQ(GridRows(), rows) << "the grid shows what the server holds";
         EXPECT_FALSE(window->actApplyUpdates->isEnabled()) << "nothing is left to apply";
         return rows;
@@ -342,10 +393,12 @@ TEST_P(GridWritesOneRowOnDisplayTest, AnInsertedRowShowsAsStoredAndItsNextEditRe
 }
 
 // A key the server computes from another column, or a trigger sets, and a trigger's value in a
-// table without a key: after each Apply the grid holds the row as stored (read again, or read
-// anew with a word where the server gives no row back), so the edit after a key moved onto
-// another row's former key still reaches its own row.
-TEST_P(GridWritesOneRowOnDisplayTest, ARowTheServerChangesShowsAsStoredAndItsNextEditReachesIt)
+// table without a key: after each Apply the grid holds the row as stored (read again by what
+// the server now holds, or read anew with a word where nothing but the whole table can find
+// it), so the edit after a key moved onto another row's former key still reaches its own row,
+// and no one is said to have changed it. Outside and inside the user's transaction, which has
+// read the table before.
+void GridWritesOneRowOnDisplayTest::EditRowsTheServerChanges(bool inTransaction)
 {
     struct TCase {
         const char* Name;
@@ -354,7 +407,7 @@ TEST_P(GridWritesOneRowOnDisplayTest, ARowTheServerChangesShowsAsStoredAndItsNex
         // The row of a = 1 and the row of a = 2, then a name "one" and "two".
         std::vector<AnsiString> Rows;
         // The Applies after which MariaDB, which hands back no row it updated, cannot find the
-        // row again by the values written: a trigger changed one.
+        // row again by what it holds now: a trigger changed a value of a table without a key.
         int ReadAnewOnMariaDB;
     };
     const AnsiString pgTrigger = "CREATE FUNCTION k_t_f() RETURNS trigger LANGUAGE plpgsql AS "
@@ -380,7 +433,7 @@ TEST_P(GridWritesOneRowOnDisplayTest, ARowTheServerChangesShowsAsStoredAndItsNex
            "CREATE TRIGGER k_t_id FOR k_t BEFORE UPDATE AS BEGIN NEW.id = NEW.a * 10; END"}},
          {"INSERT INTO k_t (a, id, name) VALUES (1, 10, 'one')",
           "INSERT INTO k_t (a, id, name) VALUES (2, 20, 'two')"},
-         2},
+         0},
         {"no key, a value a trigger counts",
          "n_t",
          {{"CREATE TABLE n_t (a INT, name VARCHAR(20), edits INT)",
@@ -397,21 +450,32 @@ TEST_P(GridWritesOneRowOnDisplayTest, ARowTheServerChangesShowsAsStoredAndItsNex
           "INSERT INTO n_t (a, name, edits) VALUES (2, 'two', 0)"},
          3},
     };
+    IBaseConnection& session = *connection->GetConnection();
     for (const TCase& test : cases) {
         SCOPED_TRACE(test.Name);
         Run(Of(test.Create));
         Run(test.Rows);
+        if (inTransaction) {
+            session.StartTransaction();
+            ASSERT_EQ(Rows("SELECT a FROM " + AnsiString(test.Table) + " ORDER BY a"),
+                      (TRows{"1", "2"}));
+        }
         Show(test.Table);
         // Row 1 moves its key, row 2 takes row 1's former key, row 1 is edited again.
         Type(RowWith("a", "1"), "a", "3");
         Apply();
-        StoredAndShown();
+        StoredAndShown(inTransaction);
         Type(RowWith("a", "2"), "a", "1");
         Apply();
-        StoredAndShown();
+        StoredAndShown(inTransaction);
         Type(RowWith("a", "3"), "name", "uno");
         Apply();
-        const TRows stored = StoredAndShown();
+        TRows stored = StoredAndShown(inTransaction);
+        if (inTransaction) {
+            EXPECT_TRUE(session.InTransaction()) << "the user's transaction stays open";
+            session.Commit();
+            stored = StoredAndShown();
+        }
         ASSERT_EQ(stored.size(), 2u);
         EXPECT_EQ(stored[0].substr(0, 2), "1|");
         EXPECT_NE(stored[0].find("|two"), AnsiString::npos) << stored[0];
@@ -423,6 +487,16 @@ TEST_P(GridWritesOneRowOnDisplayTest, ARowTheServerChangesShowsAsStoredAndItsNex
         boxes.clear();
         window.reset();
     }
+}
+
+TEST_P(GridWritesOneRowOnDisplayTest, ARowTheServerChangesShowsAsStoredAndItsNextEditReachesIt)
+{
+    EditRowsTheServerChanges(false);
+}
+
+TEST_P(GridWritesOneRowOnDisplayTest, InTheUsersTransactionARowTheServerChangesShowsAsStored)
+{
+    EditRowsTheServerChanges(true);
 }
 
 // A binary cell shows its bytes as hex digits; typed in that form, in a row read or a new one,
@@ -551,6 +625,110 @@ TEST_P(GridWritesOneRowOnDisplayTest, ARowAnotherSessionChangedIsNotWrittenOverU
     Apply();
     EXPECT_EQ(boxes.size(), 1u) << ::testing::PrintToString(boxes);
     EXPECT_EQ(StoredAndShown(), (TRows{"1|grid-edit|B", "2|mine|elsewhere"}));
+}
+
+// Another session deletes a row the user edited, beside the user's other changes (an edit, a
+// delete, a new row), outside and inside the user's transaction (which has read the table and
+// holds work of its own): Apply says which row is gone and writes nothing unasked; Cancel keeps
+// every change; "Drop that change" writes the others, the gone row leaves the grid, and the
+// user's transaction stays open with its work; Reload shows the rows as they are now.
+TEST_P(GridWritesOneRowOnDisplayTest, ARowAnotherSessionDeletedIsDroppedAndTheOthersWritten)
+{
+    struct TCase {
+        const char* Name;
+        const char* Table;
+        bool InTransaction;
+    };
+    const std::vector<TCase> cases = {{"outside a transaction", "gone_out", false},
+                                      {"inside the user's transaction", "gone_in", true}};
+    IBaseConnection& session = *connection->GetConnection();
+    const AnsiString id = N("id");
+    for (const TCase& test : cases) {
+        SCOPED_TRACE(test.Name);
+        const AnsiString table = test.Table;
+        Run({"CREATE TABLE " + table +
+                 " (id INT NOT NULL PRIMARY KEY, v VARCHAR(30), n NUMERIC(12,3), "
+                 "note VARCHAR(30))",
+             "INSERT INTO " + table + " VALUES (1, 'it''s one', 1.5, NULL)",
+             "INSERT INTO " + table + " VALUES (2, 'Grüße', -0.125, '  two ')",
+             "INSERT INTO " + table + " VALUES (3, 'three', NULL, '%_')",
+             "INSERT INTO " + table + " VALUES (4, 'four', 4, 'vier')"});
+        const auto stored = [&](const AnsiString& rowId) {
+            for (const AnsiString& row : RowsElsewhere("SELECT * FROM " + Quoted(N(table))))
+                if (row.substr(0, row.find('|')) == rowId)
+                    return row;
+            return AnsiString("<none>");
+        };
+        const AnsiString one = stored("1");
+        const AnsiString two = stored("2");
+        if (test.InTransaction) {
+            session.StartTransaction();
+            Exec("INSERT INTO t_parent (id, code) VALUES (3, 30)");
+            ASSERT_EQ(Rows("SELECT id FROM " + table + " ORDER BY id"),
+                      (TRows{"1", "2", "3", "4"}));
+        }
+        Show(table);
+        Type(RowWith("id", "1"), "v", "uno");
+        Type(RowWith("id", "4"), "v", "vier");
+        Choose(RowWith("id", "3"), "&Delete current row");
+        Insert({{"id", "5"}, {"v", "fünf"}});
+        ExecElsewhere("DELETE FROM " + table + " WHERE id = 4");
+        const TRows before = Stored();
+        const AnsiString gone = "The row (" + id +
+                                " = 4) is gone: another user deleted it, or changed its key, "
+                                "since it was read.\n\nDrop your change of that row and write "
+                                "your other changes, or reload the table's rows (all your "
+                                "changes that are not applied are dropped)?";
+
+        answers = {"Cancel"};
+        Apply();
+        EXPECT_EQ(boxes, TRows{gone});
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        EXPECT_EQ(Stored(), before) << "nothing is written";
+        EXPECT_TRUE(window->actApplyUpdates->isEnabled()) << "every change is kept";
+        EXPECT_EQ(GridRows().size(), 4u);
+        EXPECT_EQ(session.InTransaction(), test.InTransaction);
+
+        boxes.clear();
+        answers = {"Drop that change"};
+        Apply();
+        EXPECT_EQ(boxes, TRows{gone});
+        EXPECT_FALSE(window->actApplyUpdates->isEnabled()) << "nothing is left to apply";
+        const AnsiString uno = "1|uno" + one.substr(one.find('|', 2));
+        TRows expected = {uno, two, "5|fünf|<null>|<null>"};
+        EXPECT_EQ(GridRows(), expected) << "the gone row left the grid";
+        EXPECT_EQ(PaintedRows("id"), 3);
+        if (test.InTransaction) {
+            EXPECT_TRUE(session.InTransaction()) << "the user's transaction stays open";
+            EXPECT_EQ(Stored(), before) << "nothing is committed yet";
+            EXPECT_EQ(Rows("SELECT id FROM t_parent ORDER BY id"), (TRows{"1", "2", "3"}))
+                << "the user's own work is still in it";
+            session.Commit();
+            EXPECT_EQ(RowsElsewhere("SELECT id FROM t_parent ORDER BY id"), (TRows{"1", "2", "3"}));
+        }
+        EXPECT_EQ(StoredAndShown(), expected);
+
+        // Only that change pending this time; Reload shows the rows as they are now.
+        if (test.InTransaction)
+            session.StartTransaction();
+        Type(RowWith("id", "2"), "v", "deux");
+        ExecElsewhere("DELETE FROM " + table + " WHERE id = 2");
+        boxes.clear();
+        answers = {"Reload"};
+        Apply();
+        EXPECT_EQ(boxes, TRows{"The row (" + id +
+                               " = 2) is gone: another user deleted it, or changed its key, "
+                               "since it was read.\n\nDrop your change of that row, or reload "
+                               "the table's rows?"});
+        EXPECT_EQ(session.InTransaction(), test.InTransaction);
+        if (test.InTransaction)
+            session.Commit();
+        expected = {uno, "5|fünf|<null>|<null>"};
+        EXPECT_EQ(StoredAndShown(), expected);
+        EXPECT_EQ(PaintedRows("id"), 2);
+        boxes.clear();
+        window.reset();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, GridWritesOneRowOnDisplayTest,

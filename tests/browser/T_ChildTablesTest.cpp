@@ -15,6 +15,7 @@
 
 #include "TablesServerFixture.h"
 #include "browser/TDataSetEditModel.h"
+#include "childwin/TScriptedPrompt.h"
 #include "childwin/TStatusBar.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
@@ -502,20 +503,24 @@ TEST_P(T_ChildTablesUserTransactionTest, ApplyJoinsTheUsersTransactionAndLeavesI
 TEST_P(T_ChildTablesUserTransactionTest, AFailedApplyKeepsTheUsersWorkAndThePendingEdits)
 {
     std::unique_ptr<T_ChildTables> window(OpenWindow());
+    const auto prompt = std::make_shared<TScriptedPrompt>();
+    window->Prompt = prompt;
     ASSERT_TRUE(Select(*window, "t_child"));
     StartUsersWork();
     EditCell(*window, RowWithId(*window, "1"), "name", "uno");
     EditCell(*window, RowWithId(*window, "3"), "name", "tres");
-    // Another session deletes an edited row meanwhile.
+    // Another session deletes an edited row meanwhile; the user cancels the question.
     ExecElsewhere("DELETE FROM t_child WHERE id = 3");
 
     errors.clear();
     window->actApplyUpdates->trigger();
-    ASSERT_EQ(errors.size(), 1u) << "the failure is shown in one box";
-    const AnsiString message = errors[0];
-    EXPECT_NE(message.find("changed or deleted by another user"), AnsiString::npos) << message;
-    EXPECT_NE(message.find("None of the pending changes were written"), AnsiString::npos)
-        << message;
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+    ASSERT_EQ(prompt->Asked.size(), 1u) << "the user is asked once";
+    const AnsiString message = prompt->Asked[0].Text;
+    EXPECT_NE(message.find("(" + N("id") + " = 3, "), AnsiString::npos) << message;
+    EXPECT_NE(message.find(") is gone: another user deleted it"), AnsiString::npos) << message;
+    EXPECT_EQ(prompt->Asked[0].Actions,
+              (std::vector<AnsiString>{"&Drop that change", "&Reload", "Cancel"}));
     EXPECT_TRUE(window->DataQuery->UpdatesPending()) << "the edits stay for another Apply";
     EXPECT_TRUE(window->actApplyUpdates->isEnabled());
     ASSERT_TRUE(connection->GetConnection()->InTransaction());

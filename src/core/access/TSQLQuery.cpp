@@ -347,18 +347,41 @@ void TSQLQuery::InsertIntoTable(const TCachedUpdate& update)
         StoredRowUnread();
 }
 
-void TSQLQuery::ReadUpdatedRow(const TCachedUpdate& update)
+AnsiString TSQLQuery::UpdatedRowCondition(const TCachedUpdate& update, bool keyLeftOut) const
 {
     const TTableWrites& writes = UpdateObject->Writes;
     const std::vector<int> changed = ChangedFields(update);
+    const TRowCondition* keyed = keyLeftOut ? KeyedWay(update) : nullptr;
     std::vector<AnsiString> parts;
     for (std::size_t i = 0; i < writes.ReadMatches.size(); ++i) {
         const bool written = std::find(changed.begin(), changed.end(), int(i)) != changed.end();
-        parts.push_back(written ? writes.NewMatches[i] : writes.ReadMatches[i]);
+        const bool leftOut = keyed && !written &&
+                             std::any_of(keyed->KeyFields.begin(), keyed->KeyFields.end(),
+                                         [&](const AnsiString& reference) {
+                                             return UpdateColumn(reference) == int(i);
+                                         });
+        const AnsiString& match = written ? writes.NewMatches[i] : writes.ReadMatches[i];
+        if (!leftOut && !match.empty())
+            parts.push_back(match);
     }
-    // A value the server changed as it stored the row (a trigger's) finds nothing; a row that
-    // holds what this one holds finds two: either way the row is not known.
-    const TReadRows stored = ReadRows(writes.Select + "\nWHERE " + AllOf(parts), update);
+    return parts.empty() && keyLeftOut ? AnsiString() : AllOf(parts);
+}
+
+void TSQLQuery::ReadUpdatedRow(const TCachedUpdate& update)
+{
+    const TTableWrites& writes = UpdateObject->Writes;
+    TReadRows stored =
+        ReadRows(writes.Select + "\nWHERE " + UpdatedRowCondition(update, false), update);
+    // A key the server set as it stored the row (a trigger's) finds nothing: where no row holds
+    // the key as read any more, the row is the one row that holds every other value as written
+    // or read. Where one still does, the server changed another value, and a row holding those
+    // values would be another row.
+    const AnsiString byOthers = stored.Returned == 0 ? UpdatedRowCondition(update, true) : "";
+    if (!byOthers.empty() && byOthers != UpdatedRowCondition(update, false) &&
+        ReadRows(writes.Select + "\nWHERE " + KeyedWay(update)->Condition, update).Returned == 0)
+        stored = ReadRows(writes.Select + "\nWHERE " + byOthers, update);
+    // A value the server changed otherwise finds nothing; a row that holds what this one holds
+    // finds two: either way the row is not known.
     if (stored.Returned == 1)
         ShowStored(update, stored.First);
     else
@@ -378,15 +401,25 @@ void TSQLQuery::CheckOneRowReached(std::int64_t rows, const TCachedUpdate& updat
 void TSQLQuery::ChangedElsewhere(const TCachedUpdate& update)
 {
     const TTableWrites& writes = UpdateObject->Writes;
+    const TRowCondition* keyed = KeyedWay(update);
     std::optional<std::vector<TValue>> current;
-    if (const TRowCondition* keyed = KeyedWay(update)) {
-        const TReadRows now = ReadRows(writes.Select + "\nWHERE " + keyed->Condition, update);
+    if (keyed) {
+        // Read as the row is now, not as a transaction's snapshot still shows it (MySQL's
+        // plain reads inside a transaction).
+        const TReadRows now =
+            ReadRows(writes.Select + "\nWHERE " + keyed->Condition + writes.LockClause, update);
         if (now.Returned == 1)
             current = now.First;
     }
+    if (!current && keyed)
+        throw EChangedElsewhere("The row (" + RowText(update) +
+                                    ") is gone: another user deleted it, or changed its key, "
+                                    "since it was read.",
+                                std::nullopt);
     if (!current)
-        throw EChangedElsewhere("Update failed: the row (" + RowText(update) +
-                                    ") was changed or deleted by another user",
+        throw EChangedElsewhere("No row holds the values of the row (" + RowText(update) +
+                                    ") any more: another user changed or deleted it since it "
+                                    "was read.",
                                 std::nullopt);
     AnsiString changes;
     for (int i = 0; i < FieldCount(); ++i) {

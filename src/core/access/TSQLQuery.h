@@ -89,6 +89,10 @@ class TSQLQuery : public TDataSet
     // After an update the server did not hand back: the row read again by the values it holds
     // now (the new ones where the change wrote).
     void ReadUpdatedRow(const TCachedUpdate& update);
+    // The condition that finds the updated row by those values, the columns of the key that
+    // found it left out where keyLeftOut says so and the change did not write them; empty
+    // when nothing is left to compare.
+    AnsiString UpdatedRowCondition(const TCachedUpdate& update, bool keyLeftOut) const;
     // The row as the messages name it: its key's values, or else its first values.
     AnsiString RowText(const TCachedUpdate& update) const;
     // A value as a message quotes it: text cut short, binary as hex digits.

@@ -519,6 +519,14 @@ void TDataSet::RebaseChange(std::size_t change, const std::vector<TValue>& curre
         NotifyRecordChanged(index);
 }
 
+void TDataSet::DropChange(std::size_t change)
+{
+    cache_.Drop(rows_, change);
+    MoveTo(current_);
+    eof_ = rows_.Empty();
+    Notify(&IDataSetObserver::DataChanged);
+}
+
 void TDataSet::ApplyRecord(const TCachedUpdate&)
 {
     throw EDatabaseError("The dataset has no statements to apply its updates with");

@@ -94,6 +94,11 @@ class TDataSet
     // on the row as the server now holds it (every stored cell): an edit keeps the cells the
     // user changed and takes the others from it, a delete deletes it as it is.
     void RebaseChange(std::size_t change, const std::vector<TValue>& current);
+    // A change whose row is gone from the server (EChangedElsewhere without the row) is given
+    // up, and the row leaves the data set; the other changes stay pending.
+    void DropChange(std::size_t change);
+    // The changes waiting to be applied.
+    int PendingChanges() const { return cache_.PendingCount(); }
 
     // The current record's position as text.
     AnsiString GetBookmark() const;

@@ -68,10 +68,24 @@ void TUpdateCache::Deleted(TRowList& rows, int index)
     entries_.push_back({ukDelete, before, nullptr});
 }
 
+namespace
+{
+
+bool IsPending(const TCachedUpdate& entry)
+{
+    return !entry.Applied && !entry.Dropped;
+}
+
+} // namespace
+
 bool TUpdateCache::Pending() const
 {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [](const TCachedUpdate& e) { return !e.Applied && !e.Dropped; });
+    return std::any_of(entries_.begin(), entries_.end(), IsPending);
+}
+
+int TUpdateCache::PendingCount() const
+{
+    return int(std::count_if(entries_.begin(), entries_.end(), IsPending));
 }
 
 TUpdateCache::Row TUpdateCache::Original(Row row) const
@@ -107,6 +121,21 @@ void TUpdateCache::Rebase(TRowList& rows, std::size_t entry, Row oldRow, Row new
     update.NewRow = newRow;
     if (newRow)
         Index(newRow, entry);
+}
+
+void TUpdateCache::Drop(TRowList& rows, std::size_t entry)
+{
+    TCachedUpdate& update = entries_.at(entry);
+    update.Dropped = true;
+    if (!update.NewRow)
+        return;
+    for (int i = rows.Size() - 1; i >= 0; --i)
+        if (rows.At(i) == update.NewRow) {
+            steps_.push_back({skRemove, i, update.NewRow});
+            rows.Erase(i);
+            break;
+        }
+    byRow_.erase(update.NewRow);
 }
 
 void TUpdateCache::Restore()

@@ -39,6 +39,7 @@ class TUpdateCache
 
     std::vector<TCachedUpdate>& Entries() { return entries_; }
     bool Pending() const;
+    int PendingCount() const;
     // The row as read for a row of the list (nullptr for an inserted one).
     Row Original(Row row) const;
     // A row of the list inserted and not applied yet.
@@ -46,6 +47,9 @@ class TUpdateCache
     // The change is made again from a row as read anew (oldRow), its new row becoming newRow
     // (none for a delete): cancelling then restores oldRow.
     void Rebase(TRowList& rows, std::size_t entry, Row oldRow, Row newRow);
+    // The change is given up: its row is gone from the server, so it leaves the list too
+    // (cancelling brings it back as read, as it does a row whose change was committed).
+    void Drop(TRowList& rows, std::size_t entry);
 
     // Every applied entry becomes pending again (their transaction was rolled back).
     void Restore();

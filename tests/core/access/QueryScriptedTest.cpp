@@ -1,5 +1,6 @@
 // The query backends above the scripted driver: what the servers that cannot run here
 // (Oracle, SQL Server, DB2, SQL Anywhere) would be sent, and how answers come back.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "core/EDatabaseError.h"
@@ -548,4 +549,93 @@ TEST_F(QueryTableWritesTest, AChangeThatReachesNoRowOrTwoFailsAndCanBeMadeOnTheR
     query->CancelUpdates();
     query->Delete();
     EXPECT_THROW(query->ApplyUpdates(), EDatabaseError);
+}
+
+// A change whose row is gone (its key finds nothing, read as the row is now and not as the
+// transaction's snapshot holds it) fails without the row; given up, it takes its row out of the
+// data set, and the other changes are written alone.
+TEST_F(QueryTableWritesTest, AChangeWhoseRowIsGoneIsDroppedAndTheOthersWritten)
+{
+    auto query = OpenTableT({{"1", "x", "y"}, {"2", "p", "q"}, {"3", "r", "s"}});
+    TDataSet& data = *query->Dataset;
+    EditCell(*query, "a", "first");
+    query->Next();
+    EditCell(*query, "a", "second");
+    query->Last();
+    query->Delete();
+
+    driver->OnContaining("SELECT COUNT(*)").Returns({Col("n")}, {{"0"}}).Times(1);
+    driver->OnContaining("SELECT id, a, b FROM t\nWHERE id = ?").Returns(TableT(), {}).Times(1);
+    driver->Statements.clear();
+    try {
+        query->ApplyUpdates();
+        FAIL() << "no error";
+    } catch (const EChangedElsewhere& e) {
+        EXPECT_EQ(e.Change, 0u);
+        EXPECT_FALSE(e.Current);
+        EXPECT_STREQ(e.what(), "The row (id = 1) is gone: another user deleted it, or changed "
+                               "its key, since it was read.");
+        query->RestoreUpdates();
+        ASSERT_EQ(driver->Statements.size(), 2u);
+        EXPECT_EQ(driver->Statements[1].Sql, "SELECT id, a, b FROM t\nWHERE id = ?\nFOR UPDATE");
+        EXPECT_EQ(data.PendingChanges(), 3);
+        data.DropChange(e.Change);
+    }
+    EXPECT_EQ(data.PendingChanges(), 2);
+    ASSERT_EQ(data.RecordCount(), 1);
+    EXPECT_EQ(data.Cell(0, 0), "2");
+    EXPECT_EQ(data.Cell(0, 1), "second");
+
+    driver->OnContaining("SELECT COUNT(*)").Returns({Col("n")}, {{"1"}});
+    driver->OnContaining("UPDATE t").Affects(1);
+    driver->OnContaining("DELETE FROM t").Affects(1);
+    driver->OnContaining("SELECT id, a, b FROM t\nWHERE id = ?\nAND a <=> ?")
+        .Returns(TableT(), {{"2", "second", "q"}});
+    driver->Statements.clear();
+    query->ApplyUpdates();
+    query->CommitUpdates();
+    EXPECT_FALSE(query->UpdatesPending());
+    std::vector<AnsiString> written;
+    for (const AnsiString& text : driver->Texts())
+        if (text.find("UPDATE") == 0 || text.find("DELETE") == 0)
+            written.push_back(text.substr(0, text.find('\n')));
+    EXPECT_EQ(written, (std::vector<AnsiString>{"UPDATE t", "DELETE FROM t"}));
+    ASSERT_EQ(driver->Statements.size(), 4u);
+    EXPECT_EQ(driver->Statements[1].Params[1].Text, "2") << "the update reaches row 2";
+    EXPECT_EQ(driver->Statements[3].Params[0].Text, "3") << "the delete reaches row 3";
+    EXPECT_EQ(data.RecordCount(), 1);
+}
+
+// An updated row the server changed as it stored it is looked for by its other values only where
+// its key as read holds no row any more (the server moved the key); where one still does, the
+// server changed another value, a row holding the others may be another row, and the rows are
+// read anew instead.
+TEST_F(QueryTableWritesTest, AnUpdatedRowIsFoundByItsOtherValuesOnlyWhereTheServerMovedItsKey)
+{
+    auto query = OpenTableT({{"1", "x", "y"}});
+    TDataSet& data = *query->Dataset;
+    driver->OnContaining("SELECT COUNT(*)").Returns({Col("n")}, {{"1"}});
+    driver->OnContaining("UPDATE t").Affects(1);
+    driver->OnContaining("SELECT id, a, b FROM t\nWHERE id = ?\nAND a <=> ?").Returns(TableT(), {});
+    driver->OnMatching("WHERE id = \\?$").Returns(TableT(), {{"1", "typed", "counted"}}).Times(1);
+    const AnsiString byOthers = "SELECT id, a, b FROM t\nWHERE a <=> ?\nAND b <=> ?";
+    EditCell(*query, "a", "typed");
+    driver->Statements.clear();
+    query->ApplyUpdates();
+    EXPECT_TRUE(data.StoredRowsUnread());
+    const std::vector<AnsiString> first = driver->Texts();
+    EXPECT_EQ(std::count(first.begin(), first.end(), byOthers), 0)
+        << "a twin holding the other values is not taken for the row";
+    query->CommitUpdates();
+
+    driver->OnMatching("WHERE id = \\?$").Returns(TableT(), {});
+    driver->OnContaining(byOthers).Returns(TableT(), {{"30", "again", "y"}});
+    EditCell(*query, "a", "again");
+    driver->Statements.clear();
+    query->ApplyUpdates();
+    EXPECT_FALSE(data.StoredRowsUnread());
+    const std::vector<AnsiString> second = driver->Texts();
+    EXPECT_EQ(std::count(second.begin(), second.end(), byOthers), 1);
+    query->CommitUpdates();
+    EXPECT_EQ(data.Cell(0, 0), "30") << "shown as stored, its key as the server set it";
 }
