@@ -11,6 +11,7 @@
 #include <Qsci/qscilexer.h>
 
 #include "childwin/TEditorText.h"
+#include "childwin/TSynEditAccessible.h"
 #include "core/text/ColorValues.h"
 #include "core/text/TTextFile.h"
 
@@ -49,6 +50,16 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
     // A view far into a large text is painted at once, its colours following in idle time;
     // styling all the text before it first froze the window for seconds.
     SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
+    TSynEditAccessible::Install(staticMetaObject.className());
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char* text, int length) {
+                if (!appending_)
+                    TSynEditAccessible::ReportChange(this, position, type, text, length);
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (!appending_ && (updated & SC_UPDATE_SELECTION))
+            TSynEditAccessible::ReportCaret(this);
+    });
     accessibilityActiveChanged(QAccessible::isActive());
     QAccessible::installActivationObserver(this);
 }
@@ -63,6 +74,7 @@ void TSynEdit::accessibilityActiveChanged(bool active)
     // Without a listener QScintilla needs the changes of folding alone; a text change reported
     // at all (its flags match a mask of anything else) is told with its place counted.
     SendScintilla(SCI_SETMODEVENTMASK, active ? long(SC_MODEVENTMASKALL) : long(SC_MOD_CHANGEFOLD));
+    TSynEditAccessible::KeepIndex(this, active);
 }
 
 void TSynEdit::DefineBandMarkers()
@@ -232,6 +244,7 @@ std::string TSynEdit::LineBytes(int line) const
 
 void TSynEdit::BeginAppending()
 {
+    appending_ = true;
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
 }
@@ -251,6 +264,7 @@ void TSynEdit::EndAppending()
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     setModified(false);
+    appending_ = false;
 }
 
 bool TSynEdit::ColourNextPart()

@@ -103,10 +103,8 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // QScintilla tells assistive technology of every text inserted or deleted with its place
-    // counted in characters from the start of the text: on a large text that count took most
-    // of the time of a key, and most of the reading of a file. The editor reports those changes
-    // only while assistive technology listens.
+    // The editor reports its changes with their place (TSynEditAccessible) only while assistive
+    // technology listens: on a large text even a cheap count of each place cost time.
     void accessibilityActiveChanged(bool active) override;
     void DefineBandMarkers();
     // Reports the command about to run; the first one after the error line was shown
@@ -122,6 +120,8 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     bool errorLinePainted_ = false;
     // Whether the caret line is coloured when no error line is shown.
     bool caretLineShown_ = false;
+    // A text put in a part at a time is told to assistive technology as the tab it becomes.
+    bool appending_ = false;
     int bandStart_ = 1;
     int bandEnd_ = 0;
 };
