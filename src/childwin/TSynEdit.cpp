@@ -267,29 +267,6 @@ void TSynEdit::EndAppending()
     appending_ = false;
 }
 
-bool TSynEdit::ColourNextPart()
-{
-    constexpr long PartBytes = 1024 * 1024;
-    const long length = SendScintilla(SCI_GETLENGTH);
-    const long styled = SendScintilla(SCI_GETENDSTYLED);
-    if (!lexer() || styled >= length)
-        return false;
-    const long from =
-        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, styled));
-    const long lineAfter =
-        SendScintilla(SCI_LINEFROMPOSITION, std::min(from + PartBytes, length)) + 1;
-    const long to = lineAfter < lines() ? SendScintilla(SCI_POSITIONFROMLINE, lineAfter) : length;
-    SendScintilla(SCI_COLOURISE, from, to);
-    // A highlighter that colours nothing would be asked forever.
-    return SendScintilla(SCI_GETENDSTYLED) > styled && to < length;
-}
-
-double TSynEdit::ColouredShare() const
-{
-    const long length = SendScintilla(SCI_GETLENGTH);
-    return length > 0 ? double(SendScintilla(SCI_GETENDSTYLED)) / double(length) : 1.0;
-}
-
 void TSynEdit::getCursorPosition(int* line, int* index) const
 {
     lineIndexFromPosition(int(SendScintilla(SCI_GETCURRENTPOS)), line, index);

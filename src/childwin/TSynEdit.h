@@ -62,13 +62,6 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // and may run on another thread while nothing else reaches the editor (one not yet shown):
     // filling hundreds of megabytes can take seconds.
     void MakeRoom(qint64 bytes);
-    // Colours the next part of the text its highlighter has not coloured yet (about a
-    // megabyte); false once all of it is. A large file coloured while it is read shows and
-    // scrolls at once afterwards, where colouring it as it is shown held the window for seconds
-    // at a time.
-    bool ColourNextPart();
-    // How much of the text is coloured, 0 to 1.
-    double ColouredShare() const;
     // The caret's line and its character in the line (from 0), as QScintilla's own gives them
     // but without asking Scintilla once for each character before the caret: on a line of a
     // megabyte that took most of the time of every key.

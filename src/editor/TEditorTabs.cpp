@@ -236,7 +236,7 @@ bool TEditorTabs::ReadInto(TTabFile& disk, TSynEdit& editor)
     const qint64 size = QFileInfo(QString::fromStdString(disk.Path())).size();
     std::future<void> room =
         std::async(std::launch::async, [&editor, size] { editor.MakeRoom(size); });
-    bool read = false;
+    // The text is coloured as it is shown, the part in view first (the editor's idle styling).
     return TProgressWait::Run(
         "Opening " + QString::fromStdString(disk.Path()) + "...",
         [&] {
@@ -245,20 +245,15 @@ bool TEditorTabs::ReadInto(TTabFile& disk, TSynEdit& editor)
                     return true;
                 room.get();
             }
-            // The text is coloured once it is all there, before it is shown.
-            if (read)
-                return editor.ColourNextPart();
             const std::optional<TTextReader::TPart> part = reading->Next();
-            if (!part) {
-                read = true;
-                return true;
-            }
+            if (!part)
+                return false;
             if (part->FromStart)
                 editor.BeginAppending();
             editor.AppendBytes(part->Text);
             return true;
         },
-        [&] { return (reading->Share() + editor.ColouredShare()) / 2; });
+        [&] { return reading->Share(); });
 }
 
 void TEditorTabs::WarnIfNotExact(const TTabFile& disk)
