@@ -3,7 +3,8 @@
 // prints the time of the open and of the save, the longest time the window did not answer
 // meanwhile (a 20 ms timer on the user-interface thread), the peak memory each took over the
 // file's size and the time a key typed at the file's end takes, the window painted; then the
-// time a key takes typed at the end of a 1 MB line of one line. On a display it opens the
+// time a key takes typed at the end of a 1 MB line of one line and the processor time the
+// program takes while its caret stays there. On a display it opens the
 // 200 MB file once more with assistive technology on (a program of its own on a session bus).
 // Its peer is the plain read and write of the same bytes (QFile), measured in the same run.
 // Needs no server.
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
@@ -140,6 +142,24 @@ double MedianKeyMs(QWidget* editor, int keys)
     return Median(perKey);
 }
 
+// The share of one processor the program takes over two seconds in which it only waits (its
+// caret blinking).
+double IdleCpuPercent()
+{
+    Settle();
+    const auto cpuNs = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+    };
+    const double before = cpuNs();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return 100.0 * (cpuNs() - before) / double(clock.nsecsElapsed());
+}
+
 // The open of the 200 MB file in a program of its own on the display, with assistive
 // technology on; the figure it prints, or nothing without a display.
 void PrintOpenWithAssistiveTechnology(const char* program)
@@ -152,7 +172,12 @@ void PrintOpenWithAssistiveTechnology(const char* program)
     environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start("dbus-run-session", {"--", program, "--a11y"});
+    // The bus of assistive technology is started first, as a desktop session does.
+    child.start("dbus-run-session",
+                {"--", "sh", "-c",
+                 "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus "
+                 "--method org.a11y.Bus.GetAddress >/dev/null && exec \"$0\" --a11y",
+                 program});
     child.waitForFinished(-1);
     std::printf("%s", child.readAllStandardOutput().constData());
 }
@@ -205,13 +230,15 @@ int main(int argc, char** argv)
             Settle();
         if (!QAccessible::isActive())
             std::fprintf(stderr, "assistive technology did not come on\n");
-        const QString path = folder.path() + "/dump200.sql";
-        WriteSqlFile(path, qint64(200) * MegaByte);
+        const int megabytes = argc > 2 ? std::atoi(argv[2]) : 200;
+        const QString path = folder.path() + "/dump.sql";
+        WriteSqlFile(path, qint64(megabytes) * MegaByte);
         prompt->File = path.toStdString();
         const TFigures open = Measure(0, [&] { window->actFileOpen->trigger(); });
-        std::printf("editor_file_200mb_open_a11y_ms: %.2f\n", open.Ms);
-        std::printf("editor_file_200mb_open_a11y_ui_gap_max_ms: %.2f\n", open.GapMs);
+        std::printf("editor_file_%dmb_open_a11y_ms: %.2f\n", megabytes, open.Ms);
+        std::printf("editor_file_%dmb_open_a11y_ui_gap_max_ms: %.2f\n", megabytes, open.GapMs);
         window->close();
+        QApplication::processEvents();
         return 0;
     }
     // Sizes in megabytes may be named on the command line.
@@ -271,6 +298,7 @@ int main(int argc, char** argv)
     TSynEdit* editor = window->Editor;
     Press(editor, Qt::Key_End, Qt::ControlModifier);
     std::printf("editor_1mb_line_key_ms: %.2f\n", MedianKeyMs(editor, 20));
+    std::printf("editor_1mb_line_idle_cpu_percent: %.2f\n", IdleCpuPercent());
     std::fflush(stdout);
     window->close();
     QApplication::processEvents();

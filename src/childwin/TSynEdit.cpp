@@ -30,7 +30,9 @@ constexpr int GutterWidth = 14;
 
 } // namespace
 
-TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
+// The editor's reader is in place before QScintilla's base is built: a reader asked for then
+// (assistive technology listening) is the editor's too.
+TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla((TSynEditAccessible::Install(), parent))
 {
     setUtf8(true);
     setAcceptDrops(true);
@@ -50,7 +52,6 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
     // A view far into a large text is painted at once, its colours following in idle time;
     // styling all the text before it first froze the window for seconds.
     SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
-    TSynEditAccessible::Install(staticMetaObject.className());
     connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
             [this](int position, int type, const char* text, int length) {
                 if (!appending_)

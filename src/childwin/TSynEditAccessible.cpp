@@ -35,17 +35,10 @@ bool Indexed(const Sci* editor)
             Sci::SC_LINECHARACTERINDEX_UTF16) != 0;
 }
 
-QByteArray& FactoryClass()
-{
-    static QByteArray name;
-    return name;
-}
-
 QAccessibleInterface* Factory(const QString& className, QObject* object)
 {
-    if (className.toLatin1() != FactoryClass())
-        return nullptr;
-    auto* editor = qobject_cast<Sci*>(object);
+    auto* editor =
+        className == QLatin1String("QsciScintillaBase") ? qobject_cast<Sci*>(object) : nullptr;
     return editor ? new TSynEditAccessible(editor) : nullptr;
 }
 
@@ -56,11 +49,17 @@ TSynEditAccessible::TSynEditAccessible(QsciScintillaBase* editor)
 {
 }
 
-void TSynEditAccessible::Install(const char* className)
+void TSynEditAccessible::Install()
 {
-    if (!FactoryClass().isEmpty())
+    static bool installed = false;
+    if (installed)
         return;
-    FactoryClass() = className;
+    installed = true;
+    // QScintilla puts its own reader in place with its first editor; one made and dropped now
+    // puts it before this one, which is then asked first.
+    {
+        const QsciScintillaBase first;
+    }
     QAccessible::installFactory(Factory);
 }
 
@@ -210,8 +209,14 @@ void TSynEditAccessible::setSelection(int selectionIndex, int startOffset, int e
 {
     if (selectionIndex < 0 || selectionIndex >= std::max(selectionCount(), 1))
         return;
-    Send(Sci::SCI_SETSELECTIONNSTART, selectionIndex, PositionOf(Editor(), startOffset));
-    Send(Sci::SCI_SETSELECTIONNEND, selectionIndex, PositionOf(Editor(), endOffset));
+    const long start = PositionOf(Editor(), startOffset);
+    const long end = PositionOf(Editor(), endOffset);
+    if (selectionIndex == 0) {
+        Send(Sci::SCI_SETSEL, start, end);
+        return;
+    }
+    Send(Sci::SCI_SETSELECTIONNANCHOR, selectionIndex, start);
+    Send(Sci::SCI_SETSELECTIONNCARET, selectionIndex, end);
 }
 
 int TSynEditAccessible::cursorPosition() const

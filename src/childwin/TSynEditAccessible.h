@@ -17,8 +17,8 @@ class TSynEditAccessible : public QAccessibleWidget,
   public:
     explicit TSynEditAccessible(QsciScintillaBase* editor);
 
-    // Makes these the readers of every editor of the given class; once is enough.
-    static void Install(const char* className);
+    // Makes these the readers of every QScintilla editor made from now on; once is enough.
+    static void Install();
     // Keeps the index the places are counted from while assistive technology listens.
     static void KeepIndex(QsciScintillaBase* editor, bool keep);
     // The UTF-16 offset of a byte position in the editor's text, and back.

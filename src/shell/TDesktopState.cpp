@@ -9,6 +9,7 @@
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/TQuitRequest.h"
 #include "shell/TBrowsedSchema.h"
 #include "shell/TSavedConnections.h"
 #include "shell/TWorkspaceManager.h"
@@ -27,7 +28,7 @@ bool TDesktopState::Kept()
 
 void TDesktopState::Save() const
 {
-    if (!owner_.Keeps() || (!reopened_ && !AnyWindowOpen()))
+    if (!owner_.Keeps() || interrupted_ || (!reopened_ && !AnyWindowOpen()))
         return;
     TConfig::Batch batch;
     TWorkspaceManager workspace;
@@ -64,6 +65,11 @@ void TDesktopState::Restore()
     const std::vector<TWindow> desktop = TWorkspaceManager().Load();
     reopened_ = desktop.empty();
     for (const TWindow& saved : desktop) {
+        // A quit asked meanwhile ends the start: the windows not reopened stay saved.
+        if (TQuitRequest::Pending()) {
+            interrupted_ = true;
+            break;
+        }
         try {
             reopened_ = RestoreWindow(saved, connections) || reopened_;
         } catch (...) {
