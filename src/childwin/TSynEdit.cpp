@@ -72,9 +72,12 @@ TSynEdit::~TSynEdit()
 
 void TSynEdit::accessibilityActiveChanged(bool active)
 {
-    // Without a listener QScintilla needs the changes of folding alone; a text change reported
-    // at all (its flags match a mask of anything else) is told with its place counted.
-    SendScintilla(SCI_SETMODEVENTMASK, active ? long(SC_MODEVENTMASKALL) : long(SC_MOD_CHANGEFOLD));
+    // QScintilla needs the changes of folding alone, and tells assistive technology of every
+    // text inserted or deleted with its place counted from the start of the text: the editor is
+    // told of a change before it is made instead, which QScintilla passes on without a count.
+    SendScintilla(SCI_SETMODEVENTMASK,
+                  active ? long(SC_MOD_CHANGEFOLD | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)
+                         : long(SC_MOD_CHANGEFOLD));
     TSynEditAccessible::KeepIndex(this, active);
 }
 

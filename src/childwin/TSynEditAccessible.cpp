@@ -114,18 +114,26 @@ long TSynEditAccessible::PositionOf(const QsciScintillaBase* editor, int offset)
 void TSynEditAccessible::ReportChange(QsciScintillaBase* editor, long position, int type,
                                       const char* text, long length)
 {
-    if (!QAccessible::isActive() || !(type & (Sci::SC_MOD_INSERTTEXT | Sci::SC_MOD_DELETETEXT)))
+    const bool inserted = type & Sci::SC_MOD_BEFOREINSERT;
+    if (!QAccessible::isActive() || !(inserted || (type & Sci::SC_MOD_BEFOREDELETE)))
         return;
+    // Counted now, before the change, and told once it is made.
     const int offset = OffsetOf(editor, position);
-    const QString changed =
-        text ? QString::fromUtf8(text, qsizetype(length)) : QString(qsizetype(length), u' ');
-    if (type & Sci::SC_MOD_INSERTTEXT) {
-        QAccessibleTextInsertEvent event(editor, offset, changed);
-        QAccessible::updateAccessibility(&event);
-    } else {
-        QAccessibleTextRemoveEvent event(editor, offset, changed);
-        QAccessible::updateAccessibility(&event);
-    }
+    const std::string_view changed = inserted && text ? std::string_view(text, std::size_t(length))
+                                                      : Range(editor, position, length);
+    QMetaObject::invokeMethod(
+        editor,
+        [editor, offset, inserted,
+         words = QString::fromUtf8(changed.data(), qsizetype(changed.size()))] {
+            if (inserted) {
+                QAccessibleTextInsertEvent event(editor, offset, words);
+                QAccessible::updateAccessibility(&event);
+            } else {
+                QAccessibleTextRemoveEvent event(editor, offset, words);
+                QAccessible::updateAccessibility(&event);
+            }
+        },
+        Qt::QueuedConnection);
 }
 
 void TSynEditAccessible::ReportCaret(QsciScintillaBase* editor)

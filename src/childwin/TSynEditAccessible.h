@@ -25,8 +25,8 @@ class TSynEditAccessible : public QAccessibleWidget,
     static int OffsetOf(const QsciScintillaBase* editor, long position);
     static long PositionOf(const QsciScintillaBase* editor, int offset);
 
-    // Tells assistive technology of a change (from the editor's modification notice) and of a
-    // moved caret or selection.
+    // Tells assistive technology of a change (from the editor's notice before it is made; told
+    // once it is made) and of a moved caret or selection.
     static void ReportChange(QsciScintillaBase* editor, long position, int type, const char* text,
                              long length);
     static void ReportCaret(QsciScintillaBase* editor);
