@@ -10,6 +10,8 @@
 #include "childwin/TStatusBar.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TEnvironmentChanges.h"
+#include "core/text/ColorContrast.h"
 #include "core/text/ColorValues.h"
 #include "core/ui/Guarded.h"
 #include "dialects/ISQL.h"
@@ -33,11 +35,19 @@ QLabel* NewDatabaseBar(QWidget* parent)
     bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->setTextFormat(Qt::PlainText);
     bar->setAutoFillBackground(true);
-    QPalette colors = bar->palette();
-    colors.setColor(QPalette::Window, Colors::ToQColor(Colors::clAppWorkSpace));
-    colors.setColor(QPalette::WindowText, Colors::ToQColor(Colors::clCaptionText));
-    bar->setPalette(colors);
     return bar;
+}
+
+// The application workspace colour with the caption text colour, made darker where the
+// theme's workspace is too light for white text; set again at every theme change.
+void ColourDatabaseBar(QLabel* bar)
+{
+    const QColor workspace = Colors::ToQColor(Colors::clAppWorkSpace);
+    QPalette colors = bar->palette();
+    colors.setColor(QPalette::Window, workspace);
+    colors.setColor(QPalette::WindowText,
+                    ColorContrast::Readable(Colors::ToQColor(Colors::clCaptionText), workspace));
+    bar->setPalette(colors);
 }
 } // namespace
 
@@ -53,6 +63,9 @@ T_ChildWin::T_ChildWin(QWidget* owner, TStatusBar* const* statusBar)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     pnlDatabase = NewDatabaseBar(frame);
+    ColourDatabaseBar(pnlDatabase);
+    connect(TEnvironmentChanges::Instance(), &TEnvironmentChanges::Changed, this,
+            [this] { ColourDatabaseBar(pnlDatabase); });
     TBXItemHideTopBar = new QAction("&Hide this bar", pnlDatabase);
     TBXItemHideTopBar->setObjectName("TBXItemHideTopBar");
     connect(TBXItemHideTopBar, &QAction::triggered, this, Guarded(this, &T_ChildWin::miHideClick));

@@ -711,6 +711,7 @@ void TMainForm::UpdateConnectionActions()
         facts.AtLeast7_5 = current->Connection->ServerVersionAtLeast(7, 5);
     for (const auto& [name, enabled] : TConnectionActions::States(facts))
         Action(name.c_str())->setEnabled(enabled);
+    ShowTransactionState();
 
     const bool databases =
         TConnectionActions::ShowsDatabasesBox(current->ServerType) && current->SQL;
@@ -849,7 +850,10 @@ TTransactionControl::TAnswer TMainForm::AskAboutTransaction(const AnsiString& qu
 void TMainForm::ShowTransactionState()
 {
     const TTransactionControl::State& state = transactions_.Current();
-    ui->actTransactionStart->setEnabled(state.StartEnabled);
+    // With no connection there is nothing to start a transaction on, as nothing to end.
+    const TManagedConnection* current = TDatabaseManager::Instance()->GetCurrent();
+    ui->actTransactionStart->setEnabled(state.StartEnabled && current->Connection &&
+                                        current->ServerType != stype::None);
     ui->actTransactionCommit->setEnabled(state.CommitEnabled);
     ui->actTransactionRollback->setEnabled(state.RollbackEnabled);
     if (!state.TimerOn)
