@@ -158,6 +158,8 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     // What the window reads at start writes the defaults of the settings not yet there; they
     // reach the disk in one save before the program first waits for the person.
     TConfig::Batch startUp;
+    // Until a showing reopens the desktop there is none to wait for.
+    desktopReopened_ = true;
     ui->setupUi(this);
     StatusBar = ui->StatusBar;
     TimerTransaction = new QTimer(this);
@@ -426,6 +428,7 @@ void TMainForm::showEvent(QShowEvent* event)
         return;
     shown_ = true;
     shownBarLayout_ = saveState();
+    desktopReopened_ = false;
     // Reopened from the event loop, once the window is on the screen: reading a large tab's file
     // takes a while, and the window shows meanwhile, as does how far the reading has come.
     QTimer::singleShot(0, this, [this] {
