@@ -1,8 +1,11 @@
 // Large files in the SQL editor window, as a user meets them: a .sql file of 25, 50, 100 and
 // 200 MB opened with Open, one line typed at its end and saved with Ctrl+S. For each size it
 // prints the time of the open and of the save, the longest time the window did not answer
-// meanwhile (a 20 ms timer on the user-interface thread), and the peak memory each took over
-// the file's size; then the time a key takes typed at the end of a 1 MB line of one line.
+// meanwhile (a 20 ms timer on the user-interface thread), the peak memory each took over the
+// file's size and the time a key typed at the file's end takes, the window painted; then the
+// time a key takes typed at the end of a 1 MB line of one line and the processor time the
+// program takes while its caret stays there. On a display it opens the
+// 200 MB file once more with assistive technology on (a program of its own on a session bus).
 // Its peer is the plain read and write of the same bytes (QFile), measured in the same run.
 // Needs no server.
 #include <algorithm>
@@ -10,13 +13,16 @@
 #include <cstdlib>
 #include <fstream>
 #include <string>
+#include <time.h>
 #include <unistd.h>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -117,6 +123,65 @@ template <class Command> TFigures Measure(qint64 fileBytes, Command command)
     return figures;
 }
 
+// A key typed where the caret is, answered and painted.
+double KeyMs(QWidget* editor, int key, const QString& text)
+{
+    QElapsedTimer clock;
+    clock.start();
+    Press(editor, key, Qt::NoModifier, text);
+    QApplication::processEvents();
+    editor->repaint();
+    return MsSince(clock);
+}
+
+double MedianKeyMs(QWidget* editor, int keys)
+{
+    std::vector<double> perKey;
+    for (int key = 0; key < keys; ++key)
+        perKey.push_back(KeyMs(editor, Qt::Key_X, "x"));
+    return Median(perKey);
+}
+
+// The share of one processor the program takes over two seconds in which it only waits (its
+// caret blinking).
+double IdleCpuPercent()
+{
+    Settle();
+    const auto cpuNs = [] {
+        timespec now{};
+        ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e9 + double(now.tv_nsec);
+    };
+    const double before = cpuNs();
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < 2000)
+        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return 100.0 * (cpuNs() - before) / double(clock.nsecsElapsed());
+}
+
+// The open of the 200 MB file in a program of its own on the display, with assistive
+// technology on; the figure it prints, or nothing without a display.
+void PrintOpenWithAssistiveTechnology(const char* program)
+{
+    if (qEnvironmentVariableIsEmpty("DISPLAY"))
+        return;
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QT_QPA_PLATFORM", "xcb");
+    environment.insert("QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1");
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The bus of assistive technology is started first, as a desktop session does.
+    child.start("dbus-run-session",
+                {"--", "sh", "-c",
+                 "gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus "
+                 "--method org.a11y.Bus.GetAddress >/dev/null && exec \"$0\" --a11y",
+                 program});
+    child.waitForFinished(-1);
+    std::printf("%s", child.readAllStandardOutput().constData());
+}
+
 double PlainReadWriteMs(const QString& path)
 {
     QElapsedTimer clock;
@@ -139,7 +204,9 @@ double PlainReadWriteMs(const QString& path)
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    const bool assistive = argc > 1 && std::string(argv[1]) == "--a11y";
+    if (!assistive)
+        qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     QTemporaryDir folder;
     TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
@@ -157,6 +224,23 @@ int main(int argc, char** argv)
     QApplication::setActiveWindow(window);
     Settle();
 
+    if (assistive) {
+        // The bus tells the program of the listener a moment after it starts.
+        for (int wait = 0; wait < 20 && !QAccessible::isActive(); ++wait)
+            Settle();
+        if (!QAccessible::isActive())
+            std::fprintf(stderr, "assistive technology did not come on\n");
+        const int megabytes = argc > 2 ? std::atoi(argv[2]) : 200;
+        const QString path = folder.path() + "/dump.sql";
+        WriteSqlFile(path, qint64(megabytes) * MegaByte);
+        prompt->File = path.toStdString();
+        const TFigures open = Measure(0, [&] { window->actFileOpen->trigger(); });
+        std::printf("editor_file_%dmb_open_a11y_ms: %.2f\n", megabytes, open.Ms);
+        std::printf("editor_file_%dmb_open_a11y_ui_gap_max_ms: %.2f\n", megabytes, open.GapMs);
+        window->close();
+        QApplication::processEvents();
+        return 0;
+    }
     // Sizes in megabytes may be named on the command line.
     std::vector<int> sizes{25, 50, 100, 200};
     if (argc > 1)
@@ -171,10 +255,12 @@ int main(int argc, char** argv)
         TSynEdit* editor = window->Editor;
         Press(editor, Qt::Key_End, Qt::ControlModifier);
         Press(editor, Qt::Key_Return, Qt::NoModifier, "\r");
-        Press(editor, Qt::Key_X, Qt::NoModifier, "x");
+        Settle();
+        constexpr int Keys = 10;
+        const double keyMs = MedianKeyMs(editor, Keys);
         Settle();
         const TFigures save = Measure(size, [&] { Press(editor, Qt::Key_S, Qt::ControlModifier); });
-        if (QFile(path).size() != size + 2 || !errors.empty()) {
+        if (QFile(path).size() != size + 1 + Keys || !errors.empty()) {
             std::fprintf(stderr, "the save did not write the file: %s\n",
                          errors.empty() ? "" : errors.front().c_str());
             return 1;
@@ -188,6 +274,7 @@ int main(int argc, char** argv)
         line("save_ms", save.Ms);
         line("save_ui_gap_max_ms", save.GapMs);
         line("save_peak_memory_over_file", save.PeakOverFile);
+        line("key_near_end_ms", keyMs);
         line("plain_read_write_ms", plainMs);
         std::fflush(stdout);
         window->actFileClose->trigger();
@@ -210,17 +297,12 @@ int main(int argc, char** argv)
     Settle();
     TSynEdit* editor = window->Editor;
     Press(editor, Qt::Key_End, Qt::ControlModifier);
-    constexpr int Keys = 20;
-    std::vector<double> perKey;
-    for (int key = 0; key < Keys; ++key) {
-        QElapsedTimer clock;
-        clock.start();
-        Press(editor, Qt::Key_A, Qt::NoModifier, "a");
-        QApplication::processEvents();
-        perKey.push_back(MsSince(clock));
-    }
-    std::printf("editor_1mb_line_key_ms: %.2f\n", Median(perKey));
+    std::printf("editor_1mb_line_key_ms: %.2f\n", MedianKeyMs(editor, 20));
+    std::printf("editor_1mb_line_idle_cpu_percent: %.2f\n", IdleCpuPercent());
+    std::fflush(stdout);
     window->close();
     QApplication::processEvents();
+    if (std::find(sizes.begin(), sizes.end(), 200) != sizes.end())
+        PrintOpenWithAssistiveTechnology(argv[0]);
     return 0;
 }

@@ -17,6 +17,8 @@ constexpr long LongLine = 4096;
 // How far around the shown part of a long line: a variable cut by the view's edge still reads
 // whole.
 constexpr long AroundShown = 256;
+// How much text a paint colours at most before the view: more took the window too long.
+constexpr long FarAhead = 2 * 1024 * 1024;
 
 } // namespace
 
@@ -56,6 +58,10 @@ void TSqlExtraStylesPainter::RestyleVisibleText()
     if (styled < end) {
         const long from = editor_->SendScintilla(
             Sci::SCI_POSITIONFROMLINE, editor_->SendScintilla(Sci::SCI_LINEFROMPOSITION, styled));
+        // A view far beyond the coloured text (the end of a large file just opened) is painted
+        // plain: the editor colours up to it a part at a time in idle time, painting it again.
+        if (end - from > FarAhead)
+            return;
         editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), end);
     }
     for (long line = first; line <= last; ++line) {

@@ -11,6 +11,7 @@
 #include <Qsci/qscilexer.h>
 
 #include "childwin/TEditorText.h"
+#include "childwin/TSynEditAccessible.h"
 #include "core/text/ColorValues.h"
 #include "core/text/TTextFile.h"
 
@@ -29,7 +30,9 @@ constexpr int GutterWidth = 14;
 
 } // namespace
 
-TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
+// The editor's reader is in place before QScintilla's base is built: a reader asked for then
+// (assistive technology listening) is the editor's too.
+TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla((TSynEditAccessible::Install(), parent))
 {
     setUtf8(true);
     setAcceptDrops(true);
@@ -49,6 +52,15 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla(parent)
     // A view far into a large text is painted at once, its colours following in idle time;
     // styling all the text before it first froze the window for seconds.
     SendScintilla(SCI_SETIDLESTYLING, SC_IDLESTYLING_TOVISIBLE);
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int position, int type, const char* text, int length) {
+                if (!appending_)
+                    TSynEditAccessible::ReportChange(this, position, type, text, length);
+            });
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
+        if (!appending_ && (updated & SC_UPDATE_SELECTION))
+            TSynEditAccessible::ReportCaret(this);
+    });
     accessibilityActiveChanged(QAccessible::isActive());
     QAccessible::installActivationObserver(this);
 }
@@ -60,9 +72,13 @@ TSynEdit::~TSynEdit()
 
 void TSynEdit::accessibilityActiveChanged(bool active)
 {
-    // Without a listener QScintilla needs the changes of folding alone; a text change reported
-    // at all (its flags match a mask of anything else) is told with its place counted.
-    SendScintilla(SCI_SETMODEVENTMASK, active ? long(SC_MODEVENTMASKALL) : long(SC_MOD_CHANGEFOLD));
+    // QScintilla needs the changes of folding alone, and tells assistive technology of every
+    // text inserted or deleted with its place counted from the start of the text: the editor is
+    // told of a change before it is made instead, which QScintilla passes on without a count.
+    SendScintilla(SCI_SETMODEVENTMASK,
+                  active ? long(SC_MOD_CHANGEFOLD | SC_MOD_BEFOREINSERT | SC_MOD_BEFOREDELETE)
+                         : long(SC_MOD_CHANGEFOLD));
+    TSynEditAccessible::KeepIndex(this, active);
 }
 
 void TSynEdit::DefineBandMarkers()
@@ -232,6 +248,7 @@ std::string TSynEdit::LineBytes(int line) const
 
 void TSynEdit::BeginAppending()
 {
+    appending_ = true;
     SendScintilla(SCI_SETUNDOCOLLECTION, 0L);
     SendScintilla(SCI_CLEARALL);
 }
@@ -251,29 +268,7 @@ void TSynEdit::EndAppending()
     SendScintilla(SCI_EMPTYUNDOBUFFER);
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     setModified(false);
-}
-
-bool TSynEdit::ColourNextPart()
-{
-    constexpr long PartBytes = 1024 * 1024;
-    const long length = SendScintilla(SCI_GETLENGTH);
-    const long styled = SendScintilla(SCI_GETENDSTYLED);
-    if (!lexer() || styled >= length)
-        return false;
-    const long from =
-        SendScintilla(SCI_POSITIONFROMLINE, SendScintilla(SCI_LINEFROMPOSITION, styled));
-    const long lineAfter =
-        SendScintilla(SCI_LINEFROMPOSITION, std::min(from + PartBytes, length)) + 1;
-    const long to = lineAfter < lines() ? SendScintilla(SCI_POSITIONFROMLINE, lineAfter) : length;
-    SendScintilla(SCI_COLOURISE, from, to);
-    // A highlighter that colours nothing would be asked forever.
-    return SendScintilla(SCI_GETENDSTYLED) > styled && to < length;
-}
-
-double TSynEdit::ColouredShare() const
-{
-    const long length = SendScintilla(SCI_GETLENGTH);
-    return length > 0 ? double(SendScintilla(SCI_GETENDSTYLED)) / double(length) : 1.0;
+    appending_ = false;
 }
 
 void TSynEdit::getCursorPosition(int* line, int* index) const

@@ -62,13 +62,6 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // and may run on another thread while nothing else reaches the editor (one not yet shown):
     // filling hundreds of megabytes can take seconds.
     void MakeRoom(qint64 bytes);
-    // Colours the next part of the text its highlighter has not coloured yet (about a
-    // megabyte); false once all of it is. A large file coloured while it is read shows and
-    // scrolls at once afterwards, where colouring it as it is shown held the window for seconds
-    // at a time.
-    bool ColourNextPart();
-    // How much of the text is coloured, 0 to 1.
-    double ColouredShare() const;
     // The caret's line and its character in the line (from 0), as QScintilla's own gives them
     // but without asking Scintilla once for each character before the caret: on a line of a
     // megabyte that took most of the time of every key.
@@ -103,10 +96,8 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
-    // QScintilla tells assistive technology of every text inserted or deleted with its place
-    // counted in characters from the start of the text: on a large text that count took most
-    // of the time of a key, and most of the reading of a file. The editor reports those changes
-    // only while assistive technology listens.
+    // The editor reports its changes with their place (TSynEditAccessible) only while assistive
+    // technology listens: on a large text even a cheap count of each place cost time.
     void accessibilityActiveChanged(bool active) override;
     void DefineBandMarkers();
     // Reports the command about to run; the first one after the error line was shown
@@ -122,6 +113,8 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     bool errorLinePainted_ = false;
     // Whether the caret line is coloured when no error line is shown.
     bool caretLineShown_ = false;
+    // A text put in a part at a time is told to assistive technology as the tab it becomes.
+    bool appending_ = false;
     int bandStart_ = 1;
     int bandEnd_ = 0;
 };

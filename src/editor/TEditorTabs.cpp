@@ -71,9 +71,10 @@ void TEditorTabs::Open()
     AtomicFile::MakeFolder(data);
     AtomicFile::MakeFolder(data / "files");
 
-    OpenSavedTabs();
+    std::vector<AnsiString> unread;
+    OpenSavedTabs(unread);
     bool commandLineChose = false;
-    OpenCommandLineFile(commandLineChose);
+    OpenCommandLineFile(unread, commandLineChose);
     if (tabs_.empty())
         OpenTempTab();
     if (!commandLineChose) {
@@ -84,7 +85,7 @@ void TEditorTabs::Open()
     }
 }
 
-void TEditorTabs::OpenSavedTabs()
+void TEditorTabs::OpenSavedTabs(std::vector<AnsiString>& unread)
 {
     TFileManager* files = TFileManager::Instance();
     files->LoadFiles();
@@ -99,8 +100,8 @@ void TEditorTabs::OpenSavedTabs()
             heldElsewhere.push_back(file.Name);
         else if (!QFile::exists(QString::fromStdString(file.Path)))
             files->RemoveFile(index--);
-        else
-            TryLoadFileTab(file); // one that cannot be read now keeps its entry for later
+        else if (!TryLoadFileTab(file)) // one that cannot be read now keeps its entry for later
+            unread.push_back(file.Path);
     }
     if (!heldElsewhere.empty())
         ErrorBox::Show(HeldElsewhereNotice(heldElsewhere), TConfig::ApplicationTitle);
@@ -127,7 +128,7 @@ AnsiString TEditorTabs::HeldElsewhereNotice(const std::vector<AnsiString>& names
            ". This window works on files of its own.";
 }
 
-void TEditorTabs::OpenCommandLineFile(bool& chosen)
+void TEditorTabs::OpenCommandLineFile(const std::vector<AnsiString>& unread, bool& chosen)
 {
     const std::vector<AnsiString> arguments = TCommandLine::Arguments();
     TCommandLine::Clear();
@@ -140,6 +141,11 @@ void TEditorTabs::OpenCommandLineFile(bool& chosen)
             chosen = true;
             return;
         }
+    // A reading the user (or a quit) cancelled a moment ago does not start again.
+    const AnsiString real = TFileLock::RealPath(file.Path);
+    for (const AnsiString& path : unread)
+        if (path == file.Path || TFileLock::RealPath(path) == real)
+            return;
     if (TryLoadFileTab(file)) {
         Select(Count() - 1);
         chosen = true;
@@ -236,7 +242,7 @@ bool TEditorTabs::ReadInto(TTabFile& disk, TSynEdit& editor)
     const qint64 size = QFileInfo(QString::fromStdString(disk.Path())).size();
     std::future<void> room =
         std::async(std::launch::async, [&editor, size] { editor.MakeRoom(size); });
-    bool read = false;
+    // The text is coloured as it is shown, the part in view first (the editor's idle styling).
     return TProgressWait::Run(
         "Opening " + QString::fromStdString(disk.Path()) + "...",
         [&] {
@@ -245,20 +251,15 @@ bool TEditorTabs::ReadInto(TTabFile& disk, TSynEdit& editor)
                     return true;
                 room.get();
             }
-            // The text is coloured once it is all there, before it is shown.
-            if (read)
-                return editor.ColourNextPart();
             const std::optional<TTextReader::TPart> part = reading->Next();
-            if (!part) {
-                read = true;
-                return true;
-            }
+            if (!part)
+                return false;
             if (part->FromStart)
                 editor.BeginAppending();
             editor.AppendBytes(part->Text);
             return true;
         },
-        [&] { return (reading->Share() + editor.ColouredShare()) / 2; });
+        [&] { return reading->Share(); });
 }
 
 void TEditorTabs::WarnIfNotExact(const TTabFile& disk)

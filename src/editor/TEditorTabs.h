@@ -104,12 +104,15 @@ class TEditorTabs
     // Where a write of a tab stands once a change by another program is settled.
     enum class TWriteStep { Write, Settled, Cancelled };
 
-    void OpenSavedTabs();
+    // Opens the window's saved tabs; the paths of those it could not read (a reading cancelled
+    // or failed) go to unread.
+    void OpenSavedTabs(std::vector<AnsiString>& unread);
     // LoadFileTab with its error shown, not raised.
     bool TryLoadFileTab(const TFile& file);
     // What the window says of saved tabs another running program keeps.
     static AnsiString HeldElsewhereNotice(const std::vector<AnsiString>& names);
-    void OpenCommandLineFile(bool& chosen);
+    // A file named on the command line, unless it is one of the saved tabs just tried.
+    void OpenCommandLineFile(const std::vector<AnsiString>& unread, bool& chosen);
     // The file at path taken for this program; raises Exception when another one holds it.
     static std::unique_ptr<TTabFile> TakenFile(const AnsiString& path);
     bool TabNeedsSaving(int index, bool byUser) const;

@@ -9,6 +9,7 @@
 #include "core/settings/TConfig.h"
 #include "core/settings/TFileManager.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/TQuitRequest.h"
 #include "shell/TBrowsedSchema.h"
 #include "shell/TSavedConnections.h"
 #include "shell/TWindowArrangement.h"
@@ -28,7 +29,7 @@ bool TDesktopState::Kept()
 
 void TDesktopState::Save() const
 {
-    if (!owner_.Keeps() || (!reopened_ && !AnyWindowOpen()))
+    if (!owner_.Keeps() || interrupted_ || (!reopened_ && !AnyWindowOpen()))
         return;
     TConfig::Batch batch;
     TWorkspaceManager workspace;
@@ -67,6 +68,11 @@ void TDesktopState::Restore()
         connections.Know(saved.Connection, saved.Port);
     reopened_ = desktop.empty();
     for (const TWindow& saved : desktop) {
+        // A quit asked meanwhile ends the start: the windows not reopened stay saved.
+        if (TQuitRequest::Pending()) {
+            interrupted_ = true;
+            break;
+        }
         try {
             reopened_ = RestoreWindow(saved, connections) || reopened_;
         } catch (...) {

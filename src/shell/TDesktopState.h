@@ -32,10 +32,12 @@ class TDesktopState
 
     // Writes the open windows. Nothing is written by a program started beside the one that
     // keeps the desktop, nor, while no window is open, by a run that reopened none of the
-    // saved desktop (a cancelled start-up connect, a close before the first showing).
+    // saved desktop (a cancelled start-up connect, a close before the first showing), nor by
+    // one whose reopening a quit stopped.
     void Save() const;
     // Each window on the connection and schema it had, the start-up connection current again
-    // after; a window that cannot be reopened is reported and the others still come.
+    // after; a window that cannot be reopened is reported and the others still come. A quit
+    // asked meanwhile stops it.
     void Restore();
 
   private:
@@ -49,4 +51,6 @@ class TDesktopState
     TDesktopOwner owner_;
     // The saved desktop was reopened, or there was none: the windows open at close replace it.
     bool reopened_ = false;
+    // A quit stopped the reopening before every saved window came.
+    bool interrupted_ = false;
 };

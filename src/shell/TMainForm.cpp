@@ -40,6 +40,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_ConnectForm.h"
 #include "core/ui/T_dlgGlobals.h"
@@ -158,6 +159,8 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     // What the window reads at start writes the defaults of the settings not yet there; they
     // reach the disk in one save before the program first waits for the person.
     TConfig::Batch startUp;
+    // Until a showing reopens the desktop there is none to wait for.
+    desktopReopened_ = true;
     ui->setupUi(this);
     StatusBar = ui->StatusBar;
     TimerTransaction = new QTimer(this);
@@ -330,8 +333,9 @@ void TMainForm::DisplayHint(const QString& hint)
 
 void TMainForm::FormActivate()
 {
-    // The SQL editor window takes the one file and clears the list, so it opens once.
-    if (TCommandLine::Arguments().size() == 1)
+    // The SQL editor window takes the one file and clears the list, so it opens once; a window
+    // of the desktop being reopened may hold it as a tab already, and a quit opens nothing.
+    if (desktopReopened_ && !TQuitRequest::Pending() && TCommandLine::Arguments().size() == 1)
         ui->actSQL->trigger();
 }
 
@@ -414,13 +418,21 @@ void TMainForm::showEvent(QShowEvent* event)
         return;
     shown_ = true;
     shownBarLayout_ = saveState();
-    if (TDesktopState::Kept()) {
-        desktop_->Restore();
-        // A window reopened on the current connection may have switched its schema.
-        ShowBrowsedSchema();
-        ShowWindowsConnections();
-    }
-    emit Shown();
+    desktopReopened_ = false;
+    // Reopened from the event loop, once the window is on the screen: reading a large tab's file
+    // takes a while, and the window shows meanwhile, as does how far the reading has come.
+    QTimer::singleShot(0, this, [this] {
+        if (TDesktopState::Kept() && isVisible()) {
+            desktop_->Restore();
+            // A window reopened on the current connection may have switched its schema.
+            ShowBrowsedSchema();
+            ShowWindowsConnections();
+        }
+        desktopReopened_ = true;
+        if (isActiveWindow())
+            FormActivate();
+        emit Shown();
+    });
 }
 
 // Set-up

@@ -213,4 +213,7 @@ class TMainForm : public QMainWindow
     QByteArray shownBarLayout_;
     bool destroyed_ = false;
     bool shown_ = false;
+    // The saved desktop has been reopened (or was not kept): a file named on the command line
+    // may open in an editor window of its own from now on.
+    bool desktopReopened_ = false;
 };

@@ -12,6 +12,7 @@
 #include <QThread>
 #include <QWidget>
 
+#include "core/ui/TProgressWait.h"
 #include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
 
@@ -108,7 +109,8 @@ void TQuitSignals::StopWhatRuns()
 
 bool TQuitSignals::Free()
 {
-    return !TStatementWait::Running() && !QApplication::activeModalWidget() &&
+    return !TStatementWait::Running() && !TProgressWait::Running() &&
+           !QApplication::activeModalWidget() &&
            QThread::currentThread()->loopLevel() <= ProgramLoopLevel;
 }
 

@@ -45,8 +45,8 @@ class TQuitSignals : public QObject
     void SignalCame();
     void StopWhatRuns();
     void CloseWhenFree();
-    // No statement runs, no question is open, and the event loop is the program's own: what
-    // runs now is no part of a window's work.
+    // No statement or long work runs, no question is open, and the event loop is the program's
+    // own: what runs now is no part of a window's work.
     static bool Free();
 
     QPointer<QWidget> window_;

@@ -10,6 +10,7 @@
 #include "core/TScopeExit.h"
 #include "core/settings/TConfig.h"
 #include "core/ui/TInputBlock.h"
+#include "core/ui/TQuitRequest.h"
 
 namespace
 {
@@ -25,7 +26,18 @@ TPace& Pace()
     static TPace pace;
     return pace;
 }
+
+int& RunningCount()
+{
+    static int running = 0;
+    return running;
+}
 } // namespace
+
+bool TProgressWait::Running()
+{
+    return RunningCount() > 0;
+}
 
 void TProgressWait::SetPace(int showBoxAfterMs, int sliceMs)
 {
@@ -45,13 +57,17 @@ bool TProgressWait::Run(const QString& what, const std::function<bool()>& step,
     box.setMinimumDuration(std::numeric_limits<int>::max());
     box.reset();
     QApplication::setOverrideCursor(Qt::BusyCursor);
-    const TScopeExit cursor([] { QApplication::restoreOverrideCursor(); });
+    ++RunningCount();
+    const TScopeExit cursor([] {
+        --RunningCount();
+        QApplication::restoreOverrideCursor();
+    });
     TInputBlock block(&box);
     QElapsedTimer started;
     started.start();
     bool more = true;
     bool shown = false;
-    while (more && !box.wasCanceled()) {
+    while (more && !box.wasCanceled() && !TQuitRequest::Pending()) {
         // Parts for a slice of time, then the program's own events: steps of a few
         // milliseconds each followed by a round of the event loop spent most of the time there.
         QElapsedTimer slice;

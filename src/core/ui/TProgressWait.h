@@ -10,7 +10,8 @@ class QWidget;
 // file read into an editor or written from one): between two parts the program repaints and
 // its timers tick, but no window takes input, so no command starts meanwhile. The busy cursor
 // shows; after ShowBoxAfterMs a modal box says what is done and how far it has come, and its
-// Cancel (or Esc) stops the work before its next part.
+// Cancel (or Esc) stops the work before its next part, as a quit asked from outside does
+// (TQuitRequest): the quit then waits until the work has let go.
 class TProgressWait
 {
   public:
@@ -23,6 +24,9 @@ class TProgressWait
     // What a step raises ends the work and is raised again.
     static bool Run(const QString& what, const std::function<bool()>& step,
                     const std::function<double()>& share);
+
+    // Whether some work runs now.
+    static bool Running();
 
     // Tests see the box at once and the events between every two parts.
     static void SetPace(int showBoxAfterMs, int sliceMs);
