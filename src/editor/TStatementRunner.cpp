@@ -143,6 +143,15 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
         const EDatabaseError located = Located(error, 0);
         if (rollbackOnError)
             RollbackQuietly();
+        if (!located.Cancelled)
+            throw located;
+        // A statement in the user's transaction on a server that aborts it is told of by the
+        // savepoint around it.
+        if (rollbackOnError)
+            throw located.WithMessage(located.Message() + TStatementRules::CancelledRolledBackNote);
+        if (Connection().InTransaction() &&
+            !TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
+            throw located.WithMessage(located.Message() + TStatementRules::CancelledKeptOpenNote);
         throw located;
     } catch (...) {
         if (rollbackOnError)
