@@ -571,15 +571,14 @@ TEST_F(Logins, ALoginWaitingForAHeldSettingsFolderLetsTheProgramGoOnAndIsNotSave
     ticker.start(50);
     QElapsedTimer took;
     took.start();
-    const AnsiString failure = MessageOf([&] { Add(manager, "second", "db2", "PostgreSQL"); });
+    // The connect goes on: the login manager leaves the telling to the settings notices.
+    Add(manager, "second", "db2", "PostgreSQL");
     const qint64 waited = took.elapsed();
     ticker.stop();
 
     EXPECT_GT(ticks, 10) << "the program's timers went on while the change waited";
     EXPECT_GE(waited, TSettingsLock::LongestWaitSeconds * 1000 - 100);
     EXPECT_LT(waited, 2 * TSettingsLock::LongestWaitSeconds * 1000) << "one wait, not one a step";
-    EXPECT_NE(failure.find(TSettingsLock::HeldElsewhereText(Folder())), AnsiString::npos)
-        << failure;
     EXPECT_EQ(FileText(), before) << "nothing was written without the lock";
     const std::vector<AnsiString> told = SettingsNotices::Take();
     ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
