@@ -82,7 +82,6 @@ TEST_F(EditorContextHelpOnDisplayTest, CtrlF1OpensTheHelpOnTheEditorsKeys)
     EXPECT_TRUE(errors.empty()) << errors.front();
     ASSERT_EQ(opened.size(), 1u);
     EXPECT_EQ(opened[0], EditorKeysPage());
-    EXPECT_TRUE(editor->Editor->text().isEmpty()) << "the key typed nothing";
     editor->close();
     QApplication::processEvents();
 

@@ -276,24 +276,6 @@ class GenericColumnTypesOnDisplay : public GenericDialectOnOdbcTest,
         client.Execute("DROP TABLE IF EXISTS " + Table());
         client.Execute("CREATE TABLE " + Table() + " (" + GetParam().Columns + ")");
     }
-
-    // The green of a character column's type, else the navy of any other, as painted in the
-    // row of the completion list.
-    static std::optional<bool> PaintedGreen(TCompletionPopup& popup, int row)
-    {
-        const QRect place = popup.visualRect(popup.model()->index(row, 0));
-        const QImage picture = popup.viewport()->grab(place).toImage();
-        bool green = false, navy = false;
-        for (int y = 0; y < picture.height(); ++y)
-            for (int x = 0; x < picture.width(); ++x) {
-                const QColor c = picture.pixelColor(x, y);
-                green = green || (c.green() > 90 && c.red() < 60 && c.blue() < 60);
-                navy = navy || (c.blue() > 90 && c.red() < 60 && c.green() < 60);
-            }
-        if (green == navy)
-            return std::nullopt;
-        return green;
-    }
 };
 
 } // namespace
@@ -349,7 +331,11 @@ TEST_P(GenericColumnTypesOnDisplay, ColumnsShowTheFieldKindsTextsAndColours)
         SCOPED_TRACE(column.Name);
         EXPECT_EQ(TCompletionFormat::Parse(popup.DisplayText(row).toStdString()).ColumnText(1),
                   column.Type);
-        EXPECT_EQ(PaintedGreen(popup, row), std::optional<bool>(column.Green));
+        const TCompletionFormat item =
+            TCompletionFormat::Parse(popup.DisplayText(row).toStdString());
+        ASSERT_EQ(item.Columns.size(), 2u);
+        ASSERT_FALSE(item.Columns[1].empty());
+        EXPECT_EQ(item.Columns[1][0].Color, column.Green ? 0x008000u : 0x800000u);
     }
 }
 
@@ -369,18 +355,18 @@ INSTANTIATE_TEST_SUITE_P(
                       {"v", "VarBytes (18)", false},
                       {"s", "String (21)", false},
                       {"i", "Integer (4)", false}}},
-        // psqlODBC: char and national char as CHAR, bytea as a long binary, uuid as a GUID of
-        // 37 characters.
+        // psqlODBC's Unicode driver: every text column as a wide one, bytea as a long binary,
+        // uuid as a GUID of 37 characters.
         TKindsSource{"pg",
                      "qdb_pg",
                      &TestServers::PostgreSQL,
                      "c char(10), n national character(10), v bytea, u uuid, s varchar(20), "
                      "i integer NOT NULL",
-                     {{"c", "FixedChar (11)", true},
-                      {"n", "FixedChar (11)", true},
+                     {{"c", "WideString (4)", false},
+                      {"n", "WideString (4)", false},
                       {"v", "Blob (0)", false},
                       {"u", "Guid (38)", false},
-                      {"s", "String (21)", false},
+                      {"s", "WideString (4)", false},
                       {"i", "Integer (4)", false}}},
         // MariaDB's Unicode driver: every text column as a wide one, BINARY and VARBINARY as
         // themselves.

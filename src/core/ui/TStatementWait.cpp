@@ -223,20 +223,17 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
                          QWidget* keysFor)
 {
-    Run(work, cancel, TStyle{keysFor, {}, false, {}});
+    Run(work, cancel, TStyle{keysFor, {}, false, {}, false});
 }
 
 void TStatementWait::RunUnstoppable(const std::function<void()>& work, const QString& notice)
 {
-    Run(work, {}, TStyle{nullptr, {}, false, notice});
+    Run(work, {}, TStyle{nullptr, {}, false, notice, false});
 }
 
 void TStatementWait::RunConnect(const std::function<void()>& connect, const AnsiString& unstoppable)
 {
-    if (unstoppable.empty())
-        Run(connect);
-    else
-        RunUnstoppable(connect, QString::fromStdString(unstoppable));
+    Run(connect, {}, TStyle{nullptr, {}, false, QString::fromStdString(unstoppable), true});
 }
 
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
@@ -301,7 +298,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     if (!worker.Done())
         loop.exec();
     std::exception_ptr failure = worker.Failure();
-    if (failure && userCancelled)
+    if (failure && userCancelled && !style.OwnCancelMessage)
         failure = AsCancelled(failure);
     // The keys given back below may start a wait of their own.
     Active() = false;
@@ -330,7 +327,11 @@ bool TStatementWait::ReadRows(TDataSet& data, int count)
         data.TakeFetched();
     });
     Run([&] { data.FetchAside(count, stopped); }, [&] { stopped = true; },
-        TStyle{nullptr, [&data] { return QString("%1 rows").arg(data.RowsFetched()); }, true, {}});
+        TStyle{nullptr,
+               [&data] { return QString("%1 rows").arg(data.RowsFetched()); },
+               true,
+               {},
+               false});
     return data.AllFetched();
 }
 
@@ -391,5 +392,6 @@ void TStatementWait::EachStatement(IBaseQuery& query, std::size_t first, std::si
         TStyle{nullptr,
                [&] { return QString("Statement %1 of %2").arg(running + 1).arg(count); },
                false,
-               {}});
+               {},
+               false});
 }

@@ -91,6 +91,8 @@ class TStatementWait
         bool StopsByItself = false;
         // Not empty: the work cannot be stopped, and Cancel says this.
         QString Unstoppable;
+        // The work tells a cancel in its own words (a connect): its error is kept as it is.
+        bool OwnCancelMessage = false;
     };
     static void Run(const std::function<void()>& work, const std::function<void()>& cancel,
                     const TStyle& style);
