@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "childwin/TStatementRules.h"
 #include "childwin/TStatementText.h"
 #include "core/EDatabaseError.h"
 #include "core/Exception.h"
@@ -94,11 +95,22 @@ void TPreviewRun::RunPieces(IBaseConnection& connection, ServerType server, IBas
             return RunsOutsideTransaction(server, piece.Text);
         });
     const auto run = [&](const TPiece& piece) {
-        RunStatement(connection, query, piece.Text, ownTransaction, [&](TErrorPosition at) {
-            at.Line += piece.Line - 1;
-            if (errorAt)
-                errorAt(at);
-        });
+        try {
+            RunStatement(connection, query, piece.Text, ownTransaction, [&](TErrorPosition at) {
+                at.Line += piece.Line - 1;
+                if (errorAt)
+                    errorAt(at);
+            });
+        } catch (const EDatabaseError& error) {
+            if (!error.Cancelled)
+                throw;
+            if (ownTransaction)
+                throw error.WithMessage(error.Message() + TStatementRules::CancelledRolledBackNote);
+            if (connection.InTransaction())
+                throw error.WithMessage(error.Message() +
+                                        TStatementRules::CancelledInTransactionNote(server));
+            throw;
+        }
     };
     if (!ownTransaction) {
         for (const TPiece& piece : pieces)
@@ -112,6 +124,11 @@ void TPreviewRun::RunPieces(IBaseConnection& connection, ServerType server, IBas
     // the statement did, and one that fails or is stopped leaves no transaction behind.
     try {
         TStatementWait::Hold(query, [&] { connection.Commit(); });
+    } catch (const EDatabaseError& error) {
+        TStatementWait::Hold(query, [&] { connection.RollbackQuietly(); });
+        if (error.Cancelled)
+            throw error.WithMessage(error.Message() + TStatementRules::CancelledRolledBackNote);
+        throw;
     } catch (...) {
         TStatementWait::Hold(query, [&] { connection.RollbackQuietly(); });
         throw;

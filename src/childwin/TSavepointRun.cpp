@@ -28,6 +28,9 @@ void TSavepointRun::Run(const std::function<void()>& work)
         if (!sql_.Release.empty())
             // Each failed run would otherwise leave one more savepoint in the transaction.
             Quietly(sql_.Release);
+        if (const auto* failure = dynamic_cast<const EDatabaseError*>(&error);
+            failure && failure->Cancelled)
+            throw failure->WithMessage(failure->Message() + TStatementRules::CancelledKeptOpenNote);
         throw;
     }
 }

@@ -72,6 +72,19 @@ class TStatementRules
     // own, so the user knows none of the statements that ran before are kept.
     static constexpr const char* ScriptRolledBackNote =
         "\nThe script's transaction was rolled back: none of its statements were kept.";
+    // Added to the message of a statement the user cancelled, telling what became of its
+    // transaction: the run's own one rolled back, or the user's open one kept as it was before
+    // the statement or, where one failing statement aborts it, left to be rolled back.
+    static constexpr const char* CancelledRolledBackNote =
+        "\nIts transaction was rolled back: nothing it changed was kept.";
+    static constexpr const char* CancelledKeptOpenNote =
+        "\nYour transaction stays open, as it was before the statement.";
+    static constexpr const char* CancelledAbortedNote =
+        "\nThe server aborted your open transaction: roll it back to go on.";
+    static const char* CancelledInTransactionNote(ServerType server)
+    {
+        return ErrorAbortsTransaction(server) ? CancelledAbortedNote : CancelledKeptOpenNote;
+    }
 
     // "Time: <whole seconds>.<milliseconds, three digits> sec"
     static AnsiString ElapsedText(std::int64_t milliseconds);

@@ -14,6 +14,7 @@
 #include "childwin/TSynEditAccessible.h"
 #include "core/text/ColorValues.h"
 #include "core/text/TTextFile.h"
+#include "core/ui/THelpPage.h"
 
 namespace
 {
@@ -129,6 +130,11 @@ void TSynEdit::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Paste)) {
         paste();
+        return;
+    }
+    // Context help: the help page's part on the editor's keys (F1 alone is the program's help).
+    if (event->key() == Qt::Key_F1 && event->modifiers() == Qt::ControlModifier) {
+        THelpPage::Open(THelpPage::EditorKeys);
         return;
     }
     StartCommand(OtherCommand);

@@ -42,4 +42,7 @@ class EDatabaseError : public Exception
     int Column = -1;
     // The connection to the server was lost while the statement ran.
     bool ConnectionLost = false;
+    // The user stopped the statement (the running box's Cancel): the message says so, and the
+    // failure is told as what the user asked for, not as an error.
+    bool Cancelled = false;
 };

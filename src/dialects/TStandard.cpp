@@ -1,7 +1,6 @@
 #include "dialects/TStandard.h"
 
-#include <algorithm>
-#include <cctype>
+#include <string>
 
 #include "core/TScopeExit.h"
 #include "core/access/IBaseConnection.h"
@@ -18,20 +17,121 @@
 namespace
 {
 
-// The type names and the value sizes the data layer gives each field type; a character
-// field takes its declared size and a terminator.
-struct TTypeName {
-    TFieldType Type;
-    const char* Name;
-    int Bytes; // -1: the declared size + 1
+// The names of the data layer's field kinds, by its codes of them.
+constexpr const char* KindNames[] = {
+    "Unknown",    "String",     "Smallint", "Integer",     "Word",      "Boolean",
+    "Float",      "Currency",   "BCD",      "Date",        "Time",      "DateTime",
+    "Bytes",      "VarBytes",   "AutoInc",  "Blob",        "Memo",      "Graphic",
+    "FmtMemo",    "ParadoxOle", "DBaseOle", "TypedBinary", "Cursor",    "FixedChar",
+    "WideString", "LargeInt",   "ADT",      "Array",       "Reference", "DataSet",
+    "OraBlob",    "OraClob",    "Variant",  "Interface",   "IDispatch", "Guid"};
+
+enum TKindCode {
+    kcUnknown = 0,
+    kcString = 1,
+    kcSmallint = 2,
+    kcInteger = 3,
+    kcWord = 4,
+    kcBoolean = 5,
+    kcFloat = 6,
+    kcCurrency = 7,
+    kcBCD = 8,
+    kcDate = 9,
+    kcTime = 10,
+    kcDateTime = 11,
+    kcBytes = 12,
+    kcVarBytes = 13,
+    kcAutoInc = 14,
+    kcBlob = 15,
+    kcMemo = 16,
+    kcFixedChar = 23,
+    kcWideString = 24,
+    kcLargeInt = 25,
+    kcGuid = 35
 };
 
-constexpr TTypeName TypeNames[] = {
-    {ftUnknown, "Unknown", 0},   {ftString, "String", -1},  {ftMemo, "Memo", 0},
-    {ftSmallint, "Smallint", 2}, {ftInteger, "Integer", 4}, {ftLargeint, "LargeInt", 8},
-    {ftBoolean, "Boolean", 2},   {ftFloat, "Float", 8},     {ftBCD, "BCD", 34},
-    {ftDate, "Date", 4},         {ftTime, "Time", 4},       {ftDateTime, "DateTime", 8},
-    {ftBlob, "Blob", 0}};
+TKindCode KindCode(TFieldType type, TFieldKind kind)
+{
+    switch (kind) {
+    case TFieldKind::FixedChar:
+        return kcFixedChar;
+    case TFieldKind::WideString:
+        return kcWideString;
+    case TFieldKind::Guid:
+        return kcGuid;
+    case TFieldKind::Bytes:
+        return kcBytes;
+    case TFieldKind::VarBytes:
+        return kcVarBytes;
+    case TFieldKind::Plain:
+        break;
+    }
+    switch (type) {
+    case ftString:
+        return kcString;
+    case ftMemo:
+        return kcMemo;
+    case ftSmallint:
+        return kcSmallint;
+    case ftInteger:
+        return kcInteger;
+    case ftLargeint:
+        return kcLargeInt;
+    case ftBoolean:
+        return kcBoolean;
+    case ftFloat:
+        return kcFloat;
+    case ftBCD:
+        return kcBCD;
+    case ftDate:
+        return kcDate;
+    case ftTime:
+        return kcTime;
+    case ftDateTime:
+        return kcDateTime;
+    case ftBlob:
+        return kcBlob;
+    default:
+        return kcUnknown;
+    }
+}
+
+// The size the data layer gives a field's value: a text its declared size and a terminator, a
+// binary of limited length its size and a length word, a wide string (held by reference) that
+// reference's size, and each other kind its value's bytes; what is kept aside (blobs, memos)
+// nothing.
+int DataSize(TKindCode code, int declared)
+{
+    switch (code) {
+    case kcString:
+    case kcFixedChar:
+    case kcGuid:
+        return declared + 1;
+    case kcVarBytes:
+        return declared + 2;
+    case kcBytes:
+        return declared;
+    case kcSmallint:
+    case kcWord:
+    case kcBoolean:
+        return 2;
+    case kcInteger:
+    case kcAutoInc:
+    case kcDate:
+    case kcTime:
+    case kcWideString:
+        return 4;
+    case kcFloat:
+    case kcCurrency:
+    case kcDateTime:
+    case kcLargeInt:
+        return 8;
+    case kcBCD:
+        return 34;
+    default:
+        return 0;
+    }
+}
 
 } // namespace
 
@@ -115,14 +215,10 @@ void TStandard::FillCompletionObjects(TStrings* insertList, TStrings* itemList)
 
 // Columns
 
-AnsiString TStandard::FieldTypeText(TFieldType type, int size)
+AnsiString TStandard::FieldTypeText(const TFieldDef& def)
 {
-    const auto* entry = std::find_if(std::begin(TypeNames), std::end(TypeNames),
-                                     [&](const TTypeName& name) { return name.Type == type; });
-    if (entry == std::end(TypeNames))
-        entry = std::begin(TypeNames);
-    const int bytes = entry->Bytes < 0 ? size + 1 : entry->Bytes;
-    return AnsiString(entry->Name) + " (" + std::to_string(bytes) + ")";
+    const TKindCode code = KindCode(def.DataType, def.Kind);
+    return AnsiString(KindNames[code]) + " (" + std::to_string(DataSize(code, def.Size)) + ")";
 }
 
 void TStandard::OpenColumns(const AnsiString& table)
@@ -138,7 +234,7 @@ void TStandard::FillColumnNames(TStrings* insertList, TStrings* itemList, AnsiSt
     itemList->Clear();
     const TFieldDefs& defs = *Query->GetFieldDefs();
     for (int i = 0; i < defs.Count(); ++i) {
-        const AnsiString type = FieldTypeText(defs.Items(i).DataType, defs.Items(i).Size);
+        const AnsiString type = FieldTypeText(defs.Items(i));
         const AnsiString upper = UpperCase(type);
         const bool text =
             upper.find("CHAR") != AnsiString::npos || upper.find("TEXT") != AnsiString::npos;
@@ -158,7 +254,7 @@ void TStandard::FillColumns(TVirtualGridModel* grid, AnsiString table)
     for (int i = 0; i < defs.Count(); ++i) {
         const TFieldDef& def = defs.Items(i);
         grid->SetCells(0, i, Trimmed(def.Name));
-        grid->SetCells(1, i, FieldTypeText(def.DataType, def.Size));
+        grid->SetCells(1, i, FieldTypeText(def));
         grid->SetCells(2, i, def.Required ? "1" : "0");
         grid->SetChecked(i, def.Required);
     }

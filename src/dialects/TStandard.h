@@ -3,7 +3,7 @@
 #include <map>
 #include <utility>
 
-#include "core/FieldType.h"
+#include "core/data/TFieldDef.h"
 #include "dialects/ISQL.h"
 
 // The dialect of any other server reached through an ODBC data source: it knows no catalog
@@ -33,8 +33,9 @@ class TStandard : public ISQL
     // the list as it is.
     virtual void GetTableNames(TStrings* list, bool includeSystem, AnsiString databaseName);
 
-    // "String (21)": the name of the field's data type and the bytes its value takes.
-    static AnsiString FieldTypeText(TFieldType type, int size);
+    // "String (21)", "FixedChar (11)", "VarBytes (18)": the name of the field the column makes
+    // and the bytes its value takes.
+    static AnsiString FieldTypeText(const TFieldDef& def);
 
   private:
     // Opens the table's result description: no row is read to learn it.

@@ -215,6 +215,15 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
         ShowWhere(error, 0, text);
         if (rollbackOnError)
             RollbackQuietly();
+        if (!error.Cancelled)
+            throw;
+        // A statement in the user's transaction on a server that aborts it is told of by the
+        // savepoint around it.
+        if (rollbackOnError)
+            throw error.WithMessage(error.Message() + TStatementRules::CancelledRolledBackNote);
+        if (Connection().InTransaction() &&
+            !TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
+            throw error.WithMessage(error.Message() + TStatementRules::CancelledKeptOpenNote);
         throw;
     } catch (...) {
         if (rollbackOnError)

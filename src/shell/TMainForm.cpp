@@ -10,7 +10,6 @@
 #include <QComboBox>
 #include <QDesktopServices>
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMenu>
@@ -40,6 +39,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/THelpPage.h"
 #include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_ConnectForm.h"
@@ -74,7 +74,6 @@ constexpr const char* DockStateValue = "DockState";
 // The documentation addresses of the Online Help commands.
 constexpr const char* OnlineHelpSection = "Environment\\Help";
 // The help pages beside the executable.
-constexpr const char* HelpFile = "help/index.html";
 
 // The picture of every command, by name in the shared image list.
 const struct {
@@ -177,6 +176,8 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     TSharedEditActions::Install(ui->EditCutAct, ui->EditPasteAct);
     ConnectBarToggles();
     ConnectHelpCommands();
+    // The editors' context help opens the help page the way the Help command does.
+    THelpPage::SetOpener([this](const QUrl& address) { return OpenUrl(address); });
 
     TPreferences::Instance()->ProgramFolder =
         TPreferences::FolderOf(ExecutablePath(services_.ExecutablePath));
@@ -207,7 +208,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     SettingsNotices::SetListener([this] { noticesTimer_->start(); });
     // A server that does not answer a connect is waited for as for a statement: the program
     // lives on and the running box comes.
-    SetConnectWait([](const std::function<void()>& connect) { TStatementWait::Run(connect); });
+    SetConnectWait(&TStatementWait::RunConnect);
     // An error of the first connect (a catalog list that fails) is shown; the start goes on.
     try {
         actConnectExecute();
@@ -219,6 +220,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
 
 TMainForm::~TMainForm()
 {
+    THelpPage::SetOpener({});
     SetConnectWait({});
     windows_->StopFollowing();
     if (!destroyed_) {
@@ -1011,13 +1013,7 @@ bool TMainForm::OpenUrl(const QUrl& address) const
 
 void TMainForm::actHelpExecute()
 {
-    const QString path = QString::fromStdString(TPreferences::Instance()->ProgramFolder) + HelpFile;
-    if (!QFileInfo(path).isFile())
-        ErrorBox::Show(AnsiString("Help file cannot be found:\n") + HelpFile, "Error");
-    else if (!OpenUrl(QUrl::fromLocalFile(path)))
-        ErrorBox::Show("Help file cannot be opened: no web browser could be started.\n" +
-                           path.toStdString(),
-                       "Error");
+    THelpPage::Open();
 }
 
 void TMainForm::OpenOnlineHelp(const char* server)

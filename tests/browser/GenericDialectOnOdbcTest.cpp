@@ -4,10 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "browser/T_ChildTables.h"
+#include "childwin/TCompletionFormat.h"
+#include "childwin/TCompletionPopup.h"
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TScriptedPrompt.h"
 #include "childwin/TStatusBar.h"
@@ -22,10 +25,12 @@
 #include "core/settings/TPreferences.h"
 #include "core/settings/TSettingsStore.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/T_dlgGlobals.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "dialects/TStandard.h"
 #include "editor/T_ChildSQL.h"
+#include "support/PaintedText.h"
 #include "support/TestServers.h"
 #include "ui_T_ChildTables.h"
 
@@ -67,18 +72,28 @@ class GenericDialectOnOdbcTest : public ::testing::Test
         TSettingsStore::SetFolder("");
     }
 
+    // Connects to the source the way the connect step registers an ODBC source of no known
+    // kind, whatever its driver; the client of the connection.
+    TClientConnection& ConnectAsGeneric(const TConnectParams& params)
+    {
+        TDatabaseManager* manager = TDatabaseManager::Instance();
+        TCustomConnection* component =
+            manager->Own(std::make_unique<TCustomConnection>(TClientKind::ODBC, params));
+        component->Open();
+        manager->AddConnection(component, {ctype::ODBC, stype::Other, params.Server, "", ""});
+        connection = manager->GetCurrent();
+        EXPECT_TRUE(dynamic_cast<TStandard*>(connection->SQL.get()));
+        return component->Client();
+    }
+
     // Connects to the source with a database file of the test's own, made with the
-    // fixture's tables, the way the connect step registers an ODBC source of no known kind.
+    // fixture's tables.
     void Connect(const std::string& source)
     {
         TConnectParams params;
         params.Server = source;
         params.Database = folder.path().toStdString() + "/generic.sqlite";
-        TDatabaseManager* manager = TDatabaseManager::Instance();
-        TCustomConnection* component =
-            manager->Own(std::make_unique<TCustomConnection>(TClientKind::ODBC, params));
-        component->Open();
-        TClientConnection& client = component->Client();
+        TClientConnection& client = ConnectAsGeneric(params);
         client.Execute("CREATE TABLE kinds (id INTEGER NOT NULL, name VARCHAR(20), "
                        "price NUMERIC(10,2), note TEXT, born DATE, ratio DOUBLE, pic BLOB)");
         client.Execute("CREATE TABLE \"it's \"\"odd\"\"\" (v VARCHAR(40))");
@@ -86,9 +101,6 @@ class GenericDialectOnOdbcTest : public ::testing::Test
         client.Execute("INSERT INTO big_rows (id, label) WITH RECURSIVE n(x) AS (SELECT 1 "
                        "UNION ALL SELECT x + 1 FROM n WHERE x < " +
                        std::to_string(BigRows) + ") SELECT x, 'row ' || x FROM n");
-        manager->AddConnection(component, {ctype::ODBC, stype::Other, source, "", ""});
-        connection = manager->GetCurrent();
-        ASSERT_TRUE(dynamic_cast<TStandard*>(connection->SQL.get()));
     }
 
     std::vector<AnsiString> ListedNames()
@@ -154,13 +166,14 @@ TEST_F(GenericDialectOnOdbcTest, TablesWindowListsTheTablesAndShowsTheirColumns)
     EXPECT_EQ(ListedNames(),
               (std::vector<AnsiString>{"big_rows:0", AnsiString(AwkwardName) + ":0", "kinds:0"}));
 
-    // The driver describes every result column as nullable and NUMERIC as floating point.
+    // The driver describes every result column as nullable, NUMERIC as floating point and a
+    // BLOB as a binary of 255 bytes.
     ASSERT_TRUE(Select("kinds"));
     ASSERT_TRUE(errors.empty()) << errors.front();
     EXPECT_EQ(Columns(),
               (std::vector<AnsiString>{"id|Integer (4)|0", "name|String (21)|0",
                                        "price|Float (8)|0", "note|Memo (0)|0", "born|Date (4)|0",
-                                       "ratio|Float (8)|0", "pic|Blob (0)|0"}));
+                                       "ratio|Float (8)|0", "pic|Bytes (255)|0"}));
 
     ASSERT_TRUE(Select(AwkwardName));
     ASSERT_TRUE(errors.empty()) << errors.front();
@@ -214,3 +227,158 @@ TEST_F(GenericDialectOnOdbcTest, SqlEditorRunsASelectAndAnInsert)
     EXPECT_EQ(prompt->Asked[0].Text, "1 row will be affected.\nDo you accept?");
     EXPECT_EQ(Count("select count(*) from \"it's \"\"odd\"\"\""), 1);
 }
+
+namespace
+{
+
+// One column as the columns tab and the completion list show it: its name, its type text
+// (the field the driver's description makes, and the bytes its value takes), and whether the
+// list paints the type in green (character data) rather than navy.
+struct TShownColumn {
+    const char* Name;
+    const char* Type;
+    bool Green;
+};
+
+// A data source of a server whose driver is taken as of no known kind, and a table of
+// fixed-length, national and binary columns as its server writes them.
+struct TKindsSource {
+    const char* Name;
+    const char* Dsn;
+    std::optional<TConnectParams> (*Login)();
+    const char* Columns;
+    std::vector<TShownColumn> Shown;
+};
+
+std::optional<TConnectParams> NoLogin()
+{
+    return TConnectParams{};
+}
+
+class GenericColumnTypesOnDisplay : public GenericDialectOnOdbcTest,
+                                    public ::testing::WithParamInterface<TKindsSource>
+{
+  protected:
+    // The table's name: one of its own for every run side by side.
+    static AnsiString Table()
+    {
+        return "generic_kinds_" + QGuiApplication::platformName().toStdString();
+    }
+
+    void ConnectWithTable(const std::string& dsn, const TConnectParams& login)
+    {
+        TConnectParams params = login;
+        params.Server = dsn;
+        params.Database = GetParam().Login == &NoLogin
+                              ? folder.path().toStdString() + "/kinds.sqlite"
+                              : AnsiString();
+        TClientConnection& client = ConnectAsGeneric(params);
+        client.Execute("DROP TABLE IF EXISTS " + Table());
+        client.Execute("CREATE TABLE " + Table() + " (" + GetParam().Columns + ")");
+    }
+};
+
+} // namespace
+
+TEST_P(GenericColumnTypesOnDisplay, ColumnsShowTheFieldKindsTextsAndColours)
+{
+    QDB_NEED(dsn, TestServers::OdbcDataSource(GetParam().Dsn));
+    QDB_NEED(login, GetParam().Login());
+    ConnectWithTable(dsn, login);
+    tables.reset(CreateChildTables(nullptr, &statusBarField));
+    tables->resize(900, 600);
+    tables->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tables.get()));
+    QApplication::processEvents();
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    const AnsiString listed = [&] {
+        TVirtualGrid* list = tables->ui->TablesList;
+        for (int row = 0; row < list->GetRowCount(); ++row)
+            if (list->GetCells(0, row).ends_with(Table()))
+                return list->GetCells(0, row);
+        return AnsiString();
+    }();
+    ASSERT_FALSE(listed.empty()) << "the table is listed";
+    ASSERT_TRUE(Select(listed));
+    ASSERT_TRUE(errors.empty()) << errors.front();
+
+    // The columns tab as painted: each row's name and type text.
+    TVirtualGrid* grid = tables->ui->ColumnsGrid;
+    std::vector<AnsiString> shown, expected;
+    for (int row = 0; row < grid->GetRowCount(); ++row) {
+        const QModelIndex type = grid->model()->index(row, 1);
+        EXPECT_GT(PaintedText::InkAmount(PaintedText::Shown(grid, type)), 0) << "row " << row;
+        shown.push_back(grid->GetCells(0, row) + "|" + grid->GetCells(1, row));
+    }
+    for (const TShownColumn& column : GetParam().Shown)
+        expected.push_back(AnsiString(column.Name) + "|" + column.Type);
+    EXPECT_EQ(shown, expected);
+
+    // The completion list of the table's columns: the same texts, painted green or navy.
+    TStrings insert, items;
+    connection->SQL->FillColumnNames(&insert, &items, listed);
+    TCompletionPopup popup(&T_dlgGlobals::Instance().ImageListTables, {"Ca", "CONSTRUCTOR_ABC"},
+                           400);
+    QList<QPair<QString, QString>> rows;
+    for (int i = 0; i < items.Count(); ++i)
+        rows.append({QString::fromStdString(insert[i]), QString::fromStdString(items[i])});
+    popup.SetItems(rows);
+    popup.ShowAt(tables->mapToGlobal(QPoint(40, 40)));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&popup));
+    ASSERT_EQ(popup.Count(), int(GetParam().Shown.size()));
+    for (int row = 0; row < popup.Count(); ++row) {
+        const TShownColumn& column = GetParam().Shown[size_t(row)];
+        SCOPED_TRACE(column.Name);
+        EXPECT_EQ(TCompletionFormat::Parse(popup.DisplayText(row).toStdString()).ColumnText(1),
+                  column.Type);
+        const TCompletionFormat item =
+            TCompletionFormat::Parse(popup.DisplayText(row).toStdString());
+        ASSERT_EQ(item.Columns.size(), 2u);
+        ASSERT_FALSE(item.Columns[1].empty());
+        EXPECT_EQ(item.Columns[1][0].Color, column.Green ? 0x008000u : 0x800000u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, GenericColumnTypesOnDisplay,
+    ::testing::Values(
+        // SQLite's driver describes a column by its declared type's name: CHAR and NCHAR as
+        // VARCHAR, BINARY as VARCHAR too, VARBINARY as itself.
+        TKindsSource{"sqlite",
+                     "qdb_sqlite",
+                     &NoLogin,
+                     "c CHAR(10), n NCHAR(10), b BINARY(8), v VARBINARY(16), s VARCHAR(20), "
+                     "i INTEGER",
+                     {{"c", "String (11)", false},
+                      {"n", "String (11)", false},
+                      {"b", "String (9)", false},
+                      {"v", "VarBytes (18)", false},
+                      {"s", "String (21)", false},
+                      {"i", "Integer (4)", false}}},
+        // psqlODBC's Unicode driver: every text column as a wide one, bytea as a long binary,
+        // uuid as a GUID of 37 characters.
+        TKindsSource{"pg",
+                     "qdb_pg",
+                     &TestServers::PostgreSQL,
+                     "c char(10), n national character(10), v bytea, u uuid, s varchar(20), "
+                     "i integer NOT NULL",
+                     {{"c", "WideString (4)", false},
+                      {"n", "WideString (4)", false},
+                      {"v", "Blob (0)", false},
+                      {"u", "Guid (38)", false},
+                      {"s", "WideString (4)", false},
+                      {"i", "Integer (4)", false}}},
+        // MariaDB's Unicode driver: every text column as a wide one, BINARY and VARBINARY as
+        // themselves.
+        TKindsSource{"my",
+                     "qdb_my",
+                     &TestServers::MariaDB,
+                     "c CHAR(10), n NCHAR(10), b BINARY(8), v VARBINARY(16), s VARCHAR(20), "
+                     "i INT NOT NULL",
+                     {{"c", "WideString (4)", false},
+                      {"n", "WideString (4)", false},
+                      {"b", "Bytes (8)", false},
+                      {"v", "VarBytes (18)", false},
+                      {"s", "WideString (4)", false},
+                      {"i", "Integer (4)", false}}}),
+    [](const auto& info) { return std::string(info.param.Name); });

@@ -10,6 +10,7 @@
 #include "browser/TModalRunner.h"
 #include "browser/T_dlgAddColumn.h"
 #include "browser/T_dlgSQLPreview.h"
+#include "childwin/TStatementRules.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
@@ -69,7 +70,7 @@ TEST_P(PreviewWaitOnDisplay, CancelStopsAStatementWaitingForALockAndThePreviewSt
         TWaitWatch watch(TStopBy::CancelButton);
         preview.ui->btnExecute->click();
         watch.End();
-        ExpectCancelled(watch);
+        ExpectCancelled(watch, TStatementRules::CancelledRolledBackNote);
         stayedOpen = preview.isVisible();
         kept = preview.EditorText();
         transactionLeft = connection->GetConnection()->InTransaction();
@@ -118,7 +119,7 @@ TEST_P(PreviewWaitOnDisplay, ASlowCommitWaitsAndCancelLeavesNoTransaction)
         TWaitWatch watch(TStopBy::CancelButton);
         preview.ui->btnExecute->click();
         watch.End();
-        ExpectCancelled(watch);
+        ExpectCancelled(watch, TStatementRules::CancelledRolledBackNote);
         stayedOpen = preview.isVisible();
         transactionLeft = connection->GetConnection()->InTransaction();
         return preview.result();

@@ -120,8 +120,11 @@ void TablesServerFixture::SetUp()
     ASSERT_TRUE(connection->SQL);
     if (!sessionTimeZone.empty() && GetParam() == TTestServer::MariaDB)
         Exec("SET time_zone = '" + sessionTimeZone + "'");
-    previousHandler_ = ErrorBox::SetHandler(
-        [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
+    previousHandler_ =
+        ErrorBox::SetHandler([this](const AnsiString& message, const AnsiString& caption) {
+            errors.push_back(message);
+            captions.push_back(caption);
+        });
     statusBar = std::make_unique<TStatusBar>();
     statusBarField = statusBar.get();
     CreateSchema();
@@ -368,28 +371,17 @@ void TablesServerFixture::ReleaseFirstParentRow()
     Other().Client().Commit();
 }
 
-const char* TablesServerFixture::CancelMessage() const
-{
-    switch (GetParam()) {
-    case TTestServer::PostgreSQL:
-        return "canceling statement due to user request";
-    case TTestServer::MariaDB:
-        return "interrupted";
-    default:
-        return "cancelled";
-    }
-}
-
-void TablesServerFixture::ExpectCancelled(const TWaitWatch& watch)
+void TablesServerFixture::ExpectCancelled(const TWaitWatch& watch, const char* transactionNote)
 {
     EXPECT_TRUE(watch.BoxSeen) << "the box came up and the user stopped the statement";
     EXPECT_GT(watch.Ticks, 0) << "the window's timers ran through the wait";
     EXPECT_FALSE(ShownRunningBox());
     EXPECT_FALSE(TStatementWait::Running());
     ASSERT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
-    EXPECT_NE(QString::fromStdString(errors[0]).indexOf(CancelMessage(), 0, Qt::CaseInsensitive),
-              -1)
-        << errors[0];
+    EXPECT_TRUE(errors[0].starts_with(TStatementWait::CancelledMessage)) << errors[0];
+    EXPECT_TRUE(errors[0].ends_with(transactionNote)) << errors[0];
+    ASSERT_FALSE(captions.empty());
+    EXPECT_EQ(captions.back(), ErrorBox::CancelledCaption) << "told as asked for, not as an error";
 }
 
 std::vector<AnsiString> TablesServerFixture::OtherRows(const AnsiString& sql)

@@ -73,11 +73,10 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     // whatever writes that row waits until it is released.
     void HoldFirstParentRow();
     void ReleaseFirstParentRow();
-    // The words of the server's error for a statement the user stopped.
-    const char* CancelMessage() const;
     // The watched wait was stopped by the user: the box was up, the program stayed alive, and
-    // the one error shown is the server's cancel error.
-    void ExpectCancelled(const TWaitWatch& watch);
+    // the one box shown is the information that the statement was cancelled, ending with what
+    // became of its transaction.
+    void ExpectCancelled(const TWaitWatch& watch, const char* transactionNote = "");
 
     T_ChildTables* OpenWindow();
     // The tables window shown at a size that holds every tab, its questions answered by prompt.
@@ -96,6 +95,8 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     std::unique_ptr<TStatusBar> statusBar;
     TStatusBar* statusBarField = nullptr;
     std::vector<AnsiString> errors;
+    // The caption of each box in errors.
+    std::vector<AnsiString> captions;
     AnsiString prefix;
 
   private:

@@ -10,6 +10,7 @@
 #include "childwin/TCompletionPopup.h"
 #include "childwin/TCompletionProposal.h"
 #include "childwin/TDataSetTableModel.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "support/RegisterConnection.h"
@@ -195,7 +196,7 @@ TEST_P(AliasCompletionRunTest, AColumnReadThatHangsCanBeCancelled)
     }
     EXPECT_FALSE(List()->IsOpen());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("canceling statement"), AnsiString::npos) << errors[0];
+    EXPECT_EQ(errors[0], TStatementWait::CancelledMessage);
     CloseWindow();
     Run("DROP DATABASE " + params.Database + " WITH (FORCE)");
 }

@@ -33,8 +33,11 @@ class SQLEditorWindowFixture : public ::testing::Test
         TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/program/";
         TPreferences::Instance()->UserFolder = folder.path().toStdString() + "/user/";
         TDatabaseManager::ReleaseInstance();
-        previousBox = ErrorBox::SetHandler(
-            [this](const AnsiString& message, const AnsiString&) { errors.push_back(message); });
+        previousBox =
+            ErrorBox::SetHandler([this](const AnsiString& message, const AnsiString& caption) {
+                errors.push_back(message);
+                captions.push_back(caption);
+            });
         statusBar = new TStatusBar();
     }
 
@@ -144,5 +147,7 @@ class SQLEditorWindowFixture : public ::testing::Test
     T_ChildSQL* window = nullptr;
     std::shared_ptr<TScriptedPrompt> prompt;
     std::vector<AnsiString> errors;
+    // The caption of each box in errors.
+    std::vector<AnsiString> captions;
     ErrorBox::Handler previousBox;
 };

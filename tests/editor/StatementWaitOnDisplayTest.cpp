@@ -1,6 +1,7 @@
 // A long statement run from the SQL editor keeps the program alive: timers tick while it
 // runs, the "Running..." box appears after half a second, and its Cancel stops the statement
-// on the server, which ends with the server's own cancel error; the session goes on.
+// on the server; an information box, not an error, says it was cancelled and what became of
+// its transaction, and the session goes on.
 #include <QGuiApplication>
 #include <QLabel>
 #include <QRegularExpression>
@@ -8,7 +9,10 @@
 
 #include "SQLEditorWindowFixture.h"
 #include "childwin/TDataSetTableModel.h"
+#include "childwin/TStatementRules.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/TStatementWait.h"
 #include "support/RegisterConnection.h"
@@ -28,7 +32,8 @@ struct TLongStatement {
     ConnectionType Connection;
     ServerType Server;
     const char* Sql;
-    const char* CancelMessage;
+    // What the information box says when the statement ran outside the user's transaction.
+    const char* CancelledOutside;
     // A result of a hundred million rows, or more, that the server streams; none: not tried.
     const char* LargeResult;
 };
@@ -99,10 +104,8 @@ TEST_P(StatementWaitOnDisplay, CancelInTheRunningBoxStopsTheStatementAndTheSessi
     EXPECT_FALSE(ShownRunningBox());
     EXPECT_FALSE(TStatementWait::Running());
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(
-        QString::fromStdString(errors[0]).indexOf(GetParam().CancelMessage, 0, Qt::CaseInsensitive),
-        -1)
-        << errors[0];
+    EXPECT_EQ(errors[0], GetParam().CancelledOutside);
+    EXPECT_EQ(captions[0], ErrorBox::CancelledCaption) << "an information box, not an error";
 
     PutText(GetParam().Server == stype::Firebird ? "select 'alive' from rdb$database"
                                                  : "select 'alive'",
@@ -112,6 +115,37 @@ TEST_P(StatementWaitOnDisplay, CancelInTheRunningBoxStopsTheStatementAndTheSessi
     EXPECT_EQ(errors.size(), 1u) << errors.back();
     ASSERT_EQ(window->GridModel->rowCount(), 1);
     EXPECT_EQ(window->GridModel->index(0, 0).data().toString(), "alive");
+}
+
+// Cancelled in the user's open transaction, the statement alone is undone: the box says the
+// transaction stays open as it was, and the transaction goes on (on PostgreSQL too, where a
+// failed statement would abort it).
+TEST_P(StatementWaitOnDisplay, CancelInTheUsersTransactionKeepsTheTransaction)
+{
+    QDB_NEED(params, Params());
+    Connect(params);
+    OpenWindow();
+    IBaseConnection& connection = *TDatabaseManager::Instance()->GetCurrent()->Connection;
+    connection.StartTransaction();
+    PutText(GetParam().Sql, 1);
+    TWaitWatch watch(TStopBy::CancelButton);
+    PressExecute();
+    watch.End();
+
+    ASSERT_TRUE(watch.BoxSeen);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], AnsiString(TStatementWait::CancelledMessage) +
+                             TStatementRules::CancelledKeptOpenNote);
+    EXPECT_EQ(captions[0], ErrorBox::CancelledCaption);
+    EXPECT_TRUE(connection.InTransaction());
+    PutText(GetParam().Server == stype::Firebird ? "select 'alive' from rdb$database"
+                                                 : "select 'alive'",
+            1);
+    PressExecute();
+    EXPECT_EQ(errors.size(), 1u) << "the transaction goes on: " << errors.back();
+    ASSERT_EQ(window->GridModel->rowCount(), 1);
+    EXPECT_EQ(window->GridModel->index(0, 0).data().toString(), "alive");
+    connection.Rollback();
 }
 
 // Ctrl+End in the grid reads the rest of a large result in the wait: the box counts the rows
@@ -163,23 +197,24 @@ INSTANTIATE_TEST_SUITE_P(
     Servers, StatementWaitOnDisplay,
     ::testing::Values(TLongStatement{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL,
                                      stype::PostgreSQL, "select pg_sleep(30)",
-                                     "canceling statement due to user request",
+                                     TStatementWait::CancelledMessage,
                                      "select a.n * 100000 + b.n as n, 'row ' || b.n as label "
                                      "from generate_series(1, 10000) a(n), "
                                      "generate_series(1, 10000) b(n)"},
                       TLongStatement{"my", TClientKind::MySQL, ctype::MySQL, stype::MySQL,
-                                     "select sleep(30)", "interrupted",
+                                     "select sleep(30)", TStatementWait::CancelledMessage,
                                      "select a.seq * 100000 + b.seq as n, concat('row ', b.seq) "
                                      "as label from seq_1_to_10000 a, seq_1_to_10000 b"},
                       TLongStatement{"fb", TClientKind::Firebird, ctype::Firebird, stype::Firebird,
                                      "execute block as declare n bigint = 0; begin "
                                      "while (n < 100000000000) do n = n + 1; end",
-                                     "cancelled",
+                                     "The statement was cancelled.\nIts transaction was rolled "
+                                     "back: nothing it changed was kept.",
                                      "select a.rdb$field_name, b.rdb$field_name from rdb$fields "
                                      "a, rdb$fields b, rdb$fields c"},
                       TLongStatement{"fb_select", TClientKind::Firebird, ctype::Firebird,
                                      stype::Firebird,
                                      "select count(*) from rdb$fields a, rdb$fields b, "
                                      "rdb$fields c, rdb$fields d",
-                                     "cancelled", nullptr}),
+                                     TStatementWait::CancelledMessage, nullptr}),
     [](const auto& info) { return std::string(info.param.Name); });

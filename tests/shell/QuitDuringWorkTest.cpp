@@ -350,7 +350,7 @@ TEST_F(QuitDuringWorkOnDisplay, ASignalDuringAStatementCancelsItAndTheProgramEnd
     EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << Output().toStdString();
     EXPECT_EQ(program->exitCode(), 0);
     EXPECT_TRUE(lines.filter("question: ").isEmpty()) << Output().toStdString();
-    EXPECT_EQ(lines.filter("box: canceling statement due to user request").size(), 1)
+    EXPECT_EQ(lines.filter(QString("box: ") + TStatementWait::CancelledMessage).size(), 1)
         << Output().toStdString();
     EXPECT_EQ(LocksLeft(), QStringList()) << Output().toStdString();
     std::printf("[ ended    ] %lld ms after the signal\n", static_cast<long long>(sent.elapsed()));

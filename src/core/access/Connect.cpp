@@ -1,6 +1,7 @@
 #include "core/access/Connect.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "core/Exception.h"
 #include "core/access/IBaseConnection.h"
@@ -124,6 +125,16 @@ ServerType ServerTypeOf(ConnectionType type, const AnsiString& server)
     }
 }
 
+// The time a connect is given: a data source's own login limit where one is set (SQL Server's),
+// else the "ConnectTimeout" setting.
+int ConnectSeconds(const TConnectParams& params)
+{
+    for (const auto& [key, value] : params.Options)
+        if (key == "LoginTimeout")
+            return std::atoi(value.c_str());
+    return params.ConnectTimeout;
+}
+
 ConnectPreparer& ThePreparer()
 {
     static ConnectPreparer preparer;
@@ -160,12 +171,16 @@ bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiStrin
         current->Close();
 
     ComponentSetup setup = SetupFor(type, user, password, server, extra, database, port);
+    const int seconds = ConnectSeconds(setup.Params);
     TCustomConnection* component =
         manager->Own(std::make_unique<TCustomConnection>(setup.Kind, std::move(setup.Params)));
     component->DatabaseName = "DB" + NewGUIDText();
-    if (TheConnectWait())
-        TheConnectWait()([component] { component->Open(); });
-    else
+    if (TheConnectWait()) {
+        TheConnectWait()([component] { component->Open(); },
+                         component->Client().ConnectCanBeStopped()
+                             ? AnsiString()
+                             : UnstoppableConnectNotice(seconds));
+    } else
         component->Open();
     if (!component->Connected())
         return false;
@@ -175,6 +190,14 @@ bool OpenConnection(ConnectionType type, const AnsiString& user, const AnsiStrin
         RememberServer(type, server);
     manager->AddConnection(component, {type, serverType, server, user, database, port});
     return true;
+}
+
+AnsiString UnstoppableConnectNotice(int seconds)
+{
+    if (seconds <= 0)
+        return "This connect cannot be stopped: it ends when the client library gives up.";
+    return "This connect cannot be stopped: it ends by its timeout of " + std::to_string(seconds) +
+           " seconds.";
 }
 
 ServerType ServerTypeFromDataSource(const AnsiString& dataSource)

@@ -80,6 +80,9 @@ class TClientConnection
     // saying so. Called from another thread while the statement runs, and returns at once: the
     // request travels on a thread of its own where it has to reach the server first.
     void Cancel();
+    // Whether Cancel and BreakOff give up a connect under way; a library that connects in one
+    // blocking call goes on until its connect time is up.
+    virtual bool ConnectCanBeStopped() const { return false; }
     // Breaks the session off at once, from any thread, without a word to the server: nothing
     // it still has to send is read away (a result no longer wanted), and the next call finds
     // the connection lost. Drivers that cannot, do nothing.

@@ -4,11 +4,13 @@
 #include <vector>
 
 #include "core/AnsiString.h"
+#include "core/FieldKind.h"
 #include "core/FieldType.h"
 
 struct TColumnInfo {
     AnsiString Name;
     TFieldType Type = ftUnknown;
+    TFieldKind Kind = TFieldKind::Plain;
     int Size = 0;      // characters of a text column, bytes of a binary one, 0 when unbounded
     int Precision = 0; // digits of an exact numeric
     int Scale = 0;

@@ -1,6 +1,7 @@
 #include "core/client/TConnectDeadline.h"
 
 #include <algorithm>
+#include <cctype>
 #include <string>
 
 TConnectDeadline::TConnectDeadline(int seconds, AnsiString server)
@@ -29,9 +30,11 @@ EDatabaseError TConnectDeadline::Failure(EDatabaseError libraryError) const
     libraryError.ConnectionLost = false; // never was a session to lose
     if (!Expired())
         return libraryError;
+    AnsiString detail = libraryError.Message();
+    while (!detail.empty() && std::isspace(static_cast<unsigned char>(detail.back())))
+        detail.pop_back();
     EDatabaseError timeout("The server " + server_ + " did not answer within " +
-                               std::to_string(seconds_) + " seconds (" + libraryError.Message() +
-                               ")",
+                               std::to_string(seconds_) + " seconds (" + detail + ")",
                            libraryError.SqlState, libraryError.NativeCode);
     return timeout;
 }

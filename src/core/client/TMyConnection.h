@@ -35,6 +35,7 @@ class TMyConnection : public TClientConnection
     ~TMyConnection() override;
 
     AnsiString Placeholder(int index) const override { return "?"; }
+    bool ConnectCanBeStopped() const override { return true; }
     // Stops the running statement with "KILL QUERY" sent over a second, short session.
     void DoCancel() override;
 

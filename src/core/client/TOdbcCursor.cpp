@@ -122,6 +122,25 @@ TFieldType TOdbcCursor::FieldType(SQLSMALLINT sqlType)
     }
 }
 
+TFieldKind TOdbcCursor::FieldKind(SQLSMALLINT sqlType)
+{
+    switch (sqlType) {
+    case SQL_CHAR:
+        return TFieldKind::FixedChar;
+    case SQL_WCHAR:
+    case SQL_WVARCHAR:
+        return TFieldKind::WideString;
+    case SQL_GUID:
+        return TFieldKind::Guid;
+    case SQL_BINARY:
+        return TFieldKind::Bytes;
+    case SQL_VARBINARY:
+        return TFieldKind::VarBytes;
+    default:
+        return TFieldKind::Plain;
+    }
+}
+
 void TOdbcCursor::AppendCanonical(TFieldType type, const char* data, std::size_t size,
                                   AnsiString& out)
 {
@@ -164,6 +183,7 @@ void TOdbcCursor::DescribeColumns(std::vector<SQLULEN>& sizes)
         TColumnInfo column;
         column.Name = OdbcUtf8(name, std::min<std::size_t>(nameLength, std::size(name) - 1));
         column.Type = FieldType(sqlType);
+        column.Kind = FieldKind(sqlType);
         column.Nullable = nullable != SQL_NO_NULLS;
         if (column.Type == ftString || column.Type == ftBlob)
             column.Size = size <= SQLULEN(INT32_MAX) ? int(size) : 0;

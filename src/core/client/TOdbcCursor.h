@@ -26,6 +26,7 @@ class TOdbcCursor : public TClientCursor
     void Discard();
 
     static TFieldType FieldType(SQLSMALLINT sqlType);
+    static TFieldKind FieldKind(SQLSMALLINT sqlType);
     // Appends a value as the driver wrote it in its canonical text form (fractions of
     // seconds to at most six digits without trailing zeros, "0.5" for ".5").
     static void AppendCanonical(TFieldType type, const char* data, std::size_t size,

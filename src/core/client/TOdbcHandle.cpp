@@ -1,5 +1,6 @@
 #include "core/client/TOdbcHandle.h"
 
+#include <cctype>
 #include <sqlext.h>
 #include <utility>
 
@@ -105,7 +106,12 @@ EDatabaseError TOdbcHandle::Error(SQLSMALLINT type, SQLHANDLE handle, SQLHANDLE 
             line = DiagLine(type, handle, record);
         if (!message.empty())
             message += '\n';
-        message += OdbcUtf8(text, std::min<std::size_t>(length, std::size(text) - 1));
+        AnsiString part = OdbcUtf8(text, std::min<std::size_t>(length, std::size(text) - 1));
+        // Some drivers end their text with a line break, which would stand inside whatever
+        // the message is put in.
+        while (!part.empty() && std::isspace(static_cast<unsigned char>(part.back())))
+            part.pop_back();
+        message += part;
     }
     if (message.empty())
         message = "The ODBC driver reported an error without a message";

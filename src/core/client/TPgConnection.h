@@ -34,6 +34,7 @@ class TPgConnection : public TClientConnection
     ~TPgConnection() override;
 
     AnsiString Placeholder(int index) const override;
+    bool ConnectCanBeStopped() const override { return true; }
     // May be called from another thread while a statement runs.
     void DoCancel() override;
 

@@ -26,6 +26,7 @@ void TFieldDefs::AssignColumns(const std::vector<TColumnInfo>& columns)
     items_.clear();
     for (const TColumnInfo& column : columns) {
         TFieldDef& def = Add(column.Name, column.Type, column.Size, !column.Nullable);
+        def.Kind = column.Kind;
         def.Precision = column.Precision;
         def.Scale = column.Scale;
     }

@@ -8,7 +8,9 @@
 #include <filesystem>
 #include <optional>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
+#include <utility>
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -452,6 +454,9 @@ bool TSettingsStore::Save()
                             std::to_string(LargestFile >> 20) +
                             " MB, which is more than the program reads back at start. The file "
                             "on disk was left as it was.");
+        // Saved without the lock, the file could take the place of what another program saves.
+        if (!TSettingsLock::Holds(folder_))
+            throw Exception(TSettingsLock::HeldElsewhereText(folder_));
         AtomicFile::Save(FilePath(), data);
     } catch (const Exception& error) {
         saveFailure_ = error.Message();
@@ -640,7 +645,10 @@ void TSettingsStore::SetValue(const AnsiString& name, const Value& value)
     // Start-up writes back many values as they are; those leave the file alone.
     if (const Value* now = FindValue(name); now && *now == value)
         return;
+    const auto opened = std::make_pair(openPath_, keyOpen_);
     const TSettingsLock lock(folder_);
+    // A handler that ran while the lock was waited for may have opened another key.
+    std::tie(openPath_, keyOpen_) = opened;
     Key* key = OpenedKey();
     if (!key) // a key that could not be made names why
         RaiseFailedToSet(name, saveFailure_);
@@ -710,7 +718,9 @@ bool TSettingsStore::DeleteKey(const AnsiString& path)
 
 bool TSettingsStore::DeleteValue(const AnsiString& name)
 {
+    const auto opened = std::make_pair(openPath_, keyOpen_);
     const TSettingsLock lock(folder_);
+    std::tie(openPath_, keyOpen_) = opened; // as above
     Key* key = OpenedKey();
     if (!key || key->Values.erase(name) == 0)
         return false;

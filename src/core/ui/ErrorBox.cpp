@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QMessageBox>
 
+#include "core/EDatabaseError.h"
 #include "core/EInformation.h"
 #include "core/settings/TConfig.h"
 
@@ -52,6 +53,13 @@ void ShowCurrentException()
     } catch (const EInformation& notice) {
         Show(notice.Message(), "Error", TIcon::Information);
         return;
+    } catch (const EDatabaseError& error) {
+        // A statement the user cancelled ended as asked: no error to warn of.
+        if (error.Cancelled) {
+            Show(error.Message(), CancelledCaption, TIcon::Information);
+            return;
+        }
+        message = error.what();
     } catch (const std::exception& error) {
         message = error.what();
     } catch (...) {

@@ -20,9 +20,13 @@ void Show(const AnsiString& message, const AnsiString& caption = "Error",
 // character sorts after "." (bytes compared unsigned).
 AnsiString ApplicationText(const AnsiString& message);
 
+// The caption of the information box that tells of a statement the user cancelled.
+constexpr const char* CancelledCaption = "Information";
+
 // Shows the error that is being handled, captioned with the application's title. A database
-// error shows the server's own message; an EInformation is told in an information box
-// captioned "Error".
+// error shows the server's own message, but one the user cancelled is told in an information
+// box captioned CancelledCaption; an EInformation is told in an information box captioned
+// "Error".
 void ShowCurrentException();
 
 // Installs a handler and returns the one it replaces; an empty handler restores the box.

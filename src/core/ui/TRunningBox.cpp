@@ -69,6 +69,11 @@ void TRunningBox::SetProgress(std::function<QString()> progress)
     progressLine_->setVisible(bool(progress_));
 }
 
+void TRunningBox::SetUnstoppable(const QString& notice)
+{
+    unstoppable_ = notice;
+}
+
 // The statement ends with the server's cancel error; until then the box says it was asked.
 void TRunningBox::reject()
 {
@@ -76,6 +81,12 @@ void TRunningBox::reject()
         return;
     cancelled_ = true;
     cancelButton_->setEnabled(false);
+    if (!unstoppable_.isEmpty()) {
+        state_->setText(unstoppable_);
+        state_->setWordWrap(true);
+        state_->show();
+        return;
+    }
     cancelButton_->setText("Cancelling...");
     offer_.start();
     cancel_();

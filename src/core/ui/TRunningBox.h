@@ -28,6 +28,9 @@ class TRunningBox : public QDialog
     // A line above the time telling how far a run of several statements has come, read
     // again at every tick; unset: none.
     void SetProgress(std::function<QString()> progress);
+    // Work that cannot be stopped (a connect whose library connects in one blocking call): Cancel
+    // tells the notice at once, and nothing is asked of the work or offered further.
+    void SetUnstoppable(const QString& notice);
     void reject() override;
 
   private:
@@ -47,4 +50,5 @@ class TRunningBox : public QDialog
     QPushButton* cancelButton_;
     bool cancelled_ = false;
     bool disconnectOffered_ = false;
+    QString unstoppable_;
 };

@@ -15,6 +15,7 @@
 #include <QTimer>
 
 #include "core/EConnectionBusy.h"
+#include "core/EDatabaseError.h"
 #include "core/Exception.h"
 #include "core/TScopeExit.h"
 #include "core/access/IBaseQuery.h"
@@ -75,6 +76,24 @@ QPointer<QDialog>& Box()
 {
     static QPointer<QDialog> box;
     return box;
+}
+
+// The failure of work the user cancelled: the server's own words for the stop ("canceling
+// statement due to user request", "Query execution was interrupted") become the program's, and
+// the failure is marked as asked for. A lost session stays what it is.
+std::exception_ptr AsCancelled(const std::exception_ptr& failure)
+{
+    try {
+        std::rethrow_exception(failure);
+    } catch (const EDatabaseError& error) {
+        if (error.ConnectionLost)
+            return failure;
+        EDatabaseError cancelled = error.WithMessage(TStatementWait::CancelledMessage);
+        cancelled.Cancelled = true;
+        return std::make_exception_ptr(cancelled);
+    } catch (...) {
+        return failure;
+    }
 }
 
 } // namespace
@@ -204,7 +223,17 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
                          QWidget* keysFor)
 {
-    Run(work, cancel, TStyle{keysFor, {}, false});
+    Run(work, cancel, TStyle{keysFor, {}, false, {}, false});
+}
+
+void TStatementWait::RunUnstoppable(const std::function<void()>& work, const QString& notice)
+{
+    Run(work, {}, TStyle{nullptr, {}, false, notice, false});
+}
+
+void TStatementWait::RunConnect(const std::function<void()>& connect, const AnsiString& unstoppable)
+{
+    Run(connect, {}, TStyle{nullptr, {}, false, QString::fromStdString(unstoppable), true});
 }
 
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
@@ -229,7 +258,9 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     QEventLoop loop;
     // The work starts before the box and the input block are made: its thread starts meanwhile.
     TWorker worker(work, cancel, loop);
-    const auto cancelled = [&worker, &loop, &style] {
+    bool userCancelled = false;
+    const auto cancelled = [&worker, &loop, &style, &userCancelled] {
+        userCancelled = true;
         if (!style.StopsByItself) {
             worker.Cancel();
             return;
@@ -243,6 +274,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     TRunningBox box(owner, cancelled, [&worker] { worker.Disconnect(); });
     Box() = &box;
     box.SetProgress(style.Progress);
+    box.SetUnstoppable(style.Unstoppable);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
     // with the mouse.
@@ -265,7 +297,9 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     showing.start(ShowBoxAfterMs);
     if (!worker.Done())
         loop.exec();
-    const std::exception_ptr failure = worker.Failure();
+    std::exception_ptr failure = worker.Failure();
+    if (failure && userCancelled && !style.OwnCancelMessage)
+        failure = AsCancelled(failure);
     // The keys given back below may start a wait of their own.
     Active() = false;
     // The window the user ran the statement from takes the keys again.
@@ -293,7 +327,11 @@ bool TStatementWait::ReadRows(TDataSet& data, int count)
         data.TakeFetched();
     });
     Run([&] { data.FetchAside(count, stopped); }, [&] { stopped = true; },
-        TStyle{nullptr, [&data] { return QString("%1 rows").arg(data.RowsFetched()); }, true});
+        TStyle{nullptr,
+               [&data] { return QString("%1 rows").arg(data.RowsFetched()); },
+               true,
+               {},
+               false});
     return data.AllFetched();
 }
 
@@ -351,6 +389,9 @@ void TStatementWait::EachStatement(IBaseQuery& query, std::size_t first, std::si
             stopped = true;
             query.BreakExec();
         },
-        TStyle{nullptr, [&] { return QString("Statement %1 of %2").arg(running + 1).arg(count); },
+        TStyle{nullptr,
+               [&] { return QString("Statement %1 of %2").arg(running + 1).arg(count); },
+               false,
+               {},
                false});
 }

@@ -25,6 +25,9 @@ class TStatementWait
 {
   public:
     static constexpr int ShowBoxAfterMs = 500;
+    // The message of a statement the box's Cancel stopped (the database error then says
+    // Cancelled); what became of its transaction is added by whoever decided it.
+    static constexpr const char* CancelledMessage = "The statement was cancelled.";
 
     // The box's Cancel calls cancel (which stops work that goes on between statements) and asks
     // the server of every session the work uses to stop what runs there.
@@ -35,6 +38,13 @@ class TStatementWait
     // leaves the keyboard to that window and is cancelled with the mouse.
     static void Run(const std::function<void()>& work, const std::function<void()>& cancel,
                     QWidget* keysFor);
+    // As Run, for work that cannot be stopped (a connect whose library connects in one blocking
+    // call): the box's Cancel tells the notice at once (how the work will end) and asks nothing
+    // of the work, nor offers to break it off, which would wait as long.
+    static void RunUnstoppable(const std::function<void()>& work, const QString& notice);
+    // The wait of a connect (the connect step's ConnectWait): Run, or RunUnstoppable with the
+    // notice when one is given.
+    static void RunConnect(const std::function<void()>& connect, const AnsiString& unstoppable);
     // The query's own open and execute; its data set tells its views nothing until the
     // statement has ended, and they see it closed meanwhile.
     static void Open(IBaseQuery& query, const AnsiString& text);
@@ -79,6 +89,10 @@ class TStatementWait
         // Cancel asks the work alone to stop first (between two rows); the server only when
         // the work still runs StopGraceMs later.
         bool StopsByItself = false;
+        // Not empty: the work cannot be stopped, and Cancel says this.
+        QString Unstoppable;
+        // The work tells a cancel in its own words (a connect): its error is kept as it is.
+        bool OwnCancelMessage = false;
     };
     static void Run(const std::function<void()>& work, const std::function<void()>& cancel,
                     const TStyle& style);

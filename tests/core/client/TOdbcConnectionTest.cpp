@@ -1,5 +1,6 @@
 #include "core/client/TOdbcConnection.h"
 
+#include <cctype>
 #include <chrono>
 #include <dlfcn.h>
 #include <gtest/gtest.h>
@@ -8,6 +9,7 @@
 
 #include "core/EDatabaseError.h"
 #include "support/CancelledRun.h"
+#include "support/TSilentServer.h"
 #include "support/TestServers.h"
 
 namespace
@@ -586,4 +588,37 @@ TEST(TOdbcConnection, PostgresCommitFailingOnADeferredConstraintIsAnError)
     EXPECT_FALSE(conn.InTransaction());
     EXPECT_EQ(Scalar(conn, "select count(*) from t_odbc_deferred"), "0");
     conn.Execute("drop table t_odbc_deferred");
+}
+
+// A driver that ends its text with a line break (psqlODBC) is told without it: the message of a
+// server that refuses, and of one that does not answer, whose text stands in a parenthesis. Such
+// a connect cannot be stopped.
+TEST(TOdbcConnection, AFailedConnectsMessageEndsWithoutALineBreak)
+{
+    QDB_NEED(dsn, TestServers::OdbcDataSource("qdb_pg"));
+    int refusingPort = 0;
+    {
+        const TSilentServer closed;
+        refusingPort = closed.Port();
+    }
+    const TSilentServer silent;
+    for (const int port : {refusingPort, silent.Port()}) {
+        TConnectParams params = Source(dsn, std::nullopt);
+        params.Options = {{"Servername", "127.0.0.1"}, {"Port", std::to_string(port)}};
+        params.ConnectTimeout = 2;
+        TOdbcConnection conn(params);
+        EXPECT_FALSE(conn.ConnectCanBeStopped());
+        try {
+            conn.Connect();
+            ADD_FAILURE() << "connected to port " << port;
+        } catch (const EDatabaseError& e) {
+            const AnsiString message = e.Message();
+            ASSERT_FALSE(message.empty());
+            EXPECT_FALSE(std::isspace(static_cast<unsigned char>(message.back()))) << message;
+            EXPECT_EQ(message.find("\n)"), AnsiString::npos) << message;
+            if (port == silent.Port())
+                EXPECT_NE(message.find("did not answer within 2 seconds ("), AnsiString::npos)
+                    << message;
+        }
+    }
 }

@@ -3,14 +3,18 @@
 #include <map>
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
 #include <QTimer>
 
 #include "core/Exception.h"
 #include "core/settings/ConfigFolderFixture.h"
+#include "core/settings/SettingsNotices.h"
 #include "core/settings/TKeychainSecretStore.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TSecretStore.h"
+#include "core/settings/TSettingsLock.h"
 #include "core/text/TextRoutines.h"
 #include "support/ChildRoles.h"
 
@@ -543,4 +547,49 @@ TEST(Keychain, MissingServiceFailsFastAndOnlyOnce)
     EXPECT_EQ(store.Read("direct:5:scott@orcl"), std::nullopt);
     store.Remove("direct:5:scott@orcl");
     EXPECT_FALSE(later.Ran()) << "the service was asked again";
+}
+
+// Another program holds the settings folder's lock far longer than a save takes (flock -x for
+// 30 s): the login a connect saves waits for it without stopping the program (its timers go on
+// ticking), once, for a few seconds, and is then not saved at all, which the user is told.
+TEST_F(Logins, ALoginWaitingForAHeldSettingsFolderLetsTheProgramGoOnAndIsNotSavedUnlocked)
+{
+    TLoginManager manager;
+    Add(manager, "first", "db1", "PostgreSQL");
+    SettingsNotices::Take();
+    const QString before = FileText();
+
+    QProcess holder;
+    holder.start("flock",
+                 {"-x", "-o", QString::fromStdString(Folder()), "-c", "echo held; sleep 30"});
+    ASSERT_TRUE(holder.waitForReadyRead(30000)) << "flock did not take the folder";
+    ASSERT_EQ(holder.readLine().trimmed(), "held");
+
+    int ticks = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&] { ++ticks; });
+    ticker.start(50);
+    QElapsedTimer took;
+    took.start();
+    // The connect goes on: the login manager leaves the telling to the settings notices.
+    Add(manager, "second", "db2", "PostgreSQL");
+    const qint64 waited = took.elapsed();
+    ticker.stop();
+
+    EXPECT_GT(ticks, 10) << "the program's timers went on while the change waited";
+    EXPECT_GE(waited, TSettingsLock::LongestWaitSeconds * 1000 - 100);
+    EXPECT_LT(waited, 2 * TSettingsLock::LongestWaitSeconds * 1000) << "one wait, not one a step";
+    EXPECT_EQ(FileText(), before) << "nothing was written without the lock";
+    const std::vector<AnsiString> told = SettingsNotices::Take();
+    ASSERT_EQ(told.size(), 1u) << ::testing::PrintToString(told);
+    EXPECT_NE(told[0].find(TSettingsLock::HeldElsewhereText(Folder())), AnsiString::npos);
+
+    // Once the other program lets go, the next login is saved as ever.
+    holder.kill();
+    holder.waitForFinished();
+    TConfig::Instance()->Close();
+    TLoginManager again;
+    Add(again, "third", "db3", "PostgreSQL");
+    EXPECT_TRUE(FileText().contains("third"));
+    EXPECT_FALSE(FileText().contains("second"));
 }
