@@ -61,8 +61,8 @@ TCompletionDelegate::Layout(const QStyleOptionViewItem& option, const QModelInde
 int TCompletionDelegate::RowEnd(const QStyleOptionViewItem& option)
 {
     const auto* view = qobject_cast<const QAbstractItemView*>(option.widget);
-    const int right = view ? std::min(option.rect.right(), view->viewport()->width() - 1)
-                           : option.rect.right();
+    const int right =
+        view ? std::min(option.rect.right(), view->viewport()->width() - 1) : option.rect.right();
     return right - Padding;
 }
 

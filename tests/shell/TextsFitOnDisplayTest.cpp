@@ -57,7 +57,7 @@ QString ToolTipAt(QWidget* widget, QPoint at)
     QHelpEvent rest(QEvent::ToolTip, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &rest);
     return QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000) ? QToolTip::text()
-                                                                        : QString();
+                                                                       : QString();
 }
 
 class TextsFitOnDisplayTest : public ShownMainFormFixture
