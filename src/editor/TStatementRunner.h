@@ -60,6 +60,10 @@ class TStatementRunner
 
   private:
     TOutcome RunSingle(const AnsiString& text, const AnsiString& lower, bool& declined);
+    // Opens the text on the query, streamed on the user's session.
+    void OpenInUsersTransaction(const AnsiString& text);
+    // The statement just opened answered with rows (a row description), even none.
+    bool AnsweredWithRows() const;
     // Commits or rolls back a run that started its own transaction, as the user says; the
     // status panel's text.
     AnsiString Finish(const AnsiString& lower, bool inTransaction, int rows);

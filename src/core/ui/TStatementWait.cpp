@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include <QAbstractItemView>
@@ -20,6 +21,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/client/TCallGate.h"
 #include "core/data/TDataSet.h"
+#include "core/data/TRestRead.h"
 #include "core/ui/TInputBlock.h"
 #include "core/ui/TRunningBox.h"
 
@@ -229,7 +231,15 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     QEventLoop loop;
     // The work starts before the box and the input block are made: its thread starts meanwhile.
     TWorker worker(work, cancel, loop);
-    const auto cancelled = [&worker, &loop, &style] {
+    TRunningBox* shownBox = nullptr;
+    const auto cancelled = [&worker, &loop, &style, &shownBox] {
+        // The rest of a result read first, so that the work can have its session, is stopped
+        // on the server alone: the work then runs, and may be cancelled in its turn.
+        if (TRestRead::StopNow()) {
+            worker.CancelOnServer();
+            QTimer::singleShot(0, &loop, [&shownBox] { shownBox->Rearm(); });
+            return;
+        }
         if (!style.StopsByItself) {
             worker.Cancel();
             return;
@@ -241,8 +251,13 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         });
     };
     TRunningBox box(owner, cancelled, [&worker] { worker.Disconnect(); });
+    shownBox = &box;
     Box() = &box;
-    box.SetProgress(style.Progress);
+    box.SetProgress([&style]() -> QString {
+        if (const std::optional<int> rows = TRestRead::RowsReadNow())
+            return QString("Reading the rest of a result first: %1 rows").arg(*rows);
+        return style.Progress ? style.Progress() : QString();
+    });
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
     // with the mouse.
@@ -266,6 +281,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     if (!worker.Done())
         loop.exec();
     const std::exception_ptr failure = worker.Failure();
+    TRestRead::ShowRowsRead();
     // The keys given back below may start a wait of their own.
     Active() = false;
     // The window the user ran the statement from takes the keys again.
