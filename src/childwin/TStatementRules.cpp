@@ -19,11 +19,6 @@ bool StartsWithAny(const AnsiString& lower, std::initializer_list<const char*> w
 
 } // namespace
 
-bool TStatementRules::PagesOnServer(const AnsiString& text, ServerType server)
-{
-    return TStatementReach(text, SQLSyntaxOf(server)).PlainQuery();
-}
-
 bool TStatementRules::ChangesData(const AnsiString& text, ServerType server)
 {
     return TStatementReach(text, SQLSyntaxOf(server)).ChangesData();

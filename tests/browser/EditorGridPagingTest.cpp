@@ -60,7 +60,7 @@ class EditorGridPagingTest : public TablesServerFixture
     static void ScrollOn(QAbstractItemModel& grid)
     {
         const int before = grid.rowCount();
-        ASSERT_TRUE(grid.canFetchMore({}));
+        ASSERT_TRUE(grid.canFetchMore({})) << grid.rowCount() << " rows";
         grid.fetchMore({});
         EXPECT_GT(grid.rowCount(), before);
         EXPECT_LT(grid.rowCount(), TotalRows) << "the rows come in pages";
@@ -98,7 +98,7 @@ TEST_P(EditorGridPagingTest, TheEditorsResultStaysWholeWhileTheTablesWindowReads
     tables->actRefreshTables->trigger();
     ScrollOn(TablesGrid());
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + N("t_child")), (std::vector<AnsiString>{"3"}));
-    ScrollOn(EditorGrid());
+    EXPECT_EQ(EditorGrid().rowCount(), TotalRows) << "read whole before the tables window's reads";
     ExpectEveryId(EditorGrid());
     ExpectEveryId(TablesGrid());
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);

@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -231,13 +232,13 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     QEventLoop loop;
     // The work starts before the box and the input block are made: its thread starts meanwhile.
     TWorker worker(work, cancel, loop);
-    TRunningBox* shownBox = nullptr;
-    const auto cancelled = [&worker, &loop, &style, &shownBox] {
-        // The rest of a result read first, so that the work can have its session, is stopped
-        // on the server alone: the work then runs, and may be cancelled in its turn.
+    // The rest of a result read first, so that the work can have its session, is stopped on
+    // the server alone: the work then runs, and the box offers to cancel it once that read ended.
+    bool restStopped = false;
+    const auto cancelled = [&worker, &loop, &style, &restStopped] {
         if (TRestRead::StopNow()) {
             worker.CancelOnServer();
-            QTimer::singleShot(0, &loop, [&shownBox] { shownBox->Rearm(); });
+            restStopped = true;
             return;
         }
         if (!style.StopsByItself) {
@@ -251,11 +252,12 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         });
     };
     TRunningBox box(owner, cancelled, [&worker] { worker.Disconnect(); });
-    shownBox = &box;
     Box() = &box;
-    box.SetProgress([&style]() -> QString {
+    box.SetProgress([&style, &restStopped, &box]() -> QString {
         if (const std::optional<int> rows = TRestRead::RowsReadNow())
             return QString("Reading the rest of a result first: %1 rows").arg(*rows);
+        if (std::exchange(restStopped, false))
+            box.Rearm();
         return style.Progress ? style.Progress() : QString();
     });
     // Keys kept for a window must reach it while the box is up: the box neither takes the
