@@ -77,16 +77,19 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
     int rows = 0;
     AnsiString ran = text;
     const TSQLSyntax syntax = SQLSyntaxOf(connection_.GetServerType());
+    // A program unit's source goes as it is, executed.
+    const bool opened = !changesData && !IsProgramUnitDDL(text, syntax);
     if (!IsProgramUnitDDL(text, syntax) && TStatementText::HasSeparator(text, syntax) &&
         multiProcess) {
         if (!ExecuteMulti(text, rows, ran))
             return {};
     } else if (inTransaction) {
-        if (!changesData) {
+        if (opened) {
             OpenInUsersTransaction(text);
             hooks_.ShowElapsedTime();
             if (AnsweredWithRows())
                 return {TOutcome::ResultSet, {}, text};
+            CloseAnswerWithoutRows();
         } else {
             const auto run = [&] { ExecuteSQL(text, true, false); };
             if (TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
@@ -102,17 +105,25 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
             return {};
         hooks_.RestartClock();
         OnConnection([this] { Connection().StartTransaction(); });
-        ExecuteSQL(text, changesData, true);
+        ExecuteSQL(text, !opened, true);
         if (AnsweredWithRows()) {
             // Its rows are its answer: read to their end as its transaction commits.
             OnConnection([this] { Connection().Commit(); });
             hooks_.ShowElapsedTime();
             return {TOutcome::ResultSet, {}, text};
         }
+        CloseAnswerWithoutRows();
         rows = query_.GetRowsAffected();
     }
     hooks_.ShowElapsedTime();
     return {TOutcome::Executed, Finish(lower, inTransaction, rows), ran};
+}
+
+// A statement without rows leaves no result open, as one executed does.
+void TStatementRunner::CloseAnswerWithoutRows()
+{
+    if (query_.Dataset)
+        query_.Dataset->Close();
 }
 
 bool TStatementRunner::AnsweredWithRows() const

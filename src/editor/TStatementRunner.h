@@ -64,6 +64,7 @@ class TStatementRunner
     void OpenInUsersTransaction(const AnsiString& text);
     // The statement just opened answered with rows (a row description), even none.
     bool AnsweredWithRows() const;
+    void CloseAnswerWithoutRows();
     // Commits or rolls back a run that started its own transaction, as the user says; the
     // status panel's text.
     AnsiString Finish(const AnsiString& lower, bool inTransaction, int rows);

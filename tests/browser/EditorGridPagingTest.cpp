@@ -98,7 +98,10 @@ TEST_P(EditorGridPagingTest, TheEditorsResultStaysWholeWhileTheTablesWindowReads
     tables->actRefreshTables->trigger();
     ScrollOn(TablesGrid());
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + N("t_child")), (std::vector<AnsiString>{"3"}));
-    EXPECT_EQ(EditorGrid().rowCount(), TotalRows) << "read whole before the tables window's reads";
+    // Firebird's cursors leave the session free: its rows page in as before.
+    if (Server() != stype::Firebird)
+        EXPECT_EQ(EditorGrid().rowCount(), TotalRows)
+            << "read whole before the tables window's reads";
     ExpectEveryId(EditorGrid());
     ExpectEveryId(TablesGrid());
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
