@@ -1,19 +1,25 @@
 // A script of 100,000 single-row INSERTs run from the SQL editor (the whole text selected,
 // Execute, OK to the count of statements and to the rows changed) on the test PostgreSQL and
 // MariaDB, in statements per second, beside its peer: the same statements sent one by one in
-// one transaction through the client layer alone, with no window.
+// one transaction through the client layer alone, with no window; and the server's own client
+// running the same script file in one transaction (psql -1 -f, the mariadb client reading it
+// between START TRANSACTION and COMMIT), whose process start and connect count on its side.
 #include <chrono>
 #include <cstdio>
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 
 #include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "BenchServer.h"
+#include "PeerClients.h"
 #include "childwin/IUserPrompt.h"
 #include "childwin/TStatusBar.h"
 #include "childwin/TSynEdit.h"
@@ -148,12 +154,72 @@ double EditorRate(TManagedConnection* connection, const QString& script)
     return Statements / seconds;
 }
 
+// The server's own client running the script: its program, arguments and environment, and
+// what it reads on its standard input.
+struct TPeerRun {
+    QString Program;
+    QStringList Arguments;
+    QProcessEnvironment Environment;
+    QString Input;
+};
+
+TPeerRun PsqlRun(const TConnectParams& server, const QString& scriptFile)
+{
+    return {"psql",
+            PsqlLogin(server) << "-v"
+                              << "ON_ERROR_STOP=1"
+                              << "-1"
+                              << "-f" << scriptFile,
+            PeerEnvironment("PGPASSWORD", server), "/dev/null"};
+}
+
+TPeerRun MariaDbRun(const TConnectParams& server, const QString& transactionFile)
+{
+    return {"mariadb",
+            QStringList{"--no-defaults", "-B", "--protocol=TCP"}
+                << MariaDbLogin(server) << QString::fromStdString(server.Database),
+            PeerEnvironment("MYSQL_PWD", server), transactionFile};
+}
+
+// Statements per second of the peer client; negative when it failed or rows went missing.
+double PeerRate(TManagedConnection* connection, const TPeerRun& peer)
+{
+    FreshTable(connection);
+    QProcess process;
+    process.setProcessEnvironment(peer.Environment);
+    process.setStandardInputFile(peer.Input);
+    const auto start = std::chrono::steady_clock::now();
+    process.start(peer.Program, peer.Arguments);
+    const bool finished = process.waitForFinished(-1);
+    const double seconds = Seconds(start);
+    if (!finished || process.exitCode() != 0) {
+        std::fprintf(stderr, "%s: %s\n", peer.Program.toUtf8().constData(),
+                     process.readAllStandardError().constData());
+        return -1;
+    }
+    if (CountRows(connection) != Statements)
+        return -1;
+    return Statements / seconds;
+}
+
+void WriteFile(const QString& path, const QString& text)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(text.toUtf8()) < 0)
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
 void Run(const char* label, TClientKind client, ConnectionType ctype, ServerType stype,
-         const TConnectParams& params, const QString& script)
+         const TConnectParams& params, const QString& script, const TPeerRun& peer,
+         const char* ratioName)
 {
     TManagedConnection* connection = Connect(client, ctype, stype, params);
-    std::printf("script_statements_per_s_%s: %.0f\n", label, EditorRate(connection, script));
+    const double ours = EditorRate(connection, script);
+    std::printf("script_statements_per_s_%s: %.0f\n", label, ours);
     std::printf("client_statements_per_s_%s: %.0f\n", label, ClientRate(connection));
+    const double theirs = PeerRate(connection, peer);
+    std::printf("%s_statements_per_s_%s: %.0f\n", peer.Program.toUtf8().constData(), label, theirs);
+    std::printf("%s: %.2f\n", ratioName, ours / theirs);
     NewQuery(connection, false)->ExecSQL("DROP TABLE bench_script");
     if (connection->GetConnection()->InTransaction())
         connection->GetConnection()->Commit();
@@ -177,9 +243,14 @@ int main(int argc, char* argv[])
     QString script;
     for (int i = 0; i < Statements; ++i)
         script += QString::fromStdString(Insert(i)) + "\n";
+    const QString scriptFile = folder.filePath("script.sql");
+    const QString transactionFile = folder.filePath("transaction.sql");
+    WriteFile(scriptFile, script);
+    WriteFile(transactionFile, "START TRANSACTION;\n" + script + "COMMIT;\n");
     Run("postgresql", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL, *postgres,
-        script);
-    Run("mariadb", TClientKind::MySQL, ctype::MySQL, stype::MySQL, *mariadb, script);
+        script, PsqlRun(*postgres, scriptFile), "script_pg_vs_psql_ratio");
+    Run("mariadb", TClientKind::MySQL, ctype::MySQL, stype::MySQL, *mariadb, script,
+        MariaDbRun(*mariadb, transactionFile), "script_my_vs_client_ratio");
     TConfig::Instance()->Close();
     return 0;
 }

@@ -6,6 +6,10 @@
 //   data layer's own read of the same result after its first page in the same run, rounds
 //   interleaved, medians of three (grid_fetch_to_end_1m_ratio_pg, _my; the gap is
 //   grid_fetch_to_end_ui_gap_max_ms, the larger server's median);
+// - the same result read to its end from Execute (Ctrl+End as soon as the first rows show, the
+//   clock stopped when the last row is painted) against the client library alone reading it
+//   with PQexec or mysql_use_result in a program of its own (bench_library_read), medians of
+//   three (read_to_end_1m_vs_library_pg, _my);
 // - a result whose one cell holds 10 MB of text: the run, the grid painted, a click on the
 //   cell and one in the grid's empty space (huge_cell_ui_gap_max_ms).
 // Run under scripts/with-test-servers.sh.
@@ -16,9 +20,11 @@
 #include <vector>
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -81,7 +87,7 @@ struct TFetchCase {
     TClientKind Kind;
     TConnectParams Server;
     std::vector<std::string> Creation;
-    std::vector<double> Ours, Layer, Gaps;
+    std::vector<double> Ours, Layer, Gaps, FromRun, Library;
 };
 
 std::vector<std::string> PgCreation()
@@ -136,11 +142,29 @@ double DataLayerReadMs(TManagedConnection* connection)
     return ms;
 }
 
-// Ctrl+End in the editor's grid on the result just run; the longest gap goes to gap.
-double WindowFetchToEndMs(T_ChildSQL* window, double& gap)
+// The client library's own read of the result to its end, in a program linked to it alone.
+double LibraryReadMs(const char* kind)
+{
+    QProcess reader;
+    reader.start(QDir(QCoreApplication::applicationDirPath()).filePath("bench_library_read"),
+                 {kind, QString::fromStdString(FetchQuery())});
+    if (!reader.waitForFinished(600000) || reader.exitCode() != 0)
+        throw std::runtime_error("bench_library_read failed: " +
+                                 reader.readAllStandardError().toStdString());
+    const QStringList figures = QString::fromUtf8(reader.readAllStandardOutput()).split(' ');
+    if (figures.size() < 2 || figures[1].toInt() != ResultRows)
+        throw std::runtime_error("bench_library_read read no whole result");
+    return figures[0].toDouble();
+}
+
+// Ctrl+End in the editor's grid on the result just run; the longest gap goes to gap, the time
+// from Execute to the last row painted to fromRun.
+double WindowFetchToEndMs(T_ChildSQL* window, double& gap, double& fromRun)
 {
     window->Editor->setText(QString::fromStdString(FetchQuery()));
     window->Editor->selectAll();
+    QElapsedTimer run;
+    run.start();
     window->actExecute->trigger();
     QApplication::processEvents();
     auto* grid = window->findChild<QTableView*>("DBGrid");
@@ -149,6 +173,7 @@ double WindowFetchToEndMs(T_ChildSQL* window, double& gap)
     QApplication::processEvents();
     QElapsedTimer clock;
     clock.start();
+    const double beforeKey = MsSince(run);
     TGridPaintClock painted(grid, clock, [grid] { return LastRowShown(*grid, ResultRows); });
     TUiTicker ticker;
     Press(grid, Qt::Key_End, Qt::ControlModifier);
@@ -157,6 +182,7 @@ double WindowFetchToEndMs(T_ChildSQL* window, double& gap)
     gap = ticker.LongestGapMs();
     if (!painted.Ms())
         throw std::runtime_error("the grid did not reach its last row");
+    fromRun = beforeKey + *painted.Ms();
     // The result is closed outside the clock, as the user's next statement closes it.
     window->Editor->setText("select 1");
     window->Editor->selectAll();
@@ -174,9 +200,11 @@ void MeasureFetchToEnd(TFetchCase& server, TStatusBar** statusBar)
     QApplication::processEvents();
     for (int round = 0; round < Rounds; ++round) {
         server.Layer.push_back(DataLayerReadMs(connection));
-        double gap = 0;
-        server.Ours.push_back(WindowFetchToEndMs(window, gap));
+        server.Library.push_back(LibraryReadMs(server.Name));
+        double gap = 0, fromRun = 0;
+        server.Ours.push_back(WindowFetchToEndMs(window, gap, fromRun));
         server.Gaps.push_back(gap);
+        server.FromRun.push_back(fromRun);
     }
     delete window;
     Exec(connection, std::string("DROP TABLE ") + FetchTable);
@@ -186,6 +214,11 @@ void MeasureFetchToEnd(TFetchCase& server, TStatusBar** statusBar)
     std::printf("data_layer_read_1m_%s_ms: %.0f\n", server.Name, layer);
     std::printf("grid_fetch_to_end_1m_ratio_%s: %.2f\n", server.Name, ours / layer);
     std::printf("grid_fetch_to_end_ui_gap_%s_ms: %.0f\n", server.Name, Median(server.Gaps));
+    const double fromRun = Median(server.FromRun);
+    const double library = Median(server.Library);
+    std::printf("read_to_end_1m_%s_ms: %.0f\n", server.Name, fromRun);
+    std::printf("library_read_to_end_1m_%s_ms: %.0f\n", server.Name, library);
+    std::printf("read_to_end_1m_vs_library_%s: %.2f\n", server.Name, fromRun / library);
 }
 
 // The 3-second statement.
@@ -245,8 +278,8 @@ int main(int argc, char** argv)
         std::printf("ui_tick_gap_max_ms: %.0f\n", StatementGapMs(&statusBar));
         std::printf("huge_cell_ui_gap_max_ms: %.0f\n", HugeCellGapMs(&statusBar));
         std::vector<TFetchCase> servers = {
-            {"pg", TClientKind::PostgreSQL, *server, PgCreation(), {}, {}, {}},
-            {"my", TClientKind::MySQL, TestServer("QDB_MY"), MyCreation(), {}, {}, {}}};
+            {"pg", TClientKind::PostgreSQL, *server, PgCreation(), {}, {}, {}, {}, {}},
+            {"my", TClientKind::MySQL, TestServer("QDB_MY"), MyCreation(), {}, {}, {}, {}, {}}};
         double gap = 0;
         for (TFetchCase& fetch : servers) {
             MeasureFetchToEnd(fetch, &statusBar);

@@ -118,6 +118,8 @@ void TTablesActions::CreateActions()
                                 &A::actRenameColumnExecute);
     actApplyColumn =
         NewAction("actApplyColumn", "Apply changes", "Apply changes", &A::actApplyColumnExecute);
+    // Nothing to apply until a column is edited, also before the first table is shown.
+    actApplyColumn->setEnabled(false);
     actCreateIndex =
         NewAction("actCreateIndex", "&Create index", "Add new index", &A::actCreateIndexExecute);
     actDropIndex =

@@ -37,6 +37,7 @@
 #include "core/data/EChangedElsewhere.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/TVirtualGridModel.h"
+#include "core/grid/TZebraRows.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
 #include "core/text/TextRoutines.h"
@@ -383,19 +384,12 @@ void T_ChildTables::SetUpDataGrid()
     grid->setSortingEnabled(true);
     grid->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     grid->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    grid->setAlternatingRowColors(true);
+    TZebraRows::Apply(grid);
     grid->verticalHeader()->setDefaultSectionSize(grid->fontMetrics().height() + 4);
     // One line a row, and row numbers that follow rows read in during a scroll-bar drag, as in
     // the SQL editor's results grid.
     grid->setWordWrap(false);
     new TRowNumbersRepaint(grid);
-    const unsigned zebra = unsigned(TConfig::Instance()
-                                        ->OpenSection(PreferencesSection)
-                                        ->ReadInteger("GridZebraColor", 15790320));
-    QPalette colors = grid->palette();
-    colors.setColor(QPalette::AlternateBase,
-                    QColor(int(zebra & 0xFF), int((zebra >> 8) & 0xFF), int((zebra >> 16) & 0xFF)));
-    grid->setPalette(colors);
     gridBars_ = std::make_unique<TGridBars>(*grid, *DataView, *ui->edtFilterBar, *ui->edtSearchBar);
     ui->DBGrid->CopySelection = Guarded([this] { GridClipboard().CopySelectedCells(); });
     ui->DBGrid->DeleteRow = Guarded(this, &T_ChildTables::DBGridDeleteRow);

@@ -11,9 +11,8 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/grid/TZebraRows.h"
 #include "core/grid/VirtualGrid.h"
-#include "core/settings/TConfig.h"
-#include "core/text/ColorValues.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/DialectRows.h"
@@ -50,18 +49,12 @@ TVirtualGrid* T_ChildTablespaces::AddUsageTab(const char* name, const char* capt
     splitter->setObjectName(name);
     auto* summary = new TVirtualGrid(splitter);
     detail = new TVirtualGrid(splitter);
-    const QColor zebra = Colors::ToQColor(TConfig::Instance()
-                                              ->OpenSection("Environment\\Preferences")
-                                              ->ReadInteger("GridZebraColor", 15790320));
     for (TVirtualGrid* grid : {summary, detail}) {
         grid->setRootIsDecorated(false);
         grid->setSelectionBehavior(QAbstractItemView::SelectRows);
     }
     // The detail grid's odd rows take the colour the other data grids use.
-    QPalette colors = detail->palette();
-    colors.setColor(QPalette::AlternateBase, zebra);
-    detail->setPalette(colors);
-    detail->setAlternatingRowColors(true);
+    TZebraRows::Apply(detail);
     splitter->setStretchFactor(0, 1);
     splitter->setSizes({200, 131});
     ui->rmTBXPageControl->addTab(splitter, caption);

@@ -14,6 +14,7 @@
 #include "childwin/SqlLexerSybase.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
+#include "core/text/ColorContrast.h"
 #include "core/text/ColorValues.h"
 
 namespace
@@ -119,6 +120,19 @@ QFont EditorFont()
     return font;
 }
 
+// The colours of the settings are made for a light paper: on a dark one (a dark theme's
+// window colour) a light line colour becomes a faint tint of it, so that the text stays
+// readable on the caret's line.
+QColor OnPaper(const QColor& line, const QColor& paper)
+{
+    if (!ColorContrast::IsDark(paper) || ColorContrast::IsDark(line))
+        return line;
+    constexpr double tint = 0.15;
+    return QColor::fromRgbF(paper.redF() + (line.redF() - paper.redF()) * tint,
+                            paper.greenF() + (line.greenF() - paper.greenF()) * tint,
+                            paper.blueF() + (line.blueF() - paper.blueF()) * tint);
+}
+
 void ApplyEditorSettings(QsciScintilla* editor, SqlLexer* lexer)
 {
     const QFont font = EditorFont();
@@ -141,7 +155,12 @@ void ApplyEditorSettings(QsciScintilla* editor, SqlLexer* lexer)
         EditorSettings()->ReadInteger("ActiveLineColor", Colors::FromRgb(226, 240, 227)));
     editor->setCaretLineVisible(activeLine.isValid());
     if (activeLine.isValid())
-        editor->setCaretLineBackgroundColor(activeLine);
+        editor->setCaretLineBackgroundColor(OnPaper(activeLine, background));
+    // The caret and the gutter in the theme's colours: black ones vanish on a dark theme.
+    const QPalette theme;
+    editor->setCaretForegroundColor(theme.color(QPalette::Text));
+    editor->setMarginsBackgroundColor(theme.color(QPalette::Button));
+    editor->setMarginsForegroundColor(theme.color(QPalette::ButtonText));
 
     const int rightEdge = EditorSettings()->ReadInteger("RightEdge", 0);
     editor->setEdgeColumn(rightEdge);
@@ -157,6 +176,13 @@ void SetPlainStyles(SqlLexer* lexer)
             lexer->setFont(plain, style);
 }
 
+// The syntax colours are made for a light paper: on a dark one (a dark theme) a colour that
+// would not read there is made lighter, keeping its hue.
+QColor Inked(const QColor& ink, const QColor& paper)
+{
+    return ColorContrast::IsDark(paper) ? ColorContrast::Readable(ink, paper) : ink;
+}
+
 void ApplySyntaxColor(SqlLexer* lexer, const SyntaxAttribute& attribute)
 {
     const QColor foreground = Colors::ToQColor(
@@ -166,9 +192,11 @@ void ApplySyntaxColor(SqlLexer* lexer, const SyntaxAttribute& attribute)
     const bool bold = SyntaxSettings(attribute)->ReadBool("bold", attribute.Bold);
     const bool italic = SyntaxSettings(attribute)->ReadBool("italic", attribute.Italic);
     const QsciLexer* editorColors = lexer;
+    const QColor paper = background.isValid() ? background : editorColors->defaultPaper();
     for (int style : attribute.Styles) {
         // No colour leaves the editor's own text or background colour.
-        lexer->setColor(foreground.isValid() ? foreground : editorColors->defaultColor(), style);
+        lexer->setColor(
+            Inked(foreground.isValid() ? foreground : editorColors->defaultColor(), paper), style);
         lexer->setPaper(background.isValid() ? background : editorColors->defaultPaper(), style);
         QFont font = lexer->font(style);
         font.setBold(bold);

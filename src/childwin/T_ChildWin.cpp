@@ -10,7 +10,10 @@
 #include "childwin/TStatusBar.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TEnvironmentChanges.h"
+#include "core/text/ColorContrast.h"
 #include "core/text/ColorValues.h"
+#include "core/text/TServerAddress.h"
 #include "core/ui/Guarded.h"
 #include "dialects/ISQL.h"
 
@@ -33,11 +36,19 @@ QLabel* NewDatabaseBar(QWidget* parent)
     bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     bar->setTextFormat(Qt::PlainText);
     bar->setAutoFillBackground(true);
-    QPalette colors = bar->palette();
-    colors.setColor(QPalette::Window, Colors::ToQColor(Colors::clAppWorkSpace));
-    colors.setColor(QPalette::WindowText, Colors::ToQColor(Colors::clCaptionText));
-    bar->setPalette(colors);
     return bar;
+}
+
+// The application workspace colour with the caption text colour, made darker where the
+// theme's workspace is too light for white text; set again at every theme change.
+void ColourDatabaseBar(QLabel* bar)
+{
+    const QColor workspace = Colors::ToQColor(Colors::clAppWorkSpace);
+    QPalette colors = bar->palette();
+    colors.setColor(QPalette::Window, workspace);
+    colors.setColor(QPalette::WindowText,
+                    ColorContrast::Readable(Colors::ToQColor(Colors::clCaptionText), workspace));
+    bar->setPalette(colors);
 }
 } // namespace
 
@@ -53,6 +64,9 @@ T_ChildWin::T_ChildWin(QWidget* owner, TStatusBar* const* statusBar)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     pnlDatabase = NewDatabaseBar(frame);
+    ColourDatabaseBar(pnlDatabase);
+    connect(TEnvironmentChanges::Instance(), &TEnvironmentChanges::Changed, this,
+            [this] { ColourDatabaseBar(pnlDatabase); });
     TBXItemHideTopBar = new QAction("&Hide this bar", pnlDatabase);
     TBXItemHideTopBar->setObjectName("TBXItemHideTopBar");
     connect(TBXItemHideTopBar, &QAction::triggered, this, Guarded(this, &T_ChildWin::miHideClick));
@@ -75,13 +89,8 @@ T_ChildWin::~T_ChildWin()
 void T_ChildWin::init()
 {
     BlankChildPanels();
-    setWindowTitle(
-        windowTitle() + " - " +
-        QString::fromStdString(ConnectionTitle(Connection) +
-                               ServerKindText(Connection->ServerType, Connection->ConnectionType)));
-    if (Connection->SQL)
-        pnlDatabase->setText(" " + QString::fromStdString(ConnectionDescription(Connection)) +
-                             "        " + QString::fromStdString(Connection->SQL->Version));
+    formCaption_ = windowTitle();
+    ShowConnection();
     pnlDatabase->setVisible(TConfig::Instance()
                                 ->OpenSection(PreferencesSection)
                                 ->ReadBool("DatabaseNameBarVisible", true));
@@ -93,6 +102,17 @@ void T_ChildWin::init()
     setObjectName(QString::fromStdString(FreeWindowName(FormName(), openNames)));
 
     LoadLayout();
+}
+
+void T_ChildWin::ShowConnection()
+{
+    setWindowTitle(
+        formCaption_ + " - " +
+        QString::fromStdString(ConnectionTitle(Connection) +
+                               ServerKindText(Connection->ServerType, Connection->ConnectionType)));
+    if (Connection->SQL)
+        pnlDatabase->setText(" " + QString::fromStdString(ConnectionDescription(Connection)) +
+                             "        " + QString::fromStdString(Connection->SQL->Version));
 }
 
 QAction* T_ChildWin::NewAction(const char* name, const QString& caption, const QString& hint)
@@ -119,7 +139,19 @@ AnsiString T_ChildWin::ConnectionTitle(const TManagedConnection* connection)
 {
     if (connection->Server.empty())
         return connection->User;
-    return connection->User + "@" + connection->Server;
+    // Two connections of the run that differ only by their ports read apart by them.
+    const auto entry = [](const TManagedConnection& c) {
+        return TServerAddress::TEntry{
+            std::to_string(c.ConnectionType) + " " + c.User + "@" + c.Server, c.Port};
+    };
+    std::vector<TServerAddress::TEntry> entries;
+    for (const TManagedConnection& opened : TDatabaseManager::Instance()->Connections())
+        if (opened.ConnectionType != ctype::None)
+            entries.push_back(entry(opened));
+    const bool port = TServerAddress::PortTellsApart(entry(*connection), entries);
+    return connection->User + "@" +
+           (port ? TServerAddress::WithPort(connection->Server, connection->Port)
+                 : connection->Server);
 }
 
 AnsiString T_ChildWin::ConnectionDescription(const TManagedConnection* connection)

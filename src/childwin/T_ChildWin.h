@@ -44,6 +44,10 @@ class T_ChildWin : public QMdiSubWindow
     // Where a descendant puts its controls, below the database bar.
     QWidget* ClientArea() const { return clientArea_; }
 
+    // The caption and the database bar name the window's connection; the port is shown only
+    // while another connection of the run differs from it by the port alone.
+    void ShowConnection();
+
     static AnsiString ConnectionTitle(const TManagedConnection* connection);
     static AnsiString ConnectionDescription(const TManagedConnection* connection);
     // The name a window of a form gets: the form name while no open window has it, else the
@@ -104,5 +108,7 @@ class T_ChildWin : public QMdiSubWindow
 
   private:
     QWidget* clientArea_ = nullptr;
+    // The form's own caption, before the connection's title.
+    QString formCaption_;
     bool destroyed_ = false;
 };

@@ -133,10 +133,12 @@ ORDER BY conname)sql";
 // name, so one collation changes both alike (a text literal's could change letters the
 // catalog's leaves). The case-blind search runs only when the exact name finds nothing
 // (COALESCE evaluates no further), so a selection stays one index probe however large the
-// schema. adsrc left pg_attrdef in 12.
+// schema. adsrc left pg_attrdef in 12. An array's type is the server's text of it
+// ("integer[]"), a domain's its name.
 inline constexpr const char* GetColumns = R"sql(SELECT A.ATTNUM, A.ATTNAME, A.ATTTYPMOD,
   A.ATTNOTNULL, A.ATTSTORAGE, pg_get_expr(def.adbin, def.adrelid) AS adsrc,
-  CASE WHEN attndims > 0 THEN 1 ELSE 0 END AS isarray,
+  CASE WHEN ty.typcategory = 'A' AND ty.typtype = 'b'
+       THEN format_type(a.atttypid, a.atttypmod) END AS arraytype,
   CASE WHEN ty.typname = 'bpchar' THEN 'char' WHEN ty.typname = '_bpchar' THEN '_char'
        ELSE ty.typname END AS typname,
   tn.nspname as typnspname, et.typname as elemtypname, na.nspname, description,
@@ -204,7 +206,9 @@ WHERE a.attrelid = CAST(:oid AS oid) AND a.attnum > 0 ORDER BY a.attnum)sql";
 // The names of the numbered columns of a relation, in the order of the numbers.
 // Every column of every table of the schema, for a reader of the whole schema.
 inline constexpr const char* SchemaColumns = R"sql(SELECT cl.relname AS tabname, a.attname,
-  a.atttypmod, CASE WHEN a.attndims > 0 THEN 1 ELSE 0 END AS isarray,
+  a.atttypmod,
+  CASE WHEN ty.typcategory = 'A' AND ty.typtype = 'b'
+       THEN format_type(a.atttypid, a.atttypmod) END AS arraytype,
   CASE WHEN ty.typname = 'bpchar' THEN 'char' WHEN ty.typname = '_bpchar' THEN '_char'
        ELSE ty.typname END AS typname
 FROM pg_attribute a

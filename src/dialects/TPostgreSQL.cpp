@@ -468,9 +468,14 @@ void TPostgreSQL::OpenColumns(const AnsiString& table)
 namespace
 {
 
+// An array column reads as the server writes its type ("integer[]", "numeric(12,2)[]"), not by
+// the catalog's name of the array type ("_int4").
 AnsiString ColumnTypeText(IBaseQuery& query)
 {
-    return FormatPgType(FieldText(query, "TYPNAME"), query.FieldByName("ISARRAY")->AsInteger() != 0,
+    const AnsiString array = FieldText(query, "ARRAYTYPE");
+    if (!array.empty())
+        return array;
+    return FormatPgType(FieldText(query, "TYPNAME"), false,
                         query.FieldByName("ATTTYPMOD")->AsInteger());
 }
 

@@ -31,9 +31,9 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
+#include "core/grid/TZebraRows.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/settings/TConfig.h"
-#include "core/text/ColorValues.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
@@ -623,11 +623,7 @@ void T_ChildSQL::SaveLayout()
 void T_ChildSQL::LoadEditorSettings()
 {
     actMultiProcess->setChecked(Settings(EditorSection)->ReadBool("MultiProcess", true));
-    QPalette colours = ui->DBGrid->palette();
-    colours.setColor(
-        QPalette::AlternateBase,
-        Colors::ToQColor(Settings(PreferencesSection)->ReadInteger("GridZebraColor", 15790320)));
-    ui->DBGrid->setPalette(colours);
+    TZebraRows::Apply(ui->DBGrid);
     T_ChildSynEdit::LoadEditorSettings();
 }
 

@@ -11,6 +11,7 @@
 #include "core/ui/ErrorBox.h"
 #include "shell/TBrowsedSchema.h"
 #include "shell/TSavedConnections.h"
+#include "shell/TWindowArrangement.h"
 #include "shell/TWorkspaceManager.h"
 
 TDesktopState::TDesktopState(QMdiArea* area, ChildFactory createChild, PasswordPrompt askPassword)
@@ -62,6 +63,8 @@ void TDesktopState::Restore()
     TSavedConnections connections(askPassword_,
                                   [](const AnsiString& message) { ErrorBox::Show(message); });
     const std::vector<TWindow> desktop = TWorkspaceManager().Load();
+    for (const TWindow& saved : desktop)
+        connections.Know(saved.Connection, saved.Port);
     reopened_ = desktop.empty();
     for (const TWindow& saved : desktop) {
         try {
@@ -108,6 +111,8 @@ bool TDesktopState::RestoreWindow(const TWindow& saved, TSavedConnections& conne
     if (!window)
         return false;
     if (!window->isMaximized() && !window->isMinimized())
-        window->setGeometry(saved.Left, saved.Top, saved.Width, saved.Height);
+        // Saved in a larger main window, it still opens wholly inside this one's area.
+        window->setGeometry(TWindowArrangement::Inside(
+            QRect(saved.Left, saved.Top, saved.Width, saved.Height), area_->viewport()->rect()));
     return true;
 }

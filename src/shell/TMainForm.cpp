@@ -334,11 +334,6 @@ void TMainForm::FormActivate()
         ui->actSQL->trigger();
 }
 
-void TMainForm::FormResize()
-{
-    StatusBar->FitFirstPanel(width());
-}
-
 void TMainForm::TipsCloseDialog()
 {
     TConfig::Instance()->OpenSection(TipsSection)->WriteBool("ShowOnStartup", Tips->ShowOnStartup);
@@ -384,12 +379,6 @@ bool TMainForm::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
-void TMainForm::resizeEvent(QResizeEvent* event)
-{
-    QMainWindow::resizeEvent(event);
-    FormResize();
-}
-
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     // The windows' work (the editor's texts) is kept first: a user who cancels keeps the program.
@@ -428,6 +417,7 @@ void TMainForm::showEvent(QShowEvent* event)
         desktop_->Restore();
         // A window reopened on the current connection may have switched its schema.
         ShowBrowsedSchema();
+        ShowWindowsConnections();
     }
     emit Shown();
 }
@@ -644,7 +634,8 @@ void TMainForm::FillRecentConnections()
         for (int i = 0; i < logins->Count(); ++i) {
             const TLogin login = logins->GetLogin(i);
             TBXcbLRU->addItem(TRecentConnections::EntryIcon(login),
-                              QString::fromStdString(TRecentConnections::EntryText(login)));
+                              QString::fromStdString(
+                                  TRecentConnections::EntryText(login, logins->ShownCaption(i))));
         }
     }
     SelectEntry(TBXcbLRU, shownRecent_, logins->Count() > 0 ? 0 : -1, &TMainForm::TBXcbLRUChange);
@@ -702,6 +693,7 @@ void TMainForm::UpdateConnectionActions()
         facts.AtLeast7_5 = current->Connection->ServerVersionAtLeast(7, 5);
     for (const auto& [name, enabled] : TConnectionActions::States(facts))
         Action(name.c_str())->setEnabled(enabled);
+    ShowTransactionState();
 
     const bool databases =
         TConnectionActions::ShowsDatabasesBox(current->ServerType) && current->SQL;
@@ -710,6 +702,15 @@ void TMainForm::UpdateConnectionActions()
     TBXcbDatabases->setVisible(databases);
     if (current->SQL)
         StatusBar->SetPanelText(0, current->SQL->Version);
+    ShowWindowsConnections();
+}
+
+// A connection opened now may differ from an older one by its port alone: the windows of both
+// name their ports from now on.
+void TMainForm::ShowWindowsConnections()
+{
+    for (T_ChildWin* window : T_ChildWin::OpenWindows())
+        window->ShowConnection();
 }
 
 void TMainForm::FillDatabases()
@@ -840,7 +841,10 @@ TTransactionControl::TAnswer TMainForm::AskAboutTransaction(const AnsiString& qu
 void TMainForm::ShowTransactionState()
 {
     const TTransactionControl::State& state = transactions_.Current();
-    ui->actTransactionStart->setEnabled(state.StartEnabled);
+    // With no connection there is nothing to start a transaction on, as nothing to end.
+    const TManagedConnection* current = TDatabaseManager::Instance()->GetCurrent();
+    ui->actTransactionStart->setEnabled(state.StartEnabled && current->Connection &&
+                                        current->ServerType != stype::None);
     ui->actTransactionCommit->setEnabled(state.CommitEnabled);
     ui->actTransactionRollback->setEnabled(state.RollbackEnabled);
     if (!state.TimerOn)
@@ -921,12 +925,14 @@ T_ChildWin* TMainForm::CreateChild(ChildKind kind)
     T_ChildWin* window = TChildFactories::Create(kind, nullptr, &StatusBar);
     if (!window)
         return nullptr;
-    ui->MDIArea->addSubWindow(window);
-    // A window shown in its normal state gets a good part of the area, not its bare minimum.
+    // A window shown in its normal state gets a good part of the area, not its bare minimum;
+    // the area places it by that size, and it opens wholly inside the area.
     const QSize area = ui->MDIArea->viewport()->size();
     window->resize(window->size().expandedTo(area * 3 / 4).boundedTo(area));
+    ui->MDIArea->addSubWindow(window);
     window->show();
     SetupChildWindow(window);
+    windows_->KeepInside(window);
     window->TakeKeyboard();
     return window;
 }

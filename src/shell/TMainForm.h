@@ -62,7 +62,6 @@ class TMainForm : public QMainWindow
 
     void DisplayHint(const QString& hint);
     void FormActivate();
-    void FormResize();
     void FormDestroy();
     void TipsCloseDialog();
     void actTipsExecute();
@@ -150,7 +149,6 @@ class TMainForm : public QMainWindow
   protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     // Leaving the program settles every open transaction first; Cancel keeps the program.
     void closeEvent(QCloseEvent* event) override;
 
@@ -186,6 +184,7 @@ class TMainForm : public QMainWindow
     // when it lists none by that name.
     bool ShowBrowsedSchema();
     std::vector<T_ChildWin*> WindowsOfCurrentConnection() const;
+    void ShowWindowsConnections();
     // False when a window of the current connection keeps the database it shows.
     bool WindowsLeaveDatabase() const;
     bool AskPassword(AnsiString& password);

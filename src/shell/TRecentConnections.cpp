@@ -3,10 +3,11 @@
 #include "core/settings/TLogin.h"
 #include "core/ui/TDM.h"
 
-AnsiString TRecentConnections::EntryText(const TLogin& login)
+AnsiString TRecentConnections::EntryText(const TLogin& login, const AnsiString& caption)
 {
     const ConnectionType type = ConnectionTypeFromName(login.ConnType);
-    const AnsiString text = login.Caption() + ServerKindText(login.DbType, type);
+    const AnsiString text =
+        (caption.empty() ? login.Caption() : caption) + ServerKindText(login.DbType, type);
     switch (type) {
     case ctype::ODBC:
         return text + " ";

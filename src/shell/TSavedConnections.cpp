@@ -19,9 +19,27 @@ TSavedConnections::TSavedConnections(PasswordPrompt askPassword, Report report)
 {
 }
 
-AnsiString TSavedConnections::Describe(const Attributes& connection)
+namespace
 {
-    AnsiString text = connection.User + "@" + connection.Server;
+TServerAddress::TEntry Entry(const Attributes& connection, int port)
+{
+    return {std::to_string(connection.ConnectionType) + " " + connection.User + "@" +
+                connection.Server + " (" + connection.Database + ")",
+            port};
+}
+} // namespace
+
+void TSavedConnections::Know(const Attributes& saved, int port)
+{
+    known_.push_back(Entry(saved, port));
+}
+
+AnsiString TSavedConnections::Describe(const Attributes& connection, int port) const
+{
+    const bool shown = port > 0 && TServerAddress::PortTellsApart(Entry(connection, port), known_);
+    AnsiString text =
+        connection.User + "@" +
+        (shown ? TServerAddress::WithPort(connection.Server, port) : connection.Server);
     if (!connection.Database.empty())
         text += " (" + connection.Database + ")";
     return text;
@@ -51,7 +69,7 @@ TManagedConnection* TSavedConnections::Open(const Attributes& saved, int port)
     TDatabaseManager* manager = TDatabaseManager::Instance();
     TManagedConnection* before = manager->GetCurrent();
     const AnsiString failed =
-        "The windows of the connection " + Describe(saved) + " were not reopened: ";
+        "The windows of the connection " + Describe(saved, port) + " were not reopened: ";
     TLoginManager* logins = TLoginManager::Instance();
     for (int i = 0; i < logins->Count(); ++i) {
         const TLogin login = logins->GetLogin(i);

@@ -3,9 +3,11 @@
 #include <functional>
 #include <map>
 #include <tuple>
+#include <vector>
 
 #include "core/AnsiString.h"
 #include "core/access/Attributes.h"
+#include "core/text/TServerAddress.h"
 
 class TManagedConnection;
 
@@ -27,7 +29,11 @@ class TSavedConnections
     // saved login opens it: one of that port, or of any port when port is -1.
     TManagedConnection* Find(const Attributes& saved, int port = -1);
 
-    static AnsiString Describe(const Attributes& connection);
+    // A connection the saved windows name: two that differ by their ports alone are told
+    // apart by them.
+    void Know(const Attributes& saved, int port);
+    // "user@server (database)", the server with its port where that tells it apart.
+    AnsiString Describe(const Attributes& connection, int port) const;
 
   private:
     using Key = std::tuple<int, AnsiString, AnsiString, AnsiString, int>;
@@ -36,4 +42,5 @@ class TSavedConnections
     PasswordPrompt askPassword_;
     Report report_;
     std::map<Key, TManagedConnection*> tried_;
+    std::vector<TServerAddress::TEntry> known_;
 };

@@ -1,9 +1,16 @@
 #include "shell/TThemes.h"
 
+#include <utility>
+
 #include <QApplication>
 #include <QPalette>
 #include <QStyle>
-#include <QStyleFactory>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "core/settings/TEnvironmentChanges.h"
+#include "core/text/ColorContrast.h"
+#include "shell/TThemeStyle.h"
 
 namespace
 {
@@ -25,11 +32,12 @@ AnsiString& InForce()
     return name;
 }
 
-QPalette Tinted(QColor window, QColor base, QColor text, QColor highlight)
+QPalette Tinted(QColor window, QColor base, QColor text, QColor highlight,
+                QColor alternateBase = {})
 {
     QPalette palette(window);
     palette.setColor(QPalette::Base, base);
-    palette.setColor(QPalette::AlternateBase, window);
+    palette.setColor(QPalette::AlternateBase, alternateBase.isValid() ? alternateBase : window);
     palette.setColor(QPalette::Text, text);
     palette.setColor(QPalette::WindowText, text);
     palette.setColor(QPalette::ButtonText, text);
@@ -56,12 +64,67 @@ QPalette PaletteOf(const QString& name, QStyle* fusion)
     if (name == "Whidbey")
         return Tinted(QColor(0xE3, 0xEC, 0xF7), Qt::white, Qt::black, QColor(0x31, 0x6A, 0xC5));
     if (name == "Xito") {
-        QPalette dark = Tinted(QColor(0x35, 0x35, 0x38), QColor(0x23, 0x23, 0x26),
-                               QColor(0xE8, 0xE8, 0xE8), QColor(0x2A, 0x82, 0xDA));
+        // Every second row a shade lighter than the others; links and the selection dark
+        // and light enough for their text.
+        QPalette dark =
+            Tinted(QColor(0x35, 0x35, 0x38), QColor(0x23, 0x23, 0x26), QColor(0xE8, 0xE8, 0xE8),
+                   QColor(0x1F, 0x6A, 0xB8), QColor(0x2E, 0x2E, 0x33));
         dark.setColor(QPalette::ToolTipBase, QColor(0x23, 0x23, 0x26));
+        dark.setColor(QPalette::Link, QColor(0x8A, 0xB8, 0xF0));
+        dark.setColor(QPalette::LinkVisited, QColor(0xC0, 0xA0, 0xF0));
+        dark.setColor(QPalette::PlaceholderText, QColor(0xA0, 0xA0, 0xA4));
+        dark.setColor(QPalette::BrightText, Qt::white);
         return dark;
     }
-    return fusion->standardPalette();
+    QPalette light = fusion->standardPalette();
+    // Fusion's own selection is too light for the white text on it.
+    light.setColor(QPalette::Highlight, QColor(0x2A, 0x6F, 0xAE));
+    return light;
+}
+
+// Whatever palette a theme or the desktop gives, its text reads on its backgrounds: a text
+// colour too near its background is made darker or lighter, and so is a selection too light
+// for its text.
+QPalette Legible(QPalette palette)
+{
+    const std::pair<QPalette::ColorRole, QPalette::ColorRole> pairs[] = {
+        {QPalette::Text, QPalette::Base},
+        {QPalette::WindowText, QPalette::Window},
+        {QPalette::ButtonText, QPalette::Button},
+        {QPalette::ToolTipText, QPalette::ToolTipBase}};
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        for (const auto& [text, background] : pairs)
+            palette.setColor(group, text,
+                             ColorContrast::Readable(palette.color(group, text),
+                                                     palette.color(group, background)));
+        palette.setColor(group, QPalette::Highlight,
+                         ColorContrast::Readable(palette.color(group, QPalette::Highlight),
+                                                 palette.color(group, QPalette::HighlightedText)));
+    }
+    return palette;
+}
+
+// Draws with the named style and the pictures every theme needs; the style is made anew only
+// when its base changes.
+void UseStyle(const QString& base)
+{
+    const auto* shown = qobject_cast<const TThemeStyle*>(QApplication::style());
+    if (!shown || shown->BaseName().compare(base, Qt::CaseInsensitive) != 0)
+        QApplication::setStyle(new TThemeStyle(base));
+}
+
+// A bar's "»" made before the theme's style was in force still shows the old style's picture.
+void RefreshOverflowButtons()
+{
+    for (QWidget* widget : QApplication::allWidgets()) {
+        auto* button = qobject_cast<QToolButton*>(widget);
+        auto* bar = button ? qobject_cast<QToolBar*>(button->parentWidget()) : nullptr;
+        if (bar && button->objectName() == "qt_toolbar_ext_button")
+            button->setIcon(QApplication::style()->standardIcon(
+                bar->orientation() == Qt::Horizontal ? QStyle::SP_ToolBarHorizontalExtensionButton
+                                                     : QStyle::SP_ToolBarVerticalExtensionButton,
+                nullptr, button));
+    }
 }
 } // namespace
 
@@ -81,14 +144,16 @@ void TThemes::Apply(const AnsiString& name)
     const QString chosen = QString::fromStdString(name);
     Desktop();
     if (!Names().contains(chosen) || chosen == "Default") {
-        if (QApplication::style()->name() != Desktop().Style)
-            QApplication::setStyle(QStyleFactory::create(Desktop().Style));
-        QApplication::setPalette(Desktop().Palette);
+        UseStyle(Desktop().Style);
+        QApplication::setPalette(Legible(Desktop().Palette));
         InForce() = "Default";
-        return;
+    } else {
+        UseStyle("Fusion");
+        QApplication::setPalette(Legible(PaletteOf(chosen, QApplication::style())));
+        InForce() = name;
     }
-    if (QApplication::style()->name().compare("fusion", Qt::CaseInsensitive) != 0)
-        QApplication::setStyle(QStyleFactory::create("Fusion"));
-    QApplication::setPalette(PaletteOf(chosen, QApplication::style()));
-    InForce() = name;
+    RefreshOverflowButtons();
+    // Colours the windows took from the theme when they opened (the editors' text, the
+    // database bars) are taken again.
+    TEnvironmentChanges::Instance()->Announce();
 }

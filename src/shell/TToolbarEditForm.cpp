@@ -9,7 +9,6 @@
 #include <QRegularExpression>
 #include <QToolBar>
 
-#include "core/settings/TConfig.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TFixedDialogSize.h"
 #include "shell/TToolbarLayout.h"
@@ -101,13 +100,9 @@ TToolbarEditForm::~TToolbarEditForm() = default;
 
 void TToolbarEditForm::FormCreate()
 {
-    // Read only: opening the dialog writes no setting.
-    const AnsiString options = TToolbarLayout::Section(Toolbar) + "\\Options";
-    TConfig* stored = TConfig::Instance()->OpenSection(options);
-    BakCaptionState =
-        stored->ValueExists("Show Captions")
-            ? TConfig::Instance()->OpenSection(options)->ReadInteger("Show Captions", 0)
-            : 0;
+    // The bar as shown, which an Apply kept past a Cancel without storing it; opening the
+    // dialog writes no setting.
+    BakCaptionState = TToolbarLayout::ModeOf(Toolbar);
     BakCommands = TToolbarLayout::ShownCaptions(Toolbar);
     shown_ = {BakCommands, BakCaptionState, TToolbarLayout::FontSizeID()};
 }

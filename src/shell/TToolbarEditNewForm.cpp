@@ -30,7 +30,9 @@ TToolbarEditNewForm::TToolbarEditNewForm(QWidget* owner, const AnsiString& key, 
     connect(options_->CheckBox1, &QCheckBox::clicked, this, [this] { EnableApply(true); });
 
     SavedTheme = TConfig::Instance()->OpenSection(key_)->ReadString("Theme", "");
-    shownTheme_ = SavedTheme;
+    // The theme shown, which an Apply kept past a Cancel without storing it, is the one the
+    // dialog opens on and Cancel puts back.
+    shownTheme_ = TThemes::Current();
     const QStringList& names = TThemes::Names();
     themes_ = new QButtonGroup(this);
     auto* grid = static_cast<QGridLayout*>(options_->rgThemes->layout());
@@ -40,8 +42,8 @@ TToolbarEditNewForm::TToolbarEditNewForm(QWidget* owner, const AnsiString& key, 
         themes_->addButton(choice, theme);
         grid->addWidget(choice, theme % 3, theme / 3);
     }
-    const int stored = int(names.indexOf(QString::fromStdString(SavedTheme)));
-    themes_->button(stored < 0 ? 0 : stored)->setChecked(true);
+    const int shown = int(names.indexOf(QString::fromStdString(shownTheme_)));
+    themes_->button(shown < 0 ? 0 : shown)->setChecked(true);
     connect(themes_, &QButtonGroup::idClicked, this,
             [this](int theme) { Guarded([&] { rgThemesClick(theme); })(); });
 }

@@ -12,7 +12,8 @@ class TToolbarEditNewForm;
 // "Customize Toolbar" as the main window opens it for its side bar: the buttons stay as they
 // are (the page "Commands" is disabled, the page "Toolbars" hidden); the page "Options" adds
 // whether the bars' buttons show tooltips and the visual theme, which changes at a click. OK
-// stores both; Cancel puts back the tooltips and the theme of the opening, or of the last Apply.
+// stores both; Cancel puts back the tooltips and the theme shown at the opening, or at the last
+// Apply.
 class TToolbarEditNewForm : public TToolbarEditForm
 {
     Q_OBJECT

@@ -1,5 +1,7 @@
 #include "shell/TWindowArrangement.h"
 
+#include <algorithm>
+
 namespace
 {
 // Splits a length into count parts, the last one taking the remainder: (offset, size) pairs.
@@ -27,4 +29,14 @@ std::vector<QRect> TWindowArrangement::TileVertically(const QRect& area, int cou
     for (const auto& [offset, width] : Split(area.width(), count))
         columns.emplace_back(area.left() + offset, area.top(), width, area.height());
     return columns;
+}
+
+QRect TWindowArrangement::Inside(const QRect& window, const QRect& area)
+{
+    QRect inside(window.topLeft(), window.size().boundedTo(area.size()));
+    inside.moveLeft(
+        std::clamp(inside.left(), area.left(), area.left() + area.width() - inside.width()));
+    inside.moveTop(
+        std::clamp(inside.top(), area.top(), area.top() + area.height() - inside.height()));
+    return inside;
 }

@@ -1,6 +1,7 @@
 #include "shell/TWindowMenu.h"
 
 #include <QAction>
+#include <QChildEvent>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -87,14 +88,40 @@ void TWindowMenu::UpdateCloseAll()
 void TWindowMenu::StopFollowing()
 {
     area_->viewport()->removeEventFilter(this);
+    for (QObject* child : area_->viewport()->children())
+        child->removeEventFilter(this);
     area_->disconnect(this);
+}
+
+void TWindowMenu::KeepInside(QMdiSubWindow* window) const
+{
+    if (window->isHidden() || window->isMinimized() || window->isMaximized())
+        return;
+    const QRect area = area_->viewport()->rect();
+    window->setGeometry(TWindowArrangement::Inside(window->geometry(), area));
+    // A window that cannot be made as small as the area keeps at least its title bar inside.
+    if (!area.contains(window->geometry()))
+        window->move(TWindowArrangement::Inside(window->geometry(), area).topLeft());
+}
+
+void TWindowMenu::KeepAllInside() const
+{
+    for (QMdiSubWindow* window : ChildWindows())
+        KeepInside(window);
 }
 
 bool TWindowMenu::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == area_->viewport() &&
-        (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved))
+    if (watched == area_->viewport()) {
+        if (event->type() == QEvent::ChildAdded)
+            static_cast<QChildEvent*>(event)->child()->installEventFilter(this);
+        if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildRemoved)
+            ScheduleRefresh();
+        else if (event->type() == QEvent::Resize)
+            KeepAllInside();
+    } else if (event->type() == QEvent::WindowTitleChange) {
         ScheduleRefresh();
+    }
     return QObject::eventFilter(watched, event);
 }
 

@@ -12,7 +12,8 @@ class QToolBar;
 // The Window menu's commands over the child windows of the frame's area, and the lists of
 // those windows: entries at the end of the Window menu and buttons on the MDI bar, each
 // checked for the active window and activating its window when chosen. The lists and the
-// Close All command follow the windows that come, go and are activated.
+// Close All command follow the windows that come, go, are activated and retitled. A window the
+// frame's area shrinks past is moved back inside it.
 class TWindowMenu : public QObject
 {
     Q_OBJECT
@@ -34,6 +35,9 @@ class TWindowMenu : public QObject
     // false at the first one the user keeps open.
     bool MayCloseAll() const;
     void UpdateCloseAll();
+    // Moves a window shown in its normal state wholly inside the area (made smaller where it is
+    // larger than the area).
+    void KeepInside(QMdiSubWindow* window) const;
     // The lists are left as they are from now on, while the frame's windows go.
     void StopFollowing();
 
@@ -42,6 +46,7 @@ class TWindowMenu : public QObject
 
   private:
     void Tile(bool horizontally);
+    void KeepAllInside() const;
     // Many windows can come or go in one turn of the event loop: the lists are filled once
     // after it.
     void ScheduleRefresh();

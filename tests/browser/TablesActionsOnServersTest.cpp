@@ -149,6 +149,19 @@ class TablesActionsOnServersTest : public TablesServerFixture
 
 } // namespace
 
+// A window just opened, before it shows a table, has no column change to apply.
+TEST_P(TablesActionsOnServersTest, ApplyChangesIsDisabledUntilAColumnIsEdited)
+{
+    const std::unique_ptr<T_ChildTables> other(OpenWindow());
+    EXPECT_FALSE(other->Actions->actApplyColumn->isEnabled());
+    TVirtualGrid* list = other->ui->TablesList;
+    for (int row = 0; row < list->GetRowCount(); ++row)
+        if (list->GetCells(0, row) == "o'dd t")
+            list->SetIndex(row);
+    EXPECT_EQ(other->ui->ColumnsGrid->GetRowCount(), 3);
+    EXPECT_FALSE(other->Actions->actApplyColumn->isEnabled());
+}
+
 TEST_P(TablesActionsOnServersTest, ColumnEditsChangeJustThatOfTheColumn)
 {
     // The columns' fill leaves nothing to apply; with no edit yet, Apply says so and runs

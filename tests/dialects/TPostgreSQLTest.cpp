@@ -167,7 +167,7 @@ TEST_F(TPostgreSQLTest, ColumnsAreThoseOfTheCurrentSchemasTable)
     Sql().FillColumns(grid.get(), "items");
     EXPECT_THAT(Rows(*grid, 6),
                 ElementsAre("id|int4|Y|||", "label|varchar(20)|Y|'x'::character varying||the label",
-                            "price|numeric(10,2)||||", "tags|_text[]||||", "code|char(3)||||"));
+                            "price|numeric(10,2)||||", "tags|text[]||||", "code|char(3)||||"));
     EXPECT_TRUE(grid->GetChecked(0));
     EXPECT_TRUE(grid->GetChecked(1));
     EXPECT_FALSE(grid->GetChecked(2));
@@ -191,7 +191,41 @@ TEST_F(TPostgreSQLTest, ColumnsAreThoseOfTheCurrentSchemasTable)
     EXPECT_THAT(Lines(insert), ElementsAre("id", "label", "price", "tags", "code"));
     EXPECT_EQ(items[0], "id\\column{}\\color{clNavy}int4");
     EXPECT_EQ(items[1], "label\\column{}\\color{clGreen}varchar(20)");
-    EXPECT_EQ(items[3], "tags\\column{}\\color{clGreen}_text[]");
+    EXPECT_EQ(items[3], "tags\\column{}\\color{clGreen}text[]");
+}
+
+// An array column reads as the server writes its type, with its element's modifier, in the
+// columns tab, the completion list and the schema's columns the ER diagram draws; a domain
+// over an array keeps the domain's name.
+TEST_F(TPostgreSQLTest, ArrayColumnsReadAsTheServerWritesTheirTypes)
+{
+    Exec("CREATE DOMAIN #a#.codes AS varchar(5)[]");
+    Exec(R"sql(CREATE TABLE #a#.arrays (whole integer[], prices numeric(12,2)[],
+               names varchar(20)[], grid int[][], stamps timestamptz[], listed #a#.codes,
+               plain int))sql");
+    const std::vector<AnsiString> expected{"whole|integer[]",
+                                           "prices|numeric(12,2)[]",
+                                           "names|character varying(20)[]",
+                                           "grid|integer[]",
+                                           "stamps|timestamp with time zone[]",
+                                           "listed|codes",
+                                           "plain|int4"};
+    auto grid = Grid(2);
+    Sql().FillColumns(grid.get(), "arrays");
+    EXPECT_EQ(Rows(*grid, 2), expected);
+
+    TStrings insert, items;
+    Sql().FillColumnNames(&insert, &items, "arrays");
+    ASSERT_EQ(items.Count(), 7);
+    EXPECT_EQ(items[1], "prices\\column{}\\color{clNavy}numeric(12,2)[]");
+
+    auto schema = Grid(3);
+    ASSERT_TRUE(Sql().FillSchemaColumns(schema.get(), SchemaA));
+    std::vector<AnsiString> drawn;
+    for (const AnsiString& row : Rows(*schema, 3))
+        if (row.starts_with("arrays|"))
+            drawn.push_back(row.substr(7));
+    EXPECT_EQ(drawn, expected);
 }
 
 // The table's name reaches the server as a value: quotes, backslashes and letters beyond

@@ -452,3 +452,17 @@ TEST_F(MainFormConnectionsTest, PickingARecentConnectionAsksAboutTheOpenTransact
     EXPECT_EQ(CountElsewhere(TClientKind::PostgreSQL, pg, "t_cmd_recent"), "1");
     EXPECT_EQ(TransactionState(), Idle);
 }
+
+// With no connection there is no transaction to start, as none to commit or roll back; the
+// first connect makes Start available.
+TEST_F(MainFormConnectionsTest, StartTransactionWaitsForAConnection)
+{
+    QDB_NEED(fb, TestServers::NewFirebirdDatabase("qdb_cmd_start_unconnected"));
+    Start();
+    ASSERT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::None);
+    EXPECT_EQ(TransactionState(), (std::vector<bool>{false, false, false, false}));
+    ConnectOnOk(ctype::Firebird, fb, fb.Server);
+    Command("actConnect")->trigger();
+    ASSERT_EQ(TDatabaseManager::Instance()->GetServerType(), stype::Firebird);
+    EXPECT_EQ(TransactionState(), Idle);
+}

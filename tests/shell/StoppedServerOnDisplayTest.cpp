@@ -545,6 +545,17 @@ const TStoppedCall HostCalls[] = {
      &StoppedServerOnDisplay::ReadMoreRows},
 };
 
+// A lost session is told once in each box: the user reads of the new session once.
+void ExpectTheNewSessionToldOnce(const std::vector<AnsiString>& boxes)
+{
+    for (const AnsiString& box : boxes) {
+        const AnsiString told = "The next statement runs on a new session";
+        const auto first = box.find(told);
+        EXPECT_TRUE(first == AnsiString::npos || box.find(told, first + 1) == AnsiString::npos)
+            << box;
+    }
+}
+
 std::string CaseName(const ::testing::TestParamInfo<StoppedServerOnDisplay::ParamType>& info)
 {
     return std::string(std::get<0>(info.param).Name) + "_" + std::get<1>(info.param).Name;
@@ -585,6 +596,7 @@ TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
     EXPECT_FALSE(ShownRunningBox());
     EXPECT_FALSE(TStatementWait::Running());
     std::cout << "[ shown    ] " << ::testing::PrintToString(boxes) << "\n";
+    ExpectTheNewSessionToldOnce(boxes);
 
     // The window takes the user's keys again, and the next statement runs.
     EXPECT_FALSE(QApplication::activeModalWidget());
@@ -627,6 +639,8 @@ TEST_P(StoppedHostOnDisplay, DisconnectAndCloseGiveTheWindowBackWhileTheServerSt
         EXPECT_FALSE(watchdog.Stuck) << "the window closed only once the server answered again";
     }
     relay->Resume();
+    std::cout << "[ shown    ] " << ::testing::PrintToString(boxes) << "\n";
+    ExpectTheNewSessionToldOnce(boxes);
 
     ASSERT_NO_FATAL_FAILURE(ClickIntoTheMainWindow());
     editor = Open<T_ChildSQL>("actSQL");

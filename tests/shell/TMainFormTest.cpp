@@ -333,24 +333,32 @@ TEST_F(TMainFormTest, StatusPanelZeroFollowsTheWindowWidth)
     auto form = Start();
     form->show();
 
-    // Panels 1 to 4 are at least as wide as designed, wider where the desktop's font needs it;
-    // panel 0 gives up what they grew.
+    // Panels 1 to 4 are at least as wide as designed, wider where the desktop's font needs it.
     const int widths[] = {55, 55, 110, 100};
-    int growth = 0;
-    for (int panel = 1; panel <= 4; ++panel) {
+    for (int panel = 1; panel <= 4; ++panel)
         EXPECT_GE(form->StatusBar->PanelWidth(panel), widths[panel - 1]) << panel;
-        growth += form->StatusBar->PanelWidth(panel) - widths[panel - 1];
-    }
-    const struct {
-        int Window;
-        int Panel;
-    } cases[] = {
-        {400 + growth, 100}, {410 + growth, 100}, {411 + growth, 101}, {1000, 690 - growth}};
-    for (const auto& c : cases) {
-        form->resize(c.Window, 500);
+    const auto leftOf = [&form](int panel) {
+        return form->StatusBar->Panel(panel)->mapTo(form->StatusBar, QPoint(0, 0)).x();
+    };
+    // A narrow window: panel 0 keeps 100 pixels, the panels after it are cut off at the right.
+    for (int window : {300, 400}) {
+        form->resize(window, 500);
         QApplication::processEvents();
-        ASSERT_EQ(form->width(), c.Window);
-        EXPECT_EQ(form->StatusBar->PanelWidth(0), c.Panel) << c.Window;
+        EXPECT_EQ(form->StatusBar->PanelWidth(0), 100) << window;
+    }
+    // Wider, panel 0 takes what panels 1 to 4 leave, pixel for pixel, and ends before panel 1.
+    int before = 0;
+    for (int window : {1000, 1600}) {
+        form->resize(window, 500);
+        QApplication::processEvents();
+        ASSERT_EQ(form->width(), window);
+        EXPECT_LT(leftOf(0) + form->StatusBar->PanelWidth(0), leftOf(1)) << window;
+        QLabel* last = form->StatusBar->Panel(4);
+        EXPECT_LE(leftOf(4) + last->width(), form->StatusBar->width()) << window;
+        EXPECT_GE(leftOf(4) + last->width(), form->StatusBar->width() - 40) << window;
+        if (before > 0)
+            EXPECT_EQ(form->StatusBar->PanelWidth(0) - before, 600);
+        before = form->StatusBar->PanelWidth(0);
     }
 }
 

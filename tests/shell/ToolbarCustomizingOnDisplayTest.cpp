@@ -682,3 +682,34 @@ TEST_F(ToolbarCustomizingOnDisplayTest, EveryThemeShowsADisabledButtonAsDisabled
         EXPECT_GE(std::abs(ink() - disabled[theme]), 40) << theme.toStdString();
     }
 }
+
+// A theme and text mode applied and kept past a Cancel are what the next opening shows and what
+// its Cancel puts back.
+TEST_F(ToolbarCustomizingOnDisplayTest, TheNextOpeningShowsAndKeepsWhatAnApplyKept)
+{
+    Start();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    {
+        auto dialog = Open<TToolbarEditNewForm>("SideBar");
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::Choose(Find<QComboBox>(dialog.get(), "ComboBox1"), "No text labels"));
+        ASSERT_NO_FATAL_FAILURE(
+            ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeRoma")));
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
+    }
+    ASSERT_EQ(TThemes::Current(), "Roma");
+    ASSERT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+
+    for (const bool changed : {false, true}) {
+        auto dialog = Open<TToolbarEditNewForm>("SideBar");
+        EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "rbThemeRoma")->isChecked());
+        EXPECT_EQ(Find<QComboBox>(dialog.get(), "ComboBox1")->currentText(), "No text labels");
+        if (changed)
+            ASSERT_NO_FATAL_FAILURE(
+                ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeWhidbey")));
+        ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
+        EXPECT_EQ(TThemes::Current(), "Roma") << (changed ? "changed" : "untouched");
+        EXPECT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    }
+}

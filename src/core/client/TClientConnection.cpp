@@ -88,17 +88,24 @@ void TClientConnection::EnsureConnected()
 
 namespace
 {
+constexpr const char* NewSessionNote =
+    "\nThe next statement runs on a new session: the settings, temporary tables, locks and "
+    "prepared statements of the lost one are gone.";
+
 // The user must learn that the work of the open transaction is gone, not only the session, and
-// that the next statement runs on a session that has nothing of the lost one.
+// that the next statement runs on a session that has nothing of the lost one. An error that
+// says so already (a session lost in a call that another call of the program waited on) is
+// told once.
 EDatabaseError SessionLost(const EDatabaseError& error, bool inTransaction)
 {
+    if (error.Message().find(NewSessionNote) != AnsiString::npos)
+        return error;
     EDatabaseError lost = error.WithMessage(
         error.Message() +
         (inTransaction ? "\nThe connection to the server was lost: the server rolled back the "
                          "open transaction."
                        : "") +
-        "\nThe next statement runs on a new session: the settings, temporary tables, locks and "
-        "prepared statements of the lost one are gone.");
+        NewSessionNote);
     lost.ConnectionLost = true;
     return lost;
 }

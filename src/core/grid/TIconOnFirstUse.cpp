@@ -1,22 +1,74 @@
 #include "core/grid/TIconOnFirstUse.h"
 
+#include <algorithm>
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPalette>
 #include <QPixmap>
+
+#include "core/text/ColorContrast.h"
+
+namespace
+{
+// How strongly the rim around a picture shows on a dark background.
+constexpr double RimOpacity = 0.6;
+
+// The pictures are drawn in dark outlines for light windows; on a dark theme a light rim one
+// pixel wide around each shape keeps them from sinking into the background.
+QPixmap WithRim(const QPixmap& pixmap, const QColor& rim)
+{
+    const QImage picture = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    QImage rimmed(picture.size(), QImage::Format_ARGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            int alpha = 0;
+            for (int dy = std::max(0, y - 1); dy <= std::min(picture.height() - 1, y + 1); ++dy)
+                for (int dx = std::max(0, x - 1); dx <= std::min(picture.width() - 1, x + 1); ++dx)
+                    alpha = std::max(alpha, qAlpha(picture.pixel(dx, dy)));
+            rimmed.setPixel(x, y,
+                            qRgba(rim.red(), rim.green(), rim.blue(), int(alpha * RimOpacity)));
+        }
+    QPainter painter(&rimmed);
+    painter.drawImage(0, 0, picture);
+    painter.end();
+    QPixmap result = QPixmap::fromImage(rimmed);
+    result.setDevicePixelRatio(pixmap.devicePixelRatio());
+    return result;
+}
+
+// A disabled picture stays faded, as the style made it.
+QPixmap Shown(const QPixmap& pixmap, QIcon::Mode mode)
+{
+    const QPalette& theme = QGuiApplication::palette();
+    if (mode == QIcon::Disabled || pixmap.isNull() ||
+        !ColorContrast::IsDark(theme.color(QPalette::Button)))
+        return pixmap;
+    return WithRim(pixmap, theme.color(QPalette::ButtonText));
+}
+} // namespace
 
 void TIconOnFirstUse::paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                             QIcon::State state)
 {
-    Loaded().paint(painter, rect, Qt::AlignCenter, mode, state);
+    const qreal scale = painter->device() ? painter->device()->devicePixelRatio() : 1.0;
+    const QPixmap picture = scaledPixmap(rect.size(), mode, state, scale);
+    const QSize shown = picture.deviceIndependentSize().toSize();
+    painter->drawPixmap(QRect(rect.topLeft() + QPoint((rect.width() - shown.width()) / 2,
+                                                      (rect.height() - shown.height()) / 2),
+                              shown),
+                        picture);
 }
 
 QPixmap TIconOnFirstUse::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state)
 {
-    return Loaded().pixmap(size, mode, state);
+    return Shown(Loaded().pixmap(size, mode, state), mode);
 }
 
 QPixmap TIconOnFirstUse::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                                       qreal scale)
 {
-    return Loaded().pixmap(size, scale, mode, state);
+    return Shown(Loaded().pixmap(size, scale, mode, state), mode);
 }
 
 QSize TIconOnFirstUse::actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state)

@@ -1,7 +1,9 @@
 #include "core/grid/TVirtualGridHeader.h"
 
+#include <QHelpEvent>
 #include <QPainter>
 #include <QStyleOptionHeader>
+#include <QToolTip>
 #include <qdrawutil.h>
 
 TVirtualGridHeader::TVirtualGridHeader(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
@@ -30,7 +32,8 @@ void TVirtualGridHeader::paintSection(QPainter* painter, const QRect& rect, int 
     painter->fillRect(rect, ThemeBackground());
     const QRect inner = PaintFrame(painter, rect, option.state & QStyle::State_Sunken);
     QStyleOptionHeader label = option;
-    label.rect = style()->subElementRect(QStyle::SE_HeaderLabel, &option, this) & inner;
+    label.rect = CaptionRect(logicalIndex, rect) & inner;
+    label.text = FittedCaption(logicalIndex);
     style()->drawControl(QStyle::CE_HeaderLabel, &label, painter, this);
     if (option.sortIndicator != QStyleOptionHeader::None) {
         QStyleOptionHeader arrow = option;
@@ -40,9 +43,47 @@ void TVirtualGridHeader::paintSection(QPainter* painter, const QRect& rect, int 
     painter->restore();
 }
 
+QRect TVirtualGridHeader::CaptionRect(int logicalIndex, const QRect& section) const
+{
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    initStyleOptionForIndex(&option, logicalIndex);
+    option.rect = section;
+    return style()->subElementRect(QStyle::SE_HeaderLabel, &option, this);
+}
+
+QString TVirtualGridHeader::FittedCaption(int logicalIndex) const
+{
+    const QString caption =
+        model() ? model()->headerData(logicalIndex, orientation()).toString() : QString();
+    const QRect section(0, 0, sectionSize(logicalIndex), height());
+    const int frame = FrameWidth();
+    const QRect room =
+        CaptionRect(logicalIndex, section) & section.adjusted(frame, frame, -frame, -frame);
+    const int margin = style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, this);
+    return fontMetrics().elidedText(caption, Qt::ElideRight, room.width() - margin);
+}
+
+bool TVirtualGridHeader::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip || !model())
+        return QHeaderView::viewportEvent(event);
+    const auto* help = static_cast<QHelpEvent*>(event);
+    const int logicalIndex = logicalIndexAt(help->pos());
+    if (logicalIndex < 0 ||
+        model()->headerData(logicalIndex, orientation(), Qt::ToolTipRole).isValid())
+        return QHeaderView::viewportEvent(event);
+    const QString caption = model()->headerData(logicalIndex, orientation()).toString();
+    if (FittedCaption(logicalIndex) != caption)
+        QToolTip::showText(help->globalPos(), caption, viewport());
+    else
+        QToolTip::hideText();
+    return true;
+}
+
 QRect TVirtualGridHeader::PaintFrame(QPainter* painter, const QRect& rect, bool pressed) const
 {
-    const int width = m_style == hsFlatButtons ? 1 : 2;
+    const int width = FrameWidth();
     if (m_style == hsThickButtons && pressed)
         qDrawPlainRect(painter, rect, palette().color(QPalette::Dark), 1);
     else

@@ -8,6 +8,7 @@
 #include "core/Exception.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TKeychainSecretStore.h"
+#include "core/text/TServerAddress.h"
 #include "core/text/TextRoutines.h"
 
 namespace
@@ -92,6 +93,29 @@ AnsiString TLoginManager::GetCaption(int index) const
 {
     CheckIndex(index);
     return logins_[index].Caption();
+}
+
+AnsiString TLoginManager::ShownService(int index) const
+{
+    CheckIndex(index);
+    const auto entry = [](const TLogin& login) {
+        return TServerAddress::TEntry{login.ConnType + " " + login.User + "@" + login.Service,
+                                      login.Port};
+    };
+    std::vector<TServerAddress::TEntry> entries;
+    for (const TLogin& login : logins_)
+        if (HasPort(ConnectionTypeFromName(login.ConnType)))
+            entries.push_back(entry(login));
+    const TLogin& login = logins_[index];
+    const bool port = HasPort(ConnectionTypeFromName(login.ConnType)) &&
+                      TServerAddress::PortTellsApart(entry(login), entries);
+    return port ? TServerAddress::WithPort(login.Service, login.Port) : login.Service;
+}
+
+AnsiString TLoginManager::ShownCaption(int index) const
+{
+    const AnsiString service = ShownService(index);
+    return logins_[index].User + "@" + service;
 }
 
 void TLoginManager::Add(const AnsiString& user, const AnsiString& service,

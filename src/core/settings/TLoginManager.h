@@ -29,6 +29,11 @@ class TLoginManager
     int Count() const { return int(logins_.size()); }
     TLogin GetLogin(int index) const;
     AnsiString GetCaption(int index) const; // user + "@" + service
+    // The login's service as the lists show it: with its port ("host:5433") only while another
+    // login of the same connection type, user and service has another port.
+    AnsiString ShownService(int index) const;
+    // user + "@" + the shown service.
+    AnsiString ShownCaption(int index) const;
     // Puts the login at the front, replacing the same entry, and saves the list. Afterwards
     // the list is the file's, with the logins other programs saved meanwhile.
     void Add(const AnsiString& user, const AnsiString& service, const AnsiString& password,

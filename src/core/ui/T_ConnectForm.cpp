@@ -237,7 +237,7 @@ void T_ConnectForm::FillConnections()
         const TLogin login = logins->GetLogin(row);
         grid->SetCells(0, row, std::to_string(login.DbType));
         grid->SetCells(1, row, login.User);
-        grid->SetCells(2, row, login.Service);
+        grid->SetCells(2, row, logins->ShownService(row));
         grid->SetCells(3, row, login.Time);
         grid->SetCells(LoginIndexCell, row, std::to_string(row));
     }
@@ -451,7 +451,8 @@ int T_ConnectForm::ConnectionsGetImageIndex(const QModelIndex& node)
 
 AnsiString T_ConnectForm::ConnectionsGetHint(const QModelIndex& node)
 {
-    return LoginCaption(GetLogin(node.row()));
+    return TLoginManager::Instance()->ShownCaption(
+        std::stoi(ui->Connections->GetCells(LoginIndexCell, node.row())));
 }
 
 QFileDialog* T_ConnectForm::PathDialog()
@@ -528,9 +529,4 @@ void ShowConnectDialog(QWidget* owner)
 {
     T_ConnectForm dialog(owner);
     dialog.exec();
-}
-
-AnsiString LoginCaption(const TLogin& login)
-{
-    return login.Caption();
 }

@@ -88,5 +88,3 @@ class T_ConnectForm : public QDialog
 // Shows the connect dialog modally; an OK that succeeded has opened the connection, made it
 // current and saved the login; Cancel changes nothing.
 void ShowConnectDialog(QWidget* owner);
-// user + "@" + service.
-AnsiString LoginCaption(const TLogin& login);

@@ -1,0 +1,46 @@
+#include "core/ui/TElidedLabel.h"
+
+#include <QEvent>
+
+TElidedLabel::TElidedLabel(QWidget* parent) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(false);
+}
+
+void TElidedLabel::SetFullText(const QString& text)
+{
+    full_ = text;
+    ShowFitted();
+}
+
+int TElidedLabel::TextRoom() const
+{
+    // A framed label with no indent of its own indents its text by half an "x".
+    const int indentation = indent() >= 0 ? indent()
+                            : frameWidth() > 0
+                                ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
+                                : 0;
+    return contentsRect().width() - 2 * margin() - indentation;
+}
+
+void TElidedLabel::ShowFitted()
+{
+    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, TextRoom());
+    if (shown != text())
+        setText(shown);
+    setToolTip(shown == full_ ? QString() : full_);
+}
+
+void TElidedLabel::resizeEvent(QResizeEvent* event)
+{
+    QLabel::resizeEvent(event);
+    ShowFitted();
+}
+
+void TElidedLabel::changeEvent(QEvent* event)
+{
+    QLabel::changeEvent(event);
+    if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange)
+        ShowFitted();
+}

@@ -1,0 +1,344 @@
+// Every theme as the user sees it, read from the painted pixels: the main window with a tables
+// window (its data grid with every second row in a colour of its own, a bar with an enabled and
+// a disabled button, a bar too narrow for its buttons) and a SQL editor. Text stands out from
+// its background by the contrast the accessibility guidelines ask (4.5:1), a disabled button
+// is fainter than an enabled one, and a theme change reaches the windows already open.
+
+#include <algorithm>
+#include <map>
+#include <optional>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+#include "ShownMainFormFixture.h"
+#include "ShownTables.h"
+#include "browser/T_ChildTables.h"
+#include "childwin/TSynEdit.h"
+#include "core/grid/VirtualGrid.h"
+#include "core/text/ColorContrast.h"
+#include "editor/T_ChildSQL.h"
+#include "shell/TThemes.h"
+#include "shell/TToolbarEditNewForm.h"
+#include "shell/TToolbarLayout.h"
+#include "support/PaintedText.h"
+#include "ui_T_ChildTables.h"
+
+namespace
+{
+// What a part of the screen shows: the colour most of its pixels have (the background) and
+// how the others stand out from it.
+struct TShown {
+    QImage Picture;
+
+    QColor Background() const
+    {
+        std::map<QRgb, int> counts;
+        for (int y = 0; y < Picture.height(); ++y)
+            for (int x = 0; x < Picture.width(); ++x)
+                ++counts[Picture.pixel(x, y) | 0xFF000000u];
+        return QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                          return a.second < b.second;
+                      })->first);
+    }
+    // The contrast of the pixel that stands out most: the ink of text where its letters
+    // cover whole pixels.
+    double Contrast() const
+    {
+        const QColor background = Background();
+        double most = 1;
+        for (int y = 0; y < Picture.height(); ++y)
+            for (int x = 0; x < Picture.width(); ++x)
+                most = std::max(most, ColorContrast::Ratio(Picture.pixelColor(x, y), background));
+        return most;
+    }
+    // How much the whole picture stands out: the contrast above none, summed over its pixels.
+    double Salience() const
+    {
+        const QColor background = Background();
+        double sum = 0;
+        for (int y = 0; y < Picture.height(); ++y)
+            for (int x = 0; x < Picture.width(); ++x)
+                sum += ColorContrast::Ratio(Picture.pixelColor(x, y), background) - 1;
+        return sum;
+    }
+    // The pixels that stand out at least as the guidelines ask of a picture (3:1).
+    int Seen() const
+    {
+        const QColor background = Background();
+        int seen = 0;
+        for (int y = 0; y < Picture.height(); ++y)
+            for (int x = 0; x < Picture.width(); ++x)
+                seen += ColorContrast::Ratio(Picture.pixelColor(x, y), background) >= 3;
+        return seen;
+    }
+};
+
+TShown Grabbed(QWidget* widget, QRect part = {})
+{
+    return {widget->grab(part.isNull() ? widget->rect() : part).toImage()};
+}
+
+class ThemesOnDisplayTest : public ShownMainFormFixture
+{
+  protected:
+    void SetUp() override
+    {
+        ShownMainFormFixture::SetUp();
+        TChildFactories::Register(ChildKind::Tables, CreateChildTables);
+        TChildFactories::Register(ChildKind::SQL, NewChildSQL);
+    }
+    void TearDown() override
+    {
+        TThemes::Apply("Default");
+        TToolbarLayout::SetFontSizeID(TToolbarLayout::Small);
+        TToolbarLayout::SetTooltipsShown(true);
+        ShownMainFormFixture::TearDown();
+    }
+
+    // A Firebird database with a table of a few rows, the program connected to it and
+    // showing it in a tables window beside a SQL editor.
+    void OpenWindows(const char* name)
+    {
+        firebird = TestServers::NewFirebirdDatabase(OnThisPlatform(name).toStdString());
+        if (!firebird)
+            GTEST_SKIP() << "no Firebird";
+        ConnectOnOk(ctype::Firebird, *firebird);
+        ASSERT_NO_FATAL_FAILURE(StartShown());
+        const auto connection = TDatabaseManager::Instance()->GetConnection();
+        for (const char* statement :
+             {"CREATE TABLE THEMED (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
+              "AMOUNT NUMERIC(12,2), NOTE VARCHAR(60))",
+              "INSERT INTO THEMED VALUES (1, 'Ärger & Söhne', 12.50, NULL)",
+              "INSERT INTO THEMED VALUES (2, 'Brandt', -0.75, 'second row')",
+              "INSERT INTO THEMED VALUES (3, 'Cole', 1000000.00, 'third')",
+              "INSERT INTO THEMED VALUES (4, 'Dávila', 3.14, '')"})
+            connection->Execute(statement);
+        if (connection->InTransaction())
+            connection->Commit();
+        form->resize(1280, 800);
+        if (Bar("SideBar")->isHidden())
+            form->findChild<QAction*>("actViewSideBar")->trigger();
+        tables = ShownTables::OpenFromToolBar(*form);
+        ASSERT_TRUE(tables);
+        TVirtualGrid* list = tables->ui->TablesList;
+        for (int row = 0; row < list->GetRowCount(); ++row)
+            if (list->GetCells(0, row) == "THEMED")
+                list->SetIndex(row);
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->model()->rowCount() == 4; }));
+        ScreenClick::ClickButtonOf(Bar("StandardToolBar"), form->findChild<QAction*>("actSQL"));
+        editor = qobject_cast<T_ChildSQL*>(
+            form->MDIArea()->subWindowList(QMdiArea::CreationOrder).last());
+        ASSERT_TRUE(editor);
+        Editor()->setText("select NAME from THEMED");
+        // Side by side, each wide enough for its bars.
+        const QSize area = form->MDIArea()->viewport()->size();
+        tables->setGeometry(0, 0, area.width() * 3 / 5, area.height());
+        editor->setGeometry(area.width() * 3 / 5, 0, area.width() * 2 / 5, area.height());
+        tables->ui->Indexes_Constraints->setCurrentWidget(tables->ui->TabColumns);
+        QApplication::processEvents();
+        ASSERT_TRUE(Grid()->isVisible());
+        ASSERT_TRUE(ColumnsBar()->isVisible());
+    }
+    QToolBar* Bar(const char* name) const { return form->findChild<QToolBar*>(name); }
+    QTableView* Grid() const { return tables->ui->DBGrid; }
+    QToolBar* ColumnsBar() const { return tables->findChild<QToolBar*>("ColumnsGridBar"); }
+    TSynEdit* Editor() const { return editor->SynEdit; }
+    QToolButton* ButtonOf(QWidget* bar, const char* action) const
+    {
+        return qobject_cast<QToolButton*>(
+            ScreenClick::ButtonOf(bar, bar->window()->findChild<QAction*>(action)));
+    }
+    // The painted text of a cell of the data grid.
+    TShown Cell(int row, int column) const
+    {
+        return {PaintedText::Shown(Grid(), Grid()->model()->index(row, column))};
+    }
+    // The place of a word of the editor's first line as painted.
+    TShown EditorWord(const QString& word) const
+    {
+        TSynEdit* shown = Editor();
+        const long at = shown->text().indexOf(word);
+        const long x = shown->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, at);
+        const long end =
+            shown->SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0, at + word.size());
+        const long y = shown->SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0, at);
+        const long height = shown->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0);
+        return Grabbed(shown->viewport(), QRect(int(x), int(y), int(end - x), int(height)));
+    }
+    void Show(const QString& theme)
+    {
+        TThemes::Apply(theme.toStdString());
+        QApplication::processEvents();
+    }
+
+    std::optional<TConnectParams> firebird;
+    T_ChildTables* tables = nullptr;
+    T_ChildSQL* editor = nullptr;
+};
+} // namespace
+
+TEST_F(ThemesOnDisplayTest, EveryThemeShowsItsTextReadableAndItsDisabledButtonsFaint)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_readable"));
+    if (!firebird)
+        return;
+    QToolButton* commit = ButtonOf(Bar("TransactionToolBar"), "actTransactionCommit");
+    ASSERT_TRUE(commit);
+    std::map<QString, double> disabledCommit;
+    for (const QString& theme : TThemes::Names()) {
+        SCOPED_TRACE(theme.toStdString());
+        Show(theme);
+        // The data grid: each row's text on its own colour, every second row in the theme's.
+        const TShown first = Cell(0, 1);
+        const TShown second = Cell(1, 1);
+        EXPECT_GE(first.Contrast(), ColorContrast::ReadableText);
+        EXPECT_GE(second.Contrast(), ColorContrast::ReadableText);
+        EXPECT_NE(first.Background(), second.Background()) << "no zebra rows";
+        EXPECT_EQ(ColorContrast::IsDark(first.Background()),
+                  ColorContrast::IsDark(second.Background()))
+            << "the zebra rows do not follow the theme";
+        for (int row = 0; row < 4; ++row)
+            EXPECT_GE(Cell(row, 2).Contrast(), ColorContrast::ReadableText) << "row " << row;
+
+        EXPECT_GE(Grabbed(tables->findChild<QLabel*>("pnlDatabase")).Contrast(),
+                  ColorContrast::ReadableText)
+            << "the database bar";
+        // The columns' bar: Add column enabled, Apply changes disabled with nothing changed.
+        QToolButton* add = ButtonOf(ColumnsBar(), "actAddColumn");
+        QToolButton* apply = ButtonOf(ColumnsBar(), "actApplyColumn");
+        ASSERT_TRUE(add && apply);
+        ASSERT_TRUE(add->isEnabled());
+        ASSERT_FALSE(apply->isEnabled());
+        const double enabled = Grabbed(add).Contrast();
+        EXPECT_GE(enabled, ColorContrast::ReadableText) << "Add column";
+        EXPECT_LT(Grabbed(apply).Contrast() * 1.5, enabled) << "Apply changes looks enabled";
+        // The side bar's captions under their pictures.
+        QToolButton* sql = ButtonOf(Bar("SideBar"), "actSQL");
+        ASSERT_TRUE(sql);
+        EXPECT_GE(Grabbed(sql).Contrast(), ColorContrast::ReadableText) << "the side bar";
+        // The Connect picture's shape is seen on the bar.
+        QToolButton* connect = ButtonOf(Bar("StandardToolBar"), "actConnect");
+        ASSERT_TRUE(connect);
+        const qreal ratio = connect->devicePixelRatioF();
+        EXPECT_GE(Grabbed(connect).Seen(), int(40 * ratio * ratio)) << "the Connect picture";
+
+        // The SQL editor: a keyword and a name on the line of the caret.
+        EXPECT_GE(EditorWord("select").Contrast(), ColorContrast::ReadableText);
+        EXPECT_GE(EditorWord("THEMED").Contrast(), ColorContrast::ReadableText);
+
+        ASSERT_FALSE(commit->isEnabled());
+        disabledCommit[theme] = Grabbed(commit).Salience();
+    }
+
+    // With a transaction open Commit is enabled: in every theme its picture stands out more
+    // than the disabled one did.
+    ScreenClick::ClickButtonOf(Bar("TransactionToolBar"),
+                               form->findChild<QAction*>("actTransactionStart"));
+    ASSERT_TRUE(commit->isEnabled());
+    for (const QString& theme : TThemes::Names()) {
+        Show(theme);
+        EXPECT_LT(disabledCommit[theme], Grabbed(commit).Salience() * 0.6)
+            << theme.toStdString() << ": the disabled Commit is not fainter";
+    }
+    ScreenClick::ClickButtonOf(Bar("TransactionToolBar"),
+                               form->findChild<QAction*>("actTransactionRollback"));
+}
+
+// A bar too narrow for its buttons shows "»" readable in every theme, and it opens the
+// commands that do not fit.
+TEST_F(ThemesOnDisplayTest, EveryThemeShowsTheOverflowButtonAndItOpensTheHiddenCommands)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_overflow"));
+    if (!firebird)
+        return;
+    tables->resize(420, tables->height());
+    QApplication::processEvents();
+    QToolButton* more = ColumnsBar()->findChild<QToolButton*>("qt_toolbar_ext_button");
+    ASSERT_TRUE(more);
+    ASSERT_TRUE(QTest::qWaitFor([more] { return more->isVisible(); }));
+    QAction* apply = tables->findChild<QAction*>("actApplyColumn");
+    ASSERT_EQ(ScreenClick::ButtonOf(ColumnsBar(), apply), nullptr) << "Apply changes still fits";
+    for (const QString& theme : TThemes::Names()) {
+        Show(theme);
+        EXPECT_GE(Grabbed(more).Contrast(), ColorContrast::ReadableText) << theme.toStdString();
+    }
+    // In the dark theme (the last), the » shows the commands that do not fit: in a list of its
+    // own, or in the bar made larger over the window.
+    ASSERT_EQ(TThemes::Current(), "Xito");
+    QMenu* commands = nullptr;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        auto* shown = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (shown && shown->isVisible()) {
+            commands = shown;
+            shown->close();
+        }
+    });
+    watch.start();
+    ScreenClick::Click(more);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return (commands && commands->actions().contains(apply)) ||
+               ScreenClick::ButtonOf(ColumnsBar(), apply);
+    })) << "the » opened nothing";
+}
+
+// A tables window and a SQL editor opened under the dark theme take the light one at once when
+// the user switches to it in the Customize dialog.
+TEST_F(ThemesOnDisplayTest, AThemeChangeReachesTheWindowsAlreadyOpen)
+{
+    TConfig::Instance()->OpenSection("Environment\\Toolbars")->WriteString("Theme", "Xito");
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_change"));
+    if (!firebird)
+        return;
+    auto* bar = tables->findChild<QLabel*>("pnlDatabase");
+    ASSERT_EQ(TThemes::Current(), "Xito");
+    ASSERT_TRUE(ColorContrast::IsDark(EditorWord("select").Background()));
+    const QColor darkBar = Grabbed(bar).Background();
+
+    TToolbarEditNewForm dialog(form.get(), "Environment\\Toolbars", Bar("SideBar"));
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ScreenClick::ClickBox(dialog.findChild<QRadioButton*>("rbThemeOfficeXP"));
+    ScreenClick::Click(dialog.findChild<QPushButton*>("btnOK"));
+    ASSERT_EQ(TThemes::Current(), "OfficeXP");
+    QApplication::processEvents();
+
+    EXPECT_EQ(Grabbed(bar).Background().rgb(), QApplication::palette().color(QPalette::Dark).rgb())
+        << "the database bar keeps the colour of the theme it opened in";
+    EXPECT_NE(Grabbed(bar).Background(), darkBar);
+    EXPECT_GE(Grabbed(bar).Contrast(), ColorContrast::ReadableText);
+    EXPECT_FALSE(ColorContrast::IsDark(Cell(0, 1).Background()));
+    EXPECT_FALSE(ColorContrast::IsDark(Cell(1, 1).Background()));
+    EXPECT_FALSE(ColorContrast::IsDark(EditorWord("select").Background()))
+        << "the editor keeps its dark paper";
+    EXPECT_GE(EditorWord("select").Contrast(), ColorContrast::ReadableText);
+}
+
+// A zebra colour the user chose stays in every theme.
+TEST_F(ThemesOnDisplayTest, AZebraColourTheUserChoseStaysInEveryTheme)
+{
+    TConfig::Instance()
+        ->OpenSection("Environment\\Preferences")
+        ->WriteInteger("GridZebraColor", 0x60C0FF); // orange, as 0x00BBGGRR
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_zebra"));
+    if (!firebird)
+        return;
+    for (const QString& theme : {QString("OfficeXP"), QString("Xito")}) {
+        Show(theme);
+        EXPECT_EQ(Cell(1, 1).Background(), QColor(0xFF, 0xC0, 0x60)) << theme.toStdString();
+    }
+}
