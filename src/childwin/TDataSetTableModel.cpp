@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "core/EDatabaseError.h"
 #include "core/data/TCellText.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
@@ -133,6 +134,13 @@ bool TDataSetTableModel::ReadRows(int count)
 {
     try {
         return TStatementWait::ReadRows(*dataSet_, count);
+    } catch (const EDatabaseError& e) {
+        // A read the user stopped in the running box is told as asked for, not as an error.
+        if (e.Cancelled)
+            ErrorBox::Show(e.Message(), ErrorBox::CancelledCaption, ErrorBox::TIcon::Information);
+        else
+            ErrorBox::Show(e.what());
+        return false;
     } catch (const std::exception& e) {
         // The view asks from inside Qt's own code, which no exception may cross; the data
         // set keeps the rows read before the failure and the user learns why.

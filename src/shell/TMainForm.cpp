@@ -252,6 +252,9 @@ void TMainForm::ReadWindowState()
 // shows the saved logins, so that a login that could not be kept is no mystery.
 void TMainForm::ShowSettingsNotices()
 {
+    // A quit asked for or under way holds up for no box: the notices went to the error output.
+    if (ending_ || TQuitRequest::Pending())
+        return;
     AnsiString text;
     for (const AnsiString& notice : SettingsNotices::Take())
         text += (text.empty() ? "" : "\n\n") + notice;
@@ -406,8 +409,10 @@ void TMainForm::closeEvent(QCloseEvent* event)
         return;
     }
     // The program is ending: what it cannot save now goes to the error output, no box holds
-    // up the quit.
+    // up the quit (nor one the closing windows' own saves had called for).
     SettingsNotices::SetListener({});
+    noticesTimer_->stop();
+    ending_ = true;
     if (TDesktopState::Kept())
         desktop_->Save();
     QMainWindow::closeEvent(event);

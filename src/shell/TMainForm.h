@@ -212,6 +212,8 @@ class TMainForm : public QMainWindow
     // The bars' layout as the program showed it, to tell whether the user changed it.
     QByteArray shownBarLayout_;
     bool destroyed_ = false;
+    // Past the close's last question: notices go to the error output only.
+    bool ending_ = false;
     bool shown_ = false;
     // The saved desktop has been reopened (or was not kept): a file named on the command line
     // may open in an editor window of its own from now on.

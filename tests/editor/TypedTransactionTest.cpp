@@ -9,6 +9,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/text/TextRoutines.h"
 #include "support/RegisterConnection.h"
 #include "support/TServerClient.h"
 #include "support/TestServers.h"
@@ -115,14 +116,6 @@ const std::vector<TCase>& FbCases()
          "11110"},
     };
     return cases;
-}
-
-AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
-{
-    for (std::size_t at = text.find(from); at != AnsiString::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 class TypedTransactionTest : public SQLEditorWindowFixture,

@@ -14,6 +14,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/text/TextRoutines.h"
 #include "support/RegisterConnection.h"
 #include "support/TServerClient.h"
 #include "support/TestServers.h"
@@ -195,14 +196,6 @@ std::size_t Occurrences(const AnsiString& text, const AnsiString& part)
     for (std::size_t at = text.find(part); at != AnsiString::npos; at = text.find(part, at + 1))
         ++count;
     return count;
-}
-
-AnsiString ReplaceAll(AnsiString text, const AnsiString& from, const AnsiString& to)
-{
-    for (std::size_t at = text.find(from); at != AnsiString::npos;
-         at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
 }
 
 class UsersSessionTest : public SQLEditorWindowFixture,

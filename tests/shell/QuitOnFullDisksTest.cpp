@@ -47,6 +47,8 @@ const bool mainWindowRegistered = ChildRoles::Register("main-window", [] {
     services.ConnectDialog = [](QWidget*) {};
     TMainForm form(nullptr, services);
     TQuitSignals quit(&form);
+    // Shown once the desktop is reopened, from the event loop after the window shows.
+    QObject::connect(&form, &TMainForm::Shown, [] { PrintLine("state", "shown"); });
     form.show();
     QSocketNotifier orders(0, QSocketNotifier::Read);
     QObject::connect(&orders, &QSocketNotifier::activated, &form, [&form] {
@@ -56,7 +58,6 @@ const bool mainWindowRegistered = ChildRoles::Register("main-window", [] {
             QApplication::sendEvent(form.windowHandle(), &close);
         }
     });
-    PrintLine("state", "shown");
     QApplication::exec();
     return 0;
 });

@@ -240,8 +240,11 @@ class StoppedServerOnDisplay
     // its next statement.
     void CloseTheEditorsSession()
     {
+        // The copies of this case for other PostgreSQL releases run at the same time: each has
+        // a database file of its own.
         const std::optional<TConnectParams> other = TestServers::NewFirebirdDatabase(
-            Filled("%1_other_") + QString(Server().Name).toLower().toStdString());
+            Filled("%1_other_") + QString(Server().Name).toLower().toStdString() + "_pg" +
+            std::to_string(TestServers::PostgreSQLRelease()));
         ASSERT_TRUE(other);
         ConnectAction = [other] {
             ServerType found = stype::None;

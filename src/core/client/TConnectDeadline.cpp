@@ -41,7 +41,10 @@ EDatabaseError TConnectDeadline::Failure(EDatabaseError libraryError) const
 
 EDatabaseError TConnectDeadline::Cancelled() const
 {
-    return EDatabaseError("The connect to " + server_ + " was cancelled.");
+    // The user's Cancel, told in the connect's own words.
+    EDatabaseError cancelled("The connect to " + server_ + " was cancelled.");
+    cancelled.Cancelled = true;
+    return cancelled;
 }
 
 int TConnectDeadline::RemainingMs() const

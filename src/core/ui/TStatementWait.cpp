@@ -83,13 +83,15 @@ QPointer<QDialog>& Box()
 
 // The failure of work the user cancelled: the server's own words for the stop ("canceling
 // statement due to user request", "Query execution was interrupted") become the program's, and
-// the failure is marked as asked for. A lost session stays what it is.
+// the failure is marked as asked for.
 std::exception_ptr AsCancelled(const std::exception_ptr& failure)
 {
     try {
         std::rethrow_exception(failure);
     } catch (const EDatabaseError& error) {
-        if (error.ConnectionLost)
+        // A lost session stays what it is; a cancel already told in the program's own words
+        // (a connect given up) keeps them.
+        if (error.ConnectionLost || error.Cancelled)
             return failure;
         EDatabaseError cancelled = error.WithMessage(TStatementWait::CancelledMessage);
         cancelled.Cancelled = true;
