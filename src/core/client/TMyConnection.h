@@ -59,6 +59,8 @@ class TMyConnection : public TClientConnection
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 
   private:
+    // Shuts the session's socket down; the library finds the session gone at its next call.
+    void EndSessionAbruptly();
     struct TCommand {
         AnsiString Sql;
         std::vector<TValue> Params;
