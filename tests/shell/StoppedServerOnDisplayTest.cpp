@@ -567,7 +567,8 @@ TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
         const qint64 fromAction = actionStarted.elapsed();
         EXPECT_TRUE(QTest::qWaitFor(
             [&] { return watch.Disconnects > 0 && !TStatementWait::Running(); }, LoadedMs))
-            << "boxes " << watch.Boxes << ", disconnects " << watch.Disconnects;
+            << "boxes " << watch.Boxes << ", disconnects " << watch.Disconnects << ", "
+            << TStoppedWatch::Shown();
         std::cout << "[ box      ] " << Server().Name << " " << call.Name << ": first box "
                   << watch.FirstBoxMs << " ms after the command (which returned after "
                   << fromAction << " ms), " << watch.Boxes << " box(es), " << watch.TicksBeforeBox
@@ -609,7 +610,8 @@ TEST_P(StoppedHostOnDisplay, DisconnectAndCloseGiveTheWindowBackWhileTheServerSt
             ASSERT_NO_FATAL_FAILURE((this->*call.Act)());
             EXPECT_TRUE(QTest::qWaitFor(
                 [&] { return watch.Disconnects > 0 && !TStatementWait::Running(); }, 2 * LoadedMs))
-                << "boxes " << watch.Boxes << ", disconnects " << watch.Disconnects;
+                << "boxes " << watch.Boxes << ", disconnects " << watch.Disconnects << ", "
+                << TStoppedWatch::Shown();
         }
         std::cout << "[ back     ] " << Server().Name << " " << call.Name << ": "
                   << disconnected.elapsed() << " ms after Disconnect\n";
@@ -669,7 +671,7 @@ TEST_P(StoppedConnectOnDisplay, CancelGivesTheWindowBackLongBeforeTheConnectTime
                        watch.CancelToBackMs.size() == std::size_t(watch.Boxes);
             },
             LoadedMs))
-            << "boxes " << watch.Boxes;
+            << "boxes " << watch.Boxes << ", " << TStoppedWatch::Shown();
         std::cout << "[ back     ] " << Server().Name << " " << call.Name << ": "
                   << ::testing::PrintToString(watch.CancelToBackMs) << " ms after Cancel\n";
         EXPECT_FALSE(watchdog.Stuck) << "the wait ended only once the server answered again";

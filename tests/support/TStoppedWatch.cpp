@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLabel>
 #include <QPushButton>
 #include <QWidget>
 #include <QWindow>
@@ -51,4 +52,18 @@ void TStoppedWatch::Tick()
         ScreenClick::Click(button);
         disconnected_();
     }
+}
+
+std::string TStoppedWatch::Shown()
+{
+    QWidget* box = ShownRunningBox();
+    if (!box)
+        return "no running box";
+    std::string shown = "running box:";
+    for (const QLabel* label : box->findChildren<QLabel*>())
+        if (label->isVisible())
+            shown += " \"" + label->text().toStdString() + "\"";
+    const auto* button = box->findChild<QPushButton*>("btnCancel");
+    shown += " [" + button->text().toStdString() + (button->isEnabled() ? "]" : ", disabled]");
+    return shown;
 }

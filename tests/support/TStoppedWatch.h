@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 #include <vector>
 
 #include <QElapsedTimer>
@@ -30,6 +31,10 @@ class TStoppedWatch
     int TicksBeforeBox = 0;
     // For each box gone: from its Cancel to the moment it was seen gone.
     std::vector<qint64> CancelToBackMs;
+
+    // What the running box on the screen shows now (its lines and its button), for a failure's
+    // message.
+    static std::string Shown();
 
   private:
     void Tick();
