@@ -20,6 +20,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -155,8 +156,11 @@ double IdleCpuPercent()
     const double before = cpuNs();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // An event loop of its own, which sleeps while nothing comes: processEvents given a time
+    // would not wait for events, and its own loop would take the processor.
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
     return 100.0 * (cpuNs() - before) / double(clock.nsecsElapsed());
 }
 

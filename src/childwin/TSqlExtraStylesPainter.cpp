@@ -4,6 +4,7 @@
 #include <string>
 
 #include <QEvent>
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
 #include "childwin/SqlLexer.h"
@@ -17,8 +18,13 @@ constexpr long LongLine = 4096;
 // How far around the shown part of a long line: a variable cut by the view's edge still reads
 // whole.
 constexpr long AroundShown = 256;
+// How far before the first change a long line's lexing looks for a place to start again.
+constexpr long LexLookBack = 4096;
 // How much text a paint colours at most before the view: more took the window too long.
 constexpr long FarAhead = 2 * 1024 * 1024;
+// How far before a view far beyond the coloured text its colouring starts: a comment or string
+// opened further back, and still open in view, is not seen as one until that text is in view.
+constexpr long SkipBack = 64 * 1024;
 
 } // namespace
 
@@ -54,14 +60,14 @@ void TSqlExtraStylesPainter::RestyleVisibleText()
     // The lexer first, from the start of the line where its styling stopped: it takes up its
     // work from the style of the line end before.
     const long end = editor_->SendScintilla(Sci::SCI_GETLINEENDPOSITION, last);
-    const long styled = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
+    const long styled = StyledEnd(editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, first), end);
     if (styled < end) {
-        const long from = editor_->SendScintilla(
-            Sci::SCI_POSITIONFROMLINE, editor_->SendScintilla(Sci::SCI_LINEFROMPOSITION, styled));
-        // A view far beyond the coloured text (the end of a large file just opened) is painted
-        // plain: the editor colours up to it a part at a time in idle time, painting it again.
+        long from = LexStart(styled);
+        // A view far beyond the coloured text (the end of a large file just opened) is coloured
+        // from a little before it on: colouring all the text before it, a part at a time in
+        // idle time, kept the processor busy for minutes and held up every key meanwhile.
         if (end - from > FarAhead)
-            return;
+            from = std::max(from, SkipTo(styled, first));
         editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), end);
     }
     for (long line = first; line <= last; ++line) {
@@ -90,21 +96,82 @@ std::pair<long, long> TSqlExtraStylesPainter::ShownPart(long line) const
             std::min(end, start + last * 4 + AroundShown)};
 }
 
+long TSqlExtraStylesPainter::StyledEnd(long viewStart, long viewEnd)
+{
+    using Sci = QsciScintillaBase;
+    long styled = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
+    if (skipped_.second == 0)
+        return styled;
+    const bool seen = viewStart < skipped_.second && viewEnd > skipped_.first;
+    const bool changedIn = styled > skipped_.first && styled < skipped_.second;
+    if (seen || changedIn) {
+        styled = std::min(styled, skipped_.first);
+        editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(styled), 0L);
+    }
+    // A change before the text skipped has the lexer colour it on from there.
+    if (seen || styled < skipped_.second)
+        skipped_ = {};
+    return styled;
+}
+
+long TSqlExtraStylesPainter::SkipTo(long styled, long firstLine)
+{
+    using Sci = QsciScintillaBase;
+    const long viewStart = editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, firstLine);
+    const long from = editor_->SendScintilla(
+        Sci::SCI_POSITIONFROMLINE,
+        editor_->SendScintilla(Sci::SCI_LINEFROMPOSITION, std::max(styled, viewStart - SkipBack)));
+    if (from <= styled)
+        return 0;
+    skipped_ = {skipped_.second == 0 ? styled : std::min(skipped_.first, styled), from};
+    // The lexer starts as at the start of the text, whatever style the line end before holds.
+    editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from - 1), 0L);
+    editor_->SendScintilla(Sci::SCI_SETSTYLING, 1L, long(QsciLexerSQL::Default));
+    return from;
+}
+
+long TSqlExtraStylesPainter::LexStart(long styled)
+{
+    using Sci = QsciScintillaBase;
+    const long lineStart = editor_->SendScintilla(
+        Sci::SCI_POSITIONFROMLINE, editor_->SendScintilla(Sci::SCI_LINEFROMPOSITION, styled));
+    const long from = std::max(lineStart, styled - LexLookBack);
+    if (from >= styled)
+        return lineStart;
+    const auto [text, styles] = StyledText(from, styled);
+    const std::size_t restart = TSqlExtraStyles::LexerRestart(text, styles);
+    if (restart == std::string::npos)
+        return lineStart;
+    const long at = from + long(restart);
+    // The lexer takes up its work in the style of the character before: the blank's own, not
+    // the one it was restyled to.
+    editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(at - 1), 0L);
+    editor_->SendScintilla(Sci::SCI_SETSTYLING, 1L, long(QsciLexerSQL::Default));
+    return at;
+}
+
+std::pair<std::string, std::string> TSqlExtraStylesPainter::StyledText(long start, long end) const
+{
+    using Sci = QsciScintillaBase;
+    const auto length = static_cast<std::size_t>(end - start);
+    // Each character followed by its style.
+    std::string styled(2 * length + 2, '\0');
+    editor_->SendScintilla(Sci::SCI_GETSTYLEDTEXT, start, end, styled.data());
+    std::pair<std::string, std::string> split{std::string(length, '\0'), std::string(length, '\0')};
+    for (std::size_t i = 0; i < length; ++i) {
+        split.first[i] = styled[2 * i];
+        split.second[i] = styled[2 * i + 1];
+    }
+    return split;
+}
+
 void TSqlExtraStylesPainter::RestyleRange(long start, long end)
 {
     using Sci = QsciScintillaBase;
     const long length = end - start;
     if (length <= 0)
         return;
-    // Each character followed by its style.
-    std::string styled(static_cast<std::size_t>(2 * length + 2), '\0');
-    editor_->SendScintilla(Sci::SCI_GETSTYLEDTEXT, start, end, styled.data());
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::string styles(static_cast<std::size_t>(length), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = styled[2 * i];
-        styles[i] = styled[2 * i + 1];
-    }
+    auto [text, styles] = StyledText(start, end);
     if (!TSqlExtraStyles::Restyle(text, styles))
         return;
     // Restyling moves the end of the lexer's styling; it goes back where it was, or the lexer

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include <QObject>
 
 class QsciScintilla;
@@ -7,7 +10,8 @@ class QsciScintilla;
 // Keeps the variables and blanks of an editor's visible text in the styles TSqlExtraStyles
 // gives them, so their syntax colours paint them: before each paint the visible lines are
 // styled by the lexer, then restyled. One per editor, made when an SQL lexer is attached to it;
-// it works only while one is. Of a very long line only the part in view is looked at.
+// it works only while one is. Of a very long line only the part in view is looked at; of a view
+// far beyond the coloured text only a little of the text before it.
 class TSqlExtraStylesPainter : public QObject
 {
     Q_OBJECT
@@ -25,6 +29,21 @@ class TSqlExtraStylesPainter : public QObject
     // whole; the whole line otherwise.
     std::pair<long, long> ShownPart(long line) const;
     void RestyleRange(long start, long end);
+    // Where the lexer starts again to style the text from styled on: on a long line, after a
+    // blank shortly before it rather than at the line's start.
+    long LexStart(long styled);
+    // The end of the lexer's styling, moved back to the start of the text a paint skipped when
+    // the view shows some of it or a change in it has moved the end into it.
+    long StyledEnd(long viewStart, long viewEnd);
+    // Where the colouring of a view far beyond the coloured text starts: a line start a little
+    // before it, 0 when there is none after styled. The text skipped is remembered, to be
+    // coloured when it comes into view.
+    long SkipTo(long styled, long firstLine);
+    // The text of [start, end) and the style of each of its characters.
+    std::pair<std::string, std::string> StyledText(long start, long end) const;
 
     QsciScintilla* editor_;
+    // The text [first, second) before the coloured text in view that the lexer skipped; none
+    // while second is 0.
+    std::pair<long, long> skipped_;
 };
