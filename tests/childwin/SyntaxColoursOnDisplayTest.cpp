@@ -227,3 +227,37 @@ TEST_F(SyntaxColoursOnDisplay, TypingOnALongLineColoursItAsTheWholeLineIsColoure
         }
     }
 }
+
+// The end of a large text takes its colours at the first paint that shows it, the text before
+// it being skipped, and the text skipped takes them when it comes into view.
+TEST_F(SyntaxColoursOnDisplay, TheEndOfALargeTextIsColouredAtItsFirstPaint)
+{
+    const QString statement = "select a, 'b c' from t where d = 1; -- e f\n";
+    QString text;
+    while (text.size() < 4000000)
+        text += statement;
+    text += "select :middle from t_middle;\n";
+    while (text.size() < 8000000)
+        text += statement;
+    text += "select :last from t_last;";
+    // Painted at once, before the editor has had idle time to colour anything.
+    lexer = SynEditInitialize(&editor);
+    editor.setText(text);
+    editor.resize(900, 200);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.setCursorPosition(editor.lines() - 1, 0);
+    editor.ensureCursorVisible();
+    editor.viewport()->repaint();
+    EXPECT_EQ(Styles(":last"), std::vector<int>(5, SqlLexer::Variable));
+    EXPECT_EQ(StyleAt(At("t_last")), QsciLexerSQL::Identifier);
+    EXPECT_EQ(StyleAt(At("from t_last")), QsciLexerSQL::Keyword);
+    EXPECT_GE(editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), At("t_last"));
+
+    editor.setFirstVisibleLine(int(text.left(text.indexOf(":middle")).count('\n')));
+    editor.viewport()->repaint();
+    EXPECT_EQ(Styles(":middle"), std::vector<int>(7, SqlLexer::Variable));
+    EXPECT_EQ(StyleAt(At("from t_middle")), QsciLexerSQL::Keyword);
+    const long before = long(text.lastIndexOf("'b c'", text.indexOf(":middle")));
+    EXPECT_EQ(StyleAt(before), QsciLexerSQL::SingleQuotedString) << "a line before in view";
+}
