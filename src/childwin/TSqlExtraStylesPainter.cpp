@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include <QEvent>
 #include <Qsci/qscilexersql.h>
@@ -37,7 +38,12 @@ TSqlExtraStylesPainter::TSqlExtraStylesPainter(QsciScintilla* editor)
 
 void TSqlExtraStylesPainter::Attach(QsciScintilla* editor)
 {
-    if (editor && !editor->findChild<TSqlExtraStylesPainter*>({}, Qt::FindDirectChildrenOnly))
+    if (!editor)
+        return;
+    // A lexer attached anew colours the text anew.
+    if (auto* painter = editor->findChild<TSqlExtraStylesPainter*>({}, Qt::FindDirectChildrenOnly))
+        painter->shown_ = {};
+    else
         new TSqlExtraStylesPainter(editor);
 }
 
@@ -66,14 +72,42 @@ void TSqlExtraStylesPainter::RestyleVisibleText()
         // A view far beyond the coloured text (the end of a large file just opened) is coloured
         // from a little before it on: colouring all the text before it, a part at a time in
         // idle time, kept the processor busy for minutes and held up every key meanwhile.
-        if (end - from > FarAhead)
-            from = std::max(from, SkipTo(styled, first));
+        if (end - from > FarAhead) {
+            from = SkipTo(styled, first);
+            // Without a place to start, the view is painted plain, coloured up to in idle time.
+            if (from == 0)
+                return;
+        }
         editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), end);
     }
+    // A paint of a view unchanged since its last restyling (the caret blinking) leaves it be:
+    // on a long line restyling took a good part of the processor while the editor stood idle.
+    if (styled >= end && Shown(first, last) == shown_ &&
+        (shown_.Witness < 0 ||
+         editor_->SendScintilla(Sci::SCI_GETSTYLEAT, shown_.Witness) == shown_.WitnessStyle))
+        return;
+    long witness = -1;
     for (long line = first; line <= last; ++line) {
         const auto [start, stop] = ShownPart(line);
-        RestyleRange(start, stop);
+        const long restyled = RestyleRange(start, stop);
+        witness = witness < 0 ? restyled : witness;
     }
+    shown_ = Shown(first, last);
+    shown_.Witness = witness;
+    shown_.WitnessStyle = witness < 0 ? 0 : editor_->SendScintilla(Sci::SCI_GETSTYLEAT, witness);
+}
+
+TSqlExtraStylesPainter::TShown TSqlExtraStylesPainter::Shown(long first, long last) const
+{
+    using Sci = QsciScintillaBase;
+    TShown shown;
+    shown.First = first;
+    shown.Last = last;
+    shown.XOffset = editor_->SendScintilla(Sci::SCI_GETXOFFSET);
+    shown.Width = editor_->viewport()->width();
+    shown.Styled = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
+    shown.Length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+    return shown;
 }
 
 std::pair<long, long> TSqlExtraStylesPainter::ShownPart(long line) const
@@ -118,16 +152,43 @@ long TSqlExtraStylesPainter::SkipTo(long styled, long firstLine)
 {
     using Sci = QsciScintillaBase;
     const long viewStart = editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, firstLine);
-    const long from = editor_->SendScintilla(
-        Sci::SCI_POSITIONFROMLINE,
-        editor_->SendScintilla(Sci::SCI_LINEFROMPOSITION, std::max(styled, viewStart - SkipBack)));
+    const long target = std::max(styled, viewStart - SkipBack);
+    const long from = AfterStatementEnd(std::max(styled, target - SkipBack), target);
     if (from <= styled)
         return 0;
     skipped_ = {skipped_.second == 0 ? styled : std::min(skipped_.first, styled), from};
-    // The lexer starts as at the start of the text, whatever style the line end before holds.
-    editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(from - 1), 0L);
-    editor_->SendScintilla(Sci::SCI_SETSTYLING, 1L, long(QsciLexerSQL::Default));
     return from;
+}
+
+long TSqlExtraStylesPainter::AfterStatementEnd(long start, long end)
+{
+    using Sci = QsciScintillaBase;
+    if (end <= start)
+        return 0;
+    // The pointer comes back as the message's number result.
+    const std::string_view text(
+        reinterpret_cast<const char*>(editor_->SendScintilla(
+            Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)),
+        static_cast<std::size_t>(end - start));
+    for (std::size_t lineEnd = text.size(); lineEnd-- > 0;) {
+        if (text[lineEnd] != '\n')
+            continue;
+        std::size_t after = lineEnd;
+        while (after > 0 &&
+               (text[after - 1] == ' ' || text[after - 1] == '\t' || text[after - 1] == '\r'))
+            --after;
+        if (after == 0 || text[after - 1] != ';')
+            continue;
+        // The lexer starts after it as at the start of the text, and its folding, which looks
+        // back for the end of a statement, looks no further than this one.
+        editor_->SendScintilla(Sci::SCI_STARTSTYLING,
+                               static_cast<unsigned long>(start + long(after) - 1), 0L);
+        editor_->SendScintilla(Sci::SCI_SETSTYLING, 1L, long(QsciLexerSQL::Operator));
+        editor_->SendScintilla(Sci::SCI_SETSTYLING, long(lineEnd - after + 1),
+                               long(QsciLexerSQL::Default));
+        return start + long(lineEnd) + 1;
+    }
+    return 0;
 }
 
 long TSqlExtraStylesPainter::LexStart(long styled)
@@ -165,15 +226,20 @@ std::pair<std::string, std::string> TSqlExtraStylesPainter::StyledText(long star
     return split;
 }
 
-void TSqlExtraStylesPainter::RestyleRange(long start, long end)
+long TSqlExtraStylesPainter::RestyleRange(long start, long end)
 {
     using Sci = QsciScintillaBase;
     const long length = end - start;
     if (length <= 0)
-        return;
+        return -1;
     auto [text, styles] = StyledText(start, end);
-    if (!TSqlExtraStyles::Restyle(text, styles))
-        return;
+    const bool changed = TSqlExtraStyles::Restyle(text, styles);
+    const auto extra = std::find_if(styles.begin(), styles.end(), [](char style) {
+        return style == char(TSqlExtraStyles::Variable) || style == char(TSqlExtraStyles::Space);
+    });
+    const long restyled = extra == styles.end() ? -1 : start + long(extra - styles.begin());
+    if (!changed)
+        return restyled;
     // Restyling moves the end of the lexer's styling; it goes back where it was, or the lexer
     // would style the line again at the paint and take the new styles away.
     const long lexed = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
@@ -181,4 +247,5 @@ void TSqlExtraStylesPainter::RestyleRange(long start, long end)
     editor_->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(length),
                            static_cast<const char*>(styles.data()));
     editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(lexed), 0L);
+    return restyled;
 }

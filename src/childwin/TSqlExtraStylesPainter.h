@@ -28,7 +28,26 @@ class TSqlExtraStylesPainter : public QObject
     // The part of the line the view shows, widened a little, for a line too long to look at
     // whole; the whole line otherwise.
     std::pair<long, long> ShownPart(long line) const;
-    void RestyleRange(long start, long end);
+    // What a restyling was done for: the view, the text's length and the end of its styling,
+    // and a character given an extra style (Witness, -1 for none) with the style it was given.
+    struct TShown {
+        long First = -1;
+        long Last = -1;
+        long XOffset = 0;
+        int Width = 0;
+        long Styled = 0;
+        long Length = 0;
+        long Witness = -1;
+        long WitnessStyle = 0;
+        bool operator==(const TShown& other) const
+        {
+            return First == other.First && Last == other.Last && XOffset == other.XOffset &&
+                   Width == other.Width && Styled == other.Styled && Length == other.Length;
+        }
+    };
+    TShown Shown(long first, long last) const;
+    // Restyles the text of [start, end); the first character of an extra style in it, or -1.
+    long RestyleRange(long start, long end);
     // Where the lexer starts again to style the text from styled on: on a long line, after a
     // blank shortly before it rather than at the line's start.
     long LexStart(long styled);
@@ -36,9 +55,12 @@ class TSqlExtraStylesPainter : public QObject
     // the view shows some of it or a change in it has moved the end into it.
     long StyledEnd(long viewStart, long viewEnd);
     // Where the colouring of a view far beyond the coloured text starts: a line start a little
-    // before it, 0 when there is none after styled. The text skipped is remembered, to be
-    // coloured when it comes into view.
+    // before it after a statement's end, 0 when there is none after styled. The text skipped is
+    // remembered, to be coloured when it comes into view.
     long SkipTo(long styled, long firstLine);
+    // The start of the last line in [start, end) after a line that ends a statement (";"), 0
+    // for none; that line's end is styled as the lexer styles it.
+    long AfterStatementEnd(long start, long end);
     // The text of [start, end) and the style of each of its characters.
     std::pair<std::string, std::string> StyledText(long start, long end) const;
 
@@ -46,4 +68,5 @@ class TSqlExtraStylesPainter : public QObject
     // The text [first, second) before the coloured text in view that the lexer skipped; none
     // while second is 0.
     std::pair<long, long> skipped_;
+    TShown shown_;
 };

@@ -232,7 +232,7 @@ TEST_F(SyntaxColoursOnDisplay, TypingOnALongLineColoursItAsTheWholeLineIsColoure
 // it being skipped, and the text skipped takes them when it comes into view.
 TEST_F(SyntaxColoursOnDisplay, TheEndOfALargeTextIsColouredAtItsFirstPaint)
 {
-    const QString statement = "select a, 'b c' from t where d = 1; -- e f\n";
+    const QString statement = "-- e f\nselect a, 'b c' from t where d = 1;\n";
     QString text;
     while (text.size() < 4000000)
         text += statement;
