@@ -63,8 +63,8 @@ void TSqlExtraStylesPainter::RestyleVisibleText()
     const long last = std::min(
         lines - 1, editor_->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE,
                                           top + editor_->SendScintilla(Sci::SCI_LINESONSCREEN)));
-    // The lexer first, from the start of the line where its styling stopped: it takes up its
-    // work from the style of the line end before.
+    // The lexer first, from the start of the line where its styling stopped or, on a long
+    // line, from a blank shortly before: it takes up its work from the style before.
     const long end = editor_->SendScintilla(Sci::SCI_GETLINEENDPOSITION, last);
     const long styled = StyledEnd(editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, first), end);
     if (styled < end) {
@@ -82,9 +82,7 @@ void TSqlExtraStylesPainter::RestyleVisibleText()
     }
     // A paint of a view unchanged since its last restyling (the caret blinking) leaves it be:
     // on a long line restyling took a good part of the processor while the editor stood idle.
-    if (styled >= end && Shown(first, last) == shown_ &&
-        (shown_.Witness < 0 ||
-         editor_->SendScintilla(Sci::SCI_GETSTYLEAT, shown_.Witness) == shown_.WitnessStyle))
+    if (styled >= end && StillRestyled(first, last))
         return;
     long witness = -1;
     for (long line = first; line <= last; ++line) {
@@ -95,6 +93,14 @@ void TSqlExtraStylesPainter::RestyleVisibleText()
     shown_ = Shown(first, last);
     shown_.Witness = witness;
     shown_.WitnessStyle = witness < 0 ? 0 : editor_->SendScintilla(Sci::SCI_GETSTYLEAT, witness);
+}
+
+bool TSqlExtraStylesPainter::StillRestyled(long first, long last) const
+{
+    using Sci = QsciScintillaBase;
+    return Shown(first, last) == shown_ &&
+           (shown_.Witness < 0 ||
+            editor_->SendScintilla(Sci::SCI_GETSTYLEAT, shown_.Witness) == shown_.WitnessStyle);
 }
 
 TSqlExtraStylesPainter::TShown TSqlExtraStylesPainter::Shown(long first, long last) const

@@ -46,6 +46,8 @@ class TSqlExtraStylesPainter : public QObject
         }
     };
     TShown Shown(long first, long last) const;
+    // Whether the view of lines first to last is as its last restyling left it.
+    bool StillRestyled(long first, long last) const;
     // Restyles the text of [start, end); the first character of an extra style in it, or -1.
     long RestyleRange(long start, long end);
     // Where the lexer starts again to style the text from styled on: on a long line, after a
