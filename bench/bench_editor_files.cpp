@@ -5,7 +5,8 @@
 // file's size and the time a key typed at the file's end takes, the window painted; then the
 // time a key takes typed at the end of a 1 MB line of one line and the processor time the
 // program takes while its caret stays there. On a display it opens the
-// 200 MB file once more with assistive technology on (a program of its own on a session bus).
+// 200 MB file once more with assistive technology on (a program of its own on a session bus),
+// and the time a key typed at its end takes then.
 // Its peer is the plain read and write of the same bytes (QFile), measured in the same run.
 // Needs no server.
 #include <algorithm>
@@ -20,6 +21,7 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
 #include <QProcess>
@@ -155,8 +157,11 @@ double IdleCpuPercent()
     const double before = cpuNs();
     QElapsedTimer clock;
     clock.start();
-    while (clock.elapsed() < 2000)
-        QApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    // An event loop of its own, which sleeps while nothing comes: processEvents given a time
+    // would not wait for events, and its own loop would take the processor.
+    QEventLoop loop;
+    QTimer::singleShot(2000, &loop, &QEventLoop::quit);
+    loop.exec();
     return 100.0 * (cpuNs() - before) / double(clock.nsecsElapsed());
 }
 
@@ -237,6 +242,12 @@ int main(int argc, char** argv)
         const TFigures open = Measure(0, [&] { window->actFileOpen->trigger(); });
         std::printf("editor_file_%dmb_open_a11y_ms: %.2f\n", megabytes, open.Ms);
         std::printf("editor_file_%dmb_open_a11y_ui_gap_max_ms: %.2f\n", megabytes, open.GapMs);
+        TSynEdit* editor = window->Editor;
+        Press(editor, Qt::Key_End, Qt::ControlModifier);
+        Press(editor, Qt::Key_Return, Qt::NoModifier, "\r");
+        Settle();
+        std::printf("editor_file_%dmb_key_near_end_a11y_ms: %.2f\n", megabytes,
+                    MedianKeyMs(editor, 10));
         window->close();
         QApplication::processEvents();
         return 0;

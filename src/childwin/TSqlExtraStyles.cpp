@@ -85,3 +85,13 @@ bool TSqlExtraStyles::Restyle(std::string_view text, std::string& styles)
     }
     return changed;
 }
+
+std::size_t TSqlExtraStyles::LexerRestart(std::string_view text, std::string_view styles)
+{
+    for (std::size_t at = text.size(); at > 0; --at) {
+        const std::uint8_t style = std::uint8_t(styles[at - 1]);
+        if (IsBlank(text[at - 1]) && (style == QsciLexerSQL::Default || style == Space))
+            return at;
+    }
+    return std::string_view::npos;
+}

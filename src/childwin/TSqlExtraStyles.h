@@ -19,4 +19,8 @@ class TSqlExtraStyles
     // styles[i] is the lexer's style of text[i], the text starting at a line's start; the
     // variables and blanks among them are restyled. True when a style changed.
     static bool Restyle(std::string_view text, std::string& styles);
+    // Where in text (styles[i] the style of text[i], restyled or not) the lexer can take up its
+    // work again rather than at the line's start: just after the last blank in code, where it
+    // stands in its default state whatever came before. npos when there is none.
+    static std::size_t LexerRestart(std::string_view text, std::string_view styles);
 };

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <string>
+#include <string_view>
 
 #include <QEvent>
+#include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
 #include "childwin/SqlLexer.h"
@@ -17,8 +19,13 @@ constexpr long LongLine = 4096;
 // How far around the shown part of a long line: a variable cut by the view's edge still reads
 // whole.
 constexpr long AroundShown = 256;
+// How far before the first change a long line's lexing looks for a place to start again.
+constexpr long LexLookBack = 4096;
 // How much text a paint colours at most before the view: more took the window too long.
 constexpr long FarAhead = 2 * 1024 * 1024;
+// How far before a view far beyond the coloured text its colouring starts: a comment or string
+// opened further back, and still open in view, is not seen as one until that text is in view.
+constexpr long SkipBack = 64 * 1024;
 
 } // namespace
 
@@ -31,7 +38,12 @@ TSqlExtraStylesPainter::TSqlExtraStylesPainter(QsciScintilla* editor)
 
 void TSqlExtraStylesPainter::Attach(QsciScintilla* editor)
 {
-    if (editor && !editor->findChild<TSqlExtraStylesPainter*>({}, Qt::FindDirectChildrenOnly))
+    if (!editor)
+        return;
+    // A lexer attached anew colours the text anew.
+    if (auto* painter = editor->findChild<TSqlExtraStylesPainter*>({}, Qt::FindDirectChildrenOnly))
+        painter->shown_ = {};
+    else
         new TSqlExtraStylesPainter(editor);
 }
 
@@ -51,23 +63,57 @@ void TSqlExtraStylesPainter::RestyleVisibleText()
     const long last = std::min(
         lines - 1, editor_->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE,
                                           top + editor_->SendScintilla(Sci::SCI_LINESONSCREEN)));
-    // The lexer first, from the start of the line where its styling stopped: it takes up its
-    // work from the style of the line end before.
+    // The lexer first, from the start of the line where its styling stopped or, on a long
+    // line, from a blank shortly before: it takes up its work from the style before.
     const long end = editor_->SendScintilla(Sci::SCI_GETLINEENDPOSITION, last);
-    const long styled = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
+    const long styled = StyledEnd(editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, first), end);
     if (styled < end) {
-        const long from = editor_->SendScintilla(
-            Sci::SCI_POSITIONFROMLINE, editor_->SendScintilla(Sci::SCI_LINEFROMPOSITION, styled));
-        // A view far beyond the coloured text (the end of a large file just opened) is painted
-        // plain: the editor colours up to it a part at a time in idle time, painting it again.
-        if (end - from > FarAhead)
-            return;
+        long from = LexStart(styled);
+        // A view far beyond the coloured text (the end of a large file just opened) is coloured
+        // from a little before it on: colouring all the text before it, a part at a time in
+        // idle time, kept the processor busy for minutes and held up every key meanwhile.
+        if (end - from > FarAhead) {
+            from = SkipTo(styled, first);
+            // Without a place to start, the view is painted plain, coloured up to in idle time.
+            if (from == 0)
+                return;
+        }
         editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), end);
     }
+    // A paint of a view unchanged since its last restyling (the caret blinking) leaves it be:
+    // on a long line restyling took a good part of the processor while the editor stood idle.
+    if (styled >= end && StillRestyled(first, last))
+        return;
+    long witness = -1;
     for (long line = first; line <= last; ++line) {
         const auto [start, stop] = ShownPart(line);
-        RestyleRange(start, stop);
+        const long restyled = RestyleRange(start, stop);
+        witness = witness < 0 ? restyled : witness;
     }
+    shown_ = Shown(first, last);
+    shown_.Witness = witness;
+    shown_.WitnessStyle = witness < 0 ? 0 : editor_->SendScintilla(Sci::SCI_GETSTYLEAT, witness);
+}
+
+bool TSqlExtraStylesPainter::StillRestyled(long first, long last) const
+{
+    using Sci = QsciScintillaBase;
+    return Shown(first, last) == shown_ &&
+           (shown_.Witness < 0 ||
+            editor_->SendScintilla(Sci::SCI_GETSTYLEAT, shown_.Witness) == shown_.WitnessStyle);
+}
+
+TSqlExtraStylesPainter::TShown TSqlExtraStylesPainter::Shown(long first, long last) const
+{
+    using Sci = QsciScintillaBase;
+    TShown shown;
+    shown.First = first;
+    shown.Last = last;
+    shown.XOffset = editor_->SendScintilla(Sci::SCI_GETXOFFSET);
+    shown.Width = editor_->viewport()->width();
+    shown.Styled = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
+    shown.Length = editor_->SendScintilla(Sci::SCI_GETLENGTH);
+    return shown;
 }
 
 std::pair<long, long> TSqlExtraStylesPainter::ShownPart(long line) const
@@ -90,23 +136,116 @@ std::pair<long, long> TSqlExtraStylesPainter::ShownPart(long line) const
             std::min(end, start + last * 4 + AroundShown)};
 }
 
-void TSqlExtraStylesPainter::RestyleRange(long start, long end)
+long TSqlExtraStylesPainter::StyledEnd(long viewStart, long viewEnd)
+{
+    using Sci = QsciScintillaBase;
+    long styled = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
+    if (skipped_.second == 0)
+        return styled;
+    const bool seen = viewStart < skipped_.second && viewEnd > skipped_.first;
+    const bool changedIn = styled > skipped_.first && styled < skipped_.second;
+    if (seen || changedIn) {
+        styled = std::min(styled, skipped_.first);
+        editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(styled), 0L);
+    }
+    // A change before the text skipped has the lexer colour it on from there.
+    if (seen || styled < skipped_.second)
+        skipped_ = {};
+    return styled;
+}
+
+long TSqlExtraStylesPainter::SkipTo(long styled, long firstLine)
+{
+    using Sci = QsciScintillaBase;
+    const long viewStart = editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, firstLine);
+    const long target = std::max(styled, viewStart - SkipBack);
+    const long from = AfterStatementEnd(std::max(styled, target - SkipBack), target);
+    if (from <= styled)
+        return 0;
+    skipped_ = {skipped_.second == 0 ? styled : std::min(skipped_.first, styled), from};
+    return from;
+}
+
+long TSqlExtraStylesPainter::AfterStatementEnd(long start, long end)
+{
+    using Sci = QsciScintillaBase;
+    if (end <= start)
+        return 0;
+    // The pointer comes back as the message's number result.
+    const std::string_view text(
+        reinterpret_cast<const char*>(editor_->SendScintilla(
+            Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start)),
+        static_cast<std::size_t>(end - start));
+    for (std::size_t lineEnd = text.size(); lineEnd-- > 0;) {
+        if (text[lineEnd] != '\n')
+            continue;
+        std::size_t after = lineEnd;
+        while (after > 0 &&
+               (text[after - 1] == ' ' || text[after - 1] == '\t' || text[after - 1] == '\r'))
+            --after;
+        if (after == 0 || text[after - 1] != ';')
+            continue;
+        // The lexer starts after it as at the start of the text, and its folding, which looks
+        // back for the end of a statement, looks no further than this one.
+        editor_->SendScintilla(Sci::SCI_STARTSTYLING,
+                               static_cast<unsigned long>(start + long(after) - 1), 0L);
+        editor_->SendScintilla(Sci::SCI_SETSTYLING, 1L, long(QsciLexerSQL::Operator));
+        editor_->SendScintilla(Sci::SCI_SETSTYLING, long(lineEnd - after + 1),
+                               long(QsciLexerSQL::Default));
+        return start + long(lineEnd) + 1;
+    }
+    return 0;
+}
+
+long TSqlExtraStylesPainter::LexStart(long styled)
+{
+    using Sci = QsciScintillaBase;
+    const long lineStart = editor_->SendScintilla(
+        Sci::SCI_POSITIONFROMLINE, editor_->SendScintilla(Sci::SCI_LINEFROMPOSITION, styled));
+    const long from = std::max(lineStart, styled - LexLookBack);
+    if (from >= styled)
+        return lineStart;
+    const auto [text, styles] = StyledText(from, styled);
+    const std::size_t restart = TSqlExtraStyles::LexerRestart(text, styles);
+    if (restart == std::string::npos)
+        return lineStart;
+    const long at = from + long(restart);
+    // The lexer takes up its work in the style of the character before: the blank's own, not
+    // the one it was restyled to.
+    editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(at - 1), 0L);
+    editor_->SendScintilla(Sci::SCI_SETSTYLING, 1L, long(QsciLexerSQL::Default));
+    return at;
+}
+
+std::pair<std::string, std::string> TSqlExtraStylesPainter::StyledText(long start, long end) const
+{
+    using Sci = QsciScintillaBase;
+    const auto length = static_cast<std::size_t>(end - start);
+    // Each character followed by its style.
+    std::string styled(2 * length + 2, '\0');
+    editor_->SendScintilla(Sci::SCI_GETSTYLEDTEXT, start, end, styled.data());
+    std::pair<std::string, std::string> split{std::string(length, '\0'), std::string(length, '\0')};
+    for (std::size_t i = 0; i < length; ++i) {
+        split.first[i] = styled[2 * i];
+        split.second[i] = styled[2 * i + 1];
+    }
+    return split;
+}
+
+long TSqlExtraStylesPainter::RestyleRange(long start, long end)
 {
     using Sci = QsciScintillaBase;
     const long length = end - start;
     if (length <= 0)
-        return;
-    // Each character followed by its style.
-    std::string styled(static_cast<std::size_t>(2 * length + 2), '\0');
-    editor_->SendScintilla(Sci::SCI_GETSTYLEDTEXT, start, end, styled.data());
-    std::string text(static_cast<std::size_t>(length), '\0');
-    std::string styles(static_cast<std::size_t>(length), '\0');
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        text[i] = styled[2 * i];
-        styles[i] = styled[2 * i + 1];
-    }
-    if (!TSqlExtraStyles::Restyle(text, styles))
-        return;
+        return -1;
+    auto [text, styles] = StyledText(start, end);
+    const bool changed = TSqlExtraStyles::Restyle(text, styles);
+    const auto extra = std::find_if(styles.begin(), styles.end(), [](char style) {
+        return style == char(TSqlExtraStyles::Variable) || style == char(TSqlExtraStyles::Space);
+    });
+    const long restyled = extra == styles.end() ? -1 : start + long(extra - styles.begin());
+    if (!changed)
+        return restyled;
     // Restyling moves the end of the lexer's styling; it goes back where it was, or the lexer
     // would style the line again at the paint and take the new styles away.
     const long lexed = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
@@ -114,4 +253,5 @@ void TSqlExtraStylesPainter::RestyleRange(long start, long end)
     editor_->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(length),
                            static_cast<const char*>(styles.data()));
     editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(lexed), 0L);
+    return restyled;
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <string>
+#include <utility>
+
 #include <QObject>
 
 class QsciScintilla;
@@ -7,7 +10,8 @@ class QsciScintilla;
 // Keeps the variables and blanks of an editor's visible text in the styles TSqlExtraStyles
 // gives them, so their syntax colours paint them: before each paint the visible lines are
 // styled by the lexer, then restyled. One per editor, made when an SQL lexer is attached to it;
-// it works only while one is. Of a very long line only the part in view is looked at.
+// it works only while one is. Of a very long line only the part in view is looked at; of a view
+// far beyond the coloured text only a little of the text before it.
 class TSqlExtraStylesPainter : public QObject
 {
     Q_OBJECT
@@ -24,7 +28,47 @@ class TSqlExtraStylesPainter : public QObject
     // The part of the line the view shows, widened a little, for a line too long to look at
     // whole; the whole line otherwise.
     std::pair<long, long> ShownPart(long line) const;
-    void RestyleRange(long start, long end);
+    // What a restyling was done for: the view, the text's length and the end of its styling,
+    // and a character given an extra style (Witness, -1 for none) with the style it was given.
+    struct TShown {
+        long First = -1;
+        long Last = -1;
+        long XOffset = 0;
+        int Width = 0;
+        long Styled = 0;
+        long Length = 0;
+        long Witness = -1;
+        long WitnessStyle = 0;
+        bool operator==(const TShown& other) const
+        {
+            return First == other.First && Last == other.Last && XOffset == other.XOffset &&
+                   Width == other.Width && Styled == other.Styled && Length == other.Length;
+        }
+    };
+    TShown Shown(long first, long last) const;
+    // Whether the view of lines first to last is as its last restyling left it.
+    bool StillRestyled(long first, long last) const;
+    // Restyles the text of [start, end); the first character of an extra style in it, or -1.
+    long RestyleRange(long start, long end);
+    // Where the lexer starts again to style the text from styled on: on a long line, after a
+    // blank shortly before it rather than at the line's start.
+    long LexStart(long styled);
+    // The end of the lexer's styling, moved back to the start of the text a paint skipped when
+    // the view shows some of it or a change in it has moved the end into it.
+    long StyledEnd(long viewStart, long viewEnd);
+    // Where the colouring of a view far beyond the coloured text starts: a line start a little
+    // before it after a statement's end, 0 when there is none after styled. The text skipped is
+    // remembered, to be coloured when it comes into view.
+    long SkipTo(long styled, long firstLine);
+    // The start of the last line in [start, end) after a line that ends a statement (";"), 0
+    // for none; that line's end is styled as the lexer styles it.
+    long AfterStatementEnd(long start, long end);
+    // The text of [start, end) and the style of each of its characters.
+    std::pair<std::string, std::string> StyledText(long start, long end) const;
 
     QsciScintilla* editor_;
+    // The text [first, second) before the coloured text in view that the lexer skipped; none
+    // while second is 0.
+    std::pair<long, long> skipped_;
+    TShown shown_;
 };

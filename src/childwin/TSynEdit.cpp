@@ -62,6 +62,11 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla((TSynEditAccessible::Install
         if (!appending_ && (updated & SC_UPDATE_SELECTION))
             TSynEditAccessible::ReportCaret(this);
     });
+    // QScintilla tells of the caret's moves with its column, which Scintilla counts from the
+    // line's start a character at a time: on a line of a megabyte that took a good part of
+    // each key. The editor tells of them itself, with the index getCursorPosition counts.
+    disconnect(this, SIGNAL(SCN_UPDATEUI(int)), this, SLOT(handleUpdateUI(int)));
+    connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, &TSynEdit::ReportCaretMove);
     accessibilityActiveChanged(QAccessible::isActive());
     QAccessible::installActivationObserver(this);
 }
@@ -275,6 +280,18 @@ void TSynEdit::EndAppending()
     SendScintilla(SCI_SETUNDOCOLLECTION, 1L);
     setModified(false);
     appending_ = false;
+}
+
+void TSynEdit::ReportCaretMove()
+{
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    if (caret == reportedCaret_)
+        return;
+    reportedCaret_ = caret;
+    int line = 0;
+    int index = 0;
+    lineIndexFromPosition(int(caret), &line, &index);
+    emit cursorPositionChanged(line, index);
 }
 
 void TSynEdit::getCursorPosition(int* line, int* index) const

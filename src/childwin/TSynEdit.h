@@ -100,6 +100,9 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // technology listens: on a large text even a cheap count of each place cost time.
     void accessibilityActiveChanged(bool active) override;
     void DefineBandMarkers();
+    // Emits cursorPositionChanged when the caret has moved (QScintilla's bracket matching, which
+    // the editor does not use, is not done: HighlightBrackets is the editor's).
+    void ReportCaretMove();
     // Reports the command about to run; the first one after the error line was shown
     // takes it away.
     void StartCommand(int command);
@@ -115,6 +118,7 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     bool caretLineShown_ = false;
     // A text put in a part at a time is told to assistive technology as the tab it becomes.
     bool appending_ = false;
+    long reportedCaret_ = -1;
     int bandStart_ = 1;
     int bandEnd_ = 0;
 };

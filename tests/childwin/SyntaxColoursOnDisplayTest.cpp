@@ -175,3 +175,89 @@ TEST_F(SyntaxColoursOnDisplay, ALongLineIsRestyledWhereItIsSeen)
     editor.viewport()->repaint();
     EXPECT_EQ(Styles(":far"), std::vector<int>(4, SqlLexer::Variable));
 }
+
+// Typing on a long line colours it as the whole line is coloured: the lexer takes up its work
+// near the key rather than at the line's start, and comes to the same colours, at the line's
+// end and in its middle.
+TEST_F(SyntaxColoursOnDisplay, TypingOnALongLineColoursItAsTheWholeLineIsColoured)
+{
+    QString line = "select";
+    while (line.size() < 20000)
+        line += " 'a b', /* c d */ x1 + :v, 2.5e3, \"q r\", `s t`, @w, from";
+    Show(line);
+    const auto typeAt = [&](int index, const QString& keys) {
+        editor.setCursorPosition(0, index);
+        editor.ensureCursorVisible();
+        editor.viewport()->repaint();
+        for (const QChar key : keys) {
+            QTest::keyClicks(&editor, QString(key));
+            editor.viewport()->repaint();
+        }
+    };
+    typeAt(10000, " 'e f' /* g h */ select :p, y2");
+    typeAt(int(editor.text().size()), " 'i j', /* k l */ where :q = 3 and \"m n\" = @r");
+    typeAt(int(editor.text().size()) - 20, " :s 'o");
+
+    QsciScintilla fresh;
+    SynEditInitialize(&fresh);
+    fresh.setText(editor.text());
+    fresh.resize(editor.size());
+    fresh.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fresh));
+    int caretLine = 0, caretIndex = 0;
+    editor.getCursorPosition(&caretLine, &caretIndex);
+    fresh.setCursorPosition(caretLine, caretIndex);
+    fresh.SendScintilla(QsciScintillaBase::SCI_SETXOFFSET,
+                        editor.SendScintilla(QsciScintillaBase::SCI_GETXOFFSET));
+    editor.viewport()->repaint();
+    fresh.viewport()->repaint();
+
+    // In view every style is the same; elsewhere a blank may not have been restyled yet, and a
+    // variable's characters hold the lexer's styles where it was not in view.
+    const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
+    const long shown = length - 1000;
+    const auto restyled = [](int style) {
+        return style == SqlLexer::Space || style == SqlLexer::Variable;
+    };
+    for (long at = 0; at < length; ++at) {
+        const int typed = StyleAt(at);
+        const int whole = int(fresh.SendScintilla(QsciScintillaBase::SCI_GETSTYLEAT, at));
+        if (at >= shown || (!restyled(typed) && !restyled(whole))) {
+            ASSERT_EQ(typed, whole) << "at " << at << " of " << length;
+        }
+    }
+}
+
+// The end of a large text takes its colours at the first paint that shows it, the text before
+// it being skipped, and the text skipped takes them when it comes into view.
+TEST_F(SyntaxColoursOnDisplay, TheEndOfALargeTextIsColouredAtItsFirstPaint)
+{
+    const QString statement = "-- e f\nselect a, 'b c' from t where d = 1;\n";
+    QString text;
+    while (text.size() < 4000000)
+        text += statement;
+    text += "select :middle from t_middle;\n";
+    while (text.size() < 8000000)
+        text += statement;
+    text += "select :last from t_last;";
+    // Painted at once, before the editor has had idle time to colour anything.
+    lexer = SynEditInitialize(&editor);
+    editor.setText(text);
+    editor.resize(900, 200);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.setCursorPosition(editor.lines() - 1, 0);
+    editor.ensureCursorVisible();
+    editor.viewport()->repaint();
+    EXPECT_EQ(Styles(":last"), std::vector<int>(5, SqlLexer::Variable));
+    EXPECT_EQ(StyleAt(At("t_last")), QsciLexerSQL::Identifier);
+    EXPECT_EQ(StyleAt(At("from t_last")), QsciLexerSQL::Keyword);
+    EXPECT_GE(editor.SendScintilla(QsciScintillaBase::SCI_GETENDSTYLED), At("t_last"));
+
+    editor.setFirstVisibleLine(int(text.left(text.indexOf(":middle")).count('\n')));
+    editor.viewport()->repaint();
+    EXPECT_EQ(Styles(":middle"), std::vector<int>(7, SqlLexer::Variable));
+    EXPECT_EQ(StyleAt(At("from t_middle")), QsciLexerSQL::Keyword);
+    const long before = long(text.lastIndexOf("'b c'", text.indexOf(":middle")));
+    EXPECT_EQ(StyleAt(before), QsciLexerSQL::SingleQuotedString) << "a line before in view";
+}

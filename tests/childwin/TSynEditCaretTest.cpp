@@ -1,4 +1,9 @@
 #include <gtest/gtest.h>
+#include <utility>
+#include <vector>
+
+#include <QApplication>
+#include <QTest>
 
 #include "childwin/TSynEdit.h"
 
@@ -27,4 +32,36 @@ TEST(TSynEditCaret, TheCaretsCharacterIsCountedInCharactersAsQScintillaCountsIt)
     editor.getCursorPosition(&line, &index);
     EXPECT_EQ(line, 0);
     EXPECT_EQ(index, 20) << "past the emoji";
+}
+
+// Each move of the caret is told once, with its line and its character in the line (not the
+// column a tab widens), on a line of a tab and characters of several bytes.
+TEST(TSynEditCaret, EachMoveOfTheCaretIsToldWithItsLineAndCharacter)
+{
+    TSynEdit editor;
+    editor.setText(QString::fromUtf8("a\tcaf\xC3\xA9 \xE2\x82\xAC x\nsecond"));
+    editor.resize(400, 200);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.setFocus();
+    QApplication::processEvents();
+    std::vector<std::pair<int, int>> told;
+    QObject::connect(&editor, &QsciScintilla::cursorPositionChanged,
+                     [&](int line, int index) { told.emplace_back(line, index); });
+    editor.setCursorPosition(0, 0);
+    QApplication::processEvents();
+    told.clear();
+    const std::vector<std::pair<int, int>> expected{{0, 1}, {0, 2}, {0, 10}, {1, 6}, {1, 0}};
+    QTest::keyClick(&editor, Qt::Key_Right);
+    QApplication::processEvents();
+    QTest::keyClick(&editor, Qt::Key_Right);
+    QApplication::processEvents();
+    QTest::keyClick(&editor, Qt::Key_End);
+    QApplication::processEvents();
+    editor.viewport()->repaint();
+    QTest::keyClick(&editor, Qt::Key_Down);
+    QApplication::processEvents();
+    QTest::keyClick(&editor, Qt::Key_Home);
+    QApplication::processEvents();
+    EXPECT_EQ(told, expected);
 }
