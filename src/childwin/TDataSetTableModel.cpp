@@ -183,3 +183,8 @@ void TDataSetTableModel::RowsReadable()
     if (first >= 0 && first <= last && columns_ > 0)
         emit dataChanged(index(first, 0), index(last, columns_ - 1));
 }
+
+void TDataSetTableModel::ResultCutShort(const AnsiString& why)
+{
+    emit CutShort(QString::fromStdString(why));
+}

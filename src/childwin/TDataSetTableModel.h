@@ -54,6 +54,11 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     // The data set's stored row a grid row shows; -1 for a row the data set does not store yet.
     virtual int RecordOf(int gridRow) const { return gridRow; }
 
+  signals:
+    // The result ended before its last row (its read stopped so that another statement could
+    // run, or failed): why, for the window to tell.
+    void CutShort(const QString& why);
+
   protected:
     void Reset();
     // Grid rows shown beyond the data set's stored rows.
@@ -76,6 +81,7 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     void RowsAppended(int first, int count) override;
     bool ReadRows(int count);
     void RowsReadable() override;
+    void ResultCutShort(const AnsiString& why) override;
 
     TDataSet* dataSet_ = nullptr;
     int rows_ = 0;

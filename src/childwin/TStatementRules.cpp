@@ -122,11 +122,6 @@ TStatementRules::TTransactionCommand TStatementRules::TransactionCommand(const A
     }
 }
 
-bool TStatementRules::PagesOnServer(const AnsiString& text, ServerType server)
-{
-    return TStatementReach(text, SQLSyntaxOf(server)).PlainQuery();
-}
-
 bool TStatementRules::ChangesData(const AnsiString& text, ServerType server)
 {
     return TStatementReach(text, SQLSyntaxOf(server)).ChangesData();

@@ -13,13 +13,6 @@ class TStatementRules
   public:
     // Opened as a result set: "select" and "with" everywhere, a few more words per server.
     static bool OpensResultSet(const AnsiString& lower, ServerType server);
-    // A result set whose statement is a plain query the server can keep as a cursor and hand
-    // over in pages while other statements run on the connection: it begins with a query word
-    // ("select", "with"; on PostgreSQL also "values", "table") and holds no word that could make
-    // it change data or lock rows ("insert", "update", "delete", "merge", "into", "lock", a
-    // "for" locking clause), nor a second statement. Where a text might read differently (a
-    // backslash in it), the answer is no: such statements keep the plain streamed result.
-    static bool PagesOnServer(const AnsiString& text, ServerType server);
     // Changes data: an insert, update, delete or merge, also as a part of a query ("with x as
     // (insert ... returning id) select * from x"). Such a query is run and asked about as the
     // statement it holds is, not opened as a result set.

@@ -7,6 +7,7 @@
 #include "childwin/TStatementRules.h"
 #include "childwin/TStatementText.h"
 #include "core/EDatabaseError.h"
+#include "core/TScopeExit.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
@@ -60,20 +61,17 @@ IBaseConnection& TStatementRunner::Connection()
     return *connection_.Connection;
 }
 
+// Whether a statement shows rows is the server's answer: a query word opens a result, and any
+// other statement that changes no data is opened too, so that one answering with rows (SHOW,
+// EXECUTE, FETCH) shows them; the rest keeps its transaction and its questions.
 TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool multiProcess)
 {
     const AnsiString lower = TStatementText::LowerCase(text);
     const ServerType server = connection_.GetServerType();
+    const bool changesData = TStatementRules::ChangesData(text, server);
     // A query that changes data is asked about as the statement it holds is.
-    if (TStatementRules::OpensResultSet(lower, server) &&
-        !TStatementRules::ChangesData(text, server)) {
-        // A failing query aborts the user's transaction where a failing statement would.
-        const auto open = [&] { ExecuteSQL(text, false, false); };
-        if (Connection().InTransaction() &&
-            TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
-            ProtectUserTransaction(open);
-        else
-            open();
+    if (TStatementRules::OpensResultSet(lower, server) && !changesData) {
+        OpenInUsersTransaction(text);
         hooks_.ShowElapsedTime();
         return {TOutcome::ResultSet, {}, text};
     }
@@ -94,6 +92,8 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
                                              : TStatementRules::NoTransactionStatus,
                 text};
     }
+    // A program unit's source goes as it is, executed.
+    const bool opened = !changesData && !IsProgramUnitDDL(text, syntax);
     if (script) {
         bool usersTransaction = false;
         if (!ExecuteMulti(text, rows, ran, usersTransaction))
@@ -103,6 +103,13 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
             hooks_.ShowElapsedTime();
             return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows), ran};
         }
+    } else if (inTransaction && opened) {
+        OpenInUsersTransaction(text);
+        hooks_.ShowElapsedTime();
+        if (AnsweredWithRows())
+            return {TOutcome::ResultSet, {}, text};
+        CloseAnswerWithoutRows();
+        rows = query_.GetRowsAffected();
     } else if (inTransaction) {
         const auto run = [&] { rows = ExecuteChanging(text, lower, false); };
         if (TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
@@ -116,10 +123,52 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
             return {};
         hooks_.RestartClock();
         OnConnection([this] { Connection().StartTransaction(); });
-        rows = ExecuteChanging(text, lower, true);
+        if (opened) {
+            ExecuteSQL(text, false, true);
+            if (AnsweredWithRows()) {
+                // Its rows are its answer: read to their end as its transaction commits.
+                OnConnection([this] { Connection().Commit(); });
+                hooks_.ShowElapsedTime();
+                return {TOutcome::ResultSet, {}, text};
+            }
+            CloseAnswerWithoutRows();
+            rows = query_.GetRowsAffected();
+        } else {
+            rows = ExecuteChanging(text, lower, true);
+        }
     }
     hooks_.ShowElapsedTime();
     return {TOutcome::Executed, Finish(lower, inTransaction, rows), ran};
+}
+
+// A statement without rows leaves no result open, as one executed does.
+void TStatementRunner::CloseAnswerWithoutRows()
+{
+    if (query_.Dataset)
+        query_.Dataset->Close();
+}
+
+bool TStatementRunner::AnsweredWithRows() const
+{
+    return query_.Dataset && query_.Dataset->Active() && query_.Dataset->FieldCount() > 0;
+}
+
+// The rows stream on the user's session as the server sends them. Where a failing statement
+// aborts the whole open transaction, it runs behind a savepoint released once its rows are read.
+void TStatementRunner::OpenInUsersTransaction(const AnsiString& text)
+{
+    const ServerType server = connection_.GetServerType();
+    const bool protect = TStatementRules::ErrorAbortsTransaction(server) && query_.Dataset &&
+                         Connection().InTransaction();
+    if (protect) {
+        const TStatementRules::TSavepointSQL savepoint = TStatementRules::SavepointSQL(server);
+        query_.Dataset->Savepoint = {savepoint.Set, savepoint.RollbackTo, savepoint.Release};
+    }
+    const TScopeExit unprotect([&] {
+        if (query_.Dataset)
+            query_.Dataset->Savepoint = {};
+    });
+    ExecuteSQL(text, false, false);
 }
 
 AnsiString TStatementRunner::Finish(const AnsiString& lower, bool inTransaction, int rows)
@@ -204,11 +253,6 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
             TStatementWait::ExecSQL(query_, text);
         } else {
             hooks_.ResetGridFilters();
-            // A plain query's rows stay on the server and page in, so statements of other
-            // windows on the connection leave the grid's result whole.
-            if (query_.Dataset)
-                query_.Dataset->PagedOnServer =
-                    TStatementRules::PagesOnServer(text, connection_.GetServerType());
             TStatementWait::Open(query_, text);
         }
     } catch (const EDatabaseError& error) {
@@ -217,12 +261,14 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
             RollbackQuietly();
         if (!error.Cancelled)
             throw;
-        // A statement in the user's transaction on a server that aborts it is told of by the
-        // savepoint around it.
         if (rollbackOnError)
             throw error.WithMessage(error.Message() + TStatementRules::CancelledRolledBackNote);
-        if (Connection().InTransaction() &&
-            !TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
+        // On a server where a failure aborts the transaction, only the savepoint its rows were
+        // read behind kept it open; one run behind a savepoint of its own is told of there.
+        const bool keptOpen =
+            !TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()) ||
+            (query_.Dataset && !query_.Dataset->Savepoint.Set.empty());
+        if (Connection().InTransaction() && keptOpen)
             throw error.WithMessage(error.Message() + TStatementRules::CancelledKeptOpenNote);
         throw;
     } catch (...) {

@@ -67,6 +67,11 @@ class TStatementRunner
     void RunTransactionCommand(const AnsiString& text,
                                const TStatementRules::TTransactionCommand& command);
     TOutcome RunSingle(const AnsiString& text, const AnsiString& lower, bool& declined);
+    // Opens the text on the query, streamed on the user's session.
+    void OpenInUsersTransaction(const AnsiString& text);
+    // The statement just opened answered with rows (a row description), even none.
+    bool AnsweredWithRows() const;
+    void CloseAnswerWithoutRows();
     // Commits or rolls back a run that started its own transaction, as the user says; the
     // status panel's text.
     AnsiString Finish(const AnsiString& lower, bool inTransaction, int rows);

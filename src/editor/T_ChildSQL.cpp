@@ -144,6 +144,9 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     ui->DBGrid->verticalHeader()->setDefaultSectionSize(ui->DBGrid->fontMetrics().height() + 4);
     new TRowNumbersRepaint(ui->DBGrid);
     GridModel->CellsOpenForReading = true;
+    // A result whose read another statement stopped says so where a run's outcome shows.
+    connect(GridModel, &TDataSetTableModel::CutShort, this,
+            [this](const QString& why) { WriteStatusPanel(0, why.toStdString()); });
     ui->DBGrid->OpenCellsReadOnly();
     ui->DBGrid->CopySelection = Guarded([this] { GridClipboard().CopySelectedCells(); });
     CreateParamsPanel();

@@ -1,5 +1,7 @@
-// The SQL editor's result grid and the tables window's data grid open on one connection: each
-// pages its rows in while the other, and catalog reads, run statements in between.
+// The SQL editor's result grid and the tables window's data grid open on one connection: the
+// editor's result streams on the user's session, and a statement of the tables window (its
+// catalog reads, its paging) first reads the rest of it into the editor's grid; the tables
+// window pages its rows in while the editor runs statements in between.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -58,7 +60,7 @@ class EditorGridPagingTest : public TablesServerFixture
     static void ScrollOn(QAbstractItemModel& grid)
     {
         const int before = grid.rowCount();
-        ASSERT_TRUE(grid.canFetchMore({}));
+        ASSERT_TRUE(grid.canFetchMore({})) << grid.rowCount() << " rows";
         grid.fetchMore({});
         EXPECT_GT(grid.rowCount(), before);
         EXPECT_LT(grid.rowCount(), TotalRows) << "the rows come in pages";
@@ -83,7 +85,7 @@ class EditorGridPagingTest : public TablesServerFixture
 
 } // namespace
 
-TEST_P(EditorGridPagingTest, TheEditorsResultKeepsPagingWhileTheTablesWindowReadsAndPages)
+TEST_P(EditorGridPagingTest, TheEditorsResultStaysWholeWhileTheTablesWindowReadsAndPages)
 {
     Run("-- every row\nselect id, name from " + N("t_big") + " order by id");
     ASSERT_GT(EditorGrid().rowCount(), 0);
@@ -91,11 +93,15 @@ TEST_P(EditorGridPagingTest, TheEditorsResultKeepsPagingWhileTheTablesWindowRead
     tables->actRefreshTables->trigger();
     ASSERT_TRUE(Select(*tables, "t_big"));
     ScrollOn(TablesGrid());
-    ScrollOn(EditorGrid());
+    ExpectEveryId(EditorGrid());
+    Run("-- every row again\nselect id, name from " + N("t_big") + " order by id");
     tables->actRefreshTables->trigger();
     ScrollOn(TablesGrid());
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + N("t_child")), (std::vector<AnsiString>{"3"}));
-    ScrollOn(EditorGrid());
+    // Firebird's cursors leave the session free: its rows page in as before.
+    if (Server() != stype::Firebird)
+        EXPECT_EQ(EditorGrid().rowCount(), TotalRows)
+            << "read whole before the tables window's reads";
     ExpectEveryId(EditorGrid());
     ExpectEveryId(TablesGrid());
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
@@ -123,11 +129,9 @@ TEST_P(EditorGridPagingTest, AQueryThatChangesDataRunsOnce)
     EXPECT_EQ(OtherRows(negative), (std::vector<AnsiString>{"-2", "-1"}));
 }
 
-// A result left half read for the next statement is closed on the server, not read on: the
-// session it was read on ends, and one session reads the next result. Read to its end, that
-// session stands idle as the connection's spare: on MariaDB still in the fixture's database, on
-// PostgreSQL with its settings reset, the name that tells the sessions apart among them.
-TEST_P(EditorGridPagingTest, AnAbandonedResultIsClosed)
+// Every result is read on the user's own session: a result left half read for the next
+// statement of the same window is read away there, and no other session reads either.
+TEST_P(EditorGridPagingTest, EveryResultIsReadOnTheUsersSession)
 {
     if (Server() == stype::Firebird)
         GTEST_SKIP() << "its cursors are tested with the client library";
@@ -148,20 +152,12 @@ TEST_P(EditorGridPagingTest, AnAbandonedResultIsClosed)
     const int before = sessions();
     Run("select id as first_run from " + N("t_big") + " order by id");
     ASSERT_TRUE(EditorGrid().canFetchMore({}));
-    EXPECT_EQ(sessions(), before + 1);
+    EXPECT_EQ(sessions(), before);
     Run("select id as second_run from " + N("t_big") + " order by id");
     ASSERT_TRUE(EditorGrid().canFetchMore({}));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before + 1; }, 10000))
-        << sessions() << " sessions, " << before << " before the results";
+    EXPECT_EQ(sessions(), before);
     ExpectEveryId(EditorGrid());
-    const int spare = Server() == stype::PostgreSQL ? 0 : 1;
-    EXPECT_TRUE(QTest::qWaitFor([&] { return sessions() == before + spare; }, 10000))
-        << sessions() << " sessions, " << before << " before the results";
-    if (spare) {
-        EXPECT_EQ(OtherRows(count + " AND COMMAND <> 'Sleep' AND ID <> CONNECTION_ID()"),
-                  (std::vector<AnsiString>{"0"}))
-            << "a session still reads";
-    }
+    EXPECT_EQ(sessions(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, EditorGridPagingTest,

@@ -30,50 +30,6 @@ TEST(StatementRulesTest, ResultSetKeywordsPerServer)
             << c.lower << " on " << int(c.server);
 }
 
-// Only a query that cannot write or lock is kept on the server as a cursor; anything in doubt
-// keeps the streamed result, so a data-changing statement is never wrapped.
-TEST(StatementRulesTest, OnlyPlainQueriesPageOnTheServer)
-{
-    struct Case {
-        const char* text;
-        ServerType server;
-        bool paged;
-    };
-    const Case cases[] = {
-        {"select id from t order by id", stype::PostgreSQL, true},
-        {"SELECT * FROM t;", stype::MySQL, true},
-        {"with x as (select 1 as a) select a from x", stype::PostgreSQL, true},
-        {"with x as (select 1 as a) select a from x", stype::MySQL, true},
-        {"values (1), (2)", stype::PostgreSQL, true},
-        {"table t", stype::PostgreSQL, true},
-        {"values (1)", stype::MySQL, false},
-        {"select 'insert into' as \"update\", x /* delete */ from t -- lock\n", stype::Firebird,
-         true},
-        {"select ascii('for update') from t", stype::PostgreSQL, true},
-        {"selection", stype::PostgreSQL, false},
-        {"explain select 1", stype::PostgreSQL, false},
-        {"show tables", stype::MySQL, false},
-        {"insert into t values (1) returning id", stype::PostgreSQL, false},
-        {"with n as (insert into t values (1) returning id) select id from n", stype::PostgreSQL,
-         false},
-        {"with d as (delete from t returning *) select * from d", stype::PostgreSQL, false},
-        {"select * into t2 from t", stype::PostgreSQL, false},
-        {"select a into @v from t", stype::MySQL, false},
-        {"select * from t for update", stype::PostgreSQL, false},
-        {"select * from t for no key update", stype::PostgreSQL, false},
-        {"select * from t for share", stype::PostgreSQL, false},
-        {"select * from t lock in share mode", stype::MySQL, false},
-        {"select * from t with lock", stype::Firebird, false},
-        {"select 1; delete from t", stype::MySQL, false},
-        {"select 1; select 2", stype::PostgreSQL, false},
-        {"select 'a\\' from t", stype::MySQL, false},
-        {"-- nothing", stype::PostgreSQL, false},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(TStatementRules::PagesOnServer(c.text, c.server), c.paged)
-            << c.text << " on " << int(c.server);
-}
-
 TEST(StatementRulesTest, QuestionsAndCommitsByFirstWord)
 {
     for (const char* word : {"create table", "drop table t", "alter table t"}) {

@@ -36,12 +36,17 @@ void PrintTo(const TServer& server, std::ostream* out)
 
 // Statements run in order on one session; "{s}" stands for a suffix of each side's own (the
 // editor's, the client's), so that each reads its own objects; a statement written with a
-// leading "?" shows rows.
+// leading "?" shows rows, one with a leading "!" fails (last in its case: in psql it ends the
+// transaction). A case with a login runs on both sides as that user (made in the setup, with
+// the password LoginPassword) instead of the test's own.
 struct TCase {
     const char* Name;
     std::vector<const char*> Setup;
     std::vector<const char*> Steps;
+    const char* Login = nullptr;
 };
+
+constexpr const char* LoginPassword = "Qdb-login-1";
 
 // A temporary table standing for a permanent one of the same name.
 const TCase TemporaryTable = {
@@ -93,6 +98,31 @@ const std::vector<TCase>& PgCases()
           "create view vw{s} as select pg_backend_pid() as pid"},
          {"insert into tv{s} values (pg_backend_pid())",
           "?select count(*) from tv{s} join vw{s} using (pid)"}},
+        {"role",
+         {"drop table if exists priv{s}", "create table priv{s} (v int)",
+          "insert into priv{s} values (1)", "drop role if exists r{s}", "create role r{s}"},
+         {"set role r{s}", "?select current_user", "?select current_setting('role')",
+          "!select v from priv{s}"}},
+        {"quoted routine and view",
+         {"drop view if exists \"Vq{s}\"", "drop function if exists \"Fq{s}\"()",
+          "create function \"Fq{s}\"() returns int language sql as 'select pg_backend_pid()'",
+          "create view \"Vq{s}\" as select \"Fq{s}\"() as pid"},
+         {"?select (\"Fq{s}\"() = pg_backend_pid())::int",
+          "?select (pid = pg_backend_pid())::int from \"Vq{s}\""}},
+        {"settings and show",
+         {},
+         {"set search_path = pg_catalog, public", "?show search_path",
+          "set timezone = 'Europe/Vienna'", "?show timezone",
+          "?select current_setting('TimeZone')"}},
+        {"prepared statement",
+         {},
+         {"prepare p{s}(int) as select $1 + 1 as n, 'x{s}' as s", "?execute p{s}(41)",
+          "deallocate p{s}"}},
+        {"cursor",
+         {"drop table if exists cf{s}", "create table cf{s} (v int)",
+          "insert into cf{s} values (1), (2), (3)"},
+         {"declare c{s} cursor with hold for select v from cf{s} order by v", "?fetch 2 from c{s}",
+          "?fetch next from c{s}", "close c{s}"}},
     };
     return cases;
 }
@@ -133,8 +163,39 @@ const std::vector<TCase>& MyCases()
          {},
          {"set div_precision_increment = 8", "?select 1 / 3", "set time_zone = '+05:00'",
           "?select unix_timestamp('2020-01-01 00:00:00')"}},
+        {"role",
+         {"drop user if exists 'ql{s}'@'127.0.0.1'", "drop role if exists r{s}",
+          "drop table if exists rsec{s}", "drop table if exists rpub{s}",
+          "create table rsec{s} (v int)", "insert into rsec{s} values (1)",
+          "create table rpub{s} (v int)", "create role r{s}", "grant select on rsec{s} to r{s}",
+          "create user 'ql{s}'@'127.0.0.1' identified by 'Qdb-login-1'",
+          "grant select on rpub{s} to 'ql{s}'@'127.0.0.1'", "grant r{s} to 'ql{s}'@'127.0.0.1'"},
+         {"set role r{s}", "?select current_role()", "?select v from rsec{s}"},
+         "ql{s}"},
+        {"quoting mode",
+         {"drop function if exists fq{s}",
+          "create function fq{s}() returns bigint return connection_id()",
+          "drop view if exists vq{s}", "create view vq{s} as select connection_id() as id"},
+         {"set sql_mode = 'ANSI_QUOTES'", "?select \"fq{s}\"() = connection_id()",
+          "?select id = connection_id() from \"vq{s}\"", "?select @@sql_mode"}},
+        {"show",
+         {},
+         {"set sql_mode = 'NO_ZERO_DATE'", "?show variables like 'sql_mode'",
+          "?select @@sql_mode"}},
+        {"prepared statement",
+         {},
+         {"prepare s{s} from \"select ? + 1, 'x{s}'\"", "set @a{s} = 41",
+          "?execute s{s} using @a{s}", "deallocate prepare s{s}"}},
     };
     return cases;
+}
+
+std::size_t Occurrences(const AnsiString& text, const AnsiString& part)
+{
+    std::size_t count = 0;
+    for (std::size_t at = text.find(part); at != AnsiString::npos; at = text.find(part, at + 1))
+        ++count;
+    return count;
 }
 
 class UsersSessionTest : public SQLEditorWindowFixture,
@@ -150,8 +211,20 @@ class UsersSessionTest : public SQLEditorWindowFixture,
     {
         std::vector<AnsiString> statements;
         for (const char* step : steps)
-            statements.push_back(ReplaceAll(step[0] == '?' ? step + 1 : step, "{s}", side));
+            statements.push_back(
+                ReplaceAll(step[0] == '?' || step[0] == '!' ? step + 1 : step, "{s}", side));
         return statements;
+    }
+
+    // Where one side of the case connects: as its login, when it has one.
+    TConnectParams SideServer(const TCase& c, const AnsiString& side) const
+    {
+        TConnectParams login = server;
+        if (c.Login) {
+            login.User = ReplaceAll(c.Login, "{s}", side);
+            login.Password = LoginPassword;
+        }
+        return login;
     }
 
     void Admin(const AnsiString& sql) { admin->Client().Execute(sql); }
@@ -169,7 +242,7 @@ class UsersSessionTest : public SQLEditorWindowFixture,
     // own, inside the user's transaction when asked.
     std::vector<std::vector<AnsiString>> RunInEditor(const TCase& c, bool inTransaction)
     {
-        OpenOnNewSession();
+        OpenOnNewSession(SideServer(c, EditorSide));
         IBaseConnection& connection = *window->Connection->Connection;
         if (inTransaction)
             connection.StartTransaction();
@@ -178,8 +251,12 @@ class UsersSessionTest : public SQLEditorWindowFixture,
         for (std::size_t i = 0; i < statements.size(); ++i) {
             errors.clear();
             const std::vector<AnsiString> lines = Run(statements[i]);
-            EXPECT_TRUE(errors.empty()) << c.Name << ": " << statements[i] << ": " << errors[0];
-            shown.push_back(c.Steps[i][0] == '?' ? lines : std::vector<AnsiString>{});
+            const bool fails = c.Steps[i][0] == '!';
+            EXPECT_EQ(errors.empty(), !fails)
+                << c.Name << ": " << statements[i] << ": " << (errors.empty() ? "" : errors[0]);
+            shown.push_back(fails                  ? std::vector<AnsiString>{"fails"}
+                            : c.Steps[i][0] == '?' ? lines
+                                                   : std::vector<AnsiString>{});
         }
         if (inTransaction)
             connection.Commit();
@@ -187,13 +264,14 @@ class UsersSessionTest : public SQLEditorWindowFixture,
     }
 
     // Opens a window on a session of its own.
-    void OpenOnNewSession()
+    void OpenOnNewSession() { OpenOnNewSession(server); }
+    void OpenOnNewSession(const TConnectParams& login)
     {
         CloseWindow();
         TDatabaseManager::ReleaseInstance();
         RegisterConnection(
-            GetParam().Kind, server,
-            {GetParam().Connection, GetParam().Type, server.Server, server.User, server.Database});
+            GetParam().Kind, login,
+            {GetParam().Connection, GetParam().Type, login.Server, login.User, login.Database});
         OpenWindow();
     }
 
@@ -254,7 +332,7 @@ class UsersSessionTest : public SQLEditorWindowFixture,
         if (inTransaction)
             statements.push_back(begin);
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            const bool framed = !inTransaction && c.Steps[i][0] != '?';
+            const bool framed = !inTransaction && c.Steps[i][0] != '?' && c.Steps[i][0] != '!';
             if (framed)
                 statements.push_back(begin);
             printedBy.push_back(statements.size());
@@ -267,11 +345,21 @@ class UsersSessionTest : public SQLEditorWindowFixture,
         AnsiString failures;
         const std::vector<std::vector<AnsiString>> printed =
             TServerClient::Run(Pg() ? TServerClient::TKind::Psql : TServerClient::TKind::MariaDb,
-                               server, statements, &failures);
-        EXPECT_EQ(failures, "") << c.Name;
+                               SideServer(c, ClientSide), statements, &failures);
+        std::size_t failing = 0;
+        for (const char* step : c.Steps)
+            failing += step[0] == '!';
+        EXPECT_EQ(Occurrences(failures, "ERROR"), failing) << c.Name << ": " << failures;
         std::vector<std::vector<AnsiString>> shown;
-        for (const std::size_t at : printedBy)
-            shown.push_back(at < printed.size() ? printed[at] : std::vector<AnsiString>{"none"});
+        for (std::size_t i = 0; i < printedBy.size(); ++i) {
+            const std::size_t at = printedBy[i];
+            if (at >= printed.size())
+                shown.push_back({"none"});
+            else if (c.Steps[i][0] == '!' && printed[at].empty())
+                shown.push_back({"fails"});
+            else
+                shown.push_back(printed[at]);
+        }
         return shown;
     }
 

@@ -90,7 +90,9 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
         rowsAffected_ = 0;
         const TBoundSQL bound = BindStatement(sql_, Syntax, params_, driver);
         auto cursor = PagedOnServer ? driver.OpenPaged(bound.Sql, bound.Values)
-                                    : driver.Open(bound.Sql, bound.Values);
+                      : Savepoint.Set.empty()
+                          ? driver.Open(bound.Sql, bound.Values)
+                          : driver.OpenInSavepoint(bound.Sql, bound.Values, Savepoint);
         rowsAffected_ = int(driver.RowsAffected());
         return cursor;
     });

@@ -2,6 +2,7 @@
 
 #include "core/EConnectionBusy.h"
 #include "core/client/TGatedCursor.h"
+#include "core/client/TSavepointCursor.h"
 
 TClientConnection::TClientConnection(TConnectParams params) : params_(std::move(params))
 {
@@ -114,6 +115,8 @@ EDatabaseError SessionLost(const EDatabaseError& error, bool inTransaction)
 template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
 {
     TCallGate::TEntry entry(*gate_);
+    // The rows still streaming on the session are read first, where they are kept.
+    streamedRest_->ReadBeforeNextCall();
     // What the session is in after the call, for those who ask while another call runs.
     struct TAfterCall {
         TClientConnection& self;
@@ -127,6 +130,7 @@ template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
     const bool inTransaction = DoInTransaction();
     try {
         DoSettle();
+        LeaveAbandonedSavepoint();
         return call();
     } catch (EDatabaseError& e) {
         if (!e.ConnectionLost)
@@ -179,13 +183,91 @@ std::int64_t TClientConnection::Execute(const AnsiString& sql, const std::vector
     });
 }
 
+std::unique_ptr<TClientCursor> TClientConnection::Gated(std::unique_ptr<TClientCursor> rows)
+{
+    return std::make_unique<TGatedCursor>(gate_, std::move(rows),
+                                          DoStreamsHoldSession() ? streamedRest_ : nullptr);
+}
+
 std::unique_ptr<TClientCursor> TClientConnection::Open(const AnsiString& sql,
                                                        const std::vector<TValue>& params)
 {
     return Guarded([&]() -> std::unique_ptr<TClientCursor> {
         rowsAffected_ = 0;
-        return std::make_unique<TGatedCursor>(gate_, DoOpen(sql, params));
+        return Gated(DoOpen(sql, params));
     });
+}
+
+std::unique_ptr<TClientCursor> TClientConnection::OpenInSavepoint(const AnsiString& sql,
+                                                                  const std::vector<TValue>& params,
+                                                                  const TClientSavepoint& savepoint)
+{
+    return Guarded([&]() -> std::unique_ptr<TClientCursor> {
+        rowsAffected_ = 0;
+        DoExecute(savepoint.Set, {});
+        std::unique_ptr<TClientCursor> rows;
+        try {
+            rows = DoOpen(sql, params);
+        } catch (const EDatabaseError& error) {
+            if (!error.ConnectionLost)
+                LeaveSavepoint(savepoint, false);
+            throw;
+        }
+        if (rows->Columns().empty()) {
+            LeaveSavepoint(savepoint, true);
+            return Gated(std::move(rows));
+        }
+        const std::weak_ptr<const void> lifetime = Lifetime();
+        return Gated(std::make_unique<TSavepointCursor>(
+            std::move(rows),
+            [this, lifetime, savepoint](bool whole) {
+                if (!lifetime.expired())
+                    LeaveSavepoint(savepoint, whole);
+            },
+            [this, lifetime, savepoint] {
+                if (lifetime.expired())
+                    return;
+                std::lock_guard lock(abandonedMutex_);
+                abandonedSavepoint_ = savepoint;
+            }));
+    });
+}
+
+// A release that fails finds the transaction aborted by the statement (its rest read away
+// failing): it is undone back to the savepoint.
+void TClientConnection::LeaveSavepoint(const TClientSavepoint& savepoint, bool whole)
+{
+    // The statement ended the transaction itself (COMMIT), and the savepoint with it.
+    if (!DoInTransaction())
+        return;
+    if (whole) {
+        try {
+            DoExecute(savepoint.Release, {});
+            return;
+        } catch (const EDatabaseError& error) {
+            if (error.ConnectionLost)
+                throw;
+        }
+    }
+    try {
+        DoExecute(savepoint.RollbackTo, {});
+        DoExecute(savepoint.Release, {});
+    } catch (const EDatabaseError&) {
+        // The statement's own failure is what the user reads; a session gone is told by it.
+        if (whole)
+            throw;
+    }
+}
+
+void TClientConnection::LeaveAbandonedSavepoint()
+{
+    std::optional<TClientSavepoint> savepoint;
+    {
+        std::lock_guard lock(abandonedMutex_);
+        savepoint.swap(abandonedSavepoint_);
+    }
+    if (savepoint)
+        LeaveSavepoint(*savepoint, true);
 }
 
 std::unique_ptr<TClientCursor> TClientConnection::OpenPaged(const AnsiString& sql,

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -11,10 +12,12 @@
 #include "core/client/TCallRows.h"
 #include "core/client/TClientCursor.h"
 #include "core/client/TClientParam.h"
+#include "core/client/TClientSavepoint.h"
 #include "core/client/TConnectParams.h"
 #include "core/client/TConnectStop.h"
 #include "core/client/TOwnSessions.h"
 #include "core/client/TServerVersion.h"
+#include "core/client/TStreamedRest.h"
 #include "core/client/TValue.h"
 
 // One session with a database server through one client library (libpq, libmariadb,
@@ -57,9 +60,16 @@ class TClientConnection
     // library tells none). Parameters are written with Placeholder(1), Placeholder(2), ...
     std::int64_t Execute(const AnsiString& sql, const std::vector<TValue>& params = {});
     // Runs a statement and streams its result; a statement without a result gives a cursor
-    // without columns. RowsAffected() then tells what it changed.
+    // without columns. RowsAffected() then tells what it changed. While the rows stream they
+    // hold the session: the next call first has the rest read (TClientCursor::WhenSessionWanted).
     std::unique_ptr<TClientCursor> Open(const AnsiString& sql,
                                         const std::vector<TValue>& params = {});
+    // As Open, in the open transaction behind a savepoint, released once the rows have been read
+    // to their end: a statement failing, also while its rows stream, is undone back to the
+    // savepoint and the transaction goes on.
+    std::unique_ptr<TClientCursor> OpenInSavepoint(const AnsiString& sql,
+                                                   const std::vector<TValue>& params,
+                                                   const TClientSavepoint& savepoint);
     // Runs a query (a SELECT) whose rows the server keeps and hands over a page at a time:
     // other statements may run on the connection between the pages, and destroying the
     // cursor closes the result on the server instead of reading it. Inside an open
@@ -123,6 +133,8 @@ class TClientConnection
     virtual std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) = 0;
     virtual std::unique_ptr<TClientCursor> DoOpen(const AnsiString& sql,
                                                   const std::vector<TValue>& params) = 0;
+    // Whether the rows of DoOpen hold the session until they are read (one result at a time).
+    virtual bool DoStreamsHoldSession() const { return false; }
     // Drivers whose cursors leave the session free already open a paged query as any other.
     virtual std::unique_ptr<TClientCursor> DoOpenPaged(const AnsiString& sql,
                                                        const std::vector<TValue>& params)
@@ -161,11 +173,20 @@ class TClientConnection
     // The answer of ask, or the one it gave last while another thread uses the session.
     template <class Ask> bool Remembered(std::atomic<bool>& last, Ask ask) const;
     bool AskInTransaction();
+    // The cursor of a statement opened now, holding the session while it streams.
+    std::unique_ptr<TClientCursor> Gated(std::unique_ptr<TClientCursor> rows);
+    // Leaves the savepoint of a statement whose rows were read (whole) or failed; one left by a
+    // cursor destroyed before its end is left at the next call.
+    void LeaveSavepoint(const TClientSavepoint& savepoint, bool whole);
+    void LeaveAbandonedSavepoint();
 
     TConnectParams params_;
     TConnectStop connectStop_;
     std::shared_ptr<TCallGate> gate_ = std::make_shared<TCallGate>();
     std::shared_ptr<TOwnSessions> ownSessions_ = std::make_shared<TOwnSessions>();
+    std::shared_ptr<TStreamedRest> streamedRest_ = std::make_shared<TStreamedRest>();
+    std::mutex abandonedMutex_;
+    std::optional<TClientSavepoint> abandonedSavepoint_;
     mutable std::atomic<bool> lastConnected_ = false;
     std::atomic<bool> lastInTransaction_ = false;
     std::int64_t rowsAffected_ = 0;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "core/AnsiString.h"
@@ -37,9 +38,9 @@ struct TCellRef {
 //   ftBlob    the raw bytes
 //   text      UTF-8
 //
-// Where the library allows one result per session, a cursor of Open is read away or dropped
-// when the next command runs on its connection (its Fetch then raises); one of OpenPaged goes
-// on after other commands.
+// Where the library allows one result per session, the rest of a cursor of Open is read before
+// the next command runs on its connection, by whoever said how (WhenSessionWanted), or else
+// read away or dropped (its Fetch then raises); one of OpenPaged goes on after other commands.
 class TClientCursor
 {
   public:
@@ -47,4 +48,8 @@ class TClientCursor
     virtual const std::vector<TColumnInfo>& Columns() const = 0;
     // Fills row (one cell per column) with the next row; false at the end.
     virtual bool Fetch(std::vector<TCellRef>& row) = 0;
+    // Rows still streaming hold their session: before the next call on the connection, read
+    // is called on that call's thread to read the rest of them where they are kept. Cursors
+    // that leave their session free never call it.
+    virtual void WhenSessionWanted(std::function<void()> /*read*/) {}
 };

@@ -1,18 +1,45 @@
 #include "core/client/TGatedCursor.h"
 
-TGatedCursor::TGatedCursor(std::shared_ptr<TCallGate> gate, std::unique_ptr<TClientCursor> rows)
-    : gate_(std::move(gate)), rows_(std::move(rows))
+#include <utility>
+
+TGatedCursor::TGatedCursor(std::shared_ptr<TCallGate> gate, std::unique_ptr<TClientCursor> rows,
+                           std::shared_ptr<TStreamedRest> rest)
+    : gate_(std::move(gate)), rows_(std::move(rows)), rest_(std::move(rest))
 {
+}
+
+TGatedCursor::~TGatedCursor()
+{
+    Ended();
+}
+
+void TGatedCursor::Ended()
+{
+    if (rest_)
+        std::exchange(rest_, nullptr)->Release(this);
+}
+
+void TGatedCursor::WhenSessionWanted(std::function<void()> read)
+{
+    if (rest_)
+        rest_->Hold(this, std::move(read));
 }
 
 bool TGatedCursor::Fetch(std::vector<TCellRef>& row)
 {
     TCallGate::TEntry entry(*gate_);
     try {
-        return rows_->Fetch(row);
+        if (rows_->Fetch(row))
+            return true;
+        Ended();
+        return false;
     } catch (const EDatabaseError& error) {
+        Ended();
         if (!error.ConnectionLost)
             throw;
         throw gate_->LostError(error);
+    } catch (...) {
+        Ended();
+        throw;
     }
 }

@@ -53,11 +53,14 @@ class TMyConnection : public TClientConnection
                                           const std::vector<TValue>& params) override;
     std::unique_ptr<TClientCursor> DoOpenPaged(const AnsiString& sql,
                                                const std::vector<TValue>& params) override;
+    bool DoStreamsHoldSession() const override { return true; }
     TServerVersion DoServerVersion() override;
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 
   private:
+    // Shuts the session's socket down; the library finds the session gone at its next call.
+    void EndSessionAbruptly();
     struct TCommand {
         AnsiString Sql;
         std::vector<TValue> Params;

@@ -55,6 +55,7 @@ class TPgConnection : public TClientConnection
                                           const std::vector<TValue>& params) override;
     std::unique_ptr<TClientCursor> DoOpenPaged(const AnsiString& sql,
                                                const std::vector<TValue>& params) override;
+    bool DoStreamsHoldSession() const override { return true; }
     TServerVersion DoServerVersion() override;
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;

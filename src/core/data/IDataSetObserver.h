@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/AnsiString.h"
+
 // What a view of a data set (a table model) follows. Rows are 0-based indexes into the
 // data set's rows.
 class IDataSetObserver
@@ -17,4 +19,7 @@ class IDataSetObserver
     // The rows may be read again after a time they could not be (controls disabled): what a
     // view drew meanwhile is to be drawn again.
     virtual void RowsReadable() {}
+    // The result ended before its last row, for the reason given (the user stopped its read,
+    // or the read failed): the rows read stay.
+    virtual void ResultCutShort(const AnsiString& /*why*/) {}
 };

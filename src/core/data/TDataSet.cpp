@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 #include <utility>
 
 #include "core/EDatabaseError.h"
 #include "core/data/EChangedElsewhere.h"
+#include "core/data/TRestRead.h"
 
 namespace
 {
@@ -17,7 +19,10 @@ constexpr std::size_t kAsideBatch = 256;
 
 } // namespace
 
-TDataSet::~TDataSet() = default;
+TDataSet::~TDataSet()
+{
+    TRestRead::Forget(*this);
+}
 
 void TDataSet::SetActive(bool active)
 {
@@ -51,6 +56,8 @@ void TDataSet::Open()
     cursor_ = fields_.Count() ? std::move(cursor) : nullptr;
     cursorOpen_ = cursor_ != nullptr;
     cursor.reset();
+    if (cursor_)
+        cursor_->WhenSessionWanted([this] { ReadRestForSession(); });
     state_ = dsBrowse;
     current_ = 0;
     Notify(&IDataSetObserver::LayoutChanged);
@@ -73,10 +80,12 @@ void TDataSet::Close()
     if (!Active())
         return;
     EndCursor();
+    TRestRead::Forget(*this);
     {
         const std::lock_guard lock(asideLock_);
         aside_ = {};
         asideCount_ = 0;
+        cutShort_.clear();
     }
     state_ = dsInactive;
     editBuffer_.clear();
@@ -152,14 +161,38 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
 void TDataSet::TakeFetched()
 {
     std::vector<std::uint64_t> fetched;
+    AnsiString cutShort;
     {
         const std::lock_guard lock(asideLock_);
         fetched.swap(aside_);
         asideCount_ = 0;
+        cutShort.swap(cutShort_);
     }
     const int first = RecordCount();
     rows_.AppendPlaces(fetched);
     NotifyAppended(first);
+    if (!cutShort.empty())
+        for (IDataSetObserver* observer : std::vector<IDataSetObserver*>(observers_))
+            observer->ResultCutShort(cutShort);
+}
+
+void TDataSet::ReadRestForSession()
+{
+    static const std::atomic<bool> never = false;
+    const TRestRead reading(*this);
+    try {
+        FetchAside(std::numeric_limits<int>::max(), never);
+    } catch (const std::exception& error) {
+        const AnsiString why =
+            reading.Stopped()
+                ? "The statement was stopped after " + std::to_string(RowsFetched()) +
+                      " rows, so that the next statement could run on its session: the rows "
+                      "read are shown, the rest was not read, and what the statement changed "
+                      "was undone."
+                : "The rest of the result could not be read: " + AnsiString(error.what());
+        const std::lock_guard lock(asideLock_);
+        cutShort_ = why;
+    }
 }
 
 void TDataSet::EndCursor()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/client/TClientCursor.h"
+#include "core/client/TClientSavepoint.h"
 #include "core/data/IDataSetObserver.h"
 #include "core/data/TFieldDefs.h"
 #include "core/data/TFieldList.h"
@@ -131,6 +132,9 @@ class TDataSet
     // The statement is a plain query whose rows the server keeps and hands over in pages:
     // other statements run on the connection while the rest is still to be read.
     bool PagedOnServer = false;
+    // The statement runs in the open transaction behind this savepoint, released once its rows
+    // have been read (TClientConnection::OpenInSavepoint); none when its Set is empty.
+    TClientSavepoint Savepoint;
     // Fetches up to count more rows; false when the result has no more. A failed fetch ends
     // the result where it failed and raises; the rows read and the pending changes stay.
     bool FetchMore(int count);
@@ -148,6 +152,10 @@ class TDataSet
     void TakeFetched();
     // Rows fetched so far, those kept aside included; on the views' thread.
     int RowsFetched() const { return RecordCount() + asideCount_; }
+    // Another call wants the session the result streams on: the rest of the rows is read now,
+    // on that call's thread, and kept aside (TRestRead tells the views). A stop or a failure
+    // ends the result there, and the views are told why (ResultCutShort).
+    void ReadRestForSession();
 
     // Bytes held for the rows.
     std::size_t MemoryUsed() const;
@@ -206,6 +214,9 @@ class TDataSet
     std::mutex asideLock_;
     std::vector<std::uint64_t> aside_;
     std::atomic<int> asideCount_ = 0;
+    // Why the result ended before its last row while it was read for another call; told when
+    // the rows read are taken.
+    AnsiString cutShort_;
     TUpdateCache cache_;
     // The types of the locating columns.
     std::vector<TFieldType> locating_;

@@ -66,7 +66,24 @@ void TRunningBox::Start(const QElapsedTimer& started)
 void TRunningBox::SetProgress(std::function<QString()> progress)
 {
     progress_ = std::move(progress);
-    progressLine_->setVisible(bool(progress_));
+    ShowProgress();
+}
+
+void TRunningBox::ShowProgress()
+{
+    const QString text = progress_ ? progress_() : QString();
+    progressLine_->setText(text);
+    progressLine_->setVisible(!text.isEmpty());
+}
+
+void TRunningBox::Rearm()
+{
+    cancelled_ = false;
+    disconnectOffered_ = false;
+    offer_.stop();
+    state_->hide();
+    cancelButton_->setText("Cancel");
+    cancelButton_->setEnabled(true);
 }
 
 void TRunningBox::SetUnstoppable(const QString& notice)
@@ -116,8 +133,7 @@ void TRunningBox::OfferDisconnect()
 
 void TRunningBox::ShowElapsed()
 {
-    if (progress_)
-        progressLine_->setText(progress_());
+    ShowProgress();
     const qint64 tenths = started_.elapsed() / 100;
     elapsed_->setText(QString("Elapsed: %1:%2:%3.%4")
                           .arg(tenths / 36000, 2, 10, QChar('0'))

@@ -25,16 +25,20 @@ class TRunningBox : public QDialog
 
     // Shows the box, counting from when the run started.
     void Start(const QElapsedTimer& started);
-    // A line above the time telling how far a run of several statements has come, read
-    // again at every tick; unset: none.
+    // A line above the time telling how far a run of several statements has come (or that the
+    // rest of a result is read first),
+    // read again at every tick; unset, or while it is empty: none.
     void SetProgress(std::function<QString()> progress);
     // Work that cannot be stopped (a connect whose library connects in one blocking call): Cancel
     // tells the notice at once, and nothing is asked of the work or offered further.
     void SetUnstoppable(const QString& notice);
+    // A cancel that stopped only what ran first: Cancel stops the rest again.
+    void Rearm();
     void reject() override;
 
   private:
     void ShowElapsed();
+    void ShowProgress();
     void OfferDisconnect();
     void Clicked();
 

@@ -4,7 +4,9 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <thread>
+#include <utility>
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -21,6 +23,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/client/TCallGate.h"
 #include "core/data/TDataSet.h"
+#include "core/data/TRestRead.h"
 #include "core/ui/TInputBlock.h"
 #include "core/ui/TRunningBox.h"
 
@@ -261,7 +264,15 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     // The work starts before the box and the input block are made: its thread starts meanwhile.
     TWorker worker(work, cancel, loop);
     bool userCancelled = false;
-    const auto cancelled = [&worker, &loop, &style, &userCancelled] {
+    // The rest of a result read first, so that the work can have its session, is stopped on
+    // the server alone: the work then runs, and the box offers to cancel it once that read ended.
+    bool restStopped = false;
+    const auto cancelled = [&worker, &loop, &style, &userCancelled, &restStopped] {
+        if (TRestRead::StopNow()) {
+            worker.CancelOnServer();
+            restStopped = true;
+            return;
+        }
         userCancelled = true;
         if (!style.StopsByItself) {
             worker.Cancel();
@@ -275,7 +286,13 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     };
     TRunningBox box(owner, cancelled, [&worker] { worker.Disconnect(); });
     Box() = &box;
-    box.SetProgress(style.Progress);
+    box.SetProgress([&style, &restStopped, &box]() -> QString {
+        if (const std::optional<int> rows = TRestRead::RowsReadNow())
+            return QString("Reading the rest of a result first: %1 rows").arg(*rows);
+        if (std::exchange(restStopped, false))
+            box.Rearm();
+        return style.Progress ? style.Progress() : QString();
+    });
     box.SetUnstoppable(style.Unstoppable);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
@@ -302,6 +319,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     std::exception_ptr failure = worker.Failure();
     if (failure && userCancelled && !style.OwnCancelMessage)
         failure = AsCancelled(failure);
+    TRestRead::ShowRowsRead();
     // The keys given back below may start a wait of their own.
     Active() = false;
     // The window the user ran the statement from takes the keys again.

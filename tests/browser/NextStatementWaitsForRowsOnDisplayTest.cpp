@@ -1,0 +1,112 @@
+// A result streams on the user's session as the server sends it: the SQL editor shows its first
+// rows at once, and a statement another window runs on the same connection meanwhile waits for
+// the rest in the "Running..." box, which counts the rows read; its Cancel stops that read (the
+// rows read stay, and the first window says the statement was stopped), and the waiting
+// statement then runs.
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QTest>
+
+#include "TablesServerFixture.h"
+#include "childwin/TDataSetTableModel.h"
+#include "childwin/TScriptedPrompt.h"
+#include "childwin/TStatusBar.h"
+#include "childwin/TSynEdit.h"
+#include "core/data/TDataSet.h"
+#include "editor/T_ChildSQL.h"
+#include "support/TWaitWatch.h"
+
+namespace
+{
+
+class NextStatementWaitsForRowsOnDisplay : public TablesServerFixture
+{
+  protected:
+    void TearDown() override
+    {
+        for (T_ChildSQL* window : {first, second})
+            if (window)
+                window->close();
+        QApplication::processEvents();
+        TablesServerFixture::TearDown();
+    }
+
+    T_ChildSQL* ShownWindow()
+    {
+        auto* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBarField, prompt);
+        window->resize(700, 500);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
+        return window;
+    }
+
+    static void Run(T_ChildSQL& window, const QString& statement)
+    {
+        QApplication::setActiveWindow(&window);
+        window.Editor->setFocus();
+        window.Editor->setText(statement);
+        window.Editor->selectAll();
+        QTest::keyClick(window.Editor, Qt::Key_E, Qt::ControlModifier);
+    }
+
+    std::shared_ptr<TScriptedPrompt> prompt = std::make_shared<TScriptedPrompt>();
+    T_ChildSQL* first = nullptr;
+    T_ChildSQL* second = nullptr;
+};
+
+constexpr int Endless = 100000000;
+
+int RowsCounted(const QString& progress)
+{
+    static const QString before = "Reading the rest of a result first: ";
+    if (!progress.startsWith(before) || !progress.endsWith(" rows"))
+        return -1;
+    return progress.mid(before.size(), progress.size() - before.size() - 5).toInt();
+}
+
+} // namespace
+
+TEST_P(NextStatementWaitsForRowsOnDisplay, ItWaitsInTheBoxCountingTheRowsAndCancelStopsTheRead)
+{
+    const QString endless = GetParam() == TTestServer::PostgreSQL
+                                ? QString("SELECT g FROM generate_series(1, %1) g").arg(Endless)
+                                : QString("SELECT seq FROM seq_1_to_%1").arg(Endless);
+    first = ShownWindow();
+    second = ShownWindow();
+    Run(*first, endless);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    TDataSet& rows = *first->GridModel->DataSet();
+    ASSERT_GT(rows.RecordCount(), 0) << "the first rows show before the statement has ended";
+    ASSERT_FALSE(rows.AllFetched());
+
+    QString progress;
+    int counted = -1;
+    TWaitWatch watch(TStopBy::CancelButton);
+    // Stopped once the box has counted rows read, as the user sees them.
+    watch.StopWhen = [&](QWidget& box) {
+        const auto* line = box.findChild<QLabel*>("lblProgress");
+        progress = line && line->isVisible() ? line->text() : QString();
+        counted = RowsCounted(progress);
+        return counted > rows.RecordCount();
+    };
+    Run(*second, "SELECT 42");
+    watch.End();
+
+    ASSERT_TRUE(watch.Stopped) << progress.toStdString();
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    EXPECT_GT(counted, 0) << progress.toStdString();
+    EXPECT_EQ(second->GridModel->index(0, 0).data().toString(), "42")
+        << "the waiting statement ran once the read was stopped";
+    EXPECT_TRUE(rows.AllFetched());
+    EXPECT_GE(rows.RecordCount(), counted) << "the rows read stay";
+    EXPECT_LT(rows.RecordCount(), Endless);
+    EXPECT_EQ(first->GridModel->rowCount(), rows.RecordCount());
+    EXPECT_EQ(first->GridModel->index(0, 0).data().toString(), "1");
+    EXPECT_TRUE(statusBarField->PanelText(0).starts_with("The statement was stopped after "))
+        << statusBarField->PanelText(0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, NextStatementWaitsForRowsOnDisplay,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB),
+                         ServerName);
