@@ -2,9 +2,9 @@
 // 200 MB opened with Open, one line typed at its end and saved with Ctrl+S. For each size it
 // prints the time of the open and of the save, the longest time the window did not answer
 // meanwhile (a 20 ms timer on the user-interface thread), the peak memory each took over the
-// file's size and the time a key typed at the file's end takes, the window painted; then the
-// time a key takes typed at the end of a 1 MB line of one line and the processor time the
-// program takes while its caret stays there. On a display it opens the
+// file's size, the time of the first key typed at the file's end and of those after it, the
+// window painted; then the time a key takes typed at the end of a 1 MB line of one line and the
+// processor time the program takes while its caret stays there. On a display it opens the
 // 200 MB file once more with assistive technology on (a program of its own on a session bus),
 // and the time a key typed at its end takes then.
 // Its peer is the plain read and write of the same bytes (QFile), measured in the same run.
@@ -265,7 +265,7 @@ int main(int argc, char** argv)
         const TFigures open = Measure(size, [&] { window->actFileOpen->trigger(); });
         TSynEdit* editor = window->Editor;
         Press(editor, Qt::Key_End, Qt::ControlModifier);
-        Press(editor, Qt::Key_Return, Qt::NoModifier, "\r");
+        const double firstKeyMs = KeyMs(editor, Qt::Key_Return, "\r");
         Settle();
         constexpr int Keys = 10;
         const double keyMs = MedianKeyMs(editor, Keys);
@@ -285,6 +285,7 @@ int main(int argc, char** argv)
         line("save_ms", save.Ms);
         line("save_ui_gap_max_ms", save.GapMs);
         line("save_peak_memory_over_file", save.PeakOverFile);
+        line("first_key_ms", firstKeyMs);
         line("key_near_end_ms", keyMs);
         line("plain_read_write_ms", plainMs);
         std::fflush(stdout);

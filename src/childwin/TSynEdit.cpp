@@ -266,7 +266,11 @@ void TSynEdit::BeginAppending()
 
 void TSynEdit::MakeRoom(qint64 bytes)
 {
-    SendScintilla(SCI_ALLOCATE, long(bytes + 1));
+    // Past the text, room for the NUL its pointer ends with and for the first keys typed:
+    // Scintilla copies the whole buffer into a larger one when its free room is not longer than
+    // what it must take, which at the first save or key after an open took seconds.
+    constexpr qint64 Headroom = 64 * 1024;
+    SendScintilla(SCI_ALLOCATE, long(bytes + Headroom));
 }
 
 void TSynEdit::AppendBytes(const QByteArray& part)

@@ -82,30 +82,21 @@ void TFormatTokens::Grow()
     for (std::size_t i = 0; i < count_; ++i)
         bigger[i] = ring_[(head_ + i) & (ring_.size() - 1)];
     ring_.swap(bigger);
+    outgrown_.push_back(std::move(bigger));
     head_ = 0;
-}
-
-bool TFormatTokens::ReadRaw(TSQLToken& token)
-{
-    if (hasRaw_) {
-        token = raw_;
-        hasRaw_ = false;
-        return true;
-    }
-    return tokenizer_.Next(token);
 }
 
 bool TFormatTokens::Read(TFormatToken& token)
 {
-    TSQLToken raw;
-    if (!ReadRaw(raw))
+    const TSQLToken* raw = ReadRaw();
+    if (!raw)
         return false;
-    token.Text = raw.Text;
-    token.Unclosed = raw.Unclosed;
+    token.Text = raw->Text;
+    token.Unclosed = raw->Unclosed;
     token.LineBreaks = 0;
-    switch (raw.Kind) {
+    switch (raw->Kind) {
     case TSQLToken::Blank:
-        ReadBlank(raw, token);
+        ReadBlank(token);
         break;
     case TSQLToken::LineComment:
     case TSQLToken::BlockComment:
@@ -116,10 +107,10 @@ bool TFormatTokens::Read(TFormatToken& token)
         token.Kind = TFormatToken::Quoted;
         break;
     default:
-        if (IsPunctSign(raw))
+        if (IsPunctSign(*raw))
             token.Kind = TFormatToken::Punct;
         else
-            ReadWord(raw, token);
+            ReadWord(token);
         break;
     }
     NoteLineBreaks(token);
@@ -138,45 +129,42 @@ void TFormatTokens::NoteLineBreaks(TFormatToken& token)
 
 // All white space up to the next token, counting its line breaks; a note that starts at its
 // last line break is skipped with that line break.
-void TFormatTokens::ReadBlank(const TSQLToken& first, TFormatToken& token)
+void TFormatTokens::ReadBlank(TFormatToken& token)
 {
     token.Kind = TFormatToken::Blank;
     token.LineBreaks = 0;
-    TSQLToken raw = first;
-    for (;;) {
-        token.LineBreaks += LineBreaksIn(raw.Text);
-        const std::size_t end = raw.Offset(text_) + raw.Text.size();
-        const std::size_t lineBreak = raw.Text.ends_with("\r\n") ? end - 2 : end - 1;
+    for (const TSQLToken* raw = &raw_;;) {
+        token.LineBreaks += LineBreaksIn(raw->Text);
+        const std::size_t end = raw->Offset(text_) + raw->Text.size();
+        const std::size_t lineBreak = raw->Text.ends_with("\r\n") ? end - 2 : end - 1;
         if (LineBreakLength(text_, lineBreak) > 0) {
             if (const std::size_t note = NoteLengthAt(lineBreak)) {
                 --token.LineBreaks;
                 tokenizer_.SkipTo(lineBreak + note);
             }
         }
-        if (!ReadRaw(raw))
+        raw = ReadRaw();
+        if (!raw)
             return;
-        if (raw.Kind != TSQLToken::Blank) {
-            raw_ = raw;
-            hasRaw_ = true;
+        if (raw->Kind != TSQLToken::Blank) {
+            PutBack();
             return;
         }
     }
 }
 
-void TFormatTokens::ReadWord(const TSQLToken& first, TFormatToken& token)
+void TFormatTokens::ReadWord(TFormatToken& token)
 {
     token.Kind = TFormatToken::Word;
-    std::size_t length = first.Text.size();
-    TSQLToken raw;
-    while (ReadRaw(raw)) {
-        if (!JoinsWord(raw)) {
-            raw_ = raw;
-            hasRaw_ = true;
+    std::size_t length = token.Text.size();
+    while (const TSQLToken* raw = ReadRaw()) {
+        if (!JoinsWord(*raw)) {
+            PutBack();
             break;
         }
-        length += raw.Text.size();
+        length += raw->Text.size();
     }
-    token.Text = std::string_view(first.Text.data(), length);
+    token.Text = std::string_view(token.Text.data(), length);
 }
 
 int TFormatTokens::LineBreaksIn(std::string_view blank)

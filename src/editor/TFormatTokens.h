@@ -38,7 +38,8 @@ class TFormatTokens
     TFormatTokens(std::string_view text, TSQLSyntax syntax);
 
     // The token `ahead` places after the current one (0: the current); null past the end.
-    // The pointer holds until the next Peek or Pop.
+    // The pointer to the current token holds until the next Pop, any other until the next
+    // Peek or Pop.
     const TFormatToken* Peek(std::size_t ahead)
     {
         return ahead < count_ ? &ring_[(head_ + ahead) & (ring_.size() - 1)] : ReadUpTo(ahead);
@@ -49,6 +50,8 @@ class TFormatTokens
         head_ = (head_ + 1) & (ring_.size() - 1);
         --count_;
         ++popped_;
+        if (!outgrown_.empty())
+            outgrown_.clear();
     }
     // The number of tokens popped so far: the current token's place in the text.
     std::size_t Index() const { return popped_; }
@@ -62,9 +65,21 @@ class TFormatTokens
     bool Read(TFormatToken& token);
     // Marks the line breaks that must stay and the words whose line must end before a ].
     void NoteLineBreaks(TFormatToken& token);
-    bool ReadRaw(TSQLToken& token);
-    void ReadBlank(const TSQLToken& first, TFormatToken& token);
-    void ReadWord(const TSQLToken& first, TFormatToken& token);
+    // The next raw token, in raw_: the one put back, else the tokenizer's next; null at the
+    // end. Read in place, so that it is never copied.
+    const TSQLToken* ReadRaw()
+    {
+        if (hasRaw_) {
+            hasRaw_ = false;
+            return &raw_;
+        }
+        return tokenizer_.Next(raw_) ? &raw_ : nullptr;
+    }
+    // The next ReadRaw returns raw_ again.
+    void PutBack() { hasRaw_ = true; }
+    // From the first raw token of the blank (in raw_) or of the word (its text in token).
+    void ReadBlank(TFormatToken& token);
+    void ReadWord(TFormatToken& token);
     static int LineBreaksIn(std::string_view blank);
 
     std::string_view text_;
@@ -82,4 +97,7 @@ class TFormatTokens
     std::size_t head_ = 0;
     std::size_t count_ = 0;
     std::size_t popped_ = 0;
+    // The rings outgrown since the last Pop, kept so that the current token stays in place
+    // (the formatter reads it there, not from a copy).
+    std::vector<std::vector<TFormatToken>> outgrown_;
 };

@@ -11,6 +11,7 @@ namespace
 {
 
 enum class TRule {
+    None, // a word the rules look at that is no keyword
     Statement,
     Select,
     Clause,
@@ -45,87 +46,161 @@ enum TPlace {
 };
 
 struct TKeyword {
-    TRule Rule;
-    TPlace Place;
+    TRule Rule = TRule::None;
+    TPlace Place = Anywhere;
 };
 
-struct TKeywordRow {
-    std::string_view Word;
+using TWord = TSQLFormater::TWord;
+
+struct TWordRow {
+    TWord Word;
+    // In upper case.
+    std::string_view Text;
     TKeyword Keyword;
 };
 
-// In alphabetical order, to be searched by halves.
-constexpr TKeywordRow Keywords[] = {
-    {"AFTER", {TRule::Trigger, BeforeEvent}},
-    {"ALL", {TRule::All, Anywhere}},
-    {"AND", {TRule::And, Anywhere}},
-    {"AS", {TRule::As, Anywhere}},
-    {"BEFORE", {TRule::Trigger, BeforeEvent}},
-    {"BETWEEN", {TRule::Plain, Anywhere}},
-    {"BY", {TRule::Plain, AfterOrderWord}},
-    {"CASE", {TRule::Case, Anywhere}},
-    {"CREATE", {TRule::Statement, Anywhere}},
-    {"DECLARE", {TRule::Statement, NotAfterName}},
-    {"DELETE", {TRule::Statement, NotAfterName}},
-    {"DISTINCT", {TRule::Distinct, Anywhere}},
-    {"ELSE", {TRule::Branch, Anywhere}},
-    {"END", {TRule::End, NotInOperand}},
-    {"FROM", {TRule::Clause, Anywhere}},
-    {"FULL", {TRule::Side, BeforeJoin}},
-    {"GROUP", {TRule::Clause, Anywhere}},
-    {"HAVING", {TRule::Clause, Anywhere}},
-    {"INNER", {TRule::Inner, BeforeJoin}},
-    {"INSERT", {TRule::Statement, NotAfterName}},
-    {"INTO", {TRule::Into, Anywhere}},
-    {"JOIN", {TRule::Join, Anywhere}},
-    {"LEFT", {TRule::Side, BeforeJoin}},
-    {"ON", {TRule::Plain, Anywhere}},
-    {"OR", {TRule::Plain, Anywhere}},
-    {"ORDER", {TRule::Clause, Anywhere}},
-    {"OUTER", {TRule::Plain, BeforeJoin}},
-    {"RIGHT", {TRule::Side, BeforeJoin}},
-    {"SELECT", {TRule::Select, Anywhere}},
-    {"SET", {TRule::Plain, NotAfterName}},
-    {"SORT", {TRule::Clause, BeforeBy}},
-    {"THEN", {TRule::Branch, Anywhere}},
-    {"UNION", {TRule::Union, Anywhere}},
-    {"UPDATE", {TRule::Statement, NotAfterName}},
-    {"VALUES", {TRule::Plain, NotAfterName}},
-    {"WHEN", {TRule::Branch, Anywhere}},
-    {"WHERE", {TRule::Clause, Anywhere}},
-    {"WITH", {TRule::With, Anywhere}},
+// Every word of TWord, in its order.
+constexpr TWordRow Words[] = {
+    {TWord::Other, "", {}},
+    {TWord::After, "AFTER", {TRule::Trigger, BeforeEvent}},
+    {TWord::All, "ALL", {TRule::All, Anywhere}},
+    {TWord::And, "AND", {TRule::And, Anywhere}},
+    {TWord::As, "AS", {TRule::As, Anywhere}},
+    {TWord::Before, "BEFORE", {TRule::Trigger, BeforeEvent}},
+    {TWord::Between, "BETWEEN", {TRule::Plain, Anywhere}},
+    {TWord::By, "BY", {TRule::Plain, AfterOrderWord}},
+    {TWord::Case, "CASE", {TRule::Case, Anywhere}},
+    {TWord::Create, "CREATE", {TRule::Statement, Anywhere}},
+    {TWord::Declare, "DECLARE", {TRule::Statement, NotAfterName}},
+    {TWord::Delete, "DELETE", {TRule::Statement, NotAfterName}},
+    {TWord::Distinct, "DISTINCT", {TRule::Distinct, Anywhere}},
+    {TWord::Else, "ELSE", {TRule::Branch, Anywhere}},
+    {TWord::End, "END", {TRule::End, NotInOperand}},
+    {TWord::From, "FROM", {TRule::Clause, Anywhere}},
+    {TWord::Full, "FULL", {TRule::Side, BeforeJoin}},
+    {TWord::Group, "GROUP", {TRule::Clause, Anywhere}},
+    {TWord::Having, "HAVING", {TRule::Clause, Anywhere}},
+    {TWord::Inner, "INNER", {TRule::Inner, BeforeJoin}},
+    {TWord::Insert, "INSERT", {TRule::Statement, NotAfterName}},
+    {TWord::Into, "INTO", {TRule::Into, Anywhere}},
+    {TWord::Join, "JOIN", {TRule::Join, Anywhere}},
+    {TWord::Left, "LEFT", {TRule::Side, BeforeJoin}},
+    {TWord::On, "ON", {TRule::Plain, Anywhere}},
+    {TWord::Or, "OR", {TRule::Plain, Anywhere}},
+    {TWord::Order, "ORDER", {TRule::Clause, Anywhere}},
+    {TWord::Outer, "OUTER", {TRule::Plain, BeforeJoin}},
+    {TWord::Right, "RIGHT", {TRule::Side, BeforeJoin}},
+    {TWord::Select, "SELECT", {TRule::Select, Anywhere}},
+    {TWord::Set, "SET", {TRule::Plain, NotAfterName}},
+    {TWord::Sort, "SORT", {TRule::Clause, BeforeBy}},
+    {TWord::Then, "THEN", {TRule::Branch, Anywhere}},
+    {TWord::Union, "UNION", {TRule::Union, Anywhere}},
+    {TWord::Update, "UPDATE", {TRule::Statement, NotAfterName}},
+    {TWord::Values, "VALUES", {TRule::Plain, NotAfterName}},
+    {TWord::When, "WHEN", {TRule::Branch, Anywhere}},
+    {TWord::Where, "WHERE", {TRule::Clause, Anywhere}},
+    {TWord::With, "WITH", {TRule::With, Anywhere}},
+    {TWord::Table, "TABLE", {}},
+    {TWord::Partition, "PARTITION", {}},
+    {TWord::Connect, "CONNECT", {}},
+    {TWord::Truncate, "TRUNCATE", {}},
+    {TWord::Alter, "ALTER", {}},
+    {TWord::Drop, "DROP", {}},
+    {TWord::Ddl, "DDL", {}},
+    {TWord::Logon, "LOGON", {}},
+    {TWord::Logoff, "LOGOFF", {}},
+    {TWord::Startup, "STARTUP", {}},
+    {TWord::Shutdown, "SHUTDOWN", {}},
+    {TWord::ServerError, "SERVERERROR", {}},
+    {TWord::Apply, "APPLY", {}},
+    {TWord::Dot, ".", {}},
+    {TWord::Comma, ",", {}},
+    {TWord::OpenBracket, "(", {}},
+    {TWord::CloseBracket, ")", {}},
+    {TWord::Equals, "=", {}},
+    {TWord::Quote, "'", {}},
 };
 
-const TKeyword* FindKeyword(std::string_view upper)
+constexpr bool InWordOrder()
 {
-    if (upper.size() < 2 || upper.size() > 8 || upper[0] < 'A' || upper[0] > 'Z')
-        return nullptr;
-    const auto first =
-        std::lower_bound(std::begin(Keywords), std::end(Keywords), upper[0],
-                         [](const TKeywordRow& row, char letter) { return row.Word[0] < letter; });
-    for (auto row = first; row != std::end(Keywords) && row->Word[0] == upper[0]; ++row)
-        if (row->Word == upper)
-            return &row->Keyword;
-    return nullptr;
+    for (std::size_t i = 0; i < std::size(Words); ++i)
+        if (Words[i].Word != TWord(i))
+            return false;
+    return true;
+}
+static_assert(InWordOrder(), "Words must list TWord in its order");
+
+const TWordRow& RowOf(TWord word)
+{
+    return Words[std::size_t(word)];
 }
 
-bool IsOneOf(std::string_view word, std::initializer_list<std::string_view> words)
+constexpr char UpperAscii(char c)
+{
+    return c >= 'a' && c <= 'z' ? char(c - 32) : c;
+}
+
+// The words of the table by length and first letter, so that a token is compared with the one
+// or two words it can be, and most tokens with none.
+constexpr std::size_t LongestWord = 11;
+constexpr std::size_t LetterBuckets = 64;
+
+constexpr std::size_t BucketOf(std::size_t length, char first)
+{
+    return length * LetterBuckets + (static_cast<unsigned char>(UpperAscii(first)) % LetterBuckets);
+}
+
+struct TWordIndex {
+    // The first row of each bucket and the next row of each row, plus one; 0 ends a chain.
+    std::array<std::uint8_t, (LongestWord + 1) * LetterBuckets> Heads{};
+    std::array<std::uint8_t, std::size(Words)> Next{};
+};
+
+constexpr TWordIndex IndexWords()
+{
+    TWordIndex index;
+    for (std::size_t row = 1; row < std::size(Words); ++row) {
+        const std::size_t bucket = BucketOf(Words[row].Text.size(), Words[row].Text[0]);
+        index.Next[row] = index.Heads[bucket];
+        index.Heads[bucket] = std::uint8_t(row + 1);
+    }
+    return index;
+}
+
+constexpr TWordIndex WordIndex = IndexWords();
+
+TWord WordOf(std::string_view text)
+{
+    if (text.empty() || text.size() > LongestWord)
+        return TWord::Other;
+    for (std::size_t row = WordIndex.Heads[BucketOf(text.size(), text[0])]; row != 0;
+         row = WordIndex.Next[row - 1]) {
+        const std::string_view upper = Words[row - 1].Text;
+        if (std::equal(text.begin(), text.end(), upper.begin(),
+                       [](char c, char u) { return UpperAscii(c) == u; }))
+            return Words[row - 1].Word;
+    }
+    return TWord::Other;
+}
+
+bool IsOneOf(TWord word, std::initializer_list<TWord> words)
 {
     return std::find(words.begin(), words.end(), word) != words.end();
 }
 
 // Words after which a name is due, so a statement word there is a name.
-bool NameIsDueAfter(std::string_view previous)
+bool NameIsDueAfter(TWord previous)
 {
-    return IsOneOf(previous,
-                   {"SELECT", "DISTINCT", "FROM", "JOIN", "INTO", "UPDATE", "TABLE", "BY", "."});
+    return IsOneOf(previous, {TWord::Select, TWord::Distinct, TWord::From, TWord::Join, TWord::Into,
+                              TWord::Update, TWord::Table, TWord::By, TWord::Dot});
 }
 
 // Words and signs after which a value or a name is due.
-bool OperandIsDueAfter(std::string_view previous)
+bool OperandIsDueAfter(TWord previous)
 {
     return NameIsDueAfter(previous) ||
-           IsOneOf(previous, {"AS", ",", "(", "WHERE", "AND", "OR", "ON", "=", "SET"});
+           IsOneOf(previous, {TWord::As, TWord::Comma, TWord::OpenBracket, TWord::Where, TWord::And,
+                              TWord::Or, TWord::On, TWord::Equals, TWord::Set});
 }
 
 const AnsiString ClosingDashes(26, '-');
@@ -177,7 +252,7 @@ void TSQLFormater::Reset()
     pendingBreak_ = pendingBlank_ = emptyLine_ = commentOnNewLine_ = subselectPending_ = false;
     lineGoesOn_ = lastWasNumber_ = nameBefore_ = breakStays_ = bracketLine_ = false;
     blankBreaks_ = dashes_ = 0;
-    lastWord_ = previous_ = keyword_ = previousKeyword_ = {};
+    lastWord_ = previous_ = keyword_ = previousKeyword_ = TWord::Other;
     subqueryScanEnd_ = 0;
     subqueryFound_ = false;
     notes_.clear();
@@ -197,23 +272,13 @@ AnsiString TSQLFormater::Format(const AnsiString& text)
     // Room for the usual growth (indentation), taken from memory only as it is written.
     ReserveForWriting(result_, text.size() * 2 + 64);
     for (const TFormatToken* token; (token = tokens.Peek(0)); tokens.Pop())
-        TakeToken(TFormatToken(*token));
+        TakeToken(*token);
     if (depth_ > 0)
         notes_ += closingNote_;
     if (!notes_.empty())
         result_ += notes_ + LineEnd;
     tokens_ = nullptr;
     return std::move(result_);
-}
-
-TSQLFormater::TUpper TSQLFormater::UpperOf(std::string_view text)
-{
-    TUpper upper;
-    if (text.size() > upper.Chars.size())
-        return upper;
-    for (char c : text)
-        upper.Chars[upper.Size++] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
-    return upper;
 }
 
 void TSQLFormater::TakeToken(const TFormatToken& token)
@@ -229,9 +294,9 @@ void TSQLFormater::TakeToken(const TFormatToken& token)
         TTokenLayout layout;
         if (token.Unclosed)
             TakeUnclosed(layout);
-        Write(token.Text, {}, '\0', layout);
+        Write(token.Text, TWord::Other, '\0', layout);
         pendingBreak_ = false;
-        previous_ = UpperOf("'");
+        previous_ = TWord::Quote;
         lastWasNumber_ = nameBefore_ = false;
         return;
     }
@@ -269,28 +334,28 @@ void TSQLFormater::TakeComment(const TFormatToken& token)
     commentOnNewLine_ = false;
     if (token.Unclosed)
         TakeUnclosed(layout);
-    Write(token.Text, {}, '\0', layout);
+    Write(token.Text, TWord::Other, '\0', layout);
     pendingBreak_ = true;
     lastWasNumber_ = nameBefore_ = false;
 }
 
 void TSQLFormater::TakeWordOrPunct(const TFormatToken& token)
 {
-    const TUpper upper = UpperOf(token.Text);
+    const TWord word = WordOf(token.Text);
     const char sign = token.Kind == TFormatToken::Punct ? token.Text[0] : '\0';
     TTokenLayout layout;
     const bool unmatched = sign == ')' && depth_ == 0;
     const bool unclosed = sign == ';' && depth_ > 0;
     if (sign)
         ApplySignRules(sign, layout);
-    else if (!upper.Empty())
-        ApplyKeywordRow(upper.View(), layout);
+    else if (word != TWord::Other)
+        ApplyKeywordRow(word, layout);
     if (sign != '(')
-        lastWord_ = upper;
-    previous_ = upper;
+        lastWord_ = word;
+    previous_ = word;
     if (unclosed)
         depth_ = 0;
-    Write(token.Text, upper.View(), sign, layout);
+    Write(token.Text, word, sign, layout);
     bracketLine_ = bracketLine_ || token.OpensBracketLine;
     if (unmatched)
         notes_ += openingNote_;
@@ -302,12 +367,12 @@ void TSQLFormater::TakeWordOrPunct(const TFormatToken& token)
     pendingBreak_ = layout.BreakAfter;
 }
 
-void TSQLFormater::MarkKeyword(std::string_view upper, TTokenLayout& layout)
+void TSQLFormater::MarkKeyword(TWord word, TTokenLayout& layout)
 {
     layout.IsKeyword = true;
     previousKeyword_ = keyword_;
-    keyword_ = UpperOf(upper);
-    if (Level().StatementKeyword.Empty())
+    keyword_ = word;
+    if (Level().StatementKeyword == TWord::Other)
         Level().StatementKeyword = keyword_;
 }
 
@@ -339,37 +404,39 @@ bool TSQLFormater::LineBreakFollows()
     return next && next->Kind == TFormatToken::Blank && next->LineBreaks > 0;
 }
 
-TSQLFormater::TUpper TSQLFormater::NextSignificant()
+TSQLFormater::TWord TSQLFormater::NextSignificant()
 {
     for (std::size_t ahead = 1;; ++ahead) {
         const TFormatToken* next = tokens_->Peek(ahead);
         if (!next)
-            return {};
+            return TWord::Other;
         if (next->Kind != TFormatToken::Blank && next->Kind != TFormatToken::Comment)
-            return UpperOf(next->Text);
+            return WordOf(next->Text);
     }
 }
 
-bool TSQLFormater::InKeywordPlace(std::string_view upper, int place)
+bool TSQLFormater::InKeywordPlace(TWord word, int place)
 {
     switch (place) {
     case BeforeBy:
-        return NextSignificant().View() == "BY";
+        return NextSignificant() == TWord::By;
     case AfterOrderWord:
-        return IsOneOf(previous_.View(), {"GROUP", "ORDER", "SORT", "PARTITION", "CONNECT"});
+        return IsOneOf(previous_,
+                       {TWord::Group, TWord::Order, TWord::Sort, TWord::Partition, TWord::Connect});
     case BeforeEvent:
-        return IsOneOf(NextSignificant().View(),
-                       {"INSERT", "UPDATE", "DELETE", "TRUNCATE", "CREATE", "ALTER", "DROP", "DDL",
-                        "LOGON", "LOGOFF", "STARTUP", "SHUTDOWN", "SERVERERROR"});
+        return IsOneOf(NextSignificant(),
+                       {TWord::Insert, TWord::Update, TWord::Delete, TWord::Truncate, TWord::Create,
+                        TWord::Alter, TWord::Drop, TWord::Ddl, TWord::Logon, TWord::Logoff,
+                        TWord::Startup, TWord::Shutdown, TWord::ServerError});
     case BeforeJoin:
-        return IsOneOf(NextSignificant().View(),
-                       upper == "INNER"
-                           ? std::initializer_list<std::string_view>{"JOIN"}
-                           : std::initializer_list<std::string_view>{"JOIN", "OUTER", "APPLY"});
+        return IsOneOf(NextSignificant(),
+                       word == TWord::Inner
+                           ? std::initializer_list<TWord>{TWord::Join}
+                           : std::initializer_list<TWord>{TWord::Join, TWord::Outer, TWord::Apply});
     case NotAfterName:
-        return !NameIsDueAfter(previous_.View());
+        return !NameIsDueAfter(previous_);
     case NotInOperand:
-        return Level().OpenCases > 0 || !OperandIsDueAfter(previous_.View());
+        return Level().OpenCases > 0 || !OperandIsDueAfter(previous_);
     default:
         return true;
     }
@@ -379,29 +446,29 @@ bool TSQLFormater::InKeywordPlace(std::string_view upper, int place)
 // the alias of what stands before it (MySQL: "FROM t end", "(SELECT 1) full JOIN u"), whatever
 // it means elsewhere; only an END of an open CASE is still the keyword there. MySQL alone tells an
 // alias's case, so only its rules need the difference.
-bool TSQLFormater::StandsAsAlias(std::string_view upper)
+bool TSQLFormater::StandsAsAlias(TWord word)
 {
     if (Syntax != TSQLSyntax::MySQL ||
-        !(nameBefore_ || previous_ == ")" || previous_ == "'" || previous_ == "END"))
+        !(nameBefore_ || IsOneOf(previous_, {TWord::CloseBracket, TWord::Quote, TWord::End})))
         return false;
-    if (upper == "END" && Level().OpenCases > 0)
+    if (word == TWord::End && Level().OpenCases > 0)
         return false;
-    return MySQLReservedWords().count(AnsiString(upper)) == 0;
+    return MySQLReservedWords().count(AnsiString(RowOf(word).Text)) == 0;
 }
 
-void TSQLFormater::ApplyKeywordRow(std::string_view upper, TTokenLayout& layout)
+void TSQLFormater::ApplyKeywordRow(TWord word, TTokenLayout& layout)
 {
-    const TKeyword* found = FindKeyword(upper);
-    if (!found || StandsAsAlias(upper) || !InKeywordPlace(upper, found->Place))
+    const TKeyword& found = RowOf(word).Keyword;
+    if (found.Rule == TRule::None || StandsAsAlias(word) || !InKeywordPlace(word, found.Place))
         return;
     // A statement word followed by a bracket is a function of that name (MySQL's INSERT()).
-    if (found->Rule == TRule::Statement && NextSignificant().View() == "(")
+    if (found.Rule == TRule::Statement && NextSignificant() == TWord::OpenBracket)
         return;
-    const TRule rule = found->Rule;
+    const TRule rule = found.Rule;
     if (rule == TRule::Statement || rule == TRule::Select)
-        Level().StatementKeyword = {};
-    MarkKeyword(upper, layout);
-    const bool previous = !previousKeyword_.Empty();
+        Level().StatementKeyword = TWord::Other;
+    MarkKeyword(word, layout);
+    const bool previous = previousKeyword_ != TWord::Other;
     switch (rule) {
     case TRule::Select:
         layout.BreakBefore = layout.BreakAfter = true;
@@ -420,14 +487,14 @@ void TSQLFormater::ApplyKeywordRow(std::string_view upper, TTokenLayout& layout)
         layout.Dedent = layout.IndentAfter = true;
         break;
     case TRule::Distinct:
-        if (previousKeyword_ == "SELECT") {
+        if (previousKeyword_ == TWord::Select) {
             layout.BreakAfter = true;
             pendingBreak_ = false;
         }
         break;
     case TRule::All:
         pendingBreak_ = false;
-        layout.BreakAfter = IsOneOf(previousKeyword_.View(), {"UNION", "SELECT"});
+        layout.BreakAfter = IsOneOf(previousKeyword_, {TWord::Union, TWord::Select});
         break;
     case TRule::As:
         pendingBreak_ = false;
@@ -436,13 +503,13 @@ void TSQLFormater::ApplyKeywordRow(std::string_view upper, TTokenLayout& layout)
         layout.Dedent = layout.IndentAfter = layout.BreakBefore = layout.BreakAfter = true;
         break;
     case TRule::Inner:
-        if (previous && previousKeyword_ != "FULL")
+        if (previous && previousKeyword_ != TWord::Full)
             layout.Dedent = layout.IndentAfter = layout.BreakBefore = true;
         break;
     case TRule::Join:
         layout.BreakAfter = true;
-        if (previous &&
-            !IsOneOf(previousKeyword_.View(), {"INNER", "OUTER", "LEFT", "RIGHT", "FULL"}))
+        if (previous && !IsOneOf(previousKeyword_, {TWord::Inner, TWord::Outer, TWord::Left,
+                                                    TWord::Right, TWord::Full}))
             layout.Dedent = layout.IndentAfter = layout.BreakBefore = true;
         break;
     case TRule::Case:
@@ -458,8 +525,9 @@ void TSQLFormater::ApplyKeywordRow(std::string_view upper, TTokenLayout& layout)
         layout.BreakBefore = layout.BreakAfter = layout.Dedent = true;
         break;
     case TRule::And:
-        layout.BreakBefore = previous && previousKeyword_ != "BETWEEN";
+        layout.BreakBefore = previous && previousKeyword_ != TWord::Between;
         break;
+    case TRule::None:
     case TRule::Plain:
         break;
     }
@@ -474,15 +542,16 @@ void TSQLFormater::OpenBracket(TTokenLayout& layout)
         Level().CloseBreaks = true;
         subselectPending_ = true;
     }
-    if (IsOneOf(lastWord_.View(), {"WHERE", "HAVING", "AND", "OR"})) {
+    if (IsOneOf(lastWord_, {TWord::Where, TWord::Having, TWord::And, TWord::Or})) {
         layout.BreakBefore = layout.BreakAfter = layout.IndentAfter = true;
         layout.IsConditionBracket = true;
         Level().CloseBreaks = Level().ConditionBracket = Level().CommaBreaks = true;
-    } else if (lastWord_ == "JOIN") {
+    } else if (lastWord_ == TWord::Join) {
         layout.BreakBefore = layout.IndentAfter = true;
         Level().CloseBreaks = true;
     }
-    if (IsOneOf(LevelAt(depth_ - 1).StatementKeyword.View(), {"INSERT", "CREATE", "DECLARE"})) {
+    if (IsOneOf(LevelAt(depth_ - 1).StatementKeyword,
+                {TWord::Insert, TWord::Create, TWord::Declare})) {
         Level().CloseBreaks = Level().CommaBreaks = true;
         layout.BreakBefore = layout.BreakAfter = layout.IndentAfter = true;
     }
@@ -505,7 +574,7 @@ bool TSQLFormater::OpensSubquery()
         next = tokens_->Peek(++ahead);
     subqueryScanEnd_ = here + ahead;
     subqueryFound_ =
-        next && next->Kind == TFormatToken::Word && UpperOf(next->Text).View() == "SELECT";
+        next && next->Kind == TFormatToken::Word && WordOf(next->Text) == TWord::Select;
     return subqueryFound_;
 }
 
@@ -540,11 +609,10 @@ bool TSQLFormater::IsWholeNumber(std::string_view text)
     });
 }
 
-void TSQLFormater::Write(std::string_view text, std::string_view upper, char sign,
-                         TTokenLayout& layout)
+void TSQLFormater::Write(std::string_view text, TWord word, char sign, TTokenLayout& layout)
 {
     const bool bracket = sign == '(' || sign == ')';
-    if (subselectPending_ && layout.IsKeyword && upper == "SELECT") {
+    if (subselectPending_ && layout.IsKeyword && word == TWord::Select) {
         if (!SubBrackets)
             layout.BreakBefore = false;
         subselectPending_ = false;
@@ -579,7 +647,7 @@ void TSQLFormater::Write(std::string_view text, std::string_view upper, char sig
     pendingBlank_ = emptyLine_ = lineGoesOn_ = breakStays_ = false;
     blankBreaks_ = 0;
     if (layout.IsKeyword && UpperKeywords)
-        result_ += upper;
+        result_ += RowOf(word).Text;
     else
         result_ += text;
     if (bracketLine_ && text.find_first_of("\r\n") != std::string_view::npos)

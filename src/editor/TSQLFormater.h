@@ -58,17 +58,72 @@ class TSQLFormater
     static AnsiString NoteFor(const AnsiString& note, TSQLSyntax syntax,
                               const AnsiString& lineEnd = "\n");
 
-  private:
-    // A word in upper case when it is short enough to be a keyword, else empty.
-    struct TUpper {
-        std::array<char, 16> Chars;
-        std::uint8_t Size = 0;
-        std::string_view View() const { return {Chars.data(), Size}; }
-        bool operator==(std::string_view word) const { return View() == word; }
-        bool Empty() const { return Size == 0; }
+    // The words and signs the layout rules look at, whatever their case; Other for any other
+    // token.
+    enum class TWord : std::uint8_t {
+        Other,
+        After,
+        All,
+        And,
+        As,
+        Before,
+        Between,
+        By,
+        Case,
+        Create,
+        Declare,
+        Delete,
+        Distinct,
+        Else,
+        End,
+        From,
+        Full,
+        Group,
+        Having,
+        Inner,
+        Insert,
+        Into,
+        Join,
+        Left,
+        On,
+        Or,
+        Order,
+        Outer,
+        Right,
+        Select,
+        Set,
+        Sort,
+        Then,
+        Union,
+        Update,
+        Values,
+        When,
+        Where,
+        With,
+        Table,
+        Partition,
+        Connect,
+        Truncate,
+        Alter,
+        Drop,
+        Ddl,
+        Logon,
+        Logoff,
+        Startup,
+        Shutdown,
+        ServerError,
+        Apply,
+        Dot,
+        Comma,
+        OpenBracket,
+        CloseBracket,
+        Equals,
+        Quote
     };
+
+  private:
     struct TLevel {
-        TUpper StatementKeyword;
+        TWord StatementKeyword = TWord::Other;
         bool CloseBreaks = false;
         bool ConditionBracket = false;
         bool CommaBreaks = false;
@@ -89,19 +144,19 @@ class TSQLFormater
     void TakeComment(const TFormatToken& token);
     void TakeWordOrPunct(const TFormatToken& token);
     void ApplySignRules(char sign, TTokenLayout& layout);
-    void ApplyKeywordRow(std::string_view upper, TTokenLayout& layout);
-    bool StandsAsAlias(std::string_view upper);
-    bool InKeywordPlace(std::string_view upper, int place);
-    void MarkKeyword(std::string_view upper, TTokenLayout& layout);
+    void ApplyKeywordRow(TWord word, TTokenLayout& layout);
+    bool StandsAsAlias(TWord word);
+    bool InKeywordPlace(TWord word, int place);
+    void MarkKeyword(TWord word, TTokenLayout& layout);
     void OpenBracket(TTokenLayout& layout);
     bool OpensSubquery();
     void CloseBracket(TTokenLayout& layout);
     void Comma(TTokenLayout& layout);
     bool LineBreakFollows();
-    // The next token that is neither white space nor a comment, in upper case.
-    TUpper NextSignificant();
+    // The next token that is neither white space nor a comment.
+    TWord NextSignificant();
     // sign: the character of a sign token ("(", ";", ...), else '\0'.
-    void Write(std::string_view text, std::string_view upper, char sign, TTokenLayout& layout);
+    void Write(std::string_view text, TWord word, char sign, TTokenLayout& layout);
     void WriteLineBreak();
     // After "--" read as two minus signs (MySQL's, where no blank or control character
     // follows): a line break or blank written there would make the rest of the line a comment,
@@ -111,7 +166,6 @@ class TSQLFormater
     // Before a literal or comment that the text ends inside: the notes due go before it, or
     // nowhere, never into it.
     void TakeUnclosed(TTokenLayout& layout);
-    static TUpper UpperOf(std::string_view text);
     static bool IsWholeNumber(std::string_view text);
     // Depths past the last record share it.
     TLevel& LevelAt(int depth) { return levels_[std::size_t(std::min(depth, MaxDepth))]; }
@@ -142,11 +196,12 @@ class TSQLFormater
     // The token before was a name (a word laid out as no keyword): a bracket right after it
     // is its call's.
     bool nameBefore_ = false;
-    // The last word ("(" aside) and the last token that is no blank or comment, upper case.
-    TUpper lastWord_;
-    TUpper previous_;
-    TUpper keyword_;
-    TUpper previousKeyword_;
+    // The last word ("(" aside) and the last token that is no blank or comment.
+    TWord lastWord_ = TWord::Other;
+    TWord previous_ = TWord::Other;
+    // The last two keywords; Other for none.
+    TWord keyword_ = TWord::Other;
+    TWord previousKeyword_ = TWord::Other;
     // Where the last sub-query test stopped, and what it found.
     std::size_t subqueryScanEnd_ = 0;
     bool subqueryFound_ = false;

@@ -115,18 +115,6 @@ std::vector<TSQLToken> TSQLTokenizer::Significant(std::string_view text, TSQLSyn
     return tokens;
 }
 
-bool TSQLTokenizer::Next(TSQLToken& token)
-{
-    if (pos_ >= text_.size())
-        return false;
-    const std::size_t start = pos_;
-    unclosed_ = false;
-    token.Kind = Scan();
-    token.Unclosed = unclosed_;
-    token.Text = text_.substr(start, pos_ - start);
-    return true;
-}
-
 TSQLToken::TKind TSQLTokenizer::Scan()
 {
     const char c = text_[pos_];

@@ -35,8 +35,19 @@ class TSQLTokenizer
   public:
     TSQLTokenizer(std::string_view text, TSQLSyntax syntax);
 
-    // The next token; false at the end of the text.
-    bool Next(TSQLToken& token);
+    // The next token; false at the end of the text. Inline: it runs once for every token of
+    // every text read.
+    bool Next(TSQLToken& token)
+    {
+        if (pos_ >= text_.size())
+            return false;
+        const std::size_t start = pos_;
+        unclosed_ = false;
+        token.Kind = Scan();
+        token.Unclosed = unclosed_;
+        token.Text = text_.substr(start, pos_ - start);
+        return true;
+    }
     // Where the next token starts.
     std::size_t Position() const { return pos_; }
     // Goes on reading at a token boundary further on.
