@@ -261,12 +261,14 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
             RollbackQuietly();
         if (!error.Cancelled)
             throw;
-        // A statement in the user's transaction on a server that aborts it is told of by the
-        // savepoint around it.
         if (rollbackOnError)
             throw error.WithMessage(error.Message() + TStatementRules::CancelledRolledBackNote);
-        if (Connection().InTransaction() &&
-            !TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
+        // On a server where a failure aborts the transaction, only the savepoint its rows were
+        // read behind kept it open; one run behind a savepoint of its own is told of there.
+        const bool keptOpen =
+            !TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()) ||
+            (query_.Dataset && !query_.Dataset->Savepoint.Set.empty());
+        if (Connection().InTransaction() && keptOpen)
             throw error.WithMessage(error.Message() + TStatementRules::CancelledKeptOpenNote);
         throw;
     } catch (...) {

@@ -32,7 +32,6 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QTest>
-#include <QTimer>
 #include <QWindow>
 
 #include "MainFormFixture.h"
@@ -77,8 +76,6 @@ struct TStoppedServer {
     const char* ManyRows;
     const char* SchemaList;
     const char* ColumnComment;
-    // What a session the program opens to read results on sends first, once connected.
-    const char* ReaderSetUp;
 };
 
 const TStoppedServer Servers[] = {
@@ -94,8 +91,7 @@ const TStoppedServer Servers[] = {
       "CREATE INDEX %1_t_label ON %1_t (\"select\")", "CREATE TABLE %1_d AS SELECT * FROM %1_t"},
      "select g.n, t.* from %1_t t cross join generate_series(1, 40000) as g(n) order by g.n, t.id",
      "FROM pg_namespace\nWHERE NSPNAME !~",
-     "COMMENT ON COLUMN",
-     "set_config('idle_in_transaction_session_timeout'"},
+     "COMMENT ON COLUMN"},
     {"MariaDB",
      TClientKind::MySQL,
      ctype::MySQL,
@@ -108,8 +104,7 @@ const TStoppedServer Servers[] = {
       "CREATE INDEX %1_t_label ON %1_t (`select`)", "CREATE TABLE %1_d AS SELECT * FROM %1_t"},
      "select g.seq, t.* from %1_t t cross join seq_1_to_40000 g order by g.seq, t.id",
      "show databases",
-     "ALTER TABLE",
-     "SET SESSION net_write_timeout"},
+     "ALTER TABLE"},
 };
 
 void PrintTo(const TStoppedServer& server, std::ostream* out)
@@ -178,44 +173,6 @@ class StoppedServerOnDisplay
         QAbstractItemView* list = box->view();
         ASSERT_TRUE(QTest::qWaitFor([list] { return list->isVisible(); }));
         ScreenClick::ClickItem(list, box->model()->index(box->findText(other), 0));
-    }
-
-    // A result read on a session of its own has the program open the next such session: the
-    // server stops as that session is set up (after the statement was sent), so the next
-    // statement waits for it. The program starts that session as soon as the result is open,
-    // while its first rows are still coming: on a loaded machine its set-up reached the server
-    // first, the stop held the rows, and the statement run here (inside the key press) waited
-    // for the stopped server with no one to answer its box. So the new session is held at its
-    // connect until the rows are in; should this statement itself wait for a new session, the
-    // sessions are taken again once it has waited long enough to show, and a statement still
-    // held by a stop then is let go (the wait ticks the window's timers), failing the test
-    // instead of hanging it.
-    void StopWhileTheNextSessionOpens()
-    {
-        relay->HoldNewSessions();
-        relay->PauseAt(Server().ReaderSetUp, "opens_next");
-        QTimer unhold;
-        unhold.setSingleShot(true);
-        QObject::connect(&unhold, &QTimer::timeout, [this] { relay->TakeNewSessions(); });
-        unhold.start(LoadedMs / 6);
-        bool stuck = false;
-        QTimer resume;
-        resume.setSingleShot(true);
-        QObject::connect(&resume, &QTimer::timeout, [this, &stuck] {
-            stuck = relay->Paused();
-            relay->Resume();
-        });
-        resume.start(LoadedMs);
-        const QString statement = QString("select * from (%1) as opens_next")
-                                      .arg(QString::fromStdString(Filled(Server().ManyRows)));
-        const QString shown = RunInEditor(statement);
-        unhold.stop();
-        resume.stop();
-        relay->TakeNewSessions();
-        ASSERT_NE(shown, "still running");
-        ASSERT_FALSE(stuck || relay->Paused())
-            << "the server stopped before the statement's rows were in";
-        ASSERT_TRUE(QTest::qWaitFor([&] { return relay->Paused(); }, LoadedMs));
     }
 
     // The offscreen platform gives the keys to a menu, list or box that opens and to nobody as
@@ -563,13 +520,11 @@ class StoppedHostOnDisplay : public StoppedServerOnDisplay
 {
 };
 
-// A new statement (read on a session of its own, which stands or is still being opened) and
+// A new statement (on the session still reading the open result, whose rest it reads first) and
 // more rows of an open result.
 const TStoppedCall HostCalls[] = {
     {"NextStatement", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
      &StoppedServerOnDisplay::RunNextStatement},
-    {"NextStatementWhileItsSessionOpens", &StoppedServerOnDisplay::StopWhileTheNextSessionOpens,
-     AtOnce, &StoppedServerOnDisplay::RunNextStatement},
     {"MoreRows", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
      &StoppedServerOnDisplay::ReadMoreRows},
 };
