@@ -268,6 +268,13 @@ void TClientConnection::LeaveAbandonedSavepoint()
 
 TServerVersion TClientConnection::ServerVersion()
 {
+    // Known while the session stands: telling it again asks nothing of the server, so the rows
+    // still streaming on the session are left to stream.
+    {
+        TCallGate::TEntry entry(*gate_);
+        if (version_ && DoConnected())
+            return *version_;
+    }
     return Guarded([&] {
         if (!version_)
             version_ = DoServerVersion();

@@ -72,7 +72,7 @@ class TClientConnection
     // Rows affected by the last Execute or Open.
     std::int64_t RowsAffected() const { return rowsAffected_; }
 
-    // Asked of the server once per session.
+    // Asked of the server once per session; a result streaming on the session goes on.
     TServerVersion ServerVersion();
 
     // The parameter marker the library understands for the 1-based index ("$1" or "?").
