@@ -1,9 +1,7 @@
 #include "core/client/TMyConnection.h"
 
 #include <algorithm>
-#include <cstring>
 #include <ma_pvio.h>
-#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 

@@ -136,9 +136,8 @@ class TDataSet
     // the result where it failed and raises; the rows read and the pending changes stay.
     bool FetchMore(int count);
     void FetchAll();
-    // Read from any thread. Rows another call read for its session (ReadRestForSession) and not
-    // shown yet are still to be fetched: the next FetchMore shows them.
-    bool AllFetched() const { return !cursorOpen_ && asideCount_ == 0; }
+    // Read from any thread.
+    bool AllFetched() const { return !cursorOpen_; }
 
     // Fetching on another thread while the views go on reading the rows they were told of:
     // FetchAside, on that thread, fetches up to count more rows (fewer once stop is set) and

@@ -352,8 +352,6 @@ bool TStatementWait::ReadRows(TDataSet& data, int count)
                true,
                {},
                false});
-    // Shown before it is told whether rows are left: rows read aside count as left until then.
-    data.TakeFetched();
     return data.AllFetched();
 }
 
