@@ -274,6 +274,10 @@ AnsiString TMyConnection::Database() const
 
 void TMyConnection::DoDisconnect()
 {
+    // Rows still streaming are not read to their end for a session that closes (its server may
+    // not even answer): the session ended first, the result is freed without them.
+    if (results_.Streaming())
+        EndSessionAbruptly();
     results_.Settle();
     threadId_ = 0;
     {
@@ -288,17 +292,20 @@ void TMyConnection::DoDisconnect()
 
 void TMyConnection::DoAbort()
 {
-    {
-        std::lock_guard lock(socketMutex_);
-        if (socket_ >= 0) {
-            // The session's end reaches the server as a reset: a server sending rows nobody
-            // reads any more, its buffers full, would otherwise go on holding the statement and
-            // its tables' locks for minutes.
-            const linger abortive{1, 0};
-            ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
-            ::shutdown(socket_, SHUT_RDWR);
-        }
-    }
+    EndSessionAbruptly();
+}
+
+void TMyConnection::EndSessionAbruptly()
+{
+    std::lock_guard lock(socketMutex_);
+    if (socket_ < 0)
+        return;
+    // The session's end reaches the server as a reset: a server sending rows nobody reads any
+    // more, its buffers full, would otherwise go on holding the statement and its tables' locks
+    // for minutes.
+    const linger abortive{1, 0};
+    ::setsockopt(socket_, SOL_SOCKET, SO_LINGER, &abortive, sizeof abortive);
+    ::shutdown(socket_, SHUT_RDWR);
 }
 
 // The library drops its link to the server when it finds the session gone, whichever call

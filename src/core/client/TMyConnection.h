@@ -46,6 +46,8 @@ class TMyConnection : public TClientConnection
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 
   private:
+    // Shuts the session's socket down; the library finds the session gone at its next call.
+    void EndSessionAbruptly();
     // A new session with the given parameters, in the database named (the login's when empty);
     // stop gives its connect up.
     static TMyHandle OpenSession(const TConnectParams& params, const AnsiString& database,

@@ -44,3 +44,9 @@ void TMyResultSlot::Settle()
     for (const std::function<void()>& release : releases)
         release();
 }
+
+bool TMyResultSlot::Streaming()
+{
+    std::lock_guard lock(mutex_);
+    return open_ || !left_.empty();
+}

@@ -24,6 +24,8 @@ class TMyResultSlot
     // On the session's caller, before a command or before the session closes: ends the
     // streaming result and runs what was left (the open cursor fetches no more).
     void Settle();
+    // Whether a result's rows may still be on their way.
+    bool Streaming();
 
   private:
     std::mutex mutex_;
