@@ -777,6 +777,8 @@ void T_ChildTables::OpenDataGrid(int kind)
     // The grid pages the rows in as it scrolls: nothing waits for the whole table. The next
     // statement on the connection reads the rest first.
     DataQuery->Dataset->FetchOnOpen = false;
+    // A table left half read is not read to its end: its rows would not be shown.
+    DataQuery->Dataset->StopWhenLeft = true;
     DataQuery->Dataset->LocatingColumns = int(locating.size());
     const AnsiString select =
         TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),

@@ -52,4 +52,7 @@ class TClientCursor
     // is called on that call's thread to read the rest of them where they are kept. Cursors
     // that leave their session free never call it.
     virtual void WhenSessionWanted(std::function<void()> /*read*/) {}
+    // The program's own read of rows that only it shows: destroyed before its end, its
+    // statement is stopped on the server instead of read to its end.
+    virtual void StopWhenLeft() {}
 };

@@ -21,6 +21,7 @@ class TGatedCursor : public TClientCursor
     const std::vector<TColumnInfo>& Columns() const override { return rows_->Columns(); }
     bool Fetch(std::vector<TCellRef>& row) override;
     void WhenSessionWanted(std::function<void()> read) override;
+    void StopWhenLeft() override { rows_->StopWhenLeft(); }
 
   private:
     void Ended();

@@ -411,13 +411,27 @@ void TMyConnection::DoCancel()
         return;
     // A new session with a slow server takes up to the connect timeout; the request may
     // outlive this connection.
-    canceller_.Start([params = Params(), threadId] {
-        TConnectStop unstopped;
-        const TMyHandle killer = OpenSession(params, params.Database, unstopped);
-        const AnsiString sql = "KILL QUERY " + std::to_string(threadId);
-        if (mysql_real_query(killer.get(), sql.data(), sql.size()) != 0)
-            throw MyError(killer.get());
-    });
+    canceller_.Start([params = Params(), threadId] { KillQuery(params, threadId); });
+}
+
+void TMyConnection::KillQuery(const TConnectParams& params, unsigned long threadId)
+{
+    TConnectStop unstopped;
+    const TMyHandle killer = OpenSession(params, params.Database, unstopped);
+    const AnsiString sql = "KILL QUERY " + std::to_string(threadId);
+    if (mysql_real_query(killer.get(), sql.data(), sql.size()) != 0)
+        throw MyError(killer.get());
+}
+
+void TMyConnection::StopRunningStatement() noexcept
+{
+    if (threadId_ == 0)
+        return;
+    try {
+        KillQuery(Params(), threadId_);
+    } catch (const std::exception&) {
+        // Not stopped: the rest is read to its end all the same.
+    }
 }
 
 std::vector<TClientParam> TMyConnection::DoDescribeProcedure(const AnsiString& name)

@@ -46,6 +46,12 @@ class TMyConnection : public TClientConnection
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;
 
   private:
+    // Asks the server over a session of its own to stop the running statement of the session
+    // threadId.
+    static void KillQuery(const TConnectParams& params, unsigned long threadId);
+    // Before a result the program left is released: the server sends no more of its rows. A
+    // KILL QUERY that finds the session idle is forgotten as its next statement starts.
+    void StopRunningStatement() noexcept;
     // Shuts the session's socket down; the library finds the session gone at its next call.
     void EndSessionAbruptly();
     // A new session with the given parameters, in the database named (the login's when empty);
@@ -71,7 +77,7 @@ class TMyConnection : public TClientConnection
     void CallStoredProcedure(const AnsiString& name, std::vector<TClientParam>& params);
 
     TMyHandle mysql_;
-    TMyResultSlot results_;
+    TMyResultSlot results_{[this] { StopRunningStatement(); }};
     // The database the last session was in, and one found gone as the session was opened again.
     AnsiString database_;
     AnsiString gone_;

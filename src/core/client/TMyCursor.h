@@ -22,6 +22,8 @@ class TMyCursor : public TClientCursor
 
     const std::vector<TColumnInfo>& Columns() const override { return columns_; }
     bool Fetch(std::vector<TCellRef>& row) final;
+    void StopWhenLeft() override { stopWhenLeft_ = true; }
+    bool StopsWhenLeft() const { return stopWhenLeft_; }
 
     // Called by the slot: hands over the library's result, as what releases it (reads what is
     // left and leaves the session ready); the cursor fetches no more.
@@ -40,4 +42,5 @@ class TMyCursor : public TClientCursor
     // Cleared once the result is released or handed over; the destructor may read it on
     // another thread than the fetches.
     std::atomic<TMyResultSlot*> slot_;
+    std::atomic<bool> stopWhenLeft_ = false;
 };

@@ -23,7 +23,13 @@ void TMyResultSlot::Abandoned(TMyCursor* cursor)
     if (open_ != cursor)
         return;
     open_ = nullptr;
-    left_.push_back(cursor->TakeResult());
+    std::function<void()> release = cursor->TakeResult();
+    if (cursor->StopsWhenLeft())
+        release = [stop = stop_, release] {
+            stop();
+            release();
+        };
+    left_.push_back(std::move(release));
 }
 
 void TMyResultSlot::Later(std::function<void()> release)

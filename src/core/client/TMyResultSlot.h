@@ -13,6 +13,10 @@ class TMyCursor;
 class TMyResultSlot
 {
   public:
+    // stop asks the server to stop the session's running statement and returns once it was
+    // asked; it runs before a result left by the program's own read is released.
+    explicit TMyResultSlot(std::function<void()> stop) : stop_(std::move(stop)) {}
+
     // On the session's caller: the cursor's rows now stream.
     void Opened(TMyCursor* cursor);
     // On the session's caller: the cursor was read to its end and has released its result.
@@ -31,4 +35,5 @@ class TMyResultSlot
     std::mutex mutex_;
     TMyCursor* open_ = nullptr;
     std::vector<std::function<void()>> left_;
+    std::function<void()> stop_;
 };

@@ -453,13 +453,14 @@ void TPgConnection::CursorEnded(std::int64_t rowsAffected)
     CommandEnded();
 }
 
-void TPgConnection::Abandon(TPgCursor* cursor)
+void TPgConnection::Abandon(TPgCursor* cursor, bool stop)
 {
     std::lock_guard lock(abandonedMutex_);
     if (activeCursor_ != cursor)
         return;
     activeCursor_ = nullptr;
     streamAbandoned_ = true;
+    stopAbandoned_ = stop;
 }
 
 void TPgConnection::CommandEnded()
@@ -483,9 +484,23 @@ EDatabaseError TPgConnection::CommandFailed(const PGresult* result, const AnsiSt
     return error;
 }
 
+void TPgConnection::StopAbandoned()
+{
+    std::shared_ptr<PGcancel> cancel;
+    {
+        std::lock_guard lock(cancelMutex_);
+        cancel = cancel_;
+    }
+    char message[256];
+    // Not taken: the rest is read to its end all the same.
+    if (cancel)
+        PQcancel(cancel.get(), message, sizeof message);
+}
+
 void TPgConnection::DiscardActiveCursor()
 {
     bool pending = false;
+    bool stop = false;
     {
         std::lock_guard lock(abandonedMutex_);
         if (activeCursor_) {
@@ -493,7 +508,10 @@ void TPgConnection::DiscardActiveCursor()
             pending = true;
         }
         pending = std::exchange(streamAbandoned_, false) || pending;
+        stop = std::exchange(stopAbandoned_, false) && pending;
     }
+    if (stop)
+        StopAbandoned();
     if (pending)
         PgSupport::DrainResults(conn_.get());
 }

@@ -81,10 +81,13 @@ class TPgConnection : public TClientConnection
     // Ends the streaming result still on the wire before another command: its rows are read
     // away, the cursor fetches no more.
     void DiscardActiveCursor();
+    // Asks the server to stop the abandoned statement and waits for the request to be taken:
+    // the server ignores one that finds the session idle, so it cannot reach the next command.
+    void StopAbandoned();
     void CommandEnded();
     // Called by a streaming cursor destroyed before its end, from any thread: its rows are
-    // read away before the next command.
-    void Abandon(TPgCursor* cursor);
+    // read away before the next command, its statement stopped on the server first when stop.
+    void Abandon(TPgCursor* cursor, bool stop);
 
     // The notices of the session: one of severity FATAL, which the server sends as it ends an
     // idle session (an administrator, a restart), marks it ended before its close arrives.
@@ -104,6 +107,7 @@ class TPgConnection : public TClientConnection
     // What destroyed cursors left on the session, from whichever thread destroyed them.
     std::mutex abandonedMutex_;
     bool streamAbandoned_ = false;
+    bool stopAbandoned_ = false;
     TPgCursor* activeCursor_ = nullptr;
     // While a statement streams the server cannot be asked: the state it started in holds.
     bool inTransactionAtStart_ = false;

@@ -22,6 +22,7 @@ class TSavepointCursor : public TClientCursor
 
     const std::vector<TColumnInfo>& Columns() const override { return rows_->Columns(); }
     bool Fetch(std::vector<TCellRef>& row) override;
+    void StopWhenLeft() override { rows_->StopWhenLeft(); }
 
   private:
     std::unique_ptr<TClientCursor> rows_;

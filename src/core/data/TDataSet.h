@@ -132,6 +132,9 @@ class TDataSet
     // The statement runs in the open transaction behind this savepoint, released once its rows
     // have been read (TClientConnection::OpenInSavepoint); none when its Set is empty.
     TClientSavepoint Savepoint;
+    // The program's own read, shown here alone: a result closed before its end is stopped on
+    // the server instead of read to its end.
+    bool StopWhenLeft = false;
     // Fetches up to count more rows; false when the result has no more. A failed fetch ends
     // the result where it failed and raises; the rows read and the pending changes stay.
     bool FetchMore(int count);
