@@ -225,9 +225,11 @@ void TSynEdit::SetBlockBand(int start, int end)
 // own lines are cleared instead, or, once lines came or went under it, one walk finds them.
 void TSynEdit::ClearBand()
 {
+    // A line that took in a deleted line's markers can hold one marker twice.
     const auto clearLine = [this](int line) {
-        for (int marker : {BandFirst, BandMiddle, BandLast, BandSingle})
-            markerDelete(line, marker);
+        while (markersAtLine(line) & BandMask)
+            for (int marker : {BandFirst, BandMiddle, BandLast, BandSingle})
+                markerDelete(line, marker);
     };
     if (!bandShifted_) {
         for (int line = bandStart_; line <= bandEnd_; ++line)
