@@ -1,8 +1,9 @@
 // Opens a table of 1,000,000 rows in the tables window's data grid on the real PostgreSQL
 // server and pages through part of it while the tables list is refreshed and other queries run
-// on the same connection between the pages. Prints the process's peak resident memory, the rows
-// the grid holds against the table's, and the slowest of the statements run in between (none
-// may wait for the rest of the grid's result).
+// on the same connection between the pages. The rows stream on the user's session: the first
+// statement run in between reads the rest of the grid's result first. Prints the process's peak
+// resident memory, the rows the grid holds against the table's, and the slowest of the
+// statements run in between (the first, which waits for the rest of the rows).
 #include <algorithm>
 #include <fstream>
 #include <iostream>

@@ -1,6 +1,6 @@
 // The memory a large result costs read through ODBC (psqlODBC, data source "qdb_pg") against the
 // native PostgreSQL client, the same query of 1,000,000 rows of about 110 bytes read to its end
-// as a grid pages it (OpenPaged), rows not kept. Each read runs in a process of its own, one
+// as a grid pages it, rows not kept. Each read runs in a process of its own, one
 // after the other, so each peak is its own: the peak resident size over the size before the
 // read (odbc_pg_read_peak_rss_ratio is ODBC's growth over the native one's). The same driver
 // told to read the whole result (UseDeclareFetch=0) shows what the paging saves. Run under
@@ -40,7 +40,7 @@ long ResidentBytes()
 // Reads the query to its end; the number of rows read.
 long ReadAll(TClientConnection& connection)
 {
-    auto cursor = connection.OpenPaged(Query);
+    auto cursor = connection.Open(Query);
     std::vector<TCellRef> row;
     long rows = 0;
     while (cursor->Fetch(row))

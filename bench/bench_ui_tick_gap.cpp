@@ -130,7 +130,6 @@ double DataLayerReadMs(TManagedConnection* connection)
 {
     std::shared_ptr<IBaseQuery> query = NewQuery(connection, false);
     query->Dataset->FetchOnOpen = false;
-    query->Dataset->PagedOnServer = true;
     query->Open(FetchQuery());
     QElapsedTimer clock;
     clock.start();

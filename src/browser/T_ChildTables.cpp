@@ -27,9 +27,11 @@
 #include "childwin/TResultsGrid.h"
 #include "childwin/TRowNumbersRepaint.h"
 #include "childwin/TSavepointRun.h"
+#include "childwin/TStatementRules.h"
 #include "childwin/TStatusBar.h"
 #include "childwin/T_dlgSaveResults.h"
 #include "core/EDatabaseError.h"
+#include "core/TScopeExit.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
@@ -772,14 +774,14 @@ void T_ChildTables::OpenDataGrid(int kind)
     const std::vector<AnsiString> locating =
         kind == tkTable ? locator.LocatingExpressions() : std::vector<AnsiString>();
     ResetGridFilters();
-    // The grid pages the rows in as it scrolls: nothing waits for the whole table, and the
-    // server keeps the rest while other statements run on the connection.
+    // The grid pages the rows in as it scrolls: nothing waits for the whole table. The next
+    // statement on the connection reads the rest first.
     DataQuery->Dataset->FetchOnOpen = false;
-    DataQuery->Dataset->PagedOnServer = true;
     DataQuery->Dataset->LocatingColumns = int(locating.size());
-    TStatementWait::Open(*DataQuery, TTablesRules::DataGridSelect(
-                                         Dialect(), server, Connection->GetConnectionType(),
-                                         CurrentTable, qualified, columns, hidden, locating));
+    const AnsiString select =
+        TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),
+                                     CurrentTable, qualified, columns, hidden, locating);
+    OpenDataRows([&] { TStatementWait::Open(*DataQuery, select); });
     if (TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("AutoStretch", false))
         actStretchGridExecute();
     if (!hidden.empty())
@@ -914,7 +916,23 @@ void T_ChildTables::ReadDataAgain()
     // Re-read as the grid's own statement, with the update statements it was given.
     TDataSet* data = DataQuery->Dataset;
     data->Close();
-    TStatementWait::Hold(*DataQuery, [data] { data->Open(); });
+    OpenDataRows([&] { TStatementWait::Hold(*DataQuery, [data] { data->Open(); }); });
+}
+
+// Inside the user's transaction, where one failing statement aborts the whole transaction, the
+// read runs behind a savepoint released once its rows are read.
+void T_ChildTables::OpenDataRows(const std::function<void()>& open)
+{
+    const ServerType server = Connection->GetServerType();
+    TClientSavepoint savepoint;
+    if (TStatementRules::ErrorAbortsTransaction(server) &&
+        Connection->GetConnection()->InTransaction()) {
+        const TStatementRules::TSavepointSQL sql = TStatementRules::SavepointSQL(server);
+        savepoint = {sql.Set, sql.RollbackTo, sql.Release};
+    }
+    DataQuery->Dataset->Savepoint = savepoint;
+    const TScopeExit unprotect([this] { DataQuery->Dataset->Savepoint = {}; });
+    open();
 }
 
 void T_ChildTables::actInsertExecute()

@@ -196,6 +196,9 @@ class T_ChildTables : public T_ChildWin
     bool SettleGoneRow(const EChangedElsewhere& gone);
     // Reads the data grid's rows anew, dropping nothing: the caller settled the edits.
     void ReadDataAgain();
+    // Opens the data grid's rows, streamed on the user's session as the SQL editor's results
+    // are.
+    void OpenDataRows(const std::function<void()>& open);
     void StopFill();
     // Changes made in the data grid and not yet applied.
     bool EditsPending() const;

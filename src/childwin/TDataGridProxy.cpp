@@ -47,7 +47,9 @@ void TDataGridProxy::SetFilterText(const QString& text)
 bool TDataGridProxy::ReadWholeResult() const
 {
     TDataSet* data = source_->DataSet();
-    return !data || !data->Active() || data->AllFetched() || source_->FetchRest();
+    // Rows another call read for its session count once shown.
+    return !data || !data->Active() ||
+           (data->AllFetched() && data->RowsFetched() == data->RowCount()) || source_->FetchRest();
 }
 
 bool TDataGridProxy::lessThan(const QModelIndex& left, const QModelIndex& right) const

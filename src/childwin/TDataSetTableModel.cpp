@@ -110,11 +110,12 @@ QVariant TDataSetTableModel::headerData(int section, Qt::Orientation orientation
 
 // While its controls are disabled the data set may be filling on a statement's worker thread:
 // a fetch from here would run beside it on the same cursor. Enabling them resets the view,
-// which asks again.
+// which asks again. Rows another call read for its session and not shown yet are more rows too.
 bool TDataSetTableModel::canFetchMore(const QModelIndex& parent) const
 {
     return !parent.isValid() && !TStatementWait::Running() && dataSet_ &&
-           !dataSet_->ControlsDisabled() && dataSet_->Active() && !dataSet_->AllFetched();
+           !dataSet_->ControlsDisabled() && dataSet_->Active() &&
+           (!dataSet_->AllFetched() || dataSet_->RowsFetched() > dataSet_->RowCount());
 }
 
 void TDataSetTableModel::fetchMore(const QModelIndex& parent)
@@ -132,6 +133,8 @@ bool TDataSetTableModel::FetchRest()
 
 bool TDataSetTableModel::ReadRows(int count)
 {
+    // The rows another call read for its session are shown first: no wait is running.
+    dataSet_->TakeFetched();
     try {
         return TStatementWait::ReadRows(*dataSet_, count);
     } catch (const EDatabaseError& e) {

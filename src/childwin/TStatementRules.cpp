@@ -2,7 +2,7 @@
 
 #include <initializer_list>
 
-#include "core/client/TStatementReach.h"
+#include "core/client/TStatementEffects.h"
 #include "core/text/TSQLTokenizer.h"
 #include "core/text/TextRoutines.h"
 
@@ -124,7 +124,7 @@ TStatementRules::TTransactionCommand TStatementRules::TransactionCommand(const A
 
 bool TStatementRules::ChangesData(const AnsiString& text, ServerType server)
 {
-    return TStatementReach(text, SQLSyntaxOf(server)).ChangesData();
+    return TStatementEffects(text, SQLSyntaxOf(server)).ChangesData();
 }
 
 bool TStatementRules::OpensResultSet(const AnsiString& lower, ServerType server)

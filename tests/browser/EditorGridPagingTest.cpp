@@ -1,7 +1,7 @@
 // The SQL editor's result grid and the tables window's data grid open on one connection: the
 // editor's result streams on the user's session, and a statement of the tables window (its
 // catalog reads, its paging) first reads the rest of it into the editor's grid; the tables
-// window pages its rows in while the editor runs statements in between.
+// window's rows stream on the same session, and the editor's statements first read their rest.
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -95,8 +95,13 @@ TEST_P(EditorGridPagingTest, TheEditorsResultStaysWholeWhileTheTablesWindowReads
     ScrollOn(TablesGrid());
     ExpectEveryId(EditorGrid());
     Run("-- every row again\nselect id, name from " + N("t_big") + " order by id");
+    // The tables window's rows hold the session as the editor's do: its rest was read for the
+    // editor's statement. Firebird's cursors leave the session free: its rows page in as before.
+    if (Server() != stype::Firebird)
+        EXPECT_EQ(TablesGrid().rowCount(), TotalRows) << "read whole before the editor's statement";
     tables->actRefreshTables->trigger();
-    ScrollOn(TablesGrid());
+    if (Server() == stype::Firebird)
+        ScrollOn(TablesGrid());
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + N("t_child")), (std::vector<AnsiString>{"3"}));
     // Firebird's cursors leave the session free: its rows page in as before.
     if (Server() != stype::Firebird)

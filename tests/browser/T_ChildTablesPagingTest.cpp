@@ -1,4 +1,5 @@
 #include <functional>
+#include <string>
 #include <gtest/gtest.h>
 #include <utility>
 
@@ -21,7 +22,9 @@ namespace
 constexpr int TotalRows = 20000;
 
 // A big table open in the data grid while the tables list and other windows run statements
-// on the same connection.
+// on the same connection. The rows stream on the user's session: where they hold it (all but
+// Firebird, whose cursors leave the session free), those statements first read the rest of the
+// rows, and the grid shows them as it scrolls on.
 class T_ChildTablesPagingTest : public TablesServerFixture
 {
   protected:
@@ -44,17 +47,24 @@ class T_ChildTablesPagingTest : public TablesServerFixture
     }
     QAbstractItemModel& Grid() { return *window->ui->DBGrid->model(); }
     int RowsHeld() { return window->DataQuery->Dataset->RecordCount(); }
-    // One more page, as scrolling to the end of the grid asks for; the rows held grow and
-    // stay below the whole table.
+    // More rows, as scrolling to the end of the grid asks for: one more page, where the rows
+    // leave the session free; every row, where the statements run meanwhile read the rest.
     void ScrollOn()
     {
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        if (RowsHoldTheSession()) {
+            while (Grid().canFetchMore({}))
+                Grid().fetchMore({});
+            EXPECT_TRUE(window->DataQuery->Dataset->AllFetched()) << "the rest was read first";
+            return;
+        }
         const int before = Grid().rowCount();
         ASSERT_TRUE(Grid().canFetchMore({}));
         Grid().fetchMore({});
         EXPECT_GT(Grid().rowCount(), before);
         EXPECT_LT(RowsHeld(), TotalRows);
-        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
     }
+    bool RowsHoldTheSession() const { return Server() != stype::Firebird; }
     // What other windows do meanwhile: the tables list refreshed, a sequence's properties
     // shown where the list has one, a query read and a change made as the SQL editor does.
     void OthersRun()
@@ -150,8 +160,6 @@ TEST_P(T_ChildTablesPagingTest, InsideTheUsersTransactionTheGridShowsItsRowsAndK
 // the loss reports it, and the one after runs on a new session, whichever path meets it first.
 // PostgreSQL replaces a session it finds ended while idle outside a transaction before the next
 // call (once the end has reached the client), and then the statement simply runs.
-// A grid read on a session of its own (outside a transaction, but on Firebird) pages on to its
-// end untouched, and the user's next statement meets the loss.
 TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
 {
     const auto editorQuery = [&] {
@@ -161,17 +169,13 @@ TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
             errors.push_back(e.what());
         }
     };
-    const bool gridOnItsOwnSession = Server() != stype::Firebird;
     const bool mayBeReplaced = Server() == stype::PostgreSQL;
     const std::vector<std::pair<const char*, std::function<void()>>> firstMeetings = {
+        // The rows the client holds already may be read before the loss is met.
         {"the grid scrolled",
          [&] {
-             if (!gridOnItsOwnSession) {
+             while (Grid().canFetchMore({}))
                  Grid().fetchMore({});
-                 return;
-             }
-             ScrollToEnd(TotalRows, allIds);
-             EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
              editorQuery();
          }},
         {"the tables list refreshed", [&] { window->actRefreshTables->trigger(); }},
@@ -180,13 +184,20 @@ TEST_P(T_ChildTablesPagingTest, AfterALostSessionTheNextStatementReconnects)
     for (const auto& [path, meet] : firstMeetings) {
         SCOPED_TRACE(path);
         window->actRefreshTables->trigger();
+        ASSERT_TRUE(Select(*window, "t_child"));
+        // Asked before the grid streams: a statement now would read the rest first.
+        const AnsiString id = SessionId();
         ASSERT_TRUE(Select(*window, "t_big"));
         ASSERT_TRUE(Grid().canFetchMore({}));
         errors.clear();
-        KillSession(SessionId(), TKill::Alone);
+        KillSession(id, TKill::Alone);
         meet();
         ASSERT_LE(errors.size(), 1u) << ::testing::PrintToString(errors);
-        EXPECT_TRUE(errors.size() == 1 || mayBeReplaced) << "the loss was not reported";
+        // Another statement reads the grid's rest first: the loss met there is told in the grid,
+        // and the statement itself runs on a new session.
+        const bool toldInTheGrid = RowsHoldTheSession() && std::string(path) != "the grid scrolled";
+        EXPECT_TRUE(errors.size() == 1 || mayBeReplaced || toldInTheGrid)
+            << "the loss was not reported";
         errors.clear();
         EXPECT_EQ(Rows(OneRowQuery()), (std::vector<AnsiString>{"1"}));
         // The fixture chose its MariaDB database by USE, which a new session forgets.

@@ -104,6 +104,23 @@ class T_ChildTablesWaitOnDisplay : public TablesServerFixture
         window->actRefreshTables->trigger();
     }
     // The window and its connection serve the next table as usual.
+    // The rows stream on the user's session: Cancel stops the read at once, with no error, the
+    // rows read before and meanwhile stay, and the rest of the result is still there to be read.
+    void ExpectStoppedRead(const TWaitWatch& watch, int shown)
+    {
+        EXPECT_TRUE(watch.BoxSeen) << "the box came up and the user stopped the read";
+        EXPECT_FALSE(TStatementWait::Running());
+        EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+        EXPECT_GE(window->ui->DBGrid->model()->rowCount(), shown) << "the rows read before stay";
+        EXPECT_TRUE(window->ui->DBGrid->model()->canFetchMore({}));
+    }
+    // The slow view's statement stopped on the server, so the rollback does not wait for the
+    // rest of its rows.
+    void EndSlowTransaction()
+    {
+        window->DataQuery->BreakExec();
+        connection->GetConnection()->Rollback();
+    }
     void ExpectTheNextTableShows()
     {
         errors.clear();
@@ -208,10 +225,9 @@ TEST_P(T_ChildTablesWaitOnDisplay, AFetchWhileScrollingWaitsAndCancelKeepsTheRow
     grid.fetchMore({});
     watch.End();
 
-    ExpectCancelled(watch);
-    EXPECT_EQ(grid.rowCount(), shown) << "the rows read before stay";
+    ExpectStoppedRead(watch, shown);
     EXPECT_FALSE(grid.index(shown - 1, 0).data().isNull());
-    connection->GetConnection()->Rollback();
+    EndSlowTransaction();
     ExpectTheNextTableShows();
 }
 
@@ -229,11 +245,10 @@ TEST_P(T_ChildTablesWaitOnDisplay, RealRowsCountReadsTheRestInTheWaitAndCancelEn
     window->actRowsCount->trigger();
     watch.End();
 
-    ExpectCancelled(watch);
+    ExpectStoppedRead(watch, shown);
     EXPECT_FALSE(statusBar->PanelText(3).starts_with("Real. Rows"))
         << "a stopped count shows no count";
-    EXPECT_EQ(grid.rowCount(), shown) << "the rows read before stay";
-    connection->GetConnection()->Rollback();
+    EndSlowTransaction();
 
     // Quick again, the count reads the rows the grid has not paged in and counts them all.
     Exec("CREATE OR REPLACE VIEW v_big AS SELECT id, name FROM t_big");

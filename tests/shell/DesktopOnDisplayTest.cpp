@@ -416,11 +416,7 @@ TEST_F(DesktopOnDisplayTest, AReopeningWaitingForAServerThatDoesNotAnswerIsCance
         TStoppedWatch watch(started, [] {});
         ASSERT_NO_FATAL_FAILURE(StartShown());
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return watch.Boxes > 0 && !TStatementWait::Running() &&
-                       watch.CancelToBackMs.size() == std::size_t(watch.Boxes);
-            },
-            60000))
+            [&] { return watch.AllBoxesGone() && !TStatementWait::Running(); }, 60000))
             << "boxes " << watch.Boxes;
         std::cout << "[ back     ] " << ::testing::PrintToString(watch.CancelToBackMs)
                   << " ms after Cancel\n";

@@ -566,7 +566,7 @@ TEST_P(StoppedServerOnDisplay, TheBoxComesAndCancelGivesTheWindowBack)
         ASSERT_NO_FATAL_FAILURE((this->*call.Act)());
         const qint64 fromAction = actionStarted.elapsed();
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] { return watch.Disconnects > 0 && !TStatementWait::Running(); }, LoadedMs))
+            [&] { return watch.AllBoxesGone() && !TStatementWait::Running(); }, LoadedMs))
             << "boxes " << watch.Boxes << ", disconnects " << watch.Disconnects << ", "
             << TStoppedWatch::Shown();
         std::cout << "[ box      ] " << Server().Name << " " << call.Name << ": first box "
@@ -609,12 +609,13 @@ TEST_P(StoppedHostOnDisplay, DisconnectAndCloseGiveTheWindowBackWhileTheServerSt
             TStoppedWatch watch(actionStarted, [&] { disconnected.start(); });
             ASSERT_NO_FATAL_FAILURE((this->*call.Act)());
             EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return watch.Disconnects > 0 && !TStatementWait::Running(); }, 2 * LoadedMs))
+                [&] { return watch.AllBoxesGone() && !TStatementWait::Running(); }, 2 * LoadedMs))
                 << "boxes " << watch.Boxes << ", disconnects " << watch.Disconnects << ", "
                 << TStoppedWatch::Shown();
         }
         std::cout << "[ back     ] " << Server().Name << " " << call.Name << ": "
-                  << disconnected.elapsed() << " ms after Disconnect\n";
+                  << (disconnected.isValid() ? disconnected.elapsed() : -1)
+                  << " ms after Disconnect\n";
         EXPECT_FALSE(watchdog.Stuck) << "the wait ended only once the server answered again";
         EXPECT_FALSE(ShownRunningBox());
 
@@ -666,11 +667,7 @@ TEST_P(StoppedConnectOnDisplay, CancelGivesTheWindowBackLongBeforeTheConnectTime
         TStoppedWatch watch(actionStarted, [] {});
         ASSERT_NO_FATAL_FAILURE((this->*call.Act)());
         EXPECT_TRUE(QTest::qWaitFor(
-            [&] {
-                return watch.Boxes > 0 && !TStatementWait::Running() &&
-                       watch.CancelToBackMs.size() == std::size_t(watch.Boxes);
-            },
-            LoadedMs))
+            [&] { return watch.AllBoxesGone() && !TStatementWait::Running(); }, LoadedMs))
             << "boxes " << watch.Boxes << ", " << TStoppedWatch::Shown();
         std::cout << "[ back     ] " << Server().Name << " " << call.Name << ": "
                   << ::testing::PrintToString(watch.CancelToBackMs) << " ms after Cancel\n";

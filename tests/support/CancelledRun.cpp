@@ -4,12 +4,11 @@
 #include <thread>
 
 TCancelledRun RunCancelled(TClientConnection& conn, const AnsiString& sql,
-                           const std::vector<TValue>& params, std::chrono::milliseconds delay,
-                           TOpenCall open)
+                           const std::vector<TValue>& params, std::chrono::milliseconds delay)
 {
     auto run = std::async(std::launch::async, [&]() -> std::optional<EDatabaseError> {
         try {
-            const auto cursor = (conn.*open)(sql, params);
+            const auto cursor = conn.Open(sql, params);
             std::vector<TCellRef> row;
             while (cursor->Fetch(row)) {
             }

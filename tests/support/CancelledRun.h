@@ -14,13 +14,8 @@ struct TCancelledRun {
     std::optional<EDatabaseError> Error;
 };
 
-// How the statement's result is asked for: TClientConnection::Open or OpenPaged.
-using TOpenCall = std::unique_ptr<TClientCursor> (TClientConnection::*)(const AnsiString&,
-                                                                        const std::vector<TValue>&);
-
 // Runs sql with params (its rows read and dropped) on a worker thread and cancels it from this
 // thread after delay.
 TCancelledRun RunCancelled(TClientConnection& conn, const AnsiString& sql,
                            const std::vector<TValue>& params = {},
-                           std::chrono::milliseconds delay = std::chrono::seconds(1),
-                           TOpenCall open = &TClientConnection::Open);
+                           std::chrono::milliseconds delay = std::chrono::seconds(1));

@@ -32,6 +32,10 @@ class TStoppedWatch
     // For each box gone: from its Cancel to the moment it was seen gone.
     std::vector<qint64> CancelToBackMs;
 
+    // Whether every box seen has gone after its Cancel: by the Cancel itself (a read of more rows
+    // stopped while it still takes rows already received) or by the Disconnect it then offered.
+    bool AllBoxesGone() const { return Boxes > 0 && CancelToBackMs.size() == std::size_t(Boxes); }
+
     // What the running box on the screen shows now (its lines and its button), for a failure's
     // message.
     static std::string Shown();

@@ -89,8 +89,7 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
     return Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
         const TBoundSQL bound = BindStatement(sql_, Syntax, params_, driver);
-        auto cursor = PagedOnServer ? driver.OpenPaged(bound.Sql, bound.Values)
-                      : Savepoint.Set.empty()
+        auto cursor = Savepoint.Set.empty()
                           ? driver.Open(bound.Sql, bound.Values)
                           : driver.OpenInSavepoint(bound.Sql, bound.Values, Savepoint);
         rowsAffected_ = int(driver.RowsAffected());

@@ -9,7 +9,7 @@ TClientConnection::TClientConnection(TConnectParams params) : params_(std::move(
     gate_->SetBreaks([this] { Cancel(); },
                      [this] {
                          // A connect given up ends its call; the work's later calls are refused.
-                         if (connectStop_.Stop() || ownSessions_->AnyBusy())
+                         if (connectStop_.Stop())
                              return false;
                          DoAbort();
                          return true;
@@ -26,14 +26,10 @@ void TClientConnection::WithdrawBreaks()
     gate_->SetBreaks({}, {});
 }
 
-// A call waiting on a session of its own runs nothing on this one: a request sent here would
-// find no statement, or stop the next one when it came late.
 void TClientConnection::Cancel()
 {
     // A connect has nothing on the server to stop yet.
-    if (connectStop_.Stop())
-        return;
-    if (!ownSessions_->CancelBusy())
+    if (!connectStop_.Stop())
         DoCancel();
 }
 
@@ -270,17 +266,15 @@ void TClientConnection::LeaveAbandonedSavepoint()
         LeaveSavepoint(*savepoint, true);
 }
 
-std::unique_ptr<TClientCursor> TClientConnection::OpenPaged(const AnsiString& sql,
-                                                            const std::vector<TValue>& params)
-{
-    return Guarded([&]() -> std::unique_ptr<TClientCursor> {
-        rowsAffected_ = 0;
-        return std::make_unique<TGatedCursor>(gate_, DoOpenPaged(sql, params));
-    });
-}
-
 TServerVersion TClientConnection::ServerVersion()
 {
+    // Known while the session stands: telling it again asks nothing of the server, so the rows
+    // still streaming on the session are left to stream.
+    {
+        TCallGate::TEntry entry(*gate_);
+        if (version_ && DoConnected())
+            return *version_;
+    }
     return Guarded([&] {
         if (!version_)
             version_ = DoServerVersion();

@@ -15,7 +15,6 @@
 #include "core/client/TClientSavepoint.h"
 #include "core/client/TConnectParams.h"
 #include "core/client/TConnectStop.h"
-#include "core/client/TOwnSessions.h"
 #include "core/client/TServerVersion.h"
 #include "core/client/TStreamedRest.h"
 #include "core/client/TValue.h"
@@ -70,22 +69,15 @@ class TClientConnection
     std::unique_ptr<TClientCursor> OpenInSavepoint(const AnsiString& sql,
                                                    const std::vector<TValue>& params,
                                                    const TClientSavepoint& savepoint);
-    // Runs a query (a SELECT) whose rows the server keeps and hands over a page at a time:
-    // other statements may run on the connection between the pages, and destroying the
-    // cursor closes the result on the server instead of reading it. Inside an open
-    // transaction the rows are read there, so they show what it changed.
-    std::unique_ptr<TClientCursor> OpenPaged(const AnsiString& sql,
-                                             const std::vector<TValue>& params = {});
     // Rows affected by the last Execute or Open.
     std::int64_t RowsAffected() const { return rowsAffected_; }
 
-    // Asked of the server once per session.
+    // Asked of the server once per session; a result streaming on the session goes on.
     TServerVersion ServerVersion();
 
     // The parameter marker the library understands for the 1-based index ("$1" or "?").
     virtual AnsiString Placeholder(int index) const = 0;
-    // Asks the server to stop the statement in progress (also a fetch on a session of the
-    // connection's own), which then ends with the server's cancel error; the session stays
+    // Asks the server to stop the statement in progress, which then ends with the server's cancel error; the session stays
     // usable. A connect under way (of drivers that can) is given up: it ends with an error
     // saying so. Called from another thread while the statement runs, and returns at once: the
     // request travels on a thread of its own where it has to reach the server first.
@@ -135,12 +127,6 @@ class TClientConnection
                                                   const std::vector<TValue>& params) = 0;
     // Whether the rows of DoOpen hold the session until they are read (one result at a time).
     virtual bool DoStreamsHoldSession() const { return false; }
-    // Drivers whose cursors leave the session free already open a paged query as any other.
-    virtual std::unique_ptr<TClientCursor> DoOpenPaged(const AnsiString& sql,
-                                                       const std::vector<TValue>& params)
-    {
-        return DoOpen(sql, params);
-    }
     virtual TServerVersion DoServerVersion() = 0;
     virtual std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) = 0;
     virtual void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) = 0;
@@ -151,8 +137,8 @@ class TClientConnection
     // first in every call.
     virtual void DoSettle() {}
     // Breaks off the session from another thread: the socket is shut, so a call waiting for a
-    // server that does not answer ends with the connection lost, and so does one waiting for a
-    // session of the connection's own to be opened. Drivers that cannot, do nothing.
+    // server that does not answer ends with the connection lost. Drivers that cannot, do
+    // nothing.
     virtual void DoAbort() {}
     // A driver whose cancel or abort uses parts of its own withdraws them in its destructor,
     // before those parts go.
@@ -160,8 +146,6 @@ class TClientConnection
 
     void SetRowsAffected(std::int64_t rows) { rowsAffected_ = rows; }
     void SetCallRows(TCallRows rows) { callRows_ = std::move(rows); }
-    // The sessions of its own the connection reads results on.
-    const std::shared_ptr<TOwnSessions>& OwnSessions() const { return ownSessions_; }
     // What a driver's connect waits on besides its socket.
     TConnectStop& ConnectStop() { return connectStop_; }
     // Expires with the connection: a cursor that outlives it then knows not to call it.
@@ -183,7 +167,6 @@ class TClientConnection
     TConnectParams params_;
     TConnectStop connectStop_;
     std::shared_ptr<TCallGate> gate_ = std::make_shared<TCallGate>();
-    std::shared_ptr<TOwnSessions> ownSessions_ = std::make_shared<TOwnSessions>();
     std::shared_ptr<TStreamedRest> streamedRest_ = std::make_shared<TStreamedRest>();
     std::mutex abandonedMutex_;
     std::optional<TClientSavepoint> abandonedSavepoint_;

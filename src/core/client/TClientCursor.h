@@ -40,7 +40,7 @@ struct TCellRef {
 //
 // Where the library allows one result per session, the rest of a cursor of Open is read before
 // the next command runs on its connection, by whoever said how (WhenSessionWanted), or else
-// read away or dropped (its Fetch then raises); one of OpenPaged goes on after other commands.
+// read away or dropped (its Fetch then raises).
 class TClientCursor
 {
   public:

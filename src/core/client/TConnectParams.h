@@ -13,12 +13,9 @@
 //   ODBC:              Server is the data-source name; Options are added as attributes of
 //                      the connection string, every value in braces with "}" doubled.
 // ConnectTimeout bounds how long a connect waits for the server, in seconds (0: as long as
-// the library waits on its own). ResultIdleSeconds bounds how long a result read page by page
-// on a session of its own may be left unread before the server ends that session (and with
-// it the snapshot the result holds).
+// the library waits on its own).
 struct TConnectParams {
     static constexpr int DefaultConnectTimeout = 15;
-    static constexpr int DefaultResultIdleSeconds = 600;
 
     AnsiString Server;
     AnsiString Database;
@@ -27,6 +24,5 @@ struct TConnectParams {
     int Port = 0;
     AnsiString ApplicationName;
     int ConnectTimeout = DefaultConnectTimeout;
-    int ResultIdleSeconds = DefaultResultIdleSeconds;
     std::vector<std::pair<AnsiString, AnsiString>> Options;
 };

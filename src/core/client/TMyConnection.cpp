@@ -1,44 +1,20 @@
 #include "core/client/TMyConnection.h"
 
 #include <algorithm>
-#include <cstring>
 #include <ma_pvio.h>
-#include <optional>
 #include <poll.h>
 #include <sys/socket.h>
 
 #include "core/client/TConnectDeadline.h"
-#include "core/client/TMyPagedCursor.h"
 #include "core/client/TMyStatement.h"
 #include "core/client/TMyStmtCursor.h"
 #include "core/client/TMyTextCursor.h"
-#include "core/client/TSessionCursor.h"
-#include "core/client/TStatementReach.h"
 
 namespace
 {
 
 constexpr int DefaultPort = 3306;
-constexpr unsigned long PageRows = 1000;
-constexpr long NoSuchTable = 1146;
-constexpr long NoSuchRoutine = 1305;
-constexpr long QueryInterrupted = 1317;
 constexpr long NoSuchDatabase = 1049;
-// Views read at most this deep are looked into; a deeper one is left to the user's session.
-constexpr int ViewDepth = 8;
-
-// The server tells after each statement which system variables it changed and whether it
-// changed anything else the session keeps (a temporary table, a user variable, a prepared
-// statement): what a session reading for this one must take over, or may lack.
-constexpr const char* TrackChangesSql = R"sql(
-SET SESSION session_track_system_variables = '*', session_track_state_change = ON
-)sql";
-
-// The views among names of one database, and each one's text: the names follow as a list of
-// texts.
-constexpr const char* ViewsSql = R"sql(
-SELECT VIEW_DEFINITION FROM information_schema.VIEWS WHERE TABLE_SCHEMA = 
-)sql";
 
 // The parameters of a routine in call order; a function's result (position 0) comes first.
 constexpr const char* DescribeProcedureSql = R"sql(
@@ -146,34 +122,6 @@ bool ReturnsValue(TParamDirection direction)
     return direction == pdOutput || direction == pdInputOutput;
 }
 
-// A system variable's name as the server writes it, safe to write into a statement.
-bool IsVariableName(const AnsiString& name)
-{
-    return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-               c == '_';
-    });
-}
-
-// A text as a literal of the statement, written in hexadecimal digits so that nothing in it can
-// end the literal.
-AnsiString HexText(const AnsiString& text)
-{
-    static const char digits[] = "0123456789ABCDEF";
-    AnsiString literal = "_utf8mb4 X'";
-    for (const char c : text) {
-        literal += digits[static_cast<unsigned char>(c) >> 4];
-        literal += digits[static_cast<unsigned char>(c) & 15];
-    }
-    return literal + "'";
-}
-
-bool IsNumber(const AnsiString& value)
-{
-    return !value.empty() &&
-           std::all_of(value.begin(), value.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // What the library waits for, as poll's events, and what came, as the library's.
 short PollEvents(int status)
 {
@@ -204,14 +152,7 @@ int StepTimeoutMs(MYSQL* session, int status, const TConnectDeadline& deadline)
 
 } // namespace
 
-TMyConnection::TMyConnection(TConnectParams params)
-    : TClientConnection(std::move(params)),
-      spare_(std::make_shared<TSpareSession>(
-          [params = Params()]() -> std::unique_ptr<TClientConnection> {
-              return OpenReader(params);
-          }))
-{
-}
+TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
 
 TMyConnection::~TMyConnection()
 {
@@ -297,22 +238,12 @@ void TMyConnection::DoConnect()
     LiftReadTimeout(session.get());
     if (mysql_autocommit(session.get(), 1) != 0)
         throw MyError(session.get());
-    // A server without change tracking (before MariaDB 10.2, MySQL 5.7) reads every result on
-    // the user's session.
-    tracking_ = !reader_ &&
-                mysql_real_query(session.get(), TrackChangesSql, std::strlen(TrackChangesSql)) == 0;
     threadId_ = mysql_thread_id(session.get());
     {
         std::lock_guard lock(socketMutex_);
         socket_ = mysql_get_socket(session.get());
     }
     mysql_ = std::move(session);
-    ++sessions_;
-    sessionChanged_ = false;
-    variables_.clear();
-    readElsewhere_.reset();
-    if (!reader_)
-        spare_->Prepare();
     if (!gone_.empty()) {
         const AnsiString gone = std::exchange(gone_, {});
         throw EDatabaseError("The database " + gone + " is gone: the new session is in " +
@@ -357,14 +288,11 @@ void TMyConnection::DoDisconnect()
     if (mysql_)
         database_ = Database();
     mysql_.reset();
-    spare_->Close();
 }
 
 void TMyConnection::DoAbort()
 {
     EndSessionAbruptly();
-    // A result about to be read on a session of its own may wait for that session's connect.
-    spare_->GiveUpWaiting();
 }
 
 void TMyConnection::EndSessionAbruptly()
@@ -389,8 +317,6 @@ bool TMyConnection::DoConnected() const
 
 MYSQL* TMyConnection::Ready()
 {
-    // The session has run a statement since the one read elsewhere.
-    readElsewhere_.reset();
     results_.Settle();
     return mysql_.get();
 }
@@ -428,12 +354,7 @@ void TMyConnection::RunText(const AnsiString& sql)
 
 std::int64_t TMyConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
 {
-    const TStatementReach reach(sql, TSQLSyntax::MySQL);
-    Before(reach);
-    const std::int64_t rows = Discard(sql, params);
-    After(reach, reach.Kind() != TStatementReach::TKind::Query &&
-                     reach.Kind() != TStatementReach::TKind::Show);
-    return rows;
+    return Discard(sql, params);
 }
 
 std::int64_t TMyConnection::Discard(const AnsiString& sql, const std::vector<TValue>& params)
@@ -451,82 +372,7 @@ std::int64_t TMyConnection::Discard(const AnsiString& sql, const std::vector<TVa
 std::unique_ptr<TClientCursor> TMyConnection::DoOpen(const AnsiString& sql,
                                                      const std::vector<TValue>& params)
 {
-    const TStatementReach reach(sql, TSQLSyntax::MySQL);
-    Before(reach);
-    auto cursor = OpenCursor(sql, params);
-    After(reach, cursor->Columns().empty());
-    return cursor;
-}
-
-// A statement reading what the one before it left (found_rows(), the warnings) after a query
-// read on a session of the connection's own finds what that query would have left here: the
-// query, which changes nothing, runs here once more first.
-void TMyConnection::Before(const TStatementReach& reach)
-{
-    if (reach.ReadsLastStatement() && readElsewhere_) {
-        const TCommand query = std::move(*readElsewhere_);
-        Discard(query.Sql, query.Params);
-    }
-}
-
-// What a statement may have changed in the session, from what the server said after it (a
-// statement answered without rows) or from its text.
-void TMyConnection::After(const TStatementReach& reach, bool answeredWithoutRows)
-{
-    if (reader_)
-        return;
-    using TKind = TStatementReach::TKind;
-    switch (reach.Kind()) {
-    case TKind::Use:
-    case TKind::Transaction:
-        return; // the database is the server's word
-    case TKind::Query:
-    case TKind::Show:
-        // The server's word after rows is the one of the statement before.
-        if (!answeredWithoutRows) {
-            sessionChanged_ = sessionChanged_ || !reach.LeavesSessionAlone();
-            return;
-        }
-        break;
-    case TKind::Other:
-        sessionChanged_ = true;
-        return;
-    default:
-        break;
-    }
-    if (!tracking_) {
-        sessionChanged_ = true;
-        return;
-    }
-    HearChanges(reach);
-}
-
-void TMyConnection::HearChanges(const TStatementReach& reach)
-{
-    MYSQL* mysql = mysql_.get();
-    const char* data = nullptr;
-    std::size_t length = 0;
-    // Names and values in turn.
-    bool name = true;
-    AnsiString variable;
-    for (int found =
-             mysql_session_track_get_first(mysql, SESSION_TRACK_SYSTEM_VARIABLES, &data, &length);
-         found == 0; found = mysql_session_track_get_next(mysql, SESSION_TRACK_SYSTEM_VARIABLES,
-                                                          &data, &length)) {
-        if (name)
-            variable.assign(data, length);
-        else if (variable != "session_track_system_variables" &&
-                 variable != "session_track_state_change")
-            variables_[variable] = AnsiString(data, length);
-        name = !name;
-    }
-    if (mysql_session_track_get_first(mysql, SESSION_TRACK_STATE_CHANGE, &data, &length) != 0)
-        return;
-    // A setting's change is known (above); anything else (a temporary table made by a trigger,
-    // a routine's doing) may be what a session reading for this one lacks.
-    const bool explained =
-        reach.Kind() == TStatementReach::TKind::Set && reach.RoutinesLeaveSessionAlone();
-    sessionChanged_ = sessionChanged_ || !explained;
+    return OpenCursor(sql, params);
 }
 
 std::unique_ptr<TMyCursor> TMyConnection::OpenCursor(const AnsiString& sql,
@@ -548,207 +394,6 @@ std::unique_ptr<TMyCursor> TMyConnection::OpenCursor(const AnsiString& sql,
         MyDrainResults(mysql);
     }
     return std::make_unique<TMyTextCursor>(mysql, std::move(result), &results_);
-}
-
-// A query whose answer is shown to be the same on every session streams, outside the user's
-// transaction, on a session of its own: the server sends rows as they are read, nothing is
-// copied first, and the user's session stays free. Any other runs in the user's session
-// through a server cursor, which runs the statement to its end and keeps the rows before the
-// first one comes.
-std::unique_ptr<TClientCursor> TMyConnection::DoOpenPaged(const AnsiString& sql,
-                                                          const std::vector<TValue>& params)
-{
-    const TStatementReach reach(sql, TSQLSyntax::MySQL);
-    Before(reach);
-    if (MayReadElsewhere(reach))
-        if (auto cursor = OpenOnOwnSession(sql, params, reach)) {
-            readElsewhere_ = TCommand{sql, params};
-            return cursor;
-        }
-    auto cursor = OpenServerCursor(sql, params);
-    After(reach, false);
-    return cursor;
-}
-
-// A session of the connection's own has what this one has, when this one still stands as it
-// was opened but for its database and system variables, which the reader takes over: no
-// temporary table, nothing a routine did unseen, and no transaction that the next statement
-// would open by itself.
-bool TMyConnection::MayReadElsewhere(const TStatementReach& reach)
-{
-    const auto autocommit = variables_.find("autocommit");
-    return tracking_ && !sessionChanged_ && reach.AnswersAlike() && !DoInTransaction() &&
-           (autocommit == variables_.end() || autocommit->second == "ON") &&
-           !TStatementReach::IsSessionSchema(Database());
-}
-
-void TMyConnection::StopIfCancelledMeanwhile()
-{
-    if (Gate()->CancelledSinceEntered())
-        throw EDatabaseError("Query execution was interrupted", "70100", QueryInterrupted);
-}
-
-TSessionCursor::TGiveBack TMyConnection::GivingBack()
-{
-    // A reader read to its end is ready for the next result as it is.
-    return TSpareSession::GivingBack(spare_, [](TClientConnection&) { return true; });
-}
-
-std::unique_ptr<TClientCursor> TMyConnection::OpenOnOwnSession(const AnsiString& sql,
-                                                               const std::vector<TValue>& params,
-                                                               const TStatementReach& reach)
-{
-    // The next spare is opened once this result's first rows are in: its connect would compete
-    // with them.
-    const TSpareSession::TReplenishing replenishing(*spare_);
-    std::optional<TOwnSessions::TOpening> opening(std::in_place, OwnSessions());
-    std::unique_ptr<TMyConnection> session = Reader();
-    if (!session) {
-        opening.reset();
-        StopIfCancelledMeanwhile();
-        return nullptr; // no session of its own to be had: the user's reads it
-    }
-    std::optional<TOwnSessions::TBusy> reading(std::in_place, OwnSessions(), *session);
-    // From here on a cancel reaches the session; one that came while it was being opened found
-    // no statement to stop.
-    opening.reset();
-    StopIfCancelledMeanwhile();
-    try {
-        // Read as the user's session reads, when the views it reads answer alike too.
-        if (!session->ReadAs(Database(), variables_))
-            return nullptr;
-        if (!session->ViewsAnswerAlike(reach)) {
-            reading.reset();
-            GivingBack()(std::move(session));
-            return nullptr;
-        }
-    } catch (const EDatabaseError& error) {
-        if (error.ConnectionLost || error.NativeCode == QueryInterrupted)
-            throw;
-        return nullptr;
-    }
-    try {
-        auto rows = session->Open(sql, params);
-        return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
-                                                Lifetime(), GivingBack());
-    } catch (const EDatabaseError& error) {
-        // A table or routine only the user's session knows.
-        if (error.NativeCode == NoSuchTable || error.NativeCode == NoSuchRoutine)
-            return nullptr;
-        throw;
-    }
-}
-
-std::unique_ptr<TMyConnection> TMyConnection::OpenReader(const TConnectParams& params)
-{
-    auto session = std::make_unique<TMyConnection>(params);
-    session->reader_ = true;
-    session->Connect();
-    // The server ends a session whose rows wait unread too long (and one left idle as long).
-    const AnsiString limit = std::to_string(params.ResultIdleSeconds);
-    session->Execute("SET SESSION net_write_timeout = " + limit + ", wait_timeout = " + limit);
-    return session;
-}
-
-std::unique_ptr<TMyConnection> TMyConnection::Reader()
-{
-    std::unique_ptr<TMyConnection> spare(static_cast<TMyConnection*>(spare_->Take().release()));
-    // The server may have ended it while it stood (an administrator, its idle limit).
-    if (spare && TSpareSession::Quiet(mysql_get_socket(spare->mysql_.get())))
-        return spare;
-    try {
-        return OpenReader(Params());
-    } catch (const EDatabaseError& error) {
-        if (error.ConnectionLost || error.NativeCode == QueryInterrupted)
-            throw;
-        return nullptr;
-    }
-}
-
-bool TMyConnection::ReadAs(const AnsiString& database,
-                           const std::map<AnsiString, AnsiString>& variables)
-{
-    // A variable set for an earlier result that the user's session has not set stays set.
-    for (const auto& [variable, value] : variables_)
-        if (!variables.contains(variable))
-            return false;
-    if (database != Database()) {
-        // A session cannot leave its database for none.
-        if (database.empty())
-            return false;
-        Execute("USE " + QuoteIdentifier(database));
-    }
-    for (const auto& [variable, value] : variables) {
-        const auto set = variables_.find(variable);
-        if (set != variables_.end() && set->second == value)
-            continue;
-        if (!IsVariableName(variable))
-            return false;
-        // A number is written as one: the server refuses a text for a numeric variable.
-        const AnsiString assignment = "SET SESSION " + variable + " = ";
-        if (IsNumber(value))
-            Execute(assignment + value);
-        else
-            Execute(assignment + "?", {TValue::Of(ftString, value)});
-        variables_[variable] = value;
-    }
-    return true;
-}
-
-// The views a query reads, and those they read in turn, answer alike when each one's text
-// does.
-bool TMyConnection::ViewsAnswerAlike(const TStatementReach& reach)
-{
-    std::vector<TStatementReach::TName> names = reach.Names();
-    for (int depth = 0; depth < ViewDepth; ++depth) {
-        std::map<AnsiString, std::vector<AnsiString>> bySchema;
-        for (const TStatementReach::TName& name : names)
-            bySchema[name.Schema.empty() ? Database() : name.Schema].push_back(name.Name);
-        names.clear();
-        for (const auto& [schema, tables] : bySchema) {
-            if (schema.empty())
-                continue;
-            AnsiString sql = ViewsSql + HexText(schema) + " AND TABLE_NAME IN (";
-            for (std::size_t i = 0; i < tables.size(); ++i)
-                sql += (i > 0 ? ", " : "") + HexText(tables[i]);
-            // Through the session's gate, where a Disconnect of the stopped server reaches it.
-            const auto views = Open(sql + ")", {});
-            std::vector<TCellRef> row;
-            while (views->Fetch(row)) {
-                const TStatementReach view(CellText(row[0]), TSQLSyntax::MySQL);
-                if (!view.AnswersAlike())
-                    return false;
-                names.insert(names.end(), view.Names().begin(), view.Names().end());
-            }
-        }
-        if (names.empty())
-            return true;
-    }
-    return false;
-}
-
-std::unique_ptr<TClientCursor> TMyConnection::OpenServerCursor(const AnsiString& sql,
-                                                               const std::vector<TValue>& params)
-{
-    auto statement = std::make_unique<TMyStatement>(Ready(), sql);
-    statement->KeepResultOnServer(PageRows);
-    statement->Execute(params);
-    const std::uint64_t session = sessions_;
-    return std::make_unique<TMyPagedCursor>(
-        std::move(statement),
-        [this, lifetime = Lifetime(), session] {
-            if (lifetime.expired() || session != sessions_ || !mysql_)
-                return false;
-            Ready();
-            return true;
-        },
-        [this, lifetime = Lifetime(), session](std::function<void()> close) {
-            // A statement of a session gone is forgotten with it: closing it sends nothing.
-            if (!lifetime.expired() && session == sessions_)
-                results_.Later(std::move(close));
-            else
-                close();
-        });
 }
 
 TServerVersion TMyConnection::DoServerVersion()
@@ -802,7 +447,6 @@ std::vector<TClientParam> TMyConnection::DoDescribeProcedure(const AnsiString& n
 
 void TMyConnection::DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params)
 {
-    sessionChanged_ = true; // a routine may do anything
     const bool isFunction = std::any_of(params.begin(), params.end(), [](const TClientParam& p) {
         return p.Direction == pdResult;
     });

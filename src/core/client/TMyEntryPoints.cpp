@@ -38,14 +38,8 @@ CLIENT_ENTRY_POINT(MyClient, int, mysql_real_connect_start, MYSQL**, MYSQL*, con
 CLIENT_ENTRY_POINT(MyClient, unsigned int, mysql_get_timeout_value_ms, const MYSQL*)
 CLIENT_ENTRY_POINT(MyClient, int, mysql_real_query, MYSQL*, const char*, unsigned long)
 CLIENT_ENTRY_POINT(MyClient, my_bool, mysql_rollback, MYSQL*)
-CLIENT_ENTRY_POINT(MyClient, int, mysql_session_track_get_first, MYSQL*,
-                   enum enum_session_state_type, const char**, size_t*)
-CLIENT_ENTRY_POINT(MyClient, int, mysql_session_track_get_next, MYSQL*,
-                   enum enum_session_state_type, const char**, size_t*)
 CLIENT_ENTRY_POINT(MyClient, const char*, mysql_sqlstate, MYSQL*)
 CLIENT_ENTRY_POINT(MyClient, unsigned long long, mysql_stmt_affected_rows, MYSQL_STMT*)
-CLIENT_ENTRY_POINT(MyClient, my_bool, mysql_stmt_attr_set, MYSQL_STMT*, enum enum_stmt_attr_type,
-                   const void*)
 CLIENT_ENTRY_POINT(MyClient, my_bool, mysql_stmt_bind_param, MYSQL_STMT*, MYSQL_BIND*)
 CLIENT_ENTRY_POINT(MyClient, my_bool, mysql_stmt_bind_result, MYSQL_STMT*, MYSQL_BIND*)
 CLIENT_ENTRY_POINT(MyClient, my_bool, mysql_stmt_close, MYSQL_STMT*)

@@ -78,14 +78,6 @@ TMyStatement::TMyStatement(MYSQL* mysql, const AnsiString& sql) : stmt_(mysql_st
 
 TMyStatement::~TMyStatement() = default;
 
-void TMyStatement::KeepResultOnServer(unsigned long pageRows)
-{
-    const unsigned long type = CURSOR_TYPE_READ_ONLY;
-    if (mysql_stmt_attr_set(stmt_.get(), STMT_ATTR_CURSOR_TYPE, &type) != 0 ||
-        mysql_stmt_attr_set(stmt_.get(), STMT_ATTR_PREFETCH_ROWS, &pageRows) != 0)
-        throw MyStmtError(stmt_.get());
-}
-
 void TMyStatement::Execute(const std::vector<TValue>& params)
 {
     BindInputs(params);

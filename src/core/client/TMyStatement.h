@@ -18,9 +18,6 @@ class TMyStatement
     TMyStatement(const TMyStatement&) = delete;
     TMyStatement& operator=(const TMyStatement&) = delete;
 
-    // The result of the next Execute stays on the server, read pageRows rows at a time: the
-    // session runs other commands between the pages.
-    void KeepResultOnServer(unsigned long pageRows);
     // Binds params to the markers in order and runs the statement.
     void Execute(const std::vector<TValue>& params);
     const std::vector<TColumnInfo>& Columns() const { return columns_; }

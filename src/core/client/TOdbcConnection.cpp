@@ -10,7 +10,6 @@
 #include "core/client/TConnectDeadline.h"
 #include "core/client/TOdbcCursor.h"
 #include "core/client/TOdbcText.h"
-#include "core/client/TSessionCursor.h"
 
 namespace
 {
@@ -527,24 +526,6 @@ std::unique_ptr<TClientCursor> TOdbcConnection::DoOpen(const AnsiString& sql,
     openCursor_ = cursor.get();
     running.HandOver();
     return cursor;
-}
-
-// Inside the user's transaction only the user's session sees what it changed: the rows are read
-// there, one result at a time, as any other.
-std::unique_ptr<TClientCursor> TOdbcConnection::DoOpenPaged(const AnsiString& sql,
-                                                            const std::vector<TValue>& params)
-{
-    if (DoInTransaction())
-        return DoOpen(sql, params);
-    auto session = std::make_unique<TOdbcConnection>(Params());
-    std::unique_ptr<TClientCursor> rows;
-    {
-        const TOwnSessions::TBusy opening(OwnSessions(), *session);
-        rows = session->Open(sql, params);
-    }
-    SetRowsAffected(session->RowsAffected());
-    return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
-                                            Lifetime());
 }
 
 void TOdbcConnection::DiscardOpenCursor()

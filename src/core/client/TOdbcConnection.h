@@ -12,8 +12,7 @@ class TOdbcCursor;
 // become attributes of the connection string; "LoginTimeout" sets the login timeout in
 // seconds instead of the connect limit. Statements commit on their own (the ODBC default) until
 // StartTransaction switches autocommit off; Commit and Rollback switch it on again. Drivers allow
-// one open result per session, so a paged query outside a transaction is read on a session of
-// its own, to the same data source as the same user.
+// one open result per session: the rows of a result hold the session while they stream.
 class TOdbcConnection : public TClientConnection
 {
   public:
@@ -47,8 +46,7 @@ class TOdbcConnection : public TClientConnection
     std::int64_t DoExecute(const AnsiString& sql, const std::vector<TValue>& params) override;
     std::unique_ptr<TClientCursor> DoOpen(const AnsiString& sql,
                                           const std::vector<TValue>& params) override;
-    std::unique_ptr<TClientCursor> DoOpenPaged(const AnsiString& sql,
-                                               const std::vector<TValue>& params) override;
+    bool DoStreamsHoldSession() const override { return true; }
     TServerVersion DoServerVersion() override;
     std::vector<TClientParam> DoDescribeProcedure(const AnsiString& name) override;
     void DoCallProcedure(const AnsiString& name, std::vector<TClientParam>& params) override;

@@ -1,8 +1,6 @@
 #include "core/client/TPgConnection.h"
 
-#include <algorithm>
 #include <cstring>
-#include <optional>
 #include <poll.h>
 #include <string>
 #include <sys/socket.h>
@@ -10,106 +8,13 @@
 
 #include "core/client/TConnectDeadline.h"
 #include "core/client/TPgCursor.h"
-#include "core/client/TPgPagedCursor.h"
-#include "core/client/TSessionCursor.h"
-#include "core/client/TStatementReach.h"
+#include "core/client/TStatementEffects.h"
 
 namespace
 {
 
 constexpr Oid VoidOid = 2278;
 constexpr int DefaultPort = 5432;
-constexpr int PageRows = 1000;
-
-constexpr const char* CursorOpenSql = R"sql(
-SELECT 1 FROM pg_catalog.pg_cursors WHERE name = $1
-)sql";
-
-// What a session of its own must know to read a query as this session would: the settings
-// made in this session (as JSON; not the limit on an unread result, which the reader sets for
-// itself), and whether it holds temporary tables.
-constexpr const char* SessionStateSql = R"sql(
-SELECT COALESCE((SELECT pg_catalog.json_object_agg(name, setting)
-                 FROM pg_catalog.pg_settings
-                 WHERE source = 'session' AND name NOT LIKE 'transaction\_%'
-                   AND name <> 'idle_in_transaction_session_timeout'), '{}'),
-       EXISTS (SELECT 1 FROM pg_catalog.pg_class
-               WHERE relnamespace = pg_catalog.pg_my_temp_schema())
-)sql";
-
-// The limit on an unread result ($1, milliseconds); before 9.6 there is none.
-constexpr const char* ReaderLimitSql = R"sql(
-SELECT pg_catalog.set_config('idle_in_transaction_session_timeout', $1, false)
-)sql";
-
-// The settings of the session read for ($1, JSON).
-constexpr const char* ReaderSettingsSql = R"sql(
-SELECT pg_catalog.set_config(key, value, false) FROM pg_catalog.json_each_text($1::json)
-)sql";
-
-// What a query reads, for whether its answer is the same on every session: the relations its
-// names ($1, as the server reads a name) stand for, with their kind and row security; then a
-// row of kind "s" when a routine or operator of the user's may answer for a name the query
-// calls ($2 routines, $3 operators).
-constexpr const char* ReadsSql = R"sql(
-SELECT c.oid, c.relkind::text, c.relrowsecurity
-FROM pg_catalog.unnest($1::text[]) AS n(name)
-JOIN pg_catalog.pg_class c ON c.oid = pg_catalog.to_regclass(n.name)
-UNION ALL
-SELECT 0, 's', true
-WHERE EXISTS (SELECT 1 FROM pg_catalog.pg_proc WHERE oid >= 16384 AND proname = ANY ($2::text[]))
-   OR EXISTS (SELECT 1 FROM pg_catalog.pg_operator
-              WHERE oid >= 16384 AND oprname = ANY ($3::text[]))
-)sql";
-
-// The relations the views $1 read, and those the views among them read in turn, with each
-// view's text.
-constexpr const char* ViewsSql = R"sql(
-WITH RECURSIVE reached(oid) AS (
-    SELECT pg_catalog.unnest($1::pg_catalog.oid[])
-  UNION
-    SELECT d.refobjid
-    FROM reached
-    JOIN pg_catalog.pg_class v ON v.oid = reached.oid AND v.relkind = 'v'
-    JOIN pg_catalog.pg_rewrite r ON r.ev_class = v.oid
-    JOIN pg_catalog.pg_depend d ON d.classid = 'pg_catalog.pg_rewrite'::pg_catalog.regclass
-         AND d.objid = r.oid AND d.refclassid = 'pg_catalog.pg_class'::pg_catalog.regclass
-)
-SELECT c.oid, c.relkind::text, c.relrowsecurity,
-       CASE WHEN c.relkind = 'v' THEN pg_catalog.pg_get_viewdef(c.oid) END
-FROM reached JOIN pg_catalog.pg_class c ON c.oid = reached.oid
-)sql";
-
-constexpr const char* QueryCanceled = "57014";
-// Raised by a session reading for another when the query's answer may be that session's own.
-constexpr const char* AnswersOtherwiseHere = "QDB01";
-
-// The position the server names counts from the start of the query, not the DECLARE before it.
-void LocateInQuery(EDatabaseError& error, const AnsiString& declare)
-{
-    if (error.Line == 1)
-        error.Column = std::max(error.Column - int(declare.size()), 1);
-}
-
-AnsiString IdleLimitMs(const TConnectParams& params)
-{
-    return std::to_string(std::int64_t(params.ResultIdleSeconds) * 1000);
-}
-
-// The user stopped it (Cancel, Disconnect): it must not run again elsewhere.
-bool Stopped(const EDatabaseError& error)
-{
-    return error.SqlState == QueryCanceled || error.ConnectionLost;
-}
-
-// Failures where the user's own session may answer otherwise: a name it alone knows (a
-// temporary function, a schema set up just for it), a right its role has, or a query that
-// writes (a function with side effects), which a read-only transaction refuses.
-bool MayReadOtherwiseInTheUsersSession(const EDatabaseError& error)
-{
-    return error.SqlState.starts_with("42") || error.SqlState == "3F000" ||
-           error.SqlState == "25006";
-}
 
 // One routine by its signature ($3, as "schema.name(types)" or "name(types)", the way the
 // server writes a regprocedure), else by name ($1 schema, $2 name), the first by oid when it is
@@ -163,6 +68,14 @@ TParamDirection DirectionOf(char mode)
     }
 }
 
+// Whether an idle session's socket has heard nothing: its server says something only as it
+// ends the session, or with a notice.
+bool Quiet(int socket)
+{
+    pollfd heard{socket, POLLIN, 0};
+    return socket >= 0 && ::poll(&heard, 1, 0) == 0;
+}
+
 AnsiString TrimmedEnd(AnsiString text)
 {
     while (!text.empty() && (text.back() == '\n' || text.back() == ' '))
@@ -170,68 +83,7 @@ AnsiString TrimmedEnd(AnsiString text)
     return text;
 }
 
-// One text the server reads as an element of an array of texts.
-AnsiString ArrayElement(const AnsiString& text)
-{
-    AnsiString element = "\"";
-    for (const char c : text) {
-        if (c == '"' || c == '\\')
-            element += '\\';
-        element += c;
-    }
-    return element + "\"";
-}
-
-TValue TextArray(const std::vector<AnsiString>& texts)
-{
-    AnsiString array = "{";
-    for (const AnsiString& text : texts)
-        array += (array.size() > 1 ? "," : "") + ArrayElement(text);
-    return TValue::Of(ftString, array + "}");
-}
-
-AnsiString QuotedName(const AnsiString& name)
-{
-    AnsiString quoted = "\"";
-    for (const char c : name)
-        quoted += c == '"' ? AnsiString("\"\"") : AnsiString(1, c);
-    return quoted + "\"";
-}
-
-// The parameters of the check of what a query reads.
-std::vector<TValue> ReadsParams(const std::vector<TStatementReach::TName>& names,
-                                const std::vector<AnsiString>& routines,
-                                const std::vector<AnsiString>& operators)
-{
-    std::vector<AnsiString> quoted;
-    for (const TStatementReach::TName& name : names)
-        quoted.push_back((name.Schema.empty() ? AnsiString() : QuotedName(name.Schema) + ".") +
-                         QuotedName(name.Name));
-    return {TextArray(quoted), TextArray(routines), TextArray(operators)};
-}
-
-// Whether the relations found can be read alike on every session: tables, partitioned tables,
-// views and materialized views without row security (whose policies may read the session),
-// and no routine or operator of the user's in the way. The views' oids are added to views.
-bool RelationsReadAlike(const PGresult* relations, std::vector<AnsiString>& views)
-{
-    for (int row = 0; row < PQntuples(relations); ++row) {
-        const AnsiString kind = PQgetvalue(relations, row, 1);
-        if (kind.size() != 1 || AnsiString("rpvm").find(kind) == AnsiString::npos ||
-            AnsiString(PQgetvalue(relations, row, 2)) == "t")
-            return false;
-        if (kind == "v")
-            views.push_back(PQgetvalue(relations, row, 0));
-    }
-    return true;
-}
-
 } // namespace
-
-struct TPgConnection::Command {
-    AnsiString Sql;
-    std::vector<TValue> Params;
-};
 
 struct TPgConnection::Outcome {
     std::int64_t Rows = 0;
@@ -265,14 +117,7 @@ struct TPgConnection::Routine {
     }
 };
 
-TPgConnection::TPgConnection(TConnectParams params)
-    : TClientConnection(std::move(params)),
-      spare_(std::make_shared<TSpareSession>(
-          [params = Params()]() -> std::unique_ptr<TClientConnection> {
-              return OpenReader(params);
-          }))
-{
-}
+TPgConnection::TPgConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
 
 TPgConnection::~TPgConnection()
 {
@@ -313,8 +158,6 @@ void TPgConnection::DoAbort()
         if (socket_ >= 0)
             ::shutdown(socket_, SHUT_RDWR);
     }
-    // A result about to be read on a session of its own may wait for that session's connect.
-    spare_->GiveUpWaiting();
 }
 
 void TPgConnection::DoConnect()
@@ -369,7 +212,6 @@ void TPgConnection::DoConnect()
     endedByServer_ = false;
     sessionChanged_ = false;
     passNotice_ = PQsetNoticeReceiver(conn_.get(), &TPgConnection::HearNotice, this);
-    ++session_;
     {
         std::lock_guard lock(socketMutex_);
         socket_ = PQsocket(conn_.get());
@@ -378,8 +220,6 @@ void TPgConnection::DoConnect()
         std::lock_guard lock(cancelMutex_);
         cancel_.reset(PQgetCancel(conn_.get()), PgSupport::CancelFreer());
     }
-    if (!reader_)
-        spare_->Prepare();
 }
 
 void TPgConnection::AwaitSocket(PGconn* conn, short events, const TConnectDeadline& deadline)
@@ -439,7 +279,6 @@ void TPgConnection::Close()
         if (activeCursor_)
             std::exchange(activeCursor_, nullptr)->Detach();
         streamAbandoned_ = false;
-        pagedToClose_.clear();
     }
     {
         std::lock_guard lock(cancelMutex_);
@@ -451,7 +290,6 @@ void TPgConnection::Close()
     }
     conn_.reset();
     transactionFailure_.clear();
-    spare_->Close();
 }
 
 bool TPgConnection::DoConnected() const
@@ -474,7 +312,7 @@ bool TPgConnection::DoEndedWhileIdle()
     }
     if (endedByServer_)
         return true;
-    if (TSpareSession::Quiet(PQsocket(conn_.get())))
+    if (Quiet(PQsocket(conn_.get())))
         return false;
     PQconsumeInput(conn_.get());
     return PQstatus(conn_.get()) == CONNECTION_BAD || endedByServer_;
@@ -527,387 +365,27 @@ void TPgConnection::DoRollback()
 
 std::int64_t TPgConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
 {
-    Note(TStatementReach(sql, TSQLSyntax::PostgreSQL));
+    Note(TStatementEffects(sql, TSQLSyntax::PostgreSQL));
     return Run(sql, params).Rows;
 }
 
 std::unique_ptr<TClientCursor> TPgConnection::DoOpen(const AnsiString& sql,
                                                      const std::vector<TValue>& params)
 {
-    Note(TStatementReach(sql, TSQLSyntax::PostgreSQL));
+    Note(TStatementEffects(sql, TSQLSyntax::PostgreSQL));
     return OpenTyped(sql, params, {});
 }
 
-void TPgConnection::Note(const TStatementReach& reach)
+void TPgConnection::Note(const TStatementEffects& effects)
 {
-    if (!reach.LeavesSessionAlone())
+    if (!effects.LeavesSessionAlone())
         sessionChanged_ = true;
-}
-
-// A query runs in the user's session unless its answer is shown to be the same on every
-// session: then, outside the user's transaction, it is read in a read-only transaction on a
-// session of its own, where a cursor needs no hold, so nothing is copied before the first page,
-// and the user's session stays free. In the user's session it is a cursor the server keeps:
-// inside the user's transaction without hold, read a page at a time as only that session sees
-// what the transaction changed, when reading it later cannot differ from reading it now;
-// otherwise the whole statement runs at once, as it does in the server's own client (its
-// routines may change the session, a sequence, a lock).
-std::unique_ptr<TClientCursor> TPgConnection::DoOpenPaged(const AnsiString& sql,
-                                                          const std::vector<TValue>& params)
-{
-    if (reader_)
-        return DeclareReadOnly(sql, params);
-    const TStatementReach reach(sql, TSQLSyntax::PostgreSQL);
-    Note(reach);
-    if (DoInTransaction()) {
-        if (reach.AnswersAlike() && ReadsAlikeHere(reach))
-            return DeclarePaged(sql, params, false);
-        return WholeResult(sql, params);
-    }
-    if (reach.AnswersAlike()) {
-        const SessionState state = State();
-        // The session's own temporary tables may stand for names in the query: only it can
-        // read them.
-        if (!state.TemporaryTables)
-            if (auto cursor = OpenOnOwnSession(sql, params, state.Settings))
-                return cursor;
-    }
-    // Held: the statement runs to its end as its transaction commits.
-    return DeclarePaged(sql, params, true);
-}
-
-bool TPgConnection::ReadsAlikeHere(const TStatementReach& reach)
-{
-    return ReadsAlike(
-        Complete(ReadsSql, ReadsParams(reach.Names(), reach.Routines(), reach.Operators()), false)
-            .get());
-}
-
-bool TPgConnection::ReadsAlike(const PGresult* found)
-{
-    std::vector<AnsiString> views;
-    if (!RelationsReadAlike(found, views))
-        return false;
-    if (views.empty())
-        return true;
-    // Each view's text answers alike, and so do the relations it reads.
-    const PgSupport::ResultPtr reached = Complete(ViewsSql, {TextArray(views)}, false);
-    if (!RelationsReadAlike(reached.get(), views))
-        return false;
-    const bool latin1 = PgSupport::TalksLatin1(conn_.get());
-    std::vector<AnsiString> routines;
-    std::vector<AnsiString> operators;
-    for (int row = 0; row < PQntuples(reached.get()); ++row) {
-        if (PQgetisnull(reached.get(), row, 3))
-            continue;
-        const TStatementReach view(PgSupport::FromServer(latin1, PQgetvalue(reached.get(), row, 3),
-                                                         PQgetlength(reached.get(), row, 3)),
-                                   TSQLSyntax::PostgreSQL);
-        if (!view.AnswersAlike())
-            return false;
-        routines.insert(routines.end(), view.Routines().begin(), view.Routines().end());
-        operators.insert(operators.end(), view.Operators().begin(), view.Operators().end());
-    }
-    return PQntuples(Complete(ReadsSql, ReadsParams({}, routines, operators), false).get()) == 0;
-}
-
-std::unique_ptr<TClientCursor> TPgConnection::WholeResult(const AnsiString& sql,
-                                                          const std::vector<TValue>& params)
-{
-    PgSupport::ResultPtr rows = Complete(sql, params, false);
-    SetRowsAffected(PgSupport::RowsAffectedOf(rows.get()));
-    return std::make_unique<TPgCursor>(std::move(rows), PgSupport::TalksLatin1(conn_.get()));
-}
-
-// Settings change only through commands sent on the session.
-const TPgConnection::SessionState& TPgConnection::State()
-{
-    if (!state_ || state_->Session != session_ || state_->Commands != commandsSent_) {
-        const PgSupport::ResultPtr read = Complete(SessionStateSql, {}, false);
-        state_ = SessionState{session_, commandsSent_,
-                              PgSupport::FromServer(conn_.get(), PQgetvalue(read.get(), 0, 0)),
-                              AnsiString(PQgetvalue(read.get(), 0, 1)) == "t"};
-    }
-    return *state_;
-}
-
-std::unique_ptr<TPgConnection> TPgConnection::OpenReader(const TConnectParams& params)
-{
-    auto session = std::make_unique<TPgConnection>(params);
-    session->reader_ = true;
-    session->Connect();
-    // The server ends the session once its result is left unread too long.
-    if (PQserverVersion(session->conn_.get()) >= 90600)
-        session->Execute(ReaderLimitSql, {TValue::Of(ftString, IdleLimitMs(params))});
-    // A new session reads its catalog slowly the first time: that time is spent now, while it
-    // stands ready, not while a result waits for the check of what it reads.
-    session->Complete(ReadsSql, ReadsParams({}, {}, {}), false);
-    session->Complete(ViewsSql, {TextArray({})}, false);
-    return session;
-}
-
-std::unique_ptr<TPgConnection> TPgConnection::Reader()
-{
-    std::unique_ptr<TPgConnection> spare(static_cast<TPgConnection*>(spare_->Take().release()));
-    // The server may have ended it while it stood (an administrator, an idle limit).
-    if (spare && TSpareSession::Quiet(PQsocket(spare->conn_.get())))
-        return spare;
-    try {
-        return OpenReader(Params());
-    } catch (const EDatabaseError& error) {
-        if (Stopped(error))
-            throw;
-        return nullptr;
-    }
-}
-
-void TPgConnection::StopIfCancelledMeanwhile()
-{
-    if (Gate()->CancelledSinceEntered())
-        throw EDatabaseError("canceling statement due to user request", QueryCanceled);
-}
-
-bool TPgConnection::ReadyAgain()
-{
-    // Its read-only transaction ends, and with it the cursor and the snapshot; the settings it
-    // was given are undone, so that one the user has reset since is not kept here.
-    std::vector<Command> commands = {{"COMMIT", {}}, {"RESET ALL", {}}};
-    if (PQserverVersion(conn_.get()) >= 90600)
-        commands.push_back({ReaderLimitSql, {TValue::Of(ftString, IdleLimitMs(Params()))}});
-    std::size_t done = 0;
-    try {
-        Pipelined(commands, done);
-    } catch (const EDatabaseError&) {
-        return false; // a session that cannot be made ready is not used again
-    }
-    return true;
-}
-
-std::unique_ptr<TClientCursor> TPgConnection::OpenOnOwnSession(const AnsiString& sql,
-                                                               const std::vector<TValue>& params,
-                                                               const AnsiString& settings)
-{
-    // The next spare is opened once this result's first rows are in: its connect would compete
-    // with them.
-    const TSpareSession::TReplenishing replenishing(*spare_);
-    std::optional<TOwnSessions::TOpening> opening(std::in_place, OwnSessions());
-    std::unique_ptr<TPgConnection> session = Reader();
-    if (!session) {
-        opening.reset();
-        StopIfCancelledMeanwhile();
-        return nullptr; // no session of its own to be had: the user's reads it
-    }
-    // The user's settings (search path, role, time zone) read the query as the user's session
-    // does.
-    session->readerSettings_ = settings;
-    std::optional<TOwnSessions::TBusy> reading(std::in_place, OwnSessions(), *session);
-    // From here on a cancel reaches the session; one that came while it was being opened found
-    // no statement to stop.
-    opening.reset();
-    StopIfCancelledMeanwhile();
-    try {
-        auto rows = session->OpenPaged(sql, params);
-        return std::make_unique<TSessionCursor>(OwnSessions(), std::move(session), std::move(rows),
-                                                Lifetime(), GivingBack());
-    } catch (const EDatabaseError& error) {
-        // What the query reads (a view, a routine of the user's) may answer otherwise on
-        // another session: the user's reads it, and the reader stands ready for the next.
-        if (error.SqlState == AnswersOtherwiseHere) {
-            reading.reset();
-            GivingBack()(std::move(session));
-            return nullptr;
-        }
-        // Settings the reader cannot make (a role it may not take) leave the query to the
-        // user's session, as does a query only that session can read.
-        if (Stopped(error) || (session->readerSetUp_ && !MayReadOtherwiseInTheUsersSession(error)))
-            throw;
-        return nullptr;
-    }
-}
-
-TSessionCursor::TGiveBack TPgConnection::GivingBack()
-{
-    return TSpareSession::GivingBack(spare_, [](TClientConnection& reader) {
-        return static_cast<TPgConnection&>(reader).ReadyAgain();
-    });
-}
-
-std::unique_ptr<TClientCursor> TPgConnection::DeclareReadOnly(const AnsiString& sql,
-                                                              const std::vector<TValue>& params)
-{
-    constexpr std::size_t SetUpCommands = 2;
-    const TStatementReach reach(sql, TSQLSyntax::PostgreSQL);
-    std::size_t done = 0;
-    PgSupport::ResultPtr reads;
-    try {
-        reads =
-            Pipelined({{ReaderSettingsSql, {TValue::Of(ftString, readerSettings_)}},
-                       {"START TRANSACTION READ ONLY", {}},
-                       {ReadsSql, ReadsParams(reach.Names(), reach.Routines(), reach.Operators())}},
-                      done);
-    } catch (EDatabaseError&) {
-        readerSetUp_ = done >= SetUpCommands;
-        throw;
-    }
-    readerSetUp_ = true;
-    if (!ReadsAlike(reads.get()))
-        throw EDatabaseError("The query may answer otherwise on another session",
-                             AnswersOtherwiseHere);
-    const AnsiString name = NextCursorName();
-    const AnsiString declare = "DECLARE " + name + " NO SCROLL CURSOR FOR ";
-    PgSupport::ResultPtr first;
-    try {
-        first = Pipelined(
-            {{declare + sql, params}, {"FETCH " + std::to_string(PageRows) + " FROM " + name, {}}},
-            done);
-    } catch (EDatabaseError& e) {
-        if (done == 0) // the DECLARE failed
-            LocateInQuery(e, declare);
-        throw;
-    }
-    return PagedCursor(name, std::move(first));
-}
-
-PgSupport::ResultPtr TPgConnection::Pipelined(const std::vector<Command>& commands,
-                                              std::size_t& done)
-{
-    done = 0;
-    DiscardActiveCursor();
-    // Made the session's first: a text it cannot carry is refused before the pipeline opens.
-    std::vector<AnsiString> texts;
-    std::vector<PgSupport::ParamArrays> arrays;
-    texts.reserve(commands.size());
-    arrays.reserve(commands.size());
-    for (const Command& command : commands) {
-        texts.push_back(PgSupport::ToServer(conn_.get(), command.Sql));
-        arrays.emplace_back(conn_.get(), command.Params);
-    }
-    ++commandsSent_;
-    if (!PQenterPipelineMode(conn_.get()))
-        throw CommandFailed(nullptr, {});
-    for (std::size_t i = 0; i < commands.size(); ++i)
-        if (!PQsendQueryParams(conn_.get(), texts[i].c_str(), arrays[i].Count(), arrays[i].Types(),
-                               arrays[i].Values(), arrays[i].Lengths(), arrays[i].Formats(), 0))
-            throw CommandFailed(nullptr, commands[i].Sql);
-    if (!PQpipelineSync(conn_.get()))
-        throw CommandFailed(nullptr, {});
-    // Each command's results end with a null; after the first failure the server skips the
-    // rest up to the sync point.
-    std::optional<EDatabaseError> failure;
-    PgSupport::ResultPtr last;
-    for (const Command& command : commands) {
-        while (PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get()))
-            if (PgSupport::IsFailure(result.get()) && !failure)
-                failure = PgSupport::ErrorOf(conn_.get(), result.get(), command.Sql);
-            else
-                last = std::move(result);
-        if (!failure)
-            ++done;
-    }
-    while (PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get()))
-        if (PQresultStatus(result.get()) == PGRES_PIPELINE_SYNC)
-            break;
-    PQexitPipelineMode(conn_.get());
-    if (failure) {
-        failure->ConnectionLost = PQstatus(conn_.get()) == CONNECTION_BAD;
-        throw *failure;
-    }
-    return last;
-}
-
-std::unique_ptr<TClientCursor>
-TPgConnection::DeclarePaged(const AnsiString& sql, const std::vector<TValue>& params, bool hold)
-{
-    const AnsiString name = NextCursorName();
-    const AnsiString declare =
-        "DECLARE " + name + " NO SCROLL CURSOR " + (hold ? "WITH HOLD " : "") + "FOR ";
-    try {
-        Run(declare + sql, params);
-    } catch (EDatabaseError& e) {
-        LocateInQuery(e, declare);
-        throw;
-    }
-    try {
-        return PagedCursor(name, FetchPage(name, session_));
-    } catch (...) {
-        ClosePaged(name, session_);
-        throw;
-    }
-}
-
-AnsiString TPgConnection::NextCursorName()
-{
-    return "qdb_page_" + std::to_string(++pagedCursors_);
-}
-
-std::unique_ptr<TClientCursor> TPgConnection::PagedCursor(const AnsiString& name,
-                                                          PgSupport::ResultPtr first)
-{
-    return std::make_unique<TPgPagedCursor>(*this, Lifetime(), name, session_, PageRows,
-                                            PgSupport::TalksLatin1(conn_.get()), std::move(first));
-}
-
-// A cursor that the end of its transaction closed is looked up first: fetching or closing it
-// inside the user's next transaction would abort that transaction.
-bool TPgConnection::PagedCursorOpen(const AnsiString& name, std::uint64_t session)
-{
-    if (session != session_ || !DoConnected())
-        return false;
-    return PQntuples(Complete(CursorOpenSql, {TValue::Of(ftString, name)}, false).get()) > 0;
-}
-
-PgSupport::ResultPtr TPgConnection::FetchPage(const AnsiString& name, std::uint64_t session)
-{
-    if (!PagedCursorOpen(name, session))
-        throw EDatabaseError("The rest of this result is gone: the transaction or the session "
-                             "it was read in has ended");
-    const AnsiString fetch = "FETCH " + std::to_string(PageRows) + " FROM " + name;
-    if (PQtransactionStatus(conn_.get()) != PQTRANS_INTRANS)
-        return Complete(fetch, {}, false);
-    // A page failing inside the user's transaction (a division by zero in row 1500) would
-    // abort the whole transaction: the page is read behind a savepoint of its own.
-    Run("SAVEPOINT quendralith_page");
-    try {
-        PgSupport::ResultPtr page = Complete(fetch, {}, false);
-        Run("RELEASE SAVEPOINT quendralith_page");
-        return page;
-    } catch (const EDatabaseError& error) {
-        if (!error.ConnectionLost) {
-            Run("ROLLBACK TO SAVEPOINT quendralith_page");
-            Run("RELEASE SAVEPOINT quendralith_page");
-        }
-        throw;
-    }
-}
-
-void TPgConnection::ClosePaged(const AnsiString& name, std::uint64_t session)
-{
-    if (PagedCursorOpen(name, session))
-        Run("CLOSE " + name);
-}
-
-void TPgConnection::ClosePagedLater(const AnsiString& name, std::uint64_t session)
-{
-    std::lock_guard lock(abandonedMutex_);
-    pagedToClose_.emplace_back(name, session);
-}
-
-void TPgConnection::DoSettle()
-{
-    std::vector<std::pair<AnsiString, std::uint64_t>> closing;
-    {
-        std::lock_guard lock(abandonedMutex_);
-        closing.swap(pagedToClose_);
-    }
-    for (const auto& [name, session] : closing)
-        ClosePaged(name, session);
 }
 
 void TPgConnection::Send(const AnsiString& sql, const std::vector<TValue>& params,
                          const std::vector<Oid>& types, bool singleRow)
 {
     DiscardActiveCursor();
-    ++commandsSent_;
     inTransactionAtStart_ = DoInTransaction();
     const PgSupport::ParamArrays arrays(conn_.get(), params, types);
     if (!PQsendQueryParams(conn_.get(), PgSupport::ToServer(conn_.get(), sql).c_str(),

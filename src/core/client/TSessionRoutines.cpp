@@ -107,9 +107,9 @@ const TNames& PgKeywords()
 }
 
 // PostgreSQL's built-ins whose answer depends on their arguments, the data, and at most the
-// session's settings (time zone, date style, text search configuration), which a session
-// reading for the user takes over.
-const TNames& PgAnswersAlike()
+// session's settings (time zone, date style, text search configuration), and that change
+// nothing.
+const TNames& PgComputing()
 {
     static const TNames names = {
         // aggregates and window functions
@@ -230,77 +230,6 @@ const TNames& PgReaders()
     return names;
 }
 
-const TNames& MyKeywords()
-{
-    static const TNames names = {
-        "against",  "all",     "and",       "any",     "as",       "between",  "binary",
-        "by",       "case",    "cast",      "char",    "convert",  "datetime", "decimal",
-        "distinct", "div",     "double",    "else",    "exists",   "float",    "from",
-        "in",       "index",   "int",       "integer", "interval", "is",       "join",
-        "key",      "like",    "limit",     "match",   "not",      "numeric",  "on",
-        "or",       "over",    "partition", "regexp",  "rlike",    "row",      "select",
-        "signed",   "some",    "then",      "time",    "union",    "unsigned", "using",
-        "values",   "varchar", "when",      "where",   "window",   "with",     "xor"};
-    return names;
-}
-
-// MariaDB's built-ins whose answer depends on their arguments, the data, and at most the
-// session's database and system variables (time zone, week format, month names), which a
-// session reading for the user takes over. A built-in's name calls the built-in, never a
-// stored function of the same name.
-const TNames& MyAnswersAlike()
-{
-    static const TNames names = {
-        // aggregates and window functions
-        "avg", "bit_and", "bit_or", "bit_xor", "count", "cume_dist", "dense_rank", "first_value",
-        "group_concat", "json_arrayagg", "json_objectagg", "lag", "last_value", "lead", "max",
-        "median", "min", "nth_value", "ntile", "percent_rank", "percentile_cont", "percentile_disc",
-        "rank", "row_number", "std", "stddev", "stddev_pop", "stddev_samp", "sum", "var_pop",
-        "var_samp", "variance",
-        // numbers
-        "abs", "acos", "asin", "atan", "atan2", "ceil", "ceiling", "conv", "cos", "cot", "crc32",
-        "degrees", "exp", "floor", "greatest", "least", "ln", "log", "log10", "log2", "mod", "pi",
-        "pow", "power", "radians", "round", "sign", "sin", "sqrt", "tan", "truncate",
-        // texts
-        "ascii", "bin", "bit_length", "char_length", "character_length", "concat", "concat_ws",
-        "elt", "export_set", "field", "find_in_set", "format", "from_base64", "hex", "instr",
-        "lcase", "left", "length", "locate", "lower", "lpad", "ltrim", "make_set", "md5", "mid",
-        "oct", "octet_length", "ord", "position", "quote", "regexp_instr", "regexp_replace",
-        "regexp_substr", "repeat", "replace", "reverse", "right", "rpad", "rtrim", "sha", "sha1",
-        "sha2", "sleep", "soundex", "space", "strcmp", "substr", "substring", "substring_index",
-        "to_base64", "trim", "ucase", "unhex", "upper",
-        // dates and times
-        "adddate", "addtime", "convert_tz", "curdate", "current_date", "current_time",
-        "current_timestamp", "curtime", "date", "date_add", "date_format", "date_sub", "datediff",
-        "day", "dayname", "dayofmonth", "dayofweek", "dayofyear", "extract", "from_days",
-        "from_unixtime", "get_format", "hour", "last_day", "localtime", "localtimestamp",
-        "makedate", "maketime", "microsecond", "minute", "month", "monthname", "now", "period_add",
-        "period_diff", "quarter", "sec_to_time", "second", "str_to_date", "subdate", "subtime",
-        "time_format", "time_to_sec", "timediff", "timestamp", "timestampadd", "timestampdiff",
-        "to_days", "to_seconds", "unix_timestamp", "utc_date", "utc_time", "utc_timestamp", "week",
-        "weekday", "weekofyear", "year", "yearweek",
-        // conditions, json, the session's names
-        "charset", "coalesce", "coercibility", "collation", "current_user", "database", "if",
-        "ifnull", "isnull", "json_array", "json_compact", "json_contains", "json_contains_path",
-        "json_depth", "json_detailed", "json_exists", "json_extract", "json_insert", "json_keys",
-        "json_length", "json_merge", "json_merge_patch", "json_merge_preserve", "json_object",
-        "json_query", "json_quote", "json_remove", "json_replace", "json_search", "json_set",
-        "json_type", "json_unquote", "json_valid", "json_value", "nullif", "schema", "session_user",
-        "system_user", "user", "version"};
-    return names;
-}
-
-// MariaDB's built-ins that read what only the session knows and change nothing the session
-// keeps (its locks excepted: those change).
-const TNames& MyReaders()
-{
-    static const TNames names = {"benchmark",    "connection_id", "current_role",   "found_rows",
-                                 "is_free_lock", "is_used_lock",  "last_insert_id", "lastval",
-                                 "rand",         "row_count",     "sys_guid",       "sysdate",
-                                 "uuid",         "uuid_short"};
-    return names;
-}
-
 const TNames& PgChangers()
 {
     static const TNames names = {"dblink_connect",
@@ -323,40 +252,17 @@ const TNames& PgChangers()
     return names;
 }
 
-const TNames& MyChangers()
-{
-    static const TNames names = {"get_lock", "nextval", "release_all_locks", "release_lock",
-                                 "setval"};
-    return names;
-}
-
-// In the list of the syntax's server: only PostgreSQL and MySQL have lists.
-bool In(std::string_view name, TSQLSyntax syntax, const TNames& pg, const TNames& my)
-{
-    switch (syntax) {
-    case TSQLSyntax::PostgreSQL:
-        return pg.count(name) > 0;
-    case TSQLSyntax::MySQL:
-        return my.count(name) > 0;
-    default:
-        return false;
-    }
-}
-
 } // namespace
 
-bool TSessionRoutines::AnswersAlike(std::string_view name, TSQLSyntax syntax)
-{
-    return In(name, syntax, PgKeywords(), MyKeywords()) ||
-           In(name, syntax, PgAnswersAlike(), MyAnswersAlike());
-}
-
+// Only PostgreSQL's built-ins are known.
 bool TSessionRoutines::LeavesSessionAlone(std::string_view name, TSQLSyntax syntax)
 {
-    return AnswersAlike(name, syntax) || In(name, syntax, PgReaders(), MyReaders());
+    return syntax == TSQLSyntax::PostgreSQL &&
+           (PgKeywords().contains(name) || PgComputing().contains(name) ||
+            PgReaders().contains(name));
 }
 
 bool TSessionRoutines::ChangesSession(std::string_view name, TSQLSyntax syntax)
 {
-    return In(name, syntax, PgChangers(), MyChangers());
+    return syntax == TSQLSyntax::PostgreSQL && PgChangers().contains(name);
 }

@@ -129,9 +129,6 @@ class TDataSet
     // Open fetches the whole result when true; otherwise only the first FetchMore. A fetch
     // failing inside Open closes the data set again.
     bool FetchOnOpen = true;
-    // The statement is a plain query whose rows the server keeps and hands over in pages:
-    // other statements run on the connection while the rest is still to be read.
-    bool PagedOnServer = false;
     // The statement runs in the open transaction behind this savepoint, released once its rows
     // have been read (TClientConnection::OpenInSavepoint); none when its Set is empty.
     TClientSavepoint Savepoint;

@@ -468,26 +468,20 @@ TEST_P(TOdbcServer, UnfinishedCursorIsDiscardedByTheNextCommand)
     EXPECT_EQ(Scalar(conn, "select 43"), "43");
 }
 
-// A paged query outside a transaction runs on a session of its own: the cancel reaches it too.
 TEST_P(TOdbcServer, CancelFromAnotherThreadEndsTheStatementWithTheServersError)
 {
     QDB_NEED(params, Params());
     TOdbcConnection conn(params);
     conn.Connect();
-    for (const TOpenCall open : {&TClientConnection::Open, &TClientConnection::OpenPaged}) {
-        SCOPED_TRACE(open == &TClientConnection::Open ? "open" : "paged");
-        const TCancelledRun run =
-            RunCancelled(conn, Pg() ? "select pg_sleep(30)" : "select sleep(30)", {},
-                         std::chrono::seconds(1), open);
-        ASSERT_TRUE(run.Error);
-        if (Pg())
-            EXPECT_NE(run.Error->Message().find("canceling statement"), AnsiString::npos)
-                << run.Error->Message();
-        else
-            EXPECT_EQ(run.Error->NativeCode, 1317) << run.Error->Message();
-        EXPECT_FALSE(run.Error->ConnectionLost);
-        EXPECT_EQ(Scalar(conn, "select 5"), "5");
-    }
+    const TCancelledRun run = RunCancelled(conn, Pg() ? "select pg_sleep(30)" : "select sleep(30)");
+    ASSERT_TRUE(run.Error);
+    if (Pg())
+        EXPECT_NE(run.Error->Message().find("canceling statement"), AnsiString::npos)
+            << run.Error->Message();
+    else
+        EXPECT_EQ(run.Error->NativeCode, 1317) << run.Error->Message();
+    EXPECT_FALSE(run.Error->ConnectionLost);
+    EXPECT_EQ(Scalar(conn, "select 5"), "5");
 }
 
 // The session dies inside the user's transaction: ending it reports the lost session (a

@@ -235,10 +235,9 @@ TEST(TPgConnection, BadInputGivesTheServersMessageAndPosition)
         {"SELECT 1 +", "42601", "at end of input", 1, 11},
         {"SELECT 1/0", "22012", "division by zero", -1, -1},
     };
-    // A paged query names the place in the query, not in the cursor declared around it.
     const std::vector<std::function<void(const char*)>> runs = {
         [&](const char* sql) { conn.Execute(sql); },
-        [&](const char* sql) { conn.OpenPaged(sql); },
+        [&](const char* sql) { conn.Open(sql); },
     };
     for (const auto& run : runs)
         for (const Case& c : cases) {
@@ -639,16 +638,16 @@ TEST(TPgConnection, ASqlAsciiDatabaseIsReadAndWrittenAsLatin1)
             const EDatabaseError error = ErrorOf(call);
             EXPECT_NE(error.Message().find("SQL_ASCII"), std::string::npos) << error.Message();
         };
-        // On a session of its own, and in the user's transaction.
-        expectRefused([&] { conn.OpenPaged("SELECT '5 €'"); });
-        EXPECT_EQ(AllRows(*conn.OpenPaged("SELECT 'à'")), (Rows{{"à"}}));
+        // Outside the user's transaction and inside it.
+        expectRefused([&] { conn.Open("SELECT '5 €'"); });
+        EXPECT_EQ(AllRows(*conn.Open("SELECT 'à'")), (Rows{{"à"}}));
         conn.StartTransaction();
         conn.Execute("DELETE FROM \"café\"");
-        expectRefused([&] { conn.OpenPaged("SELECT '5 €'"); });
+        expectRefused([&] { conn.Open("SELECT '5 €'"); });
         expectRefused([&] { conn.Execute("SELECT $1::text", {TValue::Of(ftString, "5 €")}); });
         EXPECT_TRUE(conn.InTransaction());
         EXPECT_EQ(Scalar(conn, "SELECT count(*) || ' é' FROM \"café\""), "0 é");
-        EXPECT_EQ(AllRows(*conn.OpenPaged("SELECT 'à'")), (Rows{{"à"}}));
+        EXPECT_EQ(AllRows(*conn.Open("SELECT 'à'")), (Rows{{"à"}}));
         conn.Rollback();
     }
     admin.Execute("DROP DATABASE qdb_pgdrv_sql_ascii WITH (FORCE)");
