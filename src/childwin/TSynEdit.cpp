@@ -45,6 +45,11 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla((TSynEditAccessible::Install
     setMarginWidth(GutterMargin, GutterWidth);
     setMarginMarkerMask(GutterMargin, BandMask);
     DefineBandMarkers();
+    // Scintilla makes its list of each line's markers at the first marker and grows it with
+    // the text after that: made while the text is empty, a large file's first band does not
+    // stop the window to make it for millions of lines at once.
+    markerAdd(0, BandSingle);
+    markerDelete(0, BandSingle);
     // Ctrl+D deletes the line; Ctrl+Y is left to the window's Redo.
     standardCommands()
         ->find(QsciCommand::LineDelete)
@@ -57,6 +62,11 @@ TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla((TSynEditAccessible::Install
             [this](int position, int type, const char* text, int length) {
                 if (!appending_)
                     TSynEditAccessible::ReportChange(this, position, type, text, length);
+            });
+    connect(this, &QsciScintillaBase::SCN_MODIFIED, this,
+            [this](int, int, const char*, int, int linesAdded) {
+                if (linesAdded != 0 && bandEnd_ >= bandStart_)
+                    bandShifted_ = true;
             });
     connect(this, &QsciScintillaBase::SCN_UPDATEUI, this, [this](int updated) {
         if (!appending_ && (updated & SC_UPDATE_SELECTION))
@@ -199,10 +209,9 @@ void TSynEdit::SetBlockBand(int start, int end)
 {
     if (start == bandStart_ && end == bandEnd_)
         return;
+    ClearBand();
     bandStart_ = start;
     bandEnd_ = end;
-    for (int marker : {BandFirst, BandMiddle, BandLast, BandSingle})
-        markerDeleteAll(marker);
     for (int line = start; line <= end; ++line) {
         const int marker = start == end    ? BandSingle
                            : line == start ? BandFirst
@@ -210,6 +219,27 @@ void TSynEdit::SetBlockBand(int start, int end)
                                            : BandMiddle;
         markerAdd(line - 1, marker);
     }
+}
+
+// Clearing a marker from every line walked all of a large text's lines four times: the band's
+// own lines are cleared instead, or, once lines came or went under it, one walk finds them.
+void TSynEdit::ClearBand()
+{
+    // A line that took in a deleted line's markers can hold one marker twice.
+    const auto clearLine = [this](int line) {
+        while (markersAtLine(line) & BandMask)
+            for (int marker : {BandFirst, BandMiddle, BandLast, BandSingle})
+                markerDelete(line, marker);
+    };
+    if (!bandShifted_) {
+        for (int line = bandStart_; line <= bandEnd_; ++line)
+            clearLine(line - 1);
+        return;
+    }
+    for (long line = SendScintilla(SCI_MARKERNEXT, 0L, BandMask); line >= 0;
+         line = SendScintilla(SCI_MARKERNEXT, line + 1, BandMask))
+        clearLine(int(line));
+    bandShifted_ = false;
 }
 
 void TSynEdit::HighlightBrackets(bool on, unsigned colour)

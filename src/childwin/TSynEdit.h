@@ -107,6 +107,8 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // takes it away.
     void StartCommand(int command);
     void SetErrorLine(int line);
+    // Takes the band's markers away from the lines they are on.
+    void ClearBand();
     // The first and last visible lines, 1-based.
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
@@ -121,4 +123,6 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     long reportedCaret_ = -1;
     int bandStart_ = 1;
     int bandEnd_ = 0;
+    // Lines came or went since the band was marked: its markers may have moved with them.
+    bool bandShifted_ = false;
 };

@@ -134,6 +134,54 @@ TEST_F(SQLEditorTabsTest, EditorCommandsAndCaretStatus)
     EXPECT_EQ(window->Editor->text(), "") << "Ctrl+D deletes the line";
 }
 
+// The gutter band beside the caret's statement follows the lines as they come and go: marked
+// on the statement's lines alone, its top and bottom lines drawn apart from those between.
+TEST_F(SQLEditorTabsTest, TheBandFollowsTheStatementAsLinesComeAndGo)
+{
+    OpenWindow();
+    TSynEdit* editor = window->Editor;
+    const auto expectBand = [&](int start, int end, const char* step) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(window->BlockStart, start);
+        EXPECT_EQ(window->BlockEnd, end);
+        for (int line = 1; line <= editor->lines(); ++line)
+            EXPECT_EQ(editor->markersAtLine(line - 1) != 0, line >= start && line <= end)
+                << "line " << line;
+        if (end - start < 2)
+            return;
+        const unsigned top = editor->markersAtLine(start - 1);
+        const unsigned middle = editor->markersAtLine(start);
+        const unsigned bottom = editor->markersAtLine(end - 1);
+        EXPECT_NE(top, middle);
+        EXPECT_NE(bottom, middle);
+        EXPECT_NE(top, bottom);
+        for (int line = start + 1; line < end; ++line)
+            EXPECT_EQ(editor->markersAtLine(line - 1), middle) << "line " << line;
+    };
+    Type("select a\n  from t\n where a = 1\n\nselect 2\n  from u");
+    expectBand(5, 6, "typed");
+    editor->setCursorPosition(1, 0);
+    QTest::keyClick(editor, Qt::Key_Down);
+    expectBand(1, 3, "caret up in the first statement");
+    QTest::keyClick(editor, Qt::Key_End);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClicks(editor, "   and b = 2");
+    expectBand(1, 4, "a line added inside");
+    editor->setCursorPosition(0, 0);
+    QTest::keyClick(editor, Qt::Key_Return);
+    expectBand(2, 5, "a blank line added above");
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_D, Qt::ControlModifier);
+    expectBand(2, 3, "two lines deleted");
+    QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_Up);
+    expectBand(2, 4, "one deletion undone");
+    editor->setCursorPosition(5, 0);
+    QTest::keyClick(editor, Qt::Key_Home);
+    expectBand(6, 7, "the last statement");
+}
+
 // Painting the error line is also checked on a real display.
 using SQLEditorErrorLineOnDisplayTest = SQLEditorWindowFixture;
 
