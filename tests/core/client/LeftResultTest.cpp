@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/client/TClientFactory.h"
+#include "support/FirstCell.h"
 #include "support/TestServers.h"
 
 namespace
@@ -38,12 +39,6 @@ class LeftResultTest : public ::testing::TestWithParam<std::tuple<TServer, bool>
         for (std::size_t at = text.find("%s"); at != AnsiString::npos; at = text.find("%s"))
             text.replace(at, 2, name);
         return text;
-    }
-    static AnsiString FirstCell(TClientConnection& connection, const AnsiString& sql)
-    {
-        const auto cursor = connection.Open(sql);
-        std::vector<TCellRef> row;
-        return cursor->Fetch(row) ? AnsiString(row[0].Data, row[0].Size) : AnsiString();
     }
 };
 

@@ -9,6 +9,7 @@
 #include "core/EConnectionBusy.h"
 #include "core/client/TCallGate.h"
 #include "core/client/TClientFactory.h"
+#include "support/FirstCell.h"
 #include "support/TestServers.h"
 
 namespace
@@ -35,13 +36,6 @@ class OneCallerTest : public ::testing::TestWithParam<TServer>
     {
         while (!connection.Gate()->Busy())
             std::this_thread::yield();
-    }
-
-    static AnsiString FirstCell(TClientConnection& connection, const AnsiString& sql)
-    {
-        const auto cursor = connection.Open(sql);
-        std::vector<TCellRef> row;
-        return cursor->Fetch(row) ? AnsiString(row[0].Data, row[0].Size) : AnsiString();
     }
 };
 
