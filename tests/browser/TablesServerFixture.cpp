@@ -85,7 +85,7 @@ void TablesServerFixture::SetUp()
     switch (GetParam()) {
     case TTestServer::PostgreSQL: {
         QDB_NEED(params, TestServers::PostgreSQL());
-        // The window's sessions, and the ones its results are read on, known by this name.
+        // The program's sessions, known by this name.
         params.ApplicationName = "qdb " + prefix;
         if (!sessionTimeZone.empty())
             MakeZoneRole(params);
@@ -444,7 +444,7 @@ void TablesServerFixture::KillSession(const AnsiString& id, TKill kill)
     const bool results = kill == TKill::WithItsResults;
     switch (GetParam()) {
     case TTestServer::PostgreSQL:
-        // The sessions the window's results are read on share its name.
+        // The program's other sessions share the window's name.
         other.Open("SELECT pg_catalog.pg_terminate_backend(pid) FROM pg_catalog.pg_stat_activity "
                    "WHERE (pid = " +
                    id +
@@ -462,7 +462,7 @@ void TablesServerFixture::KillSession(const AnsiString& id, TKill kill)
             30000));
         break;
     case TTestServer::MariaDB: {
-        // The sessions the window's results are read on are in the fixture's database.
+        // The program's other sessions are in the fixture's database.
         std::vector<AnsiString> ids = {id};
         if (results) {
             const auto readers =

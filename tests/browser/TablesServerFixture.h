@@ -60,7 +60,7 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     // The server's number of the window's session.
     AnsiString SessionId();
     // Which sessions KillSession ends: the window's alone (an administrator ending it), or with
-    // the sessions its results are read on (a server restart).
+    // every other session the program has open (a server restart).
     enum class TKill { WithItsResults, Alone };
     // Ends the session from another one.
     void KillSession(const AnsiString& id, TKill kill = TKill::WithItsResults);
