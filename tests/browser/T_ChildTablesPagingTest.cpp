@@ -1,6 +1,6 @@
 #include <functional>
-#include <string>
 #include <gtest/gtest.h>
+#include <string>
 #include <utility>
 
 #include <QAbstractItemModel>

@@ -77,10 +77,11 @@ class TClientConnection
 
     // The parameter marker the library understands for the 1-based index ("$1" or "?").
     virtual AnsiString Placeholder(int index) const = 0;
-    // Asks the server to stop the statement in progress, which then ends with the server's cancel error; the session stays
-    // usable. A connect under way (of drivers that can) is given up: it ends with an error
-    // saying so. Called from another thread while the statement runs, and returns at once: the
-    // request travels on a thread of its own where it has to reach the server first.
+    // Asks the server to stop the statement in progress, which then ends with the server's cancel
+    // error; the session stays usable. A connect under way (of drivers that can) is given up: it
+    // ends with an error saying so. Called from another thread while the statement runs, and
+    // returns at once: the request travels on a thread of its own where it has to reach the server
+    // first.
     void Cancel();
     // Whether Cancel and BreakOff give up a connect under way; a library that connects in one
     // blocking call goes on until its connect time is up.

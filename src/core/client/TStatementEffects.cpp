@@ -151,8 +151,8 @@ void TStatementEffects::Classify(const std::vector<AnsiString>& words)
     case TKind::Definition:
         // Its brackets name the object's parts ("create table t (...)"); what it runs is a
         // query after "as", and the defaults and checks it computes for rows already there.
-        leavesAlone_ = !temporary &&
-                       (RunsQuery(words) ? RoutinesLeaveSessionAlone() : !CallsSessionChanger());
+        leavesAlone_ =
+            !temporary && (RunsQuery(words) ? RoutinesLeaveSessionAlone() : !CallsSessionChanger());
         break;
     default:
         leavesAlone_ = false;
