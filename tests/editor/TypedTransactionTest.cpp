@@ -6,6 +6,7 @@
 // client on one session (psql, mariadb): the rows stored and whether a transaction is open after
 // each statement. Firebird, which has no such client here, is held to the same table.
 #include "SQLEditorWindowFixture.h"
+#include "TEditorServer.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
@@ -16,18 +17,6 @@
 
 namespace
 {
-
-struct TServer {
-    const char* Name;
-    TClientKind Kind;
-    ConnectionType Connection;
-    ServerType Type;
-};
-
-void PrintTo(const TServer& server, std::ostream* out)
-{
-    *out << server.Name;
-}
 
 // Statements run in order on one session against a table t{s} (one integer column v, empty at
 // first), "{s}" standing for each side's suffix and a leading "!" marking a transaction command;
@@ -119,7 +108,7 @@ const std::vector<TCase>& FbCases()
 }
 
 class TypedTransactionTest : public SQLEditorWindowFixture,
-                             public ::testing::WithParamInterface<TServer>
+                             public ::testing::WithParamInterface<TEditorServer>
 {
   protected:
     TClientKind Kind() const { return GetParam().Kind; }
@@ -317,7 +306,8 @@ TEST_P(TypedTransactionTest, InAScriptTheyActAsOnTheServersOwnClient)
 
 INSTANTIATE_TEST_SUITE_P(
     Servers, TypedTransactionTest,
-    ::testing::Values(TServer{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL},
-                      TServer{"my", TClientKind::MySQL, ctype::MySQL, stype::MySQL},
-                      TServer{"fb", TClientKind::Firebird, ctype::Firebird, stype::Firebird}),
+    ::testing::Values(TEditorServer{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL,
+                                    stype::PostgreSQL},
+                      TEditorServer{"my", TClientKind::MySQL, ctype::MySQL, stype::MySQL},
+                      TEditorServer{"fb", TClientKind::Firebird, ctype::Firebird, stype::Firebird}),
     [](const auto& info) { return std::string(info.param.Name); });

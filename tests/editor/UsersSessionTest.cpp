@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
+#include "TEditorServer.h"
 #include "childwin/TDataSetTableModel.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
@@ -21,18 +22,6 @@
 
 namespace
 {
-
-struct TServer {
-    const char* Name;
-    TClientKind Kind;
-    ConnectionType Connection;
-    ServerType Type;
-};
-
-void PrintTo(const TServer& server, std::ostream* out)
-{
-    *out << server.Name;
-}
 
 // Statements run in order on one session; "{s}" stands for a suffix of each side's own (the
 // editor's, the client's), so that each reads its own objects; a statement written with a
@@ -199,7 +188,7 @@ std::size_t Occurrences(const AnsiString& text, const AnsiString& part)
 }
 
 class UsersSessionTest : public SQLEditorWindowFixture,
-                         public ::testing::WithParamInterface<TServer>
+                         public ::testing::WithParamInterface<TEditorServer>
 {
   protected:
     bool Pg() const { return GetParam().Kind == TClientKind::PostgreSQL; }
@@ -456,8 +445,9 @@ TEST_P(UsersSessionTest, ASessionEndedWhileIdleIsToldAndWritesNothingElsewhere)
     Admin("drop database " + chosen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Servers, UsersSessionTest,
-    ::testing::Values(TServer{"pg", TClientKind::PostgreSQL, ctype::PostgreSQL, stype::PostgreSQL},
-                      TServer{"my", TClientKind::MySQL, ctype::MySQL, stype::MySQL}),
-    [](const auto& info) { return std::string(info.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Servers, UsersSessionTest,
+                         ::testing::Values(TEditorServer{"pg", TClientKind::PostgreSQL,
+                                                         ctype::PostgreSQL, stype::PostgreSQL},
+                                           TEditorServer{"my", TClientKind::MySQL, ctype::MySQL,
+                                                         stype::MySQL}),
+                         [](const auto& info) { return std::string(info.param.Name); });
