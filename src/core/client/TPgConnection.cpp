@@ -132,13 +132,15 @@ AnsiString TPgConnection::Placeholder(int index) const
     return marker;
 }
 
+std::shared_ptr<PGcancel> TPgConnection::Canceller()
+{
+    std::lock_guard lock(cancelMutex_);
+    return cancel_;
+}
+
 void TPgConnection::DoCancel()
 {
-    std::shared_ptr<PGcancel> cancel;
-    {
-        std::lock_guard lock(cancelMutex_);
-        cancel = cancel_;
-    }
+    const std::shared_ptr<PGcancel> cancel = Canceller();
     if (!cancel)
         return;
     // The request is a connection of its own to the server, which may be slow to take it.
@@ -486,11 +488,7 @@ EDatabaseError TPgConnection::CommandFailed(const PGresult* result, const AnsiSt
 
 void TPgConnection::StopAbandoned()
 {
-    std::shared_ptr<PGcancel> cancel;
-    {
-        std::lock_guard lock(cancelMutex_);
-        cancel = cancel_;
-    }
+    const std::shared_ptr<PGcancel> cancel = Canceller();
     char message[256];
     // Not taken: the rest is read to its end all the same.
     if (cancel)

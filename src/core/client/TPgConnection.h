@@ -84,6 +84,8 @@ class TPgConnection : public TClientConnection
     // Asks the server to stop the abandoned statement and waits for the request to be taken:
     // the server ignores one that finds the session idle, so it cannot reach the next command.
     void StopAbandoned();
+    // What asks the server to stop the session's statement; null while no session stands.
+    std::shared_ptr<PGcancel> Canceller();
     void CommandEnded();
     // Called by a streaming cursor destroyed before its end, from any thread: its rows are
     // read away before the next command, its statement stopped on the server first when stop.
