@@ -30,6 +30,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/client/TClientConnection.h"
 #include "core/data/TCellText.h"
+#include "support/ClientRows.h"
 #include "support/PaintedText.h"
 #include "support/ScreenClick.h"
 #include "ui_T_ChildTables.h"
@@ -172,16 +173,7 @@ class GridWritesOneRowOnDisplayTest : public TablesServerFixture
     {
         TClientConnection& client = connection->GetConnection()->GetComponent()->Client();
         const std::unique_ptr<TClientCursor> cursor = client.Open("SELECT * FROM " + Quoted(shown));
-        TRows rows;
-        std::vector<TCellRef> cells(cursor->Columns().size());
-        while (cursor->Fetch(cells)) {
-            AnsiString row;
-            for (std::size_t i = 0; i < cells.size(); ++i)
-                row +=
-                    (i ? "|" : "") + (cells[i].IsNull ? AnsiString("<null>")
-                                                      : AnsiString(cells[i].Data, cells[i].Size));
-            rows.push_back(row);
-        }
+        TRows rows = RowsAsText(*cursor);
         std::sort(rows.begin(), rows.end());
         return rows;
     }

@@ -27,6 +27,7 @@
 #include "childwin/TScriptedPrompt.h"
 #include "core/access/TCustomConnection.h"
 #include "core/client/TClientConnection.h"
+#include "support/ClientRows.h"
 #include "support/RealisticTable.h"
 #include "support/ScreenClick.h"
 #include "ui_T_ChildTables.h"
@@ -138,16 +139,7 @@ class RealisticTableEditsOnDisplayTest : public TablesServerFixture
             table->Keyed() ? " ORDER BY " + table->Quote(table->KeyName()) : AnsiString();
         const std::unique_ptr<TClientCursor> cursor =
             other->Client().Open("SELECT * FROM " + table->Quoted() + order);
-        std::vector<AnsiString> rows;
-        std::vector<TCellRef> cells;
-        while (cursor->Fetch(cells)) {
-            AnsiString row;
-            for (std::size_t i = 0; i < cells.size(); ++i)
-                row +=
-                    (i ? "|" : "") + (cells[i].IsNull ? AnsiString("<null>")
-                                                      : AnsiString(cells[i].Data, cells[i].Size));
-            rows.push_back(row);
-        }
+        std::vector<AnsiString> rows = RowsAsText(*cursor);
         if (!table->Keyed())
             std::sort(rows.begin(), rows.end());
         return rows;

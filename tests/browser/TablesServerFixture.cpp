@@ -21,6 +21,7 @@
 #include "core/ui/TStatementWait.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
+#include "support/ClientRows.h"
 #include "support/RegisterConnection.h"
 #include "support/TWaitWatch.h"
 #include "support/TestServers.h"
@@ -294,17 +295,7 @@ void TablesServerFixture::ExecElsewhere(const AnsiString& sql)
 std::vector<AnsiString> TablesServerFixture::RowsElsewhere(const AnsiString& sql)
 {
     const std::unique_ptr<TCustomConnection> other = SessionElsewhere();
-    std::unique_ptr<TClientCursor> cursor = other->Client().Open(sql);
-    std::vector<AnsiString> rows;
-    std::vector<TCellRef> cells(cursor->Columns().size());
-    while (cursor->Fetch(cells)) {
-        AnsiString row;
-        for (std::size_t i = 0; i < cells.size(); ++i)
-            row += (i ? "|" : "") + (cells[i].IsNull ? AnsiString("<null>")
-                                                     : AnsiString(cells[i].Data, cells[i].Size));
-        rows.push_back(row);
-    }
-    return rows;
+    return RowsAsText(*other->Client().Open(sql));
 }
 
 T_ChildTables* TablesServerFixture::OpenWindow()

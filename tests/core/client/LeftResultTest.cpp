@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/client/TClientFactory.h"
-#include "support/FirstCell.h"
+#include "support/ClientRows.h"
 #include "support/TestServers.h"
 
 namespace

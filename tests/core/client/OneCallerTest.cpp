@@ -9,7 +9,7 @@
 #include "core/EConnectionBusy.h"
 #include "core/client/TCallGate.h"
 #include "core/client/TClientFactory.h"
-#include "support/FirstCell.h"
+#include "support/ClientRows.h"
 #include "support/TestServers.h"
 
 namespace
