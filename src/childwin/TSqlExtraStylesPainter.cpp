@@ -1,6 +1,7 @@
 #include "childwin/TSqlExtraStylesPainter.h"
 
 #include <algorithm>
+#include <cmath>
 #include <string>
 #include <string_view>
 
@@ -10,6 +11,7 @@
 
 #include "childwin/SqlLexer.h"
 #include "childwin/TSqlExtraStyles.h"
+#include "childwin/TSynEdit.h"
 
 namespace
 {
@@ -34,6 +36,13 @@ TSqlExtraStylesPainter::TSqlExtraStylesPainter(QsciScintilla* editor)
 {
     setObjectName("SqlExtraStylesPainter");
     editor->viewport()->installEventFilter(this);
+    // A character typed is styled before the caret moves past it: styled at the paint, after
+    // Scintilla laid the caret's line out for the caret, its line was laid out again.
+    if (auto* synEdit = qobject_cast<TSynEdit*>(editor))
+        connect(synEdit, &TSynEdit::CharacterTyped, this, [this] {
+            if (qobject_cast<SqlLexer*>(editor_->lexer()))
+                RestyleVisibleText();
+        });
 }
 
 void TSqlExtraStylesPainter::Attach(QsciScintilla* editor)
@@ -124,16 +133,40 @@ std::pair<long, long> TSqlExtraStylesPainter::ShownPart(long line) const
     if (end - start <= LongLine || editor_->wrapMode() != QsciScintilla::WrapNone)
         return {start, end};
     // Counted from the columns in view, not asked of the editor, which would lay the whole
-    // line out for it once more: a column shows at most one character of up to four bytes, and
-    // a tab takes up to a tab's width of columns.
-    const long column =
-        std::max(1L, editor_->SendScintilla(Sci::SCI_TEXTWIDTH,
-                                            static_cast<uintptr_t>(Sci::STYLE_DEFAULT), "0"));
+    // line out for it once more. Plain characters (printable ASCII) each take the width of a
+    // "0", known to within a 256th of a pixel; past them a column shows at most one character
+    // of up to four bytes, and a tab takes up to a tab's width of columns.
+    const std::string zeros(256, '0');
+    const double advance = std::max(
+        1.0, double(editor_->SendScintilla(
+                 Sci::SCI_TEXTWIDTH, static_cast<uintptr_t>(Sci::STYLE_DEFAULT), zeros.c_str())) /
+                 double(zeros.size()));
+    const double slack = 1.0 / double(zeros.size());
+    const double left = double(editor_->SendScintilla(Sci::SCI_GETXOFFSET));
+    const double right = left + editor_->viewport()->width();
+    const long lastPlain = long(std::ceil(right / (advance - slack)));
+    if (PlainBytes(start, std::min(end, start + lastPlain)) == std::min(end - start, lastPlain))
+        return {std::max(start, start + long(left / (advance + slack)) - AroundShown),
+                std::min(end, start + lastPlain + AroundShown)};
+    const long column = std::max(1L, long(advance));
     const long tab = std::max(1L, editor_->SendScintilla(Sci::SCI_GETTABWIDTH));
-    const long first = editor_->SendScintilla(Sci::SCI_GETXOFFSET) / column;
-    const long last = first + editor_->viewport()->width() / column + 1;
+    const long first = long(left) / column;
+    const long last = long(right) / column + 1;
     return {std::max(start, start + first / tab - AroundShown),
             std::min(end, start + last * 4 + AroundShown)};
+}
+
+long TSqlExtraStylesPainter::PlainBytes(long start, long end) const
+{
+    using Sci = QsciScintillaBase;
+    if (end <= start)
+        return 0;
+    // The pointer comes back as the message's number result.
+    const auto* bytes = reinterpret_cast<const unsigned char*>(editor_->SendScintilla(
+        Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
+    const auto* stop = std::find_if(bytes, bytes + (end - start),
+                                    [](unsigned char byte) { return byte < 0x20 || byte > 0x7E; });
+    return long(stop - bytes);
 }
 
 long TSqlExtraStylesPainter::StyledEnd(long viewStart, long viewEnd)

@@ -28,6 +28,9 @@ class TSqlExtraStylesPainter : public QObject
     // The part of the line the view shows, widened a little, for a line too long to look at
     // whole; the whole line otherwise.
     std::pair<long, long> ShownPart(long line) const;
+    // How many bytes from start on, up to end, are plain characters (printable ASCII), each
+    // shown in one column.
+    long PlainBytes(long start, long end) const;
     // What a restyling was done for: the view, the text's length and the end of its styling,
     // and a character given an extra style (Witness, -1 for none) with the style it was given.
     struct TShown {

@@ -1,6 +1,7 @@
 #include "childwin/TSynEdit.h"
 
 #include <algorithm>
+#include <malloc.h>
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -29,12 +30,25 @@ constexpr int ErrorIndicator = 8;
 constexpr int GutterMargin = 1;
 constexpr int GutterWidth = 14;
 
+// Scintilla lays a line out into arrays of its length, made anew each time the line grows: at
+// each key typed on a line of a megabyte, some megabytes. glibc maps a block that large from the
+// system and gives it back when freed, unless a larger one was freed before, so that each key
+// faulted every page in anew, doubling its time. Blocks below 32 MB come from the heap instead,
+// and up to twice that much freed at its top stays for the next.
+void KeepLargeBlocksInTheHeap()
+{
+    constexpr int Blocks = 32 * 1024 * 1024;
+    [[maybe_unused]] static const bool kept =
+        mallopt(M_MMAP_THRESHOLD, Blocks) && mallopt(M_TRIM_THRESHOLD, 2 * Blocks);
+}
+
 } // namespace
 
 // The editor's reader is in place before QScintilla's base is built: a reader asked for then
 // (assistive technology listening) is the editor's too.
 TSynEdit::TSynEdit(QWidget* parent) : QsciScintilla((TSynEditAccessible::Install(), parent))
 {
+    KeepLargeBlocksInTheHeap();
     setUtf8(true);
     setAcceptDrops(true);
     markerDefine(QsciScintilla::Background, ErrorMarker);
@@ -153,8 +167,44 @@ void TSynEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     StartCommand(OtherCommand);
-    QsciScintilla::keyPressEvent(event);
+    if (!TypeCharacter(event))
+        QsciScintilla::keyPressEvent(event);
     emit CommandProcessed();
+}
+
+// Scintilla places the caret past a typed character before the lexer has styled it, laying the
+// caret's line out for it, and lays the line out again at the paint, its styles changed: on a
+// line of a megabyte each took tens of milliseconds. Here the text is styled in between.
+bool TSynEdit::TypeCharacter(QKeyEvent* event)
+{
+    const QString text = event->text();
+    const Qt::KeyboardModifiers commandModifiers =
+        event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (text.isEmpty() || !text[0].isPrint() || text.toUcs4().size() != 1 || commandModifiers ||
+        standardCommands()->boundTo(event->keyCombination().toCombined()) || !TypesPlainly())
+        return false;
+    const QByteArray bytes = text.toUtf8();
+    SendScintilla(SCI_INSERTTEXT, (unsigned long)SendScintilla(SCI_GETCURRENTPOS),
+                  bytes.constData());
+    emit CharacterTyped();
+    // The move of a key to the right, which also shows the caret at once and keeps its column
+    // for the line above or below, as typing does.
+    SendScintilla(SCI_CHARRIGHT);
+    emit SCN_CHARADDED(int(text.toUcs4().front()));
+    event->accept();
+    return true;
+}
+
+// One empty selection in a text that can be changed, no list or tip open, lines not wrapped:
+// what typing a character does is inserting it and moving the caret past it.
+bool TSynEdit::TypesPlainly() const
+{
+    return SendScintilla(SCI_GETSELECTIONS) == 1 && SendScintilla(SCI_GETSELECTIONEMPTY) != 0 &&
+           SendScintilla(SCI_GETSELECTIONMODE) == SC_SEL_STREAM &&
+           SendScintilla(SCI_GETSELECTIONNCARETVIRTUALSPACE, 0UL) == 0 &&
+           SendScintilla(SCI_GETOVERTYPE) == 0 && SendScintilla(SCI_GETREADONLY) == 0 &&
+           SendScintilla(SCI_AUTOCACTIVE) == 0 && SendScintilla(SCI_CALLTIPACTIVE) == 0 &&
+           SendScintilla(SCI_GETWRAPMODE) == SC_WRAP_NONE;
 }
 
 void TSynEdit::StartCommand(int command)

@@ -87,6 +87,9 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     void ProcessCommand(int command);
     void CommandProcessed();
     void FilesDropped(const QStringList& files);
+    // A character typed is in the text with the caret still before it: whatever styles the view
+    // does it now, so that the caret moving on lays its line out once, in the final styles.
+    void CharacterTyped();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -100,6 +103,11 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // technology listens: on a large text even a cheap count of each place cost time.
     void accessibilityActiveChanged(bool active) override;
     void DefineBandMarkers();
+    // Types a character key as Scintilla types it when the caret stands alone, but lets the view
+    // be styled before the caret moves past it (CharacterTyped); false, doing nothing, for
+    // any other key or state.
+    bool TypeCharacter(QKeyEvent* event);
+    bool TypesPlainly() const;
     // Emits cursorPositionChanged when the caret has moved (QScintilla's bracket matching, which
     // the editor does not use, is not done: HighlightBrackets is the editor's).
     void ReportCaretMove();

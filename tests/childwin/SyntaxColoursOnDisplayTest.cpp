@@ -215,7 +215,11 @@ TEST_F(SyntaxColoursOnDisplay, TypingOnALongLineColoursItAsTheWholeLineIsColoure
     // In view every style is the same; elsewhere a blank may not have been restyled yet, and a
     // variable's characters hold the lexer's styles where it was not in view.
     const long length = editor.SendScintilla(QsciScintillaBase::SCI_GETLENGTH);
-    const long shown = length - 1000;
+    long shown = length;
+    while (shown > 0 &&
+           editor.SendScintilla(QsciScintillaBase::SCI_POINTXFROMPOSITION, 0UL, shown - 1) >= 0)
+        --shown;
+    ASSERT_LT(shown, length - 50) << "the view shows the line's end";
     const auto restyled = [](int style) {
         return style == SqlLexer::Space || style == SqlLexer::Variable;
     };
