@@ -36,10 +36,10 @@ TSqlExtraStylesPainter::TSqlExtraStylesPainter(QsciScintilla* editor)
 {
     setObjectName("SqlExtraStylesPainter");
     editor->viewport()->installEventFilter(this);
-    // A character typed is styled before the caret moves past it: styled at the paint, after
-    // Scintilla laid the caret's line out for the caret, its line was laid out again.
+    // A character typed, or a text read, is styled before the caret moves: styled at the paint,
+    // after Scintilla laid the caret's line out for the caret, its line was laid out again.
     if (auto* synEdit = qobject_cast<TSynEdit*>(editor))
-        connect(synEdit, &TSynEdit::CharacterTyped, this, [this] {
+        connect(synEdit, &TSynEdit::StyleWanted, this, [this] {
             if (qobject_cast<SqlLexer*>(editor_->lexer()))
                 RestyleVisibleText();
         });

@@ -186,7 +186,7 @@ bool TSynEdit::TypeCharacter(QKeyEvent* event)
     const QByteArray bytes = text.toUtf8();
     SendScintilla(SCI_INSERTTEXT, (unsigned long)SendScintilla(SCI_GETCURRENTPOS),
                   bytes.constData());
-    emit CharacterTyped();
+    StyleView();
     // The move of a key to the right, which also shows the caret at once and keeps its column
     // for the line above or below, as typing does.
     SendScintilla(SCI_CHARRIGHT);

@@ -80,6 +80,11 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     long PositionOf(int charOffset) const;
     // Selects text()'s [start, end) with the caret at caretAt (start or end).
     void SelectChars(int start, int end, int caretAt);
+    // Has whatever styles the view (the SQL lexer's painter) style it now: a caret moved next
+    // lays its line out in the final styles, once. Scintilla lays a line out again whenever its
+    // styles changed, and a line not yet styled takes long pieces no measure is kept of: on a
+    // line of a megabyte that took a third of a second.
+    void StyleView() { emit StyleWanted(); }
     // Highlights the bracket at the caret and its partner in colour (0x00BBGGRR) when on.
     void HighlightBrackets(bool on, unsigned colour);
 
@@ -87,9 +92,8 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     void ProcessCommand(int command);
     void CommandProcessed();
     void FilesDropped(const QStringList& files);
-    // A character typed is in the text with the caret still before it: whatever styles the view
-    // does it now, so that the caret moving on lays its line out once, in the final styles.
-    void CharacterTyped();
+    // The view is to be styled now, before the caret moves (StyleView).
+    void StyleWanted();
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -104,7 +108,7 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     void accessibilityActiveChanged(bool active) override;
     void DefineBandMarkers();
     // Types a character key as Scintilla types it when the caret stands alone, but lets the view
-    // be styled before the caret moves past it (CharacterTyped); false, doing nothing, for
+    // be styled before the caret moves past it (StyleView); false, doing nothing, for
     // any other key or state.
     bool TypeCharacter(QKeyEvent* event);
     bool TypesPlainly() const;

@@ -224,6 +224,7 @@ bool TEditorTabs::LoadFileTab(const TFile& file)
     AddTab(editor.get(), file, std::move(disk));
     TSynEdit* shown = editor.release();
     shown->SetLineEnd(lineEnd);
+    shown->StyleView();
     shown->setCursorPosition(std::max(shown->lines() - 1, 0), 0);
     WarnIfNotExact(*tabs_.back().Disk);
     return true;
@@ -286,6 +287,7 @@ void TEditorTabs::ReloadTab(int index)
     tab.Editor->AppendBytes(QByteArray::fromRawData(text.data(), qsizetype(text.size())));
     tab.Editor->EndAppending();
     tab.Editor->SetLineEnd(tab.Disk->Format().LineEnd);
+    tab.Editor->StyleView();
     tab.Editor->setCursorPosition(std::min(line, std::max(tab.Editor->lines() - 1, 0)), 0);
     tab.Dropped = false;
     WarnIfNotExact(*tab.Disk);

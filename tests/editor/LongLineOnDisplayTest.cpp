@@ -1,5 +1,8 @@
 // Typing on a very long line of the SQL editor: the status bar shows the caret's place in
 // characters, however many bytes each takes, as on a short line.
+#include <QFile>
+#include <Qsci/qscilexersql.h>
+
 #include "SQLEditorWindowFixture.h"
 
 namespace
@@ -41,4 +44,33 @@ TEST_F(LongLineOnDisplay, TheStatusBarShowsTheCaretsCharacterAtTheEndOfALongLine
     QTest::keyClick(window->Editor, Qt::Key_Left);
     QApplication::processEvents();
     EXPECT_EQ(Panel(1), "X: " + std::to_string(line.size() + typed.size()));
+}
+
+// A file of one long line has the line in view coloured by the time it opens, before the caret
+// is placed: the line laid out for the caret before it was coloured was laid out again at the
+// first paint, the first time in long pieces that took a third of a second for a megabyte.
+TEST_F(LongLineOnDisplay, AFileOfALongLineIsColouredBeforeItsCaretIsPlaced)
+{
+    OpenWindow();
+    QByteArray line = "INSERT INTO t VALUES ";
+    while (line.size() < 200000)
+        line += "(1, 'abc'), ";
+    const QString path = folder.path() + "/LongLineOnDisplay_one_line.sql";
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(line + "(2, 'end');");
+    file.close();
+    OpenFile(path);
+    TSynEdit* editor = window->Editor;
+    ASSERT_EQ(editor->lines(), 1);
+    EXPECT_EQ(editor->SendScintilla(QsciScintilla::SCI_GETENDSTYLED),
+              editor->SendScintilla(QsciScintilla::SCI_GETLENGTH))
+        << "coloured before the first paint";
+    EXPECT_EQ(editor->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, 0L),
+              long(QsciLexerSQL::Keyword));
+    QApplication::processEvents();
+    editor->viewport()->repaint();
+    EXPECT_EQ(Panel(1), "X: 1");
+    EXPECT_EQ(Panel(2), "Y: 1");
+    EXPECT_TRUE(errors.empty()) << errors.front();
 }
