@@ -160,20 +160,23 @@ TEST_F(SyntaxColoursOnDisplay, TypedVariablesTakeTheirColourAtTheNextPaint)
     EXPECT_NE(StyleAt(At("x1")), SqlLexer::Variable);
 }
 
-// Of a line too long to look at whole, the part in view is restyled wherever the view is.
+// Of a line too long to look at whole, the part in view is restyled wherever the view is, after
+// plain characters as after tabs and characters of several bytes.
 TEST_F(SyntaxColoursOnDisplay, ALongLineIsRestyledWhereItIsSeen)
 {
-    QString line = "select :near";
-    while (line.size() < 20000)
-        line += ", a + b";
-    line += ", :far from t";
-    Show(line);
-    EXPECT_EQ(Styles(":near"), std::vector<int>(5, SqlLexer::Variable));
-    editor.setCursorPosition(0, int(line.size()));
-    editor.ensureCursorVisible();
-    QApplication::processEvents();
-    editor.viewport()->repaint();
-    EXPECT_EQ(Styles(":far"), std::vector<int>(4, SqlLexer::Variable));
+    for (const QString& piece : {QString(", a + b"), QString::fromUtf8(",\tM\xC3\xBCller + b")}) {
+        QString line = "select :near";
+        while (line.size() < 20000)
+            line += piece;
+        line += ", :far from t";
+        Show(line);
+        EXPECT_EQ(Styles(":near"), std::vector<int>(5, SqlLexer::Variable));
+        editor.setCursorPosition(0, int(line.size()));
+        editor.ensureCursorVisible();
+        QApplication::processEvents();
+        editor.viewport()->repaint();
+        EXPECT_EQ(Styles(":far"), std::vector<int>(4, SqlLexer::Variable)) << piece.toStdString();
+    }
 }
 
 // Typing on a long line colours it as the whole line is coloured: the lexer takes up its work
