@@ -161,6 +161,13 @@ long TSqlExtraStylesPainter::PlainBytes(long start, long end) const
     using Sci = QsciScintillaBase;
     if (end <= start)
         return 0;
+    // Read on each side of the text's gap (where it was last changed): a pointer to text across
+    // it moves the text after it, up to a megabyte on each key typed in a long line's middle.
+    const long gap = editor_->SendScintilla(Sci::SCI_GETGAPPOSITION);
+    if (gap > start && gap < end) {
+        const long before = PlainBytes(start, gap);
+        return before < gap - start ? before : before + PlainBytes(gap, end);
+    }
     // The pointer comes back as the message's number result.
     const auto* bytes = reinterpret_cast<const unsigned char*>(editor_->SendScintilla(
         Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
