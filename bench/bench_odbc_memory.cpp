@@ -1,10 +1,12 @@
 // The memory a large result costs read through ODBC (psqlODBC, data source "qdb_pg") against the
 // native PostgreSQL client, the same query of 1,000,000 rows of about 110 bytes read to its end
-// as a grid pages it, rows not kept. Each read runs in a process of its own, one
-// after the other, so each peak is its own: the peak resident size over the size before the
-// read (odbc_pg_read_peak_rss_ratio is ODBC's growth over the native one's). The same driver
-// told to read the whole result (UseDeclareFetch=0) shows what the paging saves. Run under
+// as a grid pages it, rows not kept. Each read runs in a process of its own, one after the
+// other, so each peak is its own: the peak resident size over the size before the read
+// (odbc_pg_read_peak_rss_ratio is ODBC's growth over the native one's, where the native one
+// grows at all). The same driver told to read the whole result (UseDeclareFetch=0) shows what
+// the paging saves (odbc_pg_paged_over_whole_result_growth). Run under
 // scripts/with-test-servers.sh.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
@@ -63,8 +65,10 @@ long PeakGrowthBytes(const std::function<std::unique_ptr<TClientConnection>()>& 
             std::unique_ptr<TClientConnection> connection = connect();
             connection->Connect();
             before = ResidentBytes();
-            if (ReadAll(*connection) != 1000000)
+            if (const long rows = ReadAll(*connection); rows != 1000000) {
+                std::fprintf(stderr, "bench_odbc_memory: %ld rows read\n", rows);
                 before = -1;
+            }
         } catch (const std::exception& e) {
             std::fprintf(stderr, "bench_odbc_memory: %s\n", e.what());
         }
@@ -78,9 +82,13 @@ long PeakGrowthBytes(const std::function<std::unique_ptr<TClientConnection>()>& 
     close(pipeEnds[0]);
     int status = 0;
     rusage usage{};
-    if (child < 0 || wait4(child, &status, 0, &usage) != child || status != 0 || before < 0)
+    if (child < 0 || wait4(child, &status, 0, &usage) != child || status != 0 || before < 0) {
+        std::fprintf(stderr, "bench_odbc_memory: a read failed (status %d)\n", status);
         return -1;
-    return usage.ru_maxrss * 1024 - before;
+    }
+    // The kernel's resident counters are approximate: a read that does not grow can show a peak
+    // a little under the size before it.
+    return std::max(0L, usage.ru_maxrss * 1024 - before);
 }
 
 } // namespace
@@ -101,11 +109,16 @@ int main()
     const long paged = PeakGrowthBytes([&] { return std::make_unique<TOdbcConnection>(odbc); });
     const long whole =
         PeakGrowthBytes([&] { return std::make_unique<TOdbcConnection>(odbcWhole); });
-    if (native <= 0 || paged < 0 || whole < 0)
+    if (native < 0 || paged < 0 || whole < 0)
         return 1;
     std::printf("native_pg_read_1m_peak_rss_growth_bytes: %ld\n", native);
     std::printf("odbc_pg_read_1m_peak_rss_growth_bytes: %ld\n", paged);
-    std::printf("odbc_pg_read_1m_peak_rss_ratio: %.2f\n", double(paged) / double(native));
+    // The native client streams the rows, so its growth can be nothing at all.
+    if (native > 0)
+        std::printf("odbc_pg_read_1m_peak_rss_ratio: %.2f\n", double(paged) / double(native));
     std::printf("odbc_pg_whole_result_read_1m_peak_rss_growth_bytes: %ld\n", whole);
+    if (whole > 0)
+        std::printf("odbc_pg_paged_over_whole_result_growth: %.4f\n",
+                    double(paged) / double(whole));
     return 0;
 }

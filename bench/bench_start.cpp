@@ -82,7 +82,8 @@ int main(int argc, char* argv[])
 {
     QCoreApplication application(argc, argv);
     const QString program = QDir(QCoreApplication::applicationDirPath()).filePath("../quendralith");
-    const QString peer = QDir(QCoreApplication::applicationDirPath()).filePath("bench_start_peer");
+    const QString peer =
+        QDir(QCoreApplication::applicationDirPath()).filePath("peer_minimal_main_window");
 
     // The peer's runs are interleaved with the program's, so a change of the machine's load
     // during the run falls on both alike.

@@ -8,7 +8,7 @@
 //   grid_fetch_to_end_ui_gap_max_ms, the larger server's median);
 // - the same result read to its end from Execute (Ctrl+End as soon as the first rows show, the
 //   clock stopped when the last row is painted) against the client library alone reading it
-//   with PQexec or mysql_use_result in a program of its own (bench_library_read), medians of
+//   with PQexec or mysql_use_result in a program of its own (peer_library_read), medians of
 //   three (read_to_end_1m_vs_library_pg, _my);
 // - a result whose one cell holds 10 MB of text: the run, the grid painted, a click on the
 //   cell and one in the grid's empty space (huge_cell_ui_gap_max_ms).
@@ -145,14 +145,14 @@ double DataLayerReadMs(TManagedConnection* connection)
 double LibraryReadMs(const char* kind)
 {
     QProcess reader;
-    reader.start(QDir(QCoreApplication::applicationDirPath()).filePath("bench_library_read"),
+    reader.start(QDir(QCoreApplication::applicationDirPath()).filePath("peer_library_read"),
                  {kind, QString::fromStdString(FetchQuery())});
     if (!reader.waitForFinished(600000) || reader.exitCode() != 0)
-        throw std::runtime_error("bench_library_read failed: " +
+        throw std::runtime_error("peer_library_read failed: " +
                                  reader.readAllStandardError().toStdString());
     const QStringList figures = QString::fromUtf8(reader.readAllStandardOutput()).split(' ');
     if (figures.size() < 2 || figures[1].toInt() != ResultRows)
-        throw std::runtime_error("bench_library_read read no whole result");
+        throw std::runtime_error("peer_library_read read no whole result");
     return figures[0].toDouble();
 }
 

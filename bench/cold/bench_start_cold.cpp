@@ -225,7 +225,7 @@ struct Series {
 int main()
 {
     const std::string program = fs::canonical(Folder() + "/../quendralith").string();
-    const std::string peer = Folder() + "/bench_start_peer";
+    const std::string peer = Folder() + "/peer_minimal_main_window";
     char pattern[] = "/tmp/bench_start_cold.XXXXXX";
     const char* made = mkdtemp(pattern);
     if (!made)

@@ -2,7 +2,7 @@
 // read: libpq's PQexec (the whole result in one call) or libmariadb's mysql_use_result (rows
 // streamed as the server sends them), every cell's bytes touched once. The connection is open
 // before the clock starts. Prints the milliseconds and the rows read:
-//   bench_library_read pg|my "QUERY"
+//   peer_library_read pg|my "QUERY"
 // with the server in the test servers' variables (QDB_PG_* or QDB_MY_*).
 #include <chrono>
 #include <cstdio>

@@ -22,6 +22,7 @@
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "support/ClientRows.h"
+#include "support/DataSetRows.h"
 #include "support/RegisterConnection.h"
 #include "support/TWaitWatch.h"
 #include "support/TestServers.h"
@@ -227,16 +228,7 @@ std::vector<AnsiString> TablesServerFixture::Rows(const AnsiString& sql)
 {
     std::shared_ptr<IBaseQuery> query = NewQuery(connection, false);
     query->Open(sql);
-    std::vector<AnsiString> rows;
-    for (query->First(); !query->Eof(); query->Next()) {
-        AnsiString row;
-        for (int i = 0; i < query->GetFieldCount(); ++i) {
-            TField& field = (*query->GetFields())[i];
-            row += (i ? "|" : "") + (field.IsNull() ? AnsiString("<null>") : field.AsString());
-        }
-        rows.push_back(row);
-    }
-    return rows;
+    return RowsAsText(*query->Dataset);
 }
 
 void TablesServerFixture::MakeZoneRole(TConnectParams& params)
@@ -380,15 +372,7 @@ std::vector<AnsiString> TablesServerFixture::OtherRows(const AnsiString& sql)
     TSQLQuery query(Other());
     query.SetSQL(sql);
     query.Open();
-    std::vector<AnsiString> rows;
-    for (query.First(); !query.Eof(); query.Next()) {
-        AnsiString row;
-        for (int i = 0; i < query.FieldCount(); ++i) {
-            TField& field = query.Fields()[i];
-            row += (i ? "|" : "") + (field.IsNull() ? AnsiString("<null>") : field.AsString());
-        }
-        rows.push_back(row);
-    }
+    const std::vector<AnsiString> rows = RowsAsText(query);
     query.Close();
     // Each read sees what is committed by then.
     if (Other().Client().InTransaction())

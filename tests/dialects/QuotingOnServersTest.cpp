@@ -15,6 +15,7 @@
 #include "core/text/TStrings.h"
 #include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
+#include "support/DataSetRows.h"
 #include "support/RegisterConnection.h"
 #include "support/ReservedWordTables.h"
 #include "support/TestServers.h"
@@ -144,19 +145,12 @@ class QuotingOnServersTest : public ::testing::TestWithParam<Server>
         return false;
     }
 
-    // Every row of the statement, its fields joined by "|", in id order.
+    // Every row of the statement, its fields joined by "|", NULL as "<null>", in id order.
     std::vector<AnsiString> Rows(const AnsiString& select)
     {
         auto query = NewQuery(entry, false);
         query->Open(select);
-        std::vector<AnsiString> rows;
-        for (query->First(); !query->Eof(); query->Next()) {
-            AnsiString row;
-            for (int i = 0; i < query->Dataset->FieldCount(); ++i)
-                row += (i ? "|" : "") + query->Dataset->Fields().Fields(i).AsString();
-            rows.push_back(row);
-        }
-        return rows;
+        return RowsAsText(*query->Dataset);
     }
 
     TCustomConnection* component = nullptr;

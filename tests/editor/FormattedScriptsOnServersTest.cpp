@@ -13,6 +13,7 @@
 #include "core/client/TClientCursor.h"
 #include "core/text/TSQLSyntax.h"
 #include "editor/TSQLFormater.h"
+#include "support/ClientRows.h"
 #include "support/TestServers.h"
 
 namespace
@@ -80,13 +81,8 @@ class FormattedScriptsOnServersTest : public ::testing::TestWithParam<TScriptCas
         try {
             const std::unique_ptr<TClientCursor> cursor = connection_->Client().Open(statement);
             AnsiString rows = "ok";
-            for (std::vector<TCellRef> row; cursor->Fetch(row);) {
-                rows += "\n";
-                for (const TCellRef& cell : row)
-                    rows +=
-                        (cell.IsNull ? AnsiString("<null>") : AnsiString(cell.Data, cell.Size)) +
-                        "|";
-            }
+            for (const AnsiString& row : RowsAsText(*cursor))
+                rows += "\n" + row;
             return rows;
         } catch (const EDatabaseError& e) {
             return "error " + e.SqlState + " " + std::to_string(e.NativeCode);

@@ -47,10 +47,7 @@ class ChildWindowsInsideOnDisplayTest : public ShownMainFormFixture,
         TChildFactories::Register(ChildKind::Objects, CreateChildObjects);
         TChildFactories::Register(ChildKind::Users, CreateChildUsers);
         TChildFactories::Register(ChildKind::Sessions, CreateChildSessions);
-        // Windows open in their normal state, where their places can be seen.
-        TConfig::Instance()
-            ->OpenSection("Environment\\Preferences")
-            ->WriteInteger("ChildWindowState", 0);
+        ChildWindowsOpenNormal();
     }
 
     // The menu commands that open a window, enabled on this connection, as "menu/caption".

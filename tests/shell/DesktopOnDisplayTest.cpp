@@ -46,20 +46,7 @@ class DesktopOnDisplayTest : public ShownMainFormFixture
         ShownMainFormFixture::SetUp();
         TChildFactories::Register(ChildKind::SQL, NewChildSQL);
         TChildFactories::Register(ChildKind::Tables, CreateChildTables);
-        // Windows in their normal state keep the bounds they are given.
-        TConfig::Instance()
-            ->OpenSection("Environment\\Preferences")
-            ->WriteInteger("ChildWindowState", 0);
-    }
-
-    // The program closes as with Exit; the next start is a new process.
-    void Quit()
-    {
-        ASSERT_TRUE(form->close());
-        form.reset();
-        TDatabaseManager::ReleaseInstance();
-        InstallDialectFactory();
-        TConfig::Instance()->Close();
+        ChildWindowsOpenNormal();
     }
 
     QByteArray SettingsFile() const
@@ -117,9 +104,7 @@ class DesktopOnDisplayTest : public ShownMainFormFixture
 // it is given, connected to the PostgreSQL test server, with an editor window for each text
 // given, typed in; it tells the tabs' files, then waits to be told to quit and quits.
 const bool besideRegistered = ChildRoles::Register("desktop-beside", [] {
-    TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
-    TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
-    TLoginManager::SetSecretStore(nullptr);
+    ChildRoles::TakeWorkbenchFolders();
     InstallDialectFactory();
     TChildFactories::Register(ChildKind::SQL, NewChildSQL);
     ErrorBox::SetHandler([](const AnsiString& text, const AnsiString&) {

@@ -33,10 +33,7 @@ class DesktopTest : public MainFormFixture
         MainFormFixture::SetUp();
         TChildFactories::Register(ChildKind::SQL, NewChildSQL);
         TChildFactories::Register(ChildKind::Tables, CreateChildTables);
-        // Windows in their normal state keep the bounds they are given.
-        TConfig::Instance()
-            ->OpenSection("Environment\\Preferences")
-            ->WriteInteger("ChildWindowState", 0);
+        ChildWindowsOpenNormal();
     }
 
     // Connects as the connect dialog's OK would: the login is saved with its password.
@@ -62,11 +59,7 @@ class DesktopTest : public MainFormFixture
     // Quits, then starts again as a new process would.
     void Restart(ConnectionType type, const TConnectParams& server)
     {
-        form->close();
-        form.reset();
-        TDatabaseManager::ReleaseInstance();
-        InstallDialectFactory();
-        TConfig::Instance()->Close();
+        Quit();
         StartOn(type, server);
     }
 

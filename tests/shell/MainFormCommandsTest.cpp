@@ -126,9 +126,7 @@ TEST_F(MainFormCommandsTest, WindowCommandsOpenWindowsOnlyOnceTheirFactoryIsTher
     EXPECT_TRUE(Children().isEmpty()) << "no tables window registered yet";
 
     RegisterPlainWindows();
-    TConfig::Instance()
-        ->OpenSection("Environment\\Preferences")
-        ->WriteInteger("ChildWindowState", 0);
+    ChildWindowsOpenNormal();
     form->findChild<QAction*>("actSQL")->trigger();
     form->findChild<QAction*>("actERDiagram")->trigger();
     ASSERT_EQ(Children().size(), 2);
@@ -157,9 +155,7 @@ TEST_F(MainFormCommandsTest, WindowCommandsOpenWindowsOnlyOnceTheirFactoryIsTher
 TEST_F(MainFormCommandsTest, ArrangementCommandsPlaceThreeWindows)
 {
     RegisterPlainWindows();
-    TConfig::Instance()
-        ->OpenSection("Environment\\Preferences")
-        ->WriteInteger("ChildWindowState", 0);
+    ChildWindowsOpenNormal();
     Start();
     form->resize(900, 700);
     form->show();

@@ -91,6 +91,25 @@ class MainFormFixture : public ::testing::Test
     }
     QString ProgramFolder() const { return programFolder.path() + "/"; }
 
+    // Child windows open in their normal state, where their places can be seen, and keep the
+    // bounds they are given.
+    static void ChildWindowsOpenNormal()
+    {
+        TConfig::Instance()
+            ->OpenSection("Environment\\Preferences")
+            ->WriteInteger("ChildWindowState", 0);
+    }
+
+    // The program closes as with Exit; the next Start is as a new process's.
+    void Quit()
+    {
+        ASSERT_TRUE(form->close());
+        form.reset();
+        TDatabaseManager::ReleaseInstance();
+        InstallDialectFactory();
+        TConfig::Instance()->Close();
+    }
+
     QTemporaryDir settingsFolder;
     QTemporaryDir programFolder;
     QTemporaryDir userFolder;

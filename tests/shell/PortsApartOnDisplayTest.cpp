@@ -24,18 +24,7 @@ class PortsApartOnDisplayTest : public ShownMainFormFixture
     {
         ShownMainFormFixture::SetUp();
         TChildFactories::Register(ChildKind::Tables, CreateChildTables);
-        TConfig::Instance()
-            ->OpenSection("Environment\\Preferences")
-            ->WriteInteger("ChildWindowState", 0);
-    }
-
-    void Quit()
-    {
-        ASSERT_TRUE(form->close());
-        form.reset();
-        TDatabaseManager::ReleaseInstance();
-        InstallDialectFactory();
-        TConfig::Instance()->Close();
+        ChildWindowsOpenNormal();
     }
 
     // What the user reads of the open windows: captions, database bars, MDI bar buttons.

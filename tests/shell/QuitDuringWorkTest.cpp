@@ -26,9 +26,6 @@
 #include "core/access/TDatabaseManager.h"
 #include "core/client/TClientConnection.h"
 #include "core/client/TClientFactory.h"
-#include "core/settings/TLoginManager.h"
-#include "core/settings/TPreferences.h"
-#include "core/settings/TSettingsStore.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/DialectFactory.h"
@@ -37,6 +34,7 @@
 #include "shell/TMainForm.h"
 #include "shell/TQuitSignals.h"
 #include "support/ChildRoles.h"
+#include "support/TChildProgram.h"
 #include "support/TestServers.h"
 
 namespace
@@ -96,9 +94,7 @@ TTransactionControl::TAnswer AnswerNamed(const QString& name)
 const bool atWorkRegistered = ChildRoles::Register("main-window-at-work", [] {
     ::dup2(STDOUT_FILENO, STDERR_FILENO);
     TQuitSignals quit;
-    TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
-    TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
-    TLoginManager::SetSecretStore(nullptr);
+    ChildRoles::TakeWorkbenchFolders();
     InstallDialectFactory();
     TChildFactories::Register(ChildKind::SQL, NewChildSQL);
     const std::optional<TConnectParams> pg = TestServers::PostgreSQL();
@@ -109,7 +105,7 @@ const bool atWorkRegistered = ChildRoles::Register("main-window-at-work", [] {
          qEnvironmentVariable("QDB_CHILD_ANSWERS").split(',', Qt::SkipEmptyParts))
         answers.push_back(AnswerNamed(name));
     TMainForm::Services services;
-    services.ExecutablePath = qEnvironmentVariable("QDB_CHILD_PROGRAM").toStdString();
+    services.ExecutablePath = ChildRoles::WorkbenchProgram();
     services.ConnectDialog = [&pg](QWidget*) {
         ServerType found = stype::None;
         OpenConnection(ctype::PostgreSQL, pg->User, pg->Password, pg->Server, 0, pg->Database,
@@ -177,43 +173,13 @@ class QuitDuringWorkOnDisplay : public ::testing::Test
     // Starts the program running the statement, answering the transaction questions so.
     void StartProgram(const QString& statement, const QString& answers)
     {
-        program =
-            ChildRoles::Start("main-window-at-work",
-                              {"QDB_CHILD_CONFIG=" + folder.path() + "/config",
-                               "QDB_CHILD_DATA=" + folder.path() + "/data/",
-                               "QDB_CHILD_PROGRAM=" + folder.path() + "/program/quendralith",
-                               "QDB_CHILD_STATEMENT=" + statement, "QDB_CHILD_ANSWERS=" + answers});
+        program = std::make_unique<TChildProgram>(
+            "main-window-at-work",
+            ChildRoles::WorkbenchFolders(folder.path()) +
+                QStringList{"QDB_CHILD_STATEMENT=" + statement, "QDB_CHILD_ANSWERS=" + answers});
     }
 
-    // Reads the program's lines until one starts so; false when it ends first.
-    bool WaitForLine(const QString& start)
-    {
-        for (QString line = ChildRoles::ReadLine(*program); !line.isEmpty();
-             line = ChildRoles::ReadLine(*program)) {
-            lines << line;
-            if (line.startsWith(start))
-                return true;
-        }
-        return false;
-    }
-
-    void SendQuitSignal() { ::kill(pid_t(program->processId()), SIGTERM); }
-
-    // Waits for the program's end: false when it is still running a minute after the last
-    // answer (it is then killed).
-    bool Ended()
-    {
-        program->closeWriteChannel();
-        const bool ended = program->waitForFinished(60000);
-        if (!ended) {
-            program->kill();
-            program->waitForFinished(-1);
-        }
-        for (const QByteArray& line : program->readAllStandardOutput().split('\n'))
-            if (!line.isEmpty())
-                lines << QString::fromUtf8(line);
-        return ended;
-    }
+    void SendQuitSignal() { ::kill(pid_t(program->Process().processId()), SIGTERM); }
 
     // The lock files left in the program's folders (a tab's, the desktop's).
     QStringList LocksLeft() const
@@ -242,7 +208,7 @@ class QuitDuringWorkOnDisplay : public ::testing::Test
                      " WHERE id = " + std::to_string(id));
     }
 
-    QString Output() const { return lines.join('\n'); }
+    QString Output() const { return program->Output(); }
 
     std::optional<TConnectParams> pg;
     void TearDown() override
@@ -256,8 +222,7 @@ class QuitDuringWorkOnDisplay : public ::testing::Test
     std::string Table;
     std::unique_ptr<TClientConnection> direct;
     QTemporaryDir folder;
-    std::unique_ptr<QProcess> program;
-    QStringList lines;
+    std::unique_ptr<TChildProgram> program;
 };
 
 // How the user answers the quit's question about the transaction the run left open.
@@ -292,27 +257,27 @@ TEST_P(QuitDuringTheRowsQuestionOnDisplay, TheTransactionIsSettledAsAnsweredAndT
     StartProgram(
         QString("update %1 set label = 'after' where id = 1").arg(QString::fromStdString(Table)),
         answer.Answers);
-    ASSERT_TRUE(WaitForLine("box: 1 row will be affected.")) << Output().toStdString();
+    ASSERT_TRUE(program->ReadUntil("box: 1 row will be affected.")) << Output().toStdString();
 
     SendQuitSignal();
     const int questions = QString(answer.Answers).split(',').size();
     for (int asked = 1; asked <= questions; ++asked) {
-        ASSERT_TRUE(WaitForLine("question: ")) << Output().toStdString();
+        ASSERT_TRUE(program->ReadUntil("question: ")) << Output().toStdString();
         if (asked < questions) {
             // The user kept the program: it stays, the transaction open, until asked again.
             EXPECT_EQ(Label(1), "before") << "nothing was committed";
-            EXPECT_EQ(program->state(), QProcess::Running);
+            EXPECT_EQ(program->Process().state(), QProcess::Running);
             SendQuitSignal();
         }
     }
-    ASSERT_TRUE(Ended()) << "the program did not end: " << Output().toStdString();
+    ASSERT_TRUE(program->Ended()) << "the program did not end: " << Output().toStdString();
 
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << Output().toStdString();
-    EXPECT_EQ(program->exitCode(), 0);
-    EXPECT_EQ(lines.filter("question: ").size(), questions) << Output().toStdString();
+    EXPECT_EQ(program->Process().exitStatus(), QProcess::NormalExit) << Output().toStdString();
+    EXPECT_EQ(program->Process().exitCode(), 0);
+    EXPECT_EQ(program->Lines().filter("question: ").size(), questions) << Output().toStdString();
     EXPECT_EQ(Label(1).toStdString(), answer.LabelAfter);
     EXPECT_EQ(Label(2).toStdString(), "<null>") << "the other row is as it was";
-    EXPECT_TRUE(lines.filter("WARNING").isEmpty())
+    EXPECT_TRUE(program->Lines().filter("WARNING").isEmpty())
         << "nothing is sent after the user's answer: " << Output().toStdString();
     EXPECT_EQ(LocksLeft(), QStringList()) << Output().toStdString();
 }
@@ -333,7 +298,7 @@ TEST_F(QuitDuringWorkOnDisplay, ASignalDuringAStatementCancelsItAndTheProgramEnd
     direct->Execute(std::string("LOCK TABLE ") + Table + " IN ACCESS EXCLUSIVE MODE");
     StartProgram(QString("select label from %1 order by id").arg(QString::fromStdString(Table)),
                  "");
-    ASSERT_TRUE(WaitForLine("state: running")) << Output().toStdString();
+    ASSERT_TRUE(program->ReadUntil("state: running")) << Output().toStdString();
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             return Value(std::string("SELECT count(*) FROM pg_locks WHERE NOT granted AND "
@@ -345,12 +310,13 @@ TEST_F(QuitDuringWorkOnDisplay, ASignalDuringAStatementCancelsItAndTheProgramEnd
     QElapsedTimer sent;
     sent.start();
     SendQuitSignal();
-    ASSERT_TRUE(Ended()) << "the program did not end: " << Output().toStdString();
+    ASSERT_TRUE(program->Ended()) << "the program did not end: " << Output().toStdString();
 
-    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << Output().toStdString();
-    EXPECT_EQ(program->exitCode(), 0);
-    EXPECT_TRUE(lines.filter("question: ").isEmpty()) << Output().toStdString();
-    EXPECT_EQ(lines.filter(QString("box: ") + TStatementWait::CancelledMessage).size(), 1)
+    EXPECT_EQ(program->Process().exitStatus(), QProcess::NormalExit) << Output().toStdString();
+    EXPECT_EQ(program->Process().exitCode(), 0);
+    EXPECT_TRUE(program->Lines().filter("question: ").isEmpty()) << Output().toStdString();
+    EXPECT_EQ(program->Lines().filter(QString("box: ") + TStatementWait::CancelledMessage).size(),
+              1)
         << Output().toStdString();
     EXPECT_EQ(LocksLeft(), QStringList()) << Output().toStdString();
     std::printf("[ ended    ] %lld ms after the signal\n", static_cast<long long>(sent.elapsed()));

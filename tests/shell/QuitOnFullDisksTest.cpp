@@ -13,12 +13,11 @@
 #include <QTemporaryDir>
 #include <QWindow>
 
-#include "core/settings/TPreferences.h"
-#include "core/settings/TSettingsStore.h"
 #include "core/ui/ErrorBox.h"
 #include "shell/TMainForm.h"
 #include "shell/TQuitSignals.h"
 #include "support/ChildRoles.h"
+#include "support/TChildProgram.h"
 #include "support/TSmallDisk.h"
 
 namespace
@@ -34,8 +33,7 @@ void PrintLine(const char* kind, const QString& text)
 // It says "shown", then quits at a signal or at the line "close" (what Alt+F4 or the title bar's
 // close button has the window system send).
 const bool mainWindowRegistered = ChildRoles::Register("main-window", [] {
-    TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
-    TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
+    ChildRoles::TakeWorkbenchFolders();
     qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& message) {
         PrintLine("warning", message);
     });
@@ -43,7 +41,7 @@ const bool mainWindowRegistered = ChildRoles::Register("main-window", [] {
         PrintLine("box", QString::fromStdString(text));
     });
     TMainForm::Services services;
-    services.ExecutablePath = qEnvironmentVariable("QDB_CHILD_PROGRAM").toStdString();
+    services.ExecutablePath = ChildRoles::WorkbenchProgram();
     services.ConnectDialog = [](QWidget*) {};
     TMainForm form(nullptr, services);
     TQuitSignals quit(&form);
@@ -62,23 +60,6 @@ const bool mainWindowRegistered = ChildRoles::Register("main-window", [] {
     return 0;
 });
 
-struct TEnded {
-    QProcess::ExitStatus Status = QProcess::CrashExit;
-    int Code = -1;
-    QStringList Lines;
-};
-
-TEnded WaitForEnd(QProcess& program)
-{
-    program.closeWriteChannel();
-    program.waitForFinished(-1);
-    TEnded ended{program.exitStatus(), program.exitCode(), {}};
-    for (const QByteArray& line : program.readAllStandardOutput().split('\n'))
-        if (!line.isEmpty())
-            ended.Lines.append(QString::fromUtf8(line));
-    return ended;
-}
-
 } // namespace
 
 TEST(QuitOnFullDisks, AFullSettingsDiskIsToldOnceAndTheQuitCompletes)
@@ -89,31 +70,32 @@ TEST(QuitOnFullDisks, AFullSettingsDiskIsToldOnceAndTheQuitCompletes)
         QDB_NEED_SMALL_DISK(disk);
         const QTemporaryDir elsewhere;
         const QString settings = disk.Path() + "/config/settings.json";
-        const auto program = ChildRoles::Start(
-            "main-window", {"QDB_CHILD_CONFIG=" + disk.Path() + "/config",
-                            "QDB_CHILD_DATA=" + elsewhere.path() + "/data/",
-                            "QDB_CHILD_PROGRAM=" + elsewhere.path() + "/program/quendralith"});
-        QString line;
-        do
-            line = ChildRoles::ReadLine(*program);
-        while (!line.isEmpty() && line != "state: shown");
-        ASSERT_EQ(line, "state: shown");
+        // The settings on the small disk, the rest elsewhere.
+        TChildProgram program("main-window",
+                              {"QDB_CHILD_CONFIG=" + disk.Path() + "/config",
+                               "QDB_CHILD_DATA=" + elsewhere.path() + "/data/",
+                               "QDB_CHILD_PROGRAM=" + elsewhere.path() + "/program/quendralith"});
+        ASSERT_TRUE(program.ReadUntil("state: shown")) << program.Output().toStdString();
         disk.Fill();
         if (QByteArray(quit) == "close")
-            program->write("close\n");
+            program.Process().write("close\n");
         else
-            ::kill(pid_t(program->processId()), SIGTERM);
-        const TEnded ended = WaitForEnd(*program);
+            ::kill(pid_t(program.Process().processId()), SIGTERM);
+        ASSERT_TRUE(program.Ended())
+            << "the program did not end: " << program.Output().toStdString();
 
-        EXPECT_EQ(ended.Status, QProcess::NormalExit) << ended.Lines.join('\n').toStdString();
-        EXPECT_EQ(ended.Code, 0);
+        EXPECT_EQ(program.Process().exitStatus(), QProcess::NormalExit)
+            << program.Output().toStdString();
+        EXPECT_EQ(program.Process().exitCode(), 0);
+        // What the start told (the bare program folder's missing tips file) does not count.
+        const QStringList atQuit = program.Lines().mid(program.Lines().indexOf("state: shown"));
         const QString told = "warning: Cannot save \"" + settings +
                              "\": No space left on device. The file on disk was left as it was. "
                              "The program goes on; settings changed until the file can be "
                              "written are not kept.";
-        EXPECT_EQ(ended.Lines.filter("Cannot save"), QStringList{told})
-            << ended.Lines.join('\n').toStdString();
-        EXPECT_TRUE(ended.Lines.filter(QRegularExpression("^box: ")).isEmpty())
-            << "no box holds up the quit: " << ended.Lines.join('\n').toStdString();
+        EXPECT_EQ(atQuit.filter("Cannot save"), QStringList{told})
+            << program.Output().toStdString();
+        EXPECT_TRUE(atQuit.filter(QRegularExpression("^box: ")).isEmpty())
+            << "no box holds up the quit: " << program.Output().toStdString();
     }
 }

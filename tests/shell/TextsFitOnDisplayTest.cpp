@@ -53,7 +53,8 @@ std::pair<int, int> InkColumns(const QImage& picture, const QRect& part)
 QString ToolTipAt(QWidget* widget, QPoint at)
 {
     QToolTip::hideText();
-    QTest::qWaitFor([] { return !QToolTip::isVisible(); });
+    if (!QTest::qWaitFor([] { return !QToolTip::isVisible(); }))
+        return "a tool tip stays shown";
     QHelpEvent rest(QEvent::ToolTip, at, widget->mapToGlobal(at));
     QApplication::sendEvent(widget, &rest);
     return QTest::qWaitFor([] { return QToolTip::isVisible(); }, 1000) ? QToolTip::text()

@@ -705,9 +705,10 @@ TEST_F(ToolbarCustomizingOnDisplayTest, TheNextOpeningShowsAndKeepsWhatAnApplyKe
         auto dialog = Open<TToolbarEditNewForm>("SideBar");
         EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "rbThemeRoma")->isChecked());
         EXPECT_EQ(Find<QComboBox>(dialog.get(), "ComboBox1")->currentText(), "No text labels");
-        if (changed)
+        if (changed) {
             ASSERT_NO_FATAL_FAILURE(
                 ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeWhidbey")));
+        }
         ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
         EXPECT_EQ(TThemes::Current(), "Roma") << (changed ? "changed" : "untouched");
         EXPECT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);

@@ -6,6 +6,10 @@
 
 #include <QCoreApplication>
 
+#include "core/settings/TLoginManager.h"
+#include "core/settings/TPreferences.h"
+#include "core/settings/TSettingsStore.h"
+
 namespace
 {
 constexpr const char* RoleArgument = "--child-role=";
@@ -50,4 +54,22 @@ QString ChildRoles::ReadLine(QProcess& process)
     while (!process.canReadLine() && process.state() != QProcess::NotRunning)
         process.waitForReadyRead(1000);
     return QString::fromUtf8(process.readLine()).trimmed();
+}
+
+QStringList ChildRoles::WorkbenchFolders(const QString& below)
+{
+    return {"QDB_CHILD_CONFIG=" + below + "/config", "QDB_CHILD_DATA=" + below + "/data/",
+            "QDB_CHILD_PROGRAM=" + below + "/program/quendralith"};
+}
+
+void ChildRoles::TakeWorkbenchFolders()
+{
+    TSettingsStore::SetFolder(qEnvironmentVariable("QDB_CHILD_CONFIG").toStdString());
+    TPreferences::Instance()->UserFolder = qEnvironmentVariable("QDB_CHILD_DATA").toStdString();
+    TLoginManager::SetSecretStore(nullptr);
+}
+
+std::string ChildRoles::WorkbenchProgram()
+{
+    return qEnvironmentVariable("QDB_CHILD_PROGRAM").toStdString();
 }

@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include <QProcess>
 #include <QStringList>
@@ -23,4 +24,13 @@ std::optional<int> RunFromArguments(int argc, char** argv);
 std::unique_ptr<QProcess> Start(const char* name, const QStringList& environment);
 // The next line the process writes, without its line end; empty when it ends first.
 QString ReadLine(QProcess& process);
+
+// For starting a child that plays the workbench: the variables naming its folders below this one
+// (settings, user data, and where its program stands).
+QStringList WorkbenchFolders(const QString& below);
+// In that child: takes the folders those variables name, logins kept without the desktop's
+// secret store.
+void TakeWorkbenchFolders();
+// In that child: where its program stands.
+std::string WorkbenchProgram();
 } // namespace ChildRoles
