@@ -25,8 +25,18 @@ struct TLeadingWords {
 
     TLeadingWords(const AnsiString& text, TSQLSyntax syntax)
     {
-        std::vector<TSQLToken> tokens = TSQLTokenizer::Significant(text, syntax);
-        if (!tokens.empty() && tokens.back().IsSymbol(';'))
+        // Six tokens tell all: at most four words, a fifth token that is not the final ";".
+        constexpr std::size_t Enough = 6;
+        std::vector<TSQLToken> tokens;
+        TSQLTokenizer tokenizer(text, syntax);
+        TSQLToken token;
+        bool ended = false;
+        while (tokens.size() < Enough && !ended) {
+            ended = !tokenizer.Next(token);
+            if (!ended && !token.IsBlankOrComment())
+                tokens.push_back(token);
+        }
+        if (ended && !tokens.empty() && tokens.back().IsSymbol(';'))
             tokens.pop_back();
         for (const TSQLToken& token : tokens) {
             if (token.Kind != TSQLToken::Word || Words.size() == 4) {

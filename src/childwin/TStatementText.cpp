@@ -130,6 +130,9 @@ int TStatementText::StripLeadingComments(AnsiString& text, TSQLSyntax syntax)
 
 AnsiString TStatementText::AsSent(const AnsiString& text, TSQLSyntax syntax)
 {
+    // Without a CR nothing changes, and a long script is not read for it.
+    if (text.find('\r') == AnsiString::npos)
+        return text;
     AnsiString sent;
     std::size_t copied = 0;
     TSQLTokenizer tokenizer(text, syntax);

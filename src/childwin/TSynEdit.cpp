@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include <QByteArrayView>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -285,6 +286,19 @@ std::string TSynEdit::LineBytes(int line) const
     const long start = SendScintilla(SCI_POSITIONFROMLINE, line);
     const long length = SendScintilla(SCI_LINELENGTH, line);
     return start < 0 || length <= 0 ? std::string() : std::string(BytesAt(start, length));
+}
+
+std::string TSynEdit::SelectedBytes() const
+{
+    // The length told counts the zero that ends the text.
+    std::string bytes(std::size_t(SendScintilla(SCI_GETSELTEXT)), '\0');
+    SendScintilla(SCI_GETSELTEXT, 0UL, static_cast<void*>(bytes.data()));
+    bytes.pop_back();
+    // Bytes that are no UTF-8 come as selectedText() shows them; a zero character Scintilla
+    // gives as a blank itself.
+    if (!QByteArrayView(bytes).isValidUtf8())
+        return selectedText().toStdString();
+    return bytes;
 }
 
 void TSynEdit::BeginAppending()

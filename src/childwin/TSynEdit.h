@@ -52,6 +52,9 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     std::string_view BytesAt(long position, long length) const;
     // A line's text with its line end, as Bytes gives it.
     std::string LineBytes(int line) const;
+    // What selectedText() gives, as UTF-8, without its way through UTF-16: a selected script
+    // may be megabytes.
+    std::string SelectedBytes() const;
     // Text put in a part at a time (a file being read), as the unchanged state with nothing to
     // undo once EndAppending has come: BeginAppending empties the editor, a part is UTF-8.
     void BeginAppending();

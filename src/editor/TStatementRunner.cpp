@@ -68,9 +68,15 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
 {
     const AnsiString lower = TStatementText::LowerCase(text);
     const ServerType server = connection_.GetServerType();
-    const bool changesData = TStatementRules::ChangesData(text, server);
+    const TSQLSyntax syntax = SQLSyntaxOf(server);
+    const bool programUnit = IsProgramUnitDDL(text, syntax);
+    const bool script = !programUnit && TStatementText::HasSeparator(text, syntax) && multiProcess;
+    const bool query = TStatementRules::OpensResultSet(lower, server);
+    // Only a query or a single statement needs to know whether the text changes data: reading
+    // a long script's whole text for it takes about as long as running the script.
+    const bool changesData = (query || !script) && TStatementRules::ChangesData(text, server);
     // A query that changes data is asked about as the statement it holds is.
-    if (TStatementRules::OpensResultSet(lower, server) && !changesData) {
+    if (query && !changesData) {
         OpenInUsersTransaction(text);
         hooks_.ShowElapsedTime();
         return {TOutcome::ResultSet, {}, text};
@@ -79,21 +85,20 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
     const bool inTransaction = Connection().InTransaction();
     int rows = 0;
     AnsiString ran = text;
-    const TSQLSyntax syntax = SQLSyntaxOf(connection_.GetServerType());
-    const bool script = !IsProgramUnitDDL(text, syntax) &&
-                        TStatementText::HasSeparator(text, syntax) && multiProcess;
-    const TStatementRules::TTransactionCommand command =
-        TStatementRules::TransactionCommand(text, server);
-    if (!script && command.Kind != TStatementRules::TTransactionCommand::None) {
-        RunTransactionCommand(text, command);
-        hooks_.ShowElapsedTime();
-        return {TOutcome::Executed,
-                Connection().InTransaction() ? TStatementRules::TransactionOpenStatus
-                                             : TStatementRules::NoTransactionStatus,
-                text};
+    if (!script) {
+        const TStatementRules::TTransactionCommand command =
+            TStatementRules::TransactionCommand(text, server);
+        if (command.Kind != TStatementRules::TTransactionCommand::None) {
+            RunTransactionCommand(text, command);
+            hooks_.ShowElapsedTime();
+            return {TOutcome::Executed,
+                    Connection().InTransaction() ? TStatementRules::TransactionOpenStatus
+                                                 : TStatementRules::NoTransactionStatus,
+                    text};
+        }
     }
     // A program unit's source goes as it is, executed.
-    const bool opened = !changesData && !IsProgramUnitDDL(text, syntax);
+    const bool opened = !changesData && !programUnit;
     if (script) {
         bool usersTransaction = false;
         if (!ExecuteMulti(text, rows, ran, usersTransaction))

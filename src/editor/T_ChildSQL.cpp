@@ -773,7 +773,7 @@ AnsiString T_ChildSQL::GetStatementText()
 {
     AnsiString text;
     if (Editor->hasSelectedText()) {
-        text = Editor->selectedText().toStdString();
+        text = Editor->SelectedBytes();
     } else {
         const TSynEdit* editor = Editor;
         text = TStatementText::BlockText({BlockStart, BlockEnd}, [editor](int line) {

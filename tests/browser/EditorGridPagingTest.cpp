@@ -97,16 +97,18 @@ TEST_P(EditorGridPagingTest, TheEditorsResultStaysWholeWhileTheTablesWindowReads
     Run("-- every row again\nselect id, name from " + N("t_big") + " order by id");
     // The tables window's rows hold the session as the editor's do: its rest was read for the
     // editor's statement. Firebird's cursors leave the session free: its rows page in as before.
-    if (Server() != stype::Firebird)
+    if (Server() != stype::Firebird) {
         EXPECT_EQ(TablesGrid().rowCount(), TotalRows) << "read whole before the editor's statement";
+    }
     tables->actRefreshTables->trigger();
     if (Server() == stype::Firebird)
         ScrollOn(TablesGrid());
     EXPECT_EQ(Rows("SELECT COUNT(*) FROM " + N("t_child")), (std::vector<AnsiString>{"3"}));
     // Firebird's cursors leave the session free: its rows page in as before.
-    if (Server() != stype::Firebird)
+    if (Server() != stype::Firebird) {
         EXPECT_EQ(EditorGrid().rowCount(), TotalRows)
             << "read whole before the tables window's reads";
+    }
     ExpectEveryId(EditorGrid());
     ExpectEveryId(TablesGrid());
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);

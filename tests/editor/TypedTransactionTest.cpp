@@ -193,10 +193,11 @@ class TypedTransactionTest : public SQLEditorWindowFixture,
             EXPECT_TRUE(errors.empty()) << c.Name << ": " << statements[i] << ": " << errors[0];
             const bool inTransaction = WindowConnection().InTransaction();
             open += inTransaction ? '1' : '0';
-            if (c.Steps[i][0] == '!')
+            if (c.Steps[i][0] == '!') {
                 EXPECT_EQ(Panel(0),
                           inTransaction ? "A transaction is open." : "No transaction is open.")
                     << c.Name << ": " << statements[i];
+            }
         }
         if (WindowConnection().InTransaction())
             WindowConnection().Rollback();
