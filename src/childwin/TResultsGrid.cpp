@@ -9,6 +9,7 @@
 #include <QStyledItemDelegate>
 
 #include "childwin/TDataSetTableModel.h"
+#include "childwin/TRowNumbersHeader.h"
 
 namespace
 {
@@ -82,6 +83,7 @@ class TReadOnlyCellDelegate : public TResultsCellDelegate
 TResultsGrid::TResultsGrid(QWidget* parent) : QTableView(parent)
 {
     setItemDelegate(new TResultsCellDelegate(this));
+    setVerticalHeader(new TRowNumbersHeader(this));
 }
 
 void TResultsGrid::setModel(QAbstractItemModel* model)
