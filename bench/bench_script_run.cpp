@@ -4,6 +4,7 @@
 // one transaction through the client layer alone, with no window; and the server's own client
 // running the same script file in one transaction (psql -1 -f, the mariadb client reading it
 // between START TRANSACTION and COMMIT), whose process start and connect count on its side.
+// Medians of three rounds, the three runs of each round one after the other.
 #include <chrono>
 #include <cstdio>
 #include <functional>
@@ -11,6 +12,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include <QAction>
 #include <QApplication>
@@ -18,6 +20,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 
+#include "BenchClock.h"
 #include "BenchServer.h"
 #include "PeerClients.h"
 #include "childwin/IUserPrompt.h"
@@ -39,6 +42,7 @@ namespace
 {
 
 constexpr int Statements = 100000;
+constexpr int Rounds = 3;
 
 // Says OK to every question, as the user running the script does.
 class TAgreeingPrompt : public IUserPrompt
@@ -214,10 +218,18 @@ void Run(const char* label, TClientKind client, ConnectionType ctype, ServerType
          const char* ratioName)
 {
     TManagedConnection* connection = Connect(client, ctype, stype, params);
-    const double ours = EditorRate(connection, script);
+    // Rounds interleaved, so that what the server does once (its first log files, say) and a
+    // change of the machine's load fall on each alike.
+    std::vector<double> editor, layer, peers;
+    for (int round = 0; round < Rounds; ++round) {
+        editor.push_back(EditorRate(connection, script));
+        layer.push_back(ClientRate(connection));
+        peers.push_back(PeerRate(connection, peer));
+    }
+    const double ours = Median(editor);
+    const double theirs = Median(peers);
     std::printf("script_statements_per_s_%s: %.0f\n", label, ours);
-    std::printf("client_statements_per_s_%s: %.0f\n", label, ClientRate(connection));
-    const double theirs = PeerRate(connection, peer);
+    std::printf("client_statements_per_s_%s: %.0f\n", label, Median(layer));
     std::printf("%s_statements_per_s_%s: %.0f\n", peer.Program.toUtf8().constData(), label, theirs);
     std::printf("%s: %.2f\n", ratioName, ours / theirs);
     NewQuery(connection, false)->ExecSQL("DROP TABLE bench_script");
