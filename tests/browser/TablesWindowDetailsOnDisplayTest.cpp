@@ -96,8 +96,9 @@ using TablesWindowMariaDBDetailsOnDisplayTest = TablesWindowDetailsOnDisplayTest
 // listed, its details read anew; once it is no longer listed its details go.
 TEST_P(TablesWindowDetailsOnDisplayTest, TheDetailsStayWithTheirRowThroughTheKindButtons)
 {
-    if (window->actShowViews->isChecked())
+    if (window->actShowViews->isChecked()) {
         ASSERT_NO_FATAL_FAILURE(ClickKind(window->actShowViews));
+    }
     ASSERT_NO_FATAL_FAILURE(ClickListed("t_child"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ui->ColumnsGrid->GetRowCount() == 3; }));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->DataQuery->GetActive(); }));
@@ -134,8 +135,9 @@ TEST_P(TablesWindowDetailsOnDisplayTest, TheDetailsStayWithTheirRowThroughTheKin
 TEST_P(TablesWindowPgDetailsOnDisplayTest, TheStatisticsTabShowsTheChosenObjectsOwnFigures)
 {
     for (QAction* kind : {window->actShowViews, window->actShowSequences})
-        if (!kind->isChecked())
+        if (!kind->isChecked()) {
             ASSERT_NO_FATAL_FAILURE(ClickKind(kind));
+        }
     ASSERT_NO_FATAL_FAILURE(ClickListed("t_child"));
     ASSERT_TRUE(TabShown(window->ui->TabStatistics));
     ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickTab(Tabs(), window->ui->TabStatistics));
@@ -165,8 +167,9 @@ TEST_P(TablesWindowPgDetailsOnDisplayTest, AMaterializedViewIsDroppedAsOne)
 {
     ExecElsewhere("CREATE MATERIALIZED VIEW " + prefix + ".mv_child AS SELECT id FROM " + prefix +
                   ".t_child");
-    if (!window->actShowViews->isChecked())
+    if (!window->actShowViews->isChecked()) {
         ASSERT_NO_FATAL_FAILURE(ClickKind(window->actShowViews));
+    }
     ASSERT_NO_FATAL_FAILURE(ClickListed("mv_child"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->ui->InfoGrid->GetRowCount() > 0; }));
     EXPECT_EQ(ShownValue(window->ui->InfoGrid, "relkind"), "m");

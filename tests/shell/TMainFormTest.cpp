@@ -356,8 +356,9 @@ TEST_F(TMainFormTest, StatusPanelZeroFollowsTheWindowWidth)
         QLabel* last = form->StatusBar->Panel(4);
         EXPECT_LE(leftOf(4) + last->width(), form->StatusBar->width()) << window;
         EXPECT_GE(leftOf(4) + last->width(), form->StatusBar->width() - 40) << window;
-        if (before > 0)
+        if (before > 0) {
             EXPECT_EQ(form->StatusBar->PanelWidth(0) - before, 600);
+        }
         before = form->StatusBar->PanelWidth(0);
     }
 }

@@ -93,8 +93,9 @@ TEST(ServerBytes, PostgreSQLReadsEachControlByteAsTheTokenizerDoes)
         }
         const bool blank = Answer(connection, "SELECT" + AnsiString(1, byte) + "1") == "1";
         if (byte == '\v') {
-            if (release > 0)
+            if (release > 0) {
                 EXPECT_EQ(blank, release >= 17) << "release " << release;
+            }
         } else
             EXPECT_EQ(TokenizerBlank(byte, TSQLSyntax::PostgreSQL), blank);
         EXPECT_EQ(Answer(connection, DashesText(byte)),

@@ -610,9 +610,10 @@ TEST(TOdbcConnection, AFailedConnectsMessageEndsWithoutALineBreak)
             ASSERT_FALSE(message.empty());
             EXPECT_FALSE(std::isspace(static_cast<unsigned char>(message.back()))) << message;
             EXPECT_EQ(message.find("\n)"), AnsiString::npos) << message;
-            if (port == silent.Port())
+            if (port == silent.Port()) {
                 EXPECT_NE(message.find("did not answer within 2 seconds ("), AnsiString::npos)
                     << message;
+            }
         }
     }
 }
