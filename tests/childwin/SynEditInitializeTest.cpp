@@ -4,15 +4,13 @@
 
 #include <QFontDatabase>
 #include <QPalette>
-#include <QTemporaryDir>
 #include <Qsci/qsciscintilla.h>
 
 #include "childwin/SqlLexerMySQL.h"
-#include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
 #include "core/text/ColorValues.h"
 #include "support/RegisterConnection.h"
+#include "support/TOwnSettings.h"
 #include "support/TStubDriver.h"
 
 namespace
@@ -40,19 +38,6 @@ const SyntaxDefault SyntaxDefaults[] = {
 class SynEditInitializeTest : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder(folder.path().toStdString());
-        TDatabaseManager::ReleaseInstance();
-    }
-    void TearDown() override
-    {
-        TDatabaseManager::ReleaseInstance();
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder("");
-    }
-
     static bool Stored(const AnsiString& section, const AnsiString& name)
     {
         return TConfig::Instance()->OpenSection(section)->ValueExists(name);
@@ -72,7 +57,7 @@ class SynEditInitializeTest : public ::testing::Test
                            {ctype::ODBC, serverType, "host", "user", "db"});
     }
 
-    QTemporaryDir folder;
+    TOwnSettings settings;
     QsciScintilla editor;
 };
 } // namespace

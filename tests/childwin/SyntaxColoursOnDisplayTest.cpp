@@ -4,15 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 #include <Qsci/qsciscintilla.h>
 
 #include "childwin/SynEditInitialize.h"
-#include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
 #include "core/text/ColorValues.h"
+#include "support/TOwnSettings.h"
 
 namespace
 {
@@ -26,21 +24,12 @@ class SyntaxColoursOnDisplay : public ::testing::Test
   protected:
     void SetUp() override
     {
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder(folder.path().toStdString());
-        TDatabaseManager::ReleaseInstance();
         TConfig::Instance()
             ->OpenSection(AnsiString(Syntax) + "Variable")
             ->WriteInteger("foreground", int(Colors::FromQColor(VariableColour)));
         TConfig::Instance()
             ->OpenSection(AnsiString(Syntax) + "Space")
             ->WriteInteger("background", int(Colors::FromQColor(SpaceColour)));
-    }
-    void TearDown() override
-    {
-        TDatabaseManager::ReleaseInstance();
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder("");
     }
 
     // Shows the editor with the text, the caret on its last line (whose colour would cover the
@@ -103,7 +92,7 @@ class SyntaxColoursOnDisplay : public ::testing::Test
         return count;
     }
 
-    QTemporaryDir folder;
+    TOwnSettings settings;
     QsciScintilla editor;
     SqlLexer* lexer = nullptr;
     QImage shown;

@@ -6,14 +6,11 @@
 #include <vector>
 
 #include <QApplication>
-#include <QTemporaryDir>
 #include <QTest>
 
 #include "childwin/SynEditInitialize.h"
 #include "childwin/TSynEdit.h"
-#include "core/access/TDatabaseManager.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
+#include "support/TOwnSettings.h"
 
 namespace
 {
@@ -62,19 +59,6 @@ QString LongLine(int size)
 class TSynEditTyping : public ::testing::Test
 {
   protected:
-    void SetUp() override
-    {
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder(folder.path().toStdString());
-        TDatabaseManager::ReleaseInstance();
-    }
-    void TearDown() override
-    {
-        TDatabaseManager::ReleaseInstance();
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder("");
-    }
-
     // Types the case's keys into the editor, shown, then moves the caret down a line and
     // undoes: what it showed at each step.
     static std::vector<TTyped> Type(QsciScintilla& editor, const TTypingCase& typing)
@@ -125,7 +109,7 @@ class TSynEditTyping : public ::testing::Test
         return states;
     }
 
-    QTemporaryDir folder;
+    TOwnSettings settings;
 };
 
 } // namespace

@@ -7,15 +7,14 @@
 #include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
-#include <QTemporaryDir>
 #include <QVBoxLayout>
 
 #include "childwin/TStatusBar.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
 #include "dialects/TStandard.h"
 #include "support/RegisterConnection.h"
+#include "support/TOwnSettings.h"
 #include "support/TStubDriver.h"
 
 // A child window with a left panel whose width it keeps as "LeftBar", as the list windows do.
@@ -55,9 +54,6 @@ class T_ChildWinTest : public ::testing::Test
   protected:
     void SetUp() override
     {
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder(folder.path().toStdString());
-        TDatabaseManager::ReleaseInstance();
         area.resize(800, 600);
         area.show();
     }
@@ -65,9 +61,6 @@ class T_ChildWinTest : public ::testing::Test
     {
         for (QMdiSubWindow* window : area.subWindowList())
             delete window;
-        TDatabaseManager::ReleaseInstance();
-        TConfig::Instance()->Close();
-        TSettingsStore::SetFolder("");
     }
 
     T_ChildListWin* Open()
@@ -101,7 +94,7 @@ class T_ChildWinTest : public ::testing::Test
         return !window->findChild<QLabel*>("pnlDatabase")->isHidden();
     }
 
-    QTemporaryDir folder;
+    TOwnSettings settings;
     QMdiArea area;
     TStatusBar statusBar;
     TStatusBar* statusBarField = &statusBar;
