@@ -179,9 +179,10 @@ void TSynEdit::keyPressEvent(QKeyEvent* event)
 bool TSynEdit::TypeCharacter(QKeyEvent* event)
 {
     const QString text = event->text();
+    const QList<uint> characters = text.toUcs4();
     const Qt::KeyboardModifiers commandModifiers =
         event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
-    if (text.isEmpty() || !text[0].isPrint() || text.toUcs4().size() != 1 || commandModifiers ||
+    if (characters.size() != 1 || !text[0].isPrint() || commandModifiers ||
         standardCommands()->boundTo(event->keyCombination().toCombined()) || !TypesPlainly())
         return false;
     const QByteArray bytes = text.toUtf8();
@@ -191,7 +192,7 @@ bool TSynEdit::TypeCharacter(QKeyEvent* event)
     // The move of a key to the right, which also shows the caret at once and keeps its column
     // for the line above or below, as typing does.
     SendScintilla(SCI_CHARRIGHT);
-    emit SCN_CHARADDED(int(text.toUcs4().front()));
+    emit SCN_CHARADDED(int(characters.front()));
     event->accept();
     return true;
 }
