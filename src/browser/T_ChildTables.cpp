@@ -774,11 +774,11 @@ void T_ChildTables::OpenDataGrid(int kind)
     const std::vector<AnsiString> locating =
         kind == tkTable ? locator.LocatingExpressions() : std::vector<AnsiString>();
     ResetGridFilters();
-    // The grid pages the rows in as it scrolls: nothing waits for the whole table. The next
-    // statement on the connection reads the rest first.
+    // The grid pages the rows in as it scrolls: nothing waits for the whole table. A table's
+    // rows can be read again: another statement stops their read rather than reads them all,
+    // and scrolling on reads them again from there.
     DataQuery->Dataset->FetchOnOpen = false;
-    // A table left half read is not read to its end: its rows would not be shown.
-    DataQuery->Dataset->StopWhenLeft = true;
+    DataQuery->Dataset->ReadAgainOnDemand = true;
     DataQuery->Dataset->LocatingColumns = int(locating.size());
     const AnsiString select =
         TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),
@@ -1165,8 +1165,10 @@ void T_ChildTables::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
-    if (!closing_)
+    if (!closing_) {
+        LeaveResult(DataQuery ? DataQuery->Dataset : nullptr);
         FormDestroy();
+    }
     closing_ = true;
     T_ChildWin::closeEvent(event);
     if (fillsRunning_ > 0 && testAttribute(Qt::WA_DeleteOnClose)) {

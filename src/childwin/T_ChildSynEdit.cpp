@@ -20,6 +20,7 @@
 #include "childwin/T_DateTimeDialog.h"
 #include "childwin/T_TextReplaceDialog.h"
 #include "core/access/TManagedConnection.h"
+#include "core/client/TOwnRead.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TEnvironmentChanges.h"
 #include "core/settings/TPreferences.h"
@@ -313,6 +314,7 @@ void T_ChildSynEdit::FillCompletionLists()
         TCompletionProposal& objects = *SynCompletionProposal1;
         TCompletionProposal& programs = *SynCompletionProposal2;
         TStatementWait::Run([&] {
+            const TOwnRead own;
             sql.FillCompletionObjects(&objects.InsertList, &objects.ItemList);
             sql.FillProgramNames(&programs.InsertList, &programs.ItemList);
         });

@@ -8,13 +8,17 @@
 #include <QVBoxLayout>
 
 #include "childwin/TStatusBar.h"
+#include "core/access/IBaseConnection.h"
+#include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/data/TDataSet.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TEnvironmentChanges.h"
 #include "core/text/ColorContrast.h"
 #include "core/text/ColorValues.h"
 #include "core/text/TServerAddress.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 
 namespace
@@ -241,6 +245,22 @@ void T_ChildWin::closeEvent(QCloseEvent* event)
     if (!destroyed_)
         FormDestroy();
     QMdiSubWindow::closeEvent(event);
+}
+
+void T_ChildWin::LeaveResult(TDataSet* data)
+{
+    if (!data || !data->Active() || data->AllFetched())
+        return;
+    data->CloseUntold();
+    IBaseConnection* server = Connection ? Connection->Connection.get() : nullptr;
+    if (!server || !server->GetComponent())
+        return;
+    TClientConnection& client = server->GetComponent()->Client();
+    try {
+        TStatementWait::Run([&] { client.StopLeftResults(); });
+    } catch (const std::exception&) {
+        // The call holding the session stops it first; a session lost is told by the next one.
+    }
 }
 
 AnsiString T_ChildWin::LayoutSection() const

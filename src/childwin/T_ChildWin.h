@@ -10,6 +10,7 @@
 
 class QAction;
 class QLabel;
+class TDataSet;
 class TManagedConnection;
 class TStatusBar;
 
@@ -87,6 +88,9 @@ class T_ChildWin : public QMdiSubWindow
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A result of the closing window still streaming is stopped on the server at once, so
+    // that its statement neither runs on nor holds locks for a window no longer there.
+    void LeaveResult(TDataSet* data);
     // The control that takes the keyboard when the window opens; by default the first one in
     // tab order that is shown and enabled.
     virtual QWidget* FirstControl() const;

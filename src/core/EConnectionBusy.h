@@ -12,4 +12,5 @@ class EConnectionBusy : public EDatabaseError
         : EDatabaseError("The connection is busy: another statement is running on it.")
     {
     }
+    explicit EConnectionBusy(const AnsiString& message) : EDatabaseError(message) {}
 };

@@ -25,11 +25,13 @@
 #include "childwin/TStatusBar.h"
 #include "childwin/TSynEdit.h"
 #include "childwin/T_dlgSaveResults.h"
+#include "core/EConnectionBusy.h"
 #include "core/EDatabaseError.h"
 #include "core/TScopeExit.h"
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/client/TOwnRead.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/TZebraRows.h"
 #include "core/grid/VirtualGrid.h"
@@ -144,9 +146,11 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     ui->DBGrid->verticalHeader()->setDefaultSectionSize(ui->DBGrid->fontMetrics().height() + 4);
     new TRowNumbersRepaint(ui->DBGrid);
     GridModel->CellsOpenForReading = true;
-    // A result whose read another statement stopped says so where a run's outcome shows.
-    connect(GridModel, &TDataSetTableModel::CutShort, this,
-            [this](const QString& why) { WriteStatusPanel(0, why.toStdString()); });
+    // A result whose read ended before its last row says so where a run's outcome shows.
+    connect(GridModel, &TDataSetTableModel::CutShort, this, [this](const QString& why) {
+        resultNote_ = why.toStdString();
+        WriteStatusPanel(0, resultNote_);
+    });
     ui->DBGrid->OpenCellsReadOnly();
     ui->DBGrid->CopySelection = Guarded([this] { GridClipboard().CopySelectedCells(); });
     CreateParamsPanel();
@@ -645,6 +649,8 @@ void T_ChildSQL::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    if (Query)
+        LeaveResult(Query->Dataset);
     T_ChildSynEdit::closeEvent(event);
 }
 
@@ -827,8 +833,14 @@ bool T_ChildSQL::ShowColumnsOf(const TTableReference& table)
     try {
         // The user may type on meanwhile: the keys reach the editor after the read.
         TStatementWait::Run(
-            [&] { sql.FillOwnedColumnNames(&insertList, &itemList, found->Owner, found->Name); },
+            [&] {
+                const TOwnRead own;
+                sql.FillOwnedColumnNames(&insertList, &itemList, found->Owner, found->Name);
+            },
             [&] { sql.Query->BreakExec(); }, Editor);
+    } catch (const EConnectionBusy&) {
+        // The rows of a statement still come on the session: they are not read for a list.
+        return false;
     } catch (const EDatabaseError& error) {
         // A table or schema the server does not know (MariaDB says so, in SQLSTATE class 42)
         // opens no list; any other failure is told as ever.
@@ -938,6 +950,9 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
 {
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
+    // What was told of the last result is no part of this run's outcome.
+    resultNote_.clear();
+    WriteStatusPanel(0, {});
 
     TStatementRunner runner(
         *Connection, *Query, *prompt_,
@@ -950,12 +965,16 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
     const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
         return std::nullopt;
-    if (outcome.Kind == TStatementRunner::TOutcome::ResultSet) {
-        if (Settings(PreferencesSection)->ReadBool("AutoStretch", false))
-            actStretchGridExecute();
-    } else {
-        WriteStatusPanel(0, outcome.Status);
-    }
+    // What became of the result this run replaced is told beside the run's own outcome; a
+    // run without either leaves what another window told meanwhile.
+    const AnsiString status = resultNote_.empty() || outcome.Status.empty()
+                                  ? resultNote_ + outcome.Status
+                                  : resultNote_ + " " + outcome.Status;
+    if (!status.empty())
+        WriteStatusPanel(0, status);
+    if (outcome.Kind == TStatementRunner::TOutcome::ResultSet &&
+        Settings(PreferencesSection)->ReadBool("AutoStretch", false))
+        actStretchGridExecute();
     return outcome.Ran;
 }
 

@@ -225,6 +225,8 @@ class T_ChildSQL : public T_ChildSynEdit
     std::optional<int> savedBottom_;
     // A look at the tabs' files is on its way.
     bool diskCheckDue_ = false;
+    // What the last result's data set told of its end, for the status of the run under way.
+    AnsiString resultNote_;
 };
 
 // The main window's factory of SQL editor windows: built, then initialised.

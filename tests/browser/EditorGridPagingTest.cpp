@@ -95,11 +95,11 @@ TEST_P(EditorGridPagingTest, TheEditorsResultStaysWholeWhileTheTablesWindowReads
     ScrollOn(TablesGrid());
     ExpectEveryId(EditorGrid());
     Run("-- every row again\nselect id, name from " + N("t_big") + " order by id");
-    // The tables window's rows hold the session as the editor's do: its rest was read for the
-    // editor's statement. Firebird's cursors leave the session free: its rows page in as before.
-    if (Server() != stype::Firebird) {
-        EXPECT_EQ(TablesGrid().rowCount(), TotalRows) << "read whole before the editor's statement";
-    }
+    // The tables window's rows hold the session as the editor's do, but a table's rows can be
+    // read again: their read was stopped for the editor's statement, not read to its end, and
+    // scrolling on reads them again from there (every id once, in order, below).
+    EXPECT_LT(TablesGrid().rowCount(), TotalRows) << "not read whole for the editor's statement";
+    EXPECT_TRUE(TablesGrid().canFetchMore({}));
     tables->actRefreshTables->trigger();
     if (Server() == stype::Firebird)
         ScrollOn(TablesGrid());

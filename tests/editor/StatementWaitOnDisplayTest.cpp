@@ -150,8 +150,9 @@ TEST_P(StatementWaitOnDisplay, CancelInTheUsersTransactionKeepsTheTransaction)
 
 // Ctrl+End in the grid reads the rest of a large result in the wait: the box counts the rows
 // read as they come while the grid goes on painting the rows it shows; Cancel stops the read at
-// once, with no error, and the rows read stay in the grid, which shows the last of them; the
-// rest of the result is still there to be read.
+// once, with no error, and the rows read stay in the grid, which shows the last of them. The
+// statement was stopped with the read: the result ends there, and the window says so then,
+// not as an error at a later read.
 TEST_P(StatementWaitOnDisplay, CtrlEndCountsTheRowsReadAndCancelKeepsThem)
 {
     if (!GetParam().LargeResult)
@@ -187,9 +188,11 @@ TEST_P(StatementWaitOnDisplay, CtrlEndCountsTheRowsReadAndCancelKeepsThem)
     EXPECT_GE(current.row(), watch.Counts.back() - 1) << "the grid went to the last row read";
     EXPECT_FALSE(current.data().toString().isEmpty());
     EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(current)));
-    EXPECT_TRUE(grid->model()->canFetchMore({})) << "the rest of the result is still to be read";
-    grid->model()->fetchMore({});
-    EXPECT_GT(grid->model()->rowCount(), kept);
+    EXPECT_FALSE(grid->model()->canFetchMore({})) << "the result ended with the read";
+    EXPECT_EQ(statusBar->PanelText(0).rfind("The read was stopped after ", 0), 0u)
+        << statusBar->PanelText(0);
+    QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(grid->model()->rowCount(), kept);
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

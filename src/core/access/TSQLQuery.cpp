@@ -93,8 +93,6 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
                           ? driver.Open(bound.Sql, bound.Values)
                           : driver.OpenInSavepoint(bound.Sql, bound.Values, Savepoint);
         rowsAffected_ = int(driver.RowsAffected());
-        if (StopWhenLeft)
-            cursor->StopWhenLeft();
         return cursor;
     });
 }

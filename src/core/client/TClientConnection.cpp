@@ -2,6 +2,7 @@
 
 #include "core/EConnectionBusy.h"
 #include "core/client/TGatedCursor.h"
+#include "core/client/TOwnRead.h"
 #include "core/client/TSavepointCursor.h"
 
 TClientConnection::TClientConnection(TConnectParams params) : params_(std::move(params))
@@ -42,6 +43,8 @@ void TClientConnection::BreakOff()
 void TClientConnection::Disconnect()
 {
     TCallGate::TEntry entry(*gate_);
+    // A result still streaming goes with the session: its holder is told, nothing is read.
+    streamedRest_->BeforeNextCall(TRestWanted::Drop);
     version_.reset();
     if (DoConnected())
         DoDisconnect();
@@ -108,11 +111,14 @@ EDatabaseError SessionLost(const EDatabaseError& error, bool inTransaction)
 } // namespace
 
 // Runs a call on an open connection; a lost session is closed so the next call reopens it.
-template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
+// A result still streaming on the session is first dealt with as the call wants.
+template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call, TRestWanted wanted)
 {
     TCallGate::TEntry entry(*gate_);
-    // The rows still streaming on the session are read first, where they are kept.
-    streamedRest_->ReadBeforeNextCall();
+    if (TOwnRead::Active() && streamedRest_->Holding())
+        throw EConnectionBusy("The connection is busy: the rows of a statement are still being "
+                              "read on it.");
+    streamedRest_->BeforeNextCall(wanted);
     // What the session is in after the call, for those who ask while another call runs.
     struct TAfterCall {
         TClientConnection& self;
@@ -131,13 +137,37 @@ template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
     } catch (EDatabaseError& e) {
         if (!e.ConnectionLost)
             throw;
-        try {
-            DoDisconnect();
-        } catch (...) {
-            // The session is gone already; closing what is left cannot fail usefully.
-        }
+        CloseLostSession();
         throw SessionLost(gate_->LostError(e), inTransaction);
     }
+}
+
+void TClientConnection::StopLeftResults()
+{
+    TCallGate::TEntry entry(*gate_);
+    streamedRest_->BeforeNextCall(TRestWanted::Stop);
+    if (!DoConnected())
+        return;
+    try {
+        DoSettle();
+        LeaveAbandonedSavepoint();
+    } catch (const EDatabaseError& error) {
+        // The session went with what it streamed: the next call finds it closed and says so.
+        if (!error.ConnectionLost)
+            throw;
+        CloseLostSession();
+    }
+}
+
+void TClientConnection::CloseLostSession()
+{
+    try {
+        DoDisconnect();
+    } catch (...) {
+        // The session is gone already; closing what is left cannot fail usefully.
+    }
+    lastConnected_ = false;
+    lastInTransaction_ = false;
 }
 
 void TClientConnection::Connect()
@@ -152,7 +182,7 @@ bool TClientConnection::InTransaction()
 
 void TClientConnection::StartTransaction()
 {
-    Guarded([&] { DoStartTransaction(); });
+    Guarded([&] { DoStartTransaction(); }, TRestWanted::Stop);
 }
 
 // A closed connection is not opened again to end a transaction: the server ended it with the
@@ -161,13 +191,13 @@ void TClientConnection::Commit()
 {
     if (!Connected())
         throw EDatabaseError("The connection is closed: there is no transaction to commit.");
-    Guarded([&] { DoCommit(); });
+    Guarded([&] { DoCommit(); }, TRestWanted::Stop);
 }
 
 void TClientConnection::Rollback()
 {
     if (Connected())
-        Guarded([&] { DoRollback(); });
+        Guarded([&] { DoRollback(); }, TRestWanted::Stop);
 }
 
 std::int64_t TClientConnection::Execute(const AnsiString& sql, const std::vector<TValue>& params)
@@ -181,8 +211,21 @@ std::int64_t TClientConnection::Execute(const AnsiString& sql, const std::vector
 
 std::unique_ptr<TClientCursor> TClientConnection::Gated(std::unique_ptr<TClientCursor> rows)
 {
-    return std::make_unique<TGatedCursor>(gate_, std::move(rows),
-                                          DoStreamsHoldSession() ? streamedRest_ : nullptr);
+    // A session lost while the rows stream is told as a lost call tells it, the transaction
+    // it was in included.
+    const std::weak_ptr<const void> lifetime = Lifetime();
+    const bool inTransaction = DoInTransaction();
+    auto lost = [this, lifetime, inTransaction](const EDatabaseError& error) {
+        if (lifetime.expired())
+            return error;
+        CloseLostSession();
+        return SessionLost(gate_->LostError(error), inTransaction);
+    };
+    // Rows that leave the session free still end with the session, and with the transaction
+    // they were opened in.
+    return std::make_unique<TGatedCursor>(
+        gate_, std::move(rows), streamedRest_,
+        TStreamedRest::TKind{DoStreamsHoldSession(), inTransaction}, std::move(lost));
 }
 
 std::unique_ptr<TClientCursor> TClientConnection::Open(const AnsiString& sql,

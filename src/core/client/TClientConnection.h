@@ -60,7 +60,9 @@ class TClientConnection
     std::int64_t Execute(const AnsiString& sql, const std::vector<TValue>& params = {});
     // Runs a statement and streams its result; a statement without a result gives a cursor
     // without columns. RowsAffected() then tells what it changed. While the rows stream they
-    // hold the session: the next call first has the rest read (TClientCursor::WhenSessionWanted).
+    // hold the session: the next call first tells their holder what it wants of their rest
+    // (TClientCursor::WhenSessionWanted): a transaction's end or a disconnect stops them, any
+    // other call has their rest read.
     std::unique_ptr<TClientCursor> Open(const AnsiString& sql,
                                         const std::vector<TValue>& params = {});
     // As Open, in the open transaction behind a savepoint, released once the rows have been read
@@ -71,6 +73,11 @@ class TClientConnection
                                                    const TClientSavepoint& savepoint);
     // Rows affected by the last Execute or Open.
     std::int64_t RowsAffected() const { return rowsAffected_; }
+
+    // Stops on the server a result left streaming on the session (its holder is told) and reads
+    // away what is left of it, so that no statement of it runs on or holds locks; nothing
+    // when none streams. A session found lost is closed, for the next call to tell.
+    void StopLeftResults();
 
     // Asked of the server once per session; a result streaming on the session goes on.
     TServerVersion ServerVersion();
@@ -154,7 +161,10 @@ class TClientConnection
 
   private:
     void EnsureConnected();
-    template <class Call> decltype(auto) Guarded(Call&& call);
+    template <class Call>
+    decltype(auto) Guarded(Call&& call, TRestWanted wanted = TRestWanted::Read);
+    // A session found gone is closed: the next call opens a new one.
+    void CloseLostSession();
     // The answer of ask, or the one it gave last while another thread uses the session.
     template <class Ask> bool Remembered(std::atomic<bool>& last, Ask ask) const;
     bool AskInTransaction();

@@ -7,6 +7,7 @@
 #include "core/AnsiString.h"
 #include "core/FieldKind.h"
 #include "core/FieldType.h"
+#include "core/client/TStreamedRest.h"
 
 struct TColumnInfo {
     AnsiString Name;
@@ -38,9 +39,20 @@ struct TCellRef {
 //   ftBlob    the raw bytes
 //   text      UTF-8
 //
+// How a result left before its end came to its end on the server: what was left of it was
+// stopped there (its statement undone), or it had run to its end already (its work kept), or
+// it failed before the stop reached it.
+struct TLeftEnd {
+    enum TKind { RanToItsEnd, Stopped, Failed };
+    TKind Kind = RanToItsEnd;
+    // The server's message of a failure.
+    AnsiString Why;
+};
+
 // Where the library allows one result per session, the rest of a cursor of Open is read before
-// the next command runs on its connection, by whoever said how (WhenSessionWanted), or else
-// read away or dropped (its Fetch then raises).
+// the next command runs on its connection, by whoever said how (WhenSessionWanted). A cursor
+// destroyed before its end is stopped on the server, never read to its end; what is left of it
+// on the wire is read away before the connection's next command.
 class TClientCursor
 {
   public:
@@ -48,11 +60,14 @@ class TClientCursor
     virtual const std::vector<TColumnInfo>& Columns() const = 0;
     // Fills row (one cell per column) with the next row; false at the end.
     virtual bool Fetch(std::vector<TCellRef>& row) = 0;
-    // Rows still streaming hold their session: before the next call on the connection, read
-    // is called on that call's thread to read the rest of them where they are kept. Cursors
-    // that leave their session free never call it.
-    virtual void WhenSessionWanted(std::function<void()> /*read*/) {}
-    // The program's own read of rows that only it shows: destroyed before its end, its
-    // statement is stopped on the server instead of read to its end.
-    virtual void StopWhenLeft() {}
+    // Rows still streaming hold their session: before the next call on the connection, deal is
+    // called on that call's thread with what that call wants of them (their rest read where
+    // they are kept, or the cursor stopped). Cursors that leave their session free never call
+    // it.
+    virtual void WhenSessionWanted(std::function<void(TRestWanted)> /*deal*/) {}
+    // Destroyed before its end, the cursor's statement is stopped; told learns how it ended
+    // once the connection has read away what was left (on the thread of its next call). A
+    // cursor whose library ends it without a word to the server says at once that nothing
+    // was stopped.
+    virtual void WhenLeft(std::function<void(const TLeftEnd&)> told) { told(TLeftEnd{}); }
 };

@@ -3,8 +3,10 @@
 #include <utility>
 
 TGatedCursor::TGatedCursor(std::shared_ptr<TCallGate> gate, std::unique_ptr<TClientCursor> rows,
-                           std::shared_ptr<TStreamedRest> rest)
-    : gate_(std::move(gate)), rows_(std::move(rows)), rest_(std::move(rest))
+                           std::shared_ptr<TStreamedRest> rest, TStreamedRest::TKind kind,
+                           std::function<EDatabaseError(const EDatabaseError&)> lost)
+    : gate_(std::move(gate)), rows_(std::move(rows)), rest_(std::move(rest)), kind_(kind),
+      lost_(std::move(lost))
 {
 }
 
@@ -19,10 +21,10 @@ void TGatedCursor::Ended()
         std::exchange(rest_, nullptr)->Release(this);
 }
 
-void TGatedCursor::WhenSessionWanted(std::function<void()> read)
+void TGatedCursor::WhenSessionWanted(std::function<void(TRestWanted)> deal)
 {
     if (rest_)
-        rest_->Hold(this, std::move(read));
+        rest_->Hold(this, kind_, std::move(deal));
 }
 
 bool TGatedCursor::Fetch(std::vector<TCellRef>& row)
@@ -37,7 +39,7 @@ bool TGatedCursor::Fetch(std::vector<TCellRef>& row)
         Ended();
         if (!error.ConnectionLost)
             throw;
-        throw gate_->LostError(error);
+        throw lost_(error);
     } catch (...) {
         Ended();
         throw;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 
 #include "core/client/TCallGate.h"
@@ -7,21 +8,26 @@
 #include "core/client/TStreamedRest.h"
 
 // A cursor whose fetches pass its session's gate like every other call on that session. Where
-// its rows hold the session while they stream (rest given), the one reading them may say how
-// their rest is read before the session's next call.
+// the session's next calls meet it (rest given: its rows hold the session while they stream, or
+// it ends with the transaction), the one reading them may say what becomes of their rest then.
 class TGatedCursor : public TClientCursor
 {
   public:
+    // lost makes the error of a fetch that found the session gone (the session closed).
     TGatedCursor(std::shared_ptr<TCallGate> gate, std::unique_ptr<TClientCursor> rows,
-                 std::shared_ptr<TStreamedRest> rest = nullptr);
+                 std::shared_ptr<TStreamedRest> rest, TStreamedRest::TKind kind,
+                 std::function<EDatabaseError(const EDatabaseError&)> lost);
     ~TGatedCursor() override;
     TGatedCursor(const TGatedCursor&) = delete;
     TGatedCursor& operator=(const TGatedCursor&) = delete;
 
     const std::vector<TColumnInfo>& Columns() const override { return rows_->Columns(); }
     bool Fetch(std::vector<TCellRef>& row) override;
-    void WhenSessionWanted(std::function<void()> read) override;
-    void StopWhenLeft() override { rows_->StopWhenLeft(); }
+    void WhenSessionWanted(std::function<void(TRestWanted)> deal) override;
+    void WhenLeft(std::function<void(const TLeftEnd&)> told) override
+    {
+        rows_->WhenLeft(std::move(told));
+    }
 
   private:
     void Ended();
@@ -29,4 +35,6 @@ class TGatedCursor : public TClientCursor
     std::shared_ptr<TCallGate> gate_;
     std::unique_ptr<TClientCursor> rows_;
     std::shared_ptr<TStreamedRest> rest_;
+    TStreamedRest::TKind kind_;
+    std::function<EDatabaseError(const EDatabaseError&)> lost_;
 };

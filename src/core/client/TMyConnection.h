@@ -30,6 +30,7 @@ class TMyConnection : public TClientConnection
 
   protected:
     void DoAbort() override;
+    void DoSettle() override { results_.Settle(); }
     void DoConnect() override;
     void DoDisconnect() override;
     bool DoConnected() const override;

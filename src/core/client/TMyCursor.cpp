@@ -30,7 +30,7 @@ bool TMyCursor::Fetch(std::vector<TCellRef>& row)
     return more;
 }
 
-std::function<void()> TMyCursor::TakeResult() noexcept
+std::function<TLeftEnd()> TMyCursor::TakeResult() noexcept
 {
     slot_ = nullptr;
     return ReleaseOfResult();

@@ -22,17 +22,19 @@ class TMyCursor : public TClientCursor
 
     const std::vector<TColumnInfo>& Columns() const override { return columns_; }
     bool Fetch(std::vector<TCellRef>& row) final;
-    void StopWhenLeft() override { stopWhenLeft_ = true; }
-    bool StopsWhenLeft() const { return stopWhenLeft_; }
+    void WhenLeft(std::function<void(const TLeftEnd&)> told) override { told_ = std::move(told); }
+    // Called by the slot of a cursor destroyed before its end: who learns how it ended.
+    std::function<void(const TLeftEnd&)> TakeTold() { return std::move(told_); }
 
     // Called by the slot: hands over the library's result, as what releases it (reads what is
-    // left and leaves the session ready); the cursor fetches no more.
-    std::function<void()> TakeResult() noexcept;
+    // left, leaves the session ready and says how the statement ended); the cursor fetches no
+    // more.
+    std::function<TLeftEnd()> TakeResult() noexcept;
 
   protected:
     virtual bool FetchRow(std::vector<TCellRef>& row) = 0;
     // The library's result, moved out into what releases it.
-    virtual std::function<void()> ReleaseOfResult() noexcept = 0;
+    virtual std::function<TLeftEnd()> ReleaseOfResult() noexcept = 0;
     // Destructors of derived cursors call it while their parts are still there.
     void Abandon() noexcept;
 
@@ -42,5 +44,5 @@ class TMyCursor : public TClientCursor
     // Cleared once the result is released or handed over; the destructor may read it on
     // another thread than the fetches.
     std::atomic<TMyResultSlot*> slot_;
-    std::atomic<bool> stopWhenLeft_ = false;
+    std::function<void(const TLeftEnd&)> told_;
 };

@@ -23,13 +23,12 @@ void TMyResultSlot::Abandoned(TMyCursor* cursor)
     if (open_ != cursor)
         return;
     open_ = nullptr;
-    std::function<void()> release = cursor->TakeResult();
-    if (cursor->StopsWhenLeft())
-        release = [stop = stop_, release] {
-            stop();
-            release();
-        };
-    left_.push_back(std::move(release));
+    left_.push_back([stop = stop_, release = cursor->TakeResult(), told = cursor->TakeTold()] {
+        stop();
+        const TLeftEnd end = release();
+        if (told)
+            told(end);
+    });
 }
 
 void TMyResultSlot::Later(std::function<void()> release)
@@ -45,7 +44,8 @@ void TMyResultSlot::Settle()
         std::lock_guard lock(mutex_);
         releases.swap(left_);
         if (open_)
-            releases.push_back(std::exchange(open_, nullptr)->TakeResult());
+            releases.push_back(
+                [release = std::exchange(open_, nullptr)->TakeResult()] { release(); });
     }
     for (const std::function<void()>& release : releases)
         release();

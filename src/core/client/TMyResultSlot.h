@@ -14,7 +14,7 @@ class TMyResultSlot
 {
   public:
     // stop asks the server to stop the session's running statement and returns once it was
-    // asked; it runs before a result left by the program's own read is released.
+    // asked; it runs before a result left before its end is released.
     explicit TMyResultSlot(std::function<void()> stop) : stop_(std::move(stop)) {}
 
     // On the session's caller: the cursor's rows now stream.

@@ -16,9 +16,12 @@ bool TMyStmtCursor::FetchRow(std::vector<TCellRef>& row)
     return statement_->Fetch(row);
 }
 
-std::function<void()> TMyStmtCursor::ReleaseOfResult() noexcept
+std::function<TLeftEnd()> TMyStmtCursor::ReleaseOfResult() noexcept
 {
-    // Closing the statement skips whatever it had not sent yet.
+    // Closing the statement skips whatever it had not sent yet, and what it would have said.
     auto statement = std::make_shared<std::unique_ptr<TMyStatement>>(std::move(statement_));
-    return [statement] { statement->reset(); };
+    return [statement] {
+        statement->reset();
+        return TLeftEnd{};
+    };
 }

@@ -15,7 +15,7 @@ class TMyStmtCursor : public TMyCursor
 
   protected:
     bool FetchRow(std::vector<TCellRef>& row) override;
-    std::function<void()> ReleaseOfResult() noexcept override;
+    std::function<TLeftEnd()> ReleaseOfResult() noexcept override;
 
   private:
     std::unique_ptr<TMyStatement> statement_;

@@ -1,5 +1,7 @@
 #include "core/client/TMyTextCursor.h"
 
+#include <mysqld_error.h>
+
 TMyTextCursor::TMyTextCursor(MYSQL* mysql, TMyResult result, TMyResultSlot* slot)
     : TMyCursor(result ? slot : nullptr), mysql_(mysql), result_(std::move(result))
 {
@@ -46,12 +48,19 @@ bool TMyTextCursor::FetchRow(std::vector<TCellRef>& row)
     return true;
 }
 
-std::function<void()> TMyTextCursor::ReleaseOfResult() noexcept
+std::function<TLeftEnd()> TMyTextCursor::ReleaseOfResult() noexcept
 {
-    // Freeing a streaming result reads its remaining rows away; a CALL may still send more.
+    // Freeing a streaming result reads its remaining rows away, and the error that ended them
+    // if one did; a CALL may still send more.
     auto result = std::make_shared<TMyResult>(std::move(result_));
     return [result, mysql = mysql_] {
         result->reset();
+        TLeftEnd end;
+        if (const unsigned code = mysql_errno(mysql)) {
+            end.Kind = code == ER_QUERY_INTERRUPTED ? TLeftEnd::Stopped : TLeftEnd::Failed;
+            end.Why = mysql_error(mysql);
+        }
         MyDiscardResults(mysql);
+        return end;
     };
 }

@@ -14,7 +14,7 @@ class TMyTextCursor : public TMyCursor
 
   protected:
     bool FetchRow(std::vector<TCellRef>& row) override;
-    std::function<void()> ReleaseOfResult() noexcept override;
+    std::function<TLeftEnd()> ReleaseOfResult() noexcept override;
 
   private:
     MYSQL* mysql_;

@@ -455,14 +455,14 @@ void TPgConnection::CursorEnded(std::int64_t rowsAffected)
     CommandEnded();
 }
 
-void TPgConnection::Abandon(TPgCursor* cursor, bool stop)
+void TPgConnection::Abandon(TPgCursor* cursor, std::function<void(const TLeftEnd&)> told)
 {
     std::lock_guard lock(abandonedMutex_);
     if (activeCursor_ != cursor)
         return;
     activeCursor_ = nullptr;
     streamAbandoned_ = true;
-    stopAbandoned_ = stop;
+    abandonedTold_ = std::move(told);
 }
 
 void TPgConnection::CommandEnded()
@@ -497,21 +497,52 @@ void TPgConnection::StopAbandoned()
 
 void TPgConnection::DiscardActiveCursor()
 {
-    bool pending = false;
-    bool stop = false;
+    bool detached = false;
+    bool abandoned = false;
+    std::function<void(const TLeftEnd&)> told;
     {
         std::lock_guard lock(abandonedMutex_);
         if (activeCursor_) {
             std::exchange(activeCursor_, nullptr)->Detach();
-            pending = true;
+            detached = true;
         }
-        pending = std::exchange(streamAbandoned_, false) || pending;
-        stop = std::exchange(stopAbandoned_, false) && pending;
+        abandoned = std::exchange(streamAbandoned_, false);
+        told = std::exchange(abandonedTold_, nullptr);
     }
-    if (stop)
-        StopAbandoned();
-    if (pending)
+    if (abandoned)
+        EndAbandoned(told);
+    else if (detached)
         PgSupport::DrainResults(conn_.get());
+}
+
+// What has come already is read without waiting: a statement whose end came is not stopped, and
+// its work stays as it was done.
+void TPgConnection::EndAbandoned(const std::function<void(const TLeftEnd&)>& told)
+{
+    TLeftEnd end;
+    const auto note = [&](const PGresult* result) {
+        if (!PgSupport::IsFailure(result) || end.Kind != TLeftEnd::RanToItsEnd)
+            return;
+        const EDatabaseError error = CommandFailed(result, {});
+        end.Kind = error.SqlState == "57014" ? TLeftEnd::Stopped : TLeftEnd::Failed;
+        end.Why = error.Message();
+    };
+    bool ended = false;
+    if (PQconsumeInput(conn_.get()))
+        while (!ended && !PQisBusy(conn_.get())) {
+            const PgSupport::ResultPtr result(PQgetResult(conn_.get()));
+            ended = !result;
+            if (result)
+                note(result.get());
+        }
+    if (!ended) {
+        StopAbandoned();
+        while (const PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get()))
+            note(result.get());
+    }
+    CommandEnded();
+    if (told)
+        told(end);
 }
 
 TServerVersion TPgConnection::DoServerVersion()

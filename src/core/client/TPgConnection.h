@@ -30,6 +30,7 @@ class TPgConnection : public TClientConnection
 
   protected:
     void DoAbort() override;
+    void DoSettle() override { DiscardActiveCursor(); }
 
     void DoConnect() override;
     void DoDisconnect() override;
@@ -87,9 +88,11 @@ class TPgConnection : public TClientConnection
     // What asks the server to stop the session's statement; null while no session stands.
     std::shared_ptr<PGcancel> Canceller();
     void CommandEnded();
-    // Called by a streaming cursor destroyed before its end, from any thread: its rows are
-    // read away before the next command, its statement stopped on the server first when stop.
-    void Abandon(TPgCursor* cursor, bool stop);
+    // Called by a streaming cursor destroyed before its end, from any thread: before the next
+    // command its statement is stopped on the server, unless its end has come, what is left is
+    // read away, and told learns how it ended.
+    void Abandon(TPgCursor* cursor, std::function<void(const TLeftEnd&)> told);
+    void EndAbandoned(const std::function<void(const TLeftEnd&)>& told);
 
     // The notices of the session: one of severity FATAL, which the server sends as it ends an
     // idle session (an administrator, a restart), marks it ended before its close arrives.
@@ -109,7 +112,7 @@ class TPgConnection : public TClientConnection
     // What destroyed cursors left on the session, from whichever thread destroyed them.
     std::mutex abandonedMutex_;
     bool streamAbandoned_ = false;
-    bool stopAbandoned_ = false;
+    std::function<void(const TLeftEnd&)> abandonedTold_;
     TPgCursor* activeCursor_ = nullptr;
     // While a statement streams the server cannot be asked: the state it started in holds.
     bool inTransactionAtStart_ = false;

@@ -34,7 +34,7 @@ TPgCursor::TPgCursor(PgSupport::ResultPtr last, bool latin1)
 TPgCursor::~TPgCursor()
 {
     if (TPgConnection* owner = owner_.load())
-        owner->Abandon(this, stopWhenLeft_);
+        owner->Abandon(this, std::move(told_));
 }
 
 bool TPgCursor::Fetch(std::vector<TCellRef>& row)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <optional>
 #include <string>
 #include <utility>
@@ -24,7 +25,7 @@ class TPgCursor : public TClientCursor
 
     const std::vector<TColumnInfo>& Columns() const override { return columns_; }
     bool Fetch(std::vector<TCellRef>& row) override;
-    void StopWhenLeft() override { stopWhenLeft_ = true; }
+    void WhenLeft(std::function<void(const TLeftEnd&)> told) override { told_ = std::move(told); }
 
     // The connection needs the wire for another command or is closing, and reads the rest
     // away itself or forgets it: the cursor fetches no more.
@@ -45,7 +46,7 @@ class TPgCursor : public TClientCursor
     int rowIndex_ = -1;
     std::int64_t rowsAffected_ = 0;
     bool discarded_ = false;
-    bool stopWhenLeft_ = false;
+    std::function<void(const TLeftEnd&)> told_;
     bool latin1_;
     std::vector<TColumnInfo> columns_;
     std::string scratch_;

@@ -22,7 +22,10 @@ class TSavepointCursor : public TClientCursor
 
     const std::vector<TColumnInfo>& Columns() const override { return rows_->Columns(); }
     bool Fetch(std::vector<TCellRef>& row) override;
-    void StopWhenLeft() override { rows_->StopWhenLeft(); }
+    void WhenLeft(std::function<void(const TLeftEnd&)> told) override
+    {
+        rows_->WhenLeft(std::move(told));
+    }
 
   private:
     std::unique_ptr<TClientCursor> rows_;

@@ -21,7 +21,20 @@ constexpr std::size_t kAsideBatch = 256;
 
 TDataSet::~TDataSet()
 {
+    Unlink();
     TRestRead::Forget(*this);
+}
+
+void TDataSet::Unlink()
+{
+    const std::lock_guard lock(link_->Mutex);
+    link_->Owner = nullptr;
+}
+
+void TDataSet::CloseUntold()
+{
+    Unlink();
+    Close();
 }
 
 void TDataSet::SetActive(bool active)
@@ -55,9 +68,11 @@ void TDataSet::Open()
     storedRowsUnread_ = false;
     cursor_ = fields_.Count() ? std::move(cursor) : nullptr;
     cursorOpen_ = cursor_ != nullptr;
+    cursorRows_ = 0;
+    readAgainFrom_ = -1;
     cursor.reset();
     if (cursor_)
-        cursor_->WhenSessionWanted([this] { ReadRestForSession(); });
+        cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); });
     state_ = dsBrowse;
     current_ = 0;
     Notify(&IDataSetObserver::LayoutChanged);
@@ -79,7 +94,7 @@ void TDataSet::Close()
 {
     if (!Active())
         return;
-    EndCursor();
+    LeaveCursor(TResultNotes::TLeftBy::NextStatement);
     TRestRead::Forget(*this);
     {
         const std::lock_guard lock(asideLock_);
@@ -127,6 +142,8 @@ bool TDataSet::FetchMore(int count)
 
 void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
 {
+    if (!cursor_ && readAgainFrom_ >= 0)
+        ReadAgain();
     if (!cursor_)
         return;
     fetchBuffer_.resize(size_t(StoredColumnCount()));
@@ -145,12 +162,19 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
                 break;
             }
             fetched.push_back(store_.PlaceOf(store_.Add(fetchBuffer_)));
+            ++cursorRows_;
             if (fetched.size() == kAsideBatch)
                 putAside();
         }
-    } catch (...) {
+    } catch (EDatabaseError& error) {
         // The cursor is unusable after a failed fetch (a lost connection, a server error), but
         // the rows read so far and the user's pending changes stay: they can still be applied.
+        EndCursor();
+        putAside();
+        if (error.ConnectionLost)
+            throw error.WithMessage(error.Message() + TResultNotes::RowsKept(RowsFetched()));
+        throw;
+    } catch (...) {
         EndCursor();
         putAside();
         throw;
@@ -161,44 +185,127 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
 void TDataSet::TakeFetched()
 {
     std::vector<std::uint64_t> fetched;
-    AnsiString cutShort;
     {
         const std::lock_guard lock(asideLock_);
         fetched.swap(aside_);
         asideCount_ = 0;
-        cutShort.swap(cutShort_);
     }
     const int first = RecordCount();
     rows_.AppendPlaces(fetched);
     NotifyAppended(first);
+    // Views told nothing meanwhile learn it as they are told the rest.
+    if (!disabled_)
+        TellCutShort();
+}
+
+void TDataSet::TellCutShort()
+{
+    AnsiString cutShort;
+    {
+        const std::lock_guard lock(asideLock_);
+        cutShort.swap(cutShort_);
+    }
     if (!cutShort.empty())
         for (IDataSetObserver* observer : std::vector<IDataSetObserver*>(observers_))
             observer->ResultCutShort(cutShort);
 }
 
+void TDataSet::DealWithRest(TRestWanted wanted)
+{
+    switch (wanted) {
+    case TRestWanted::Read:
+        ReadRestForSession();
+        return;
+    case TRestWanted::Stop:
+        LeaveCursor(TResultNotes::TLeftBy::TransactionEnd);
+        return;
+    case TRestWanted::Drop:
+        if (!cursorOpen_)
+            return;
+        EndCursor();
+        NoteCutShort(TResultNotes::Dropped(RowsFetched()));
+        return;
+    }
+}
+
+void TDataSet::ReadAgain()
+{
+    const int skip = std::exchange(readAgainFrom_, -1);
+    try {
+        cursor_ = OpenCursor();
+        for (int row = 0; cursor_ && row < skip; ++row)
+            if (!cursor_->Fetch(fetchBuffer_))
+                EndCursor();
+    } catch (...) {
+        EndCursor();
+        throw;
+    }
+    if (cursor_)
+        cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); });
+}
+
 void TDataSet::ReadRestForSession()
 {
+    if (ReadAgainOnDemand) {
+        // Stopped on the server at the call's settle; nothing is lost that cannot come again.
+        readAgainFrom_ = cursorRows_;
+        cursor_.reset();
+        return;
+    }
     static const std::atomic<bool> never = false;
     const TRestRead reading(*this);
     try {
         FetchAside(std::numeric_limits<int>::max(), never);
     } catch (const std::exception& error) {
-        const AnsiString why =
-            reading.Stopped()
-                ? "The statement was stopped after " + std::to_string(RowsFetched()) +
-                      " rows, so that the next statement could run on its session: the rows "
-                      "read are shown, the rest was not read, and what the statement changed "
-                      "was undone."
-                : "The rest of the result could not be read: " + AnsiString(error.what());
-        const std::lock_guard lock(asideLock_);
-        cutShort_ = why;
+        if (!reading.Stopped())
+            NoteCutShort(TResultNotes::Unread(error.what()));
     }
+    // A stop may end the rows without an error (a server that ends the result quietly).
+    if (reading.Stopped())
+        NoteCutShort(TResultNotes::StoppedForNextStatement(RowsFetched()));
+}
+
+void TDataSet::StopRead()
+{
+    if (!cursorOpen_)
+        return;
+    const int rows = RowsFetched();
+    if (cursor_)
+        cursor_->WhenLeft([](const TLeftEnd&) {});
+    EndCursor();
+    NoteCutShort(TResultNotes::ReadStopped(rows));
+}
+
+void TDataSet::LeaveCursor(TResultNotes::TLeftBy by)
+{
+    if (!cursor_) {
+        EndCursor();
+        return;
+    }
+    const int rows = RowsFetched();
+    cursor_->WhenLeft([link = link_, by, rows](const TLeftEnd& end) {
+        const AnsiString note = TResultNotes::Left(by, rows, end);
+        const std::lock_guard lock(link->Mutex);
+        if (link->Owner && !note.empty())
+            link->Owner->NoteCutShort(note);
+    });
+    EndCursor();
+}
+
+void TDataSet::NoteCutShort(const AnsiString& note)
+{
+    {
+        const std::lock_guard lock(asideLock_);
+        cutShort_ = note;
+    }
+    TRestRead::AwaitShow(*this);
 }
 
 void TDataSet::EndCursor()
 {
     cursor_.reset();
     cursorOpen_ = false;
+    readAgainFrom_ = -1;
 }
 
 void TDataSet::NotifyAppended(int first)
@@ -622,6 +729,7 @@ void TDataSet::EnableControls()
         Notify(&IDataSetObserver::DataChanged);
     // A view painted meanwhile drew what it could not read: every row is drawn again.
     Notify(&IDataSetObserver::RowsReadable);
+    TellCutShort();
 }
 
 void TDataSet::NotifyRecordChanged(int row)

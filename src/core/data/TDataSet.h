@@ -14,6 +14,7 @@
 #include "core/data/TFieldDefs.h"
 #include "core/data/TFieldList.h"
 #include "core/data/TFields.h"
+#include "core/data/TResultNotes.h"
 #include "core/data/TRowList.h"
 #include "core/data/TRowStore.h"
 #include "core/data/TUpdateCache.h"
@@ -36,6 +37,9 @@ class TDataSet
     void SetActive(bool active);
     void Open();
     void Close();
+    // Closes the data set of a window that goes: what becomes of a result still streaming is
+    // told to nobody from now on.
+    void CloseUntold();
     TDataSetState State() const { return state_; }
 
     void First();
@@ -132,9 +136,10 @@ class TDataSet
     // The statement runs in the open transaction behind this savepoint, released once its rows
     // have been read (TClientConnection::OpenInSavepoint); none when its Set is empty.
     TClientSavepoint Savepoint;
-    // The program's own read, shown here alone: a result closed before its end is stopped on
-    // the server instead of read to its end.
-    bool StopWhenLeft = false;
+    // Rows that can be read again (a table's): when another call wants the session, the rest of
+    // the read is stopped instead of read, and the rows past those read come when asked for,
+    // the statement run again on the same session and the rows read before passed over.
+    bool ReadAgainOnDemand = false;
     // Fetches up to count more rows; false when the result has no more. A failed fetch ends
     // the result where it failed and raises; the rows read and the pending changes stay.
     bool FetchMore(int count);
@@ -150,12 +155,30 @@ class TDataSet
     // before it are kept aside.
     void FetchAside(int count, const std::atomic<bool>& stop);
     void TakeFetched();
+    // The user stopped the read of the rows: the result ends with those read, its statement
+    // stopped on the server, and the views are told so.
+    void StopRead();
     // Rows fetched so far, those kept aside included; on the views' thread.
     int RowsFetched() const { return RecordCount() + asideCount_; }
-    // Another call wants the session the result streams on: the rest of the rows is read now,
-    // on that call's thread, and kept aside (TRestRead tells the views). A stop or a failure
-    // ends the result there, and the views are told why (ResultCutShort).
-    void ReadRestForSession();
+    // A result whose rows may still be arriving meets, over its life:
+    //   its own reads (a view scrolling, Ctrl+End)  rows are fetched; a failure ends the result
+    //                                               there and is raised to the reader, the rows
+    //                                               read staying;
+    //   the session lost meanwhile                  the same, the error saying that the next
+    //                                               statement runs on a new session;
+    //   Close (the next statement of its window, a  the statement is stopped on the server, never
+    //   table chosen, the window closed)            read; how it ended is told once known (a
+    //                                               failure, or its work undone), unless the
+    //                                               data set is gone by then;
+    //   another window's statement of the user's   the rest is read now (DealWithRest), on that
+    //                                               call's thread, kept aside and shown after its
+    //                                               wait; the user's stop there ends it as a
+    //                                               Close does, told; rows that can be read again
+    //                                               are stopped instead, and read again on demand;
+    //   its transaction ending or a new one begun   stopped on the server, never read, told;
+    //   the session closed (Disconnect)             the rest goes with it, told.
+    // Everything told reaches the views once, as ResultCutShort, on their thread.
+    void DealWithRest(TRestWanted wanted);
 
     // Bytes held for the rows.
     std::size_t MemoryUsed() const;
@@ -197,6 +220,17 @@ class TDataSet
     void MoveTo(int index);
     void NotifyAppended(int first);
     void EndCursor();
+    // Leaves the cursor before its end: its statement is stopped, and what became of it told.
+    void LeaveCursor(TResultNotes::TLeftBy by);
+    void ReadRestForSession();
+    // The cursor of rows that can be read again, opened anew past the rows read before.
+    void ReadAgain();
+    // On any thread: note is told to the views once they take the rows read.
+    void NoteCutShort(const AnsiString& note);
+    // On the views' thread: tells them what was noted.
+    void TellCutShort();
+    // Nothing reaches the data set any more from the ends of cursors it left.
+    void Unlink();
     void NotifyRecordChanged(int row);
     void Notify(void (IDataSetObserver::*event)());
     template <class... Args> void Notify(void (IDataSetObserver::*event)(Args...), Args... args);
@@ -209,14 +243,25 @@ class TDataSet
     TRowList rows_{store_};
     std::unique_ptr<TClientCursor> cursor_;
     std::atomic<bool> cursorOpen_ = false;
+    // Rows the result's cursors gave, and where a result stopped to be read again later goes on;
+    // -1 while none waits.
+    int cursorRows_ = 0;
+    int readAgainFrom_ = -1;
     std::vector<TCellRef> fetchBuffer_;
     // The places of the rows fetched aside and not taken yet.
     std::mutex asideLock_;
     std::vector<std::uint64_t> aside_;
     std::atomic<int> asideCount_ = 0;
-    // Why the result ended before its last row while it was read for another call; told when
-    // the rows read are taken.
+    // Why the result ended before its last row, learnt on another call's thread; told when the
+    // rows read are taken.
     AnsiString cutShort_;
+    // How a left cursor's end reaches its data set, which may be gone by then.
+    struct TLink {
+        explicit TLink(TDataSet* owner) : Owner(owner) {}
+        std::mutex Mutex;
+        TDataSet* Owner;
+    };
+    std::shared_ptr<TLink> link_ = std::make_shared<TLink>(this);
     TUpdateCache cache_;
     // The types of the locating columns.
     std::vector<TFieldType> locating_;

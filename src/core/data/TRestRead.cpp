@@ -27,10 +27,19 @@ TReads& Reads()
 
 TRestRead::TRestRead(TDataSet& data) : data_(data)
 {
+    {
+        TReads& reads = Reads();
+        std::lock_guard lock(reads.Mutex);
+        reads.Now = this;
+        reads.Stopped = false;
+    }
+    AwaitShow(data);
+}
+
+void TRestRead::AwaitShow(TDataSet& data)
+{
     TReads& reads = Reads();
     std::lock_guard lock(reads.Mutex);
-    reads.Now = this;
-    reads.Stopped = false;
     if (std::find(reads.Unshown.begin(), reads.Unshown.end(), &data) == reads.Unshown.end())
         reads.Unshown.push_back(&data);
 }

@@ -29,6 +29,8 @@ class TRestRead
     static bool StopNow();
     // On the views' thread: the data sets that read rows meanwhile show them.
     static void ShowRowsRead();
+    // On any thread: data has something to tell its views once the wait under way has ended.
+    static void AwaitShow(TDataSet& data);
     // A data set closed or gone has nothing left to show.
     static void Forget(const TDataSet& data);
 

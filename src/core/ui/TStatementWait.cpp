@@ -346,6 +346,12 @@ bool TStatementWait::ReadRows(TDataSet& data, int count)
         showing.stop();
         data.TakeFetched();
     });
+    // A read the user stopped ends its result there: what the server sends after the stop is
+    // no row of it.
+    const TScopeExit stop([&] {
+        if (stopped)
+            data.StopRead();
+    });
     Run([&] { data.FetchAside(count, stopped); }, [&] { stopped = true; },
         TStyle{nullptr,
                [&data] { return QString("%1 rows").arg(data.RowsFetched()); },
