@@ -124,6 +124,9 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     void SetErrorLine(int line);
     // Takes the band's markers away from the lines they are on.
     void ClearBand();
+    // Has Scintilla keep the measures of as many pieces of text as the longest line in view may
+    // hold different ones, up to a limit.
+    void KeepPiecesOfLinesInViewMeasured();
     // The first and last visible lines, 1-based.
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
@@ -136,6 +139,8 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // A text put in a part at a time is told to assistive technology as the tab it becomes.
     bool appending_ = false;
     long reportedCaret_ = -1;
+    // How many measured pieces of text Scintilla keeps (its own default at first).
+    unsigned long measuredPieces_ = 1024;
     int bandStart_ = 1;
     int bandEnd_ = 0;
     // Lines came or went since the band was marked: its markers may have moved with them.
