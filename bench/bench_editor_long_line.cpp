@@ -239,7 +239,10 @@ void RunWithAssistiveTechnology(const char* program)
                  "--method org.a11y.Bus.GetAddress >/dev/null && exec \"$0\" --a11y",
                  program});
     child.waitForFinished(-1);
-    std::printf("%s", child.readAllStandardOutput().constData());
+    // The figures only: the bus's own programs write to the same output.
+    for (const QByteArray& line : child.readAllStandardOutput().split('\n'))
+        if (line.startsWith("editor_"))
+            std::printf("%s\n", line.constData());
 }
 
 } // namespace

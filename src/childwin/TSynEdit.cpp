@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 
@@ -172,7 +173,7 @@ void TSynEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     StartCommand(OtherCommand);
-    if (!TypeCharacter(event))
+    if (!TypeCharacter(event) && !DeleteCharacterBack(event))
         QsciScintilla::keyPressEvent(event);
     emit CommandProcessed();
 }
@@ -197,6 +198,32 @@ bool TSynEdit::TypeCharacter(QKeyEvent* event)
     // for the line above or below, as typing does.
     SendScintilla(SCI_CHARRIGHT);
     emit SCN_CHARADDED(int(characters.front()));
+    event->accept();
+    return true;
+}
+
+// Scintilla moves the caret back after deleting the character before it, laying the caret's line
+// out before the lexer has styled it, and again at the paint: the caret goes back over the
+// character first, in the line as it was laid out, and the character after it is deleted and
+// styled then.
+bool TSynEdit::DeleteCharacterBack(QKeyEvent* event)
+{
+    const QsciCommand* bound = standardCommands()->boundTo(event->keyCombination().toCombined());
+    if (event->key() != Qt::Key_Backspace || !bound ||
+        bound->command() != QsciCommand::DeleteBack || !TypesPlainly())
+        return false;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, caret);
+    // Lines joined, and a BackSpace in the indentation that takes an indent away, are
+    // Scintilla's own.
+    if (caret == SendScintilla(SCI_POSITIONFROMLINE, line) ||
+        (SendScintilla(SCI_GETBACKSPACEUNINDENTS) != 0 &&
+         SendScintilla(SCI_GETCOLUMN, caret) <= SendScintilla(SCI_GETLINEINDENTATION, line)))
+        return false;
+    SendScintilla(SCI_CHARLEFT);
+    const long before = SendScintilla(SCI_GETCURRENTPOS);
+    SendScintilla(SCI_DELETERANGE, (unsigned long)before, caret - before);
+    StyleView();
     event->accept();
     return true;
 }

@@ -114,6 +114,10 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // be styled before the caret moves past it (StyleView); false, doing nothing, for
     // any other key or state.
     bool TypeCharacter(QKeyEvent* event);
+    // Deletes the character before the caret for a BackSpace as Scintilla deletes it, but lets
+    // the view be styled before the caret's line is laid out anew; false, doing nothing, for
+    // any other key or state, or where Scintilla joins lines or takes an indent away.
+    bool DeleteCharacterBack(QKeyEvent* event);
     bool TypesPlainly() const;
     // Emits cursorPositionChanged when the caret has moved (QScintilla's bracket matching, which
     // the editor does not use, is not done: HighlightBrackets is the editor's).
