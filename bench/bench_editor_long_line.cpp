@@ -88,23 +88,40 @@ void Settle(int ms = 300)
         QApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
-// The median time of keys typed at a byte position, each answered and painted, with the text
+double ThreadCpuMs()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+struct TKeyTimes {
+    double Ms = 0;
+    // The processor time of the user-interface thread: on a loaded machine the time a key
+    // takes is mostly waiting for a processor.
+    double CpuMs = 0;
+};
+
+// The median times of keys typed at a byte position, each answered and painted, with the text
 // put back after each (not timed), so that every key meets the same line.
-double MedianKeyMs(QsciScintilla* editor, long position, int key, const QString& text, int keys)
+TKeyTimes MedianKeyTimes(QsciScintilla* editor, long position, int key, const QString& text)
 {
     std::vector<double> perKey;
-    for (int round = 0; round < keys; ++round) {
+    std::vector<double> cpuPerKey;
+    for (int round = 0; round < Keys; ++round) {
         editor->SendScintilla(QsciScintilla::SCI_GOTOPOS, position);
         Settle(100);
         QElapsedTimer clock;
         clock.start();
+        const double cpuBefore = ThreadCpuMs();
         Press(editor, key, Qt::NoModifier, text);
         QApplication::processEvents();
         editor->viewport()->repaint();
         perKey.push_back(MsSince(clock));
+        cpuPerKey.push_back(ThreadCpuMs() - cpuBefore);
         editor->undo();
     }
-    return Median(perKey);
+    return {Median(perKey), Median(cpuPerKey)};
 }
 
 struct TIdle {
@@ -150,10 +167,14 @@ void MeasureEditor(QsciScintilla* editor, const std::string& suffix)
     line("idle_cpu_percent", atEnd.CpuPercent);
     line("idle_ui_gap_max_ms", atEnd.GapMs);
     const long end = editor->SendScintilla(QsciScintilla::SCI_GETLENGTH);
-    line("key_end_ms", MedianKeyMs(editor, end, Qt::Key_X, "x", Keys));
-    line("key_start_ms", MedianKeyMs(editor, 0, Qt::Key_X, "x", Keys));
+    const auto keyLines = [&line](const char* name, TKeyTimes times) {
+        line((std::string(name) + "_ms").c_str(), times.Ms);
+        line((std::string(name) + "_cpu_ms").c_str(), times.CpuMs);
+    };
+    keyLines("key_end", MedianKeyTimes(editor, end, Qt::Key_X, "x"));
+    keyLines("key_start", MedianKeyTimes(editor, 0, Qt::Key_X, "x"));
     // A BackSpace after the line's first character, which it deletes.
-    line("backspace_start_ms", MedianKeyMs(editor, 1, Qt::Key_Backspace, "\b", Keys));
+    keyLines("backspace_start", MedianKeyTimes(editor, 1, Qt::Key_Backspace, "\b"));
     line("idle_start_cpu_percent", Idle().CpuPercent);
 }
 
