@@ -3,10 +3,11 @@
 // SQL window of the main window; the processor time the program takes while its caret stays at
 // the line's end (and the longest time its window does not answer meanwhile), the time a key
 // takes typed at the line's end and at its start, and a BackSpace at its start, each answered
-// and painted, and the processor time while the caret stays at the start. It runs once without and
-// once with assistive technology on (a program of its own on a session bus with the accessibility
-// bus, the figures' names ending in "_a11y"); each time its peer is a plain QsciScintilla with
-// QScintilla's SQL lexer holding the same text in a window of its own, measured in the same run.
+// and painted (and the processor time of each), and the processor time while the caret stays
+// at the start. It runs once without and once with assistive technology on (a program of its
+// own on a session bus with the accessibility bus, the figures' names ending in "_a11y"); each
+// time its peer is a plain QsciScintilla with QScintilla's SQL lexer holding the same text in a
+// window of its own, measured in the same run.
 // Needs a display (DISPLAY) and no server.
 #include <cstdio>
 #include <string>
