@@ -1,6 +1,7 @@
 #include "childwin/TSynEdit.h"
 
 #include <algorithm>
+#include <bit>
 #include <malloc.h>
 
 #include <QByteArrayView>
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <Qsci/qscicommand.h>
 #include <Qsci/qscicommandset.h>
 #include <Qsci/qscilexer.h>
 
@@ -30,6 +32,9 @@ constexpr int BandMask = (1 << BandFirst) | (1 << BandMiddle) | (1 << BandLast) 
 constexpr int ErrorIndicator = 8;
 constexpr int GutterMargin = 1;
 constexpr int GutterWidth = 14;
+// The most measured pieces of text the editor has Scintilla keep: a table of 2M places takes
+// 32 MB, about what the layout of a line of 2 MB takes.
+constexpr unsigned long MeasuredPiecesMost = 2UL * 1024 * 1024;
 
 // Scintilla lays a line out into arrays of its length, made anew each time the line grows: at
 // each key typed on a line of a megabyte, some megabytes. glibc maps a block that large from the
@@ -168,7 +173,7 @@ void TSynEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     StartCommand(OtherCommand);
-    if (!TypeCharacter(event))
+    if (!TypeCharacter(event) && !DeleteCharacterBack(event))
         QsciScintilla::keyPressEvent(event);
     emit CommandProcessed();
 }
@@ -193,6 +198,32 @@ bool TSynEdit::TypeCharacter(QKeyEvent* event)
     // for the line above or below, as typing does.
     SendScintilla(SCI_CHARRIGHT);
     emit SCN_CHARADDED(int(characters.front()));
+    event->accept();
+    return true;
+}
+
+// Scintilla moves the caret back after deleting the character before it, laying the caret's line
+// out before the lexer has styled it, and again at the paint: the caret goes back over the
+// character first, in the line as it was laid out, and the character after it is deleted and
+// styled then.
+bool TSynEdit::DeleteCharacterBack(QKeyEvent* event)
+{
+    const QsciCommand* bound = standardCommands()->boundTo(event->keyCombination().toCombined());
+    if (event->key() != Qt::Key_Backspace || !bound ||
+        bound->command() != QsciCommand::DeleteBack || !TypesPlainly())
+        return false;
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long line = SendScintilla(SCI_LINEFROMPOSITION, caret);
+    // Lines joined, and a BackSpace in the indentation that takes an indent away, are
+    // Scintilla's own.
+    if (caret == SendScintilla(SCI_POSITIONFROMLINE, line) ||
+        (SendScintilla(SCI_GETBACKSPACEUNINDENTS) != 0 &&
+         SendScintilla(SCI_GETCOLUMN, caret) <= SendScintilla(SCI_GETLINEINDENTATION, line)))
+        return false;
+    SendScintilla(SCI_CHARLEFT);
+    const long before = SendScintilla(SCI_GETCURRENTPOS);
+    SendScintilla(SCI_DELETERANGE, (unsigned long)before, caret - before);
+    StyleView();
     event->accept();
     return true;
 }
@@ -312,8 +343,15 @@ void TSynEdit::HighlightBrackets(bool on, unsigned colour)
     if (lexer() && lexer()->braceStyle() >= 0 &&
         SendScintilla(SCI_GETSTYLEAT, position) != lexer()->braceStyle())
         return;
-    SendScintilla(SCI_STYLESETBACK, STYLE_BRACELIGHT, long(colour & 0xFFFFFF));
-    SendScintilla(SCI_STYLESETFORE, STYLE_BRACELIGHT, long(~colour & 0xFFFFFF));
+    // A style changed has Scintilla forget every piece of text it measured and lay each line
+    // out anew: the colours are set when they change only.
+    const long back = long(colour & 0xFFFFFF);
+    const long fore = long(~colour & 0xFFFFFF);
+    if (SendScintilla(SCI_STYLEGETBACK, STYLE_BRACELIGHT) != back ||
+        SendScintilla(SCI_STYLEGETFORE, STYLE_BRACELIGHT) != fore) {
+        SendScintilla(SCI_STYLESETBACK, STYLE_BRACELIGHT, back);
+        SendScintilla(SCI_STYLESETFORE, STYLE_BRACELIGHT, fore);
+    }
     const long partner = SendScintilla(SCI_BRACEMATCH, position, 0L);
     SendScintilla(SCI_BRACEHIGHLIGHT, position, partner);
 }
@@ -499,11 +537,36 @@ void TSynEdit::dropEvent(QDropEvent* event)
     emit FilesDropped(files);
 }
 
+// Scintilla lays a line out whole after each change in it, measuring each piece of one style
+// (a word, a number, the signs between) unless it kept the piece's measure from before. It keeps
+// the measures of about 1024 pieces: a line of a megabyte holds a hundred thousand different
+// ones (the numbers of a list of values), so that each key typed on it measured them all again,
+// most of a second on the X server. Scintilla keeps a measure in one of two places of a table:
+// given as many places as the longest line in view has bytes, few pieces miss theirs.
+void TSynEdit::KeepPiecesOfLinesInViewMeasured()
+{
+    const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);
+    const long first = SendScintilla(SCI_DOCLINEFROMVISIBLE, top);
+    const long last = SendScintilla(SCI_DOCLINEFROMVISIBLE, top + SendScintilla(SCI_LINESONSCREEN));
+    long longest = 0;
+    for (long line = first; line <= last; ++line)
+        longest = std::max(longest, SendScintilla(SCI_LINELENGTH, line));
+    const unsigned long wanted =
+        std::min(std::bit_ceil((unsigned long)longest), MeasuredPiecesMost);
+    // A new size forgets what was measured: the table only grows.
+    if (wanted > measuredPieces_) {
+        measuredPieces_ = wanted;
+        SendScintilla(SCI_SETPOSITIONCACHE, measuredPieces_);
+    }
+}
+
 // A paint of the text while the error line is in view shows it to the user.
 bool TSynEdit::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == viewport() && event->type() == QEvent::Paint && errorLine_ >= 1 &&
-        errorLine_ >= FirstVisibleLine() && errorLine_ <= LastVisibleLine())
-        errorLinePainted_ = true;
+    if (watched == viewport() && event->type() == QEvent::Paint) {
+        KeepPiecesOfLinesInViewMeasured();
+        if (errorLine_ >= 1 && errorLine_ >= FirstVisibleLine() && errorLine_ <= LastVisibleLine())
+            errorLinePainted_ = true;
+    }
     return QsciScintilla::eventFilter(watched, event);
 }

@@ -114,6 +114,10 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // be styled before the caret moves past it (StyleView); false, doing nothing, for
     // any other key or state.
     bool TypeCharacter(QKeyEvent* event);
+    // Deletes the character before the caret for a BackSpace as Scintilla deletes it, but lets
+    // the view be styled before the caret's line is laid out anew; false, doing nothing, for
+    // any other key or state, or where Scintilla joins lines or takes an indent away.
+    bool DeleteCharacterBack(QKeyEvent* event);
     bool TypesPlainly() const;
     // Emits cursorPositionChanged when the caret has moved (QScintilla's bracket matching, which
     // the editor does not use, is not done: HighlightBrackets is the editor's).
@@ -124,6 +128,9 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     void SetErrorLine(int line);
     // Takes the band's markers away from the lines they are on.
     void ClearBand();
+    // Has Scintilla keep the measures of as many pieces of text as the longest line in view may
+    // hold different ones, up to a limit.
+    void KeepPiecesOfLinesInViewMeasured();
     // The first and last visible lines, 1-based.
     int FirstVisibleLine() const;
     int LastVisibleLine() const;
@@ -136,6 +143,8 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // A text put in a part at a time is told to assistive technology as the tab it becomes.
     bool appending_ = false;
     long reportedCaret_ = -1;
+    // How many measured pieces of text Scintilla keeps (its own default at first).
+    unsigned long measuredPieces_ = 1024;
     int bandStart_ = 1;
     int bandEnd_ = 0;
     // Lines came or went since the band was marked: its markers may have moved with them.

@@ -143,6 +143,55 @@ TEST_F(TSynEditTyping, TypedCharactersDoWhatQScintillasTypingDoes)
     }
 }
 
+TEST_F(TSynEditTyping, BackSpacesDoWhatQScintillasBackSpaceDoes)
+{
+    const QString accents = QString::fromUtf8("caf\xC3\xA9 \xE2\x82\xAC\xF0\x9F\x98\x80");
+    const std::vector<TTypingCase> cases{
+        {"a short line's middle", "select a from t\nwhere b = 1", 0, 7, false, false, "\b\bx\b"},
+        {"characters of several bytes and a line end", accents + "\r\n" + accents + " tail", 1, 3,
+         false, false, "\b\b\b\b\b\b"},
+        {"a long line's end", LongLine(20000) + "\n" + LongLine(20000), 0, -1, false, false,
+         "ab\b\b\b\b"},
+        {"a long line's middle", LongLine(20000) + "\n" + LongLine(20000), 0, 9000, false, false,
+         "\b\b\b"},
+        {"in the indentation", "select\n        a", 1, 8, false, false, "\b\b"},
+        {"over a selection", "select a from t\nwhere b = 1", 0, 7, true, false, "\b\b"},
+        {"in overtype", "select a from t\nwhere b = 1", 0, 7, false, true, "\b\b"},
+    };
+    for (const TTypingCase& typing : cases) {
+        TSynEdit editor;
+        QsciScintilla qscintillas;
+        const std::vector<TTyped> typed = Type(editor, typing);
+        const std::vector<TTyped> expected = Type(qscintillas, typing);
+        ASSERT_EQ(typed.size(), expected.size());
+        EXPECT_EQ(typed[0], expected[0]) << typing.Name << ": typed";
+        EXPECT_EQ(typed[1], expected[1]) << typing.Name << ": a line down";
+        EXPECT_EQ(typed[2], expected[2]) << typing.Name << ": undone";
+        EXPECT_NE(typed[0].Text, typing.Text) << typing.Name;
+    }
+}
+
+// The text after a character deleted with BackSpace is coloured anew by the time the key has
+// been handled, before any paint: the caret's line, laid out before, was laid out again at the
+// paint.
+TEST_F(TSynEditTyping, TheTextAfterABackSpaceIsColouredBeforeThePaint)
+{
+    TSynEdit editor;
+    SynEditInitialize(&editor);
+    editor.setText(LongLine(20000));
+    editor.resize(600, 200);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    editor.setFocus();
+    editor.setCursorPosition(0, 9000);
+    editor.viewport()->repaint();
+    for (int key = 0; key < 4; ++key) {
+        QTest::keyClick(&editor, Qt::Key_Backspace);
+        const long caret = editor.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        EXPECT_GT(editor.SendScintilla(QsciScintilla::SCI_GETENDSTYLED), caret) << key;
+    }
+}
+
 // The typed character is coloured by the time the key has been handled, before any paint:
 // Scintilla lays the caret's line out to place the caret, and a line laid out before its new
 // text was coloured was laid out again at the paint.
