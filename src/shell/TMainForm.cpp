@@ -290,7 +290,7 @@ void TMainForm::RestoreBars()
     if (toolbars->ValueExists(DockStateValue))
         restoreState(QByteArray::fromBase64(
             QByteArray::fromStdString(toolbars->ReadString(DockStateValue, ""))));
-    Theme = TConfig::Instance()->OpenSection(ToolbarsSection)->ReadString("Theme", "OfficeXP");
+    Theme = TThemes::Stored(ToolbarsSection);
     TThemes::Apply(Theme);
 
     const std::pair<QWidget*, QAction*> toggles[] = {
