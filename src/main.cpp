@@ -1,3 +1,5 @@
+#include <QFileInfo>
+
 #include "Diagrams/T_ChildERDiagrams.h"
 #include "browser/T_ChildConstraints.h"
 #include "browser/T_ChildDBLinks.h"
@@ -36,8 +38,10 @@ std::vector<AnsiString> ProgramArguments()
     QStringList arguments = QCoreApplication::arguments();
     arguments.removeFirst();
     std::vector<AnsiString> kept;
+    // Files named from the folder the program started in, kept by their whole path: the
+    // desktop reopens them from anywhere.
     for (const QString& argument : arguments)
-        kept.push_back(argument.toStdString());
+        kept.push_back(QFileInfo(argument).absoluteFilePath().toStdString());
     return kept;
 }
 

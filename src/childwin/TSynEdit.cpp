@@ -163,6 +163,10 @@ void TSynEdit::ReleaseShortcuts(const QList<QKeySequence>& shortcuts)
 
 void TSynEdit::keyPressEvent(QKeyEvent* event)
 {
+    if (LeavesToWindow(*event)) {
+        event->ignore();
+        return;
+    }
     if (event->matches(QKeySequence::Paste)) {
         paste();
         return;
@@ -176,6 +180,26 @@ void TSynEdit::keyPressEvent(QKeyEvent* event)
     if (!TypeCharacter(event) && !DeleteCharacterBack(event))
         QsciScintilla::keyPressEvent(event);
     emit CommandProcessed();
+}
+
+// Scintilla takes Esc for its own Cancel and types the letter of an Alt key no command has: a
+// dialog then did not close on Esc, and an access key the window does not have typed its letter.
+bool TSynEdit::LeavesToWindow(const QKeyEvent& event) const
+{
+    if (event.key() == Qt::Key_Escape && event.modifiers() == Qt::NoModifier)
+        return !HasSomethingToCancel();
+    // Ctrl with Alt is AltGr on some keyboards, which types characters.
+    const Qt::KeyboardModifiers modifiers = event.modifiers();
+    return (modifiers & Qt::AltModifier) && !(modifiers & Qt::ControlModifier) &&
+           !standardCommands()->boundTo(event.keyCombination().toCombined());
+}
+
+// What Scintilla's Cancel puts away: a list or tip shown, the added parts of a selection (not a
+// rectangle's).
+bool TSynEdit::HasSomethingToCancel() const
+{
+    return SendScintilla(SCI_AUTOCACTIVE) != 0 || SendScintilla(SCI_CALLTIPACTIVE) != 0 ||
+           (SendScintilla(SCI_GETSELECTIONS) > 1 && SendScintilla(SCI_SELECTIONISRECTANGLE) == 0);
 }
 
 // Scintilla places the caret past a typed character before the lexer has styled it, laying the

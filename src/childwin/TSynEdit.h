@@ -110,6 +110,10 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // technology listens: on a large text even a cheap count of each place cost time.
     void accessibilityActiveChanged(bool active) override;
     void DefineBandMarkers();
+    // Esc with nothing of the editor's to cancel, and an Alt key that no editor command has,
+    // are the window's (a dialog closes, an access key is looked for), never typed.
+    bool LeavesToWindow(const QKeyEvent& event) const;
+    bool HasSomethingToCancel() const;
     // Types a character key as Scintilla types it when the caret stands alone, but lets the view
     // be styled before the caret moves past it (StyleView); false, doing nothing, for
     // any other key or state.

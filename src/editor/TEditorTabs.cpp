@@ -74,7 +74,7 @@ void TEditorTabs::Open()
     std::vector<AnsiString> unread;
     OpenSavedTabs(unread);
     bool commandLineChose = false;
-    OpenCommandLineFile(unread, commandLineChose);
+    OpenCommandLineFiles(unread, commandLineChose);
     if (tabs_.empty())
         OpenTempTab();
     if (!commandLineChose) {
@@ -128,28 +128,35 @@ AnsiString TEditorTabs::HeldElsewhereNotice(const std::vector<AnsiString>& names
            ". This window works on files of its own.";
 }
 
-void TEditorTabs::OpenCommandLineFile(const std::vector<AnsiString>& unread, bool& chosen)
+void TEditorTabs::OpenCommandLineFiles(const std::vector<AnsiString>& unread, bool& chosen)
 {
     const std::vector<AnsiString> arguments = TCommandLine::Arguments();
     TCommandLine::Clear();
-    if (arguments.size() != 1)
-        return;
-    const TFile file(arguments.front());
+    for (const AnsiString& argument : arguments)
+        if (OpenCommandLineFile(TFile(argument), unread))
+            chosen = true;
+}
+
+bool TEditorTabs::OpenCommandLineFile(const TFile& file, const std::vector<AnsiString>& unread)
+{
     for (int index = 0; index < Count(); ++index)
         if (tabs_[index].File.Path == file.Path || tabs_[index].File.Name == file.Name) {
             Select(index);
-            chosen = true;
-            return;
+            return true;
         }
     // A reading the user (or a quit) cancelled a moment ago does not start again.
     const AnsiString real = TFileLock::RealPath(file.Path);
     for (const AnsiString& path : unread)
         if (path == file.Path || TFileLock::RealPath(path) == real)
-            return;
-    if (TryLoadFileTab(file)) {
-        Select(Count() - 1);
-        chosen = true;
+            return false;
+    if (!QFileInfo::exists(QString::fromStdString(file.Path))) {
+        ErrorBox::Show("File " + file.Path + " cannot be found.", "Error");
+        return false;
     }
+    if (!TryLoadFileTab(file))
+        return false;
+    Select(Count() - 1);
+    return true;
 }
 
 int TEditorTabs::Current() const
@@ -326,13 +333,19 @@ int TEditorTabs::FileEntryOf(const TFile& file)
     return -1;
 }
 
-bool TEditorTabs::TabNeedsSaving(int index, bool byUser) const
+bool TEditorTabs::TabNeedsSaving(int index, bool byUser)
 {
     const TTab& tab = tabs_.at(index);
     // An unchanged file is never written again: its bytes, times and owner stay as they are;
     // nor is a text the user chose to drop.
     if ((tab.Disk->Exists() || tab.Dropped) && !tab.Editor->isModified())
         return false;
+    // A text changed and changed back (a key and its undoing, a character typed over by the
+    // same) is the file's still, and no longer marked changed: it is not compared again.
+    if (tab.Disk->Holds(tab.Editor->Bytes())) {
+        tab.Editor->setModified(false);
+        return false;
+    }
     return tab.Disk->Exact() || byUser;
 }
 

@@ -40,9 +40,9 @@ class TEditorTabs
                 THooks hooks);
     ~TEditorTabs();
 
-    // The window's first tabs: the saved ones of this window, the file named on the command
+    // The window's first tabs: the saved ones of this window, the files named on the command
     // line, or else a free temporary file; the tab saved as current is selected unless the
-    // command line chose one.
+    // command line chose one (the last of its files opened).
     void Open();
     // Before the window closes (or the program quits): every tab's text is kept in its file, or
     // saved elsewhere or dropped as the user chooses where that file cannot be written or
@@ -111,11 +111,14 @@ class TEditorTabs
     bool TryLoadFileTab(const TFile& file);
     // What the window says of saved tabs another running program keeps.
     static AnsiString HeldElsewhereNotice(const std::vector<AnsiString>& names);
-    // A file named on the command line, unless it is one of the saved tabs just tried.
-    void OpenCommandLineFile(const std::vector<AnsiString>& unread, bool& chosen);
+    // Each file named on the command line, in its order, unless it is one of the saved tabs
+    // just tried; one that is not there is told. chosen: one of them is the current tab.
+    void OpenCommandLineFiles(const std::vector<AnsiString>& unread, bool& chosen);
+    bool OpenCommandLineFile(const TFile& file, const std::vector<AnsiString>& unread);
     // The file at path taken for this program; raises Exception when another one holds it.
     static std::unique_ptr<TTabFile> TakenFile(const AnsiString& path);
-    bool TabNeedsSaving(int index, bool byUser) const;
+    // Whether the tab's text is to be written: changed from its file's, or without a file yet.
+    bool TabNeedsSaving(int index, bool byUser);
     // Writes a tab's text whatever it is, a part at a time with the window kept alive; false
     // when the user cancelled, the file left as it was.
     bool WriteTab(int index);

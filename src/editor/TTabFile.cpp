@@ -119,6 +119,32 @@ std::optional<TTextReader::TPart> TTabFile::TReading::Next()
     return part;
 }
 
+bool TTabFile::Holds(std::string_view text) const
+{
+    if (!exact_ || writing_.valid() || writingParts_ || !stamp_.Exists || StampNow() != stamp_)
+        return false;
+    QFile file(QString::fromStdString(path_));
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    TTextEncoder encoder(format_);
+    const QByteArray start = encoder.Start();
+    // In UTF-8 the sizes tell most changes apart before a byte is read.
+    if (format_.Encoding == TTextFile::TEncoding::Utf8 &&
+        file.size() != start.size() + qint64(text.size()))
+        return false;
+    const auto next = [&file](const QByteArray& bytes) { return file.read(bytes.size()) == bytes; };
+    if (!next(start))
+        return false;
+    while (!text.empty()) {
+        const std::size_t part = TUtf8::WholeCharacters(text, PartBytes);
+        const std::optional<QByteArray> bytes = encoder.Encode(text.substr(0, part));
+        if (!bytes || !next(*bytes))
+            return false;
+        text.remove_prefix(part);
+    }
+    return file.atEnd();
+}
+
 bool TTabFile::CanHold(std::string_view text) const
 {
     return TTextEncoder::CanHold(format_, text);

@@ -55,6 +55,11 @@ class TTabFile
     // the user saves it).
     bool Exact() const { return exact_; }
     const TTextFile::TFormat& Format() const { return format_; }
+    // Whether the file holds this (UTF-8) text, as this program read or wrote it last and in its
+    // format: a text changed and changed back is the file's still. Compared a part at a time
+    // with the file, never copied whole; false at once when the sizes tell them apart, for a
+    // file another program changed and for one not read exactly.
+    bool Holds(std::string_view text) const;
     // Whether the file's encoding has a code for every character of the (UTF-8) text.
     bool CanHold(std::string_view text) const;
     // From now on the file is written in UTF-8 (the user agreed, for text its own encoding

@@ -290,7 +290,7 @@ void TMainForm::RestoreBars()
     if (toolbars->ValueExists(DockStateValue))
         restoreState(QByteArray::fromBase64(
             QByteArray::fromStdString(toolbars->ReadString(DockStateValue, ""))));
-    Theme = TConfig::Instance()->OpenSection(ToolbarsSection)->ReadString("Theme", "OfficeXP");
+    Theme = TThemes::Stored(ToolbarsSection);
     TThemes::Apply(Theme);
 
     const std::pair<QWidget*, QAction*> toggles[] = {
@@ -338,9 +338,9 @@ void TMainForm::DisplayHint(const QString& hint)
 
 void TMainForm::FormActivate()
 {
-    // The SQL editor window takes the one file and clears the list, so it opens once; a window
-    // of the desktop being reopened may hold it as a tab already, and a quit opens nothing.
-    if (desktopReopened_ && !TQuitRequest::Pending() && TCommandLine::Arguments().size() == 1)
+    // The SQL editor window takes the files and clears the list, so they open once; a window
+    // of the desktop being reopened may hold them as tabs already, and a quit opens nothing.
+    if (desktopReopened_ && !TQuitRequest::Pending() && !TCommandLine::Arguments().empty())
         ui->actSQL->trigger();
 }
 

@@ -8,6 +8,7 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include "core/settings/TConfig.h"
 #include "core/settings/TEnvironmentChanges.h"
 #include "core/text/ColorContrast.h"
 #include "shell/TThemeStyle.h"
@@ -137,6 +138,11 @@ const QStringList& TThemes::Names()
 AnsiString TThemes::Current()
 {
     return InForce();
+}
+
+AnsiString TThemes::Stored(const AnsiString& section)
+{
+    return TConfig::Instance()->OpenSection(section)->ReadString("Theme", "OfficeXP");
 }
 
 void TThemes::Apply(const AnsiString& name)

@@ -15,4 +15,6 @@ class TThemes
     static void Apply(const AnsiString& name);
     // The theme in force.
     static AnsiString Current();
+    // The theme the settings keep under the section ("Theme"), the one a start shows.
+    static AnsiString Stored(const AnsiString& section);
 };

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 #include <QToolBar>
 
+#include "core/settings/TConfig.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TFixedDialogSize.h"
 #include "shell/TToolbarLayout.h"
@@ -100,16 +101,15 @@ TToolbarEditForm::~TToolbarEditForm() = default;
 
 void TToolbarEditForm::FormCreate()
 {
-    // The bar as shown, which an Apply kept past a Cancel without storing it; opening the
-    // dialog writes no setting.
-    BakCaptionState = TToolbarLayout::ModeOf(Toolbar);
+    // The text labels as stored, which Cancel puts back; read only: opening the dialog writes
+    // no setting.
+    TConfig* options =
+        TConfig::Instance()->OpenSection(TToolbarLayout::Section(Toolbar) + "\\Options");
+    BakCaptionState = options->ValueExists("Show Captions")
+                          ? options->ReadInteger("Show Captions", 0)
+                          : TToolbarLayout::ModeOf(Toolbar);
     BakCommands = TToolbarLayout::ShownCaptions(Toolbar);
-    shown_ = {BakCommands, BakCaptionState, TToolbarLayout::FontSizeID()};
-}
-
-void TToolbarEditForm::KeepShown()
-{
-    shown_ = {SelectedCommands(), ui->ComboBox1->currentIndex(), TToolbarLayout::FontSizeID()};
+    appliedFontSize_ = TToolbarLayout::FontSizeID();
 }
 
 void TToolbarEditForm::SetAvailableList()
@@ -334,7 +334,6 @@ void TToolbarEditForm::btnRestoreClick()
     ui->lstAvailable->setFocus();
     EnableApply(false);
     TToolbarLayout::TBXUpdateToolbarDisplay(Toolbar, BakCommands, BakCaptionState);
-    KeepShown();
     CheckButtonsState();
 }
 
@@ -363,7 +362,7 @@ void TToolbarEditForm::btnApplyClick()
         TToolbarLayout::SetFontSizeID(fontSizes_->checkedId());
     TToolbarLayout::TBXUpdateToolbarDisplay(Toolbar, SelectedCommands(),
                                             ui->ComboBox1->currentIndex());
-    KeepShown();
+    appliedFontSize_ = TToolbarLayout::FontSizeID();
     ui->btnApply->setEnabled(false);
     CheckButtonsState();
 }
@@ -385,9 +384,11 @@ void TToolbarEditForm::btnCancelClick()
 
 void TToolbarEditForm::reject()
 {
-    // Cancel, Esc and the window's close button all undo what was not applied.
-    TToolbarLayout::SetFontSizeID(shown_.FontSize);
-    TToolbarLayout::TBXUpdateToolbarDisplay(Toolbar, shown_.Commands, shown_.CaptionState);
+    // Cancel, Esc and the window's close button all put back the bar as it was at the opening,
+    // also after an Apply, so that the bar shows what is stored; a font size applied stays for
+    // the run.
+    TToolbarLayout::SetFontSizeID(appliedFontSize_);
+    TToolbarLayout::TBXUpdateToolbarDisplay(Toolbar, BakCommands, BakCaptionState);
     QDialog::reject();
 }
 

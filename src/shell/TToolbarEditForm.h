@@ -20,9 +20,10 @@ class QToolBar;
 // ones it shows, moved between the two lists with the arrow buttons, a double click or by
 // dragging, and put in order; on the page "Options" how its buttons show their text and the
 // font size of every bar. Apply shows the choice and then waits for the next change; OK also
-// stores it. Cancel (or Esc, or the close button) puts back what the bar and the font size were
-// when the dialog opened, or at the last Apply or Reset: what the bar was shown keeps. Reset
-// puts back the bar as it was at the opening; Reset and Apply wait for a change.
+// stores it. Cancel (or Esc, or the close button) puts back the bar's buttons and text labels
+// as stored when the dialog opened, also after an Apply, and the font size of the opening or
+// of the last Apply (a font size applied stays for the run). Reset puts back the bar as it was
+// at the opening; Reset and Apply wait for a change.
 class TToolbarEditForm : public QDialog
 {
     Q_OBJECT
@@ -62,7 +63,7 @@ class TToolbarEditForm : public QDialog
 
     std::unique_ptr<Ui::TToolbarEditForm> ui;
     QToolBar* Toolbar;
-    // The bar's shown buttons and text-label mode when the dialog opened.
+    // The bar's shown buttons and its stored text-label mode when the dialog opened.
     QStringList BakCommands;
     int BakCaptionState = 0;
 
@@ -76,16 +77,10 @@ class TToolbarEditForm : public QDialog
     void MoveEntry(QListWidget* target, QListWidget* source, int before);
     void SelectFirst(QListWidget* list);
     QStringList SelectedCommands() const;
-    // What the bar shows now is what Cancel keeps.
-    void KeepShown();
 
     QButtonGroup* fontSizes_ = nullptr;
-    // What the bar showed at the opening or the last Apply or Reset, which Cancel puts back.
-    struct TShown {
-        QStringList Commands;
-        int CaptionState = 0;
-        int FontSize = 0;
-    } shown_;
+    // The font size at the opening or the last Apply, which Cancel puts back.
+    int appliedFontSize_ = 0;
     bool activated_ = false;
     // An entry being dragged: the list it is taken from, where the button went down, and
     // whether the pointer has gone far enough for a drag.

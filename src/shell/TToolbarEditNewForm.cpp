@@ -25,14 +25,11 @@ TToolbarEditNewForm::TToolbarEditNewForm(QWidget* owner, const AnsiString& key, 
     auto* column = static_cast<QVBoxLayout*>(ui->tabOptions->layout());
     column->insertWidget(column->count() - 1, added);
 
-    shownTooltips_ = TToolbarLayout::TooltipsShown();
-    options_->CheckBox1->setChecked(shownTooltips_);
+    openingTooltips_ = TToolbarLayout::TooltipsShown();
+    options_->CheckBox1->setChecked(openingTooltips_);
     connect(options_->CheckBox1, &QCheckBox::clicked, this, [this] { EnableApply(true); });
 
-    SavedTheme = TConfig::Instance()->OpenSection(key_)->ReadString("Theme", "");
-    // The theme shown, which an Apply kept past a Cancel without storing it, is the one the
-    // dialog opens on and Cancel puts back.
-    shownTheme_ = TThemes::Current();
+    SavedTheme = TThemes::Stored(key_);
     const QStringList& names = TThemes::Names();
     themes_ = new QButtonGroup(this);
     auto* grid = static_cast<QGridLayout*>(options_->rgThemes->layout());
@@ -42,8 +39,8 @@ TToolbarEditNewForm::TToolbarEditNewForm(QWidget* owner, const AnsiString& key, 
         themes_->addButton(choice, theme);
         grid->addWidget(choice, theme % 3, theme / 3);
     }
-    const int shown = int(names.indexOf(QString::fromStdString(shownTheme_)));
-    themes_->button(shown < 0 ? 0 : shown)->setChecked(true);
+    const int stored = int(names.indexOf(QString::fromStdString(SavedTheme)));
+    themes_->button(stored < 0 ? 0 : stored)->setChecked(true);
     connect(themes_, &QButtonGroup::idClicked, this,
             [this](int theme) { Guarded([&] { rgThemesClick(theme); })(); });
 }
@@ -53,7 +50,6 @@ TToolbarEditNewForm::~TToolbarEditNewForm() = default;
 void TToolbarEditNewForm::rgThemesClick(int theme)
 {
     TThemes::Apply(TThemes::Names().value(theme).toStdString());
-    // Shown at once, the theme is kept past a Cancel only once applied.
     ui->btnApply->setEnabled(true);
 }
 
@@ -61,8 +57,6 @@ void TToolbarEditNewForm::btnApplyClick()
 {
     TToolbarLayout::SetTooltipsShown(options_->CheckBox1->isChecked());
     TToolbarEditForm::btnApplyClick();
-    shownTheme_ = TThemes::Current();
-    shownTooltips_ = TToolbarLayout::TooltipsShown();
 }
 
 void TToolbarEditNewForm::btnOKClick()
@@ -79,7 +73,8 @@ void TToolbarEditNewForm::btnOKClick()
 
 void TToolbarEditNewForm::reject()
 {
-    TThemes::Apply(shownTheme_);
-    TToolbarLayout::SetTooltipsShown(shownTooltips_);
+    // What is shown after the dialog is what is stored: the next start shows it too.
+    TThemes::Apply(SavedTheme);
+    TToolbarLayout::SetTooltipsShown(openingTooltips_);
     TToolbarEditForm::reject();
 }

@@ -12,8 +12,8 @@ class TToolbarEditNewForm;
 // "Customize Toolbar" as the main window opens it for its side bar: the buttons stay as they
 // are (the page "Commands" is disabled, the page "Toolbars" hidden); the page "Options" adds
 // whether the bars' buttons show tooltips and the visual theme, which changes at a click. OK
-// stores both; Cancel puts back the tooltips and the theme shown at the opening, or at the last
-// Apply.
+// stores both; Cancel, also after an Apply, puts back the tooltips of the opening and the theme
+// stored, so that what shows after the dialog is what the next start shows.
 class TToolbarEditNewForm : public TToolbarEditForm
 {
     Q_OBJECT
@@ -34,7 +34,6 @@ class TToolbarEditNewForm : public TToolbarEditForm
     std::unique_ptr<Ui::TToolbarEditNewForm> options_;
     QButtonGroup* themes_ = nullptr;
     AnsiString key_;
-    // The theme and tooltips at the opening or the last Apply, which Cancel puts back.
-    AnsiString shownTheme_;
-    bool shownTooltips_ = true;
+    // The tooltips at the opening, which Cancel puts back.
+    bool openingTooltips_ = true;
 };

@@ -2,6 +2,7 @@
 // encoding, written only when changed and then whole or not at all, kept from a second running
 // program on the same data folder.
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <QStringEncoder>
 
 #include "SQLEditorWindowFixture.h"
+#include "core/settings/TCommandLine.h"
 #include "core/text/TextRoutines.h"
 #include "editor/TTabFile.h"
 #include "support/ChildRoles.h"
@@ -583,4 +585,96 @@ TEST_F(SQLEditorFilesTest, AFileHeldByOneNameIsKeptFromItsOtherName)
     ASSERT_NO_FATAL_FAILURE(Quit(*first));
     EXPECT_EQ(ReadBytes(other), "select 'first program'");
     ExpectOneTab(held, other);
+}
+
+// A text changed and changed back is the file's still: closing the window does not write it,
+// in any of the file's encodings; a change of the same size is written.
+TEST_F(SQLEditorFilesTest, ATextChangedBackIsNotWrittenAndAChangeOfTheSameSizeIs)
+{
+    const struct {
+        const char* Format;
+        QByteArray Bytes;
+    } formats[] = {
+        {"utf8", "select 'caf\xC3\xA9 \xE2\x82\xAC'"},
+        {"utf8bom", "\xEF\xBB\xBFselect 1\r\nfrom dual where x = '\xC3\xBC'"},
+        {"latin1", "select 'caf\xE9'"},
+        {"utf16le", "\xFF\xFE" + Encoded(QStringConverter::Utf16LE,
+                                         QString::fromUtf8("select '\u0416';\r\nselect '2'"))},
+    };
+    // Each edit at the end of the text, whose last character is "'".
+    const struct {
+        const char* Name;
+        std::function<void(QWidget*)> Edit;
+        bool Written;
+    } edits[] = {
+        {"key-backspace",
+         [](QWidget* editor) {
+             TypeKeys(editor, "x");
+             QTest::keyClick(editor, Qt::Key_Backspace);
+         },
+         false},
+        {"key-undo",
+         [](QWidget* editor) {
+             TypeKeys(editor, "x");
+             QTest::keyClick(editor, Qt::Key_Z, Qt::ControlModifier);
+         },
+         false},
+        {"same-typed-over",
+         [](QWidget* editor) {
+             QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+             TypeKeys(editor, "'");
+         },
+         false},
+        {"other-typed-over",
+         [](QWidget* editor) {
+             QTest::keyClick(editor, Qt::Key_Left, Qt::ShiftModifier);
+             TypeKeys(editor, "\"");
+         },
+         true},
+    };
+    std::vector<std::pair<QString, TStamp>> files;
+    OpenWindow();
+    for (const auto& format : formats)
+        for (const auto& edit : edits) {
+            const QString path = UserFile(QString(format.Format) + "-" + edit.Name + ".sql");
+            WriteBytes(path, format.Bytes);
+            files.emplace_back(path, StampOf(path));
+            OpenFile(path);
+            SelectTabOf(path);
+            QTest::keyClick(window->Editor, Qt::Key_End, Qt::ControlModifier);
+            edit.Edit(window->Editor);
+        }
+    ASSERT_TRUE(errors.empty()) << errors.front();
+    CloseWindow();
+    std::size_t file = 0;
+    for (const auto& format : formats)
+        for (const auto& edit : edits) {
+            const auto& [path, stamp] = files[file++];
+            SCOPED_TRACE(path.toStdString());
+            const QByteArray bytes = ReadBytes(path);
+            EXPECT_EQ(bytes.size(), format.Bytes.size());
+            EXPECT_EQ(bytes == format.Bytes, !edit.Written);
+            EXPECT_EQ(StampOf(path) == stamp, !edit.Written);
+        }
+    EXPECT_TRUE(errors.empty());
+}
+
+// Every file named on the command line opens as a tab of the window, the last one current;
+// one that is not there is told.
+TEST_F(SQLEditorFilesTest, EachFileOnTheCommandLineOpensAndAMissingOneIsTold)
+{
+    WriteBytes(UserFile("first.sql"), "select 1");
+    WriteBytes(UserFile("second.sql"), "select 2");
+    TCommandLine::Keep({UserFile("first.sql").toStdString(), UserFile("missing.sql").toStdString(),
+                        UserFile("second.sql").toStdString()});
+    OpenWindow();
+    EXPECT_TRUE(TCommandLine::Arguments().empty()) << "they open once";
+    ASSERT_EQ(window->TabCount(), 2);
+    EXPECT_EQ(window->TabFile(0).Path, UserFile("first.sql").toStdString());
+    EXPECT_EQ(window->TabFile(1).Path, UserFile("second.sql").toStdString());
+    EXPECT_EQ(window->CurrentTab(), 1);
+    EXPECT_EQ(window->Editor->text(), "select 2");
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], "File " + UserFile("missing.sql").toStdString() + " cannot be found.");
+    EXPECT_EQ(captions[0], "Error");
 }

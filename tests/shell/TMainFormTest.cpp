@@ -430,14 +430,22 @@ TEST_F(TMainFormTest, OneCommandLineArgumentIsKeptForTheSqlEditorOnce)
     EXPECT_EQ(opened, "/tmp/report.sql");
 }
 
-TEST_F(TMainFormTest, TwoCommandLineArgumentsOpenNothing)
+TEST_F(TMainFormTest, TwoCommandLineArgumentsAreKeptForTheSqlEditorOnce)
 {
-    TCommandLine::Keep({"a.sql", "b.sql"});
+    TCommandLine::Keep({"/tmp/a.sql", "/tmp/b.sql"});
     auto form = Start();
-    QSignalSpy requests(form->findChild<QAction*>("actSQL"), &QAction::triggered);
+    QAction* sqlEditor = form->findChild<QAction*>("actSQL");
+    ASSERT_TRUE(sqlEditor);
+    std::vector<AnsiString> opened;
+    QObject::connect(sqlEditor, &QAction::triggered, [&opened] {
+        opened = TCommandLine::Arguments();
+        TCommandLine::Clear();
+    });
+    QSignalSpy requests(sqlEditor, &QAction::triggered);
     Activate(*form);
-    EXPECT_EQ(requests.count(), 0);
-    EXPECT_EQ(TCommandLine::Arguments().size(), 2u);
+    Activate(*form);
+    EXPECT_EQ(requests.count(), 1);
+    EXPECT_EQ(opened, (std::vector<AnsiString>{"/tmp/a.sql", "/tmp/b.sql"}));
 }
 
 TEST_F(TMainFormTest, AStoredMinimisedStateStartsMinimised)

@@ -93,6 +93,21 @@ class ToolbarCustomizingOnDisplayTest : public MainFormFixture
         QApplication::sendEvent(button, &help);
         return QToolTip::isVisible() && QToolTip::text() == button->toolTip();
     }
+    // The mean lightness of a widget as the screen shows it.
+    static int ShownLightness(QWidget* widget)
+    {
+        const QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+        const QImage shown = widget->screen()
+                                 ->grabWindow(widget->window()->winId(), origin.x(), origin.y(),
+                                              widget->width(), widget->height())
+                                 .toImage();
+        long long sum = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                sum += shown.pixelColor(x, y).lightness();
+        const long long pixels = std::max(1LL, (long long)shown.width() * shown.height());
+        return int(sum / pixels);
+    }
     static void WaitActive(QWidget* window)
     {
         ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
@@ -436,11 +451,11 @@ TEST_F(ToolbarCustomizingOnDisplayTest, ListsShowCaptionsWithoutAccessKeysAndEsc
     ASSERT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed.mid(1));
     ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "SQL", available));
 
-    // What was applied stays; the change after it goes.
+    // Esc puts back the bar as stored, what was applied too.
     QTest::keyClick(selected, Qt::Key_Escape);
     EXPECT_EQ(dialog->result(), QDialog::Rejected);
     EXPECT_FALSE(dialog->isVisible());
-    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed.mid(1));
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed);
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, EscDuringADragUndoesAndGivesThePointerBack)
@@ -528,12 +543,13 @@ TEST_F(ToolbarCustomizingOnDisplayTest, CancelPutsBackTheFontSizeAndTheTooltipsO
     EXPECT_TRUE(Find<QRadioButton>(again.get(), "rbFontSmall")->isChecked());
 }
 
-// Apply shows the choice and waits for the next change; Cancel afterwards keeps what was
-// applied (buttons, text labels, font size, tooltips, theme) and undoes only what came after.
-TEST_F(ToolbarCustomizingOnDisplayTest, ApplyWaitsForTheNextChangeAndCancelKeepsWhatWasApplied)
+// Apply shows the choice and waits for the next change; Cancel afterwards puts back the
+// buttons, text labels, tooltips and theme as stored, and keeps only an applied font size.
+TEST_F(ToolbarCustomizingOnDisplayTest, ApplyWaitsForTheNextChangeAndCancelPutsBackWhatIsStored)
 {
     Start();
     ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    const QStringList designed = TToolbarLayout::ShownCaptions(Bar("StandardToolBar"));
     {
         auto dialog = Open<TToolbarEditForm>("StandardToolBar");
         ASSERT_NO_FATAL_FAILURE(Page(dialog.get(), "tabCommands"));
@@ -544,14 +560,14 @@ TEST_F(ToolbarCustomizingOnDisplayTest, ApplyWaitsForTheNextChangeAndCancelKeeps
         ASSERT_TRUE(apply->isEnabled());
         ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
         EXPECT_FALSE(apply->isEnabled()) << "nothing is left to apply";
+        EXPECT_NE(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed);
         EXPECT_TRUE(Find<QPushButton>(dialog.get(), "Button4")->isEnabled())
             << "Reset still puts back the opening";
         ASSERT_NO_FATAL_FAILURE(DragEntry(selected, "Tables", available));
         EXPECT_TRUE(apply->isEnabled());
         ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
     }
-    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")),
-              (QStringList{"&Connect", "&SQL", "&Tables", "&Indexes", "&Constraints"}));
+    EXPECT_EQ(TToolbarLayout::ShownCaptions(Bar("StandardToolBar")), designed);
 
     auto dialog = Open<TToolbarEditNewForm>("SideBar");
     auto* apply = Find<QPushButton>(dialog.get(), "btnApply");
@@ -562,17 +578,18 @@ TEST_F(ToolbarCustomizingOnDisplayTest, ApplyWaitsForTheNextChangeAndCancelKeeps
     ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeRoma")));
     ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
     EXPECT_FALSE(apply->isEnabled());
+    EXPECT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
     // A theme clicked after the Apply is shown at once, and asks for an Apply of its own.
     ASSERT_NO_FATAL_FAILURE(
         ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeWhidbey")));
     EXPECT_EQ(TThemes::Current(), "Whidbey");
     EXPECT_TRUE(apply->isEnabled());
     ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
-    EXPECT_EQ(TThemes::Current(), "Roma");
-    EXPECT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
+    EXPECT_EQ(TThemes::Current(), "OfficeXP");
+    EXPECT_TRUE(ShowsTextUnder(ButtonFor("SideBar", "&SQL")));
     EXPECT_EQ(FontPercent(ButtonFor("SideBar", "&SQL")), 118);
     EXPECT_EQ(FontPercent(ButtonFor("StandardToolBar", "&SQL")), 118);
-    EXPECT_FALSE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
+    EXPECT_TRUE(ShowsTooltip(ButtonFor("StandardToolBar", "&SQL")));
 }
 
 TEST_F(ToolbarCustomizingOnDisplayTest, TooltipsSwitchedOffStayOffUntilSwitchedOn)
@@ -683,34 +700,39 @@ TEST_F(ToolbarCustomizingOnDisplayTest, EveryThemeShowsADisabledButtonAsDisabled
     }
 }
 
-// A theme and text mode applied and kept past a Cancel are what the next opening shows and what
-// its Cancel puts back.
-TEST_F(ToolbarCustomizingOnDisplayTest, TheNextOpeningShowsAndKeepsWhatAnApplyKept)
+// A theme applied and then cancelled leaves the screen on the stored theme, which the next
+// opening ticks and the next start shows: what is seen is what is kept.
+TEST_F(ToolbarCustomizingOnDisplayTest, ACancelAfterApplyShowsTheStoredThemeNowAndAtTheNextStart)
 {
     Start();
     ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    QWidget* bar = Bar("StandardToolBar");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return ShownLightness(bar) > 150; }));
     {
         auto dialog = Open<TToolbarEditNewForm>("SideBar");
         ASSERT_NO_FATAL_FAILURE(
             ScreenClick::Choose(Find<QComboBox>(dialog.get(), "ComboBox1"), "No text labels"));
         ASSERT_NO_FATAL_FAILURE(
-            ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeRoma")));
+            ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeXito")));
         ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnApply"));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return ShownLightness(bar) < 100; })) << "Xito is dark";
         ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
     }
-    ASSERT_EQ(TThemes::Current(), "Roma");
-    ASSERT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
-
-    for (const bool changed : {false, true}) {
+    const AnsiString stored = TConfig::Instance()->OpenSection(Toolbars)->ReadString("Theme", "");
+    EXPECT_EQ(stored, "OfficeXP");
+    EXPECT_EQ(TThemes::Current(), stored);
+    EXPECT_EQ(form->Theme, stored);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownLightness(bar) > 150; }))
+        << "the screen stays on the theme cancelled";
+    EXPECT_TRUE(ShowsTextUnder(ButtonFor("SideBar", "&SQL")));
+    {
         auto dialog = Open<TToolbarEditNewForm>("SideBar");
-        EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "rbThemeRoma")->isChecked());
-        EXPECT_EQ(Find<QComboBox>(dialog.get(), "ComboBox1")->currentText(), "No text labels");
-        if (changed) {
-            ASSERT_NO_FATAL_FAILURE(
-                ScreenClick::ClickBox(Find<QRadioButton>(dialog.get(), "rbThemeWhidbey")));
-        }
+        EXPECT_TRUE(Find<QRadioButton>(dialog.get(), "rbThemeOfficeXP")->isChecked());
+        EXPECT_EQ(Find<QComboBox>(dialog.get(), "ComboBox1")->currentText(), "Show text labels");
         ASSERT_NO_FATAL_FAILURE(Click(dialog.get(), "btnCancel"));
-        EXPECT_EQ(TThemes::Current(), "Roma") << (changed ? "changed" : "untouched");
-        EXPECT_EQ(ButtonFor("SideBar", "&SQL")->toolButtonStyle(), Qt::ToolButtonIconOnly);
     }
+    Restart();
+    ASSERT_NO_FATAL_FAILURE(ShowMainForm());
+    EXPECT_EQ(TThemes::Current(), "OfficeXP");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return ShownLightness(Bar("StandardToolBar")) > 150; }));
 }

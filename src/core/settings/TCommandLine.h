@@ -5,7 +5,7 @@
 #include "core/AnsiString.h"
 
 // The arguments the program was started with, without the program's name. The SQL editor
-// takes a single argument as a file to open and then clears the list, so it opens once.
+// takes each argument as a file to open and then clears the list, so they open once.
 class TCommandLine
 {
   public:
