@@ -9,7 +9,7 @@
 #include "core/AnsiString.h"
 
 class QAction;
-class QLabel;
+class TElidedLabel;
 class TManagedConnection;
 class TStatusBar;
 
@@ -103,7 +103,7 @@ class T_ChildWin : public QMdiSubWindow
     // Status panels 1 to 4 belong to the working child window; a new or closing one clears them.
     void BlankChildPanels();
 
-    QLabel* pnlDatabase = nullptr;
+    TElidedLabel* pnlDatabase = nullptr;
     QAction* TBXItemHideTopBar = nullptr;
 
   private:
