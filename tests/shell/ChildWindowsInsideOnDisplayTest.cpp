@@ -26,6 +26,7 @@
 #include "browser/T_ChildSessions.h"
 #include "browser/T_ChildTablespaces.h"
 #include "browser/T_ChildUsers.h"
+#include "core/ui/TElidedLabel.h"
 #include "editor/T_ChildSQL.h"
 
 namespace
@@ -206,6 +207,24 @@ class ChildWindowsArrangedOnDisplayTest : public ChildWindowsFixture,
     }
 
     void Trigger(const char* command) { form->findChild<QAction*>(command)->trigger(); }
+
+    // The database bar shows its text whole, or cut with an ellipsis and whole in its tool tip.
+    static ::testing::AssertionResult BarReadable(QMdiSubWindow* window)
+    {
+        auto* bar = window->findChild<TElidedLabel*>("pnlDatabase");
+        if (!bar)
+            return ::testing::AssertionFailure() << "no database bar";
+        const QString full = bar->FullText();
+        if (bar->text() == full &&
+            bar->fontMetrics().horizontalAdvance(full) <= bar->contentsRect().width())
+            return ::testing::AssertionSuccess();
+        if (bar->text().endsWith(QChar(0x2026)) && bar->toolTip() == full)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure()
+               << "shown \"" << bar->text().toStdString() << "\" in " << bar->width()
+               << " pixels, tool tip \"" << bar->toolTip().toStdString() << "\" of \""
+               << full.toStdString() << "\"";
+    }
 };
 
 TEST_P(ChildWindowsArrangedOnDisplayTest, EveryWindowKeepsItsButtonsAndScrollBarsInReach)
@@ -243,6 +262,7 @@ TEST_P(ChildWindowsArrangedOnDisplayTest, EveryWindowKeepsItsButtonsAndScrollBar
             settle();
             EXPECT_TRUE(ControlsInReach(window, tile));
             EXPECT_TRUE(ControlsInReach(tables, tile));
+            EXPECT_TRUE(BarReadable(window)) << tile;
         }
         window->close();
         settle();
