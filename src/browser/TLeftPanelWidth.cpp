@@ -1,8 +1,8 @@
 #include "browser/TLeftPanelWidth.h"
 
-#include <algorithm>
-
 #include <QSplitter>
+
+#include "core/ui/TSplitterPanes.h"
 
 TLeftPanelWidth::TLeftPanelWidth(QSplitter* splitter, QWidget* leftPanel)
     : QObject(splitter), splitter_(splitter)
@@ -19,6 +19,5 @@ void TLeftPanelWidth::Restore(std::optional<int> stored)
 
 void TLeftPanelWidth::Apply() const
 {
-    const int width = std::max(splitter_->width(), width_ + 1);
-    splitter_->setSizes({width_, width - width_});
+    TSplitterPanes::SetFirst(*splitter_, width_);
 }

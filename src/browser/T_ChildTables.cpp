@@ -46,6 +46,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TGridFillWait.h"
+#include "core/ui/TSplitterPanes.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/DialectFactory.h"
@@ -61,6 +62,8 @@ namespace
 constexpr const char* TablesSection = "Environment\\Tables";
 constexpr const char* PreferencesSection = "Environment\\Preferences";
 constexpr int ShownDataGridHeight = 170;
+// The layout value beside "BottomPanel": the room the data grid and the panes above it shared.
+constexpr const char* SplitterRoomValue = "SplitterHeight";
 constexpr const char* NothingAppliedNote =
     "\nNone of the pending changes were written; they are kept for another Apply.";
 
@@ -122,7 +125,8 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
     SetUpDataGrid();
     connect(ui->SplitterBottom, &QSplitter::splitterMoved, this, [this] {
         bottomHeight_ = ui->PanelBottom->height();
-        bottomShare_ = double(bottomHeight_) / std::max(ui->SplitterBottom->height(), 1);
+        chosenShare_ = TPaneShare{bottomHeight_, TSplitterPanes::Room(*ui->SplitterBottom)};
+        bottomShare_ = double(bottomHeight_) / std::max(chosenShare_->Room, 1);
     });
     ApplyPanelSizes();
 
@@ -418,15 +422,26 @@ ISQL& T_ChildTables::Dialect() const
 void T_ChildTables::LoadLayout()
 {
     leftPanel_->Restore(ReadLayoutValue("LeftBar", 20));
-    if (const auto height = ReadLayoutValue("BottomPanel", 0))
+    if (const auto height = ReadLayoutValue("BottomPanel", 0)) {
         SetBottomPanelHeight(*height);
+        // With the room it had, the grid takes its share at once: the sizes the window passes
+        // through before it reaches its own do not move it.
+        const auto room = ReadLayoutValue(SplitterRoomValue, 1);
+        if (room && *height > 0 && *height < *room) {
+            chosenShare_ = TPaneShare{*height, *room};
+            bottomShare_ = double(*height) / *room;
+        }
+    }
     ApplyPanelSizes();
 }
 
 void T_ChildTables::SaveLayout()
 {
     WriteLayoutValue("LeftBar", leftPanel_->Width());
-    WriteLayoutValue("BottomPanel", bottomHeight_);
+    const TPaneShare share =
+        chosenShare_.value_or(TPaneShare{bottomHeight_, TSplitterPanes::Room(*ui->SplitterBottom)});
+    WriteLayoutValue("BottomPanel", share.Size);
+    WriteLayoutValue(SplitterRoomValue, share.Room);
 }
 
 void T_ChildTables::resizeEvent(QResizeEvent* event)
@@ -450,13 +465,14 @@ void T_ChildTables::ApplyPanelSizes()
     ui->PanelBottom->setVisible(bottomHeight_ > 0);
     if (bottomHeight_ <= 0)
         return;
-    const int laidOut = ui->SplitterBottom->isVisible() ? ui->SplitterBottom->height() : 0;
+    const int laidOut =
+        ui->SplitterBottom->isVisible() ? TSplitterPanes::Room(*ui->SplitterBottom) : 0;
     if (laidOut > bottomHeight_ && bottomShare_ <= 0)
         bottomShare_ = bottomChosen_ ? double(bottomHeight_) / laidOut : 0.55;
     if (laidOut > 0 && bottomShare_ > 0)
-        bottomHeight_ = std::max(int(bottomShare_ * laidOut + 0.5), 1);
-    const int height = std::max(ui->SplitterBottom->height(), bottomHeight_ + 1);
-    ui->SplitterBottom->setSizes({height - bottomHeight_, bottomHeight_});
+        bottomHeight_ = std::max(
+            chosenShare_ ? chosenShare_->In(laidOut) : int(bottomShare_ * laidOut + 0.5), 1);
+    TSplitterPanes::SetLast(*ui->SplitterBottom, bottomHeight_);
 }
 
 void T_ChildTables::SetBottomPanelHeight(int height)
@@ -464,6 +480,7 @@ void T_ChildTables::SetBottomPanelHeight(int height)
     bottomHeight_ = height;
     bottomShare_ = 0;
     bottomChosen_ = true;
+    chosenShare_.reset();
     ApplyPanelSizes();
 }
 

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <QTimer>
 
@@ -9,6 +10,7 @@
 #include "childwin/T_ChildWin.h"
 #include "core/AnsiString.h"
 #include "core/settings/ConnectionKinds.h"
+#include "core/ui/TSplitterPanes.h"
 
 class EChangedElsewhere;
 class IBaseConnection;
@@ -226,6 +228,8 @@ class T_ChildTables : public T_ChildWin
     int bottomHeight_ = 139;
     // The data grid's share of the splitter once laid out; 0 until then.
     double bottomShare_ = 0;
+    // The share the user dragged the grid to, or the one restored; written as it was set.
+    std::optional<TPaneShare> chosenShare_;
     // A height set by the layout values or a command, not the form's own.
     bool bottomChosen_ = false;
     TLeftPanelWidth* leftPanel_ = nullptr;

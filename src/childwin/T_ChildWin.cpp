@@ -4,7 +4,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QLabel>
 #include <QVBoxLayout>
 
 #include "childwin/TStatusBar.h"
@@ -18,6 +17,7 @@
 #include "core/text/ColorValues.h"
 #include "core/text/TServerAddress.h"
 #include "core/ui/Guarded.h"
+#include "core/ui/TElidedLabel.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 
@@ -31,14 +31,16 @@ std::vector<T_ChildWin*>& LiveWindows()
     return windows;
 }
 
-QLabel* NewDatabaseBar(QWidget* parent)
+// The server's own version text can be longer than a small screen is wide: the bar shows what
+// its window's width holds, the rest in its tool tip.
+TElidedLabel* NewDatabaseBar(QWidget* parent)
 {
-    auto* bar = new QLabel(" <no connection>", parent);
+    auto* bar = new TElidedLabel(parent);
+    bar->SetFullText(" <no connection>");
     bar->setObjectName("pnlDatabase");
     bar->setFixedHeight(21);
     bar->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     bar->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    bar->setTextFormat(Qt::PlainText);
     bar->setAutoFillBackground(true);
     return bar;
 }
@@ -115,8 +117,8 @@ void T_ChildWin::ShowConnection()
         QString::fromStdString(ConnectionTitle(Connection) +
                                ServerKindText(Connection->ServerType, Connection->ConnectionType)));
     if (Connection->SQL)
-        pnlDatabase->setText(" " + QString::fromStdString(ConnectionDescription(Connection)) +
-                             "        " + QString::fromStdString(Connection->SQL->Version));
+        pnlDatabase->SetFullText(" " + QString::fromStdString(ConnectionDescription(Connection)) +
+                                 "        " + QString::fromStdString(Connection->SQL->Version));
 }
 
 QAction* T_ChildWin::NewAction(const char* name, const QString& caption, const QString& hint)

@@ -9,8 +9,8 @@
 #include "core/AnsiString.h"
 
 class QAction;
-class QLabel;
 class TDataSet;
+class TElidedLabel;
 class TManagedConnection;
 class TStatusBar;
 
@@ -107,7 +107,7 @@ class T_ChildWin : public QMdiSubWindow
     // Status panels 1 to 4 belong to the working child window; a new or closing one clears them.
     void BlankChildPanels();
 
-    QLabel* pnlDatabase = nullptr;
+    TElidedLabel* pnlDatabase = nullptr;
     QAction* TBXItemHideTopBar = nullptr;
 
   private:

@@ -41,6 +41,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TSplitterPanes.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
@@ -63,6 +64,8 @@ namespace
 
 constexpr const char* EditorSection = "Environment\\Editor";
 constexpr const char* PreferencesSection = "Environment\\Preferences";
+// The layout value beside "BottomPanel": the room the results and the editor shared.
+constexpr const char* SplitterRoomValue = "SplitterHeight";
 
 TConfig* Settings(const char* section)
 {
@@ -111,6 +114,10 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     Panel1Layout->addWidget(form, 1);
     SynEdit->hide();
     ui->SplitterBottom->setSizes({300, 150});
+    connect(ui->SplitterBottom, &QSplitter::splitterMoved, this, [this] {
+        bottomShare_ =
+            TPaneShare{ui->NotebookBottom->height(), TSplitterPanes::Room(*ui->SplitterBottom)};
+    });
 
     TabSet = new QTabBar(ui->Panel2);
     TabSet->setObjectName("TabSet");
@@ -589,39 +596,52 @@ void T_ChildSQL::actMultiProcessExecute()
 
 void T_ChildSQL::LoadLayout()
 {
-    savedBottom_ = ReadLayoutValue("BottomPanel");
-    ApplySavedBottomHeight();
+    const auto height = ReadLayoutValue("BottomPanel");
+    const auto room = ReadLayoutValue(SplitterRoomValue, 1);
+    if (height && room && *height < *room)
+        bottomShare_ = TPaneShare{*height, *room};
+    else
+        savedBottom_ = height;
+    ApplyBottomShare();
 }
 
-// A splitter not laid out yet has no height to share, and a height saved in a bigger window
-// would leave the editor a few lines: the results take their saved height once the window
-// shows, at most a third of it, as when none was saved; after that both keep their shares as the
-// window is resized.
-void T_ChildSQL::ApplySavedBottomHeight()
+// The results keep their share of the splitter as the window grows or shrinks, and a drag of
+// the handle sets it anew. Left with the room the panes had, they come back to the pixel at that
+// size whatever sizes the window passed through before. A height saved without it takes the
+// results' height once the window shows, at most a third of it (saved in a bigger window it
+// would leave the editor a few lines); none keeps the form's share.
+void T_ChildSQL::ApplyBottomShare()
 {
-    const int height = ui->SplitterBottom->height();
-    if (!savedBottom_ || !ui->SplitterBottom->isVisible() || height <= 0)
+    QSplitter& splitter = *ui->SplitterBottom;
+    const int room = TSplitterPanes::Room(splitter);
+    if (!splitter.isVisible() || room <= 0)
         return;
-    const int bottom = std::min(*savedBottom_, height / 3);
-    ui->SplitterBottom->setSizes({height - bottom, bottom});
+    if (savedBottom_)
+        bottomShare_ = TPaneShare{std::min(*savedBottom_, splitter.height() / 3), room};
+    else if (!bottomShare_)
+        bottomShare_ = TPaneShare{ui->NotebookBottom->height(), room};
     savedBottom_.reset();
+    TSplitterPanes::SetLast(splitter, bottomShare_->In(room));
 }
 
 void T_ChildSQL::resizeEvent(QResizeEvent* event)
 {
     T_ChildSynEdit::resizeEvent(event);
-    ApplySavedBottomHeight();
+    ApplyBottomShare();
 }
 
 void T_ChildSQL::showEvent(QShowEvent* event)
 {
     T_ChildSynEdit::showEvent(event);
-    ApplySavedBottomHeight();
+    ApplyBottomShare();
 }
 
 void T_ChildSQL::SaveLayout()
 {
-    WriteLayoutValue("BottomPanel", ui->NotebookBottom->height());
+    const TPaneShare share = bottomShare_.value_or(
+        TPaneShare{ui->NotebookBottom->height(), TSplitterPanes::Room(*ui->SplitterBottom)});
+    WriteLayoutValue("BottomPanel", share.Size);
+    WriteLayoutValue(SplitterRoomValue, share.Room);
 }
 
 void T_ChildSQL::LoadEditorSettings()

@@ -151,7 +151,10 @@ TEST_F(T_ChildWinTest, TheDatabaseBarNamesTheConnectionAndTheServerVersion)
         TManagedConnection* connection = Connect("scott", "orcl", c.Database);
         connection->SQL = std::make_shared<TStandard>(nullptr);
         connection->SQL->Version = "Server 15.4";
-        EXPECT_EQ(BarText(Open()), c.Bar);
+        // As wide as the area, the window's bar holds the whole text.
+        T_ChildListWin* window = Open();
+        window->resize(area.width(), 200);
+        EXPECT_EQ(BarText(window), c.Bar);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QGuiApplication>
@@ -70,10 +71,12 @@ class ShownMainFormFixture : public MainFormFixture
     // in (a window manager gives it to a new window). On an X server with no window manager
     // the window would never hold the keyboard: a list closing then gives it to no window, and
     // the window system reports the program inactive a moment later, which closes a list
-    // opened meanwhile.
-    void StartShown()
+    // opened meanwhile. A size given is the main window's when it first shows.
+    void StartShown(std::optional<QSize> size = std::nullopt)
     {
         Start();
+        if (size)
+            form->resize(*size);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->activateWindow();

@@ -12,16 +12,33 @@ void TElidedLabel::SetFullText(const QString& text)
 {
     full_ = text;
     ShowFitted();
+    updateGeometry();
 }
 
-int TElidedLabel::TextRoom() const
+int TElidedLabel::Surround() const
 {
     // A framed label with no indent of its own indents its text by half an "x".
     const int indentation = indent() >= 0 ? indent()
                             : frameWidth() > 0
                                 ? fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2
                                 : 0;
-    return contentsRect().width() - 2 * margin() - indentation;
+    return width() - contentsRect().width() + 2 * margin() + indentation;
+}
+
+int TElidedLabel::TextRoom() const
+{
+    return width() - Surround();
+}
+
+QSize TElidedLabel::sizeHint() const
+{
+    return {fontMetrics().horizontalAdvance(QChar(0x2026)) + Surround(),
+            QLabel::sizeHint().height()};
+}
+
+QSize TElidedLabel::minimumSizeHint() const
+{
+    return sizeHint();
 }
 
 void TElidedLabel::ShowFitted()
