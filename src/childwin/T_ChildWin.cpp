@@ -14,6 +14,7 @@
 #include "core/text/ColorContrast.h"
 #include "core/text/ColorValues.h"
 #include "core/text/TServerAddress.h"
+#include "core/ui/AccessibleNames.h"
 #include "core/ui/Guarded.h"
 #include "dialects/ISQL.h"
 
@@ -102,6 +103,7 @@ void T_ChildWin::init()
     setObjectName(QString::fromStdString(FreeWindowName(FormName(), openNames)));
 
     LoadLayout();
+    AccessibleNames::Complete(this);
 }
 
 void T_ChildWin::ShowConnection()

@@ -120,6 +120,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
         TEditorTabs::THooks{[this] {
                                 auto* editor = new TSynEdit(ui->Notebook);
                                 CopyEditorSettings(SynEdit, editor);
+                                editor->setAccessibleName(SynEdit->accessibleName());
                                 return editor;
                             },
                             [this](TSynEdit* editor) { BindEditorEvents(editor); },

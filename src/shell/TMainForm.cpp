@@ -36,9 +36,11 @@
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
+#include "core/ui/AccessibleNames.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TComboBoxAccessible.h"
 #include "core/ui/THelpPage.h"
 #include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
@@ -160,6 +162,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     TConfig::Batch startUp;
     // Until a showing reopens the desktop there is none to wait for.
     desktopReopened_ = true;
+    TComboBoxAccessible::Install();
     ui->setupUi(this);
     StatusBar = ui->StatusBar;
     TimerTransaction = new QTimer(this);
@@ -184,6 +187,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     LeftoverSaves::RemoveAll();
     ReadWindowState();
     RestoreBars();
+    AccessibleNames::Complete(this);
     Tips->ShowOnStartup =
         TConfig::Instance()->OpenSection(TipsSection)->ReadBool("ShowOnStartup", true);
     try {
