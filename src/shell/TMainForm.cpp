@@ -33,8 +33,10 @@
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TEnvironmentChanges.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
+#include "core/text/ColorValues.h"
 #include "core/text/DateTimeNumbers.h"
 #include "core/ui/AccessibleNames.h"
 #include "core/ui/ErrorBox.h"
@@ -174,6 +176,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
             Guarded(this, &TMainForm::TimerTransactionTimer));
     SetImages();
     AddConnectionBoxes();
+    FollowThemeInWorkspace();
     ConnectCommands();
     ConnectWindowCommands();
     TSharedEditActions::Install(ui->EditCutAct, ui->EditPasteAct);
@@ -495,6 +498,15 @@ void TMainForm::AddConnectionBoxes()
             SelectEntry(TBXcbDatabases, shownDatabase_, index, &TMainForm::TBXcbDatabasesChange);
         })();
     });
+}
+
+void TMainForm::FollowThemeInWorkspace()
+{
+    const auto colour = [this] {
+        ui->MDIArea->setBackground(Colors::ToQColor(Colors::clAppWorkSpace));
+    };
+    colour();
+    connect(TEnvironmentChanges::Instance(), &TEnvironmentChanges::Changed, this, colour);
 }
 
 void TMainForm::ConnectCommands()
