@@ -177,16 +177,22 @@ void SetPlainStyles(SqlLexer* lexer)
 }
 
 // The syntax colours are made for a light paper: on a dark one (a dark theme) a colour that
-// would not read there is made lighter, keeping its hue.
-QColor Inked(const QColor& ink, const QColor& paper)
+// would not read there is made lighter, keeping its hue. The default colours are made to read
+// on any paper (grey comments, red strings read faintly on white); a colour of the user's own
+// stays as chosen on a light paper. The caret's line is a shade of the paper: the colours
+// read there too.
+QColor Inked(const QColor& ink, const QColor& paper, const QColor& caretLine, bool ownChoice)
 {
-    return ColorContrast::IsDark(paper) ? ColorContrast::Readable(ink, paper) : ink;
+    if (ownChoice && !ColorContrast::IsDark(paper))
+        return ink;
+    return ColorContrast::Readable(ColorContrast::Readable(ink, paper), caretLine);
 }
 
-void ApplySyntaxColor(SqlLexer* lexer, const SyntaxAttribute& attribute)
+void ApplySyntaxColor(SqlLexer* lexer, const SyntaxAttribute& attribute, const QColor& caretLine)
 {
-    const QColor foreground = Colors::ToQColor(
-        SyntaxSettings(attribute)->ReadInteger("foreground", attribute.Foreground));
+    const TColor stored =
+        SyntaxSettings(attribute)->ReadInteger("foreground", attribute.Foreground);
+    const QColor foreground = Colors::ToQColor(stored);
     const QColor background =
         Colors::ToQColor(SyntaxSettings(attribute)->ReadInteger("background", Colors::clNone));
     const bool bold = SyntaxSettings(attribute)->ReadBool("bold", attribute.Bold);
@@ -195,8 +201,10 @@ void ApplySyntaxColor(SqlLexer* lexer, const SyntaxAttribute& attribute)
     const QColor paper = background.isValid() ? background : editorColors->defaultPaper();
     for (int style : attribute.Styles) {
         // No colour leaves the editor's own text or background colour.
-        lexer->setColor(
-            Inked(foreground.isValid() ? foreground : editorColors->defaultColor(), paper), style);
+        lexer->setColor(Inked(foreground.isValid() ? foreground : editorColors->defaultColor(),
+                              paper, caretLine.isValid() ? caretLine : paper,
+                              stored != attribute.Foreground),
+                        style);
         lexer->setPaper(background.isValid() ? background : editorColors->defaultPaper(), style);
         QFont font = lexer->font(style);
         font.setBold(bold);
@@ -257,6 +265,10 @@ void SynEditApplySettings(QsciScintilla* editor, SqlLexer* lexer)
     SetPlainStyles(lexer);
     const QsciLexer* editorColors = lexer;
     lexer->setColor(editorColors->defaultColor(), QsciLexerSQL::Default);
+    const QColor caretLine =
+        editor->SendScintilla(QsciScintilla::SCI_GETCARETLINEVISIBLE)
+            ? Colors::ToQColor(TColor(editor->SendScintilla(QsciScintilla::SCI_GETCARETLINEBACK)))
+            : QColor();
     for (const SyntaxAttribute& attribute : SyntaxAttributes)
-        ApplySyntaxColor(lexer, attribute);
+        ApplySyntaxColor(lexer, attribute, caretLine);
 }

@@ -8,6 +8,7 @@
 
 #include "childwin/TCompletionFormat.h"
 #include "core/grid/TImageList.h"
+#include "core/text/ColorContrast.h"
 #include "core/text/ColorValues.h"
 
 namespace
@@ -103,9 +104,11 @@ void TCompletionDelegate::paint(QPainter* painter, const QStyleOptionViewItem& o
         if (run.Left >= end)
             break;
         const QString shown = metrics.elidedText(run.Text, Qt::ElideRight, end - run.Left);
+        // The item's colours are made for a light list: on another they are made to read.
         const QColor color =
             run.Color && !selected
-                ? Colors::ToQColor(TColor(*run.Color))
+                ? ColorContrast::Readable(Colors::ToQColor(TColor(*run.Color)),
+                                          option.palette.color(QPalette::Base))
                 : option.palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
         painter->setPen(color);
         painter->drawText(QRect(run.Left, option.rect.top(), end - run.Left, option.rect.height()),

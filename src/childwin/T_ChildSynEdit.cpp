@@ -85,6 +85,7 @@ T_ChildSynEdit::T_ChildSynEdit(QWidget* owner, TStatusBar* const* statusBar)
 
     SynEdit = new TSynEdit(Panel1);
     SynEdit->setObjectName("SynEdit");
+    SynEdit->setAccessibleName("SQL text");
     SynEdit->setContextMenuPolicy(Qt::CustomContextMenu);
     Editor = SynEdit;
 

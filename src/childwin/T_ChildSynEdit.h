@@ -27,7 +27,7 @@ class T_ChildSynEdit : public T_ChildWin
 
     virtual void LoadEditorSettings();
     // The environment options changed: the editor takes the stored look and settings again.
-    virtual void EnvironmentChanged();
+    void EnvironmentChanged();
     void UpdateEditorStatus();
     static char MatchingBracket(char bracket);
 

@@ -16,6 +16,7 @@
 #include "core/text/ColorContrast.h"
 #include "core/text/ColorValues.h"
 #include "core/text/TServerAddress.h"
+#include "core/ui/AccessibleNames.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TElidedLabel.h"
 #include "core/ui/TStatementWait.h"
@@ -108,6 +109,7 @@ void T_ChildWin::init()
     setObjectName(QString::fromStdString(FreeWindowName(FormName(), openNames)));
 
     LoadLayout();
+    AccessibleNames::Complete(this);
 }
 
 void T_ChildWin::ShowConnection()

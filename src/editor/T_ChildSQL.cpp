@@ -97,6 +97,14 @@ void CopyEditorSettings(TSynEdit* from, TSynEdit* to)
     to->setWhitespaceVisibility(from->whitespaceVisibility());
     for (int margin = 0; margin < 2; ++margin)
         to->setMarginWidth(margin, from->marginWidth(margin));
+    // The margins' and the caret's colours follow the theme.
+    for (const int part : {QsciScintilla::SCI_STYLEGETBACK, QsciScintilla::SCI_STYLEGETFORE})
+        to->SendScintilla(part == QsciScintilla::SCI_STYLEGETBACK ? QsciScintilla::SCI_STYLESETBACK
+                                                                  : QsciScintilla::SCI_STYLESETFORE,
+                          QsciScintilla::STYLE_LINENUMBER,
+                          from->SendScintilla(part, QsciScintilla::STYLE_LINENUMBER));
+    to->SendScintilla(QsciScintilla::SCI_SETCARETFORE,
+                      from->SendScintilla(QsciScintilla::SCI_GETCARETFORE));
     to->setMarginLineNumbers(0, from->marginLineNumbers(0));
     to->setContextMenuPolicy(from->contextMenuPolicy());
 }
@@ -129,6 +137,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
         TEditorTabs::THooks{[this] {
                                 auto* editor = new TSynEdit(ui->Notebook);
                                 CopyEditorSettings(SynEdit, editor);
+                                editor->setAccessibleName(SynEdit->accessibleName());
                                 return editor;
                             },
                             [this](TSynEdit* editor) { BindEditorEvents(editor); },
@@ -649,11 +658,8 @@ void T_ChildSQL::LoadEditorSettings()
     actMultiProcess->setChecked(Settings(EditorSection)->ReadBool("MultiProcess", true));
     TZebraRows::Apply(ui->DBGrid);
     T_ChildSynEdit::LoadEditorSettings();
-}
-
-void T_ChildSQL::EnvironmentChanged()
-{
-    T_ChildSynEdit::EnvironmentChanged();
+    // The tabs' editors were made before the window's editor took its settings and its
+    // server's highlighter: they take them too, at the start as at every change.
     for (int index = 0; index < TabCount(); ++index)
         CopyEditorSettings(SynEdit, TabEditor(index));
 }

@@ -50,7 +50,6 @@ class T_ChildSQL : public T_ChildSynEdit
     void LoadLayout() override;
     void SaveLayout() override;
     void LoadEditorSettings() override;
-    void EnvironmentChanged() override;
     void FormDestroy() override;
     // Every tab's text is kept first (or saved elsewhere, or dropped, as the user chooses).
     bool FormCloseQuery() override;

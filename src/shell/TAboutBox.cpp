@@ -11,6 +11,8 @@ TAboutBox::TAboutBox(QWidget* owner, const QString& makerAddress, TLinkOpener li
 {
     ui->setupUi(this);
     ui->lblLink->setText(makerAddress);
+    // The theme's link colour: a fixed blue does not read on a dark window.
+    ui->lblLink->setForegroundRole(QPalette::Link);
     setMouseTracking(true);
     for (QWidget* tracked :
          std::initializer_list<QWidget*>{ui->Panel1, ui->lblLink, ui->OKButton}) {

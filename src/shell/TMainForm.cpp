@@ -33,12 +33,16 @@
 #include "core/settings/SettingsNotices.h"
 #include "core/settings/TCommandLine.h"
 #include "core/settings/TConfig.h"
+#include "core/settings/TEnvironmentChanges.h"
 #include "core/settings/TLoginManager.h"
 #include "core/settings/TPreferences.h"
+#include "core/text/ColorValues.h"
 #include "core/text/DateTimeNumbers.h"
+#include "core/ui/AccessibleNames.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TComboBoxAccessible.h"
 #include "core/ui/THelpPage.h"
 #include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
@@ -160,6 +164,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     TConfig::Batch startUp;
     // Until a showing reopens the desktop there is none to wait for.
     desktopReopened_ = true;
+    TComboBoxAccessible::Install();
     ui->setupUi(this);
     StatusBar = ui->StatusBar;
     TimerTransaction = new QTimer(this);
@@ -171,6 +176,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
             Guarded(this, &TMainForm::TimerTransactionTimer));
     SetImages();
     AddConnectionBoxes();
+    FollowThemeInWorkspace();
     ConnectCommands();
     ConnectWindowCommands();
     TSharedEditActions::Install(ui->EditCutAct, ui->EditPasteAct);
@@ -184,6 +190,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     LeftoverSaves::RemoveAll();
     ReadWindowState();
     RestoreBars();
+    AccessibleNames::Complete(this);
     Tips->ShowOnStartup =
         TConfig::Instance()->OpenSection(TipsSection)->ReadBool("ShowOnStartup", true);
     try {
@@ -491,6 +498,15 @@ void TMainForm::AddConnectionBoxes()
             SelectEntry(TBXcbDatabases, shownDatabase_, index, &TMainForm::TBXcbDatabasesChange);
         })();
     });
+}
+
+void TMainForm::FollowThemeInWorkspace()
+{
+    const auto colour = [this] {
+        ui->MDIArea->setBackground(Colors::ToQColor(Colors::clAppWorkSpace));
+    };
+    colour();
+    connect(TEnvironmentChanges::Instance(), &TEnvironmentChanges::Changed, this, colour);
 }
 
 void TMainForm::ConnectCommands()

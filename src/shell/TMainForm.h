@@ -166,6 +166,8 @@ class TMainForm : public QMainWindow
     void ConnectBarToggles();
     void ConnectHelpCommands();
     void AddConnectionBoxes();
+    // The workspace behind the windows in the theme's colour, again at every theme change.
+    void FollowThemeInWorkspace();
 
     QAction* Action(const char* name) const;
     // The entry a box shows: its place and its text. The place tells apart entries of one text

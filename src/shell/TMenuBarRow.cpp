@@ -8,7 +8,8 @@
 #include <QMenuBar>
 #include <QTimer>
 
-TMenuBarRow::TMenuBarRow(QMenuBar* bar) : QWidget(bar), bar_(bar), layout_(new QHBoxLayout(this))
+TMenuBarRow::TMenuBarRow(QMenuBar* bar)
+    : QWidget(bar->parentWidget()), bar_(bar), layout_(new QHBoxLayout(this))
 {
     setObjectName("MenuBarRow");
     layout_->setContentsMargins(2, 0, 2, 0);
@@ -49,8 +50,10 @@ bool TMenuBarRow::eventFilter(QObject* watched, QEvent* event)
             SchedulePlace();
             break;
         case QEvent::ChildRemoved:
+        case QEvent::Move:
         case QEvent::Resize:
         case QEvent::Show:
+        case QEvent::Hide:
         case QEvent::LayoutRequest:
         case QEvent::ActionAdded:
         case QEvent::ActionChanged:
@@ -109,9 +112,12 @@ void TMenuBarRow::Place()
     const int start = MenusEnd();
     const int room = ButtonsStart(start) - start;
     const bool fits = room >= minimumSizeHint().width();
-    if (fits)
-        setGeometry(start, 0, std::min(room, sizeHint().width()), height);
-    setVisible(fits);
+    if (fits) {
+        setGeometry(QRect(bar_->pos() + QPoint(start, 0),
+                          QSize(std::min(room, sizeHint().width()), height)));
+        raise();
+    }
+    setVisible(fits && !bar_->isHidden());
 }
 
 int TMenuBarRow::MenusEnd() const

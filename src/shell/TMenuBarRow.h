@@ -7,9 +7,10 @@ class QMenuBar;
 
 // Controls shown on the menu bar's row, after its last menu and a separator. A menu bar paints
 // no widget action, and its two corners belong to a maximised child window's buttons while one
-// is maximised, so the row is a child of the bar that places itself after the menu titles
-// whenever the bar or anything on it moves, and gives way to the bar's own buttons on the
-// right.
+// is maximised, so the row lies over the bar and places itself after the menu titles whenever
+// the bar or anything on it moves, and gives way to the bar's own buttons on the right. It is
+// the bar's sibling, not its child: assistive technology finds only menus in a menu bar, so
+// the controls would be missing from what it reads of the window.
 class TMenuBarRow : public QWidget
 {
   public:

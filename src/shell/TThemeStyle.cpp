@@ -3,7 +3,9 @@
 #include <QStyleFactory>
 #include <QStyleOption>
 
+#include "core/text/ColorContrast.h"
 #include "shell/TChevronIcon.h"
+#include "shell/TTintedIcon.h"
 
 namespace
 {
@@ -21,6 +23,51 @@ QImage Faded(const QPixmap& pixmap)
         }
     }
     return picture;
+}
+// Fusion draws a control's outline in the window colour made darker by this much (a
+// focused or default one in the selection colour, less so), and check boxes and fields sit on
+// the window or on a list's base colour.
+constexpr int OutlineDarker = 140;
+constexpr int FocusOutlineDarker = 125;
+// Aimed above the least the guidelines ask: the edges are smoothed into their background and
+// a check box's drawn a shade lighter.
+constexpr double OutlineAim = ColorContrast::SeenOutline + 1;
+
+// The colour whose darker shade stands out from both backgrounds.
+QColor OutlineSource(const QColor& source, int darker, const QPalette& around)
+{
+    const QColor wanted = ColorContrast::Readable(
+        ColorContrast::Readable(source.darker(darker), around.color(QPalette::Window), OutlineAim),
+        around.color(QPalette::Base), OutlineAim);
+    return wanted == source.darker(darker) ? source : wanted.lighter(darker);
+}
+
+QPalette WithSeenOutlines(QPalette palette)
+{
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setCurrentColorGroup(group);
+        const QPalette around = palette;
+        palette.setColor(group, QPalette::Window,
+                         OutlineSource(around.color(QPalette::Window), OutlineDarker, around));
+        palette.setColor(
+            group, QPalette::Highlight,
+            OutlineSource(around.color(QPalette::Highlight), FocusOutlineDarker, around));
+    }
+    return palette;
+}
+
+// The window buttons of a child window, also where a maximised one shows them in the menu bar.
+bool IsWindowButton(QStyle::StandardPixmap icon)
+{
+    return icon == QStyle::SP_TitleBarMinButton || icon == QStyle::SP_TitleBarMaxButton ||
+           icon == QStyle::SP_TitleBarNormalButton || icon == QStyle::SP_TitleBarCloseButton;
+}
+
+// Whether a drawing of the base style is under way with the outlines' palette already.
+bool& OutliningNow()
+{
+    static bool now = false;
+    return now;
 }
 } // namespace
 
@@ -48,5 +95,50 @@ QIcon TThemeStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
         return QIcon(new TChevronIcon(Qt::Horizontal));
     if (icon == SP_ToolBarVerticalExtensionButton)
         return QIcon(new TChevronIcon(Qt::Vertical));
+    if (IsWindowButton(icon))
+        return QIcon(new TTintedIcon(QProxyStyle::standardIcon(icon, option, widget)));
     return QProxyStyle::standardIcon(icon, option, widget);
+}
+
+template <class Draw> void TThemeStyle::Outlined(const QStyleOption* option, Draw draw) const
+{
+    if (OutliningNow() || !option ||
+        BaseName().compare(QStringLiteral("Fusion"), Qt::CaseInsensitive) != 0) {
+        draw();
+        return;
+    }
+    // The option is the caller's own, made for this drawing: lent for it and given back.
+    auto* lent = const_cast<QStyleOption*>(option);
+    const QPalette kept = lent->palette;
+    lent->palette = WithSeenOutlines(kept);
+    OutliningNow() = true;
+    draw();
+    OutliningNow() = false;
+    lent->palette = kept;
+}
+
+void TThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
+                                QPainter* painter, const QWidget* widget) const
+{
+    switch (element) {
+    case PE_FrameLineEdit:
+    case PE_PanelButtonCommand:
+    case PE_IndicatorCheckBox:
+    case PE_IndicatorRadioButton:
+    case PE_IndicatorItemViewItemCheck:
+        Outlined(option, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
+        break;
+    default:
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+}
+
+void TThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                                     QPainter* painter, const QWidget* widget) const
+{
+    if (control == CC_ComboBox || control == CC_SpinBox)
+        Outlined(option,
+                 [&] { QProxyStyle::drawComplexControl(control, option, painter, widget); });
+    else
+        QProxyStyle::drawComplexControl(control, option, painter, widget);
 }

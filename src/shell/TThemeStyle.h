@@ -6,7 +6,11 @@
 // to stay readable on any background. A disabled button's picture is faded towards its
 // background rather than drawn lighter (which on a dark background made it stand out more
 // than an enabled one); the "»" of a bar too narrow for its buttons is drawn in the theme's
-// button text colour, whichever theme is in force when it is painted.
+// button text colour, whichever theme is in force when it is painted, and so are a maximised
+// child window's buttons in the menu bar. The outlines of fields, buttons, boxes and check
+// boxes stand out from what is around them as the accessibility guidelines ask (3:1): the
+// style's own are a shade of the window colour, which on a dark theme hid an unchecked check
+// box in a grid.
 class TThemeStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -21,4 +25,13 @@ class TThemeStyle : public QProxyStyle
                                 const QStyleOption* option) const override;
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option,
                        const QWidget* widget) const override;
+    void drawPrimitive(PrimitiveElement element, const QStyleOption* option, QPainter* painter,
+                       const QWidget* widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
+                            QPainter* painter, const QWidget* widget = nullptr) const override;
+
+  private:
+    // Draws with the option's palette made so that the outlines the base style derives from
+    // it stand out, and then as it was.
+    template <class Draw> void Outlined(const QStyleOption* option, Draw draw) const;
 };

@@ -1,5 +1,6 @@
 #include "shell/TThemes.h"
 
+#include <tuple>
 #include <utility>
 
 #include <QApplication>
@@ -83,6 +84,14 @@ QPalette PaletteOf(const QString& name, QStyle* fusion)
     return light;
 }
 
+// The ink, as it shows over the first background, made to read on both backgrounds (which
+// a theme keeps both light or both dark).
+QColor ReadableOnBoth(const QColor& ink, const QColor& first, const QColor& second)
+{
+    const QColor shown = ColorContrast::Over(ink, first);
+    return ColorContrast::Readable(ColorContrast::Readable(shown, first), second);
+}
+
 // Whatever palette a theme or the desktop gives, its text reads on its backgrounds: a text
 // colour too near its background is made darker or lighter, and so is a selection too light
 // for its text.
@@ -101,6 +110,14 @@ QPalette Legible(QPalette palette)
         palette.setColor(group, QPalette::Highlight,
                          ColorContrast::Readable(palette.color(group, QPalette::Highlight),
                                                  palette.color(group, QPalette::HighlightedText)));
+        // A grid's "(null)" is drawn in the placeholder colour on the rows of both colours,
+        // a link on a window or a list.
+        for (const auto& [ink, first, second] :
+             {std::tuple{QPalette::PlaceholderText, QPalette::Base, QPalette::AlternateBase},
+              std::tuple{QPalette::Link, QPalette::Window, QPalette::Base}})
+            palette.setColor(group, ink,
+                             ReadableOnBoth(palette.color(group, ink), palette.color(group, first),
+                                            palette.color(group, second)));
     }
     return palette;
 }

@@ -1,5 +1,6 @@
 #include "childwin/SynEditInitialize.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QFontDatabase>
@@ -8,6 +9,7 @@
 
 #include "childwin/SqlLexerMySQL.h"
 #include "core/settings/TConfig.h"
+#include "core/text/ColorContrast.h"
 #include "core/text/ColorValues.h"
 #include "support/RegisterConnection.h"
 #include "support/TOwnSettings.h"
@@ -121,8 +123,24 @@ TEST_F(SynEditInitializeTest, TokenKindsTakeTheirColoursAndStyles)
         // No colour: the editor's own text colour.
         {QsciLexerSQL::Identifier, QPalette().color(QPalette::Text), false, false},
     };
+    // A default colour that reads on the paper and on the caret's line is kept; a faint one
+    // (grey comments, olive functions, red strings on white) is made darker in its own hue, as
+    // little as it takes to read on both.
+    const QColor caretLine =
+        Colors::ToQColor(TColor(editor.SendScintilla(QsciScintillaBase::SCI_GETCARETLINEBACK)));
     for (const auto& c : cases) {
-        EXPECT_EQ(lexer->color(c.Style), c.Color) << c.Style;
+        const QColor shown = lexer->color(c.Style);
+        const double onPaper = ColorContrast::Ratio(shown, lexer->paper(c.Style));
+        const double onCaretLine = ColorContrast::Ratio(shown, caretLine);
+        if (std::min(ColorContrast::Ratio(c.Color, lexer->paper(c.Style)),
+                     ColorContrast::Ratio(c.Color, caretLine)) >= ColorContrast::ReadableText)
+            EXPECT_EQ(shown, c.Color) << c.Style;
+        else {
+            EXPECT_NEAR(shown.hslHue(), c.Color.hslHue(), 15) << c.Style;
+            EXPECT_GE(onPaper, ColorContrast::ReadableText) << c.Style;
+            EXPECT_GE(onCaretLine, ColorContrast::ReadableText) << c.Style;
+            EXPECT_LT(onCaretLine, ColorContrast::ReadableText + 0.5) << c.Style;
+        }
         EXPECT_EQ(lexer->font(c.Style).bold(), c.Bold) << c.Style;
         EXPECT_EQ(lexer->font(c.Style).italic(), c.Italic) << c.Style;
     }
@@ -164,6 +182,17 @@ TEST_F(SynEditInitializeTest, StoredValuesAreAppliedAndBoldCanBeTakenBack)
     TConfig::Instance()->OpenSection(AnsiString(Syntax) + "Key")->WriteBool("bold", false);
     QsciScintilla later;
     EXPECT_FALSE(SynEditInitialize(&later)->font(QsciLexerSQL::Keyword).bold());
+}
+
+// A colour of the user's own stays as chosen on a light paper, faint or not.
+TEST_F(SynEditInitializeTest, AColourTheUserChoseStaysOnALightPaper)
+{
+    Store(AnsiString(Syntax) + "Comment", "foreground", Colors::FromRgb(0xB0, 0xB0, 0xB0));
+    Store(AnsiString(Syntax) + "String", "foreground", Colors::FromRgb(0xFF, 0x80, 0x00));
+    SqlLexer* lexer = SynEditInitialize(&editor);
+    ASSERT_FALSE(ColorContrast::IsDark(lexer->paper(QsciLexerSQL::Comment)));
+    EXPECT_EQ(lexer->color(QsciLexerSQL::Comment), QColor(0xB0, 0xB0, 0xB0));
+    EXPECT_EQ(lexer->color(QsciLexerSQL::SingleQuotedString), QColor(0xFF, 0x80, 0x00));
 }
 
 TEST_F(SynEditInitializeTest, TheCurrentServerChoosesTheDialect)

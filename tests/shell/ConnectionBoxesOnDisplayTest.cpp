@@ -41,7 +41,7 @@ class ConnectionBoxesOnDisplayTest : public ShownMainFormFixture
         QMenuBar* bar = form->menuBar();
         const QList<QAction*> menus = bar->actions();
         const int menusEnd = bar->actionGeometry(menus.last()).right();
-        auto* separator = bar->findChild<QFrame*>("MenuBarSeparator");
+        auto* separator = form->findChild<QFrame*>("MenuBarSeparator");
         ASSERT_TRUE(separator);
         const auto unreachable = [this] {
             return ScreenClick::Unreachable(form->TBXcbDatabases,
@@ -51,7 +51,7 @@ class ConnectionBoxesOnDisplayTest : public ShownMainFormFixture
         ASSERT_TRUE(QTest::qWaitFor([&] { return unreachable().isEmpty(); }))
             << unreachable().toStdString();
         const auto onBar = [bar](QWidget* widget) {
-            return QRect(widget->mapTo(bar, QPoint(0, 0)), widget->size());
+            return QRect(bar->mapFromGlobal(widget->mapToGlobal(QPoint(0, 0))), widget->size());
         };
         EXPECT_TRUE(separator->isVisible());
         EXPECT_GT(onBar(separator).left(), menusEnd);
@@ -606,6 +606,7 @@ TEST_F(ConnectionBoxesOnDisplayTest, TheRecentBoxShowsItsEntryWhole)
                                  box->fontMetrics().horizontalAdvance(box->currentText()))
         << "the box is " << box->width() << " pixels wide";
     QMenuBar* bar = form->menuBar();
-    EXPECT_TRUE(bar->rect().contains(QRect(box->mapTo(bar, QPoint(0, 0)), box->size())));
+    EXPECT_TRUE(bar->rect().contains(
+        QRect(bar->mapFromGlobal(box->mapToGlobal(QPoint(0, 0))), box->size())));
     EXPECT_EQ(ScreenClick::Unreachable(box, box->rect().center()), "");
 }

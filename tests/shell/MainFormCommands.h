@@ -143,7 +143,7 @@ inline void ExpectCommands(TMainForm& form, const ExpectedCommands& expected)
     EXPECT_EQ(ShownCommands(form), expected.Lines());
     // On the menu bar's row after the menus: a separator, then the recent-connections and
     // databases boxes (where they are painted is seen in ConnectionBoxesOnDisplayTest).
-    auto* row = form.menuBar()->findChild<QWidget*>("MenuBarRow");
+    auto* row = form.findChild<QWidget*>("MenuBarRow");
     ASSERT_TRUE(row);
     QLayout* order = row->layout();
     EXPECT_EQ(order->indexOf(row->findChild<QWidget*>("MenuBarSeparator")), 0);

@@ -7,15 +7,21 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <vector>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSpinBox>
+#include <QStyleOptionButton>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -26,10 +32,13 @@
 #include "ShownMainFormFixture.h"
 #include "ShownTables.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TCompletionPopup.h"
 #include "childwin/TSynEdit.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/text/ColorContrast.h"
+#include "core/ui/T_ConnectForm.h"
 #include "editor/T_ChildSQL.h"
+#include "shell/TAboutBox.h"
 #include "shell/TThemes.h"
 #include "shell/TToolbarEditNewForm.h"
 #include "shell/TToolbarLayout.h"
@@ -89,6 +98,113 @@ struct TShown {
 TShown Grabbed(QWidget* widget, QRect part = {})
 {
     return {widget->grab(part.isNull() ? widget->rect() : part).toImage()};
+}
+
+// How a control's outline stands out from what is around it: the part of the screen around
+// the rectangle (of a widget, in its parent's or viewport's coordinates) read with a margin;
+// what is behind is the colour most pixels of the margin have, the outline the pixel of the
+// rectangle's outer two pixels that stands out most from it.
+constexpr int Margin = 3;
+double OutlineContrast(QWidget* surface, QRect place)
+{
+    const QImage shown = surface->grab(place.adjusted(-Margin, -Margin, Margin, Margin)).toImage();
+    const qreal scale = shown.devicePixelRatio();
+    const QRect inner =
+        QRect(QPoint(0, 0), shown.size() / scale).adjusted(Margin, Margin, -Margin, -Margin);
+    std::map<QRgb, int> around;
+    std::vector<QColor> edge;
+    for (int y = 0; y < shown.height(); ++y)
+        for (int x = 0; x < shown.width(); ++x) {
+            const QPoint at(int(x / scale), int(y / scale));
+            if (!inner.contains(at))
+                ++around[shown.pixel(x, y) | 0xFF000000u];
+            else if (!inner.adjusted(2, 2, -2, -2).contains(at))
+                edge.push_back(shown.pixelColor(x, y));
+        }
+    if (around.empty())
+        return 1;
+    const QColor behind(std::max_element(around.begin(), around.end(), [](auto& a, auto& b) {
+                            return a.second < b.second;
+                        })->first);
+    double most = 1;
+    for (const QColor& pixel : edge)
+        most = std::max(most, ColorContrast::Ratio(pixel, behind));
+    return most;
+}
+
+// The widgets of the window (not of a window within it) that the user sees.
+QList<QWidget*> Shown(QWidget* window)
+{
+    QList<QWidget*> shown;
+    for (QWidget* widget : window->findChildren<QWidget*>())
+        if (widget->isVisible() && widget->isEnabled() && !widget->visibleRegion().isEmpty() &&
+            widget->window() == window)
+            shown.append(widget);
+    return shown;
+}
+
+QString TextOf(QWidget* widget)
+{
+    if (auto* label = qobject_cast<QLabel*>(widget))
+        return label->text();
+    auto* tool = qobject_cast<QToolButton*>(widget);
+    if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
+        return {};
+    if (auto* button = qobject_cast<QAbstractButton*>(widget))
+        return button->text();
+    return {};
+}
+
+// Every text of the window reads on its background (4.5:1).
+void ExpectTextsReadable(QWidget* window, const std::string& where)
+{
+    for (QWidget* widget : Shown(window)) {
+        if (TextOf(widget).trimmed().isEmpty())
+            continue;
+        // A button's text on its face, inside its outline.
+        const QRect face = qobject_cast<QPushButton*>(widget)
+                               ? widget->rect().adjusted(3, 3, -3, -3)
+                               : widget->rect();
+        const TShown shown = Grabbed(widget, face);
+        EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
+            << where << ": " << ScreenClick::NameOf(widget).toStdString() << " \""
+            << TextOf(widget).toStdString() << "\" on " << shown.Background().name().toStdString();
+    }
+}
+
+// The outline of every field, box, button and check box of the window stands out from what
+// is around it (3:1).
+void ExpectOutlinesSeen(QWidget* window, const std::string& where)
+{
+    for (QWidget* widget : Shown(window)) {
+        QRect place = widget->geometry();
+        if (auto* box = qobject_cast<QAbstractButton*>(widget);
+            box && (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))) {
+            QStyleOptionButton option;
+            option.initFrom(box);
+            const QRect indicator = box->style()->subElementRect(
+                qobject_cast<QCheckBox*>(box) ? QStyle::SE_CheckBoxIndicator
+                                              : QStyle::SE_RadioButtonIndicator,
+                &option, box);
+            place = indicator.translated(box->pos());
+        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+            if (!line->hasFrame() || qobject_cast<QComboBox*>(line->parentWidget()) ||
+                qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
+                continue;
+        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+            if (button->isFlat())
+                continue;
+        } else if (!qobject_cast<QComboBox*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget))
+            continue;
+        EXPECT_GE(OutlineContrast(widget->parentWidget(), place), ColorContrast::SeenOutline)
+            << where << ": the outline of " << ScreenClick::NameOf(widget).toStdString();
+    }
+}
+
+void ExpectWindowReadable(QWidget* window, const std::string& where)
+{
+    ExpectTextsReadable(window, where);
+    ExpectOutlinesSeen(window, where);
 }
 
 class ThemesOnDisplayTest : public ShownMainFormFixture
@@ -155,7 +271,8 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
     QToolBar* Bar(const char* name) const { return form->findChild<QToolBar*>(name); }
     QTableView* Grid() const { return tables->ui->DBGrid; }
     QToolBar* ColumnsBar() const { return tables->findChild<QToolBar*>("ColumnsGridBar"); }
-    TSynEdit* Editor() const { return editor->SynEdit; }
+    // The editor of the tab shown.
+    TSynEdit* Editor() const { return editor->Editor; }
     QToolButton* ButtonOf(QWidget* bar, const char* action) const
     {
         return qobject_cast<QToolButton*>(
@@ -340,5 +457,129 @@ TEST_F(ThemesOnDisplayTest, AZebraColourTheUserChoseStaysInEveryTheme)
     for (const QString& theme : {QString("OfficeXP"), QString("Xito")}) {
         Show(theme);
         EXPECT_EQ(Cell(1, 1).Background(), QColor(0xFF, 0xC0, 0x60)) << theme.toStdString();
+    }
+}
+
+// Every window, dialog and popup in every theme, read from the pixels: each text reads on its
+// background (4.5:1), each field's, box's, button's and check box's outline stands out from
+// what is around it (3:1), the pictures of a maximised window's buttons too; the editor's
+// syntax colours and line numbers, a grid's "(null)", the unchecked check boxes of the columns
+// grid, the completion list's types and the About box's link; the line numbers' margin and the
+// workspace behind the windows dark in a dark theme and light in a light one.
+TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_every_window"));
+    if (!firebird)
+        return;
+    Editor()->setText("select upper(NAME), 'Söhne' from THEMED /* a note */");
+    tables->ui->Indexes_Constraints->setCurrentWidget(tables->ui->TabColumns);
+    TVirtualGrid* columns = tables->ui->ColumnsGrid;
+    ASSERT_TRUE(QTest::qWaitFor([columns] { return columns->model()->rowCount() >= 4; }));
+    QModelIndex unchecked;
+    for (int row = 0; row < columns->model()->rowCount() && !unchecked.isValid(); ++row)
+        for (int column = 0; column < columns->model()->columnCount(); ++column) {
+            const QModelIndex cell = columns->model()->index(row, column);
+            if (cell.data(Qt::CheckStateRole).isValid() &&
+                cell.data(Qt::CheckStateRole).toInt() == Qt::Unchecked)
+                unchecked = cell;
+        }
+    ASSERT_TRUE(unchecked.isValid()) << "no unchecked check box in the columns grid";
+    // Room left bare in the workspace's corner.
+    const QSize area = form->MDIArea()->viewport()->size();
+    editor->resize(editor->width() - 40, editor->height() - 40);
+
+    for (const QString& theme : TThemes::Names()) {
+        SCOPED_TRACE(theme.toStdString());
+        Show(theme);
+        const std::string name = theme.toStdString();
+        ExpectWindowReadable(form.get(), name + " main window");
+
+        for (const char* word : {"select", "upper", "'Söhne'", "note"})
+            EXPECT_GE(EditorWord(word).Contrast(), ColorContrast::ReadableText) << word;
+        // The margins left of the text (the line numbers where they are shown).
+        const long lineHeight = Editor()->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0);
+        long margins = 0;
+        for (int margin = 0; margin < 5; ++margin)
+            margins += Editor()->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, margin);
+        ASSERT_GT(margins, 0) << "no margin";
+        const TShown margin =
+            Grabbed(Editor()->viewport(), QRect(0, 0, int(margins), int(lineHeight)));
+        if (Editor()->SendScintilla(QsciScintilla::SCI_GETMARGINWIDTHN, 0) > 0) {
+            EXPECT_GE(margin.Contrast(), ColorContrast::ReadableText) << "the line numbers";
+        }
+        EXPECT_EQ(ColorContrast::IsDark(margin.Background()),
+                  ColorContrast::IsDark(QApplication::palette().color(QPalette::Window)))
+            << "the line numbers' margin does not follow the theme";
+        const TShown workspace = Grabbed(form->MDIArea()->viewport(),
+                                         QRect(area.width() - 20, area.height() - 20, 10, 10));
+        EXPECT_EQ(ColorContrast::IsDark(workspace.Background()),
+                  ColorContrast::IsDark(QApplication::palette().color(QPalette::Window)))
+            << "the workspace does not follow the theme";
+
+        // A NULL's "(null)", drawn where a value's text would be.
+        const QModelIndex null = Grid()->model()->index(0, 3);
+        Grid()->scrollTo(null);
+        EXPECT_GE(Grabbed(Grid()->viewport(), Grid()->visualRect(null)).Contrast(),
+                  ColorContrast::ReadableText)
+            << "(null)";
+        columns->scrollTo(unchecked);
+        EXPECT_GE(OutlineContrast(columns->viewport(),
+                                  ScreenClick::ItemPart(columns, unchecked,
+                                                        QStyle::SE_ItemViewItemCheckIndicator)),
+                  ColorContrast::SeenOutline)
+            << "an unchecked check box of the columns grid";
+
+        // The completion list: a name, then its type in the colour of its kind.
+        TCompletionPopup completion(nullptr, {"CONSTRUCTOR_ABCDEFGHIJ"}, 320);
+        completion.SetItems({{"ID", "ID\\column{}\\color{clNavy}int4"},
+                             {"AMOUNT", "AMOUNT\\column{}\\color{clNavy}numeric(10,2)"},
+                             {"NAME", "NAME\\column{}\\color{clGreen}varchar(80)"}});
+        completion.ShowAt(form->mapToGlobal(QPoint(100, 100)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&completion));
+        const int typeLeft =
+            completion.fontMetrics().horizontalAdvance("CONSTRUCTOR_ABCDEFGHIJ") + 8;
+        for (int row = 1; row < 3; ++row) {
+            const QRect item = completion.visualRect(completion.model()->index(row, 0));
+            EXPECT_GE(Grabbed(completion.viewport(),
+                              QRect(typeLeft, item.top(), item.right() - typeLeft, item.height()))
+                          .Contrast(),
+                      ColorContrast::ReadableText)
+                << "the completion list's type in row " << row;
+        }
+        completion.hide();
+
+        TAboutBox about(form.get(), "https://quendralith.example.org");
+        about.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&about));
+        ExpectWindowReadable(&about, name + " About box");
+        EXPECT_GE(Grabbed(about.findChild<QLabel*>("lblLink")).Contrast(),
+                  ColorContrast::ReadableText)
+            << "the About box's link";
+        about.accept();
+
+        T_ConnectForm connect(form.get());
+        connect.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&connect));
+        ExpectWindowReadable(&connect, name + " connect dialog");
+        connect.reject();
+
+        TToolbarEditNewForm customize(form.get(), "Environment\\Toolbars", Bar("SideBar"));
+        customize.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&customize));
+        ExpectWindowReadable(&customize, name + " Customize dialog");
+        customize.reject();
+
+        // A maximised window's buttons on the menu bar's row.
+        const QRect place = tables->geometry();
+        tables->showMaximized();
+        QWidget* buttons = form->menuBar()->cornerWidget(Qt::TopRightCorner);
+        ASSERT_TRUE(QTest::qWaitFor([buttons] { return buttons && buttons->isVisible(); }))
+            << "no window buttons on the menu bar";
+        EXPECT_GE(Grabbed(buttons).Contrast(), ColorContrast::SeenOutline)
+            << "the maximised window's buttons";
+        ExpectTextsReadable(form.get(), name + " main window, maximised");
+        tables->showNormal();
+        tables->setGeometry(place);
+        QApplication::processEvents();
     }
 }

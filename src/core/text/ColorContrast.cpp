@@ -30,14 +30,14 @@ bool ColorContrast::IsDark(const QColor& color)
     return Ratio(color, Qt::white) > Ratio(color, Qt::black);
 }
 
-QColor ColorContrast::Readable(const QColor& ink, const QColor& background)
+QColor ColorContrast::Readable(const QColor& ink, const QColor& background, double least)
 {
-    if (Ratio(ink, background) >= ReadableText)
+    if (Ratio(ink, background) >= least)
         return ink;
     // Towards white on a dark background, towards black on a light one, in small steps of
     // the HSL lightness so that the hue stays.
     // A little beyond the least, which the colours' rounding to whole pixels could miss.
-    constexpr double aim = ReadableText + 0.1;
+    const double aim = least + 0.1;
     const bool lighter = IsDark(background);
     QColor shifted = ink.toHsl();
     for (int step = 0; step < 256 && Ratio(shifted, background) < aim; ++step) {
@@ -47,4 +47,15 @@ QColor ColorContrast::Readable(const QColor& ink, const QColor& background)
         shifted.setHsl(shifted.hslHue(), shifted.hslSaturation(), lightness, ink.alpha());
     }
     return shifted.toRgb();
+}
+
+QColor ColorContrast::Over(const QColor& ink, const QColor& background)
+{
+    const double cover = ink.alphaF();
+    const auto mixed = [cover](double top, double bottom) {
+        return top * cover + bottom * (1 - cover);
+    };
+    return QColor::fromRgbF(float(mixed(ink.redF(), background.redF())),
+                            float(mixed(ink.greenF(), background.greenF())),
+                            float(mixed(ink.blueF(), background.blueF())));
 }

@@ -16,6 +16,7 @@
 #include "core/settings/TLoginManager.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/TComboBoxAccessible.h"
 #include "core/ui/TDM.h"
 #include "ui_T_ConnectForm.h"
 
@@ -90,6 +91,7 @@ T_ConnectForm::T_ConnectForm(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::T_ConnectForm>()), PopupMenu(new QMenu(this)),
       pmiRemove(PopupMenu->addAction("&Remove"))
 {
+    TComboBoxAccessible::Install();
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Fields that come and go keep their place, so the dialog keeps its size; the port field
