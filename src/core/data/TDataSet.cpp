@@ -55,6 +55,7 @@ void TDataSet::Open()
     storedRowsUnread_ = false;
     cursor_ = fields_.Count() ? std::move(cursor) : nullptr;
     cursorOpen_ = cursor_ != nullptr;
+    endedEarly_ = false;
     cursor.reset();
     if (cursor_)
         cursor_->WhenSessionWanted([this] { ReadRestForSession(); });
@@ -151,6 +152,7 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
     } catch (...) {
         // The cursor is unusable after a failed fetch (a lost connection, a server error), but
         // the rows read so far and the user's pending changes stay: they can still be applied.
+        endedEarly_ = cursorOpen_.load();
         EndCursor();
         putAside();
         throw;
