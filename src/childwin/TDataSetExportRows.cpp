@@ -22,6 +22,9 @@ bool TDataSetExportRows::Next()
     ++row_;
     while (row_ >= data_.RowCount() && !data_.AllFetched())
         data_.FetchMore(FetchStep);
+    // A read the server stopped for the cancel ends the rows early: the file is not written.
+    if (Cancelled)
+        throw Exception("Export cancelled");
     return row_ < data_.RowCount();
 }
 

@@ -1,9 +1,11 @@
 #include "childwin/TDataSetTableModel.h"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "core/EDatabaseError.h"
+#include "core/TScopeExit.h"
 #include "core/data/TCellText.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
@@ -17,7 +19,12 @@ constexpr int FetchBatch = 1000;
 
 } // namespace
 
-TDataSetTableModel::TDataSetTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+TDataSetTableModel::TDataSetTableModel(QObject* parent) : QAbstractTableModel(parent)
+{
+    moreRows_.setSingleShot(true);
+    moreRows_.setInterval(0);
+    connect(&moreRows_, &QTimer::timeout, this, [this] { TellRows(RowsToldAtOnce); });
+}
 
 TDataSetTableModel::~TDataSetTableModel()
 {
@@ -36,6 +43,7 @@ void TDataSetTableModel::SetDataSet(TDataSet* dataSet)
 
 void TDataSetTableModel::Reset()
 {
+    moreRows_.stop();
     beginResetModel();
     const bool active = dataSet_ && dataSet_->Active();
     rows_ = active ? dataSet_->RowCount() + ExtraRows() : 0;
@@ -133,8 +141,10 @@ bool TDataSetTableModel::FetchRest()
 
 bool TDataSetTableModel::ReadRows(int count)
 {
-    // The rows another call read for its session are shown first: no wait is running.
+    // The rows another call read for its session are shown first: no wait is running. Whoever
+    // asked for the rows finds them all in the grid.
     dataSet_->TakeFetched();
+    const TScopeExit told([this] { TellRows(std::numeric_limits<int>::max()); });
     try {
         return TStatementWait::ReadRows(*dataSet_, count);
     } catch (const EDatabaseError& e) {
@@ -171,11 +181,23 @@ void TDataSetTableModel::RecordChanged(int row)
 
 void TDataSetTableModel::RowsAppended(int /*first*/, int count)
 {
-    if (count <= 0)
+    if (count > 0)
+        TellRows(RowsToldAtOnce);
+}
+
+void TDataSetTableModel::TellRows(int count)
+{
+    if (!dataSet_ || !dataSet_->Active())
         return;
-    beginInsertRows({}, rows_, rows_ + count - 1);
-    rows_ += count;
+    const int wanted = dataSet_->RowCount() + ExtraRows();
+    if (wanted <= rows_)
+        return;
+    const int told = wanted - rows_ > count ? rows_ + count : wanted;
+    beginInsertRows({}, rows_, told - 1);
+    rows_ = told;
     endInsertRows();
+    if (rows_ < wanted)
+        moreRows_.start();
 }
 
 void TDataSetTableModel::RowsReadable()

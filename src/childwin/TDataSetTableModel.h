@@ -4,6 +4,7 @@
 #include <functional>
 
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include "core/data/IDataSetObserver.h"
 
@@ -28,6 +29,10 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     // seconds at every paint. Its editor, the sorting and the filter read the whole value
     // (Qt::EditRole); copies and exports read the data set.
     static constexpr std::size_t ShownBytes = 4096;
+    // Rows the data set adds in one go beyond this many (the rest of a result read for another
+    // window's statement) are told to the grid this many at a time from the event loop: ten
+    // million rows told at once stopped the window for seconds while the grid took them.
+    static constexpr int RowsToldAtOnce = 250000;
 
     explicit TDataSetTableModel(QObject* parent = nullptr);
     ~TDataSetTableModel() override;
@@ -80,6 +85,9 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     void RecordChanged(int row) override;
     void RowsAppended(int first, int count) override;
     bool ReadRows(int count);
+    // Tells the grid of at most count more of the data set's rows; the rest follow from the
+    // event loop.
+    void TellRows(int count);
     void RowsReadable() override;
     void ResultCutShort(const AnsiString& why) override;
 
@@ -89,4 +97,5 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     // The grid rows asked for while the data set's rows could not be read; -1 when none were.
     mutable int unreadFirst_ = -1;
     mutable int unreadLast_ = -1;
+    QTimer moreRows_;
 };

@@ -45,7 +45,7 @@ void TGridBars::ShowSearchBar(bool shown)
 void TGridBars::Reset()
 {
     filterBar_.clear();
-    view_.setFilterFixedString(QString());
+    view_.SetFilterText(QString());
     view_.sort(-1);
     grid_.horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
 }

@@ -1,5 +1,8 @@
 #include "childwin/T_dlgSaveResults.h"
 
+#include <cstdint>
+#include <string>
+
 #include <QFile>
 #include <QFileDialog>
 
@@ -163,6 +166,12 @@ void T_dlgSaveResults::Write()
     const TScopeExit enable([data = DataSet] { data->EnableControls(); });
     TDataSetExportRows rows(*DataSet);
     const QString path = ui->edtFilename->text();
-    TStatementWait::Run([&] { TResultsExport::ToFile(rows, options, path); },
+    std::int64_t written = 0;
+    TStatementWait::Run([&] { written = TResultsExport::ToFile(rows, options, path); },
                         [&rows] { rows.Cancelled = true; });
+    // A result whose read ended before its last row gave the file only the rows read.
+    if (DataSet->EndedEarly())
+        ErrorBox::Show("The file holds only the " + std::to_string(written) +
+                           " rows read: the rest of the result was not read.",
+                       TConfig::ApplicationTitle, ErrorBox::TIcon::Information);
 }

@@ -6,9 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QTableView>
 #include <QTest>
 
 #include "TablesServerFixture.h"
+#include "childwin/TDataGridProxy.h"
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TScriptedPrompt.h"
 #include "childwin/TStatusBar.h"
@@ -101,10 +104,65 @@ TEST_P(NextStatementWaitsForRowsOnDisplay, ItWaitsInTheBoxCountingTheRowsAndCanc
     EXPECT_TRUE(rows.AllFetched());
     EXPECT_GE(rows.RecordCount(), counted) << "the rows read stay";
     EXPECT_LT(rows.RecordCount(), Endless);
-    EXPECT_EQ(first->GridModel->rowCount(), rows.RecordCount());
+    // Rows by the hundred thousand reach the grid in slices, the window alive meanwhile.
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return first->GridModel->rowCount() == rows.RecordCount(); }, 60000));
     EXPECT_EQ(first->GridModel->index(0, 0).data().toString(), "1");
     EXPECT_TRUE(statusBarField->PanelText(0).starts_with("The statement was stopped after "))
         << statusBarField->PanelText(0);
+}
+
+// A filter typed while the rows still arrive reads the rest first; stopped in the box, the read
+// leaves the rows read filtered, and the rows the box reads later for another window's
+// statement reach the grid filtered too.
+TEST_P(NextStatementWaitsForRowsOnDisplay, AFilterWhoseReadIsStoppedFiltersTheRowsReadAndLater)
+{
+    constexpr int Total = 3000000;
+    const QString rowsAsked = GetParam() == TTestServer::PostgreSQL
+                                  ? QString("SELECT g FROM generate_series(1, %1) g").arg(Total)
+                                  : QString("SELECT seq FROM seq_1_to_%1").arg(Total);
+    first = ShownWindow();
+    second = ShownWindow();
+    Run(*first, rowsAsked);
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    TDataSet& rows = *first->GridModel->DataSet();
+    ASSERT_FALSE(rows.AllFetched());
+    // The rows of the data set holding a 7, in their order.
+    const auto sevens = [&rows] {
+        std::vector<QString> found;
+        for (int row = 0; row < rows.RecordCount(); ++row)
+            if (rows.Cell(row, 0).find('7') != std::string_view::npos)
+                found.push_back(QString::fromUtf8(rows.Cell(row, 0)));
+        return found;
+    };
+    const auto shown = [this] {
+        std::vector<QString> found;
+        QAbstractItemModel* grid = first->findChild<QTableView*>("DBGrid")->model();
+        for (int row = 0; row < grid->rowCount(); ++row)
+            found.push_back(grid->index(row, 0).data().toString());
+        return found;
+    };
+
+    QApplication::setActiveWindow(first);
+    first->actFilter->trigger();
+    ASSERT_TRUE(first->edtFilterBar->isVisible());
+    TWaitWatch watch(TStopBy::CancelButton);
+    watch.StopWhen = [&rows](QWidget&) { return rows.RowsFetched() > 100000; };
+    QTest::keyClicks(first->edtFilterBar, "7");
+    watch.End();
+    ASSERT_TRUE(watch.Stopped);
+    ASSERT_FALSE(rows.AllFetched());
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !first->GridView->Arranging(); }, 60000));
+    EXPECT_EQ(first->edtFilterBar->text(), "7");
+    ASSERT_GT(sevens().size(), 0u);
+    EXPECT_EQ(shown(), sevens()) << "the rows read are filtered";
+
+    Run(*second, "SELECT 42");
+    EXPECT_TRUE(errors.empty()) << errors[0];
+    ASSERT_TRUE(rows.AllFetched());
+    ASSERT_EQ(rows.RecordCount(), Total);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !first->GridView->Arranging(); }, 60000));
+    EXPECT_EQ(shown(), sevens()) << "the rows read for the other window are filtered";
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, NextStatementWaitsForRowsOnDisplay,

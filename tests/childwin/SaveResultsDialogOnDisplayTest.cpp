@@ -10,9 +10,12 @@
 #include <QTimer>
 
 #include "childwin/T_dlgSaveResults.h"
+#include "core/access/TCustomConnection.h"
+#include "core/access/TSQLQuery.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/ErrorBox.h"
 #include "support/FixedDialog.h"
+#include "support/TScriptedConnection.h"
 #include "support/TSmallDisk.h"
 #include "ui_T_dlgSaveResults.h"
 
@@ -146,6 +149,51 @@ TEST_F(SaveResultsDialogOnDisplayTest, BrowseProposesTheExtensionAndFilterOfTheF
         EXPECT_EQ(suffix, step.suffix);
         EXPECT_EQ(filter, step.filter);
         EXPECT_EQ(dialog.ui->edtFilename->text(), dir.filePath("chosen." + suffix));
+    }
+}
+
+// A result whose read ended before its last row (the session lost at row 1500) is written as
+// read, and the window says the file holds only those rows; a whole result says nothing.
+TEST(PartialResultSaveOnDisplayTest, TheFileHoldsTheRowsReadAndTheBoxSaysSo)
+{
+    for (const bool lost : {true, false}) {
+        SCOPED_TRACE(lost ? "lost at row 1500" : "whole");
+        auto driver = std::make_unique<TScriptedConnection>();
+        TScriptedAnswer& answer = driver->On("select many")
+                                      .Returns({TScriptedConnection::Column("id", ftInteger)},
+                                               std::vector<TScriptedRow>(3000, TScriptedRow{"7"}));
+        if (lost)
+            answer.LosesConnection(1500);
+        TCustomConnection connection(std::move(driver));
+        TSQLQuery query(connection);
+        query.SetSQL("select many");
+        query.FetchOnOpen = false;
+        query.Open();
+        if (lost)
+            EXPECT_ANY_THROW(query.FetchAll());
+        std::vector<AnsiString> shown;
+        const ErrorBox::Handler previous = ErrorBox::SetHandler(
+            [&](const AnsiString& message, const AnsiString&) { shown.push_back(message); });
+        QTemporaryDir dir;
+        const QString path = dir.filePath("out.csv");
+        {
+            T_dlgSaveResults dialog(nullptr, "", &query, nullptr);
+            dialog.show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+            dialog.ui->rbComma->click();
+            dialog.ui->edtFilename->setText(path);
+            QTest::mouseClick(dialog.ui->OKBtn, Qt::LeftButton);
+        }
+        ErrorBox::SetHandler(previous);
+        const int rows = lost ? 1500 : 3000;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), QByteArray("7\r\n").repeated(rows));
+        if (lost)
+            EXPECT_EQ(shown, std::vector<AnsiString>{"The file holds only the 1500 rows read: the "
+                                                     "rest of the result was not read."});
+        else
+            EXPECT_TRUE(shown.empty()) << shown.front();
     }
 }
 

@@ -1,6 +1,11 @@
 #include "childwin/TDataSetTableModel.h"
 
+#include <atomic>
 #include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
 
 #include "core/access/TCustomConnection.h"
 #include "core/access/TSQLQuery.h"
@@ -96,4 +101,45 @@ TEST(TDataSetTableModel, BinaryCellsShowAsHexAndCaptionsAlignLeft)
     EXPECT_EQ(model.index(1, 1).data().toString(), QString("07 ").repeated(63) + "07 ...");
     EXPECT_EQ(model.headerData(1, Qt::Horizontal, Qt::TextAlignmentRole).value<Qt::Alignment>(),
               Qt::AlignLeft | Qt::AlignVCenter);
+}
+
+// The rest of a result read in one go for another window's statement reaches the grid a slice
+// at a time from the event loop, which runs between the slices; a read the grid asks for
+// itself has all its rows in the grid when it returns.
+TEST(TDataSetTableModel, RowsAddedInOneGoReachTheGridInSlicesFromTheEventLoop)
+{
+    constexpr int Rows = TDataSetTableModel::RowsToldAtOnce * 2 + 1500;
+    auto driver = std::make_unique<TScriptedConnection>();
+    TScriptedConnection* script = driver.get();
+    TCustomConnection connection(std::move(driver));
+    script->On("select many")
+        .Returns({TScriptedConnection::Column("id", ftInteger)},
+                 std::vector<TScriptedRow>(Rows, TScriptedRow{"7"}))
+        .Times(2);
+    TSQLQuery query(connection);
+    query.SetSQL("select many");
+    query.FetchOnOpen = false;
+    query.Open();
+    TDataSetTableModel model;
+    model.SetDataSet(&query);
+    ASSERT_EQ(model.rowCount(), 1000);
+
+    const std::atomic<bool> never = false;
+    query.FetchAside(Rows, never);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    int turns = 0;
+    QTimer ticker;
+    QObject::connect(&ticker, &QTimer::timeout, [&turns] { ++turns; });
+    ticker.start(0);
+    query.TakeFetched();
+    EXPECT_EQ(model.rowCount(), 1000 + TDataSetTableModel::RowsToldAtOnce);
+    ASSERT_TRUE(QTest::qWaitFor([&model] { return model.rowCount() == Rows; }));
+    EXPECT_EQ(inserted.size(), 3);
+    EXPECT_GE(turns, 2) << "the event loop ran between the slices";
+
+    query.Close();
+    query.Open();
+    ASSERT_EQ(model.rowCount(), 1000);
+    EXPECT_TRUE(model.FetchRest());
+    EXPECT_EQ(model.rowCount(), Rows);
 }

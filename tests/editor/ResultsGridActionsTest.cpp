@@ -5,6 +5,7 @@
 #include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
+#include "childwin/TDataGridProxy.h"
 #include "support/TestServers.h"
 
 namespace
@@ -84,7 +85,8 @@ TEST_F(ResultsGridActionsTest, FilterFindsARowNotYetReadAndTheNextResultStartsUn
     ASSERT_TRUE(Bar("edtFilterBar")->isVisible());
     EXPECT_TRUE(Action("actFilter")->isChecked());
     QTest::keyClicks(Bar("edtFilterBar"), "row 199999");
-    QApplication::processEvents();
+    // Rows by the hundred thousand are filtered aside, the window alive meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->GridView->Arranging(); }));
     ASSERT_EQ(Grid()->model()->rowCount(), 1);
     EXPECT_EQ(Grid()->model()->index(0, 0).data().toString(), "199999");
 

@@ -10,6 +10,7 @@
 #include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
+#include "childwin/TDataGridProxy.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "support/TestServers.h"
@@ -139,7 +140,8 @@ TEST_F(ResultsGridOnDisplayTest, StretchFitsTheColumnsAndTheFilterFindsARowNotYe
     auto* filter = window->findChild<QLineEdit*>("edtFilterBar");
     ASSERT_TRUE(filter->isVisible());
     QTest::keyClicks(filter, "1399993");
-    QApplication::processEvents();
+    // Rows by the hundred thousand are filtered aside, the window alive meanwhile.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !window->GridView->Arranging(); }));
     ASSERT_EQ(grid->model()->rowCount(), 1);
     EXPECT_EQ(grid->model()->index(0, 0).data().toString(), "199999");
 }

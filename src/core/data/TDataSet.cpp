@@ -70,6 +70,7 @@ void TDataSet::Open()
     cursorOpen_ = cursor_ != nullptr;
     cursorRows_ = 0;
     readAgainFrom_ = -1;
+    endedEarly_ = false;
     cursor.reset();
     if (cursor_)
         cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); });
@@ -169,12 +170,14 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
     } catch (EDatabaseError& error) {
         // The cursor is unusable after a failed fetch (a lost connection, a server error), but
         // the rows read so far and the user's pending changes stay: they can still be applied.
+        endedEarly_ = cursorOpen_.load();
         EndCursor();
         putAside();
         if (error.ConnectionLost)
             throw error.WithMessage(error.Message() + TResultNotes::RowsKept(RowsFetched()));
         throw;
     } catch (...) {
+        endedEarly_ = cursorOpen_.load();
         EndCursor();
         putAside();
         throw;
@@ -222,6 +225,7 @@ void TDataSet::DealWithRest(TRestWanted wanted)
     case TRestWanted::Drop:
         if (!cursorOpen_)
             return;
+        endedEarly_ = true;
         EndCursor();
         NoteCutShort(TResultNotes::Dropped(RowsFetched()));
         return;
@@ -269,6 +273,7 @@ void TDataSet::StopRead()
 {
     if (!cursorOpen_)
         return;
+    endedEarly_ = true;
     const int rows = RowsFetched();
     if (cursor_)
         cursor_->WhenLeft([](const TLeftEnd&) {});
@@ -283,6 +288,7 @@ void TDataSet::LeaveCursor(TResultNotes::TLeftBy by)
         return;
     }
     const int rows = RowsFetched();
+    endedEarly_ = true;
     cursor_->WhenLeft([link = link_, by, rows](const TLeftEnd& end) {
         const AnsiString note = TResultNotes::Left(by, rows, end);
         const std::lock_guard lock(link->Mutex);

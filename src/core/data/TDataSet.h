@@ -146,6 +146,9 @@ class TDataSet
     void FetchAll();
     // Read from any thread.
     bool AllFetched() const { return !cursorOpen_; }
+    // The result ended before its last row (a fetch failed, or the server stopped it): the
+    // rows held are only part of it.
+    bool EndedEarly() const { return endedEarly_; }
 
     // Fetching on another thread while the views go on reading the rows they were told of:
     // FetchAside, on that thread, fetches up to count more rows (fewer once stop is set) and
@@ -247,6 +250,7 @@ class TDataSet
     // -1 while none waits.
     int cursorRows_ = 0;
     int readAgainFrom_ = -1;
+    std::atomic<bool> endedEarly_ = false;
     std::vector<TCellRef> fetchBuffer_;
     // The places of the rows fetched aside and not taken yet.
     std::mutex asideLock_;
