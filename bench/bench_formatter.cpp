@@ -1,9 +1,10 @@
 // Speed of the SQL formatter on mixed SQL of 8 to 64 MB, whether its time grows linearly (the
 // time for twice the text over the time for the text, fitted over the four sizes, and the
 // worst single doubling), the size of its output for deeply nested brackets, and its time on a
-// long run of [ without ] under the generic rules (the time for twice the run over the time). Its
-// peer in the same run is the lexical pass alone (the tokenizer over the same texts), which no
-// formatting can beat and whose own doubling shows what the machine's memory adds.
+// long run of [ without ] under the generic rules (the time for twice the run over the time), and
+// its time and output on a megabyte of ")" that pair with nothing. Its peer in the same run is the
+// lexical pass alone (the tokenizer over the same texts), which no formatting can beat and whose
+// own doubling shows what the machine's memory adds.
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -155,6 +156,12 @@ int main()
     const double twiceSeconds = SecondsToFormat(brackets(40000), 25, TSQLSyntax::Generic);
     std::printf("formatter_bracket_20000_ms: %.1f\n", bracketSeconds * 1000);
     std::printf("formatter_bracket_doubling: %.2f\n", twiceSeconds / bracketSeconds);
+
+    // A megabyte of ")" that pair with nothing: the run gets one note, not one note each.
+    const AnsiString strays(1 << 20, ')');
+    const double straySeconds = SecondsToFormat(strays, 3, TSQLSyntax::Generic);
+    std::printf("formatter_stray_close_1mb_ms: %.1f\n", straySeconds * 1000);
+    std::printf("formatter_stray_close_1mb_output_kb: %.1f\n", double(formattedBytes) / 1024);
 
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);

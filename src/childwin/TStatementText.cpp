@@ -19,12 +19,6 @@ bool IsLoneCR(std::string_view text, std::size_t at)
     return text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n');
 }
 
-// A UTF-8 continuation byte: the servers count characters, not bytes.
-bool ContinuesCharacter(char c)
-{
-    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
-}
-
 // Position after each separator's ";", in order, then npos.
 class TSeparators
 {
@@ -157,35 +151,6 @@ int TStatementText::ShownLineBreaks(std::string_view text)
         if (text[at] == '\n' || IsLoneCR(text, at))
             ++breaks;
     return breaks;
-}
-
-TStatementText::TPlace TStatementText::ShownPlace(std::string_view text, int line, int column)
-{
-    // A place past the end of the text (a line the server counted in text of its own) keeps
-    // its distance from the end.
-    std::size_t at = 0;
-    int lf = 1;
-    for (; lf < line && at < text.size(); ++at)
-        if (text[at] == '\n')
-            ++lf;
-    int character = 1;
-    for (; character < column && at < text.size() && text[at] != '\n'; ++character)
-        do
-            ++at;
-        while (at < text.size() && ContinuesCharacter(text[at]));
-    TPlace place;
-    place.Line = 1 + ShownLineBreaks(text.substr(0, at)) + (line - lf);
-    if (column < 1 || lf < line) {
-        place.Column = column < 1 ? -1 : column;
-        return place;
-    }
-    std::size_t lineStart = at;
-    while (lineStart > 0 && text[lineStart - 1] != '\n' && text[lineStart - 1] != '\r')
-        --lineStart;
-    place.Column = 1 + (column - character) +
-                   int(std::count_if(text.begin() + long(lineStart), text.begin() + long(at),
-                                     [](char c) { return !ContinuesCharacter(c); }));
-    return place;
 }
 
 bool TStatementText::HasSeparator(const AnsiString& text, TSQLSyntax syntax)

@@ -52,15 +52,6 @@ class TStatementText
     static AnsiString AsSent(const AnsiString& text, TSQLSyntax syntax);
     // The line breaks of the text as the editor shows them: CR LF, a lone CR or LF.
     static int ShownLineBreaks(std::string_view text);
-    // Where the editor shows a place of the text that a server names by line and column (from
-    // 1; it counts lines by LF, columns by characters): its line and column there, counting
-    // lines as ShownLineBreaks does. A column below 1 stays unknown (-1).
-    struct TPlace {
-        int Line = 1;
-        int Column = -1;
-        bool operator==(const TPlace&) const = default;
-    };
-    static TPlace ShownPlace(std::string_view text, int line, int column);
 
     // White space that every server reads as such (TAB, LF, FF, CR, blank) removed from both
     // ends: a control byte the server reads otherwise stays.

@@ -4,7 +4,8 @@
 
 // A failure reported by a database client library: the server's or library's own message,
 // its code (SQLSTATE or the native number, where the library gives one) and, where the
-// server says where the error lies, the line and column inside the statement (1-based).
+// server says where the error lies, the line and column inside the statement (1-based) as the
+// editor shows it: a lone CR, CR LF and LF each end one line, and columns count characters.
 class EDatabaseError : public Exception
 {
   public:

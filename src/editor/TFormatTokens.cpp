@@ -94,9 +94,11 @@ bool TFormatTokens::Read(TFormatToken& token)
     token.Text = raw->Text;
     token.Unclosed = raw->Unclosed;
     token.LineBreaks = 0;
+    const bool string = raw->Kind == TSQLToken::String;
+    bool partsStrings = false;
     switch (raw->Kind) {
     case TSQLToken::Blank:
-        ReadBlank(token);
+        partsStrings = ReadBlank(token) && afterString_;
         break;
     case TSQLToken::LineComment:
     case TSQLToken::BlockComment:
@@ -113,14 +115,15 @@ bool TFormatTokens::Read(TFormatToken& token)
             ReadWord(token);
         break;
     }
-    NoteLineBreaks(token);
+    NoteLineBreaks(token, partsStrings);
+    afterString_ = string;
     return true;
 }
 
-void TFormatTokens::NoteLineBreaks(TFormatToken& token)
+void TFormatTokens::NoteLineBreaks(TFormatToken& token, bool partsStrings)
 {
-    token.LineBreakStays =
-        token.Kind == TFormatToken::Blank && token.LineBreaks > 0 && breakEndsSomething_;
+    token.LineBreakStays = token.Kind == TFormatToken::Blank && token.LineBreaks > 0 &&
+                           (breakEndsSomething_ || partsStrings);
     token.OpensBracketLine = token.Kind == TFormatToken::Word && bracketsByLine_ &&
                              token.Text.find('[') != std::string_view::npos;
     const bool lineComment = token.Kind == TFormatToken::Comment && !token.Text.starts_with("/*");
@@ -129,7 +132,7 @@ void TFormatTokens::NoteLineBreaks(TFormatToken& token)
 
 // All white space up to the next token, counting its line breaks; a note that starts at its
 // last line break is skipped with that line break.
-void TFormatTokens::ReadBlank(TFormatToken& token)
+bool TFormatTokens::ReadBlank(TFormatToken& token)
 {
     token.Kind = TFormatToken::Blank;
     token.LineBreaks = 0;
@@ -145,10 +148,10 @@ void TFormatTokens::ReadBlank(TFormatToken& token)
         }
         raw = ReadRaw();
         if (!raw)
-            return;
+            return false;
         if (raw->Kind != TSQLToken::Blank) {
             PutBack();
-            return;
+            return raw->Kind == TSQLToken::String;
         }
     }
 }

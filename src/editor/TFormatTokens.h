@@ -18,8 +18,9 @@ struct TFormatToken {
     int LineBreaks = 0;
     // A literal or comment that the text ends inside.
     bool Unclosed = false;
-    // White space whose line break must stay one: after a line comment, and after a ";" (a
-    // statement ends there).
+    // White space whose line break must stay one: after a line comment, after a ";" (a
+    // statement ends there), and between two string literals (PostgreSQL and the standard join
+    // them into one only across a line break; on one line they are refused).
     bool LineBreakStays = false;
     // A word holding a [ that the syntax reads as a sign because its ] is on another line: its
     // line must end before any ], or the two lines would read as one name.
@@ -64,7 +65,8 @@ class TFormatTokens
     std::size_t NoteLengthAt(std::size_t position) const;
     bool Read(TFormatToken& token);
     // Marks the line breaks that must stay and the words whose line must end before a ].
-    void NoteLineBreaks(TFormatToken& token);
+    // partsStrings: the token is white space between two string literals.
+    void NoteLineBreaks(TFormatToken& token, bool partsStrings);
     // The next raw token, in raw_: the one put back, else the tokenizer's next; null at the
     // end. Read in place, so that it is never copied.
     const TSQLToken* ReadRaw()
@@ -78,7 +80,8 @@ class TFormatTokens
     // The next ReadRaw returns raw_ again.
     void PutBack() { hasRaw_ = true; }
     // From the first raw token of the blank (in raw_) or of the word (its text in token).
-    void ReadBlank(TFormatToken& token);
+    // ReadBlank tells whether a string literal follows the blank.
+    bool ReadBlank(TFormatToken& token);
     void ReadWord(TFormatToken& token);
     static int LineBreaksIn(std::string_view blank);
 
@@ -91,6 +94,8 @@ class TFormatTokens
     const bool bracketsByLine_;
     // The next line break stays: it ends a line comment or a statement.
     bool breakEndsSomething_ = false;
+    // The token read last is a string literal.
+    bool afterString_ = false;
 
     // The tokens read ahead, in a ring whose size is a power of two.
     std::vector<TFormatToken> ring_ = std::vector<TFormatToken>(64);

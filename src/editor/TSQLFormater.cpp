@@ -250,7 +250,7 @@ void TSQLFormater::Reset()
     depth_ = 0;
     indent_ = IndentSpaces;
     pendingBreak_ = pendingBlank_ = emptyLine_ = commentOnNewLine_ = subselectPending_ = false;
-    lineGoesOn_ = lastWasNumber_ = nameBefore_ = breakStays_ = bracketLine_ = false;
+    lineGoesOn_ = lastWasNumber_ = nameBefore_ = breakStays_ = bracketLine_ = strayClose_ = false;
     blankBreaks_ = dashes_ = 0;
     lastWord_ = previous_ = keyword_ = previousKeyword_ = TWord::Other;
     subqueryScanEnd_ = 0;
@@ -297,7 +297,7 @@ void TSQLFormater::TakeToken(const TFormatToken& token)
         Write(token.Text, TWord::Other, '\0', layout);
         pendingBreak_ = false;
         previous_ = TWord::Quote;
-        lastWasNumber_ = nameBefore_ = false;
+        lastWasNumber_ = nameBefore_ = strayClose_ = false;
         return;
     }
     case TFormatToken::Word:
@@ -336,7 +336,7 @@ void TSQLFormater::TakeComment(const TFormatToken& token)
         TakeUnclosed(layout);
     Write(token.Text, TWord::Other, '\0', layout);
     pendingBreak_ = true;
-    lastWasNumber_ = nameBefore_ = false;
+    lastWasNumber_ = nameBefore_ = strayClose_ = false;
 }
 
 void TSQLFormater::TakeWordOrPunct(const TFormatToken& token)
@@ -357,8 +357,9 @@ void TSQLFormater::TakeWordOrPunct(const TFormatToken& token)
         depth_ = 0;
     Write(token.Text, word, sign, layout);
     bracketLine_ = bracketLine_ || token.OpensBracketLine;
-    if (unmatched)
+    if (unmatched && !strayClose_)
         notes_ += openingNote_;
+    strayClose_ = unmatched;
     if (unclosed)
         notes_ += closingNote_;
     lineGoesOn_ = sign == ';' && !layout.BreakAfter;

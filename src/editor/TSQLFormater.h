@@ -17,11 +17,13 @@
 // between tokens becomes one blank, or a line break with indentation, and an empty line stays one.
 // The output reads, under the server's rules, as the same tokens and statements: a ";" ends a line
 // exactly where it did, a line comment's line break stays one, and so does the first after a [ that
-// the syntax reads as a sign (it must not meet its ] on one line); nothing comes between "--" read
-// as two minus signs (MySQL) and what follows them. Brackets that do not pair up are flagged by
-// comment lines at the next line end. Formatting its own output again changes nothing. The text is
-// read as the server of the syntax reads it, a piece at a time, and the output grows with the input
-// (indentation stops growing past MaxDepth levels). One formatter serves one Format call.
+// the syntax reads as a sign (it must not meet its ] on one line) and one between two string
+// literals (PostgreSQL joins them only across a line break); nothing comes between "--" read as two
+// minus signs (MySQL) and what follows them. Brackets that do not pair up are flagged by comment
+// lines at the next line end, one note for a run of ")" that pair with nothing. Formatting its own
+// output again changes nothing. The text is read as the server of the syntax reads it, a piece at a
+// time, and the output grows with the input (indentation stops growing past MaxDepth levels). One
+// formatter serves one Format call.
 class TSQLFormater
 {
   public:
@@ -185,6 +187,9 @@ class TSQLFormater
     // A word that opens a bracket line (TFormatToken::OpensBracketLine) stands on the line
     // being written.
     bool bracketLine_ = false;
+    // The token before, white space aside, was a ")" that pairs with nothing: a run of them
+    // gets one note.
+    bool strayClose_ = false;
     // The minus signs written last with nothing between them.
     int dashes_ = 0;
     bool emptyLine_ = false;

@@ -261,7 +261,7 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
             TStatementWait::Open(query_, text);
         }
     } catch (const EDatabaseError& error) {
-        ShowWhere(error, 0, text);
+        ShowWhere(error, 0);
         if (rollbackOnError)
             RollbackQuietly();
         if (!error.Cancelled)
@@ -283,14 +283,13 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
     }
 }
 
-void TStatementRunner::ShowWhere(const EDatabaseError& error, int firstLine,
-                                 const AnsiString& statement)
+void TStatementRunner::ShowWhere(const EDatabaseError& error, int firstLine)
 {
-    // Each server says where its error lies within the statement sent (PostgreSQL by
-    // character, MariaDB by line, Firebird by line and column, SQL Server by line, Oracle by
-    // line and column), counting lines by LF: the caret goes to that place as the editor
-    // shows the text, and the line is marked. The message stays as the server wrote it: a
-    // "line N" in it may be a value's, or a line of a stored routine.
+    // Each client tells where the server places the error within the statement sent, as the
+    // editor shows the text (PostgreSQL by character, MariaDB by line and the text near it,
+    // Firebird by line and column, SQL Server by line, Oracle by line and column): the caret
+    // goes there, and the line is marked. The message stays as the server wrote it: a "line N"
+    // in it may be a value's, or a line of a stored routine.
     int line = error.Line;
     int column = error.Column;
     if (line < 0)
@@ -300,9 +299,8 @@ void TStatementRunner::ShowWhere(const EDatabaseError& error, int firstLine,
         column = -1;
     if (line < 0)
         return;
-    const TStatementText::TPlace place = TStatementText::ShownPlace(
-        statement, std::max(line, 1), column >= 0 ? std::max(column, 1) : -1);
-    hooks_.ShowErrorAt(firstLine + place.Line, std::max(place.Column, 0));
+    // A 0 counts as 1; an unknown column is none.
+    hooks_.ShowErrorAt(firstLine + std::max(line, 1), column >= 0 ? std::max(column, 1) : 0);
 }
 
 void TStatementRunner::OnConnection(const std::function<void()>& step)
@@ -354,7 +352,7 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
                 }
                 TStatementWait::ExecSQL(query_, statements[next]);
             } catch (const EDatabaseError& error) {
-                ShowWhere(error, firstLines[next], statements[next]);
+                ShowWhere(error, firstLines[next]);
                 throw;
             }
             sum += std::max(query_.GetRowsAffected(), 0);
@@ -371,7 +369,7 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
                 sum += std::max(query_.GetRowsAffected(), 0);
             });
         } catch (const EDatabaseError& error) {
-            ShowWhere(error, firstLines[running], statements[running]);
+            ShowWhere(error, firstLines[running]);
             throw;
         }
         rows = sum;

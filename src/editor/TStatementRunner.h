@@ -77,7 +77,7 @@ class TStatementRunner
     AnsiString Finish(const AnsiString& lower, bool inTransaction, int rows);
     // Moves the caret to where the server says the error lies in the statement, which began at
     // line firstLine (from 0) of the text run.
-    void ShowWhere(const EDatabaseError& error, int firstLine, const AnsiString& statement);
+    void ShowWhere(const EDatabaseError& error, int firstLine);
     // A step on the window's connection (start, commit, roll back), run in the wait.
     static void OnConnection(const std::function<void()>& step);
     void RollbackQuietly();

@@ -146,30 +146,6 @@ TEST(StatementTextTest, ALineCommentEndsWhereTheEditorShowsItsLineEnd)
     }
 }
 
-// A server's line and column (lines counted by LF, columns by characters) as the editor shows
-// the text, whose lines end in CR LF, lone CRs or LFs.
-TEST(StatementTextTest, AServersPlaceIsWhereTheEditorShowsIt)
-{
-    using TPlace = TStatementText::TPlace;
-    const struct {
-        const char* text;
-        int line;
-        int column;
-        TPlace shown;
-    } cases[] = {
-        {"select 1\nfrom t x y", 2, 10, {2, 10}},
-        {"select 1\r\nfrom t x y", 2, 10, {2, 10}},
-        {"select 'é'\rfrom t\rx y", 1, 19, {3, 1}},
-        {"select 'é'\rfrom t\rx y", 1, 17, {2, 6}},
-        {"select 'é'\rfrom t\r-- c\r\nx y", 2, 1, {4, 1}},
-        {"select 1\n\nfrom t", 3, -1, {3, -1}},
-        {"select 1", 5, 3, {5, 3}},
-        {"ab\ncd", 1, 5, {1, 5}},
-    };
-    for (const auto& c : cases)
-        EXPECT_EQ(TStatementText::ShownPlace(c.text, c.line, c.column), c.shown) << c.text;
-}
-
 // Only the white space every server reads as such is trimmed: NUL and the other control bytes
 // are part of the statement, as the servers read them.
 TEST(StatementTextTest, TrimLeavesControlBytesTheServerReads)

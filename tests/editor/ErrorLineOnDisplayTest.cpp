@@ -133,5 +133,38 @@ TEST_P(ErrorLineOnDisplay, TheLineOfTheErrorIsMarkedWhereTheServerSaysItIs)
     EXPECT_TRUE(PaintedAsError(4));
 }
 
+// The editor counts a lone CR, CR LF and LF as one line end each, inside literals too; each
+// server places its error its own way (PostgreSQL by character, MariaDB by the LFs outside
+// literals and quoted names and the text near the error), and the caret still lands on the line
+// the editor shows the error on.
+TEST_P(ErrorLineOnDisplay, TheLineCountsLoneCRsAndLinesInsideLiterals)
+{
+    QDB_NEED(params, Params());
+    const QString table = QString::fromStdString(Connect(params));
+    OpenWindow();
+    const struct {
+        QString text;
+        int line;
+        bool selectAll;
+    } cases[] = {
+        {"select 'a\n\nb' as s, id,\n  name\n  from " + table + " x y z\n", 5, true},
+        {"select 'a\nb' as s, id,\n  name\n  from " + table + " x y z\n", 4, false},
+        {"select id,\r  name\r  from " + table + " x y z\r", 3, true},
+        {"select 'a\r\rb' as s,\r  id\r  from " + table + " x y z", 5, true},
+        {"select 'a\r\nb' as s, -- c\r  id\r\n  from " + table + " x y z", 4, true},
+        {"select \"n\r\nm\" as s, id\n  from " + table + " x y z", 3, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        Run(c.text, 1, c.selectAll);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_EQ(window->ErrorLine(), c.line) << errors[0];
+        int line = 0;
+        int index = 0;
+        window->Editor->getCursorPosition(&line, &index);
+        EXPECT_EQ(line + 1, c.line) << "the caret is on the line";
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Servers, ErrorLineOnDisplay, ::testing::ValuesIn(Servers),
                          [](const auto& info) { return std::string(info.param.Name); });

@@ -150,6 +150,13 @@ INSTANTIATE_TEST_SUITE_P(
                                          "return substring(v, 2, 1);\n"
                                          "select f_sub('abc');"},
         TScriptCase{TServer::PostgreSQL, "select 1;\nselect (2;"},
+        // String literals joined across a line break, whatever their prefixes; a run of ")"
+        // that pair with nothing gets one note, and the statements after it run as they ran.
+        TScriptCase{TServer::PostgreSQL, "SELECT 'a'\n'b' AS x;\n"
+                                         "select E'a\\tb'\n'c' as e, U&'d\\0061'\n  'f' as u, "
+                                         "B'01'\n'10' as b, X'1F'\r\n'A' as x, N'g'\n'h' as n;\n"
+                                         "select 1 as v where 'x'\n-- why\n'y' = 'xy';\n"
+                                         "select 2 as w)));\nselect 3 as z;"},
         // "--" glued to what follows is two minus signs to MariaDB: the DELETE and UPDATE are
         // refused and change nothing, the SELECT gives 4; a line break after the signs would
         // make the rest a comment. A comment's line break stays before the word after it.

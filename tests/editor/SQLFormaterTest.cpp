@@ -123,6 +123,31 @@ TEST(SQLFormaterTest, CommentsAndLiteralsPassThroughUnchanged)
     }
 }
 
+// PostgreSQL joins string literals parted by white space only across a line break and refuses
+// them on one line: such a line break stays, whatever the literals' prefixes (E'', U&'', B'',
+// X'', N''), and literals on one line stay there.
+TEST(SQLFormaterTest, StringLiteralsKeepTheLineBreakBetweenThem)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    };
+    const Case cases[] = {
+        {"SELECT 'a'\n'b' AS x", "SELECT\n    'a'\n    'b' AS x"},
+        {"select E'a\\t'  \r\n\t'b', U&'c'\n\n'd' from t",
+         "SELECT\n    E'a\\t'\n    'b',\n    U&'c'\n\n    'd'\nFROM t"},
+        {"select B'01'\n'1', X'1F'\r'A', N'x'\n  'y'\n'z' as n",
+         "SELECT\n    B'01'\n    '1',\n    X'1F'\n    'A',\n    N'x'\n    'y'\n    'z' AS n"},
+        {"select 1 from t where a = 'x'\n-- why\n'y' and b = 'c' 'd'",
+         "SELECT\n    1\nFROM t\nWHERE a = 'x'\n    -- why\n    'y'\n    AND b = 'c' 'd'"},
+    };
+    for (const Case& c : cases) {
+        const AnsiString once = Formatted(c.in, true, true, TSQLSyntax::PostgreSQL);
+        EXPECT_EQ(once, c.out) << c.in;
+        EXPECT_EQ(Formatted(once, true, true, TSQLSyntax::PostgreSQL), once) << c.in;
+    }
+}
+
 TEST(SQLFormaterTest, UnbalancedTextGetsNotesAndNeverFails)
 {
     const AnsiString closing = TSQLFormater::ClosingBracketNote;
@@ -132,6 +157,14 @@ TEST(SQLFormaterTest, UnbalancedTextGetsNotesAndNeverFails)
     // The note waits for the line's end: a ";" ends a line only where it did.
     EXPECT_EQ(Formatted("(a; b"), "(a; b" + closing);
     EXPECT_EQ(Formatted("(a;\nb"), "(a;" + closing.substr(0, closing.size() - 1) + "\n    b");
+    // One note for a run of ")" that pair with nothing, however long; a run parted by a word
+    // or a literal is two runs.
+    const AnsiString run(1 << 20, ')');
+    EXPECT_EQ(Formatted(run).size(), run.size() + opening.size());
+    EXPECT_EQ(Formatted("a) )\n) b))"),
+              "a) ) ) b))" + opening.substr(0, opening.size() - 1) + opening);
+    EXPECT_EQ(Formatted("select ')' ))), 'x')"),
+              "SELECT\n    ')' ))), 'x')" + opening.substr(0, opening.size() - 1) + opening);
     for (const char* broken : {"select 'abc", "select \"abc", "select /* abc", "select $$ abc",
                                "select [abc", "select a --", "/", "-", "*/", "'"}) {
         const AnsiString once = Formatted(broken);

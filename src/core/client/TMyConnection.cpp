@@ -349,7 +349,7 @@ void TMyConnection::RunText(const AnsiString& sql)
 {
     MYSQL* mysql = Ready();
     if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
-        throw MyError(mysql);
+        throw MyErrorIn(MyError(mysql), sql);
 }
 
 std::int64_t TMyConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)

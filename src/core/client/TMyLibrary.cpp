@@ -6,7 +6,12 @@
 #include <cstdio>
 #include <errmsg.h>
 #include <mysqld_error.h>
+#include <optional>
 #include <regex>
+#include <string_view>
+
+#include "core/text/TSQLTokenizer.h"
+#include "core/text/TextRoutines.h"
 
 namespace
 {
@@ -27,6 +32,48 @@ int ErrorLine(const AnsiString& message)
     if (std::regex_search(message, match, atLine))
         return std::stoi(match[1].str());
     return -1;
+}
+
+// Where the server's line starts in sql: MariaDB counts the LFs outside literals and quoted
+// names.
+std::size_t ServerLineStart(const AnsiString& sql, int line)
+{
+    int lf = 1;
+    TSQLTokenizer tokenizer(sql, TSQLSyntax::MySQL);
+    for (TSQLToken token; lf < line && tokenizer.Next(token);) {
+        if (token.Kind == TSQLToken::String || token.Kind == TSQLToken::QuotedName)
+            continue;
+        for (std::size_t at = token.Text.find('\n'); at != std::string_view::npos;
+             at = token.Text.find('\n', at + 1))
+            if (++lf == line)
+                return token.Offset(sql) + at + 1;
+    }
+    return lf == line ? 0 : sql.size();
+}
+
+// The text a syntax error's message quotes from where the error lies ("... near 'text' at line
+// N"); none when the message quotes none.
+std::optional<std::string_view> NearText(std::string_view message)
+{
+    static constexpr std::string_view near = " near '";
+    const std::size_t start = message.find(near);
+    const std::size_t end = message.rfind("' at line ");
+    if (start == std::string_view::npos || end == std::string_view::npos ||
+        end < start + near.size())
+        return std::nullopt;
+    return message.substr(start + near.size(), end - start - near.size());
+}
+
+// Where the quoted text stands from the server's line on; an empty one is the end of the
+// statement, and past 80 characters the server cuts it and adds "...".
+std::size_t NearTextOffset(const AnsiString& sql, std::size_t lineStart, std::string_view near)
+{
+    if (near.empty())
+        return sql.size();
+    std::size_t at = sql.find(near, lineStart);
+    if (at == AnsiString::npos && near.ends_with("..."))
+        at = sql.find(near.substr(0, near.size() - 3), lineStart);
+    return at == AnsiString::npos ? lineStart : at;
 }
 
 EDatabaseError MakeError(const char* message, const char* sqlState, unsigned code)
@@ -142,6 +189,20 @@ EDatabaseError MyStmtError(MYSQL_STMT* stmt)
     if (mysql_stmt_errno(stmt) == 0 && stmt->mysql && mysql_errno(stmt->mysql) != 0)
         return MyError(stmt->mysql);
     return MakeError(mysql_stmt_error(stmt), mysql_stmt_sqlstate(stmt), mysql_stmt_errno(stmt));
+}
+
+EDatabaseError MyErrorIn(EDatabaseError error, const AnsiString& sql)
+{
+    if (error.Line < 1)
+        return error;
+    const std::size_t lineStart = ServerLineStart(sql, error.Line);
+    const AnsiString message = error.Message();
+    const std::optional<std::string_view> near = NearText(message);
+    const std::size_t offset = near ? NearTextOffset(sql, lineStart, *near) : lineStart;
+    LineColumnAt(sql, CharacterPositionAt(sql, offset), error.Line, error.Column);
+    if (!near)
+        error.Column = -1;
+    return error;
 }
 
 TColumnInfo MyColumnInfo(const MYSQL_FIELD& field)

@@ -22,6 +22,8 @@ using TMyResult = std::unique_ptr<MYSQL_RES, TMyResultFreer>;
 // The library's last error on the session, or on a prepared statement.
 EDatabaseError MyError(MYSQL* mysql);
 EDatabaseError MyStmtError(MYSQL_STMT* stmt);
+// The error of the statement sql as sent, its place found in sql where the editor shows it.
+EDatabaseError MyErrorIn(EDatabaseError error, const AnsiString& sql);
 
 TColumnInfo MyColumnInfo(const MYSQL_FIELD& field);
 

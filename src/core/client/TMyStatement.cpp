@@ -73,7 +73,7 @@ TMyStatement::TMyStatement(MYSQL* mysql, const AnsiString& sql) : stmt_(mysql_st
     if (!stmt_)
         throw MyError(mysql);
     if (mysql_stmt_prepare(stmt_.get(), sql.data(), sql.size()) != 0)
-        throw MyStmtError(stmt_.get());
+        throw MyErrorIn(MyStmtError(stmt_.get()), sql);
 }
 
 TMyStatement::~TMyStatement() = default;

@@ -1,5 +1,6 @@
 #include "core/client/TPgSupport.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -168,25 +169,6 @@ void DrainResults(PGconn* conn)
     }
 }
 
-void LineColumnAt(const AnsiString& text, int position, int& line, int& column)
-{
-    line = 1;
-    column = 1;
-    int characters = 0;
-    for (const char byte : text) {
-        if ((static_cast<unsigned char>(byte) & 0xC0) == 0x80)
-            continue; // a UTF-8 continuation byte: the server counts characters
-        if (++characters == position)
-            return;
-        if (byte == '\n') {
-            ++line;
-            column = 1;
-        } else {
-            ++column;
-        }
-    }
-}
-
 EDatabaseError ErrorOf(PGconn* conn, const PGresult* result, const AnsiString& sql)
 {
     const char* state = result ? PQresultErrorField(result, PG_DIAG_SQLSTATE) : nullptr;
@@ -195,8 +177,9 @@ EDatabaseError ErrorOf(PGconn* conn, const PGresult* result, const AnsiString& s
                          state ? state : "");
     const char* position =
         result ? PQresultErrorField(result, PG_DIAG_STATEMENT_POSITION) : nullptr;
+    // The server counts characters of the text it was sent.
     if (position)
-        LineColumnAt(sql, std::atoi(position), error.Line, error.Column);
+        LineColumnAt(sql, std::size_t(std::max(std::atoi(position), 1)), error.Line, error.Column);
     error.ConnectionLost = PQstatus(conn) == CONNECTION_BAD;
     return error;
 }

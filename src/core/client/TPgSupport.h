@@ -72,8 +72,6 @@ ResultPtr NextResult(PGconn* conn);
 void DrainResults(PGconn* conn);
 // The failure in result (or, without one, the connection's last error), located in sql.
 EDatabaseError ErrorOf(PGconn* conn, const PGresult* result, const AnsiString& sql);
-// Turns a 1-based character position in text into a 1-based line and column.
-void LineColumnAt(const AnsiString& text, int position, int& line, int& column);
 
 std::int64_t RowsAffectedOf(const PGresult* result);
 TFieldType FieldTypeOf(Oid type);

@@ -185,6 +185,43 @@ AnsiString QuoteSQLString(const AnsiString& text)
     return result;
 }
 
+namespace
+{
+
+bool ContinuesCharacter(char byte)
+{
+    return (static_cast<unsigned char>(byte) & 0xC0) == 0x80;
+}
+
+} // namespace
+
+void LineColumnAt(std::string_view text, std::size_t position, int& line, int& column)
+{
+    line = 1;
+    column = 1;
+    std::size_t characters = 0;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (ContinuesCharacter(text[at]))
+            continue;
+        if (++characters == position)
+            return;
+        const bool loneCR = text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n');
+        if (text[at] == '\n' || loneCR) {
+            ++line;
+            column = 1;
+        } else {
+            ++column;
+        }
+    }
+}
+
+std::size_t CharacterPositionAt(std::string_view text, std::size_t offset)
+{
+    const std::string_view before = text.substr(0, offset);
+    return 1 + std::size_t(std::count_if(before.begin(), before.end(),
+                                         [](char byte) { return !ContinuesCharacter(byte); }));
+}
+
 void ReserveForWriting(AnsiString& text, std::size_t bytes)
 {
     text.reserve(bytes);

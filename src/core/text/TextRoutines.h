@@ -57,6 +57,12 @@ bool StartsAnonymousBlock(const AnsiString& text, TSQLSyntax syntax);
 // The inside of a single-quoted literal: quotes doubled, every ":" written as
 // '||chr(58)||' so the value can never start a parameter name.
 AnsiString QuoteSQLString(const AnsiString& text);
+// Where the editor shows the character at position (from 1) of a UTF-8 text: its line and column,
+// from 1. A lone CR, CR LF and LF each end one line, inside literals too; columns count
+// characters. A position past the end is the place after the last character.
+void LineColumnAt(std::string_view text, std::size_t position, int& line, int& column);
+// The position (from 1) of the character that starts at a byte offset of a UTF-8 text.
+std::size_t CharacterPositionAt(std::string_view text, std::size_t offset);
 // Reserves room for a text of about `bytes` that is about to be written in small pieces. Room
 // for a large one is asked to be backed by huge pages where the kernel offers them: filling it
 // then costs a page fault per 2 MB instead of one per 4 KB, which on a busy machine is most of

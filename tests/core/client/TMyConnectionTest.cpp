@@ -321,6 +321,39 @@ TEST(TMyConnection, BadStatementsGiveTheServersErrors)
     conn.Execute("DROP TABLE t_mydrv_infile");
 }
 
+// MariaDB names a syntax error's line, counting no line break inside a literal or quoted name
+// and no lone CR, and quotes the text from the error on (at most 80 characters): the error is
+// placed where the editor shows it, by both protocols.
+TEST(TMyConnection, ASyntaxErrorIsPlacedWhereTheEditorShowsIt)
+{
+    QDB_NEED(params, TestServers::MariaDB());
+    TMyConnection conn(params);
+    const AnsiString comment = "/* " + AnsiString(90, 'c') + " */";
+    const struct {
+        AnsiString sql;
+        int line;
+        int column;
+    } cases[] = {
+        {"SELECT 1,\nFROM", 2, 1},
+        {"select 'a\n\nb' as s,\n  `n\r\nm`,\n  1 from t x z", 6, 14},
+        {"select 1,\r  2\r  from t x z", 3, 12},
+        {"select 1,\r\n  '\xc3\xa9' from t x z " + comment, 2, 16},
+        {"select 1 /* a\n\nb */ +\n", 4, 1},
+        {"select 1 from t x z\r-- z\r", 1, 19},
+    };
+    const std::vector<TValue> one = {Text("x")};
+    for (const auto& c : cases) {
+        for (const bool prepared : {false, true}) {
+            // With parameters the statement is prepared, and the server refuses it there.
+            const EDatabaseError error =
+                ErrorOf([&] { conn.Execute(c.sql, prepared ? one : std::vector<TValue>{}); });
+            EXPECT_EQ(error.NativeCode, 1064) << c.sql;
+            EXPECT_EQ(error.Line, c.line) << c.sql << "\n" << error.Message();
+            EXPECT_EQ(error.Column, c.column) << c.sql << "\n" << error.Message();
+        }
+    }
+}
+
 TEST(TMyConnection, KilledSessionIsReportedLostAndTheNextStatementReconnects)
 {
     QDB_NEED(params, TestServers::MariaDB());

@@ -233,6 +233,9 @@ TEST(TPgConnection, BadInputGivesTheServersMessageAndPosition)
         {"SELECT 1,\n  'ü' AS y FROM t_pgdrv_missing", "42P01",
          "relation \"t_pgdrv_missing\" does not exist", 2, 17},
         {"SELECT 1 +", "42601", "at end of input", 1, 11},
+        // Lines as the editor shows them: a lone CR ends one, inside a literal too.
+        {"SELECT 'a\r\rb' AS s,\r  1 +\rFROM", "42601", "syntax error", 5, 1},
+        {"SELECT 'x\r\ny' AS s,\r\n  1 +\r\n  FROM", "42601", "syntax error", 4, 3},
         {"SELECT 1/0", "22012", "division by zero", -1, -1},
     };
     const std::vector<std::function<void(const char*)>> runs = {

@@ -7,6 +7,36 @@
 
 #include "core/Exception.h"
 
+// A character's place as the editor shows the text: a lone CR, CR LF and LF each end one line,
+// inside literals too, and a column is a character, whatever its bytes.
+TEST(TextRoutines, LineColumnAtCountsLinesAsTheEditorShowsThem)
+{
+    const struct {
+        const char* text;
+        std::size_t position;
+        int line;
+        int column;
+    } cases[] = {
+        {"select 1\nfrom t x y", 17, 2, 8},
+        {"select 1\r\nfrom t x y", 18, 2, 8},
+        {"select 1\rfrom t x y", 17, 2, 8},
+        {"select '\xc3\xa9'\rfrom t\rx y", 21, 3, 3},
+        {"select 'a\r\rb' as s,\rx y", 23, 4, 3},
+        {"select 'a\n\nb', \"c\r\nd\",\n  x y", 28, 5, 5},
+        {"ab\ncd", 1, 1, 1},
+        {"ab\ncd", 9, 2, 3},
+    };
+    for (const auto& c : cases) {
+        int line = 0;
+        int column = 0;
+        LineColumnAt(c.text, c.position, line, column);
+        EXPECT_EQ(line, c.line) << c.text;
+        EXPECT_EQ(column, c.column) << c.text;
+    }
+    EXPECT_EQ(CharacterPositionAt("'\xc3\xa9' x", 0), 1u);
+    EXPECT_EQ(CharacterPositionAt("'\xc3\xa9' x", 5), 5u);
+}
+
 TEST(TextRoutines, KindWords)
 {
     EXPECT_EQ(ObjectKindName(okFunction), "function");
