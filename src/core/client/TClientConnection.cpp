@@ -47,6 +47,7 @@ void TClientConnection::Disconnect()
         DoDisconnect();
     lastConnected_ = false;
     lastInTransaction_ = false;
+    tableLocksHeld_ = false;
 }
 
 template <class Ask> bool TClientConnection::Remembered(std::atomic<bool>& last, Ask ask) const
@@ -78,6 +79,7 @@ void TClientConnection::EnsureConnected()
         // A stop asked for while the call waited for something else stops the connect at once.
         if (gate_->CancelledSinceEntered())
             connectStop_.Stop();
+        tableLocksHeld_ = false;
         DoConnect();
     }
 }
@@ -153,6 +155,26 @@ bool TClientConnection::InTransaction()
 void TClientConnection::StartTransaction()
 {
     Guarded([&] { DoStartTransaction(); });
+    tableLocksHeld_ = false;
+}
+
+bool TClientConnection::Autocommit()
+{
+    TCallGate::TEntry entry(*gate_);
+    return !DoConnected() || DoAutocommit();
+}
+
+AnsiString TClientConnection::QuotedLiteral(const AnsiString& text)
+{
+    return Guarded([&] { return DoQuotedLiteral(text); });
+}
+
+AnsiString TClientConnection::DoQuotedLiteral(const AnsiString& text)
+{
+    AnsiString quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? AnsiString("''") : AnsiString(1, c);
+    return quoted + "'";
 }
 
 // A closed connection is not opened again to end a transaction: the server ended it with the
