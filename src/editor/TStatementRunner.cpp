@@ -267,8 +267,8 @@ void TStatementRunner::Tracked(const TStatementRules::TTransactionCommand& comma
         Session().SetTableLocksHeld(true);
 }
 
-// psql writes a value in so (:'name'): the library quotes it by the session's rules, and a
-// program unit's source goes as it is.
+// Each value stands as psql's :'name' puts it, a literal the library quotes by the session's
+// rules; a program unit's source goes as it is.
 AnsiString TStatementRunner::WithValues(const AnsiString& statement)
 {
     const ServerType server = connection_.GetServerType();
@@ -453,12 +453,13 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
         }
         rows = sum;
     };
-    // The script's own commands steer the transaction: it runs on the session as typed, and a
-    // failure leaves the session as the server left it.
     if (Connection().InTransaction() && !usersTransaction) {
         ProtectUserTransaction(runAll, TStatementRules::ScriptUndoneNote);
         return true;
     }
+    // The script's own commands steer the transaction, and what the user made of the session is
+    // not the run's to end: it runs on the session as typed, and a failure leaves the session as
+    // the server left it.
     if (usersTransaction || SessionRunsAsTyped()) {
         runAll();
         return true;

@@ -47,6 +47,7 @@ void TClientConnection::Disconnect()
         DoDisconnect();
     lastConnected_ = false;
     lastInTransaction_ = false;
+    lastAutocommit_ = true;
     tableLocksHeld_ = false;
 }
 
@@ -122,6 +123,7 @@ template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call)
         {
             self.lastConnected_ = self.DoConnected();
             self.lastInTransaction_ = self.AskInTransaction();
+            self.lastAutocommit_ = self.AskAutocommit();
         }
     } afterCall{*this};
     EnsureConnected();
@@ -160,7 +162,11 @@ void TClientConnection::StartTransaction()
 
 bool TClientConnection::Autocommit()
 {
-    TCallGate::TEntry entry(*gate_);
+    return Remembered(lastAutocommit_, [this] { return AskAutocommit(); });
+}
+
+bool TClientConnection::AskAutocommit()
+{
     return !DoConnected() || DoAutocommit();
 }
 

@@ -70,7 +70,8 @@ class TClientConnection
                                                    const std::vector<TValue>& params,
                                                    const TClientSavepoint& savepoint);
     // Whether a statement outside a transaction commits on its own, as the server last reported
-    // (a MySQL session may turn it off); asking sends nothing.
+    // (a MySQL session may turn it off); asking sends nothing. While another thread uses the
+    // session, the answer its last call left.
     bool Autocommit();
     // MySQL's table locks the user took on this session (LOCK TABLES), which any start of a
     // transaction releases: told by the SQL editor that ran them. A new session holds none.
@@ -171,6 +172,7 @@ class TClientConnection
     // The answer of ask, or the one it gave last while another thread uses the session.
     template <class Ask> bool Remembered(std::atomic<bool>& last, Ask ask) const;
     bool AskInTransaction();
+    bool AskAutocommit();
     // The cursor of a statement opened now, holding the session while it streams.
     std::unique_ptr<TClientCursor> Gated(std::unique_ptr<TClientCursor> rows);
     // Leaves the savepoint of a statement whose rows were read (whole) or failed; one left by a
@@ -186,6 +188,7 @@ class TClientConnection
     std::optional<TClientSavepoint> abandonedSavepoint_;
     mutable std::atomic<bool> lastConnected_ = false;
     std::atomic<bool> lastInTransaction_ = false;
+    std::atomic<bool> lastAutocommit_ = true;
     std::atomic<bool> tableLocksHeld_ = false;
     std::int64_t rowsAffected_ = 0;
     TCallRows callRows_;
