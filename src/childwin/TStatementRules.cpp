@@ -142,15 +142,16 @@ bool TStatementRules::ChangesData(const AnsiString& text, ServerType server)
 bool TStatementRules::TakesParameters(const AnsiString& text, ServerType server)
 {
     const TSQLSyntax syntax = SQLSyntaxOf(server);
+    const TLeadingWords w(text, syntax);
     switch (TStatementEffects(text, syntax).Kind()) {
     case TStatementEffects::TKind::Query:
         return true;
-    case TStatementEffects::TKind::Change: {
-        const TLeadingWords w(text, syntax);
+    case TStatementEffects::TKind::Change:
         return !(w.Is(0, "copy") || w.Is(0, "truncate") || w.Is(0, "load"));
-    }
     default:
-        return false;
+        // A plan is of the statement with its parameters; a procedure's output parameters are
+        // bound ones.
+        return w.Is(0, "explain") || w.Is(0, "call");
     }
 }
 

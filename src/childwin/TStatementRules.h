@@ -40,8 +40,8 @@ class TStatementRules
     static constexpr const char* AutocommitOffNote =
         " Autocommit is off: statements run as typed, in the server's own transaction.";
     static AnsiString SessionNote(bool tableLocksHeld, bool autocommit);
-    // The server takes parameters in the statement: a query or a change of data. Another (EXECUTE,
-    // DO, SET, a definition) gets its values written in as literals.
+    // The server takes parameters in the statement: a query, a change of data, EXPLAIN or CALL.
+    // Another (EXECUTE, DO, SET, a definition) gets its values written in as literals.
     static bool TakesParameters(const AnsiString& text, ServerType server);
     // Put to the user before a run that starts its own transaction.
     static bool AsksBeforeRun(const AnsiString& lower);

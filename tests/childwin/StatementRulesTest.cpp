@@ -66,8 +66,8 @@ TEST(StatementRulesTest, TextsShownToTheUser)
               "Do you accept the given query\n\n\"" + AnsiString(251, 'y') + " ...\"?");
 }
 
-// The server takes parameters in a query and a change of data; into any other statement the
-// editor writes the values itself.
+// The server takes parameters in a query, a change of data, a plan and a call; into any other
+// statement the editor writes the values itself.
 TEST(StatementRulesTest, ParametersTheServerTakes)
 {
     struct Case {
@@ -83,6 +83,8 @@ TEST(StatementRulesTest, ParametersTheServerTakes)
         {"set application_name = :t", stype::PostgreSQL, false},
         {"create table t as select :p", stype::PostgreSQL, false},
         {"copy (select :p) to stdout", stype::PostgreSQL, false},
+        {"explain analyze select :p", stype::PostgreSQL, true},
+        {"call p(:p)", stype::PostgreSQL, true},
         {"update t set v = :p", stype::MySQL, true},
         {"execute s using :p", stype::MySQL, false},
         {"set @w = :t", stype::MySQL, false},
