@@ -232,7 +232,9 @@ const std::vector<TCase>& MyCases()
          .Setup = {},
          .Steps = {"prepare s7{s} from 'select ? * 2'", "?execute s7{s} using :p",
                    "?select concat(:t, '!')", "set @w{s} = :t", "?select @w{s}",
-                   "deallocate prepare s7{s}"},
+                   // a backslash is then a character of its own in a literal
+                   "set sql_mode = concat(@@sql_mode, ',NO_BACKSLASH_ESCAPES')", "set @n{s} = :t",
+                   "?select @n{s}", "deallocate prepare s7{s}"},
          .Values = {{"p", "21"}, {"t", "O'Brien \\ x"}}},
         FailingScript,
     };
