@@ -9,7 +9,7 @@ TSavepointRun::TSavepointRun(IBaseConnection& connection, ServerType server)
 {
 }
 
-void TSavepointRun::Run(const std::function<void()>& work)
+void TSavepointRun::Run(const std::function<void()>& work, const char* undoneNote)
 {
     const bool savepoint = Quietly(sql_.Set);
     try {
@@ -28,6 +28,8 @@ void TSavepointRun::Run(const std::function<void()>& work)
         if (!sql_.Release.empty())
             // Each failed run would otherwise leave one more savepoint in the transaction.
             Quietly(sql_.Release);
+        if (undoneNote)
+            EDatabaseError::RethrowWithMessage(error.what() + AnsiString(undoneNote));
         if (const auto* failure = dynamic_cast<const EDatabaseError*>(&error);
             failure && failure->Cancelled)
             throw failure->WithMessage(failure->Message() + TStatementRules::CancelledKeptOpenNote);

@@ -16,8 +16,9 @@ class TSavepointRun
 
     // A failure rolls back to the savepoint, or the whole transaction where none could be set
     // (the message then says so), and leaves with its type kept (a database error's codes,
-    // position and lost connection).
-    void Run(const std::function<void()>& work);
+    // position and lost connection). undoneNote, when given, is added to the message of a
+    // failure undone back to the savepoint, telling what the work was.
+    void Run(const std::function<void()>& work, const char* undoneNote = nullptr);
 
   private:
     // False when the server refused the statement; a lost session is raised.

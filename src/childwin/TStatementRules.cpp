@@ -99,6 +99,8 @@ TCommand PostgreSQLCommand(const TLeadingWords& w)
 
 TCommand MySQLCommand(const TLeadingWords& w)
 {
+    if ((w.Is(0, "lock") || w.Is(0, "unlock")) && (w.Is(1, "tables") || w.Is(1, "table")))
+        return {w.Is(0, "lock") ? TCommand::LockTables : TCommand::UnlockTables, false};
     // BEGIN NOT ATOMIC opens a compound statement, not a transaction.
     if (w.Is(0, "begin") && !w.Is(1, "not"))
         return {TCommand::Start, w.PlainAfter(0, false)};
@@ -135,6 +137,27 @@ TStatementRules::TTransactionCommand TStatementRules::TransactionCommand(const A
 bool TStatementRules::ChangesData(const AnsiString& text, ServerType server)
 {
     return TStatementEffects(text, SQLSyntaxOf(server)).ChangesData();
+}
+
+bool TStatementRules::TakesParameters(const AnsiString& text, ServerType server)
+{
+    const TSQLSyntax syntax = SQLSyntaxOf(server);
+    const TLeadingWords w(text, syntax);
+    switch (TStatementEffects(text, syntax).Kind()) {
+    case TStatementEffects::TKind::Query:
+        return true;
+    case TStatementEffects::TKind::Change:
+        return !(w.Is(0, "copy") || w.Is(0, "truncate") || w.Is(0, "load"));
+    default:
+        // A plan is of the statement with its parameters; a procedure's output parameters are
+        // bound ones.
+        return w.Is(0, "explain") || w.Is(0, "call");
+    }
+}
+
+AnsiString TStatementRules::SessionNote(bool tableLocksHeld, bool autocommit)
+{
+    return AnsiString(tableLocksHeld ? TableLocksNote : "") + (autocommit ? "" : AutocommitOffNote);
 }
 
 bool TStatementRules::OpensResultSet(const AnsiString& lower, ServerType server)

@@ -17,11 +17,12 @@ class TStatementRules
     // (insert ... returning id) select * from x"). Such a query is run and asked about as the
     // statement it holds is, not opened as a result set.
     static bool ChangesData(const AnsiString& text, ServerType server);
-    // A statement that starts, ends or marks a transaction as the server reads it: the user's
+    // A statement that starts, ends or marks a transaction as the server reads it, or takes or
+    // releases MySQL's table locks (which a start of a transaction would release): the user's
     // own transaction command, run on the session as typed, never inside a transaction or
     // savepoint of the window's.
     struct TTransactionCommand {
-        enum TKind { None, Start, Commit, Rollback, Other };
+        enum TKind { None, Start, Commit, Rollback, Other, LockTables, UnlockTables };
         TKind Kind = None;
         // Written with no option ("begin", "commit work", "rollback"): it means what the main
         // window's Start transaction, Commit or Rollback does, and runs as those do.
@@ -31,6 +32,17 @@ class TStatementRules
     // Status panel 0 after a transaction command.
     static constexpr const char* TransactionOpenStatus = "A transaction is open.";
     static constexpr const char* NoTransactionStatus = "No transaction is open.";
+    // Added to the status while what the user made of the session would be undone by a
+    // transaction of the window's, so that statements run as typed, each committing on its own
+    // or in the server's own transaction.
+    static constexpr const char* TableLocksNote =
+        " Table locks are held: statements run as typed until UNLOCK TABLES.";
+    static constexpr const char* AutocommitOffNote =
+        " Autocommit is off: statements run as typed, in the server's own transaction.";
+    static AnsiString SessionNote(bool tableLocksHeld, bool autocommit);
+    // The server takes parameters in the statement: a query, a change of data, EXPLAIN or CALL.
+    // Another (EXECUTE, DO, SET, a definition) gets its values written in as literals.
+    static bool TakesParameters(const AnsiString& text, ServerType server);
     // Put to the user before a run that starts its own transaction.
     static bool AsksBeforeRun(const AnsiString& lower);
     // Committed at once after a run that started its own transaction.
@@ -65,6 +77,11 @@ class TStatementRules
     // own, so the user knows none of the statements that ran before are kept.
     static constexpr const char* ScriptRolledBackNote =
         "\nThe script's transaction was rolled back: none of its statements were kept.";
+    // Added to the message of a failed or cancelled multi-statement run in the user's
+    // transaction, behind the savepoint the run set.
+    static constexpr const char* ScriptUndoneNote =
+        "\nThe script was undone back to where it began: none of its statements were kept. Your "
+        "transaction stays open, as it was before the script.";
     // Added to the message of a statement the user cancelled, telling what became of its
     // transaction: the run's own one rolled back, or the user's open one kept as it was before
     // the statement or, where one failing statement aborts it, left to be rolled back.

@@ -12,7 +12,9 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/client/TClientConnection.h"
 #include "core/data/TDataSet.h"
+#include "core/data/TSQLParamParser.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
@@ -61,6 +63,28 @@ IBaseConnection& TStatementRunner::Connection()
     return *connection_.Connection;
 }
 
+TClientConnection& TStatementRunner::Session()
+{
+    return Connection().GetComponent()->Client();
+}
+
+bool TStatementRunner::SessionRunsAsTyped()
+{
+    return Session().TableLocksHeld() || !Session().Autocommit();
+}
+
+AnsiString TStatementRunner::SessionNote()
+{
+    return TStatementRules::SessionNote(Session().TableLocksHeld(), Session().Autocommit());
+}
+
+AnsiString TStatementRunner::TransactionStatus()
+{
+    return (Connection().InTransaction() ? TStatementRules::TransactionOpenStatus
+                                         : TStatementRules::NoTransactionStatus) +
+           SessionNote();
+}
+
 // Whether a statement shows rows is the server's answer: a query word opens a result, and any
 // other statement that changes no data is opened too, so that one answering with rows (SHOW,
 // EXECUTE, FETCH) shows them; the rest keeps its transaction and its questions.
@@ -83,6 +107,9 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
     }
 
     const bool inTransaction = Connection().InTransaction();
+    // The session's own state is not the window's to change: the statement runs as it would in
+    // the user's transaction, with no question.
+    const bool usersFrame = inTransaction || SessionRunsAsTyped();
     int rows = 0;
     AnsiString ran = text;
     if (!script) {
@@ -91,10 +118,7 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
         if (command.Kind != TStatementRules::TTransactionCommand::None) {
             RunTransactionCommand(text, command);
             hooks_.ShowElapsedTime();
-            return {TOutcome::Executed,
-                    Connection().InTransaction() ? TStatementRules::TransactionOpenStatus
-                                                 : TStatementRules::NoTransactionStatus,
-                    text};
+            return {TOutcome::Executed, TransactionStatus(), text};
         }
     }
     // A program unit's source goes as it is, executed.
@@ -106,16 +130,17 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
         // A script that starts or ends transactions itself leaves them to the user.
         if (usersTransaction) {
             hooks_.ShowElapsedTime();
-            return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows), ran};
+            return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows) + SessionNote(),
+                    ran};
         }
-    } else if (inTransaction && opened) {
+    } else if (usersFrame && opened) {
         OpenInUsersTransaction(text);
         hooks_.ShowElapsedTime();
         if (AnsweredWithRows())
             return {TOutcome::ResultSet, {}, text};
         CloseAnswerWithoutRows();
         rows = query_.GetRowsAffected();
-    } else if (inTransaction) {
+    } else if (usersFrame) {
         const auto run = [&] { rows = ExecuteChanging(text, lower, false); };
         if (TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
             ProtectUserTransaction(run);
@@ -143,7 +168,7 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
         }
     }
     hooks_.ShowElapsedTime();
-    return {TOutcome::Executed, Finish(lower, inTransaction, rows), ran};
+    return {TOutcome::Executed, Finish(lower, usersFrame, rows) + SessionNote(), ran};
 }
 
 // A statement without rows leaves no result open, as one executed does.
@@ -220,10 +245,53 @@ TStatementRunner::CommandStep(const TStatementRules::TTransactionCommand& comman
 void TStatementRunner::RunTransactionCommand(const AnsiString& text,
                                              const TStatementRules::TTransactionCommand& command)
 {
-    if (const std::function<void()> step = CommandStep(command))
-        OnConnection(step);
-    else
-        ExecuteSQL(text, true, false);
+    Tracked(command, [&] {
+        if (const std::function<void()> step = CommandStep(command))
+            OnConnection(step);
+        else
+            ExecuteSQL(text, true, false);
+    });
+}
+
+// The server lets go of the table locks held before LOCK TABLES takes new ones, also when it
+// fails; UNLOCK TABLES and a start of a transaction release them.
+void TStatementRunner::Tracked(const TStatementRules::TTransactionCommand& command,
+                               const std::function<void()>& run)
+{
+    using TCommand = TStatementRules::TTransactionCommand;
+    const bool locks = command.Kind == TCommand::LockTables;
+    if (locks || command.Kind == TCommand::UnlockTables || command.Kind == TCommand::Start)
+        Session().SetTableLocksHeld(false);
+    run();
+    if (locks)
+        Session().SetTableLocksHeld(true);
+}
+
+// Each value stands as psql's :'name' puts it, a literal the library quotes by the session's
+// rules; a program unit's source goes as it is.
+AnsiString TStatementRunner::WithValues(const AnsiString& statement)
+{
+    const ServerType server = connection_.GetServerType();
+    if ((server != stype::PostgreSQL && server != stype::MySQL) || !query_.Params ||
+        query_.Params->Count() == 0)
+        return statement;
+    const TSQLSyntax syntax = SQLSyntaxOf(server);
+    const std::vector<TParamMark> marks = TSQLParamParser::Find(statement, syntax);
+    if (marks.empty() || IsProgramUnitDDL(statement, syntax) ||
+        TStatementRules::TakesParameters(statement, server))
+        return statement;
+    AnsiString sent;
+    OnConnection([&] {
+        std::size_t copied = 0;
+        for (const TParamMark& mark : marks) {
+            const TValue value = query_.Params->ParamByName(mark.Name).Value();
+            sent.append(statement, copied, mark.Start - copied);
+            sent += value.IsNull ? AnsiString("NULL") : Session().QuotedLiteral(value.Text);
+            copied = mark.Start + mark.Length;
+        }
+        sent.append(statement, copied);
+    });
+    return sent;
 }
 
 int TStatementRunner::ExecuteChanging(const AnsiString& text, const AnsiString& lower,
@@ -254,11 +322,12 @@ void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollba
 {
     try {
         hooks_.BindParameters(text);
+        const AnsiString sent = WithValues(text);
         if (exec) {
-            TStatementWait::ExecSQL(query_, text);
+            TStatementWait::ExecSQL(query_, sent);
         } else {
             hooks_.ResetGridFilters();
-            TStatementWait::Open(query_, text);
+            TStatementWait::Open(query_, sent);
         }
     } catch (const EDatabaseError& error) {
         ShowWhere(error, 0);
@@ -313,9 +382,10 @@ void TStatementRunner::RollbackQuietly()
     OnConnection([this] { Connection().RollbackQuietly(); });
 }
 
-void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work)
+void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work,
+                                              const char* undoneNote)
 {
-    TSavepointRun(Connection(), connection_.GetServerType()).Run(work);
+    TSavepointRun(Connection(), connection_.GetServerType()).Run(work, undoneNote);
 }
 
 bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiString& sent,
@@ -345,28 +415,35 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
         // by one, the rest in one wait whose box counts them.
         for (; next < statements.size() && sum == 0; ++next) {
             hooks_.BindParameters(statements[next]);
+            bool counted = false;
             try {
-                if (const std::function<void()> step = CommandStep(commands[next])) {
-                    OnConnection(step);
-                    continue;
-                }
-                TStatementWait::ExecSQL(query_, statements[next]);
+                Tracked(commands[next], [&] {
+                    if (const std::function<void()> step = CommandStep(commands[next])) {
+                        OnConnection(step);
+                        return;
+                    }
+                    TStatementWait::ExecSQL(query_, WithValues(statements[next]));
+                    counted = true;
+                });
             } catch (const EDatabaseError& error) {
                 ShowWhere(error, firstLines[next]);
                 throw;
             }
-            sum += std::max(query_.GetRowsAffected(), 0);
+            if (counted)
+                sum += std::max(query_.GetRowsAffected(), 0);
         }
         std::size_t running = next;
         try {
             TStatementWait::EachStatement(query_, next, statements.size(), [&](std::size_t i) {
                 running = i;
-                if (const std::function<void()> step = CommandStep(commands[i])) {
-                    step();
-                    return;
-                }
-                query_.ExecSQL(statements[i]);
-                sum += std::max(query_.GetRowsAffected(), 0);
+                Tracked(commands[i], [&] {
+                    if (const std::function<void()> step = CommandStep(commands[i])) {
+                        step();
+                        return;
+                    }
+                    query_.ExecSQL(statements[i]);
+                    sum += std::max(query_.GetRowsAffected(), 0);
+                });
             });
         } catch (const EDatabaseError& error) {
             ShowWhere(error, firstLines[running]);
@@ -374,14 +451,15 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
         }
         rows = sum;
     };
-    // The script's own commands steer the transaction: it runs on the session as typed, and a
-    // failure leaves the session as the server left it.
-    if (usersTransaction) {
-        runAll();
+    if (Connection().InTransaction() && !usersTransaction) {
+        ProtectUserTransaction(runAll, TStatementRules::ScriptUndoneNote);
         return true;
     }
-    if (Connection().InTransaction()) {
-        ProtectUserTransaction(runAll);
+    // The script's own commands steer the transaction, and what the user made of the session is
+    // not the run's to end: it runs on the session as typed, and a failure leaves the session as
+    // the server left it.
+    if (usersTransaction || SessionRunsAsTyped()) {
+        runAll();
         return true;
     }
     try {

@@ -9,6 +9,7 @@
 class EDatabaseError;
 class IBaseConnection;
 class IBaseQuery;
+class TClientConnection;
 class TManagedConnection;
 
 // Runs what the user wrote in a SQL editor: opens a result set, or executes one statement or
@@ -66,6 +67,19 @@ class TStatementRunner
     int ExecuteChanging(const AnsiString& text, const AnsiString& lower, bool rollbackOnError);
     void RunTransactionCommand(const AnsiString& text,
                                const TStatementRules::TTransactionCommand& command);
+    // Runs a command, noting what it does to the table locks the user holds.
+    void Tracked(const TStatementRules::TTransactionCommand& command,
+                 const std::function<void()>& run);
+    // What the user made of the session (table locks, autocommit off) would be undone by a
+    // transaction of the window's: statements run as typed.
+    bool SessionRunsAsTyped();
+    // The status of the session's state added to what a run tells.
+    AnsiString SessionNote();
+    // The status panel's text after a transaction command.
+    AnsiString TransactionStatus();
+    // The statement as sent: where the server takes no parameters, the values of the
+    // parameter panel stand in its markers as literals.
+    AnsiString WithValues(const AnsiString& statement);
     TOutcome RunSingle(const AnsiString& text, const AnsiString& lower, bool& declined);
     // Opens the text on the query, streamed on the user's session.
     void OpenInUsersTransaction(const AnsiString& text);
@@ -82,8 +96,10 @@ class TStatementRunner
     static void OnConnection(const std::function<void()>& step);
     void RollbackQuietly();
     // Runs work inside the user's open transaction behind a savepoint (TSavepointRun).
-    void ProtectUserTransaction(const std::function<void()>& work);
+    void ProtectUserTransaction(const std::function<void()>& work,
+                                const char* undoneNote = nullptr);
     IBaseConnection& Connection();
+    TClientConnection& Session();
 
     TManagedConnection& connection_;
     IBaseQuery& query_;

@@ -66,6 +66,33 @@ TEST(StatementRulesTest, TextsShownToTheUser)
               "Do you accept the given query\n\n\"" + AnsiString(251, 'y') + " ...\"?");
 }
 
+// The server takes parameters in a query, a change of data, a plan and a call; into any other
+// statement the editor writes the values itself.
+TEST(StatementRulesTest, ParametersTheServerTakes)
+{
+    struct Case {
+        const char* text;
+        ServerType server;
+        bool takes;
+    };
+    const Case cases[] = {
+        {"select :p", stype::PostgreSQL, true},
+        {"with x as (select :p) select * from x", stype::PostgreSQL, true},
+        {"/* x */ insert into t values (:p)", stype::PostgreSQL, true},
+        {"execute q7(:p)", stype::PostgreSQL, false},
+        {"set application_name = :t", stype::PostgreSQL, false},
+        {"create table t as select :p", stype::PostgreSQL, false},
+        {"copy (select :p) to stdout", stype::PostgreSQL, false},
+        {"explain analyze select :p", stype::PostgreSQL, true},
+        {"call p(:p)", stype::PostgreSQL, true},
+        {"update t set v = :p", stype::MySQL, true},
+        {"execute s using :p", stype::MySQL, false},
+        {"set @w = :t", stype::MySQL, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TStatementRules::TakesParameters(c.text, c.server), c.takes) << c.text;
+}
+
 // The user's own transaction commands, as each server reads them; plain ones mean what the main
 // window's Start transaction, Commit and Rollback do.
 TEST(StatementRulesTest, TransactionCommandsAsEachServerReadsThem)
@@ -109,6 +136,12 @@ TEST(StatementRulesTest, TransactionCommandsAsEachServerReadsThem)
         {"rollback work to savepoint a;", stype::MySQL, TCommand::Other, false},
         {"release savepoint a", stype::MySQL, TCommand::Other, false},
         {"end", stype::MySQL, TCommand::None, false},
+        {"LOCK TABLES t7a READ, t7b WRITE", stype::MySQL, TCommand::LockTables, false},
+        {"lock table t7a read;", stype::MySQL, TCommand::LockTables, false},
+        {"unlock tables", stype::MySQL, TCommand::UnlockTables, false},
+        {"/* x */ UNLOCK TABLE;", stype::MySQL, TCommand::UnlockTables, false},
+        {"lock table t7a in share mode", stype::PostgreSQL, TCommand::None, false},
+        {"locked_rows", stype::MySQL, TCommand::None, false},
         {"set transaction", stype::Firebird, TCommand::Start, false},
         {"commit retain", stype::Firebird, TCommand::Commit, false},
         {"rollback", stype::Firebird, TCommand::Rollback, true},

@@ -3,10 +3,13 @@
 // questions answered Yes), outside and inside the user's transaction, each compared with the
 // server's own client (psql, mariadb) running the same statements on one session of its own
 // (a statement without rows outside the user's transaction framed as the editor runs it, in a
-// transaction of its own that the user's answer commits).
+// transaction of its own that the user's answer commits; a failing one, a script too, undone
+// with its frame: the transaction of its own, or in the user's a savepoint).
 // The cases read what only the session knows: sequences' current values, settings made in a
 // query or a routine, locks, the session's id against the one that wrote, the counters the
-// statement before left, a temporary table standing for a permanent one, system variables.
+// statement before left, a temporary table standing for a permanent one, system variables,
+// table locks and autocommit turned off (no frame of the editor's then: statements run as typed),
+// the values of parameters in statements that take none, a failing script.
 #include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
@@ -15,7 +18,9 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/data/TParams.h"
 #include "core/text/TextRoutines.h"
+#include "editor/T_ParamsPanel.h"
 #include "support/RegisterConnection.h"
 #include "support/TServerClient.h"
 #include "support/TestServers.h"
@@ -25,15 +30,33 @@ namespace
 
 // Statements run in order on one session; "{s}" stands for a suffix of each side's own (the
 // editor's, the client's), so that each reads its own objects; a statement written with a
-// leading "?" shows rows, one with a leading "!" fails (last in its case: in psql it ends the
-// transaction). A case with a login runs on both sides as that user (made in the setup, with
-// the password LoginPassword) instead of the test's own.
+// leading "?" shows rows, one with a leading "!" fails. A case with a login runs on both sides as
+// that user (made in the setup, with the password LoginPassword) instead of the test's own.
 struct TCase {
     const char* Name;
     std::vector<const char*> Setup;
     std::vector<const char*> Steps;
     const char* Login = nullptr;
+    // The values of the steps' ":name" parameters: typed in the editor's parameter panel; the
+    // client's own variables, each read as a value (psql's :'name', mariadb's @name).
+    std::vector<std::pair<const char*, const char*>> Values = {};
+    // What the session holds (table locks, autocommit off) makes the editor run the steps as
+    // typed: the client frames none.
+    bool AsTyped = false;
+    // Part of the message the editor gives for the failing step.
+    const char* Told = nullptr;
 };
+
+// Every statement of a script but the last kept, and then kept by no one: the script's frame
+// (the editor's transaction, or in the user's its savepoint) undoes them.
+const TCase FailingScript = {
+    .Name = "failing script",
+    .Setup = {"drop table if exists fs{s}", "create table fs{s} (v int)",
+              "insert into fs{s} values (1)"},
+    .Steps = {"!insert into fs{s} values (2);\ninsert into fs{s} values (3);\n"
+              "insert into nosuch{s} values (4)",
+              "?select count(*) from fs{s}"},
+    .Told = "none of its statements were kept"};
 
 constexpr const char* LoginPassword = "Qdb-login-1";
 
@@ -112,6 +135,14 @@ const std::vector<TCase>& PgCases()
           "insert into cf{s} values (1), (2), (3)"},
          {"declare c{s} cursor with hold for select v from cf{s} order by v", "?fetch 2 from c{s}",
           "?fetch next from c{s}", "close c{s}"}},
+        {.Name = "parameters where the server takes none",
+         .Setup = {},
+         .Steps = {"prepare q7{s}(int) as select $1 * 2", "?execute q7{s}(:p)",
+                   "prepare qt{s}(text) as select $1 || '!'", "?execute qt{s}(:t)",
+                   "set application_name = :t", "?show application_name", "?select :p::int + 1",
+                   "deallocate q7{s}", "deallocate qt{s}"},
+         .Values = {{"p", "21"}, {"t", "O'Brien \\ x"}}},
+        FailingScript,
     };
     return cases;
 }
@@ -175,6 +206,37 @@ const std::vector<TCase>& MyCases()
          {},
          {"prepare s{s} from \"select ? + 1, 'x{s}'\"", "set @a{s} = 41",
           "?execute s{s} using @a{s}", "deallocate prepare s{s}"}},
+        {.Name = "table locks",
+         .Setup = {"drop table if exists t7a{s}", "drop table if exists t7b{s}",
+                   "create table t7a{s} (v int)", "create table t7b{s} (v int)",
+                   "insert into t7a{s} values (1)", "insert into t7b{s} values (1)"},
+         .Steps = {"lock tables t7a{s} read", "?select count(*) from t7a{s}",
+                   "!select count(*) from t7b{s}", "set @v{s} = 1",
+                   "!insert into t7b{s} values (2)", "!insert into t7a{s} values (2)",
+                   "!set @x{s} = 1;\ninsert into t7a{s} values (3)", "!lock tables nosuch{s} read",
+                   "insert into t7b{s} values (4)", "lock tables t7b{s} write",
+                   "insert into t7b{s} values (5)", "!select count(*) from t7a{s}", "unlock tables",
+                   "?select group_concat(v order by v) from t7b{s}",
+                   "?select group_concat(v order by v) from t7a{s}"},
+         .AsTyped = true},
+        {.Name = "autocommit off",
+         .Setup = {"drop table if exists ac{s}", "create table ac{s} (v int)",
+                   "insert into ac{s} values (1)"},
+         .Steps = {"set autocommit = 0", "?select @@autocommit", "insert into ac{s} values (2)",
+                   "?select count(*) from ac{s}", "rollback", "?select count(*) from ac{s}",
+                   "insert into ac{s} values (3);\ninsert into ac{s} values (4)", "rollback",
+                   "insert into ac{s} values (5)", "commit", "set autocommit = 1",
+                   "?select group_concat(v order by v) from ac{s}"},
+         .AsTyped = true},
+        {.Name = "parameters where the server takes none",
+         .Setup = {},
+         .Steps = {"prepare s7{s} from 'select ? * 2'", "?execute s7{s} using :p",
+                   "?select concat(:t, '!')", "set @w{s} = :t", "?select @w{s}",
+                   // a backslash is then a character of its own in a literal
+                   "set sql_mode = concat(@@sql_mode, ',NO_BACKSLASH_ESCAPES')", "set @n{s} = :t",
+                   "?select @n{s}", "deallocate prepare s7{s}"},
+         .Values = {{"p", "21"}, {"t", "O'Brien \\ x"}}},
+        FailingScript,
     };
     return cases;
 }
@@ -239,10 +301,14 @@ class UsersSessionTest : public SQLEditorWindowFixture,
         std::vector<std::vector<AnsiString>> shown;
         for (std::size_t i = 0; i < statements.size(); ++i) {
             errors.clear();
+            TypeValues(c, statements[i]);
             const std::vector<AnsiString> lines = Run(statements[i]);
             const bool fails = c.Steps[i][0] == '!';
             EXPECT_EQ(errors.empty(), !fails)
                 << c.Name << ": " << statements[i] << ": " << (errors.empty() ? "" : errors[0]);
+            if (fails && c.Told && !errors.empty()) {
+                EXPECT_NE(errors[0].find(c.Told), AnsiString::npos) << c.Name << ": " << errors[0];
+            }
             shown.push_back(fails                  ? std::vector<AnsiString>{"fails"}
                             : c.Steps[i][0] == '?' ? lines
                                                    : std::vector<AnsiString>{});
@@ -250,6 +316,40 @@ class UsersSessionTest : public SQLEditorWindowFixture,
         if (inTransaction)
             connection.Commit();
         return shown;
+    }
+
+    // The case's values typed in the parameter panel for the statement's parameters.
+    void TypeValues(const TCase& c, const AnsiString& statement)
+    {
+        T_ParamsPanel& panel = *window->ParamsPanel;
+        TParams shown;
+        panel.Bind(statement, Pg() ? TSQLSyntax::PostgreSQL : TSQLSyntax::MySQL, shown);
+        const std::vector<AnsiString> names = panel.Names();
+        for (std::size_t row = 0; row < names.size(); ++row)
+            for (const auto& [name, value] : c.Values)
+                if (names[row] == name)
+                    panel.SetCell(int(row), 2, QString::fromUtf8(value));
+    }
+
+    // The client's own variables holding the case's values, and each step with its markers
+    // read as those values.
+    std::vector<AnsiString> ClientValues(const TCase& c) const
+    {
+        std::vector<AnsiString> statements;
+        for (const auto& [name, value] : c.Values) {
+            const AnsiString quoted =
+                "'" + ReplaceAll(ReplaceAll(value, "\\", "\\\\"), "'", "''") + "'";
+            statements.push_back(Pg() ? "\\set " + AnsiString(name) + " " + quoted
+                                      : "set @" + AnsiString(name) + " = " + quoted);
+        }
+        return statements;
+    }
+    AnsiString ClientMarkers(const TCase& c, AnsiString step) const
+    {
+        for (const auto& [name, value] : c.Values)
+            step = ReplaceAll(step, ":" + AnsiString(name),
+                              Pg() ? ":'" + AnsiString(name) + "'" : "@" + AnsiString(name));
+        return step;
     }
 
     // Opens a window on a session of its own.
@@ -311,23 +411,27 @@ class UsersSessionTest : public SQLEditorWindowFixture,
 
     // The lines each statement printed in the client. A statement without rows run outside the
     // user's transaction is framed as the editor runs it: in a transaction of its own, which
-    // the user's answer to the editor's question commits.
+    // the user's answer to the editor's question commits; a failing one is undone with its
+    // frame, in the user's transaction a savepoint.
     std::vector<std::vector<AnsiString>> RunInClient(const TCase& c, bool inTransaction)
     {
         const AnsiString begin = Pg() ? "begin" : "start transaction";
         const std::vector<AnsiString> steps = Statements(c.Steps, ClientSide);
-        std::vector<AnsiString> statements;
+        std::vector<AnsiString> statements = ClientValues(c);
         std::vector<std::size_t> printedBy;
         if (inTransaction)
             statements.push_back(begin);
         for (std::size_t i = 0; i < steps.size(); ++i) {
-            const bool framed = !inTransaction && c.Steps[i][0] != '?' && c.Steps[i][0] != '!';
+            const bool fails = c.Steps[i][0] == '!';
+            const bool framed = !c.AsTyped && (fails || (!inTransaction && c.Steps[i][0] != '?'));
             if (framed)
-                statements.push_back(begin);
+                statements.push_back(inTransaction ? "savepoint qdb_client" : begin);
             printedBy.push_back(statements.size());
-            statements.push_back(steps[i]);
+            statements.push_back(ClientMarkers(c, steps[i]));
             if (framed)
-                statements.push_back("commit");
+                statements.push_back(!fails          ? "commit"
+                                     : inTransaction ? "rollback to savepoint qdb_client"
+                                                     : "rollback");
         }
         if (inTransaction)
             statements.push_back("commit");
@@ -389,6 +493,46 @@ TEST_P(UsersSessionTest, EveryStatementMeansWhatItMeansInTheServersOwnClient)
             const auto editor = Neutral(RunInEditor(c, inTransaction), EditorSide);
             EXPECT_EQ(editor, client) << c.Name << (inTransaction ? ", in a transaction" : "");
         }
+}
+
+// While the user holds table locks or has turned autocommit off, the status panel says so after
+// each statement, which then runs with no question and no transaction of the editor's; the note
+// goes with the locks and with autocommit turned on again.
+TEST_P(UsersSessionTest, TheStatusTellsWhatTheUsersSessionHoldsThatStatementsRunAsTypedFor)
+{
+    if (Pg())
+        GTEST_SKIP() << "PostgreSQL takes table locks only inside a transaction and has no "
+                        "autocommit to turn off";
+    Admin("drop table if exists st_qe");
+    Admin("create table st_qe (v int)");
+    OpenOnNewSession();
+    const AnsiString locks = " Table locks are held: statements run as typed until UNLOCK TABLES.";
+    const AnsiString autocommitOff =
+        " Autocommit is off: statements run as typed, in the server's own transaction.";
+    struct TStep {
+        AnsiString Statement;
+        AnsiString Status;
+        bool Asked = false;
+    };
+    const std::vector<TStep> steps = {
+        {"lock tables st_qe write", "No transaction is open." + locks},
+        {"insert into st_qe values (1)", "1 row(s) were affected." + locks},
+        {"set @v_qe = 1", "0 row(s) were affected." + locks},
+        {"unlock tables", "No transaction is open."},
+        {"set autocommit = 0", "0 row(s) were affected." + autocommitOff, true},
+        {"insert into st_qe values (2)", "1 row(s) were affected." + autocommitOff},
+        {"commit", "No transaction is open." + autocommitOff},
+        {"set autocommit = 1", "0 row(s) were affected."},
+    };
+    for (const TStep& step : steps) {
+        prompt->Asked.clear();
+        Run(step.Statement);
+        ASSERT_TRUE(errors.empty()) << step.Statement << ": " << errors[0];
+        EXPECT_EQ(Panel(0), step.Status) << step.Statement;
+        EXPECT_EQ(!prompt->Asked.empty(), step.Asked) << step.Statement;
+    }
+    EXPECT_EQ(AdminValue("select group_concat(v order by v) from st_qe"), "1,2");
+    Admin("drop table st_qe");
 }
 
 // The server ends the user's session while it stands idle (a restart) after the user chose a

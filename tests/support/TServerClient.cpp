@@ -33,6 +33,22 @@ QStringList Arguments(TServerClient::TKind kind, const TConnectParams& server)
             database};
 }
 
+// The mariadb client's batch output writes a backslash, tab, line feed and NUL of a value as
+// escapes: read back, the line holds the values as they are.
+AnsiString Unescaped(const AnsiString& line)
+{
+    AnsiString value;
+    for (std::size_t at = 0; at < line.size(); ++at) {
+        if (line[at] != '\\' || at + 1 == line.size()) {
+            value += line[at];
+            continue;
+        }
+        const char escaped = line[++at];
+        value += escaped == 't' ? '\t' : escaped == 'n' ? '\n' : escaped == '0' ? '\0' : escaped;
+    }
+    return value;
+}
+
 } // namespace
 
 std::vector<std::vector<AnsiString>> TServerClient::Run(TKind kind, const TConnectParams& server,
@@ -49,8 +65,11 @@ std::vector<std::vector<AnsiString>> TServerClient::Run(TKind kind, const TConne
         throw std::runtime_error("the server's client does not start");
     const AnsiString echo = kind == TKind::Psql ? "\\echo " : "\\! echo ";
     AnsiString input;
+    // A command of the client's own (psql's \set) ends at its line's end.
     for (const AnsiString& statement : statements)
-        input += statement + (statement.ends_with(";") ? "\n" : ";\n") + echo + Parting + "\n";
+        input += statement +
+                 (statement.ends_with(";") || statement.starts_with("\\") ? "\n" : ";\n") + echo +
+                 Parting + "\n";
     client.write(input.c_str(), qint64(input.size()));
     client.closeWriteChannel();
     if (!client.waitForFinished(WaitMs))
@@ -62,7 +81,8 @@ std::vector<std::vector<AnsiString>> TServerClient::Run(TKind kind, const TConne
         if (line == Parting)
             printed.emplace_back();
         else
-            printed.back().push_back(line.toStdString());
+            printed.back().push_back(kind == TKind::MariaDb ? Unescaped(line.toStdString())
+                                                            : line.toStdString());
     }
     printed.pop_back(); // the end of the last parting's line
     return printed;

@@ -13,10 +13,11 @@ class TServerClient
   public:
     enum class TKind { Psql, MariaDb };
 
-    // Runs the statements in order, each ";"-ended; the lines each one printed: its rows, one a
-    // line, the columns parted by "|" (psql) or a tab (mariadb), nothing for a statement without
-    // rows. A failing statement prints nothing and the next ones still run; its message is kept
-    // in Errors.
+    // Runs the statements in order, each ";"-ended but the client's own commands (psql's \set,
+    // a line of its own); the lines each one printed: its rows, one a line, the columns parted by
+    // "|" (psql) or a tab (mariadb, its escapes read back), nothing for a statement without rows.
+    // A failing statement prints nothing and the next ones still run; its message is kept in
+    // Errors.
     static std::vector<std::vector<AnsiString>> Run(TKind kind, const TConnectParams& server,
                                                     const std::vector<AnsiString>& statements,
                                                     AnsiString* errors = nullptr);

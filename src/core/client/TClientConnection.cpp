@@ -50,6 +50,8 @@ void TClientConnection::Disconnect()
         DoDisconnect();
     lastConnected_ = false;
     lastInTransaction_ = false;
+    lastAutocommit_ = true;
+    tableLocksHeld_ = false;
 }
 
 template <class Ask> bool TClientConnection::Remembered(std::atomic<bool>& last, Ask ask) const
@@ -81,6 +83,7 @@ void TClientConnection::EnsureConnected()
         // A stop asked for while the call waited for something else stops the connect at once.
         if (gate_->CancelledSinceEntered())
             connectStop_.Stop();
+        tableLocksHeld_ = false;
         DoConnect();
     }
 }
@@ -126,6 +129,7 @@ template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call, TRe
         {
             self.lastConnected_ = self.DoConnected();
             self.lastInTransaction_ = self.AskInTransaction();
+            self.lastAutocommit_ = self.AskAutocommit();
         }
     } afterCall{*this};
     EnsureConnected();
@@ -168,6 +172,8 @@ void TClientConnection::CloseLostSession()
     }
     lastConnected_ = false;
     lastInTransaction_ = false;
+    lastAutocommit_ = true;
+    tableLocksHeld_ = false;
 }
 
 void TClientConnection::Connect()
@@ -183,6 +189,30 @@ bool TClientConnection::InTransaction()
 void TClientConnection::StartTransaction()
 {
     Guarded([&] { DoStartTransaction(); }, TRestWanted::Stop);
+    tableLocksHeld_ = false;
+}
+
+bool TClientConnection::Autocommit()
+{
+    return Remembered(lastAutocommit_, [this] { return AskAutocommit(); });
+}
+
+bool TClientConnection::AskAutocommit()
+{
+    return !DoConnected() || DoAutocommit();
+}
+
+AnsiString TClientConnection::QuotedLiteral(const AnsiString& text)
+{
+    return Guarded([&] { return DoQuotedLiteral(text); });
+}
+
+AnsiString TClientConnection::DoQuotedLiteral(const AnsiString& text)
+{
+    AnsiString quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? AnsiString("''") : AnsiString(1, c);
+    return quoted + "'";
 }
 
 // A closed connection is not opened again to end a transaction: the server ended it with the

@@ -71,6 +71,17 @@ class TClientConnection
     std::unique_ptr<TClientCursor> OpenInSavepoint(const AnsiString& sql,
                                                    const std::vector<TValue>& params,
                                                    const TClientSavepoint& savepoint);
+    // Whether a statement outside a transaction commits on its own, as the server last reported
+    // (a MySQL session may turn it off); asking sends nothing. While another thread uses the
+    // session, the answer its last call left.
+    bool Autocommit();
+    // MySQL's table locks the user took on this session (LOCK TABLES), which any start of a
+    // transaction releases: told by the SQL editor that ran them. A new session holds none.
+    bool TableLocksHeld() const { return tableLocksHeld_; }
+    void SetTableLocksHeld(bool held) { tableLocksHeld_ = held; }
+    // The text as a string literal the server reads back as the text, quoted by the library by
+    // the session's own rules.
+    AnsiString QuotedLiteral(const AnsiString& text);
     // Rows affected by the last Execute or Open.
     std::int64_t RowsAffected() const { return rowsAffected_; }
 
@@ -127,6 +138,9 @@ class TClientConnection
     // call meets the loss and tells it. Drivers that cannot tell say false.
     virtual bool DoEndedWhileIdle() { return false; }
     virtual bool DoInTransaction() = 0;
+    virtual bool DoAutocommit() { return true; }
+    // Standard SQL's quoting; libraries that know the session's rules quote by those.
+    virtual AnsiString DoQuotedLiteral(const AnsiString& text);
     virtual void DoStartTransaction() = 0;
     virtual void DoCommit() = 0;
     virtual void DoRollback() = 0;
@@ -168,6 +182,7 @@ class TClientConnection
     // The answer of ask, or the one it gave last while another thread uses the session.
     template <class Ask> bool Remembered(std::atomic<bool>& last, Ask ask) const;
     bool AskInTransaction();
+    bool AskAutocommit();
     // The cursor of a statement opened now, holding the session while it streams.
     std::unique_ptr<TClientCursor> Gated(std::unique_ptr<TClientCursor> rows);
     // Leaves the savepoint of a statement whose rows were read (whole) or failed; one left by a
@@ -183,6 +198,8 @@ class TClientConnection
     std::optional<TClientSavepoint> abandonedSavepoint_;
     mutable std::atomic<bool> lastConnected_ = false;
     std::atomic<bool> lastInTransaction_ = false;
+    std::atomic<bool> lastAutocommit_ = true;
+    std::atomic<bool> tableLocksHeld_ = false;
     std::int64_t rowsAffected_ = 0;
     TCallRows callRows_;
     std::optional<TServerVersion> version_;

@@ -328,6 +328,26 @@ bool TMyConnection::DoInTransaction()
     return (status & SERVER_STATUS_IN_TRANS) != 0;
 }
 
+bool TMyConnection::DoAutocommit()
+{
+    unsigned int status = 0;
+    mariadb_get_info(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return (status & SERVER_STATUS_AUTOCOMMIT) != 0;
+}
+
+// The library escapes by the session's character set and its sql_mode (NO_BACKSLASH_ESCAPES).
+AnsiString TMyConnection::DoQuotedLiteral(const AnsiString& text)
+{
+    AnsiString escaped(text.size() * 2 + 1, '\0');
+    const unsigned long size =
+        mysql_real_escape_string(Ready(), escaped.data(), text.data(), text.size());
+    if (size == static_cast<unsigned long>(-1))
+        throw EDatabaseError("The text cannot be written as a literal of the session's "
+                             "character set.");
+    escaped.resize(size);
+    return "'" + escaped + "'";
+}
+
 void TMyConnection::DoStartTransaction()
 {
     RunText("START TRANSACTION");

@@ -35,6 +35,8 @@ class TMyConnection : public TClientConnection
     void DoDisconnect() override;
     bool DoConnected() const override;
     bool DoInTransaction() override;
+    bool DoAutocommit() override;
+    AnsiString DoQuotedLiteral(const AnsiString& text) override;
     void DoStartTransaction() override;
     void DoCommit() override;
     void DoRollback() override;

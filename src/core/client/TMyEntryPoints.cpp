@@ -36,6 +36,8 @@ CLIENT_ENTRY_POINT(MyClient, int, mysql_real_connect_cont, MYSQL**, MYSQL*, int)
 CLIENT_ENTRY_POINT(MyClient, int, mysql_real_connect_start, MYSQL**, MYSQL*, const char*,
                    const char*, const char*, const char*, unsigned int, const char*, unsigned long)
 CLIENT_ENTRY_POINT(MyClient, unsigned int, mysql_get_timeout_value_ms, const MYSQL*)
+CLIENT_ENTRY_POINT(MyClient, unsigned long, mysql_real_escape_string, MYSQL*, char*, const char*,
+                   unsigned long)
 CLIENT_ENTRY_POINT(MyClient, int, mysql_real_query, MYSQL*, const char*, unsigned long)
 CLIENT_ENTRY_POINT(MyClient, my_bool, mysql_rollback, MYSQL*)
 CLIENT_ENTRY_POINT(MyClient, const char*, mysql_sqlstate, MYSQL*)

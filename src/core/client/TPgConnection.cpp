@@ -566,6 +566,14 @@ AnsiString TPgConnection::QuoteIdentifier(const AnsiString& identifier)
     return quoted.get();
 }
 
+AnsiString TPgConnection::DoQuotedLiteral(const AnsiString& text)
+{
+    const PgSupport::MemPtr quoted(PQescapeLiteral(conn_.get(), text.c_str(), text.size()));
+    if (!quoted)
+        throw EDatabaseError(TrimmedEnd(PQerrorMessage(conn_.get())));
+    return quoted.get();
+}
+
 TPgConnection::Routine TPgConnection::LookupRoutine(const AnsiString& name)
 {
     // A name with its argument types names one routine of an overloaded name.

@@ -37,6 +37,7 @@ class TPgConnection : public TClientConnection
     bool DoConnected() const override;
     bool DoEndedWhileIdle() override;
     bool DoInTransaction() override;
+    AnsiString DoQuotedLiteral(const AnsiString& text) override;
     void DoStartTransaction() override;
     void DoCommit() override;
     void DoRollback() override;
