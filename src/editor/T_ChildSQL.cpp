@@ -28,7 +28,9 @@
 #include "core/EDatabaseError.h"
 #include "core/TScopeExit.h"
 #include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/TZebraRows.h"
@@ -147,6 +149,11 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     // A result whose read another statement stopped says so where a run's outcome shows.
     connect(GridModel, &TDataSetTableModel::CutShort, this,
             [this](const QString& why) { WriteStatusPanel(0, why.toStdString()); });
+    // What the server says while the rows stream (a warning per row) joins the outcome.
+    connect(GridModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!running_)
+            ShowServerNotes({});
+    });
     ui->DBGrid->OpenCellsReadOnly();
     ui->DBGrid->CopySelection = Guarded([this] { GridClipboard().CopySelectedCells(); });
     CreateParamsPanel();
@@ -939,6 +946,10 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
 
+    // What the server said before this run is not this run's.
+    TakeServerNotes();
+    running_ = true;
+    const TScopeExit ran([this] { running_ = false; });
     TStatementRunner runner(
         *Connection, *Query, *prompt_,
         {[this](const AnsiString& statement) { BindParameters(statement, *Query->Params); },
@@ -947,16 +958,46 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
          [this](int line, int column) {
              Editor->ShowErrorAt(line + strippedLines_, column, BlockStart);
          }});
-    const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
+    TStatementRunner::TOutcome outcome;
+    try {
+        outcome = runner.Run(text, actMultiProcess->isChecked());
+    } catch (const EDatabaseError& error) {
+        // What the server said before the failure goes with its message.
+        const std::vector<AnsiString> notes = TakeServerNotes();
+        if (notes.empty())
+            throw;
+        AnsiString message = error.Message();
+        for (const AnsiString& note : notes)
+            message += "\n" + note;
+        throw error.WithMessage(message);
+    }
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
         return std::nullopt;
-    if (outcome.Kind == TStatementRunner::TOutcome::ResultSet) {
-        if (Settings(PreferencesSection)->ReadBool("AutoStretch", false))
-            actStretchGridExecute();
-    } else {
+    if (outcome.Kind == TStatementRunner::TOutcome::ResultSet &&
+        Settings(PreferencesSection)->ReadBool("AutoStretch", false))
+        actStretchGridExecute();
+    // A result set's outcome is its rows, unless the statement changed data or the server said
+    // something about it.
+    if (outcome.Kind == TStatementRunner::TOutcome::Executed || !outcome.Status.empty())
         WriteStatusPanel(0, outcome.Status);
-    }
+    ShowServerNotes(outcome.Status);
     return outcome.Ran;
+}
+
+std::vector<AnsiString> T_ChildSQL::TakeServerNotes()
+{
+    TCustomConnection* session =
+        Connection && Connection->Connection ? Connection->Connection->GetComponent() : nullptr;
+    return session ? session->Client().Notes().Take() : std::vector<AnsiString>{};
+}
+
+void T_ChildSQL::ShowServerNotes(const std::optional<AnsiString>& outcome)
+{
+    const std::vector<AnsiString> notes = TakeServerNotes();
+    if (notes.empty())
+        return;
+    const AnsiString shown = outcome ? *outcome : StatusBar ? StatusBar->PanelText(0) : "";
+    WriteStatusPanel(0, TStatementRules::WithServerNotes(shown, notes));
 }
 
 TPlanKind::TKind T_ChildSQL::PlanKind() const

@@ -209,6 +209,12 @@ class T_ChildSQL : public T_ChildSynEdit
     // How the window shows the plan on its connection; None without a query to run it.
     TPlanKind::TKind PlanKind() const;
     void WriteStatusPanel(int panel, const AnsiString& text);
+    // What the server said on the window's session (notices, warnings, results not shown) since
+    // it was last asked.
+    std::vector<AnsiString> TakeServerNotes();
+    // Shows what the server said since it was last asked after the outcome, or after what panel
+    // 0 shows when none is given (rows read later).
+    void ShowServerNotes(const std::optional<AnsiString>& outcome);
     void ApplySavedBottomHeight();
     // Loads the table's columns into the table list; false when the table is not among the
     // saved object names (nor in the schema the statement names) or has no columns to show.
@@ -225,6 +231,8 @@ class T_ChildSQL : public T_ChildSynEdit
     std::optional<int> savedBottom_;
     // A look at the tabs' files is on its way.
     bool diskCheckDue_ = false;
+    // A run is under way: what the server says meanwhile is told with its outcome.
+    bool running_ = false;
 };
 
 // The main window's factory of SQL editor windows: built, then initialised.

@@ -62,8 +62,14 @@ void TStatementEffects::Read(std::string_view text)
 {
     const std::vector<TSQLToken> tokens = TSQLTokenizer::Significant(text, syntax_);
     std::vector<AnsiString> words;
+    int depth = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const TSQLToken& token = tokens[i];
+        depth += token.IsSymbol('(') ? 1 : token.IsSymbol(')') ? -1 : 0;
+        // A COPY's direction is its first "to" or "from" outside brackets (its query's).
+        if (depth == 0 && !copyDirection_ && !words.empty() && words.front() == "copy" &&
+            (token.IsWord("to") || token.IsWord("from")))
+            copyDirection_ = LowerCase(AnsiString(token.Text));
         if (token.Kind == TSQLToken::Parameter)
             words.push_back(LowerCase(AnsiString(token.ParameterName())));
         else if (token.IsSymbol(';'))
@@ -131,6 +137,8 @@ void TStatementEffects::Classify(const std::vector<AnsiString>& words)
     else if (IsAnyOf(first, {"create", "alter", "drop", "comment", "grant", "revoke", "rename",
                              "analyze", "vacuum", "reindex", "cluster", "checkpoint"}))
         kind_ = TKind::Definition;
+    else if (first == "copy" && copyDirection_ == "to")
+        kind_ = TKind::Other; // writes rows out, to the client or a file of the server's
     else if (IsAnyOf(first, {"insert", "update", "delete", "merge", "copy", "truncate", "load"}) ||
              (mysql && first == "replace"))
         kind_ = TKind::Change;
