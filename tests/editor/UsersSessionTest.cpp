@@ -134,6 +134,7 @@ const std::vector<TCase>& PgCases()
          {"?copy ct{s} to stdout",
           "?copy (select id * 2, v from ct{s} order by id) to stdout "
           "with (format csv, header)",
+          "?copy (delete from ct{s} where id = 3 returning id, v) to stdout",
           "?select count(*) from ct{s}"}},
         {"notices and warnings",
          {"drop function if exists fw{s}(int)",

@@ -120,6 +120,8 @@ void TStatementEffects::Classify(const std::vector<AnsiString>& words)
     };
     const bool temporary = contains("temporary") || contains("temp");
     const bool mysql = syntax_ == TSQLSyntax::MySQL;
+    // Writes rows out, to the client or a file of the server's; its query may change data.
+    const bool copiesOut = first == "copy" && copyDirection_ == "to";
     if (BeginsQuery(first, syntax_))
         kind_ = TKind::Query;
     else if (first == "show" || (mysql && IsAnyOf(first, {"describe", "desc"})))
@@ -137,15 +139,15 @@ void TStatementEffects::Classify(const std::vector<AnsiString>& words)
     else if (IsAnyOf(first, {"create", "alter", "drop", "comment", "grant", "revoke", "rename",
                              "analyze", "vacuum", "reindex", "cluster", "checkpoint"}))
         kind_ = TKind::Definition;
-    else if (first == "copy" && copyDirection_ == "to")
-        kind_ = TKind::Other; // writes rows out, to the client or a file of the server's
+    else if (copiesOut)
+        kind_ = TKind::Other;
     else if (IsAnyOf(first, {"insert", "update", "delete", "merge", "copy", "truncate", "load"}) ||
              (mysql && first == "replace"))
         kind_ = TKind::Change;
 
     if (kind_ == TKind::Change)
         changesData_ = true;
-    else if (kind_ != TKind::Query)
+    else if (kind_ != TKind::Query && !copiesOut)
         changesData_ = false;
     switch (kind_) {
     case TKind::Query:

@@ -448,6 +448,40 @@ END)sql");
     conn.Execute("DROP PROCEDURE `p_mydrv_odd``name`");
 }
 
+// What the server says besides a cursor's rows is kept until taken: the warnings of a statement
+// as the server's client counts them, and each result read away unseen with its rows (a
+// procedure's further results behind the cursor of its first, all of them for an Execute).
+TEST(TMyConnection, WarningsAndResultsNotShownAreKeptUntilTaken)
+{
+    QDB_NEED(server, TestServers::MariaDB());
+    TMyConnection conn(server);
+    conn.Execute("DROP TABLE IF EXISTS t_mydrv_said");
+    conn.Execute("CREATE TABLE t_mydrv_said (v VARCHAR(2))");
+    conn.Execute("DROP PROCEDURE IF EXISTS p_mydrv_two");
+    conn.Execute("CREATE PROCEDURE p_mydrv_two() BEGIN SELECT 'a' AS a; "
+                 "SELECT 1 AS b UNION ALL SELECT 2; SELECT 3 AS c; END");
+    conn.Notes().Take();
+
+    EXPECT_EQ(conn.Execute("INSERT IGNORE INTO t_mydrv_said VALUES ('abc'), ('de'), ('fgh')"), 3);
+    EXPECT_EQ(conn.Notes().Take(), std::vector<AnsiString>{"2 warnings."});
+    EXPECT_EQ(Scalar(conn, "SELECT CAST('1x' AS SIGNED)"), "1");
+    EXPECT_EQ(conn.Notes().Take(), std::vector<AnsiString>{"1 warning."});
+    EXPECT_EQ(Scalar(conn, "SELECT count(*) FROM t_mydrv_said"), "3");
+    EXPECT_TRUE(conn.Notes().Take().empty());
+
+    EXPECT_EQ(Scalar(conn, "CALL p_mydrv_two()"), "a");
+    EXPECT_EQ(conn.Notes().Take(),
+              (std::vector<AnsiString>{"A result of 2 row(s) was not shown.",
+                                       "A result of 1 row(s) was not shown."}));
+    conn.Execute("CALL p_mydrv_two()");
+    EXPECT_EQ(conn.Notes().Take(),
+              (std::vector<AnsiString>{"A result of 1 row(s) was not shown.",
+                                       "A result of 2 row(s) was not shown.",
+                                       "A result of 1 row(s) was not shown."}));
+    conn.Execute("DROP PROCEDURE p_mydrv_two");
+    conn.Execute("DROP TABLE t_mydrv_said");
+}
+
 // As text and as a prepared statement: both run on the session that KILL QUERY stops.
 TEST(TMyConnection, CancelFromAnotherThreadEndsTheStatementWithTheServersError)
 {
