@@ -32,6 +32,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/client/TServerNotes.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/TZebraRows.h"
 #include "core/grid/VirtualGrid.h"
@@ -152,7 +153,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     // What the server says while the rows stream (a warning per row) joins the outcome.
     connect(GridModel, &QAbstractItemModel::rowsInserted, this, [this] {
         if (!running_)
-            ShowServerNotes({});
+            ShowServerNotes();
     });
     ui->DBGrid->OpenCellsReadOnly();
     ui->DBGrid->CopySelection = Guarded([this] { GridClipboard().CopySelectedCells(); });
@@ -947,7 +948,10 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
     StartTime = QDateTime::currentDateTime();
 
     // What the server said before this run is not this run's.
-    TakeServerNotes();
+    if (TServerNotes* notes = ServerNotes())
+        notes->Start();
+    outcomeStatus_.clear();
+    shownNotes_ = 0;
     running_ = true;
     const TScopeExit ran([this] { running_ = false; });
     TStatementRunner runner(
@@ -963,9 +967,11 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
         outcome = runner.Run(text, actMultiProcess->isChecked());
     } catch (const EDatabaseError& error) {
         // What the server said before the failure goes with its message.
-        const std::vector<AnsiString> notes = TakeServerNotes();
+        const TServerNotes* said = ServerNotes();
+        const std::vector<AnsiString> notes = said ? said->Said() : std::vector<AnsiString>{};
         if (notes.empty())
             throw;
+        shownNotes_ = said->Count();
         AnsiString message = error.Message();
         for (const AnsiString& note : notes)
             message += "\n" + note;
@@ -980,24 +986,25 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
     // something about it.
     if (outcome.Kind == TStatementRunner::TOutcome::Executed || !outcome.Status.empty())
         WriteStatusPanel(0, outcome.Status);
-    ShowServerNotes(outcome.Status);
+    outcomeStatus_ = outcome.Status;
+    ShowServerNotes();
     return outcome.Ran;
 }
 
-std::vector<AnsiString> T_ChildSQL::TakeServerNotes()
+TServerNotes* T_ChildSQL::ServerNotes() const
 {
     TCustomConnection* session =
         Connection && Connection->Connection ? Connection->Connection->GetComponent() : nullptr;
-    return session ? session->Client().Notes().Take() : std::vector<AnsiString>{};
+    return session ? &session->Client().Notes() : nullptr;
 }
 
-void T_ChildSQL::ShowServerNotes(const std::optional<AnsiString>& outcome)
+void T_ChildSQL::ShowServerNotes()
 {
-    const std::vector<AnsiString> notes = TakeServerNotes();
-    if (notes.empty())
+    const TServerNotes* notes = ServerNotes();
+    if (!notes || notes->Count() == shownNotes_)
         return;
-    const AnsiString shown = outcome ? *outcome : StatusBar ? StatusBar->PanelText(0) : "";
-    WriteStatusPanel(0, TStatementRules::WithServerNotes(shown, notes));
+    shownNotes_ = notes->Count();
+    WriteStatusPanel(0, TStatementRules::WithServerNotes(outcomeStatus_, notes->Said()));
 }
 
 TPlanKind::TKind T_ChildSQL::PlanKind() const

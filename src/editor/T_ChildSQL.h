@@ -23,6 +23,7 @@ class T_ParamsPanel;
 class TGridClipboard;
 class TParams;
 class TPlanTreeView;
+class TServerNotes;
 class TStatementRunner;
 class TVirtualGrid;
 
@@ -209,12 +210,12 @@ class T_ChildSQL : public T_ChildSynEdit
     // How the window shows the plan on its connection; None without a query to run it.
     TPlanKind::TKind PlanKind() const;
     void WriteStatusPanel(int panel, const AnsiString& text);
-    // What the server said on the window's session (notices, warnings, results not shown) since
-    // it was last asked.
-    std::vector<AnsiString> TakeServerNotes();
-    // Shows what the server said since it was last asked after the outcome, or after what panel
-    // 0 shows when none is given (rows read later).
-    void ShowServerNotes(const std::optional<AnsiString>& outcome);
+    // What the server says on the window's session besides rows (notices, warnings, results not
+    // shown); none without a session.
+    TServerNotes* ServerNotes() const;
+    // Shows after the last run's outcome what the server said about its statement, when it said
+    // more since last shown (rows read later may bring more).
+    void ShowServerNotes();
     void ApplySavedBottomHeight();
     // Loads the table's columns into the table list; false when the table is not among the
     // saved object names (nor in the schema the statement names) or has no columns to show.
@@ -233,6 +234,10 @@ class T_ChildSQL : public T_ChildSynEdit
     bool diskCheckDue_ = false;
     // A run is under way: what the server says meanwhile is told with its outcome.
     bool running_ = false;
+    // The last run's outcome in status panel 0, and how many things the server had said about it
+    // when they were shown after it.
+    AnsiString outcomeStatus_;
+    std::size_t shownNotes_ = 0;
 };
 
 // The main window's factory of SQL editor windows: built, then initialised.

@@ -18,6 +18,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/client/TServerNotes.h"
 #include "core/text/TextRoutines.h"
 #include "support/RegisterConnection.h"
 #include "support/TServerClient.h"
@@ -507,6 +508,41 @@ TEST_P(UsersSessionTest, AProcedureWithTwoResultsTellsOfTheSecond)
         if (inTransaction)
             window->Connection->Connection->Commit();
     }
+}
+
+// A function the rows call warns once a row: the first warnings show with the rows the grid shows
+// first, more as more rows are read, and past the first hundred only their count, where psql
+// prints every one.
+TEST_P(UsersSessionTest, WarningsWhileRowsStreamJoinTheOutcome)
+{
+    if (!Pg())
+        GTEST_SKIP() << "MariaDB counts a statement's warnings at its end";
+    for (const AnsiString side : {EditorSide, ClientSide}) {
+        Admin(ReplaceAll("drop function if exists fr{s}(int)", "{s}", side));
+        Admin(ReplaceAll("create function fr{s}(i int) returns int language plpgsql as "
+                         "$$ begin raise warning 'row %', i; return i; end $$",
+                         "{s}", side));
+    }
+    const AnsiString query = "select fr{s}(g) from generate_series(1, 3000) g";
+    std::vector<std::vector<AnsiString>> said;
+    TServerClient::Run(TServerClient::TKind::Psql, server, {ReplaceAll(query, "{s}", ClientSide)},
+                       nullptr, &said);
+    ASSERT_FALSE(said.empty());
+    ASSERT_EQ(said[0].size(), 3000u);
+    OpenOnNewSession();
+    window->Editor->setText(QString::fromStdString(ReplaceAll(query, "{s}", EditorSide)));
+    PressSelectAll();
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    const AnsiString first = Panel(0);
+    EXPECT_TRUE(first.starts_with(said[0][0] + " ")) << first;
+    const std::vector<AnsiString> rows = GridLines(); // reads every row
+    ASSERT_EQ(rows.size(), 3000u);
+    AnsiString expected;
+    for (std::size_t i = 0; i < TServerNotes::MaxKept; ++i)
+        expected += said[0][i] + " ";
+    expected += "... and " + std::to_string(3000 - TServerNotes::MaxKept) + " more.";
+    EXPECT_EQ(Panel(0), expected);
 }
 
 // The server ends the user's session while it stands idle (a restart) after the user chose a

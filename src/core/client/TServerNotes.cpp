@@ -12,11 +12,24 @@ void TServerNotes::Add(AnsiString note)
         ++leftOut_;
 }
 
-std::vector<AnsiString> TServerNotes::Take()
+void TServerNotes::Start()
 {
     std::lock_guard lock(mutex_);
-    std::vector<AnsiString> taken = std::exchange(notes_, {});
-    if (const std::size_t leftOut = std::exchange(leftOut_, 0))
-        taken.push_back("... and " + std::to_string(leftOut) + " more.");
-    return taken;
+    notes_.clear();
+    leftOut_ = 0;
+}
+
+std::vector<AnsiString> TServerNotes::Said() const
+{
+    std::lock_guard lock(mutex_);
+    std::vector<AnsiString> said = notes_;
+    if (leftOut_ > 0)
+        said.push_back("... and " + std::to_string(leftOut_) + " more.");
+    return said;
+}
+
+std::size_t TServerNotes::Count() const
+{
+    std::lock_guard lock(mutex_);
+    return notes_.size() + leftOut_;
 }

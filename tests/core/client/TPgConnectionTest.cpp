@@ -518,34 +518,39 @@ TEST(TPgConnection, CopyToTheClientStreamsItsLinesAsRows)
     EXPECT_THROW(half->Fetch(row), EDatabaseError);
 }
 
-// What the server says besides rows is kept in order with the statement, also what it says
-// while the rows stream, until taken; a flood of it is kept as its first ones and a count.
-TEST(TPgConnection, NoticesAndWarningsAreKeptUntilTaken)
+// What the server says besides rows is kept in order from a statement's start, also what it
+// says while the rows stream; a flood of it is kept as its first ones and a count.
+TEST(TPgConnection, NoticesAndWarningsAreKeptFromTheStatementsStart)
 {
     QDB_NEED(params, TestServers::PostgreSQL());
     TPgConnection conn(params);
+    conn.Connect();
+    conn.Notes().Start();
     conn.Execute(
         "DO $$ BEGIN RAISE NOTICE 'one'; RAISE WARNING 'two' USING DETAIL = 'why'; END $$");
-    EXPECT_EQ(conn.Notes().Take(),
+    EXPECT_EQ(conn.Notes().Said(),
               (std::vector<AnsiString>{"NOTICE:  one", "WARNING:  two\nDETAIL:  why"}));
-    EXPECT_TRUE(conn.Notes().Take().empty());
+    conn.Notes().Start();
+    EXPECT_TRUE(conn.Notes().Said().empty());
 
     conn.Execute("CREATE OR REPLACE FUNCTION pg_temp.said(i int) RETURNS int LANGUAGE plpgsql AS "
                  "$$ BEGIN RAISE NOTICE 'row %', i; RETURN i; END $$");
-    conn.Notes().Take();
+    conn.Notes().Start();
     auto rows = conn.Open("SELECT pg_temp.said(g) FROM generate_series(1, 3) g");
     std::vector<TCellRef> row;
     ASSERT_TRUE(rows->Fetch(row));
     while (rows->Fetch(row)) {
     }
-    EXPECT_EQ(conn.Notes().Take(),
+    EXPECT_EQ(conn.Notes().Said(),
               (std::vector<AnsiString>{"NOTICE:  row 1", "NOTICE:  row 2", "NOTICE:  row 3"}));
 
+    conn.Notes().Start();
     conn.Execute("DO $$ BEGIN FOR i IN 1..1000 LOOP RAISE NOTICE 'n%', i; END LOOP; END $$");
-    const std::vector<AnsiString> flood = conn.Notes().Take();
+    const std::vector<AnsiString> flood = conn.Notes().Said();
     ASSERT_EQ(flood.size(), TServerNotes::MaxKept + 1);
     EXPECT_EQ(flood.front(), "NOTICE:  n1");
     EXPECT_EQ(flood.back(), "... and " + std::to_string(1000 - TServerNotes::MaxKept) + " more.");
+    EXPECT_EQ(conn.Notes().Count(), 1000u);
 }
 
 TEST(TPgConnection, CancelFromAnotherThreadEndsTheStatementWithTheServersError)
