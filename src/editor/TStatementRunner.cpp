@@ -278,7 +278,9 @@ void TStatementRunner::ReadAnswerWhole(bool rollbackOnError)
     }
     if (whole)
         return;
-    // Cancelled: without all its rows the statement is not told as done.
+    // Cancelled: without all its rows the statement is not told as done, nor are the rows it
+    // answered with kept to be read as it is undone.
+    query_.Dataset->Close();
     AnsiString message = TStatementWait::CancelledMessage;
     if (rollbackOnError) {
         RollbackQuietly();
