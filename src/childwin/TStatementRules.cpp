@@ -1,5 +1,6 @@
 #include "childwin/TStatementRules.h"
 
+#include <algorithm>
 #include <initializer_list>
 
 #include "core/client/TStatementEffects.h"
@@ -208,6 +209,16 @@ AnsiString TStatementRules::MultiQuestion(int count)
 AnsiString TStatementRules::RowsAffectedStatus(int rows)
 {
     return std::to_string(rows) + " row(s) were affected.";
+}
+
+AnsiString TStatementRules::WithServerNotes(const AnsiString& status,
+                                            const std::vector<AnsiString>& notes)
+{
+    AnsiString line = status;
+    for (const AnsiString& note : notes)
+        line += (line.empty() ? "" : " ") + note;
+    std::replace(line.begin(), line.end(), '\n', ' ');
+    return line;
 }
 
 AnsiString TStatementRules::ElapsedText(std::int64_t milliseconds)

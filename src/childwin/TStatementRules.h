@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "core/AnsiString.h"
 #include "core/settings/ConnectionKinds.h"
@@ -55,9 +56,16 @@ class TStatementRules
     static AnsiString RowsQuestion(int rows);
     // "<n> queries will be proceeded.\nDo you accept?"
     static AnsiString MultiQuestion(int count);
+    // Whether the rows a statement that changes data answers with (RETURNING) are the count of
+    // what it changed: MariaDB counts no rows for a statement that answers with rows.
+    static bool CountsReturnedRows(ServerType server) { return server == stype::MySQL; }
     // "<n> row(s) were affected."
     static AnsiString RowsAffectedStatus(int rows);
     static constexpr const char* CancelledStatus = "No rows were affected. Transaction cancelled.";
+    // A run's outcome with what the server said about it (notices, warnings, results not
+    // shown) after it, on one line: "1 row(s) were affected. NOTICE:  checked".
+    static AnsiString WithServerNotes(const AnsiString& status,
+                                      const std::vector<AnsiString>& notes);
     // The statements that keep the work before a multi-statement run in the user's own
     // transaction; Release is empty where the server has no such statement.
     struct TSavepointSQL {

@@ -141,7 +141,7 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
         CloseAnswerWithoutRows();
         rows = query_.GetRowsAffected();
     } else if (usersFrame) {
-        const auto run = [&] { rows = ExecuteChanging(text, lower, false); };
+        const auto run = [&] { rows = ExecuteChanging(text, lower, programUnit, false); };
         if (TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
             ProtectUserTransaction(run);
         else
@@ -164,11 +164,14 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
             CloseAnswerWithoutRows();
             rows = query_.GetRowsAffected();
         } else {
-            rows = ExecuteChanging(text, lower, true);
+            rows = ExecuteChanging(text, lower, programUnit, true);
         }
     }
     hooks_.ShowElapsedTime();
-    return {TOutcome::Executed, Finish(lower, usersFrame, rows) + SessionNote(), ran};
+    // A statement that changed data may have answered with rows (RETURNING): they are shown.
+    const TOutcome::TKind kind =
+        !script && AnsweredWithRows() ? TOutcome::ResultSet : TOutcome::Executed;
+    return {kind, Finish(lower, usersFrame, rows) + SessionNote(), ran};
 }
 
 // A statement without rows leaves no result open, as one executed does.
@@ -295,12 +298,10 @@ AnsiString TStatementRunner::WithValues(const AnsiString& statement)
 }
 
 int TStatementRunner::ExecuteChanging(const AnsiString& text, const AnsiString& lower,
-                                      bool rollbackOnError)
+                                      bool programUnit, bool rollbackOnError)
 {
-    if (!TChangedRows::Needed(lower, connection_.GetServerType())) {
-        ExecuteSQL(text, true, rollbackOnError);
-        return query_.GetRowsAffected();
-    }
+    if (!TChangedRows::Needed(lower, connection_.GetServerType()))
+        return RunChanging(text, programUnit, rollbackOnError);
     const auto onSession = [&](const std::function<void()>& step) {
         try {
             OnConnection(step);
@@ -312,10 +313,52 @@ int TStatementRunner::ExecuteChanging(const AnsiString& text, const AnsiString& 
     };
     std::optional<TChangedRows> changes;
     onSession([&] { changes.emplace(Connection().GetComponent()->Client()); });
-    ExecuteSQL(text, true, rollbackOnError);
+    RunChanging(text, programUnit, rollbackOnError);
     int rows = 0;
     onSession([&] { rows = changes->Changed(); });
     return rows;
+}
+
+int TStatementRunner::RunChanging(const AnsiString& text, bool programUnit, bool rollbackOnError)
+{
+    ExecuteSQL(text, programUnit, rollbackOnError);
+    if (programUnit)
+        return query_.GetRowsAffected();
+    if (!AnsweredWithRows()) {
+        CloseAnswerWithoutRows();
+        return query_.GetRowsAffected();
+    }
+    ReadAnswerWhole(rollbackOnError);
+    return TStatementRules::CountsReturnedRows(connection_.GetServerType())
+               ? query_.Dataset->RecordCount()
+               : query_.GetRowsAffected();
+}
+
+void TStatementRunner::ReadAnswerWhole(bool rollbackOnError)
+{
+    bool whole = false;
+    try {
+        whole = TStatementWait::ReadRows(*query_.Dataset, TStatementWait::RestOfResult);
+    } catch (...) {
+        if (rollbackOnError)
+            RollbackQuietly();
+        throw;
+    }
+    if (whole)
+        return;
+    // Cancelled: without all its rows the statement is not told as done, nor are the rows it
+    // answered with kept to be read as it is undone.
+    query_.Dataset->Close();
+    AnsiString message = TStatementWait::CancelledMessage;
+    if (rollbackOnError) {
+        RollbackQuietly();
+        message += TStatementRules::CancelledRolledBackNote;
+    } else if (TStatementRules::ErrorAbortsTransaction(connection_.GetServerType())) {
+        message += TStatementRules::CancelledKeptOpenNote; // its savepoint is rolled back
+    }
+    EDatabaseError cancelled(message);
+    cancelled.Cancelled = true;
+    throw cancelled;
 }
 
 void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError)

@@ -35,7 +35,8 @@ class TStatementRunner
     struct TOutcome {
         enum TKind { Cancelled, ResultSet, Executed };
         TKind Kind = Cancelled;
-        // Status panel 0 after an executed run (may be empty: a committed DDL statement).
+        // Status panel 0 after an executed run (may be empty: a committed DDL statement), and
+        // after a result set of a statement that changed data (RETURNING).
         AnsiString Status;
         // The text that ran: all of it, or of several statements the text up to the end of the
         // last one sent (a rest that is no statement ran as none).
@@ -63,8 +64,16 @@ class TStatementRunner
     // The window's own step for a plain transaction command; empty where the command runs as
     // typed.
     std::function<void()> CommandStep(const TStatementRules::TTransactionCommand& command);
-    // Executes a statement that may change data; the rows it changed.
-    int ExecuteChanging(const AnsiString& text, const AnsiString& lower, bool rollbackOnError);
+    // Executes a statement that may change data, or a program unit; the rows it changed.
+    int ExecuteChanging(const AnsiString& text, const AnsiString& lower, bool programUnit,
+                        bool rollbackOnError);
+    // Runs a statement that changes data opened, so that the rows it answers with (RETURNING)
+    // are shown: they are read whole first, as the server counts what it changed at its end. A
+    // program unit's source goes as it is, executed. The rows it changed as its server counts
+    // them.
+    int RunChanging(const AnsiString& text, bool programUnit, bool rollbackOnError);
+    // Reads the rest of the rows just opened; Cancel stops the read, and the statement with it.
+    void ReadAnswerWhole(bool rollbackOnError);
     void RunTransactionCommand(const AnsiString& text,
                                const TStatementRules::TTransactionCommand& command);
     // Runs a command, noting what it does to the table locks the user holds.

@@ -29,9 +29,12 @@
 #include "core/EDatabaseError.h"
 #include "core/TScopeExit.h"
 #include "core/access/AccessFactories.h"
+#include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/client/TOwnRead.h"
+#include "core/client/TServerNotes.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/TZebraRows.h"
 #include "core/grid/VirtualGrid.h"
@@ -166,6 +169,11 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     connect(GridModel, &TDataSetTableModel::CutShort, this, [this](const QString& why) {
         resultNote_ = why.toStdString();
         WriteStatusPanel(0, resultNote_);
+    });
+    // What the server says while the rows stream (a warning per row) joins the outcome.
+    connect(GridModel, &QAbstractItemModel::rowsInserted, this, [this] {
+        if (!running_)
+            ShowServerNotes();
     });
     ui->DBGrid->OpenCellsReadOnly();
     ui->DBGrid->CopySelection = Guarded([this] { GridClipboard().CopySelectedCells(); });
@@ -980,6 +988,13 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
     resultNote_.clear();
     WriteStatusPanel(0, {});
 
+    // What the server said before this run is not this run's.
+    if (TServerNotes* notes = ServerNotes())
+        notes->Start();
+    outcomeStatus_.clear();
+    shownNotes_ = 0;
+    running_ = true;
+    const TScopeExit ran([this] { running_ = false; });
     TStatementRunner runner(
         *Connection, *Query, *prompt_,
         {[this](const AnsiString& statement) { BindParameters(statement, *Query->Params); },
@@ -988,20 +1003,52 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
          [this](int line, int column) {
              Editor->ShowErrorAt(line + strippedLines_, column, BlockStart);
          }});
-    const TStatementRunner::TOutcome outcome = runner.Run(text, actMultiProcess->isChecked());
+    TStatementRunner::TOutcome outcome;
+    try {
+        outcome = runner.Run(text, actMultiProcess->isChecked());
+    } catch (const EDatabaseError& error) {
+        // What the server said before the failure goes with its message.
+        const TServerNotes* said = ServerNotes();
+        const std::vector<AnsiString> notes = said ? said->Said() : std::vector<AnsiString>{};
+        if (notes.empty())
+            throw;
+        shownNotes_ = said->Count();
+        AnsiString message = error.Message();
+        for (const AnsiString& note : notes)
+            message += "\n" + note;
+        throw error.WithMessage(message);
+    }
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
         return std::nullopt;
-    // What became of the result this run replaced is told beside the run's own outcome; a
-    // run without either leaves what another window told meanwhile.
-    const AnsiString status = resultNote_.empty() || outcome.Status.empty()
-                                  ? resultNote_ + outcome.Status
-                                  : resultNote_ + " " + outcome.Status;
-    if (!status.empty())
-        WriteStatusPanel(0, status);
     if (outcome.Kind == TStatementRunner::TOutcome::ResultSet &&
         Settings(PreferencesSection)->ReadBool("AutoStretch", false))
         actStretchGridExecute();
+    // What became of the result this run replaced is told beside the run's own outcome. A
+    // result set's outcome is its rows, unless the statement changed data or the server said
+    // something about it: a run with nothing to tell leaves what another window told meanwhile.
+    outcomeStatus_ = resultNote_.empty() || outcome.Status.empty()
+                         ? resultNote_ + outcome.Status
+                         : resultNote_ + " " + outcome.Status;
+    if (!outcomeStatus_.empty())
+        WriteStatusPanel(0, outcomeStatus_);
+    ShowServerNotes();
     return outcome.Ran;
+}
+
+TServerNotes* T_ChildSQL::ServerNotes() const
+{
+    TCustomConnection* session =
+        Connection && Connection->Connection ? Connection->Connection->GetComponent() : nullptr;
+    return session ? &session->Client().Notes() : nullptr;
+}
+
+void T_ChildSQL::ShowServerNotes()
+{
+    const TServerNotes* notes = ServerNotes();
+    if (!notes || notes->Count() == shownNotes_)
+        return;
+    shownNotes_ = notes->Count();
+    WriteStatusPanel(0, TStatementRules::WithServerNotes(outcomeStatus_, notes->Said()));
 }
 
 TPlanKind::TKind T_ChildSQL::PlanKind() const

@@ -24,6 +24,7 @@ class T_ParamsPanel;
 class TGridClipboard;
 class TParams;
 class TPlanTreeView;
+class TServerNotes;
 class TStatementRunner;
 class TVirtualGrid;
 
@@ -210,6 +211,12 @@ class T_ChildSQL : public T_ChildSynEdit
     TPlanKind::TKind PlanKind() const;
     void WriteStatusPanel(int panel, const AnsiString& text);
     void ApplyBottomShare();
+    // What the server says on the window's session besides rows (notices, warnings, results not
+    // shown); none without a session.
+    TServerNotes* ServerNotes() const;
+    // Shows after the last run's outcome what the server said about its statement, when it said
+    // more since last shown (rows read later may bring more).
+    void ShowServerNotes();
     // Loads the table's columns into the table list; false when the table is not among the
     // saved object names (nor in the schema the statement names) or has no columns to show.
     bool ShowColumnsOf(const TTableReference& table);
@@ -230,6 +237,12 @@ class T_ChildSQL : public T_ChildSynEdit
     bool diskCheckDue_ = false;
     // What the last result's data set told of its end, for the status of the run under way.
     AnsiString resultNote_;
+    // A run is under way: what the server says meanwhile is told with its outcome.
+    bool running_ = false;
+    // The last run's outcome in status panel 0, and how many things the server had said about it
+    // when they were shown after it.
+    AnsiString outcomeStatus_;
+    std::size_t shownNotes_ = 0;
 };
 
 // The main window's factory of SQL editor windows: built, then initialised.

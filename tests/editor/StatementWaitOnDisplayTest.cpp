@@ -12,6 +12,7 @@
 #include "childwin/TStatementRules.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/ui/TStatementWait.h"
@@ -194,6 +195,39 @@ TEST_P(StatementWaitOnDisplay, CtrlEndCountsTheRowsReadAndCancelKeepsThem)
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid->model()->rowCount(), kept);
     EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// A statement that changes rows and answers with them is read whole before the question: Cancel
+// while its rows come stops it, and its transaction of its own is rolled back, nothing asked.
+TEST_P(StatementWaitOnDisplay, CancelWhileTheRowsAStatementChangedAreReadUndoesIt)
+{
+    if (GetParam().Server != stype::MySQL)
+        GTEST_SKIP() << "MariaDB sends a DELETE's returned rows as it deletes them";
+    QDB_NEED(params, Params());
+    // A table per platform: ctest runs the offscreen and the X server runs side by side.
+    const AnsiString table = "t_cancel_returning_" + QGuiApplication::platformName().toStdString();
+    TCustomConnection checker(GetParam().Kind, params);
+    checker.Client().Execute("drop table if exists " + table);
+    checker.Client().Execute("create table " + table + " (id int primary key)");
+    checker.Client().Execute("insert into " + table + " select seq from seq_1_to_3000");
+    Connect(params);
+    OpenWindow();
+    PutText(QString::fromStdString("delete from " + table + " returning id, sleep(0.01)"), 1);
+    TWaitWatch watch(TStopBy::CancelButton);
+    PressExecute();
+    watch.End();
+
+    ASSERT_TRUE(watch.BoxSeen);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_EQ(errors[0], AnsiString(TStatementWait::CancelledMessage) +
+                             TStatementRules::CancelledRolledBackNote);
+    EXPECT_TRUE(prompt->Asked.empty());
+    EXPECT_EQ(window->GridModel->rowCount(), 0);
+    const auto count = checker.Client().Open("select count(*) from " + table);
+    std::vector<TCellRef> row;
+    ASSERT_TRUE(count->Fetch(row));
+    EXPECT_EQ(std::string(row[0].Data, row[0].Size), "3000");
+    checker.Client().Execute("drop table " + table);
 }
 
 INSTANTIATE_TEST_SUITE_P(

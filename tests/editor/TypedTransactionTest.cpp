@@ -189,13 +189,19 @@ class TypedTransactionTest : public SQLEditorWindowFixture,
         const std::vector<AnsiString> statements = Statements(c, EditorSide);
         for (std::size_t i = 0; i < statements.size(); ++i) {
             errors.clear();
+            const bool wasOpen = WindowConnection().InTransaction();
             Run(statements[i]);
             EXPECT_TRUE(errors.empty()) << c.Name << ": " << statements[i] << ": " << errors[0];
             const bool inTransaction = WindowConnection().InTransaction();
             open += inTransaction ? '1' : '0';
+            // PostgreSQL warns of a commit or rollback that finds no transaction, as psql shows.
+            const AnsiString said = Kind() == TClientKind::PostgreSQL && !wasOpen && !inTransaction
+                                        ? " WARNING:  there is no transaction in progress"
+                                        : "";
             if (c.Steps[i][0] == '!') {
                 EXPECT_EQ(Panel(0),
-                          inTransaction ? "A transaction is open." : "No transaction is open.")
+                          (inTransaction ? "A transaction is open." : "No transaction is open.") +
+                              said)
                     << c.Name << ": " << statements[i];
             }
         }

@@ -10,6 +10,9 @@
 // statement before left, a temporary table standing for a permanent one, system variables,
 // table locks and autocommit turned off (no frame of the editor's then: statements run as typed),
 // the values of parameters in statements that take none, a failing script.
+#include <cstring>
+#include <regex>
+
 #include <QTableView>
 
 #include "SQLEditorWindowFixture.h"
@@ -18,6 +21,7 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
+#include "core/client/TServerNotes.h"
 #include "core/data/TParams.h"
 #include "core/text/TextRoutines.h"
 #include "editor/T_ParamsPanel.h"
@@ -30,8 +34,11 @@ namespace
 
 // Statements run in order on one session; "{s}" stands for a suffix of each side's own (the
 // editor's, the client's), so that each reads its own objects; a statement written with a
-// leading "?" shows rows, one with a leading "!" fails. A case with a login runs on both sides as
-// that user (made in the setup, with the password LoginPassword) instead of the test's own.
+// leading "?" shows rows, one with a leading "!" fails, one with a leading "=" is a transaction
+// command, run as typed on both sides. A case with a login runs on both sides as that user (made
+// in the setup, with the password LoginPassword) instead of the test's own. What the server says
+// about a statement besides its rows (notices, warnings) is compared too: the editor tells it
+// after the outcome in the status bar, the client prints it.
 struct TCase {
     const char* Name;
     std::vector<const char*> Setup;
@@ -143,6 +150,33 @@ const std::vector<TCase>& PgCases()
                    "deallocate q7{s}", "deallocate qt{s}"},
          .Values = {{"p", "21"}, {"t", "O'Brien \\ x"}}},
         FailingScript,
+        {"returning",
+         {"drop table if exists rt{s}", "create table rt{s} (id int primary key, v text)",
+          "insert into rt{s} values (7, 'seven'), (8, 'eight'), (9, 'nine')"},
+         {"?delete from rt{s} where id = 7 returning id, v",
+          "?update rt{s} set v = 'changed' where id in (8, 9) returning id, v",
+          "?insert into rt{s} values (10, 'ten'), (11, 'a|b') returning *",
+          "?with d as (delete from rt{s} where id = 9 returning id, v) select id, v || '!' from d",
+          "?with u as (update rt{s} set v = 'u' where id = 10 returning id) "
+          "select count(*) from u",
+          "?select id, v from rt{s} order by id"}},
+        {"copy to the client",
+         {"drop table if exists ct{s}", "create table ct{s} (id int, v text, n numeric)",
+          "insert into ct{s} values (1, 'a b', 1.50), (2, null, null), (3, 'tab\there', -2)"},
+         {"?copy ct{s} to stdout",
+          "?copy (select id * 2, v from ct{s} order by id) to stdout "
+          "with (format csv, header)",
+          "?copy (delete from ct{s} where id = 3 returning id, v) to stdout",
+          "?select count(*) from ct{s}"}},
+        {"notices and warnings",
+         {"drop function if exists fw{s}(int)",
+          "create function fw{s}(i int) returns int language plpgsql as "
+          "$$ begin raise warning 'row % of {s}', i; return i * 10; end $$"},
+         {"do $$ begin raise notice 'hello from {s}'; raise notice 'and again'; end $$",
+          "?select fw{s}(g) from generate_series(1, 3) g",
+          "do $$ begin raise notice 'detailed' using detail = 'the detail', hint = 'a hint'; end "
+          "$$",
+          "=begin", "=begin", "=commit"}},
     };
     return cases;
 }
@@ -237,6 +271,18 @@ const std::vector<TCase>& MyCases()
                    "?select @n{s}", "deallocate prepare s7{s}"},
          .Values = {{"p", "21"}, {"t", "O'Brien \\ x"}}},
         FailingScript,
+        {"returning",
+         {"drop table if exists rt{s}", "create table rt{s} (id int primary key, v varchar(10))",
+          "insert into rt{s} values (18, 'a'), (19, 'b'), (20, 'c')"},
+         {"?delete from rt{s} where id in (18, 19) returning id, v",
+          "?insert into rt{s} values (21, 'n'), (22, 'm') returning id, v",
+          "?replace into rt{s} values (20, 'r') returning id, concat(v, '!')",
+          "?select id, v from rt{s} order by id"}},
+        {"warnings",
+         {"drop table if exists wt{s}", "create table wt{s} (v varchar(3))"},
+         {"insert ignore into wt{s} values ('abcdef'), ('ghijkl')",
+          "?select cast('12abc' as signed)", "?select v from wt{s} order by v",
+          "update ignore wt{s} set v = 'xyzxyz'"}},
     };
     return cases;
 }
@@ -256,14 +302,15 @@ class UsersSessionTest : public SQLEditorWindowFixture,
     bool Pg() const { return GetParam().Kind == TClientKind::PostgreSQL; }
     const std::vector<TCase>& Cases() const { return Pg() ? PgCases() : MyCases(); }
 
+    static bool Marked(const char* step) { return std::strchr("?!=", step[0]) != nullptr; }
+
     // The case's statements for one side, and whether each shows rows.
     static std::vector<AnsiString> Statements(const std::vector<const char*>& steps,
                                               const AnsiString& side)
     {
         std::vector<AnsiString> statements;
         for (const char* step : steps)
-            statements.push_back(
-                ReplaceAll(step[0] == '?' || step[0] == '!' ? step + 1 : step, "{s}", side));
+            statements.push_back(ReplaceAll(Marked(step) ? step + 1 : step, "{s}", side));
         return statements;
     }
 
@@ -302,6 +349,7 @@ class UsersSessionTest : public SQLEditorWindowFixture,
         for (std::size_t i = 0; i < statements.size(); ++i) {
             errors.clear();
             TypeValues(c, statements[i]);
+            statusBar->SetPanelText(0, "");
             const std::vector<AnsiString> lines = Run(statements[i]);
             const bool fails = c.Steps[i][0] == '!';
             EXPECT_EQ(errors.empty(), !fails)
@@ -312,6 +360,8 @@ class UsersSessionTest : public SQLEditorWindowFixture,
             shown.push_back(fails                  ? std::vector<AnsiString>{"fails"}
                             : c.Steps[i][0] == '?' ? lines
                                                    : std::vector<AnsiString>{});
+            if (!fails)
+                AddSaid(shown.back(), EditorSaid(Panel(0)));
         }
         if (inTransaction)
             connection.Commit();
@@ -350,6 +400,38 @@ class UsersSessionTest : public SQLEditorWindowFixture,
             step = ReplaceAll(step, ":" + AnsiString(name),
                               Pg() ? ":'" + AnsiString(name) + "'" : "@" + AnsiString(name));
         return step;
+    }
+
+    // What the editor told after a run's outcome in status panel 0.
+    static AnsiString EditorSaid(const AnsiString& panel)
+    {
+        static const std::regex outcome(
+            "^(\\d+ row\\(s\\) were affected\\.|No rows were affected\\. Transaction "
+            "cancelled\\.|A transaction is open\\.|No transaction is open\\.)( Table locks are "
+            "held: statements run as typed until UNLOCK TABLES\\.| Autocommit is off: statements "
+            "run as typed, in the server's own transaction\\.)? ?");
+        return std::regex_replace(panel, outcome, "");
+    }
+
+    // What the client printed about a statement, as the editor tells it: psql's lines on one
+    // line, mariadb's warnings counted as its interactive summary counts them.
+    AnsiString ClientSaid(const std::vector<AnsiString>& lines) const
+    {
+        AnsiString said;
+        if (Pg()) {
+            for (const AnsiString& line : lines)
+                said += (said.empty() ? "" : " ") + line;
+            return said;
+        }
+        if (lines.empty())
+            return said;
+        return std::to_string(lines.size()) + (lines.size() == 1 ? " warning." : " warnings.");
+    }
+
+    static void AddSaid(std::vector<AnsiString>& shown, const AnsiString& said)
+    {
+        if (!said.empty())
+            shown.push_back("said: " + said);
     }
 
     // Opens a window on a session of its own.
@@ -423,7 +505,7 @@ class UsersSessionTest : public SQLEditorWindowFixture,
             statements.push_back(begin);
         for (std::size_t i = 0; i < steps.size(); ++i) {
             const bool fails = c.Steps[i][0] == '!';
-            const bool framed = !c.AsTyped && (fails || (!inTransaction && c.Steps[i][0] != '?'));
+            const bool framed = !c.AsTyped && (fails || (!inTransaction && !Marked(c.Steps[i])));
             if (framed)
                 statements.push_back(inTransaction ? "savepoint qdb_client" : begin);
             printedBy.push_back(statements.size());
@@ -436,9 +518,10 @@ class UsersSessionTest : public SQLEditorWindowFixture,
         if (inTransaction)
             statements.push_back("commit");
         AnsiString failures;
+        std::vector<std::vector<AnsiString>> said;
         const std::vector<std::vector<AnsiString>> printed =
             TServerClient::Run(Pg() ? TServerClient::TKind::Psql : TServerClient::TKind::MariaDb,
-                               SideServer(c, ClientSide), statements, &failures);
+                               SideServer(c, ClientSide), statements, &failures, &said);
         std::size_t failing = 0;
         for (const char* step : c.Steps)
             failing += step[0] == '!';
@@ -452,6 +535,8 @@ class UsersSessionTest : public SQLEditorWindowFixture,
                 shown.push_back({"fails"});
             else
                 shown.push_back(printed[at]);
+            if (c.Steps[i][0] != '!' && at < said.size())
+                AddSaid(shown.back(), ClientSaid(said[at]));
         }
         return shown;
     }
@@ -533,6 +618,77 @@ TEST_P(UsersSessionTest, TheStatusTellsWhatTheUsersSessionHoldsThatStatementsRun
     }
     EXPECT_EQ(AdminValue("select group_concat(v order by v) from st_qe"), "1,2");
     Admin("drop table st_qe");
+}
+
+// A MariaDB procedure that answers with two results: the grid shows the first as the client
+// prints it, and the status bar tells of the second and its rows, which the client prints after
+// the first; the procedure's output is the client's.
+TEST_P(UsersSessionTest, AProcedureWithTwoResultsTellsOfTheSecond)
+{
+    if (Pg())
+        GTEST_SKIP() << "a PostgreSQL routine answers with one result";
+    for (const AnsiString side : {EditorSide, ClientSide}) {
+        Admin(ReplaceAll("drop procedure if exists m7{s}", "{s}", side));
+        Admin(ReplaceAll("create procedure m7{s}(out x int) begin select 'first' as a; "
+                         "select 2 as b, 'second{s}' as c union all select 3, 'third'; "
+                         "set x = 5; end",
+                         "{s}", side));
+    }
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+        const std::vector<std::vector<AnsiString>> client =
+            Neutral(TServerClient::Run(TServerClient::TKind::MariaDb, server,
+                                       {"call m7_qc(@x)", "select @x"}),
+                    ClientSide);
+        ASSERT_EQ(client.size(), 2u);
+        ASSERT_EQ(client[0].size(), 3u);
+        OpenOnNewSession();
+        if (inTransaction)
+            window->Connection->Connection->StartTransaction();
+        statusBar->SetPanelText(0, "");
+        const std::vector<AnsiString> first = Neutral({Run("call m7_qe(@x)")}, EditorSide)[0];
+        EXPECT_TRUE(errors.empty()) << errors[0];
+        EXPECT_EQ(first, std::vector<AnsiString>(client[0].begin(), client[0].begin() + 1));
+        EXPECT_EQ(EditorSaid(Panel(0)), "A result of 2 row(s) was not shown.");
+        EXPECT_EQ(Run("select @x"), client[1]);
+        if (inTransaction)
+            window->Connection->Connection->Commit();
+    }
+}
+
+// A function the rows call warns once a row: the first warnings show with the rows the grid shows
+// first, more as more rows are read, and past the first hundred only their count, where psql
+// prints every one.
+TEST_P(UsersSessionTest, WarningsWhileRowsStreamJoinTheOutcome)
+{
+    if (!Pg())
+        GTEST_SKIP() << "MariaDB counts a statement's warnings at its end";
+    for (const AnsiString side : {EditorSide, ClientSide}) {
+        Admin(ReplaceAll("drop function if exists fr{s}(int)", "{s}", side));
+        Admin(ReplaceAll("create function fr{s}(i int) returns int language plpgsql as "
+                         "$$ begin raise warning 'row %', i; return i; end $$",
+                         "{s}", side));
+    }
+    const AnsiString query = "select fr{s}(g) from generate_series(1, 3000) g";
+    std::vector<std::vector<AnsiString>> said;
+    TServerClient::Run(TServerClient::TKind::Psql, server, {ReplaceAll(query, "{s}", ClientSide)},
+                       nullptr, &said);
+    ASSERT_FALSE(said.empty());
+    ASSERT_EQ(said[0].size(), 3000u);
+    OpenOnNewSession();
+    window->Editor->setText(QString::fromStdString(ReplaceAll(query, "{s}", EditorSide)));
+    PressSelectAll();
+    PressExecute();
+    ASSERT_TRUE(errors.empty()) << errors[0];
+    const AnsiString first = Panel(0);
+    EXPECT_TRUE(first.starts_with(said[0][0] + " ")) << first;
+    const std::vector<AnsiString> rows = GridLines(); // reads every row
+    ASSERT_EQ(rows.size(), 3000u);
+    AnsiString expected;
+    for (std::size_t i = 0; i < TServerNotes::MaxKept; ++i)
+        expected += said[0][i] + " ";
+    expected += "... and " + std::to_string(3000 - TServerNotes::MaxKept) + " more.";
+    EXPECT_EQ(Panel(0), expected);
 }
 
 // The server ends the user's session while it stands idle (a restart) after the user chose a

@@ -2,6 +2,7 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 
 namespace
 {
@@ -10,7 +11,36 @@ constexpr int WaitMs = 120000;
 // Printed by the client itself between two statements, so nothing reaches the session.
 constexpr const char* Parting = "--- qdb next statement ---";
 
-QStringList Arguments(TServerClient::TKind kind, const TConnectParams& server)
+// A line mariadb prints about a statement after it, asked with --show-warnings.
+bool IsMariaDbWarning(const QString& line)
+{
+    return line.startsWith("Warning (Code ") || line.startsWith("Note (Code ") ||
+           line.startsWith("Error (Code ");
+}
+
+// What psql printed on its error output, statement by statement, errors left out: an error's
+// message and the lines after it (its position, detail, hint, context) up to the next notice.
+std::vector<std::vector<AnsiString>> PsqlSaid(const QString& errorOutput)
+{
+    std::vector<std::vector<AnsiString>> said(1);
+    bool inError = false;
+    for (const QString& line : errorOutput.split('\n')) {
+        if (line == Parting) {
+            said.emplace_back();
+            inError = false;
+            continue;
+        }
+        if (line.contains(QRegularExpression("^(psql:[^ ]* )?ERROR:  ")))
+            inError = true;
+        else if (line.contains(QRegularExpression("^(psql:[^ ]* )?[A-Z]+:  ")))
+            inError = false;
+        if (!inError && !line.isEmpty())
+            said.back().push_back(line.toStdString());
+    }
+    return said;
+}
+
+QStringList Arguments(TServerClient::TKind kind, const TConnectParams& server, bool said)
 {
     const QString host = QString::fromStdString(server.Server);
     const QString user = QString::fromStdString(server.User);
@@ -18,19 +48,23 @@ QStringList Arguments(TServerClient::TKind kind, const TConnectParams& server)
     if (kind == TServerClient::TKind::Psql)
         return {"-X", "-q", "-A", "-t",    "-h", host, "-p", QString::number(server.Port),
                 "-U", user, "-d", database};
-    return {"--no-defaults",
-            "--batch",
-            "--skip-column-names",
-            "--unbuffered",
-            "--force",
-            "--protocol=TCP",
-            "-h",
-            host,
-            "-P",
-            QString::number(server.Port),
-            "-u",
-            user,
-            database};
+    QStringList arguments = {"--no-defaults",
+                             "--batch",
+                             "--skip-column-names",
+                             "--unbuffered",
+                             "--force",
+                             "--protocol=TCP",
+                             "-h",
+                             host,
+                             "-P",
+                             QString::number(server.Port),
+                             "-u",
+                             user,
+                             database};
+    // After --no-defaults, which comes first or not at all.
+    if (said)
+        arguments.insert(1, "--show-warnings");
+    return arguments;
 }
 
 // The mariadb client's batch output writes a backslash, tab, line feed and NUL of a value as
@@ -53,36 +87,52 @@ AnsiString Unescaped(const AnsiString& line)
 
 std::vector<std::vector<AnsiString>> TServerClient::Run(TKind kind, const TConnectParams& server,
                                                         const std::vector<AnsiString>& statements,
-                                                        AnsiString* errors)
+                                                        AnsiString* errors,
+                                                        std::vector<std::vector<AnsiString>>* said)
 {
     QProcess client;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(kind == TKind::Psql ? "PGPASSWORD" : "MYSQL_PWD",
                        QString::fromStdString(server.Password));
     client.setProcessEnvironment(environment);
-    client.start(kind == TKind::Psql ? "psql" : "mariadb", Arguments(kind, server));
+    client.start(kind == TKind::Psql ? "psql" : "mariadb", Arguments(kind, server, said));
     if (!client.waitForStarted(WaitMs))
         throw std::runtime_error("the server's client does not start");
     const AnsiString echo = kind == TKind::Psql ? "\\echo " : "\\! echo ";
+    // The parting on the error output too, where psql prints what the server says.
+    const AnsiString warn = kind == TKind::Psql ? "\\warn " : "\\! echo >&2 ";
     AnsiString input;
     // A command of the client's own (psql's \set) ends at its line's end.
     for (const AnsiString& statement : statements)
         input += statement +
                  (statement.ends_with(";") || statement.starts_with("\\") ? "\n" : ";\n") + echo +
-                 Parting + "\n";
+                 Parting + "\n" + warn + Parting + "\n";
     client.write(input.c_str(), qint64(input.size()));
     client.closeWriteChannel();
     if (!client.waitForFinished(WaitMs))
         throw std::runtime_error("the server's client does not end");
+    const QString errorOutput = QString::fromUtf8(client.readAllStandardError());
     if (errors)
-        *errors = client.readAllStandardError().toStdString();
+        *errors = QString(errorOutput).remove(QString(Parting) + "\n").toStdString();
+    if (said && kind == TKind::Psql)
+        *said = PsqlSaid(errorOutput);
     std::vector<std::vector<AnsiString>> printed(1);
+    // mariadb prints a statement's warnings after its rows but flushes them only with the next
+    // statement's output, after the parting that the shell printed meanwhile.
+    if (said && kind == TKind::MariaDb)
+        said->clear();
     for (const QString& line : QString::fromUtf8(client.readAllStandardOutput()).split('\n')) {
-        if (line == Parting)
+        if (line == Parting) {
             printed.emplace_back();
-        else
+            if (said && kind == TKind::MariaDb)
+                said->emplace_back();
+        } else if (said && kind == TKind::MariaDb && IsMariaDbWarning(line)) {
+            if (!said->empty())
+                said->back().push_back(line.toStdString());
+        } else {
             printed.back().push_back(kind == TKind::MariaDb ? Unescaped(line.toStdString())
                                                             : line.toStdString());
+        }
     }
     printed.pop_back(); // the end of the last parting's line
     return printed;

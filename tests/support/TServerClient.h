@@ -17,8 +17,10 @@ class TServerClient
     // a line of its own); the lines each one printed: its rows, one a line, the columns parted by
     // "|" (psql) or a tab (mariadb, its escapes read back), nothing for a statement without rows.
     // A failing statement prints nothing and the next ones still run; its message is kept in
-    // Errors.
-    static std::vector<std::vector<AnsiString>> Run(TKind kind, const TConnectParams& server,
-                                                    const std::vector<AnsiString>& statements,
-                                                    AnsiString* errors = nullptr);
+    // Errors. said, when given, gets for each statement what the client printed about it besides
+    // rows and errors: psql's notices and warnings ("NOTICE:  ..."), mariadb's warnings and notes
+    // ("Warning (Code 1365): Division by 0", shown then after each statement).
+    static std::vector<std::vector<AnsiString>>
+    Run(TKind kind, const TConnectParams& server, const std::vector<AnsiString>& statements,
+        AnsiString* errors = nullptr, std::vector<std::vector<AnsiString>>* said = nullptr);
 };

@@ -15,6 +15,7 @@
 #include "core/client/TClientSavepoint.h"
 #include "core/client/TConnectParams.h"
 #include "core/client/TConnectStop.h"
+#include "core/client/TServerNotes.h"
 #include "core/client/TServerVersion.h"
 #include "core/client/TStreamedRest.h"
 #include "core/client/TValue.h"
@@ -127,6 +128,10 @@ class TClientConnection
     // The gate every call on this session passes.
     const std::shared_ptr<TCallGate>& Gate() const { return gate_; }
 
+    // What the server said about the statements besides their rows (notices, warnings, further
+    // results), as the driver heard it; shared with the cursors, which may hear it last.
+    TServerNotes& Notes() const { return *notes_; }
+
   protected:
     virtual void DoConnect() = 0;
     virtual void DoDisconnect() = 0;
@@ -170,6 +175,7 @@ class TClientConnection
     void SetCallRows(TCallRows rows) { callRows_ = std::move(rows); }
     // What a driver's connect waits on besides its socket.
     TConnectStop& ConnectStop() { return connectStop_; }
+    const std::shared_ptr<TServerNotes>& SharedNotes() const { return notes_; }
     // Expires with the connection: a cursor that outlives it then knows not to call it.
     std::weak_ptr<const void> Lifetime() const { return lifetime_; }
 
@@ -194,6 +200,7 @@ class TClientConnection
     TConnectStop connectStop_;
     std::shared_ptr<TCallGate> gate_ = std::make_shared<TCallGate>();
     std::shared_ptr<TStreamedRest> streamedRest_ = std::make_shared<TStreamedRest>();
+    std::shared_ptr<TServerNotes> notes_ = std::make_shared<TServerNotes>();
     std::mutex abandonedMutex_;
     std::optional<TClientSavepoint> abandonedSavepoint_;
     mutable std::atomic<bool> lastConnected_ = false;

@@ -381,11 +381,12 @@ std::int64_t TMyConnection::Discard(const AnsiString& sql, const std::vector<TVa
 {
     if (params.empty()) {
         RunText(sql);
-        return MyReadResults(mysql_.get());
+        return MyReadResults(mysql_.get(), &Notes());
     }
     TMyStatement statement(Ready(), sql);
     statement.Execute(params);
     statement.Drain();
+    MyNoteWarnings(mysql_.get(), &Notes());
     return statement.RowsAffected();
 }
 
@@ -411,9 +412,9 @@ std::unique_ptr<TMyCursor> TMyConnection::OpenCursor(const AnsiString& sql,
         if (mysql_field_count(mysql) != 0)
             throw MyError(mysql);
         SetRowsAffected(MyRowsAffected(mysql_affected_rows(mysql)));
-        MyDrainResults(mysql);
+        MyDrainResults(mysql, &Notes());
     }
-    return std::make_unique<TMyTextCursor>(mysql, std::move(result), &results_);
+    return std::make_unique<TMyTextCursor>(mysql, std::move(result), &results_, SharedNotes());
 }
 
 TServerVersion TMyConnection::DoServerVersion()

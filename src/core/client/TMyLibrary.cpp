@@ -8,8 +8,10 @@
 #include <mysqld_error.h>
 #include <optional>
 #include <regex>
+#include <string>
 #include <string_view>
 
+#include "core/client/TServerNotes.h"
 #include "core/text/TSQLTokenizer.h"
 #include "core/text/TextRoutines.h"
 
@@ -214,34 +216,48 @@ TColumnInfo MyColumnInfo(const MYSQL_FIELD& field)
     return info;
 }
 
-std::int64_t MyReadResults(MYSQL* mysql)
+std::int64_t MyReadResults(MYSQL* mysql, TServerNotes* notes)
 {
     std::int64_t rows = 0;
     for (;;) {
         if (TMyResult result{mysql_use_result(mysql)}) {
-            while (mysql_fetch_row(result.get())) {
-            }
+            std::int64_t read = 0;
+            while (mysql_fetch_row(result.get()))
+                ++read;
             if (mysql_errno(mysql) != 0)
                 throw MyError(mysql);
+            if (notes)
+                notes->Add("A result of " + std::to_string(read) + " row(s) was not shown.");
         } else if (mysql_field_count(mysql) != 0) {
             throw MyError(mysql);
         } else {
             rows = MyRowsAffected(mysql_affected_rows(mysql));
         }
-        if (!mysql_more_results(mysql))
+        if (!mysql_more_results(mysql)) {
+            MyNoteWarnings(mysql, notes);
             return rows;
+        }
         if (mysql_next_result(mysql) > 0)
             throw MyError(mysql);
     }
 }
 
-void MyDrainResults(MYSQL* mysql)
+void MyDrainResults(MYSQL* mysql, TServerNotes* notes)
 {
-    if (!mysql_more_results(mysql))
+    if (!mysql_more_results(mysql)) {
+        MyNoteWarnings(mysql, notes);
         return;
+    }
     if (mysql_next_result(mysql) > 0)
         throw MyError(mysql);
-    MyReadResults(mysql);
+    MyReadResults(mysql, notes);
+}
+
+void MyNoteWarnings(MYSQL* mysql, TServerNotes* notes)
+{
+    const unsigned count = mysql_warning_count(mysql);
+    if (notes && count > 0)
+        notes->Add(std::to_string(count) + (count == 1 ? " warning." : " warnings."));
 }
 
 void MyDiscardResults(MYSQL* mysql) noexcept

@@ -27,13 +27,18 @@ EDatabaseError MyErrorIn(EDatabaseError error, const AnsiString& sql);
 
 TColumnInfo MyColumnInfo(const MYSQL_FIELD& field);
 
+class TServerNotes;
+
 // Reads the current result and every one after it (a CALL sends one per SELECT it runs,
-// then a status); returns the rows affected that the last status reported.
-std::int64_t MyReadResults(MYSQL* mysql);
-// Reads every result still pending after the current one.
-void MyDrainResults(MYSQL* mysql);
-// The same without throwing, for destructors: the session is left ready or broken, never
-// half-way through a result.
+// then a status); returns the rows affected that the last status reported. notes, when given,
+// hears of each result's rows read away unseen and of the statement's warnings.
+std::int64_t MyReadResults(MYSQL* mysql, TServerNotes* notes = nullptr);
+// Reads every result still pending after the current one; notes as MyReadResults.
+void MyDrainResults(MYSQL* mysql, TServerNotes* notes = nullptr);
+// The statement's warnings, counted as the server's own client counts them, to notes when given.
+void MyNoteWarnings(MYSQL* mysql, TServerNotes* notes);
+// The same as MyDrainResults without throwing nor notes, for destructors: the session is left ready
+// or broken, never half-way through a result.
 void MyDiscardResults(MYSQL* mysql) noexcept;
 
 // The rows affected as the library counts them, 0 where it has no count (a SELECT).

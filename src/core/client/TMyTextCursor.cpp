@@ -2,8 +2,10 @@
 
 #include <mysqld_error.h>
 
-TMyTextCursor::TMyTextCursor(MYSQL* mysql, TMyResult result, TMyResultSlot* slot)
-    : TMyCursor(result ? slot : nullptr), mysql_(mysql), result_(std::move(result))
+TMyTextCursor::TMyTextCursor(MYSQL* mysql, TMyResult result, TMyResultSlot* slot,
+                             std::shared_ptr<TServerNotes> notes)
+    : TMyCursor(result ? slot : nullptr), mysql_(mysql), result_(std::move(result)),
+      notes_(std::move(notes))
 {
     if (!result_)
         return;
@@ -29,7 +31,7 @@ bool TMyTextCursor::FetchRow(std::vector<TCellRef>& row)
             throw MyError(mysql_);
         // A CALL sends more results after its rows: errors among them belong to this call.
         result_.reset();
-        MyDrainResults(mysql_);
+        MyDrainResults(mysql_, notes_.get());
         return false;
     }
     const unsigned long* lengths = mysql_fetch_lengths(result_.get());

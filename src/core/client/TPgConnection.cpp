@@ -320,8 +320,8 @@ bool TPgConnection::DoEndedWhileIdle()
     return PQstatus(conn_.get()) == CONNECTION_BAD || endedByServer_;
 }
 
-// Called on the thread reading the session. The library's own receiver takes no argument of
-// ours.
+// Called on the thread reading the session, also while rows stream. The library's own receiver
+// takes no argument of ours.
 void TPgConnection::HearNotice(void* self, const PGresult* notice)
 {
     auto& connection = *static_cast<TPgConnection*>(self);
@@ -330,6 +330,10 @@ void TPgConnection::HearNotice(void* self, const PGresult* notice)
         severity = PQresultErrorField(notice, PG_DIAG_SEVERITY);
     if (severity && (std::strcmp(severity, "FATAL") == 0 || std::strcmp(severity, "PANIC") == 0))
         connection.endedByServer_ = true;
+    else
+        // As the server's own client prints it: "NOTICE:  ..." with its detail and hint lines.
+        connection.Notes().Add(TrimmedEnd(
+            PgSupport::FromServer(connection.conn_.get(), PQresultErrorMessage(notice))));
     if (connection.passNotice_)
         connection.passNotice_(nullptr, notice);
 }
@@ -429,10 +433,11 @@ std::unique_ptr<TClientCursor> TPgConnection::OpenTyped(const AnsiString& sql,
                                                         const std::vector<Oid>& types)
 {
     Send(sql, params, types);
-    PgSupport::ResultPtr first = PgSupport::NextResult(conn_.get());
+    PgSupport::ResultPtr first = PgSupport::NextResult(conn_.get(), true);
     if (!first || PgSupport::IsFailure(first.get()))
         throw CommandFailed(first.get(), sql);
-    if (PQresultStatus(first.get()) == PGRES_SINGLE_TUPLE) {
+    const ExecStatusType status = PQresultStatus(first.get());
+    if (status == PGRES_SINGLE_TUPLE || status == PGRES_COPY_OUT) {
         auto cursor = std::make_unique<TPgCursor>(*this, conn_.get(), std::move(first), sql);
         std::lock_guard lock(abandonedMutex_);
         activeCursor_ = cursor.get();

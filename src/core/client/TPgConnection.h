@@ -96,7 +96,8 @@ class TPgConnection : public TClientConnection
     void EndAbandoned(const std::function<void(const TLeftEnd&)>& told);
 
     // The notices of the session: one of severity FATAL, which the server sends as it ends an
-    // idle session (an administrator, a restart), marks it ended before its close arrives.
+    // idle session (an administrator, a restart), marks it ended before its close arrives; the
+    // others (notices, warnings) are the statement's, kept in Notes for its outcome.
     static void HearNotice(void* self, const PGresult* notice);
 
     PgSupport::ConnPtr conn_;

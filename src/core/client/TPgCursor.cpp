@@ -10,6 +10,12 @@ namespace
 
 std::vector<TColumnInfo> ColumnsOf(const PGresult* result, bool latin1)
 {
+    if (PQresultStatus(result) == PGRES_COPY_OUT) {
+        TColumnInfo line;
+        line.Name = "COPY";
+        line.Type = PQbinaryTuples(result) ? ftBlob : ftMemo;
+        return {line};
+    }
     std::vector<TColumnInfo> columns;
     for (int i = 0; i < PQnfields(result); ++i)
         columns.push_back(PgSupport::ColumnOf(result, i, latin1));
@@ -20,8 +26,11 @@ std::vector<TColumnInfo> ColumnsOf(const PGresult* result, bool latin1)
 
 TPgCursor::TPgCursor(TPgConnection& owner, PGconn* conn, PgSupport::ResultPtr first, AnsiString sql)
     : owner_(&owner), conn_(conn), sql_(std::move(sql)), result_(std::move(first)),
+      copying_(PQresultStatus(result_.get()) == PGRES_COPY_OUT),
       latin1_(PgSupport::TalksLatin1(conn)), columns_(ColumnsOf(result_.get(), latin1_))
 {
+    if (copying_)
+        result_.reset();
 }
 
 TPgCursor::TPgCursor(PgSupport::ResultPtr last, bool latin1)
@@ -42,6 +51,8 @@ bool TPgCursor::Fetch(std::vector<TCellRef>& row)
     if (discarded_)
         throw EDatabaseError(
             "The rest of this result was discarded because another command ran on its connection");
+    if (copying_ && FetchCopyLine(row))
+        return true;
     ++rowIndex_;
     while (!result_ || rowIndex_ >= PQntuples(result_.get())) {
         if (!Reading())
@@ -63,6 +74,24 @@ void TPgCursor::Detach()
     owner_ = nullptr;
 }
 
+bool TPgCursor::FetchCopyLine(std::vector<TCellRef>& row)
+{
+    char* buffer = nullptr;
+    const int length = PQgetCopyData(conn_, &buffer, 0);
+    if (length < 0) {
+        // -1 its end, -2 a failure, which the result after it tells.
+        copying_ = false;
+        return false;
+    }
+    const PgSupport::MemPtr line(buffer);
+    const bool text = columns_[0].Type != ftBlob;
+    const std::size_t size =
+        std::size_t(length) - (text && length > 0 && buffer[length - 1] == '\n' ? 1 : 0);
+    scratch_ = text ? PgSupport::FromServer(latin1_, buffer, size) : std::string(buffer, size);
+    row.assign(1, TCellRef{scratch_.data(), std::uint32_t(scratch_.size()), false});
+    return true;
+}
+
 void TPgCursor::ReadNextResult()
 {
     result_ = PgSupport::NextResult(conn_);
@@ -76,7 +105,8 @@ void TPgCursor::ReadNextResult()
         Finish();
         throw error;
     }
-    if (PQresultStatus(result_.get()) == PGRES_TUPLES_OK)
+    const ExecStatusType status = PQresultStatus(result_.get());
+    if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
         rowsAffected_ = PgSupport::RowsAffectedOf(result_.get());
 }
 

@@ -12,7 +12,9 @@ class TPgConnection;
 
 // The rows of one PostgreSQL statement, read in single-row mode: the connection holds one
 // row at a time, and the cells point into that row's result (binary cells, and texts of a
-// SQL_ASCII database made UTF-8, into the cursor's scratch buffer).
+// SQL_ASCII database made UTF-8, into the cursor's scratch buffer). A COPY to the client gives
+// the lines it sends as rows of one column, "COPY", as the server wrote them (its end of line
+// aside; the bytes of a binary COPY as they came).
 class TPgCursor : public TClientCursor
 {
   public:
@@ -33,6 +35,8 @@ class TPgCursor : public TClientCursor
 
   private:
     bool Reading() const { return owner_ != nullptr; }
+    // The next line of a COPY to the client as the row; false at its end.
+    bool FetchCopyLine(std::vector<TCellRef>& row);
     void ReadNextResult();
     void Finish();
     void FillRow(std::vector<TCellRef>& row);
@@ -47,6 +51,7 @@ class TPgCursor : public TClientCursor
     std::int64_t rowsAffected_ = 0;
     bool discarded_ = false;
     std::function<void(const TLeftEnd&)> told_;
+    bool copying_ = false;
     bool latin1_;
     std::vector<TColumnInfo> columns_;
     std::string scratch_;

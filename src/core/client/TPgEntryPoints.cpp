@@ -8,6 +8,7 @@ namespace
 constinit TClientLibrary PgClient("PostgreSQL", "libpq.so.5");
 }
 
+CLIENT_ENTRY_POINT(PgClient, int, PQbinaryTuples, const PGresult*)
 CLIENT_ENTRY_POINT(PgClient, int, PQcancel, PGcancel*, char*, int)
 CLIENT_ENTRY_POINT(PgClient, void, PQclear, PGresult*)
 CLIENT_ENTRY_POINT(PgClient, char*, PQcmdStatus, PGresult*)

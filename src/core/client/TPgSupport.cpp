@@ -143,13 +143,15 @@ bool IsFailure(const PGresult* result)
     }
 }
 
-ResultPtr NextResult(PGconn* conn)
+ResultPtr NextResult(PGconn* conn, bool copyOut)
 {
     ResultPtr result(PQgetResult(conn));
     for (;;) {
         if (!result)
             return result;
         const ExecStatusType status = PQresultStatus(result.get());
+        if (status == PGRES_COPY_OUT && copyOut)
+            return result;
         if (status == PGRES_COPY_IN) {
             PQputCopyEnd(conn, "COPY from the client is not supported on this connection");
         } else if (status == PGRES_COPY_OUT) {

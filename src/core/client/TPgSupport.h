@@ -66,8 +66,9 @@ class ParamArrays
 
 bool IsFailure(const PGresult* result);
 // The next result of the command in progress (null at its end). A COPY is refused or read
-// away, so the connection never waits for data nobody sends.
-ResultPtr NextResult(PGconn* conn);
+// away, so the connection never waits for data nobody sends; a COPY to the client is handed
+// out when copyOut, its lines to be read (PQgetCopyData) before the next result.
+ResultPtr NextResult(PGconn* conn, bool copyOut = false);
 // Reads and drops every result still pending on conn.
 void DrainResults(PGconn* conn);
 // The failure in result (or, without one, the connection's last error), located in sql.

@@ -62,8 +62,14 @@ void TStatementEffects::Read(std::string_view text)
 {
     const std::vector<TSQLToken> tokens = TSQLTokenizer::Significant(text, syntax_);
     std::vector<AnsiString> words;
+    int depth = 0;
     for (std::size_t i = 0; i < tokens.size(); ++i) {
         const TSQLToken& token = tokens[i];
+        depth += token.IsSymbol('(') ? 1 : token.IsSymbol(')') ? -1 : 0;
+        // A COPY's direction is its first "to" or "from" outside brackets (its query's).
+        if (depth == 0 && !copyDirection_ && !words.empty() && words.front() == "copy" &&
+            (token.IsWord("to") || token.IsWord("from")))
+            copyDirection_ = LowerCase(AnsiString(token.Text));
         if (token.Kind == TSQLToken::Parameter)
             words.push_back(LowerCase(AnsiString(token.ParameterName())));
         else if (token.IsSymbol(';'))
@@ -114,6 +120,8 @@ void TStatementEffects::Classify(const std::vector<AnsiString>& words)
     };
     const bool temporary = contains("temporary") || contains("temp");
     const bool mysql = syntax_ == TSQLSyntax::MySQL;
+    // Writes rows out, to the client or a file of the server's; its query may change data.
+    const bool copiesOut = first == "copy" && copyDirection_ == "to";
     if (BeginsQuery(first, syntax_))
         kind_ = TKind::Query;
     else if (first == "show" || (mysql && IsAnyOf(first, {"describe", "desc"})))
@@ -131,13 +139,15 @@ void TStatementEffects::Classify(const std::vector<AnsiString>& words)
     else if (IsAnyOf(first, {"create", "alter", "drop", "comment", "grant", "revoke", "rename",
                              "analyze", "vacuum", "reindex", "cluster", "checkpoint"}))
         kind_ = TKind::Definition;
+    else if (copiesOut)
+        kind_ = TKind::Other;
     else if (IsAnyOf(first, {"insert", "update", "delete", "merge", "copy", "truncate", "load"}) ||
              (mysql && first == "replace"))
         kind_ = TKind::Change;
 
     if (kind_ == TKind::Change)
         changesData_ = true;
-    else if (kind_ != TKind::Query)
+    else if (kind_ != TKind::Query && !copiesOut)
         changesData_ = false;
     switch (kind_) {
     case TKind::Query:

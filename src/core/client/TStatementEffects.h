@@ -1,5 +1,6 @@
 #pragma once
 
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -21,7 +22,7 @@ class TStatementEffects
         Set,         // a setting of the session
         Definition,  // create, alter, drop, comment, grant, revoke
         Change,      // insert, update, delete, merge, replace, copy, truncate, load
-        Other        // call, do, prepare, declare, lock, listen, explain analyze, ...
+        Other        // call, do, prepare, declare, lock, listen, explain analyze, copy to, ...
     };
 
     TStatementEffects(std::string_view text, TSQLSyntax syntax);
@@ -56,4 +57,5 @@ class TStatementEffects
     bool changesData_ = false;
     bool leavesAlone_ = false;
     std::vector<TRoutine> calls_;
+    std::optional<AnsiString> copyDirection_; // "to" or "from"
 };

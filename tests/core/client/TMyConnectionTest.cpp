@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <functional>
 #include <future>
 #include <gtest/gtest.h>
 #include <optional>
@@ -479,6 +480,44 @@ END)sql");
     conn.Execute("DROP PROCEDURE p_mydrv_calc");
     conn.Execute("DROP FUNCTION f_mydrv_twice");
     conn.Execute("DROP PROCEDURE `p_mydrv_odd``name`");
+}
+
+// What the server says besides a cursor's rows is kept from the statement's start: its
+// warnings as the server's client counts them, and each result read away unseen with its rows
+// (a procedure's further results behind the cursor of its first, all of them for an Execute).
+TEST(TMyConnection, WarningsAndResultsNotShownAreKeptFromTheStatementsStart)
+{
+    QDB_NEED(server, TestServers::MariaDB());
+    TMyConnection conn(server);
+    conn.Execute("DROP TABLE IF EXISTS t_mydrv_said");
+    conn.Execute("CREATE TABLE t_mydrv_said (v VARCHAR(2))");
+    conn.Execute("DROP PROCEDURE IF EXISTS p_mydrv_two");
+    conn.Execute("CREATE PROCEDURE p_mydrv_two() BEGIN SELECT 'a' AS a; "
+                 "SELECT 1 AS b UNION ALL SELECT 2; SELECT 3 AS c; END");
+    const auto said = [&](const std::function<void()>& statement) {
+        conn.Notes().Start();
+        statement();
+        return conn.Notes().Said();
+    };
+
+    EXPECT_EQ(said([&] {
+                  conn.Execute("INSERT IGNORE INTO t_mydrv_said VALUES ('abc'), ('de'), ('fgh')");
+              }),
+              std::vector<AnsiString>{"2 warnings."});
+    EXPECT_EQ(said([&] { EXPECT_EQ(Scalar(conn, "SELECT CAST('1x' AS SIGNED)"), "1"); }),
+              std::vector<AnsiString>{"1 warning."});
+    EXPECT_TRUE(
+        said([&] { EXPECT_EQ(Scalar(conn, "SELECT count(*) FROM t_mydrv_said"), "3"); }).empty());
+
+    EXPECT_EQ(said([&] { EXPECT_EQ(Scalar(conn, "CALL p_mydrv_two()"), "a"); }),
+              (std::vector<AnsiString>{"A result of 2 row(s) was not shown.",
+                                       "A result of 1 row(s) was not shown."}));
+    EXPECT_EQ(said([&] { conn.Execute("CALL p_mydrv_two()"); }),
+              (std::vector<AnsiString>{"A result of 1 row(s) was not shown.",
+                                       "A result of 2 row(s) was not shown.",
+                                       "A result of 1 row(s) was not shown."}));
+    conn.Execute("DROP PROCEDURE p_mydrv_two");
+    conn.Execute("DROP TABLE t_mydrv_said");
 }
 
 // As text and as a prepared statement: both run on the session that KILL QUERY stops.

@@ -493,6 +493,69 @@ TEST(TPgConnection, UnfinishedCursorIsDiscardedByTheNextCommand)
     conn.Execute("DROP TABLE t_pgdrv_cursor");
 }
 
+// A COPY to the client hands out the lines the server sends as rows of one column; one left
+// half-read is read away by the next command, which runs.
+TEST(TPgConnection, CopyToTheClientStreamsItsLinesAsRows)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    TPgConnection conn(params);
+    auto copy = conn.Open("COPY (SELECT g, CASE WHEN g = 2 THEN NULL ELSE 'é ' || g END "
+                          "FROM generate_series(1, 3) g) TO STDOUT");
+    ASSERT_EQ(copy->Columns().size(), 1u);
+    EXPECT_EQ(copy->Columns()[0].Name, "COPY");
+    std::vector<std::string> lines;
+    std::vector<TCellRef> row;
+    while (copy->Fetch(row))
+        lines.emplace_back(row[0].Data, row[0].Size);
+    EXPECT_EQ(lines, (std::vector<std::string>{"1\té 1", "2\t\\N", "3\té 3"}));
+    EXPECT_EQ(conn.RowsAffected(), 3);
+
+    auto binary = conn.Open("COPY (SELECT 1) TO STDOUT (FORMAT binary)");
+    EXPECT_EQ(binary->Columns()[0].Type, ftBlob);
+    ASSERT_TRUE(binary->Fetch(row));
+    EXPECT_EQ(std::string(row[0].Data, 11), std::string("PGCOPY\n\377\r\n\0", 11));
+
+    auto half = conn.Open("COPY (SELECT generate_series(1, 100000)) TO STDOUT");
+    ASSERT_TRUE(half->Fetch(row));
+    EXPECT_EQ(Scalar(conn, "SELECT 42"), "42");
+    EXPECT_THROW(half->Fetch(row), EDatabaseError);
+}
+
+// What the server says besides rows is kept in order from a statement's start, also what it
+// says while the rows stream; a flood of it is kept as its first ones and a count.
+TEST(TPgConnection, NoticesAndWarningsAreKeptFromTheStatementsStart)
+{
+    QDB_NEED(params, TestServers::PostgreSQL());
+    TPgConnection conn(params);
+    conn.Connect();
+    conn.Notes().Start();
+    conn.Execute(
+        "DO $$ BEGIN RAISE NOTICE 'one'; RAISE WARNING 'two' USING DETAIL = 'why'; END $$");
+    EXPECT_EQ(conn.Notes().Said(),
+              (std::vector<AnsiString>{"NOTICE:  one", "WARNING:  two\nDETAIL:  why"}));
+    conn.Notes().Start();
+    EXPECT_TRUE(conn.Notes().Said().empty());
+
+    conn.Execute("CREATE OR REPLACE FUNCTION pg_temp.said(i int) RETURNS int LANGUAGE plpgsql AS "
+                 "$$ BEGIN RAISE NOTICE 'row %', i; RETURN i; END $$");
+    conn.Notes().Start();
+    auto rows = conn.Open("SELECT pg_temp.said(g) FROM generate_series(1, 3) g");
+    std::vector<TCellRef> row;
+    ASSERT_TRUE(rows->Fetch(row));
+    while (rows->Fetch(row)) {
+    }
+    EXPECT_EQ(conn.Notes().Said(),
+              (std::vector<AnsiString>{"NOTICE:  row 1", "NOTICE:  row 2", "NOTICE:  row 3"}));
+
+    conn.Notes().Start();
+    conn.Execute("DO $$ BEGIN FOR i IN 1..1000 LOOP RAISE NOTICE 'n%', i; END LOOP; END $$");
+    const std::vector<AnsiString> flood = conn.Notes().Said();
+    ASSERT_EQ(flood.size(), TServerNotes::MaxKept + 1);
+    EXPECT_EQ(flood.front(), "NOTICE:  n1");
+    EXPECT_EQ(flood.back(), "... and " + std::to_string(1000 - TServerNotes::MaxKept) + " more.");
+    EXPECT_EQ(conn.Notes().Count(), 1000u);
+}
+
 TEST(TPgConnection, CancelFromAnotherThreadEndsTheStatementWithTheServersError)
 {
     QDB_NEED(params, TestServers::PostgreSQL());
