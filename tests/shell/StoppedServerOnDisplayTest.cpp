@@ -149,6 +149,9 @@ class StoppedServerOnDisplay
     }
 
     void PrepareNothing() {}
+    // The shown result replaced by one read whole: the session is free, and what the program
+    // reads for itself goes to the server.
+    void PrepareSessionFree() { EXPECT_EQ(RunInEditor("select 'free'").toStdString(), "free"); }
 
     void RunNextStatement()
     {
@@ -471,7 +474,7 @@ const TStoppedCall Calls[] = {
      &StoppedServerOnDisplay::DropFromList},
     {"ListRename", &StoppedServerOnDisplay::OpenIndexesWindow, AtOnce,
      &StoppedServerOnDisplay::RenameInList},
-    {"EditorCompletion", &StoppedServerOnDisplay::PrepareNothing, AtOnce,
+    {"EditorCompletion", &StoppedServerOnDisplay::PrepareSessionFree, AtOnce,
      &StoppedServerOnDisplay::OpenEditor},
 };
 

@@ -16,13 +16,22 @@ void TBackgroundCancel::Start(std::function<void()> request)
         } catch (const std::exception& e) {
             failure = e.what();
         }
-        std::lock_guard done(state->Mutex);
-        state->Failure = failure;
-        state->OnItsWay = false;
+        {
+            std::lock_guard done(state->Mutex);
+            state->Failure = failure;
+            state->OnItsWay = false;
+        }
+        state->Arrived.notify_all();
     });
     state_->OnItsWay = true;
     state_->Failure.clear();
     thread.detach();
+}
+
+void TBackgroundCancel::Wait()
+{
+    std::unique_lock lock(state_->Mutex);
+    state_->Arrived.wait(lock, [this] { return !state_->OnItsWay; });
 }
 
 AnsiString TBackgroundCancel::Failure()

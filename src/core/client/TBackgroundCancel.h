@@ -1,5 +1,6 @@
 #pragma once
 
+#include <condition_variable>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -19,6 +20,8 @@ class TBackgroundCancel
     TBackgroundCancel& operator=(const TBackgroundCancel&) = delete;
 
     void Start(std::function<void()> request);
+    // Returns once no request is on its way: the server has taken it, or it failed.
+    void Wait();
     // Why the last request could not be made; empty when it was (or is still on its way).
     AnsiString Failure();
 
@@ -26,6 +29,7 @@ class TBackgroundCancel
     // Shared with the request's thread, which ends on its own once its server answered.
     struct TState {
         std::mutex Mutex;
+        std::condition_variable Arrived;
         bool OnItsWay = false;
         AnsiString Failure;
     };

@@ -444,15 +444,11 @@ void TMyConnection::KillQuery(const TConnectParams& params, unsigned long thread
         throw MyError(killer.get());
 }
 
-void TMyConnection::StopRunningStatement() noexcept
+void TMyConnection::AwaitStopSent()
 {
-    if (threadId_ == 0)
-        return;
-    try {
-        KillQuery(Params(), threadId_);
-    } catch (const std::exception&) {
-        // Not stopped: the rest is read to its end all the same.
-    }
+    // A session gone takes no next statement that a late request could reach.
+    if (DoConnected())
+        canceller_.Wait();
 }
 
 std::vector<TClientParam> TMyConnection::DoDescribeProcedure(const AnsiString& name)

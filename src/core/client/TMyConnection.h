@@ -52,9 +52,10 @@ class TMyConnection : public TClientConnection
     // Asks the server over a session of its own to stop the running statement of the session
     // threadId.
     static void KillQuery(const TConnectParams& params, unsigned long threadId);
-    // Before a result the program left is released: the server sends no more of its rows. A
-    // KILL QUERY that finds the session idle is forgotten as its next statement starts.
-    void StopRunningStatement() noexcept;
+    // After a left result is released: its KILL QUERY has reached the server before the next
+    // statement goes, which it could otherwise stop. One that finds the session idle is
+    // forgotten as its next statement starts.
+    void AwaitStopSent();
     // Shuts the session's socket down; the library finds the session gone at its next call.
     void EndSessionAbruptly();
     // A new session with the given parameters, in the database named (the login's when empty);
@@ -80,7 +81,7 @@ class TMyConnection : public TClientConnection
     void CallStoredProcedure(const AnsiString& name, std::vector<TClientParam>& params);
 
     TMyHandle mysql_;
-    TMyResultSlot results_{[this] { StopRunningStatement(); }};
+    TMyResultSlot results_{[this] { DoCancel(); }, [this] { AwaitStopSent(); }};
     // The database the last session was in, and one found gone as the session was opened again.
     AnsiString database_;
     AnsiString gone_;

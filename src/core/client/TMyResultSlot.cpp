@@ -23,9 +23,11 @@ void TMyResultSlot::Abandoned(TMyCursor* cursor)
     if (open_ != cursor)
         return;
     open_ = nullptr;
-    left_.push_back([stop = stop_, release = cursor->TakeResult(), told = cursor->TakeTold()] {
+    left_.push_back([stop = stop_, stopSent = stopSent_, release = cursor->TakeResult(),
+                     told = cursor->TakeTold()] {
         stop();
         const TLeftEnd end = release();
+        stopSent();
         if (told)
             told(end);
     });

@@ -13,9 +13,13 @@ class TMyCursor;
 class TMyResultSlot
 {
   public:
-    // stop asks the server to stop the session's running statement and returns once it was
-    // asked; it runs before a result left before its end is released.
-    explicit TMyResultSlot(std::function<void()> stop) : stop_(std::move(stop)) {}
+    // stop asks the server, on the side, to stop the session's running statement before a
+    // result left before its end is released (the release waits on the session alone, which a
+    // Disconnect breaks off); stopSent waits for that request after the release.
+    TMyResultSlot(std::function<void()> stop, std::function<void()> stopSent)
+        : stop_(std::move(stop)), stopSent_(std::move(stopSent))
+    {
+    }
 
     // On the session's caller: the cursor's rows now stream.
     void Opened(TMyCursor* cursor);
@@ -36,4 +40,5 @@ class TMyResultSlot
     TMyCursor* open_ = nullptr;
     std::vector<std::function<void()>> left_;
     std::function<void()> stop_;
+    std::function<void()> stopSent_;
 };

@@ -491,15 +491,6 @@ EDatabaseError TPgConnection::CommandFailed(const PGresult* result, const AnsiSt
     return error;
 }
 
-void TPgConnection::StopAbandoned()
-{
-    const std::shared_ptr<PGcancel> cancel = Canceller();
-    char message[256];
-    // Not taken: the rest is read to its end all the same.
-    if (cancel)
-        PQcancel(cancel.get(), message, sizeof message);
-}
-
 void TPgConnection::DiscardActiveCursor()
 {
     bool detached = false;
@@ -541,9 +532,14 @@ void TPgConnection::EndAbandoned(const std::function<void(const TLeftEnd&)>& tol
                 note(result.get());
         }
     if (!ended) {
-        StopAbandoned();
+        // The request travels beside the session: a server that does not answer leaves the
+        // read below waiting on the session, which the wait's Disconnect breaks off.
+        DoCancel();
         while (const PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get()))
             note(result.get());
+        // A request still on its way could reach the next command.
+        if (PQstatus(conn_.get()) == CONNECTION_OK)
+            canceller_.Wait();
     }
     CommandEnded();
     if (told)

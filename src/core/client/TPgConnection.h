@@ -83,9 +83,6 @@ class TPgConnection : public TClientConnection
     // Ends the streaming result still on the wire before another command: its rows are read
     // away, the cursor fetches no more.
     void DiscardActiveCursor();
-    // Asks the server to stop the abandoned statement and waits for the request to be taken:
-    // the server ignores one that finds the session idle, so it cannot reach the next command.
-    void StopAbandoned();
     // What asks the server to stop the session's statement; null while no session stands.
     std::shared_ptr<PGcancel> Canceller();
     void CommandEnded();

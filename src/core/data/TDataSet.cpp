@@ -232,6 +232,16 @@ void TDataSet::DealWithRest(TRestWanted wanted)
     }
 }
 
+// Stopped on the server at the session's next call; nothing is lost that cannot come again.
+void TDataSet::ReadAgainLater()
+{
+    if (!cursor_)
+        return;
+    cursor_->WhenLeft([](const TLeftEnd&) {});
+    readAgainFrom_ = cursorRows_;
+    cursor_.reset();
+}
+
 void TDataSet::ReadAgain()
 {
     const int skip = std::exchange(readAgainFrom_, -1);
@@ -251,9 +261,7 @@ void TDataSet::ReadAgain()
 void TDataSet::ReadRestForSession()
 {
     if (ReadAgainOnDemand) {
-        // Stopped on the server at the call's settle; nothing is lost that cannot come again.
-        readAgainFrom_ = cursorRows_;
-        cursor_.reset();
+        ReadAgainLater();
         return;
     }
     static const std::atomic<bool> never = false;
@@ -273,6 +281,12 @@ void TDataSet::StopRead()
 {
     if (!cursorOpen_)
         return;
+    // Rows that can come again stay to be read: their statement is stopped, and read again on
+    // demand.
+    if (ReadAgainOnDemand) {
+        ReadAgainLater();
+        return;
+    }
     endedEarly_ = true;
     const int rows = RowsFetched();
     if (cursor_)

@@ -159,7 +159,8 @@ class TDataSet
     void FetchAside(int count, const std::atomic<bool>& stop);
     void TakeFetched();
     // The user stopped the read of the rows: the result ends with those read, its statement
-    // stopped on the server, and the views are told so.
+    // stopped on the server, and the views are told so; rows that can be read again stay to be
+    // read.
     void StopRead();
     // Rows fetched so far, those kept aside included; on the views' thread.
     int RowsFetched() const { return RecordCount() + asideCount_; }
@@ -226,7 +227,9 @@ class TDataSet
     // Leaves the cursor before its end: its statement is stopped, and what became of it told.
     void LeaveCursor(TResultNotes::TLeftBy by);
     void ReadRestForSession();
-    // The cursor of rows that can be read again, opened anew past the rows read before.
+    // Rows that can be read again: the cursor is left, to be opened anew past the rows read
+    // before (ReadAgain) when more are asked for.
+    void ReadAgainLater();
     void ReadAgain();
     // On any thread: note is told to the views once they take the rows read.
     void NoteCutShort(const AnsiString& note);
