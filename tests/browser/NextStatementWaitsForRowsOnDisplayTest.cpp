@@ -8,63 +8,24 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "TablesServerFixture.h"
+#include "EditorWindowsFixture.h"
 #include "childwin/TDataGridProxy.h"
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TScriptedPrompt.h"
 #include "childwin/TStatusBar.h"
 #include "childwin/TSynEdit.h"
 #include "core/data/TDataSet.h"
-#include "core/settings/TPreferences.h"
 #include "editor/T_ChildSQL.h"
 #include "support/TWaitWatch.h"
 
 namespace
 {
 
-class NextStatementWaitsForRowsOnDisplay : public TablesServerFixture
+class NextStatementWaitsForRowsOnDisplay : public EditorWindowsFixture
 {
   protected:
-    // The editors' tab files are the test's own.
-    void SetUp() override
-    {
-        TablesServerFixture::SetUp();
-        ASSERT_TRUE(files.isValid());
-        TPreferences::Instance()->UserFolder = files.path().toStdString() + "/";
-    }
-    void TearDown() override
-    {
-        for (T_ChildSQL* window : {first, second})
-            if (window)
-                window->close();
-        QApplication::processEvents();
-        TPreferences::Instance()->UserFolder = TPreferences::DefaultUserFolder();
-        TablesServerFixture::TearDown();
-    }
-
-    T_ChildSQL* ShownWindow()
-    {
-        auto* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBarField, prompt);
-        window->resize(700, 500);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        return window;
-    }
-
-    static void Run(T_ChildSQL& window, const QString& statement)
-    {
-        QApplication::setActiveWindow(&window);
-        window.Editor->setFocus();
-        window.Editor->setText(statement);
-        window.Editor->selectAll();
-        QTest::keyClick(window.Editor, Qt::Key_E, Qt::ControlModifier);
-    }
-
-    QTemporaryDir files;
-    std::shared_ptr<TScriptedPrompt> prompt = std::make_shared<TScriptedPrompt>();
     T_ChildSQL* first = nullptr;
     T_ChildSQL* second = nullptr;
 };

@@ -8,11 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QPointer>
-#include <QTemporaryDir>
 #include <QTest>
 
-#include "TablesServerFixture.h"
+#include "EditorWindowsFixture.h"
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TScriptedPrompt.h"
 #include "childwin/TStatusBar.h"
@@ -20,7 +18,6 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
-#include "core/settings/TPreferences.h"
 #include "core/ui/TStatementWait.h"
 #include "editor/T_ChildSQL.h"
 
@@ -64,51 +61,9 @@ const TLifeCase LifeCases[] = {
     {"OtherWindowOpens", TEvent::OtherWindowOpens, "", ""},
 };
 
-class ResultLifeOnDisplay : public TablesServerFixture
+class ResultLifeOnDisplay : public EditorWindowsFixture
 {
   protected:
-    // The editors' tab files are the test's own.
-    void SetUp() override
-    {
-        TablesServerFixture::SetUp();
-        ASSERT_TRUE(files.isValid());
-        TPreferences::Instance()->UserFolder = files.path().toStdString() + "/";
-    }
-    void TearDown() override
-    {
-        CloseWindows();
-        TPreferences::Instance()->UserFolder = TPreferences::DefaultUserFolder();
-        TablesServerFixture::TearDown();
-    }
-
-    void CloseWindows()
-    {
-        for (const QPointer<QWidget>& window : windows)
-            if (window)
-                window->close();
-        QApplication::processEvents();
-        windows.clear();
-    }
-
-    T_ChildSQL* ShownWindow()
-    {
-        auto* window = T_ChildWin::Create<T_ChildSQL>(nullptr, &statusBarField, prompt);
-        window->resize(700, 500);
-        window->show();
-        EXPECT_TRUE(QTest::qWaitForWindowExposed(window));
-        windows.emplace_back(window);
-        return window;
-    }
-
-    static void Run(T_ChildSQL& window, const QString& statement)
-    {
-        QApplication::setActiveWindow(&window);
-        window.Editor->setFocus();
-        window.Editor->setText(statement);
-        window.Editor->selectAll();
-        QTest::keyClick(window.Editor, Qt::Key_E, Qt::ControlModifier);
-    }
-
     QString Endless() const
     {
         switch (GetParam()) {
@@ -173,10 +128,6 @@ class ResultLifeOnDisplay : public TablesServerFixture
     }
 
     void Live(const TLifeCase& life);
-
-    QTemporaryDir files;
-    std::shared_ptr<TScriptedPrompt> prompt = std::make_shared<TScriptedPrompt>();
-    std::vector<QPointer<QWidget>> windows;
 };
 
 void ResultLifeOnDisplay::Live(const TLifeCase& life)
