@@ -1,5 +1,8 @@
 // The line where a failing statement of several lines goes wrong, marked in the editor as the
 // user sees it: the caret on it and the line painted white on purple, on the real servers.
+#include <functional>
+#include <string>
+
 #include <QImage>
 
 #include "SQLEditorWindowFixture.h"
@@ -40,15 +43,23 @@ class ErrorLineOnDisplay : public SQLEditorWindowFixture,
         case TClientKind::MySQL:
             return TestServers::MariaDB();
         default:
-            return TestServers::NewFirebirdDatabase("error_line_" +
-                                                    QGuiApplication::platformName().toStdString());
+            return TestServers::NewFirebirdDatabase("error_line_" + Tag());
         }
+    }
+
+    // The test's own among those that run at once on one server: its platform and its name
+    // (Firebird takes names of 31 characters).
+    static AnsiString Tag()
+    {
+        const char* test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        return QGuiApplication::platformName().left(3).toStdString() + "_" +
+               std::to_string(std::hash<std::string>{}(test) % 100000);
     }
 
     // The table the statements read, made on a session of its own; the window then connects.
     AnsiString Connect(const TConnectParams& params)
     {
-        const AnsiString table = "t_error_line_" + QGuiApplication::platformName().toStdString();
+        const AnsiString table = "t_error_line_" + Tag();
         TCustomConnection maker(GetParam().Kind, params);
         maker.Open();
         TClientConnection& client = maker.Client();
