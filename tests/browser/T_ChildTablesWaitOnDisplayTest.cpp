@@ -254,8 +254,10 @@ TEST_P(T_ChildTablesWaitOnDisplay, RealRowsCountReadsTheRestInTheWaitAndCancelEn
     Exec("CREATE OR REPLACE VIEW v_big AS SELECT id, name FROM t_big");
     connection->GetConnection()->StartTransaction();
     ASSERT_TRUE(Select(*window, "t_child"));
+    ASSERT_EQ(grid.rowCount(), 3) << ::testing::PrintToString(errors);
     ASSERT_TRUE(Select(*window, "v_big"));
-    ASSERT_TRUE(grid.canFetchMore({}));
+    ASSERT_TRUE(grid.canFetchMore({}))
+        << grid.rowCount() << " rows shown; " << ::testing::PrintToString(errors);
     errors.clear();
     window->actRowsCount->trigger();
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);

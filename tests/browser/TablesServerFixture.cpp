@@ -310,8 +310,16 @@ bool TablesServerFixture::Select(T_ChildTables& window, const AnsiString& name)
     TVirtualGrid* list = window.ui->TablesList;
     for (int row = 0; row < list->GetRowCount(); ++row)
         if (list->GetCells(0, row) == N(name)) {
+            // A change made while no statement runs is shown before the next step, as the user
+            // sees it; one made during a wait is left to come once the wait has ended.
+            const bool free = !TStatementWait::Running();
             list->SetIndex(row);
-            return true;
+            return !free || QTest::qWaitFor(
+                                [&] {
+                                    return !window.TablesChangeTimer.isActive() &&
+                                           !TStatementWait::Running();
+                                },
+                                30000);
         }
     return false;
 }
