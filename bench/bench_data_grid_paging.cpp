@@ -13,10 +13,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include "BenchServer.h"
 #include "BenchSession.h"
+#include "TBenchWorkbench.h"
 #include "browser/T_ChildTables.h"
 #include "childwin/TStatusBar.h"
 #include "core/access/AccessFactories.h"
@@ -25,9 +25,6 @@
 #include "core/access/TDatabaseManager.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
-#include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "ui_T_ChildTables.h"
 
@@ -69,12 +66,9 @@ int main(int argc, char** argv)
     if (!server)
         return 1;
     QApplication app(argc, argv);
-    QTemporaryDir settings;
-    TSettingsStore::SetFolder(settings.path().toStdString());
-    try {
-        const TConnectParams& params = *server;
-        InstallDialectFactory();
-        TManagedConnection* connection = ConnectCurrent(params);
+    const TBenchWorkbench workbench;
+    return TBenchWorkbench::Measure("bench_data_grid_paging", [&] {
+        TManagedConnection* connection = ConnectCurrent(*server);
         MakeBigTable(connection, Schema, TableRows);
         Exec(connection, "CREATE TABLE side (n int)");
         Exec(connection, "INSERT INTO side VALUES (0)");
@@ -111,12 +105,5 @@ int main(int argc, char** argv)
                   << "data_grid_paging_table_rows: " << TableRows << "\n"
                   << "data_grid_paging_open_ms: " << openMs << "\n"
                   << "data_grid_paging_slowest_interleaved_ms: " << slowestOthers << "\n";
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        TDatabaseManager::ReleaseInstance();
-        return 1;
-    }
-    TDatabaseManager::ReleaseInstance();
-    TConfig::Instance()->Close();
-    return 0;
+    });
 }

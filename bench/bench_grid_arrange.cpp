@@ -14,6 +14,7 @@
 //   grid_filter_1m_ms), against Ctrl+End reading the result (ctrl_end_1m_ui_gap_ms).
 // Run under scripts/with-test-servers.sh.
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
@@ -25,20 +26,16 @@
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include "BenchClock.h"
 #include "BenchServer.h"
 #include "BenchSession.h"
+#include "TBenchWorkbench.h"
 #include "TUiTicker.h"
 #include "childwin/TDataGridProxy.h"
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TStatusBar.h"
 #include "core/data/TDataSet.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TPreferences.h"
-#include "core/settings/TSettingsStore.h"
-#include "core/ui/ErrorBox.h"
 
 namespace
 {
@@ -185,20 +182,16 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    ErrorBox::SetHandler([](const AnsiString& message, const AnsiString&) {
-        std::fprintf(stderr, "error box: %s\n", message.c_str());
-    });
     const std::optional<TConnectParams> server = TestPostgreSQL();
     if (!server)
         return 1;
-    QTemporaryDir folder;
-    TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
-    TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/";
-    auto* statusBar = new TStatusBar();
-    try {
+    const TBenchWorkbench workbench;
+    auto statusBar = std::make_unique<TStatusBar>();
+    TStatusBar* bar = statusBar.get();
+    return TBenchWorkbench::Measure("bench_grid_arrange", [&] {
         ConnectCurrent(*server);
-        T_ChildSQL* first = OpenEditorWindow(&statusBar, "");
-        T_ChildSQL* second = OpenEditorWindow(&statusBar, "");
+        T_ChildSQL* first = OpenEditorWindow(&bar, "");
+        T_ChildSQL* second = OpenEditorWindow(&bar, "");
         QApplication::processEvents();
 
         Run(first, LongQuery());
@@ -217,13 +210,5 @@ int main(int argc, char** argv)
         std::printf("grid_filter_1m_ui_gap_max_ms: %.0f\n", FilterGapMs(first, filterMs));
         std::printf("grid_filter_1m_ms: %.0f\n", filterMs);
         delete first;
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_grid_arrange: %s\n", e.what());
-        TDatabaseManager::ReleaseInstance();
-        return 1;
-    }
-    delete statusBar;
-    TDatabaseManager::ReleaseInstance();
-    TConfig::Instance()->Close();
-    return 0;
+    });
 }

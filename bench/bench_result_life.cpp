@@ -15,20 +15,17 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QTemporaryDir>
 
 #include "BenchServer.h"
 #include "BenchSession.h"
 #include "ProcessMemory.h"
+#include "TBenchWorkbench.h"
 #include "browser/T_ChildTables.h"
 #include "childwin/TStatusBar.h"
 #include "core/access/IBaseConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
 #include "core/ui/TStatementWait.h"
-#include "dialects/DialectFactory.h"
 #include "ui_T_ChildTables.h"
 
 namespace
@@ -123,10 +120,8 @@ int main(int argc, char** argv)
     if (!server)
         return 1;
     QApplication app(argc, argv);
-    QTemporaryDir settings;
-    TSettingsStore::SetFolder(settings.path().toStdString());
-    try {
-        InstallDialectFactory();
+    const TBenchWorkbench workbench;
+    return TBenchWorkbench::Measure("bench_result_life", [&] {
         TManagedConnection* connection = ConnectCurrent(*server);
         MakeBigTable(connection, Schema, 3000000);
         connection->SQL->SetCurrentSchema(Schema);
@@ -136,12 +131,5 @@ int main(int argc, char** argv)
         Rollback(&bar, *connection->Connection);
         TablesWindow(&bar);
         Exec(connection, std::string("DROP SCHEMA ") + Schema + " CASCADE");
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        TDatabaseManager::ReleaseInstance();
-        return 1;
-    }
-    TDatabaseManager::ReleaseInstance();
-    TConfig::Instance()->Close();
-    return 0;
+    });
 }

@@ -10,10 +10,10 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTableView>
-#include <QTemporaryDir>
 
 #include "BenchServer.h"
 #include "BenchSession.h"
+#include "TBenchWorkbench.h"
 #include "browser/T_ChildTables.h"
 #include "childwin/TStatusBar.h"
 #include "core/access/AccessFactories.h"
@@ -21,9 +21,6 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/grid/VirtualGrid.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TSettingsStore.h"
-#include "dialects/DialectFactory.h"
 #include "dialects/ISQL.h"
 #include "ui_T_ChildTables.h"
 
@@ -63,12 +60,9 @@ int main(int argc, char** argv)
     if (!server)
         return 1;
     QApplication app(argc, argv);
-    QTemporaryDir settings;
-    TSettingsStore::SetFolder(settings.path().toStdString());
-    try {
-        const TConnectParams& params = *server;
-        InstallDialectFactory();
-        TManagedConnection* connection = ConnectCurrent(params);
+    const TBenchWorkbench workbench;
+    return TBenchWorkbench::Measure("bench_tables_data_grid", [&] {
+        TManagedConnection* connection = ConnectCurrent(*server);
         MakeBigTable(connection, Schema, 100000);
         connection->SQL->SetCurrentSchema(Schema);
 
@@ -78,12 +72,5 @@ int main(int argc, char** argv)
             best = std::min(best, OpenOnce(&statusBar));
         Exec(connection, std::string("DROP SCHEMA ") + Schema + " CASCADE");
         std::cout << "tables_data_grid_100k_ms: " << best << "\n";
-    } catch (const std::exception& e) {
-        std::cerr << e.what() << "\n";
-        TDatabaseManager::ReleaseInstance();
-        return 1;
-    }
-    TDatabaseManager::ReleaseInstance();
-    TConfig::Instance()->Close();
-    return 0;
+    });
 }

@@ -15,6 +15,7 @@
 // Run under scripts/with-test-servers.sh.
 #include <algorithm>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -26,12 +27,12 @@
 #include <QMouseEvent>
 #include <QProcess>
 #include <QTableView>
-#include <QTemporaryDir>
 #include <QTimer>
 
 #include "BenchClock.h"
 #include "BenchServer.h"
 #include "BenchSession.h"
+#include "TBenchWorkbench.h"
 #include "TGridPaintClock.h"
 #include "TUiTicker.h"
 #include "childwin/TStatusBar.h"
@@ -41,9 +42,6 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TDatabaseManager.h"
 #include "core/data/TDataSet.h"
-#include "core/settings/TConfig.h"
-#include "core/settings/TPreferences.h"
-#include "core/settings/TSettingsStore.h"
 #include "core/ui/ErrorBox.h"
 #include "editor/T_ChildSQL.h"
 
@@ -262,36 +260,24 @@ int main(int argc, char** argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    ErrorBox::SetHandler([](const AnsiString& message, const AnsiString&) {
-        std::fprintf(stderr, "error box: %s\n", message.c_str());
-    });
     const std::optional<TConnectParams> server = TestPostgreSQL();
     if (!server)
         return 1;
-    QTemporaryDir folder;
-    TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
-    TPreferences::Instance()->ProgramFolder = folder.path().toStdString() + "/";
-    auto* statusBar = new TStatusBar();
-    try {
+    const TBenchWorkbench workbench;
+    auto statusBar = std::make_unique<TStatusBar>();
+    TStatusBar* bar = statusBar.get();
+    return TBenchWorkbench::Measure("bench_ui_tick_gap", [&] {
         ConnectCurrent(*server);
-        std::printf("ui_tick_gap_max_ms: %.0f\n", StatementGapMs(&statusBar));
-        std::printf("huge_cell_ui_gap_max_ms: %.0f\n", HugeCellGapMs(&statusBar));
+        std::printf("ui_tick_gap_max_ms: %.0f\n", StatementGapMs(&bar));
+        std::printf("huge_cell_ui_gap_max_ms: %.0f\n", HugeCellGapMs(&bar));
         std::vector<TFetchCase> servers = {
             {"pg", TClientKind::PostgreSQL, *server, PgCreation(), {}, {}, {}, {}, {}},
             {"my", TClientKind::MySQL, TestServer("QDB_MY"), MyCreation(), {}, {}, {}, {}, {}}};
         double gap = 0;
         for (TFetchCase& fetch : servers) {
-            MeasureFetchToEnd(fetch, &statusBar);
+            MeasureFetchToEnd(fetch, &bar);
             gap = std::max(gap, Median(fetch.Gaps));
         }
         std::printf("grid_fetch_to_end_ui_gap_max_ms: %.0f\n", gap);
-    } catch (const std::exception& e) {
-        std::fprintf(stderr, "bench_ui_tick_gap: %s\n", e.what());
-        TDatabaseManager::ReleaseInstance();
-        return 1;
-    }
-    delete statusBar;
-    TDatabaseManager::ReleaseInstance();
-    TConfig::Instance()->Close();
-    return 0;
+    });
 }

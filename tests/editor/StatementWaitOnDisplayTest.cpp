@@ -63,6 +63,21 @@ class StatementWaitOnDisplay : public SQLEditorWindowFixture,
         }
     }
 
+    // The next statement typed in the window answers, with nothing more told: the session goes
+    // on after the cancel (inside the user's transaction, the transaction too).
+    void ExpectTheNextStatementAnswers()
+    {
+        PutText(GetParam().Server == stype::Firebird ? "select 'alive' from rdb$database"
+                                                     : "select 'alive'",
+                1);
+        EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the box hands the keys back";
+        const std::size_t told = errors.size();
+        PressExecute();
+        EXPECT_EQ(errors.size(), told) << errors.back();
+        ASSERT_EQ(window->GridModel->rowCount(), 1);
+        EXPECT_EQ(window->GridModel->index(0, 0).data().toString(), "alive");
+    }
+
     void Connect(const TConnectParams& params)
     {
         RegisterConnection(GetParam().Kind, params,
@@ -108,14 +123,7 @@ TEST_P(StatementWaitOnDisplay, CancelInTheRunningBoxStopsTheStatementAndTheSessi
     EXPECT_EQ(errors[0], GetParam().CancelledOutside);
     EXPECT_EQ(captions[0], ErrorBox::CancelledCaption) << "an information box, not an error";
 
-    PutText(GetParam().Server == stype::Firebird ? "select 'alive' from rdb$database"
-                                                 : "select 'alive'",
-            1);
-    EXPECT_TRUE(QTest::qWaitForWindowActive(window)) << "the box hands the keys back";
-    PressExecute();
-    EXPECT_EQ(errors.size(), 1u) << errors.back();
-    ASSERT_EQ(window->GridModel->rowCount(), 1);
-    EXPECT_EQ(window->GridModel->index(0, 0).data().toString(), "alive");
+    ExpectTheNextStatementAnswers();
 }
 
 // Cancelled in the user's open transaction, the statement alone is undone: the box says the
@@ -139,13 +147,7 @@ TEST_P(StatementWaitOnDisplay, CancelInTheUsersTransactionKeepsTheTransaction)
                              TStatementRules::CancelledKeptOpenNote);
     EXPECT_EQ(captions[0], ErrorBox::CancelledCaption);
     EXPECT_TRUE(connection.InTransaction());
-    PutText(GetParam().Server == stype::Firebird ? "select 'alive' from rdb$database"
-                                                 : "select 'alive'",
-            1);
-    PressExecute();
-    EXPECT_EQ(errors.size(), 1u) << "the transaction goes on: " << errors.back();
-    ASSERT_EQ(window->GridModel->rowCount(), 1);
-    EXPECT_EQ(window->GridModel->index(0, 0).data().toString(), "alive");
+    ExpectTheNextStatementAnswers();
     connection.Rollback();
 }
 

@@ -225,8 +225,7 @@ void TDataSet::DealWithRest(TRestWanted wanted)
     case TRestWanted::Drop:
         if (!cursorOpen_)
             return;
-        endedEarly_ = true;
-        EndCursor();
+        EndCursorEarly({});
         NoteCutShort(TResultNotes::Dropped(RowsFetched()));
         return;
     }
@@ -287,12 +286,8 @@ void TDataSet::StopRead()
         ReadAgainLater();
         return;
     }
-    endedEarly_ = true;
-    const int rows = RowsFetched();
-    if (cursor_)
-        cursor_->WhenLeft([](const TLeftEnd&) {});
-    EndCursor();
-    NoteCutShort(TResultNotes::ReadStopped(rows));
+    EndCursorEarly({});
+    NoteCutShort(TResultNotes::ReadStopped(RowsFetched()));
 }
 
 void TDataSet::LeaveCursor(TResultNotes::TLeftBy by)
@@ -301,14 +296,19 @@ void TDataSet::LeaveCursor(TResultNotes::TLeftBy by)
         EndCursor();
         return;
     }
-    const int rows = RowsFetched();
-    endedEarly_ = true;
-    cursor_->WhenLeft([link = link_, by, rows](const TLeftEnd& end) {
+    EndCursorEarly([link = link_, by, rows = RowsFetched()](const TLeftEnd& end) {
         const AnsiString note = TResultNotes::Left(by, rows, end);
         const std::lock_guard lock(link->Mutex);
         if (link->Owner && !note.empty())
             link->Owner->NoteCutShort(note);
     });
+}
+
+void TDataSet::EndCursorEarly(std::function<void(const TLeftEnd&)> told)
+{
+    endedEarly_ = true;
+    if (cursor_)
+        cursor_->WhenLeft(told ? std::move(told) : [](const TLeftEnd&) {});
     EndCursor();
 }
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -226,6 +227,8 @@ class TDataSet
     void EndCursor();
     // Leaves the cursor before its end: its statement is stopped, and what became of it told.
     void LeaveCursor(TResultNotes::TLeftBy by);
+    // Leaves the cursor, its rest unread; told hears how its statement ended (unset: nobody).
+    void EndCursorEarly(std::function<void(const TLeftEnd&)> told);
     void ReadRestForSession();
     // Rows that can be read again: the cursor is left, to be opened anew past the rows read
     // before (ReadAgain) when more are asked for.
