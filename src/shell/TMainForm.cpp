@@ -58,6 +58,7 @@
 #include "shell/TDesktopState.h"
 #include "shell/TLinkOpener.h"
 #include "shell/TMenuBarRow.h"
+#include "shell/TNormalBounds.h"
 #include "shell/TRecentConnections.h"
 #include "shell/TThemes.h"
 #include "shell/TTips.h"
@@ -971,6 +972,7 @@ T_ChildWin* TMainForm::CreateChild(ChildKind kind)
     // the area places it by that size, and it opens wholly inside the area.
     const QSize area = ui->MDIArea->viewport()->size();
     window->resize(window->size().expandedTo(area * 3 / 4).boundedTo(area));
+    TNormalBounds::Follow(window);
     ui->MDIArea->addSubWindow(window);
     window->show();
     SetupChildWindow(window);
