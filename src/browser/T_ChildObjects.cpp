@@ -11,6 +11,7 @@
 
 #include "browser/TDimmedRowDelegate.h"
 #include "browser/TFlowToolBar.h"
+#include "browser/TLeftPanelWidth.h"
 #include "browser/TObjectsPrompt.h"
 #include "browser/TObjectsRules.h"
 #include "childwin/TSynEdit.h"
@@ -26,6 +27,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TGridFillWait.h"
+#include "core/ui/TLastPaneShare.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
@@ -37,6 +39,8 @@ namespace
 
 constexpr int ChangeDelayMs = 200;
 constexpr int ParametersWidth = 280;
+// The layout value beside "BottomPanel": the room the log and the editor shared.
+constexpr const char* SplitterRoomValue = "SplitterHeight";
 
 QList<QIcon> IconsOf(const TImageList& list)
 {
@@ -93,7 +97,7 @@ T_ChildObjects::T_ChildObjects(QWidget* owner, TStatusBar* const* statusBar)
     SplitterLeft->addWidget(ui->PanelLeft);
     SplitterLeft->addWidget(Panel1);
     SplitterLeft->setStretchFactor(1, 1);
-    SplitterLeft->setSizes({209, 471});
+    leftPanel_ = new TLeftPanelWidth(SplitterLeft, ui->PanelLeft);
     ClientArea()->layout()->addWidget(SplitterLeft);
     SplitterBottom = new QSplitter(Qt::Vertical, Panel1);
     SplitterBottom->setObjectName("SplitterBottom");
@@ -102,6 +106,7 @@ T_ChildObjects::T_ChildObjects(QWidget* owner, TStatusBar* const* statusBar)
     SplitterBottom->addWidget(ui->PanelBottom);
     SplitterBottom->setStretchFactor(0, 1);
     SplitterBottom->setSizes({300, 100});
+    bottomPane_ = new TLastPaneShare(SplitterBottom);
     Panel1Layout->addWidget(SplitterBottom, 1);
     delete form;
 
@@ -751,14 +756,31 @@ void T_ChildObjects::AddLog(const AnsiString& line)
 
 void T_ChildObjects::LoadLayout()
 {
-    if (const auto width = ReadLayoutValue("LeftBar"))
-        SplitterLeft->setSizes({*width, std::max(SplitterLeft->width() - *width, 100)});
-    if (const auto height = ReadLayoutValue("BottomPanel"))
-        SplitterBottom->setSizes({std::max(SplitterBottom->height() - *height, 100), *height});
+    leftPanel_->Restore(ReadLayoutValue("LeftBar"));
+    bottomPane_->Restore(ReadLayoutValue("BottomPanel"), ReadLayoutValue(SplitterRoomValue, 1));
+    leftPanel_->Apply();
 }
 
 void T_ChildObjects::SaveLayout()
 {
-    WriteLayoutValue("LeftBar", ui->PanelLeft->width());
-    WriteLayoutValue("BottomPanel", ui->PanelBottom->height());
+    WriteLayoutValue("LeftBar", leftPanel_->Width());
+    const TPaneShare share = bottomPane_->Share();
+    WriteLayoutValue("BottomPanel", share.Size);
+    WriteLayoutValue(SplitterRoomValue, share.Room);
+}
+
+// The list keeps its width and the log its share of the height, whatever sizes the window
+// passes through: they come back to the pixel when it is as large again.
+void T_ChildObjects::resizeEvent(QResizeEvent* event)
+{
+    T_ChildSynEdit::resizeEvent(event);
+    leftPanel_->Apply();
+    bottomPane_->Apply();
+}
+
+void T_ChildObjects::showEvent(QShowEvent* event)
+{
+    T_ChildSynEdit::showEvent(event);
+    leftPanel_->Apply();
+    bottomPane_->Apply();
 }

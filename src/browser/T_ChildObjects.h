@@ -15,6 +15,8 @@ class IUserPrompt;
 class QSplitter;
 class QStyleOptionViewItem;
 class TFlowToolBar;
+class TLastPaneShare;
+class TLeftPanelWidth;
 class TVirtualGridModel;
 namespace Ui
 {
@@ -96,6 +98,8 @@ class T_ChildObjects : public T_ChildSynEdit
     QMenu* NewMenu = nullptr;
 
   protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     void UpdateActions() override;
     ISQL& Dialect() const;
     // The row the current object was read from: the package's row for a member.
@@ -133,6 +137,9 @@ class T_ChildObjects : public T_ChildSynEdit
     QPersistentModelIndex templateRow_;
     QPersistentModelIndex currentRow_;
     bool revertingSelection_ = false;
+    // The list keeps its width, the log and parameters their share of the height.
+    TLeftPanelWidth* leftPanel_ = nullptr;
+    TLastPaneShare* bottomPane_ = nullptr;
 };
 
 // The main window's factory of the stored objects window.

@@ -44,7 +44,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
-#include "core/ui/TSplitterPanes.h"
+#include "core/ui/TLastPaneShare.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/ISQL.h"
@@ -125,10 +125,7 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
     Panel1Layout->addWidget(form, 1);
     SynEdit->hide();
     ui->SplitterBottom->setSizes({300, 150});
-    connect(ui->SplitterBottom, &QSplitter::splitterMoved, this, [this] {
-        bottomShare_ =
-            TPaneShare{ui->NotebookBottom->height(), TSplitterPanes::Room(*ui->SplitterBottom)};
-    });
+    bottomPane_ = new TLastPaneShare(ui->SplitterBottom);
 
     TabSet = new QTabBar(ui->Panel2);
     TabSet->setObjectName("TabSet");
@@ -613,50 +610,25 @@ void T_ChildSQL::actMultiProcessExecute()
 
 void T_ChildSQL::LoadLayout()
 {
-    const auto height = ReadLayoutValue("BottomPanel");
-    const auto room = ReadLayoutValue(SplitterRoomValue, 1);
-    if (height && room && *height < *room)
-        bottomShare_ = TPaneShare{*height, *room};
-    else
-        savedBottom_ = height;
-    ApplyBottomShare();
-}
-
-// The results keep their share of the splitter as the window grows or shrinks, and a drag of
-// the handle sets it anew. Left with the room the panes had, they come back to the pixel at that
-// size whatever sizes the window passed through before. A height saved without it takes the
-// results' height once the window shows, at most a third of it (saved in a bigger window it
-// would leave the editor a few lines); none keeps the form's share.
-void T_ChildSQL::ApplyBottomShare()
-{
-    QSplitter& splitter = *ui->SplitterBottom;
-    const int room = TSplitterPanes::Room(splitter);
-    if (!splitter.isVisible() || room <= 0)
-        return;
-    if (savedBottom_)
-        bottomShare_ = TPaneShare{std::min(*savedBottom_, splitter.height() / 3), room};
-    else if (!bottomShare_)
-        bottomShare_ = TPaneShare{ui->NotebookBottom->height(), room};
-    savedBottom_.reset();
-    TSplitterPanes::SetLast(splitter, bottomShare_->In(room));
+    // The results keep their share of the splitter as the window grows or shrinks.
+    bottomPane_->Restore(ReadLayoutValue("BottomPanel"), ReadLayoutValue(SplitterRoomValue, 1));
 }
 
 void T_ChildSQL::resizeEvent(QResizeEvent* event)
 {
     T_ChildSynEdit::resizeEvent(event);
-    ApplyBottomShare();
+    bottomPane_->Apply();
 }
 
 void T_ChildSQL::showEvent(QShowEvent* event)
 {
     T_ChildSynEdit::showEvent(event);
-    ApplyBottomShare();
+    bottomPane_->Apply();
 }
 
 void T_ChildSQL::SaveLayout()
 {
-    const TPaneShare share = bottomShare_.value_or(
-        TPaneShare{ui->NotebookBottom->height(), TSplitterPanes::Room(*ui->SplitterBottom)});
+    const TPaneShare share = bottomPane_->Share();
     WriteLayoutValue("BottomPanel", share.Size);
     WriteLayoutValue(SplitterRoomValue, share.Room);
 }

@@ -8,7 +8,7 @@
 #include "childwin/T_ChildSynEdit.h"
 #include "core/settings/TFile.h"
 #include "core/text/TStrings.h"
-#include "core/ui/TSplitterPanes.h"
+#include "core/ui/TLastPaneShare.h"
 #include "editor/TAliasBuilder.h"
 #include "editor/TEditorTabs.h"
 #include "editor/TPlanKind.h"
@@ -210,7 +210,6 @@ class T_ChildSQL : public T_ChildSynEdit
     // How the window shows the plan on its connection; None without a query to run it.
     TPlanKind::TKind PlanKind() const;
     void WriteStatusPanel(int panel, const AnsiString& text);
-    void ApplyBottomShare();
     // What the server says on the window's session besides rows (notices, warnings, results not
     // shown); none without a session.
     TServerNotes* ServerNotes() const;
@@ -228,11 +227,8 @@ class T_ChildSQL : public T_ChildSynEdit
     std::unique_ptr<TEditorTabs> tabs_;
     // Line breaks stripped before the statement sent, so server line numbers match the editor.
     int strippedLines_ = 0;
-    // A results height saved without the room it had, applied once the window is laid out.
-    std::optional<int> savedBottom_;
-    // The results' share of the splitter's room, once known: as the user dragged it, as
-    // restored, or as the window first showed it.
-    std::optional<TPaneShare> bottomShare_;
+    // The results' share of the splitter's room.
+    TLastPaneShare* bottomPane_ = nullptr;
     // A look at the tabs' files is on its way.
     bool diskCheckDue_ = false;
     // What the last result's data set told of its end, for the status of the run under way.

@@ -11,6 +11,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/TQuitRequest.h"
 #include "shell/TBrowsedSchema.h"
+#include "shell/TNormalBounds.h"
 #include "shell/TSavedConnections.h"
 #include "shell/TWindowArrangement.h"
 #include "shell/TWorkspaceManager.h"
@@ -39,10 +40,12 @@ void TDesktopState::Save() const
         auto* window = qobject_cast<T_ChildWin*>(child);
         if (!window)
             continue;
-        const QRect bounds = window->geometry();
+        // A maximised window keeps the place it goes back to when the user restores it.
+        const QRect bounds = TNormalBounds::Of(*window);
         workspace.SaveWindow({window->objectName().toStdString(), bounds.left(), bounds.top(),
                               bounds.width(), bounds.height(), window->Connection->GetAttributes(),
-                              window->Connection->Port, window->Connection->Schema});
+                              window->Connection->Port, window->Connection->Schema,
+                              window->WindowStateValue()});
     }
     batch.Commit();
 }
@@ -116,9 +119,16 @@ bool TDesktopState::RestoreWindow(const TWindow& saved, TSavedConnections& conne
     }
     if (!window)
         return false;
-    if (!window->isMaximized() && !window->isMinimized())
-        // Saved in a larger main window, it still opens wholly inside this one's area.
-        window->setGeometry(TWindowArrangement::Inside(
-            QRect(saved.Left, saved.Top, saved.Width, saved.Height), area_->viewport()->rect()));
+    // The window takes its own place in its normal state first, where it goes back to from the
+    // state it was left in (the first window of a run opens in "ChildWindowState"). Saved in a
+    // larger main window, it still lies wholly inside this one's area.
+    if (window->isMaximized() || window->isMinimized())
+        window->showNormal();
+    window->setGeometry(TWindowArrangement::Inside(
+        QRect(saved.Left, saved.Top, saved.Width, saved.Height), area_->viewport()->rect()));
+    if (saved.State == 2)
+        window->showMaximized();
+    else if (saved.State == 1)
+        window->showMinimized();
     return true;
 }

@@ -58,6 +58,7 @@
 #include "shell/TDesktopState.h"
 #include "shell/TLinkOpener.h"
 #include "shell/TMenuBarRow.h"
+#include "shell/TNormalBounds.h"
 #include "shell/TRecentConnections.h"
 #include "shell/TThemes.h"
 #include "shell/TTips.h"
@@ -468,17 +469,19 @@ void TMainForm::SetImages()
 void TMainForm::AddConnectionBoxes()
 {
     auto* row = new TMenuBarRow(ui->MainMenu);
-    const auto addBox = [row](const char* name, const char* caption, int editWidth, int listWidth) {
+    // Each box is named by what it holds, for the pointer resting on it and for screen readers.
+    const auto addBox = [row](const char* name, const char* holds, int editWidth, int listWidth) {
         auto* box = new QComboBox;
         box->setObjectName(name);
-        box->setAccessibleName(caption);
+        box->setToolTip(holds);
+        box->setAccessibleName(holds);
         box->setMinimumWidth(editWidth);
         box->view()->setMinimumWidth(listWidth);
         box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
         row->Add(box);
         return box;
     };
-    TBXcbLRU = addBox("TBXcbLRU", "LRU", 200, 196);
+    TBXcbLRU = addBox("TBXcbLRU", "Recent connections", 200, 196);
     TBXcbLRU->setMaxVisibleItems(7);
     // Wider where the row has room, its entries show whole, "(PostgreSQL)" at their end too.
     TBXcbLRU->setSizeAdjustPolicy(QComboBox::AdjustToContents);
@@ -969,6 +972,7 @@ T_ChildWin* TMainForm::CreateChild(ChildKind kind)
     // the area places it by that size, and it opens wholly inside the area.
     const QSize area = ui->MDIArea->viewport()->size();
     window->resize(window->size().expandedTo(area * 3 / 4).boundedTo(area));
+    TNormalBounds::Follow(window);
     ui->MDIArea->addSubWindow(window);
     window->show();
     SetupChildWindow(window);

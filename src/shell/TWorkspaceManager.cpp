@@ -24,6 +24,7 @@ std::vector<TWindow> TWorkspaceManager::Load()
         window.Top = EntrySection(name)->ReadInteger("Top", 0);
         window.Width = EntrySection(name)->ReadInteger("Width", 0);
         window.Height = EntrySection(name)->ReadInteger("Height", 0);
+        window.State = EntrySection(name)->ReadInteger("WindowState", 0);
         Attributes& connection = window.Connection;
         connection.ConnectionType =
             ConnectionType(EntrySection(name)->ReadInteger("ConnectionType", ctype::None));
@@ -53,6 +54,7 @@ void TWorkspaceManager::SaveWindow(const TWindow& window)
     EntrySection(name)->WriteInteger("Top", window.Top);
     EntrySection(name)->WriteInteger("Width", window.Width);
     EntrySection(name)->WriteInteger("Height", window.Height);
+    EntrySection(name)->WriteInteger("WindowState", window.State);
     const Attributes& connection = window.Connection;
     EntrySection(name)->WriteInteger("ConnectionType", connection.ConnectionType);
     EntrySection(name)->WriteInteger("ServerType", connection.ServerType);

@@ -5,8 +5,9 @@
 #include "core/AnsiString.h"
 #include "core/access/Attributes.h"
 
-// One saved child window: its name, its bounds and where it worked. No password is kept: the
-// connection is opened again from the saved login that matches it.
+// One saved child window: its name, its bounds in its normal state, its state and where it
+// worked. No password is kept: the connection is opened again from the saved login that matches
+// it.
 struct TWindow {
     AnsiString Name;
     int Left = 0;
@@ -21,6 +22,9 @@ struct TWindow {
     // The schema or database the window's connection browsed; empty where it was where its
     // login put it (or in an entry written before windows kept it).
     AnsiString Schema = {};
+    // 0 normal, 1 minimised, 2 maximised, as "ChildWindowState"; 0 in an entry written before
+    // windows kept it, whose bounds are the ones it showed.
+    int State = 0;
 };
 
 // The saved desktop: section "Workspace" with one numbered subkey per window.

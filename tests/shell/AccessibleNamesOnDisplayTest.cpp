@@ -104,8 +104,28 @@ QString Described(const TRead& control)
         .arg(control.Name, control.Value);
 }
 
-// Every control read has a name with a word in it, which is not merely its value; the list is
-// printed.
+// A name the program's code gave itself, which says nothing to a person: the widget's object or
+// class name, a word with an underscore, or an abbreviation in capitals taken from the object
+// name (the recent-connections box "TBXcbLRU" was read as "LRU").
+bool InternalName(const TRead& control)
+{
+    if (!control.Object)
+        return false;
+    const QString object = control.Object->objectName();
+    if (control.Name == object || control.Name == control.Object->metaObject()->className())
+        return true;
+    static const QRegularExpression words("\\w+");
+    for (auto word = words.globalMatch(control.Name); word.hasNext();) {
+        const QString text = word.next().captured();
+        if (text.contains('_') || (text.size() > 1 && text == text.toUpper() &&
+                                   !text.front().isDigit() && object.contains(text)))
+            return true;
+    }
+    return false;
+}
+
+// Every control read has a name with a word in it, which is not merely its value nor a name of
+// the code's own; the list is printed.
 void ExpectEachNamed(const char* window, const std::vector<TRead>& read)
 {
     std::cout << window << ": " << read.size() << " controls\n";
@@ -114,6 +134,8 @@ void ExpectEachNamed(const char* window, const std::vector<TRead>& read)
         std::cout << "  " << Described(control).toStdString() << "\n";
         EXPECT_TRUE(control.Name.contains(word))
             << window << ": " << Described(control).toStdString();
+        EXPECT_FALSE(InternalName(control))
+            << window << ": named by the code's own name: " << Described(control).toStdString();
         const bool valued = control.Role == QAccessible::ComboBox ||
                             control.Role == QAccessible::EditableText ||
                             control.Role == QAccessible::SpinBox;
@@ -200,9 +222,13 @@ TEST_F(AccessibleNamesOnDisplayTest, TheMainWindowNamesEveryControlItShows)
 
     const std::vector<TRead> read = ReadShown(form.get());
     ExpectEachNamed("Main window", read);
-    for (QComboBox* box : {form->TBXcbLRU, form->TBXcbDatabases}) {
+    const std::pair<QComboBox*, QString> boxes[] = {{form->TBXcbLRU, "Recent connections"},
+                                                    {form->TBXcbDatabases, "Databases"}};
+    for (const auto& [box, name] : boxes) {
         const TRead* control = Found(read, box);
         ASSERT_TRUE(control) << box->objectName().toStdString() << " is not in the tree";
+        EXPECT_EQ(control->Name.toStdString(), name.toStdString());
+        EXPECT_EQ(control->Name, box->toolTip()) << "what a pointer resting on it reads";
         EXPECT_EQ(control->Value, box->currentText());
     }
     EXPECT_TRUE(std::any_of(read.begin(), read.end(), [](const TRead& control) {

@@ -36,6 +36,12 @@
 #include "support/TStoppedWatch.h"
 #include "ui_T_dlgAddTable.h"
 
+// A place as a failure tells it.
+static void PrintTo(const QRect& rect, std::ostream* out)
+{
+    *out << rect.x() << "," << rect.y() << " " << rect.width() << "x" << rect.height();
+}
+
 namespace
 {
 class DesktopOnDisplayTest : public ShownMainFormFixture
@@ -418,6 +424,54 @@ TEST_F(DesktopOnDisplayTest, AReopeningWaitingForAServerThatDoesNotAnswerIsCance
                                              std::to_string(relay.Port()) + " was cancelled."});
     ASSERT_NO_FATAL_FAILURE(Quit());
     EXPECT_EQ(Section(SettingsFile(), "Workspace"), Section(saved, "Workspace"));
+}
+
+// A tables window in its normal state behind a maximised SQL editor, the editor active: every
+// start brings each window back in its own place, to the pixel, the editor maximised in front
+// (also after a start that reopened it maximised); restored by the user, the editor takes the
+// place it had before it was maximised, the tables window keeping its own.
+TEST_F(DesktopOnDisplayTest, ANormalWindowBehindAMaximisedOneComesBackInItsOwnPlace)
+{
+    QDB_NEED(pg, TestServers::PostgreSQL());
+    const QSize mainSize(1024, 768);
+    const QRect tablesPlace(12, 9, 517, 311);
+    const QRect editorPlace(71, 53, 603, 389);
+    ConnectOnOk(ctype::PostgreSQL, pg);
+    ASSERT_NO_FATAL_FAILURE(StartShown(mainSize));
+    T_ChildTables* tables = ShownTables::OpenFromToolBar(*form);
+    ASSERT_TRUE(tables);
+    tables->setGeometry(tablesPlace);
+    T_ChildSQL* editor = OpenEditorFromToolBar();
+    ASSERT_TRUE(editor);
+    editor->setGeometry(editorPlace);
+    editor->showMaximized();
+    QTest::qWait(50);
+    ASSERT_TRUE(editor->isMaximized() && !tables->isMaximized());
+    ASSERT_NO_FATAL_FAILURE(Quit());
+
+    for (int restart = 1; restart <= 2; ++restart) {
+        SCOPED_TRACE("restart " + std::to_string(restart));
+        ASSERT_NO_FATAL_FAILURE(StartShown(mainSize));
+        QTest::qWait(50);
+        EXPECT_TRUE(boxes.empty()) << boxes.front();
+        ASSERT_EQ(Windows().size(), 2);
+        tables = qobject_cast<T_ChildTables*>(Windows()[0]);
+        editor = qobject_cast<T_ChildSQL*>(Windows()[1]);
+        ASSERT_TRUE(tables && editor);
+        EXPECT_FALSE(tables->isMaximized());
+        EXPECT_EQ(tables->geometry(), tablesPlace);
+        EXPECT_TRUE(editor->isMaximized());
+        EXPECT_EQ(editor->geometry(), form->MDIArea()->viewport()->rect());
+        EXPECT_EQ(form->MDIArea()->activeSubWindow(), editor);
+        EXPECT_EQ(form->MDIArea()->subWindowList(QMdiArea::StackingOrder).last(), editor)
+            << "the maximised window is in front";
+        if (restart < 2)
+            ASSERT_NO_FATAL_FAILURE(Quit());
+    }
+    editor->showNormal();
+    QTest::qWait(50);
+    EXPECT_EQ(editor->geometry(), editorPlace);
+    EXPECT_EQ(tables->geometry(), tablesPlace);
 }
 
 TEST_F(DesktopOnDisplayTest, ASecondProgramThatQuitsFirstKeepsItsTabsOutOfTheFirstOnesWindows)

@@ -96,8 +96,15 @@ TEST(WorkspaceManagerTest, EntriesComeBackInTheOrderTheyWereWrittenPastNine)
     TWorkspaceManager saving;
     saving.Clear();
     for (int i = 1; i <= 12; ++i)
-        saving.SaveWindow({"_ChildSQL_" + std::to_string(i), i, 2 * i, 300 + i, 200 + i,
-                           Attributes(ctype::PostgreSQL, stype::PostgreSQL, "host", "me", "db")});
+        saving.SaveWindow({"_ChildSQL_" + std::to_string(i),
+                           i,
+                           2 * i,
+                           300 + i,
+                           200 + i,
+                           Attributes(ctype::PostgreSQL, stype::PostgreSQL, "host", "me", "db"),
+                           -1,
+                           {},
+                           i % 3});
     const std::vector<TWindow> loaded = TWorkspaceManager().Load();
     ASSERT_EQ(loaded.size(), 12u);
     for (int i = 1; i <= 12; ++i) {
@@ -105,6 +112,7 @@ TEST(WorkspaceManagerTest, EntriesComeBackInTheOrderTheyWereWrittenPastNine)
         EXPECT_EQ(window.Name, "_ChildSQL_" + std::to_string(i));
         EXPECT_EQ(QRect(window.Left, window.Top, window.Width, window.Height),
                   QRect(i, 2 * i, 300 + i, 200 + i));
+        EXPECT_EQ(window.State, i % 3) << "normal, minimised or maximised";
         EXPECT_TRUE(IsSameConnection(window.Connection, [] {
             TManagedConnection entry;
             entry.ConnectionType = ctype::PostgreSQL;
