@@ -63,6 +63,13 @@ bool IsWindowButton(QStyle::StandardPixmap icon)
            icon == QStyle::SP_TitleBarNormalButton || icon == QStyle::SP_TitleBarCloseButton;
 }
 
+// The pictures of a dialog's standard buttons (OK, Close, Yes, ...).
+bool IsDialogButton(QStyle::StandardPixmap icon)
+{
+    return (icon >= QStyle::SP_DialogOkButton && icon <= QStyle::SP_DialogNoButton) ||
+           (icon >= QStyle::SP_DialogYesToAllButton && icon <= QStyle::SP_RestoreDefaultsButton);
+}
+
 // Whether a drawing of the base style is under way with the outlines' palette already.
 bool& OutliningNow()
 {
@@ -97,6 +104,9 @@ QIcon TThemeStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
         return QIcon(new TChevronIcon(Qt::Vertical));
     if (IsWindowButton(icon))
         return QIcon(new TTintedIcon(QProxyStyle::standardIcon(icon, option, widget)));
+    if (IsDialogButton(icon))
+        return QIcon(
+            new TTintedIcon(QProxyStyle::standardIcon(icon, option, widget), TTint::WhereUnseen));
     return QProxyStyle::standardIcon(icon, option, widget);
 }
 

@@ -5,6 +5,7 @@
 // is fainter than an enabled one, and a theme change reaches the windows already open.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,8 +24,12 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -32,16 +38,40 @@
 #include "ShownMainFormFixture.h"
 #include "ShownTables.h"
 #include "browser/T_ChildTables.h"
+#include "browser/T_dlgAddColumn.h"
+#include "browser/T_dlgAddConstraint.h"
+#include "browser/T_dlgAddIndex.h"
+#include "browser/T_dlgAddTable.h"
+#include "browser/T_dlgExportDML.h"
+#include "browser/T_dlgObjectChange.h"
+#include "browser/T_dlgRename.h"
+#include "browser/T_dlgSQLPreview.h"
+#include "browser/T_dlgSequence.h"
+#include "browser/T_dlgTruncation.h"
+#include "browser/T_dlgView.h"
 #include "childwin/TCompletionPopup.h"
 #include "childwin/TSynEdit.h"
+#include "childwin/T_ChangeName.h"
+#include "childwin/T_ConfirmReplaceDialog.h"
+#include "childwin/T_DateTimeDialog.h"
+#include "childwin/T_TextReplaceDialog.h"
+#include "childwin/T_TextSearchDialog.h"
+#include "childwin/T_dlgSaveResults.h"
+#include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/text/ColorContrast.h"
+#include "core/ui/TRunningBox.h"
 #include "core/ui/T_ConnectForm.h"
 #include "editor/T_ChildSQL.h"
+#include "editor/T_dlgHistory.h"
 #include "shell/TAboutBox.h"
 #include "shell/TThemes.h"
+#include "shell/TTips.h"
+#include "shell/TToolbarEditForm.h"
 #include "shell/TToolbarEditNewForm.h"
 #include "shell/TToolbarLayout.h"
+#include "shell/T_EnvirForm.h"
+#include "shell/T_dlgGuid.h"
 #include "support/PaintedText.h"
 #include "ui_T_ChildTables.h"
 
@@ -143,33 +173,89 @@ QList<QWidget*> Shown(QWidget* window)
     return shown;
 }
 
-QString TextOf(QWidget* widget)
+// A text the user reads and the part of its widget where it is drawn.
+struct TTextPart {
+    QString Text;
+    QRect Place;
+};
+
+// The part of a button with a check box or a radio button where its text is drawn, beside
+// the box (which stands out on its own and would hide a faint text).
+QRect CaptionPlace(QAbstractButton* box)
+{
+    const bool check = qobject_cast<QCheckBox*>(box);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(
+        check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, box);
+}
+
+QRect GroupTitlePlace(QGroupBox* group)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (group->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (group->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                          group);
+}
+
+// The texts a widget shows: a label's, a button's caption, a group's title, the caption of
+// each tab, what a field or a box holds.
+std::vector<TTextPart> TextsOf(QWidget* widget)
 {
     if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    auto* tool = qobject_cast<QToolButton*>(widget);
-    if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
-        return {};
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text();
+        return {{label->text(), label->rect()}};
+    if (auto* tool = qobject_cast<QToolButton*>(widget))
+        return {{tool->toolButtonStyle() == Qt::ToolButtonIconOnly ? QString() : tool->text(),
+                 tool->rect()}};
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        // A button's text on its face, inside its outline.
+        return {{button->text(), button->rect().adjusted(3, 3, -3, -3)}};
+    if (auto* box = qobject_cast<QAbstractButton*>(widget);
+        box && (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box)))
+        return {{box->text(), CaptionPlace(box)}};
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        return {{group->title(), GroupTitlePlace(group)}};
+    if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        std::vector<TTextPart> captions;
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            if (tabs->isTabVisible(tab) && tabs->isTabEnabled(tab))
+                captions.push_back({tabs->tabText(tab), tabs->tabRect(tab).adjusted(2, 2, -2, -2)});
+        return captions;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(widget);
+        line && line->echoMode() == QLineEdit::Normal)
+        return {{line->text(), line->rect().adjusted(3, 3, -3, -3)}};
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && !box->isEditable()) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        return {
+            {box->currentText(), box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxEditField, box)}};
+    }
     return {};
 }
 
 // Every text of the window reads on its background (4.5:1).
 void ExpectTextsReadable(QWidget* window, const std::string& where)
 {
-    for (QWidget* widget : Shown(window)) {
-        if (TextOf(widget).trimmed().isEmpty())
-            continue;
-        // A button's text on its face, inside its outline.
-        const QRect face = qobject_cast<QPushButton*>(widget)
-                               ? widget->rect().adjusted(3, 3, -3, -3)
-                               : widget->rect();
-        const TShown shown = Grabbed(widget, face);
-        EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
-            << where << ": " << ScreenClick::NameOf(widget).toStdString() << " \""
-            << TextOf(widget).toStdString() << "\" on " << shown.Background().name().toStdString();
-    }
+    for (QWidget* widget : Shown(window))
+        for (const auto& [text, place] : TextsOf(widget)) {
+            if (text.trimmed().isEmpty() || place.isEmpty())
+                continue;
+            const TShown shown = Grabbed(widget, place);
+            EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
+                << where << ": " << ScreenClick::NameOf(widget).toStdString() << " \""
+                << text.toStdString() << "\" on " << shown.Background().name().toStdString();
+        }
 }
 
 // The outline of every field, box, button and check box of the window stands out from what
@@ -201,10 +287,107 @@ void ExpectOutlinesSeen(QWidget* window, const std::string& where)
     }
 }
 
+// The most a picture painted on a widget stands out from what it covers: the widget grabbed
+// as shown and again with a clear picture of the same size in its place; each pixel the
+// picture changed is compared with the pixel it hides.
+double PictureContrast(QWidget* widget, const std::function<void()>& clear,
+                       const std::function<void()>& restore)
+{
+    const QImage with = widget->grab().toImage();
+    clear();
+    const QImage without = widget->grab().toImage();
+    restore();
+    double most = 1;
+    for (int y = 0; y < std::min(with.height(), without.height()); ++y)
+        for (int x = 0; x < std::min(with.width(), without.width()); ++x)
+            most = std::max(most,
+                            ColorContrast::Ratio(with.pixelColor(x, y), without.pixelColor(x, y)));
+    return most;
+}
+
+QPixmap Clear(QSize size, qreal scale = 1)
+{
+    QPixmap clear(size * scale);
+    clear.setDevicePixelRatio(scale);
+    clear.fill(Qt::transparent);
+    return clear;
+}
+
+// The picture of every button and of every label that shows one is seen on what is behind
+// it (3:1).
+void ExpectPicturesSeen(QWidget* window, const std::string& where)
+{
+    for (QWidget* widget : Shown(window)) {
+        double contrast = 0;
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (button && !button->icon().isNull() &&
+            (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
+            const QIcon shown = button->icon();
+            contrast = PictureContrast(
+                button,
+                [&] { button->setIcon(QIcon(Clear(shown.actualSize(button->iconSize())))); },
+                [&] { button->setIcon(shown); });
+        } else if (label && !label->pixmap().isNull()) {
+            const QPixmap shown = label->pixmap();
+            contrast = PictureContrast(
+                label,
+                [&] {
+                    label->setPixmap(
+                        Clear(shown.deviceIndependentSize().toSize(), shown.devicePixelRatio()));
+                },
+                [&] { label->setPixmap(shown); });
+        } else
+            continue;
+        EXPECT_GE(contrast, ColorContrast::SeenOutline)
+            << where << ": the picture of " << ScreenClick::NameOf(widget).toStdString();
+    }
+}
+
 void ExpectWindowReadable(QWidget* window, const std::string& where)
 {
     ExpectTextsReadable(window, where);
     ExpectOutlinesSeen(window, where);
+    ExpectPicturesSeen(window, where);
+}
+
+// The dialog shown reads on each of its pages, the one it opens on first.
+void ExpectEveryPageReadable(QDialog* dialog, const std::string& where)
+{
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ExpectWindowReadable(dialog, where);
+    for (QTabWidget* pages : dialog->findChildren<QTabWidget*>())
+        for (int page = 0; page < pages->count(); ++page) {
+            if (!pages->isVisible() || page == pages->currentIndex() ||
+                !pages->isTabVisible(page) || !pages->isTabEnabled(page))
+                continue;
+            ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickTab(pages, pages->widget(page)));
+            ExpectWindowReadable(dialog, where + ", page " + pages->tabText(page).toStdString());
+        }
+    dialog->reject();
+}
+
+// Runs the check on the modal dialog the call brings up, then closes it.
+void ExpectModalReadable(const std::function<void()>& open, const std::string& where)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = nullptr;
+        if (!QTest::qWaitFor([&] {
+                dialog = QApplication::activeModalWidget();
+                return dialog && dialog->isVisible();
+            })) {
+            ADD_FAILURE() << where << ": no dialog came up";
+            return;
+        }
+        seen = true;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        ExpectWindowReadable(dialog, where);
+        dialog->close();
+    });
+    open();
+    EXPECT_TRUE(seen) << where;
 }
 
 class ThemesOnDisplayTest : public ShownMainFormFixture
@@ -295,15 +478,66 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         const long height = shown->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0);
         return Grabbed(shown->viewport(), QRect(int(x), int(y), int(end - x), int(height)));
     }
+    // The theme chosen as the user chooses it: in force and stored, so that a dialog which
+    // puts back the stored theme when cancelled keeps it.
     void Show(const QString& theme)
     {
+        TConfig::Instance()
+            ->OpenSection("Environment\\Toolbars")
+            ->WriteString("Theme", theme.toStdString());
         TThemes::Apply(theme.toStdString());
         QApplication::processEvents();
+    }
+
+    // Every dialog the program opens (but those of servers the test has none of), made anew
+    // under the theme in force, by what the user calls it.
+    std::vector<std::pair<std::string, std::unique_ptr<QDialog>>> Dialogs()
+    {
+        QWidget* owner = form.get();
+        TManagedConnection* connection = TDatabaseManager::Instance()->GetCurrent();
+        std::vector<std::pair<std::string, std::unique_ptr<QDialog>>> dialogs;
+        const auto add = [&](const char* name, QDialog* dialog) {
+            dialogs.emplace_back(name, std::unique_ptr<QDialog>(dialog));
+        };
+        add("Preferences", new T_EnvirForm(owner));
+        add("Customize", new TToolbarEditNewForm(owner, "Environment\\Toolbars", Bar("SideBar")));
+        add("Customize toolbar",
+            new TToolbarEditForm(owner, "Environment\\Toolbars", Bar("StandardToolBar")));
+        add("About", new TAboutBox(owner, "https://quendralith.example.org"));
+        add("Connect", new T_ConnectForm(owner));
+        add("GUID", new T_dlgGuid(owner));
+        add("Find", new T_TextSearchDialog(owner));
+        add("Replace", new T_TextReplaceDialog(owner));
+        add("Confirm replace", new T_ConfirmReplaceDialog(owner));
+        add("Change name", new T_ChangeName(owner, changedName, "Rename", "New name:", false));
+        add("Date and time", new T_DateTimeDialog(owner));
+        add("Save query results", new T_dlgSaveResults(owner, "THEMED", &rows, connection));
+        add("History", new T_dlgHistory(owner, history.filePath("history.sql").toStdString()));
+        add("Running", new TRunningBox(
+                           owner, [] {}, [] {}));
+        add("Create table", new T_dlgAddTable(owner, connection));
+        add("Add column", new T_dlgAddColumn(owner, "THEMED", connection));
+        add("Add index", new T_dlgAddIndex(owner, "THEMED", connection));
+        add("Add constraint", new T_dlgAddConstraint(owner, "THEMED", connection));
+        add("Create view", new T_dlgView(owner, connection));
+        add("Create sequence", new T_dlgSequence(owner, connection));
+        add("Rename", new T_dlgRename(owner, TRenameMode::Column, "NAME", "THEMED", connection));
+        add("Truncate", new T_dlgTruncation(owner, "THEMED", connection));
+        add("Export data", new T_dlgExportDML(owner, connection));
+        add("Object changed", new T_dlgObjectChange(owner));
+        add("Preview", new T_dlgSQLPreview(owner,
+                                           "ALTER TABLE THEMED ADD NOTE2 VARCHAR(20);\n"
+                                           "COMMENT ON TABLE THEMED IS 'Söhne'",
+                                           connection));
+        return dialogs;
     }
 
     std::optional<TConnectParams> firebird;
     T_ChildTables* tables = nullptr;
     T_ChildSQL* editor = nullptr;
+    AnsiString changedName = "NAME";
+    TDataSet rows;
+    QTemporaryDir history;
 };
 } // namespace
 
@@ -581,5 +815,31 @@ TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
         tables->showNormal();
         tables->setGeometry(place);
         QApplication::processEvents();
+    }
+}
+
+// Every dialog the program opens, each of its pages, in every theme: its texts read, its
+// fields', boxes' and buttons' outlines and its pictures are seen; the tip of the day too.
+TEST_F(ThemesOnDisplayTest, EveryDialogReadsOnEveryPageInEveryTheme)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_every_dialog"));
+    if (!firebird)
+        return;
+    rows.FieldDefs().Add("NAME", ftString, 40);
+    rows.Open();
+    rows.InsertRecord({TValue::Of(ftString, "Ärger & Söhne")});
+    for (const QString& theme : TThemes::Names()) {
+        SCOPED_TRACE(theme.toStdString());
+        Show(theme);
+        for (auto& [name, dialog] : Dialogs()) {
+            SCOPED_TRACE(name);
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectEveryPageReadable(dialog.get(), theme.toStdString() + " " + name));
+        }
+        TTips tips;
+        tips.Tips = {"A tip of a few words, to read on the dialog's background."};
+        tips.CurrentTip = 0;
+        ExpectModalReadable([&] { tips.Execute(form.get()); },
+                            theme.toStdString() + " Tip of the Day");
     }
 }
