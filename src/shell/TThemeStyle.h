@@ -32,6 +32,7 @@ class TThemeStyle : public QProxyStyle
 
   private:
     // Draws with the option's palette made so that the outlines the base style derives from
-    // it stand out, and then as it was.
-    template <class Draw> void Outlined(const QStyleOption* option, Draw draw) const;
+    // it stand out (on the selection, for a check box in a selected cell), and then as it was.
+    template <class Draw>
+    void Outlined(const QStyleOption* option, Draw draw, bool onSelection = false) const;
 };

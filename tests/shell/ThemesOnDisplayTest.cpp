@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -173,6 +174,40 @@ QList<QWidget*> Shown(QWidget* window)
     return shown;
 }
 
+// The item view whose cells the widget shows, when it is one's viewport.
+QAbstractItemView* ViewOf(QWidget* viewport)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(viewport->parentWidget());
+    return view && view->viewport() == viewport && !qobject_cast<QHeaderView*>(view) ? view
+                                                                                     : nullptr;
+}
+
+// The cells of a view's first rows in sight (of its top level: those a tree shows first).
+std::vector<QModelIndex> ShownCells(QAbstractItemView* view)
+{
+    std::vector<QModelIndex> cells;
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return cells;
+    const auto* table = qobject_cast<QTableView*>(view);
+    for (int row = 0; row < std::min(model->rowCount(), 40); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            if (table && (table->isRowHidden(row) || table->isColumnHidden(column)))
+                continue;
+            if (view->viewport()->rect().contains(view->visualRect(cell)))
+                cells.push_back(cell);
+        }
+    return cells;
+}
+
+// What the widget is called in a report: a view's viewport by its view's name.
+QString Called(QWidget* widget)
+{
+    auto* view = qobject_cast<QAbstractScrollArea*>(widget->parentWidget());
+    return ScreenClick::NameOf(view && view->viewport() == widget ? view : widget);
+}
+
 // A text the user reads and the part of its widget where it is drawn.
 struct TTextPart {
     QString Text;
@@ -231,6 +266,30 @@ std::vector<TTextPart> TextsOf(QWidget* widget)
                 captions.push_back({tabs->tabText(tab), tabs->tabRect(tab).adjusted(2, 2, -2, -2)});
         return captions;
     }
+    if (auto* header = qobject_cast<QHeaderView*>(widget->parentWidget());
+        header && header->viewport() == widget) {
+        std::vector<TTextPart> captions;
+        for (int section = 0; section < header->count(); ++section) {
+            const int at = header->sectionViewportPosition(section);
+            const int size = header->sectionSize(section);
+            if (header->isSectionHidden(section) || at < 0 || size <= 4)
+                continue;
+            const QRect place = header->orientation() == Qt::Horizontal
+                                    ? QRect(at, 0, size, widget->height())
+                                    : QRect(0, at, widget->width(), size);
+            captions.push_back(
+                {header->model()->headerData(section, header->orientation()).toString(),
+                 place.adjusted(2, 2, -2, -2)});
+        }
+        return captions;
+    }
+    if (QAbstractItemView* view = ViewOf(widget)) {
+        std::vector<TTextPart> texts;
+        for (const QModelIndex& cell : ShownCells(view))
+            texts.push_back({cell.data().toString(),
+                             ScreenClick::ItemPart(view, cell, QStyle::SE_ItemViewItemText)});
+        return texts;
+    }
     if (auto* line = qobject_cast<QLineEdit*>(widget);
         line && line->echoMode() == QLineEdit::Normal)
         return {{line->text(), line->rect().adjusted(3, 3, -3, -3)}};
@@ -253,8 +312,8 @@ void ExpectTextsReadable(QWidget* window, const std::string& where)
                 continue;
             const TShown shown = Grabbed(widget, place);
             EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
-                << where << ": " << ScreenClick::NameOf(widget).toStdString() << " \""
-                << text.toStdString() << "\" on " << shown.Background().name().toStdString();
+                << where << ": " << Called(widget).toStdString() << " \"" << text.toStdString()
+                << "\" on " << shown.Background().name().toStdString();
         }
 }
 
@@ -263,6 +322,17 @@ void ExpectTextsReadable(QWidget* window, const std::string& where)
 void ExpectOutlinesSeen(QWidget* window, const std::string& where)
 {
     for (QWidget* widget : Shown(window)) {
+        if (QAbstractItemView* view = ViewOf(widget)) {
+            for (const QModelIndex& cell : ShownCells(view))
+                if (cell.data(Qt::CheckStateRole).isValid() && (cell.flags() & Qt::ItemIsEnabled))
+                    EXPECT_GE(OutlineContrast(
+                                  widget, ScreenClick::ItemPart(
+                                              view, cell, QStyle::SE_ItemViewItemCheckIndicator)),
+                              ColorContrast::SeenOutline)
+                        << where << ": the check box of " << ScreenClick::NameOf(view).toStdString()
+                        << " row " << cell.row() << " column " << cell.column();
+            continue;
+        }
         QRect place = widget->geometry();
         if (auto* box = qobject_cast<QAbstractButton*>(widget);
             box && (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))) {
