@@ -421,6 +421,46 @@ void ExpectWindowReadable(QWidget* window, const std::string& where)
     ExpectPicturesSeen(window, where);
 }
 
+// A menu shown reads: each entry's text (on the selection for the first), and each entry's
+// picture is seen beside it (but on the selection, where the entry's text names it and a
+// picture in the selection's own hue cannot stand out).
+void ExpectMenuReadable(QMenu* menu, QPoint at, const std::string& where)
+{
+    menu->popup(at);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << where;
+    QAction* first = nullptr;
+    for (QAction* entry : menu->actions())
+        if (!first && entry->isVisible() && entry->isEnabled() && !entry->isSeparator())
+            first = entry;
+    menu->setActiveAction(first);
+    const int pictures = std::max(menu->style()->pixelMetric(QStyle::PM_SmallIconSize), 20) + 4;
+    for (QAction* entry : menu->actions()) {
+        const QRect place = menu->actionGeometry(entry);
+        if (!entry->isVisible() || !entry->isEnabled() || entry->isSeparator() || place.isEmpty())
+            continue;
+        const std::string name = where + ": \"" + entry->text().toStdString() + "\"";
+        const TShown text = Grabbed(menu, place.adjusted(pictures, 1, 0, -1));
+        EXPECT_GE(text.Contrast(), ColorContrast::ReadableText)
+            << name << " on " << text.Background().name().toStdString();
+        if (!entry->icon().isNull() && !entry->isCheckable() && entry != first)
+            EXPECT_GE(Grabbed(menu, QRect(place.left(), place.top(), pictures, place.height()))
+                          .Contrast(),
+                      ColorContrast::SeenOutline)
+                << name << "'s picture";
+    }
+    menu->close();
+}
+
+// The list a box drops down reads.
+void ExpectDropDownReadable(QComboBox* box, const std::string& where)
+{
+    box->showPopup();
+    QWidget* list = box->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list)) << where;
+    ExpectTextsReadable(list, where);
+    box->hidePopup();
+}
+
 // The dialog shown reads on each of its pages, the one it opens on first.
 void ExpectEveryPageReadable(QDialog* dialog, const std::string& where)
 {
@@ -911,5 +951,57 @@ TEST_F(ThemesOnDisplayTest, EveryDialogReadsOnEveryPageInEveryTheme)
         tips.CurrentTip = 0;
         ExpectModalReadable([&] { tips.Execute(form.get()); },
                             theme.toStdString() + " Tip of the Day");
+    }
+}
+
+// Every menu and drop-down list in every theme: the main menu's, the context menus of the
+// tables window, a colour button's colours in Preferences and the lists of the boxes of
+// Preferences and the connect dialog; each entry's text reads, on the selection too, and its
+// picture is seen.
+TEST_F(ThemesOnDisplayTest, EveryMenuAndDropDownReadsInEveryTheme)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_every_menu"));
+    if (!firebird)
+        return;
+    for (const QString& theme : TThemes::Names()) {
+        SCOPED_TRACE(theme.toStdString());
+        Show(theme);
+        const std::string name = theme.toStdString();
+        QMenuBar* bar = form->menuBar();
+        for (QAction* title : bar->actions())
+            if (title->menu() && title->isVisible())
+                ASSERT_NO_FATAL_FAILURE(ExpectMenuReadable(
+                    title->menu(), bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()),
+                    name + " menu " + title->text().toStdString()));
+        for (QWidget* owner :
+             {static_cast<QWidget*>(tables->ui->TablesList), static_cast<QWidget*>(Grid())}) {
+            QMenu context;
+            context.addActions(owner->actions());
+            ASSERT_NO_FATAL_FAILURE(ExpectMenuReadable(
+                &context, owner->mapToGlobal(QPoint(20, 20)),
+                name + " context menu of " + ScreenClick::NameOf(owner).toStdString()));
+        }
+
+        T_EnvirForm preferences(form.get());
+        preferences.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preferences));
+        auto* zebra = preferences.findChild<QToolButton*>("clrbZebra");
+        ASSERT_TRUE(zebra && zebra->menu());
+        ASSERT_NO_FATAL_FAILURE(ExpectMenuReadable(zebra->menu(),
+                                                   zebra->mapToGlobal(zebra->rect().bottomLeft()),
+                                                   name + " Preferences' colours"));
+        for (QComboBox* box : preferences.findChildren<QComboBox*>())
+            ASSERT_NO_FATAL_FAILURE(ExpectDropDownReadable(
+                box, name + " Preferences' " + ScreenClick::NameOf(box).toStdString()));
+        preferences.reject();
+
+        T_ConnectForm connect(form.get());
+        connect.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&connect));
+        for (QComboBox* box : connect.findChildren<QComboBox*>())
+            if (box->isVisible())
+                ASSERT_NO_FATAL_FAILURE(ExpectDropDownReadable(
+                    box, name + " connect dialog's " + ScreenClick::NameOf(box).toStdString()));
+        connect.reject();
     }
 }
