@@ -75,6 +75,12 @@ bool IsDialogButton(QStyle::StandardPixmap icon)
            (icon >= QStyle::SP_DialogYesToAllButton && icon <= QStyle::SP_RestoreDefaultsButton);
 }
 
+// The signs of a message box: information, warning, error, question.
+bool IsMessageSign(QStyle::StandardPixmap icon)
+{
+    return icon >= QStyle::SP_MessageBoxInformation && icon <= QStyle::SP_MessageBoxQuestion;
+}
+
 // Whether a drawing of the base style is under way with the outlines' palette already.
 bool& OutliningNow()
 {
@@ -109,6 +115,9 @@ QIcon TThemeStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
         return QIcon(new TChevronIcon(Qt::Vertical));
     if (IsWindowButton(icon))
         return QIcon(new TTintedIcon(QProxyStyle::standardIcon(icon, option, widget)));
+    if (IsMessageSign(icon))
+        return QIcon(
+            new TTintedIcon(QProxyStyle::standardIcon(icon, option, widget), TTint::Deepened));
     if (IsDialogButton(icon))
         return QIcon(
             new TTintedIcon(QProxyStyle::standardIcon(icon, option, widget), TTint::WhereUnseen));

@@ -1,5 +1,7 @@
 #include "shell/TTintedIcon.h"
 
+#include <algorithm>
+
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPalette>
@@ -9,18 +11,55 @@
 
 namespace
 {
-// Aimed above the least a picture needs (3:1): a button's face is a gradient around its colour.
+// Aimed above the least a picture needs (3:1), as its edges are smoothed into what is behind.
 constexpr double SeenAim = ColorContrast::SeenOutline + 1;
+// On a button, higher still: its face is a gradient lighter than its colour, and a default
+// button's has the selection colour mixed in.
+constexpr double SeenOnButtonAim = ColorContrast::SeenOutline + 2;
 
-// Whether some part of the picture stands out from the background as the guidelines ask.
-bool StandsOut(const QImage& picture, const QColor& background)
+// How much the part of the picture that stands out most does so from the background.
+double MostContrast(const QImage& picture, const QColor& background)
 {
+    double most = 1;
     for (int y = 0; y < picture.height(); ++y)
         for (int x = 0; x < picture.width(); ++x)
-            if (ColorContrast::Ratio(ColorContrast::Over(picture.pixelColor(x, y), background),
-                                     background) >= SeenAim)
-                return true;
-    return false;
+            most = std::max(
+                most, ColorContrast::Ratio(
+                          ColorContrast::Over(picture.pixelColor(x, y), background), background));
+    return most;
+}
+
+// Every colour of the picture moved the share of the way to black or to white.
+QImage Moved(QImage picture, double share, bool toWhite)
+{
+    const auto move = [&](int channel) {
+        return int(toWhite ? channel + (255 - channel) * share : channel * (1 - share));
+    };
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QColor shown = picture.pixelColor(x, y);
+            picture.setPixelColor(
+                x, y,
+                QColor(move(shown.red()), move(shown.green()), move(shown.blue()), shown.alpha()));
+        }
+    return picture;
+}
+
+// The picture made darker or lighter, away from the background, by the least step that makes
+// it stand out.
+QPixmap Deepened(const QPixmap& picture, const QColor& background)
+{
+    const QImage shown = picture.toImage().convertToFormat(QImage::Format_ARGB32);
+    const bool toWhite = ColorContrast::IsDark(background);
+    for (double share = 0.05; share < 1; share += 0.05) {
+        const QImage moved = Moved(shown, share, toWhite);
+        if (MostContrast(moved, background) >= SeenAim) {
+            QPixmap deepened = QPixmap::fromImage(moved);
+            deepened.setDevicePixelRatio(picture.devicePixelRatio());
+            return deepened;
+        }
+    }
+    return picture;
 }
 } // namespace
 
@@ -41,15 +80,22 @@ QPixmap TTintedIcon::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::St
     QPixmap picture = shape_.pixmap(size, scale, QIcon::Normal, state);
     if (picture.isNull())
         return picture;
+    const QPalette colors = QGuiApplication::palette();
+    if (tint_ == TTint::Deepened) {
+        const QPixmap kept = shape_.pixmap(size, scale, mode, state);
+        return MostContrast(kept.toImage(), colors.color(QPalette::Window)) >= SeenAim
+                   ? kept
+                   : Deepened(kept, colors.color(QPalette::Window));
+    }
     if (tint_ == TTint::WhereUnseen &&
-        StandsOut(picture.toImage(), QGuiApplication::palette().color(QPalette::Button)))
+        MostContrast(picture.toImage(), colors.color(QPalette::Button)) >= SeenOnButtonAim)
         return shape_.pixmap(size, scale, mode, state);
     const QPalette::ColorGroup group =
         mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
     QPainter painter(&picture);
     painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
     painter.fillRect(QRect(QPoint(0, 0), picture.deviceIndependentSize().toSize()),
-                     QGuiApplication::palette().color(group, QPalette::ButtonText));
+                     colors.color(group, QPalette::ButtonText));
     return picture;
 }
 

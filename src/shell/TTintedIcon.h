@@ -5,15 +5,18 @@
 #include <QIcon>
 #include <QIconEngine>
 
-// Whether a picture is always drawn tinted, or only when its own colours do not stand out
-// from the theme's button colour.
-enum class TTint { Always, WhereUnseen };
+// How a picture is made to show in the theme in force: always drawn in the button text colour,
+// so drawn only when its own colours do not stand out from the theme's buttons, or kept in its
+// colours and made, as a whole, darker (on a light theme) or lighter (on a dark one) as little
+// as it takes to stand out from the window.
+enum class TTint { Always, WhereUnseen, Deepened };
 
-// A picture drawn in one colour, the button text colour of the theme in force when it is
-// painted: the shape of the given picture (where it is opaque) filled with that colour. The
-// window buttons a maximised child window shows in the menu bar are black pictures, which do
-// not show on a dark theme's bar; a dialog button's dark grey Close cross does not show on a
-// dark theme's button, while its coloured pictures keep their colours where they show.
+// A picture drawn in the theme in force when it is painted; tinted, the shape of the given
+// picture (where it is opaque) filled with the button text colour. The window buttons a
+// maximised child window shows in the menu bar are black pictures, which do not show on a
+// dark theme's bar; a dialog button's dark grey Close cross does not show on a dark theme's
+// button, while its coloured pictures keep their colours where they show; a message box's red
+// error sign is too light for a grey window.
 class TTintedIcon : public QIconEngine
 {
   public:

@@ -51,6 +51,7 @@
 #include "browser/T_dlgTruncation.h"
 #include "browser/T_dlgView.h"
 #include "childwin/TCompletionPopup.h"
+#include "childwin/TDialogPrompt.h"
 #include "childwin/TSynEdit.h"
 #include "childwin/T_ChangeName.h"
 #include "childwin/T_ConfirmReplaceDialog.h"
@@ -61,6 +62,7 @@
 #include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
 #include "core/text/ColorContrast.h"
+#include "core/ui/ErrorBox.h"
 #include "core/ui/TRunningBox.h"
 #include "core/ui/T_ConnectForm.h"
 #include "editor/T_ChildSQL.h"
@@ -628,7 +630,12 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         add("Create table", new T_dlgAddTable(owner, connection));
         add("Add column", new T_dlgAddColumn(owner, "THEMED", connection));
         add("Add index", new T_dlgAddIndex(owner, "THEMED", connection));
-        add("Add constraint", new T_dlgAddConstraint(owner, "THEMED", connection));
+        // Each kind of constraint shows controls of its own.
+        for (const char* kind : {"Foreign key", "Primary key", "Check", "Unique"}) {
+            auto* constraint = new T_dlgAddConstraint(owner, "THEMED", connection);
+            constraint->findChild<QComboBox*>("cbType")->setCurrentText(kind);
+            dialogs.emplace_back(std::string("Add constraint, ") + kind, constraint);
+        }
         add("Create view", new T_dlgView(owner, connection));
         add("Create sequence", new T_dlgSequence(owner, connection));
         add("Rename", new T_dlgRename(owner, TRenameMode::Column, "NAME", "THEMED", connection));
@@ -929,7 +936,8 @@ TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
 }
 
 // Every dialog the program opens, each of its pages, in every theme: its texts read, its
-// fields', boxes' and buttons' outlines and its pictures are seen; the tip of the day too.
+// fields', boxes' and buttons' outlines and its pictures are seen; the tip of the day, the
+// error and information boxes and the questions too.
 TEST_F(ThemesOnDisplayTest, EveryDialogReadsOnEveryPageInEveryTheme)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_every_dialog"));
@@ -949,8 +957,21 @@ TEST_F(ThemesOnDisplayTest, EveryDialogReadsOnEveryPageInEveryTheme)
         TTips tips;
         tips.Tips = {"A tip of a few words, to read on the dialog's background."};
         tips.CurrentTip = 0;
-        ExpectModalReadable([&] { tips.Execute(form.get()); },
-                            theme.toStdString() + " Tip of the Day");
+        TDialogPrompt prompt(form.get());
+        const ErrorBox::Handler boxes = ErrorBox::SetHandler({});
+        const std::pair<const char*, std::function<void()>> modal[] = {
+            {"Tip of the Day", [&] { tips.Execute(form.get()); }},
+            {"error box", [] { ErrorBox::Show("The statement failed: \"THEMED\" is locked."); }},
+            {"information box",
+             [] {
+                 ErrorBox::Show("Nothing to save.", "Information", ErrorBox::TIcon::Information);
+             }},
+            {"question", [&] { prompt.Choose("Save the changes to THEMED?", "Confirm"); }},
+            {"confirmation",
+             [&] { prompt.Confirm("Drop THEMED?", "Confirm", IUserPrompt::TButtons::OkCancel); }}};
+        for (const auto& [name, open] : modal)
+            ExpectModalReadable(open, theme.toStdString() + " " + name);
+        ErrorBox::SetHandler(boxes);
     }
 }
 
