@@ -43,11 +43,17 @@
 #include "browser/T_dlgAddConstraint.h"
 #include "browser/T_dlgAddIndex.h"
 #include "browser/T_dlgAddTable.h"
+#include "browser/T_dlgDBLink.h"
+#include "browser/T_dlgDirecotry.h"
 #include "browser/T_dlgExportDML.h"
+#include "browser/T_dlgJob.h"
 #include "browser/T_dlgObjectChange.h"
 #include "browser/T_dlgRename.h"
 #include "browser/T_dlgSQLPreview.h"
 #include "browser/T_dlgSequence.h"
+#include "browser/T_dlgSynonym.h"
+#include "browser/T_dlgTablespace.h"
+#include "browser/T_dlgTablespaceDrop.h"
 #include "browser/T_dlgTruncation.h"
 #include "browser/T_dlgView.h"
 #include "childwin/TCompletionPopup.h"
@@ -640,6 +646,13 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         add("Create sequence", new T_dlgSequence(owner, connection));
         add("Rename", new T_dlgRename(owner, TRenameMode::Column, "NAME", "THEMED", connection));
         add("Truncate", new T_dlgTruncation(owner, "THEMED", connection));
+        // Those of an Oracle server's objects look the same over any connection.
+        add("Database link", new T_dlgDBLink(owner, connection));
+        add("Directory", new T_dlgDirecotry(owner, connection));
+        add("Job", new T_dlgJob(owner, connection));
+        add("Synonym", new T_dlgSynonym(owner, connection));
+        add("Tablespace", new T_dlgTablespace(owner, "", connection));
+        add("Drop tablespace", new T_dlgTablespaceDrop(owner, "USERS", connection));
         add("Export data", new T_dlgExportDML(owner, connection));
         add("Object changed", new T_dlgObjectChange(owner));
         add("Preview", new T_dlgSQLPreview(owner,
@@ -958,7 +971,7 @@ TEST_F(ThemesOnDisplayTest, EveryDialogReadsOnEveryPageInEveryTheme)
         tips.Tips = {"A tip of a few words, to read on the dialog's background."};
         tips.CurrentTip = 0;
         TDialogPrompt prompt(form.get());
-        const ErrorBox::Handler boxes = ErrorBox::SetHandler({});
+        const ErrorBox::Handler caught = ErrorBox::SetHandler({});
         const std::pair<const char*, std::function<void()>> modal[] = {
             {"Tip of the Day", [&] { tips.Execute(form.get()); }},
             {"error box", [] { ErrorBox::Show("The statement failed: \"THEMED\" is locked."); }},
@@ -971,8 +984,9 @@ TEST_F(ThemesOnDisplayTest, EveryDialogReadsOnEveryPageInEveryTheme)
              [&] { prompt.Confirm("Drop THEMED?", "Confirm", IUserPrompt::TButtons::OkCancel); }}};
         for (const auto& [name, open] : modal)
             ExpectModalReadable(open, theme.toStdString() + " " + name);
-        ErrorBox::SetHandler(boxes);
+        ErrorBox::SetHandler(caught);
     }
+    EXPECT_TRUE(boxes.empty()) << "a dialog could not open: " << boxes.front();
 }
 
 // Every menu and drop-down list in every theme: the main menu's, the context menus of the
