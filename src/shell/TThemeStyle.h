@@ -9,9 +9,9 @@
 // button text colour, whichever theme is in force when it is painted, and so are a maximised
 // child window's buttons in the menu bar, and a dialog button's picture that would not show
 // on the theme's buttons; a message box's sign is made darker or lighter till it shows. The
-// outlines of fields, buttons, boxes and check boxes stand out from what is around them as the
-// accessibility guidelines ask (3:1): the style's own are a shade of the window colour, which on a
-// dark theme hid an unchecked check box in a grid.
+// outlines of fields, buttons, boxes and check boxes stand out from what is around them as
+// the accessibility guidelines ask (3:1): the style's own are a shade of the window colour,
+// which on a dark theme hid an unchecked check box in a grid.
 class TThemeStyle : public QProxyStyle
 {
     Q_OBJECT

@@ -77,19 +77,18 @@ QPixmap TTintedIcon::pixmap(const QSize& size, QIcon::Mode mode, QIcon::State st
 QPixmap TTintedIcon::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state,
                                   qreal scale)
 {
-    QPixmap picture = shape_.pixmap(size, scale, QIcon::Normal, state);
-    if (picture.isNull())
-        return picture;
     const QPalette colors = QGuiApplication::palette();
-    if (tint_ == TTint::Deepened) {
-        const QPixmap kept = shape_.pixmap(size, scale, mode, state);
+    const QPixmap kept = shape_.pixmap(size, scale, mode, state);
+    if (kept.isNull())
+        return kept;
+    if (tint_ == TTint::Deepened)
         return MostContrast(kept.toImage(), colors.color(QPalette::Window)) >= SeenAim
                    ? kept
                    : Deepened(kept, colors.color(QPalette::Window));
-    }
+    QPixmap picture = shape_.pixmap(size, scale, QIcon::Normal, state);
     if (tint_ == TTint::WhereUnseen &&
         MostContrast(picture.toImage(), colors.color(QPalette::Button)) >= SeenOnButtonAim)
-        return shape_.pixmap(size, scale, mode, state);
+        return kept;
     const QPalette::ColorGroup group =
         mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
     QPainter painter(&picture);
