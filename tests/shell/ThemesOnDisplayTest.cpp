@@ -67,6 +67,7 @@
 #include "childwin/T_dlgSaveResults.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/settings/ConnectionKinds.h"
 #include "core/text/ColorContrast.h"
 #include "core/ui/ErrorBox.h"
 #include "core/ui/TRunningBox.h"
@@ -82,6 +83,8 @@
 #include "shell/T_EnvirForm.h"
 #include "shell/T_dlgGuid.h"
 #include "support/PaintedText.h"
+#include "support/RegisterConnection.h"
+#include "support/TScriptedConnection.h"
 #include "ui_T_ChildTables.h"
 
 namespace
@@ -607,7 +610,7 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         QApplication::processEvents();
     }
 
-    // Every dialog the program opens (but those of servers the test has none of), made anew
+    // Every dialog the program opens (but those of Oracle's objects), made anew
     // under the theme in force, by what the user calls it.
     std::vector<std::pair<std::string, std::unique_ptr<QDialog>>> Dialogs()
     {
@@ -646,13 +649,6 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         add("Create sequence", new T_dlgSequence(owner, connection));
         add("Rename", new T_dlgRename(owner, TRenameMode::Column, "NAME", "THEMED", connection));
         add("Truncate", new T_dlgTruncation(owner, "THEMED", connection));
-        // Those of an Oracle server's objects look the same over any connection.
-        add("Database link", new T_dlgDBLink(owner, connection));
-        add("Directory", new T_dlgDirecotry(owner, connection));
-        add("Job", new T_dlgJob(owner, connection));
-        add("Synonym", new T_dlgSynonym(owner, connection));
-        add("Tablespace", new T_dlgTablespace(owner, "", connection));
-        add("Drop tablespace", new T_dlgTablespaceDrop(owner, "USERS", connection));
         add("Export data", new T_dlgExportDML(owner, connection));
         add("Object changed", new T_dlgObjectChange(owner));
         add("Preview", new T_dlgSQLPreview(owner,
@@ -1039,4 +1035,39 @@ TEST_F(ThemesOnDisplayTest, EveryMenuAndDropDownReadsInEveryTheme)
                     box, name + " connect dialog's " + ScreenClick::NameOf(box).toStdString()));
         connect.reject();
     }
+}
+
+// The dialogs of an Oracle server's objects, over the scripted driver, in every theme; there the
+// rename and truncate dialogs show Preview and Schedule as pictures alone, which are seen.
+TEST_F(ThemesOnDisplayTest, TheDialogsOfAnOracleServerReadInEveryTheme)
+{
+    auto scripted = std::make_unique<TScriptedConnection>();
+    scripted->OnContaining("FROM DUAL")
+        .Returns({TScriptedConnection::Column("USER", ftString, 128),
+                  TScriptedConnection::Column("UID", ftBCD)},
+                 {{"SCOTT", "5"}});
+    scripted->OnContaining("V$VERSION")
+        .Returns({TScriptedConnection::Column("BANNER", ftString, 128)}, {{"Oracle Database 19c"}});
+    RegisterConnection(std::move(scripted), {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
+    TManagedConnection* oracle = TDatabaseManager::Instance()->GetCurrent();
+    for (const QString& theme : TThemes::Names()) {
+        SCOPED_TRACE(theme.toStdString());
+        Show(theme);
+        const std::pair<const char*, std::unique_ptr<QDialog>> dialogs[] = {
+            {"Rename",
+             std::make_unique<T_dlgRename>(nullptr, TRenameMode::Table, "EMP", "", oracle)},
+            {"Truncate", std::make_unique<T_dlgTruncation>(nullptr, "EMP", oracle)},
+            {"Database link", std::make_unique<T_dlgDBLink>(nullptr, oracle)},
+            {"Directory", std::make_unique<T_dlgDirecotry>(nullptr, oracle)},
+            {"Job", std::make_unique<T_dlgJob>(nullptr, oracle)},
+            {"Synonym", std::make_unique<T_dlgSynonym>(nullptr, oracle)},
+            {"Tablespace", std::make_unique<T_dlgTablespace>(nullptr, "", oracle)},
+            {"Drop tablespace", std::make_unique<T_dlgTablespaceDrop>(nullptr, "USERS", oracle)}};
+        for (const auto& [name, dialog] : dialogs) {
+            SCOPED_TRACE(name);
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectEveryPageReadable(dialog.get(), theme.toStdString() + " " + name));
+        }
+    }
+    EXPECT_TRUE(boxes.empty()) << "a dialog could not open: " << boxes.front();
 }
