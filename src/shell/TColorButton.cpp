@@ -1,9 +1,12 @@
 #include "shell/TColorButton.h"
 
 #include <QColorDialog>
+#include <QEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPixmap>
+
+#include "core/text/ColorContrast.h"
 
 namespace
 {
@@ -29,13 +32,23 @@ const NamedColor SystemColors[] = {
     {"Application workspace", Colors::clAppWorkSpace},
 };
 
-QIcon Swatch(TColor color)
+// A swatch's frame stands out from both the window and a list behind it (3:1 and more, as its
+// one pixel's edge is what shows where the colour is near the background's).
+QColor FrameColor(const QPalette& around)
+{
+    constexpr double aim = ColorContrast::SeenOutline + 1;
+    return ColorContrast::Readable(
+        ColorContrast::Readable(QColor(Qt::darkGray), around.color(QPalette::Window), aim),
+        around.color(QPalette::Base), aim);
+}
+
+QIcon Swatch(TColor color, const QPalette& around)
 {
     QPixmap picture(16, 16);
     const QColor shown = Colors::ToQColor(color);
     picture.fill(shown.isValid() ? shown : QColor(Qt::transparent));
     QPainter painter(&picture);
-    painter.setPen(Qt::darkGray);
+    painter.setPen(FrameColor(around));
     painter.drawRect(0, 0, 15, 15);
     if (!shown.isValid())
         painter.drawLine(0, 15, 15, 0);
@@ -56,10 +69,19 @@ TColorButton::TColorButton(QWidget* parent) : QToolButton(parent), menu_(new QMe
 void TColorButton::SetColor(TColor color)
 {
     color_ = color;
-    setIcon(Swatch(color));
+    setIcon(Swatch(color, palette()));
     const QColor shown = Colors::ToQColor(color);
     setToolTip(shown.isValid() ? shown.name() : QString("None"));
     emit ColorChanged(color);
+}
+
+void TColorButton::changeEvent(QEvent* event)
+{
+    QToolButton::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange) {
+        setIcon(Swatch(color_, palette()));
+        FillMenu();
+    }
 }
 
 void TColorButton::SetNoneEntry(bool offered)
@@ -86,7 +108,7 @@ void TColorButton::FillMenu()
 
 void TColorButton::AddEntry(const QString& caption, TColor color)
 {
-    QAction* entry = menu_->addAction(Swatch(color), caption);
+    QAction* entry = menu_->addAction(Swatch(color, palette()), caption);
     connect(entry, &QAction::triggered, this, [this, color] { SetColor(color); });
 }
 

@@ -6,8 +6,9 @@
 
 class QMenu;
 
-// A flat button showing a colour; its drop-down offers the basic colours, the desktop's own
-// colours, optionally "None", and "More..." for any other colour.
+// A flat button showing a colour in a frame that stands out in the theme in force; its drop-down
+// offers the basic colours, the desktop's own colours, optionally "None", and "More..." for any
+// other colour.
 class TColorButton : public QToolButton
 {
     Q_OBJECT
@@ -22,6 +23,9 @@ class TColorButton : public QToolButton
 
   signals:
     void ColorChanged(TColor color);
+
+  protected:
+    void changeEvent(QEvent* event) override;
 
   private:
     void FillMenu();

@@ -42,11 +42,16 @@ QColor OutlineSource(const QColor& source, int darker, const QPalette& around)
     return wanted == source.darker(darker) ? source : wanted.lighter(darker);
 }
 
-QPalette WithSeenOutlines(QPalette palette)
+// A check box in a selected cell of a list has the selection around it, not the window or
+// the list.
+QPalette WithSeenOutlines(QPalette palette, bool onSelection)
 {
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setCurrentColorGroup(group);
-        const QPalette around = palette;
+        QPalette around = palette;
+        if (onSelection)
+            for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
+                around.setColor(group, role, palette.color(group, QPalette::Highlight));
         palette.setColor(group, QPalette::Window,
                          OutlineSource(around.color(QPalette::Window), OutlineDarker, around));
         palette.setColor(
@@ -61,6 +66,19 @@ bool IsWindowButton(QStyle::StandardPixmap icon)
 {
     return icon == QStyle::SP_TitleBarMinButton || icon == QStyle::SP_TitleBarMaxButton ||
            icon == QStyle::SP_TitleBarNormalButton || icon == QStyle::SP_TitleBarCloseButton;
+}
+
+// The pictures of a dialog's standard buttons (OK, Close, Yes, ...).
+bool IsDialogButton(QStyle::StandardPixmap icon)
+{
+    return (icon >= QStyle::SP_DialogOkButton && icon <= QStyle::SP_DialogNoButton) ||
+           (icon >= QStyle::SP_DialogYesToAllButton && icon <= QStyle::SP_RestoreDefaultsButton);
+}
+
+// The signs of a message box: information, warning, error, question.
+bool IsMessageSign(QStyle::StandardPixmap icon)
+{
+    return icon >= QStyle::SP_MessageBoxInformation && icon <= QStyle::SP_MessageBoxQuestion;
 }
 
 // Whether a drawing of the base style is under way with the outlines' palette already.
@@ -97,10 +115,17 @@ QIcon TThemeStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
         return QIcon(new TChevronIcon(Qt::Vertical));
     if (IsWindowButton(icon))
         return QIcon(new TTintedIcon(QProxyStyle::standardIcon(icon, option, widget)));
+    if (IsMessageSign(icon))
+        return QIcon(
+            new TTintedIcon(QProxyStyle::standardIcon(icon, option, widget), TTint::Deepened));
+    if (IsDialogButton(icon))
+        return QIcon(
+            new TTintedIcon(QProxyStyle::standardIcon(icon, option, widget), TTint::WhereUnseen));
     return QProxyStyle::standardIcon(icon, option, widget);
 }
 
-template <class Draw> void TThemeStyle::Outlined(const QStyleOption* option, Draw draw) const
+template <class Draw>
+void TThemeStyle::Outlined(const QStyleOption* option, Draw draw, bool onSelection) const
 {
     if (OutliningNow() || !option ||
         BaseName().compare(QStringLiteral("Fusion"), Qt::CaseInsensitive) != 0) {
@@ -110,7 +135,7 @@ template <class Draw> void TThemeStyle::Outlined(const QStyleOption* option, Dra
     // The option is the caller's own, made for this drawing: lent for it and given back.
     auto* lent = const_cast<QStyleOption*>(option);
     const QPalette kept = lent->palette;
-    lent->palette = WithSeenOutlines(kept);
+    lent->palette = WithSeenOutlines(kept, onSelection);
     OutliningNow() = true;
     draw();
     OutliningNow() = false;
@@ -125,8 +150,12 @@ void TThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     case PE_PanelButtonCommand:
     case PE_IndicatorCheckBox:
     case PE_IndicatorRadioButton:
-    case PE_IndicatorItemViewItemCheck:
         Outlined(option, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
+        break;
+    case PE_IndicatorItemViewItemCheck:
+        Outlined(
+            option, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); },
+            option && (option->state & State_Selected));
         break;
     default:
         QProxyStyle::drawPrimitive(element, option, painter, widget);

@@ -7,10 +7,11 @@
 // background rather than drawn lighter (which on a dark background made it stand out more
 // than an enabled one); the "»" of a bar too narrow for its buttons is drawn in the theme's
 // button text colour, whichever theme is in force when it is painted, and so are a maximised
-// child window's buttons in the menu bar. The outlines of fields, buttons, boxes and check
-// boxes stand out from what is around them as the accessibility guidelines ask (3:1): the
-// style's own are a shade of the window colour, which on a dark theme hid an unchecked check
-// box in a grid.
+// child window's buttons in the menu bar, and a dialog button's picture that would not show
+// on the theme's buttons; a message box's sign is made darker or lighter till it shows. The
+// outlines of fields, buttons, boxes and check boxes stand out from what is around them as
+// the accessibility guidelines ask (3:1): the style's own are a shade of the window colour,
+// which on a dark theme hid an unchecked check box in a grid.
 class TThemeStyle : public QProxyStyle
 {
     Q_OBJECT
@@ -32,6 +33,7 @@ class TThemeStyle : public QProxyStyle
 
   private:
     // Draws with the option's palette made so that the outlines the base style derives from
-    // it stand out, and then as it was.
-    template <class Draw> void Outlined(const QStyleOption* option, Draw draw) const;
+    // it stand out (on the selection, for a check box in a selected cell), and then as it was.
+    template <class Draw>
+    void Outlined(const QStyleOption* option, Draw draw, bool onSelection = false) const;
 };

@@ -107,9 +107,12 @@ QPalette Legible(QPalette palette)
             palette.setColor(group, text,
                              ColorContrast::Readable(palette.color(group, text),
                                                      palette.color(group, background)));
+        // Aimed above the least text needs: a small letter's smoothed strokes never show the
+        // whole text colour on it.
         palette.setColor(group, QPalette::Highlight,
                          ColorContrast::Readable(palette.color(group, QPalette::Highlight),
-                                                 palette.color(group, QPalette::HighlightedText)));
+                                                 palette.color(group, QPalette::HighlightedText),
+                                                 ColorContrast::ReadableText + 1));
         // A grid's "(null)" is drawn in the placeholder colour on the rows of both colours,
         // a link on a window or a list.
         for (const auto& [ink, first, second] :

@@ -5,6 +5,7 @@
 // is fainter than an enabled one, and a theme change reaches the windows already open.
 
 #include <algorithm>
+#include <functional>
 #include <map>
 #include <optional>
 #include <vector>
@@ -12,6 +13,8 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -22,8 +25,12 @@
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QStyleOptionButton>
+#include <QStyleOptionComboBox>
+#include <QStyleOptionGroupBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -32,17 +39,52 @@
 #include "ShownMainFormFixture.h"
 #include "ShownTables.h"
 #include "browser/T_ChildTables.h"
+#include "browser/T_dlgAddColumn.h"
+#include "browser/T_dlgAddConstraint.h"
+#include "browser/T_dlgAddIndex.h"
+#include "browser/T_dlgAddTable.h"
+#include "browser/T_dlgDBLink.h"
+#include "browser/T_dlgDirecotry.h"
+#include "browser/T_dlgExportDML.h"
+#include "browser/T_dlgJob.h"
+#include "browser/T_dlgObjectChange.h"
+#include "browser/T_dlgRename.h"
+#include "browser/T_dlgSQLPreview.h"
+#include "browser/T_dlgSequence.h"
+#include "browser/T_dlgSynonym.h"
+#include "browser/T_dlgTablespace.h"
+#include "browser/T_dlgTablespaceDrop.h"
+#include "browser/T_dlgTruncation.h"
+#include "browser/T_dlgView.h"
 #include "childwin/TCompletionPopup.h"
+#include "childwin/TDialogPrompt.h"
 #include "childwin/TSynEdit.h"
+#include "childwin/T_ChangeName.h"
+#include "childwin/T_ConfirmReplaceDialog.h"
+#include "childwin/T_DateTimeDialog.h"
+#include "childwin/T_TextReplaceDialog.h"
+#include "childwin/T_TextSearchDialog.h"
+#include "childwin/T_dlgSaveResults.h"
+#include "core/data/TDataSet.h"
 #include "core/grid/VirtualGrid.h"
+#include "core/settings/ConnectionKinds.h"
 #include "core/text/ColorContrast.h"
+#include "core/ui/ErrorBox.h"
+#include "core/ui/TRunningBox.h"
 #include "core/ui/T_ConnectForm.h"
 #include "editor/T_ChildSQL.h"
+#include "editor/T_dlgHistory.h"
 #include "shell/TAboutBox.h"
 #include "shell/TThemes.h"
+#include "shell/TTips.h"
+#include "shell/TToolbarEditForm.h"
 #include "shell/TToolbarEditNewForm.h"
 #include "shell/TToolbarLayout.h"
+#include "shell/T_EnvirForm.h"
+#include "shell/T_dlgGuid.h"
 #include "support/PaintedText.h"
+#include "support/RegisterConnection.h"
+#include "support/TScriptedConnection.h"
 #include "ui_T_ChildTables.h"
 
 namespace
@@ -143,33 +185,147 @@ QList<QWidget*> Shown(QWidget* window)
     return shown;
 }
 
-QString TextOf(QWidget* widget)
+// The item view whose cells the widget shows, when it is one's viewport.
+QAbstractItemView* ViewOf(QWidget* viewport)
+{
+    auto* view = qobject_cast<QAbstractItemView*>(viewport->parentWidget());
+    return view && view->viewport() == viewport && !qobject_cast<QHeaderView*>(view) ? view
+                                                                                     : nullptr;
+}
+
+// The cells of a view's first rows in sight (of its top level: those a tree shows first).
+std::vector<QModelIndex> ShownCells(QAbstractItemView* view)
+{
+    std::vector<QModelIndex> cells;
+    const QAbstractItemModel* model = view->model();
+    if (!model)
+        return cells;
+    const auto* table = qobject_cast<QTableView*>(view);
+    for (int row = 0; row < std::min(model->rowCount(), 40); ++row)
+        for (int column = 0; column < model->columnCount(); ++column) {
+            const QModelIndex cell = model->index(row, column);
+            if (table && (table->isRowHidden(row) || table->isColumnHidden(column)))
+                continue;
+            if (view->viewport()->rect().contains(view->visualRect(cell)))
+                cells.push_back(cell);
+        }
+    return cells;
+}
+
+// What the widget is called in a report: a view's viewport by its view's name.
+QString Called(QWidget* widget)
+{
+    auto* view = qobject_cast<QAbstractScrollArea*>(widget->parentWidget());
+    return ScreenClick::NameOf(view && view->viewport() == widget ? view : widget);
+}
+
+// A text the user reads and the part of its widget where it is drawn.
+struct TTextPart {
+    QString Text;
+    QRect Place;
+};
+
+// The part of a button with a check box or a radio button where its text is drawn, beside
+// the box (which stands out on its own and would hide a faint text).
+QRect CaptionPlace(QAbstractButton* box)
+{
+    const bool check = qobject_cast<QCheckBox*>(box);
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(
+        check ? QStyle::SE_CheckBoxContents : QStyle::SE_RadioButtonContents, &option, box);
+}
+
+QRect GroupTitlePlace(QGroupBox* group)
+{
+    QStyleOptionGroupBox option;
+    option.initFrom(group);
+    option.text = group->title();
+    option.lineWidth = 1;
+    option.textAlignment = group->alignment();
+    option.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+    if (group->isCheckable())
+        option.subControls |= QStyle::SC_GroupBoxCheckBox;
+    if (group->isFlat())
+        option.features |= QStyleOptionFrame::Flat;
+    return group->style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel,
+                                          group);
+}
+
+// The texts a widget shows: a label's, a button's caption, a group's title, the caption of
+// each tab, what a field or a box holds.
+std::vector<TTextPart> TextsOf(QWidget* widget)
 {
     if (auto* label = qobject_cast<QLabel*>(widget))
-        return label->text();
-    auto* tool = qobject_cast<QToolButton*>(widget);
-    if (tool && tool->toolButtonStyle() == Qt::ToolButtonIconOnly)
-        return {};
-    if (auto* button = qobject_cast<QAbstractButton*>(widget))
-        return button->text();
+        return {{label->text(), label->rect()}};
+    if (auto* tool = qobject_cast<QToolButton*>(widget))
+        return {{tool->toolButtonStyle() == Qt::ToolButtonIconOnly ? QString() : tool->text(),
+                 tool->rect()}};
+    if (auto* button = qobject_cast<QPushButton*>(widget))
+        // A button's text on its face, inside its outline.
+        return {{button->text(), button->rect().adjusted(3, 3, -3, -3)}};
+    if (auto* box = qobject_cast<QAbstractButton*>(widget);
+        box && (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box)))
+        return {{box->text(), CaptionPlace(box)}};
+    if (auto* group = qobject_cast<QGroupBox*>(widget))
+        return {{group->title(), GroupTitlePlace(group)}};
+    if (auto* tabs = qobject_cast<QTabBar*>(widget)) {
+        std::vector<TTextPart> captions;
+        for (int tab = 0; tab < tabs->count(); ++tab)
+            if (tabs->isTabVisible(tab) && tabs->isTabEnabled(tab))
+                captions.push_back({tabs->tabText(tab), tabs->tabRect(tab).adjusted(2, 2, -2, -2)});
+        return captions;
+    }
+    if (auto* header = qobject_cast<QHeaderView*>(widget->parentWidget());
+        header && header->viewport() == widget) {
+        std::vector<TTextPart> captions;
+        for (int section = 0; section < header->count(); ++section) {
+            const int at = header->sectionViewportPosition(section);
+            const int size = header->sectionSize(section);
+            if (header->isSectionHidden(section) || at < 0 || size <= 4)
+                continue;
+            const QRect place = header->orientation() == Qt::Horizontal
+                                    ? QRect(at, 0, size, widget->height())
+                                    : QRect(0, at, widget->width(), size);
+            captions.push_back(
+                {header->model()->headerData(section, header->orientation()).toString(),
+                 place.adjusted(2, 2, -2, -2)});
+        }
+        return captions;
+    }
+    if (QAbstractItemView* view = ViewOf(widget)) {
+        std::vector<TTextPart> texts;
+        for (const QModelIndex& cell : ShownCells(view))
+            texts.push_back({cell.data().toString(),
+                             ScreenClick::ItemPart(view, cell, QStyle::SE_ItemViewItemText)});
+        return texts;
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(widget);
+        line && line->echoMode() == QLineEdit::Normal)
+        return {{line->text(), line->rect().adjusted(3, 3, -3, -3)}};
+    if (auto* box = qobject_cast<QComboBox*>(widget); box && !box->isEditable()) {
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        return {
+            {box->currentText(), box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                              QStyle::SC_ComboBoxEditField, box)}};
+    }
     return {};
 }
 
 // Every text of the window reads on its background (4.5:1).
 void ExpectTextsReadable(QWidget* window, const std::string& where)
 {
-    for (QWidget* widget : Shown(window)) {
-        if (TextOf(widget).trimmed().isEmpty())
-            continue;
-        // A button's text on its face, inside its outline.
-        const QRect face = qobject_cast<QPushButton*>(widget)
-                               ? widget->rect().adjusted(3, 3, -3, -3)
-                               : widget->rect();
-        const TShown shown = Grabbed(widget, face);
-        EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
-            << where << ": " << ScreenClick::NameOf(widget).toStdString() << " \""
-            << TextOf(widget).toStdString() << "\" on " << shown.Background().name().toStdString();
-    }
+    for (QWidget* widget : Shown(window))
+        for (const auto& [text, place] : TextsOf(widget)) {
+            if (text.trimmed().isEmpty() || place.isEmpty())
+                continue;
+            const TShown shown = Grabbed(widget, place);
+            EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
+                << where << ": " << Called(widget).toStdString() << " \"" << text.toStdString()
+                << "\" on " << shown.Background().name().toStdString();
+        }
 }
 
 // The outline of every field, box, button and check box of the window stands out from what
@@ -177,6 +333,17 @@ void ExpectTextsReadable(QWidget* window, const std::string& where)
 void ExpectOutlinesSeen(QWidget* window, const std::string& where)
 {
     for (QWidget* widget : Shown(window)) {
+        if (QAbstractItemView* view = ViewOf(widget)) {
+            for (const QModelIndex& cell : ShownCells(view))
+                if (cell.data(Qt::CheckStateRole).isValid() && (cell.flags() & Qt::ItemIsEnabled))
+                    EXPECT_GE(OutlineContrast(
+                                  widget, ScreenClick::ItemPart(
+                                              view, cell, QStyle::SE_ItemViewItemCheckIndicator)),
+                              ColorContrast::SeenOutline)
+                        << where << ": the check box of " << ScreenClick::NameOf(view).toStdString()
+                        << " row " << cell.row() << " column " << cell.column();
+            continue;
+        }
         QRect place = widget->geometry();
         if (auto* box = qobject_cast<QAbstractButton*>(widget);
             box && (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))) {
@@ -201,10 +368,147 @@ void ExpectOutlinesSeen(QWidget* window, const std::string& where)
     }
 }
 
+// The most a picture painted on a widget stands out from what it covers: the widget grabbed
+// as shown and again with a clear picture of the same size in its place; each pixel the
+// picture changed is compared with the pixel it hides.
+double PictureContrast(QWidget* widget, const std::function<void()>& clear,
+                       const std::function<void()>& restore)
+{
+    const QImage with = widget->grab().toImage();
+    clear();
+    const QImage without = widget->grab().toImage();
+    restore();
+    double most = 1;
+    for (int y = 0; y < std::min(with.height(), without.height()); ++y)
+        for (int x = 0; x < std::min(with.width(), without.width()); ++x)
+            most = std::max(most,
+                            ColorContrast::Ratio(with.pixelColor(x, y), without.pixelColor(x, y)));
+    return most;
+}
+
+QPixmap Clear(QSize size, qreal scale = 1)
+{
+    QPixmap clear(size * scale);
+    clear.setDevicePixelRatio(scale);
+    clear.fill(Qt::transparent);
+    return clear;
+}
+
+// The picture of every button and of every label that shows one is seen on what is behind
+// it (3:1).
+void ExpectPicturesSeen(QWidget* window, const std::string& where)
+{
+    for (QWidget* widget : Shown(window)) {
+        double contrast = 0;
+        auto* button = qobject_cast<QAbstractButton*>(widget);
+        auto* label = qobject_cast<QLabel*>(widget);
+        if (button && !button->icon().isNull() &&
+            (qobject_cast<QPushButton*>(button) || qobject_cast<QToolButton*>(button))) {
+            const QIcon shown = button->icon();
+            contrast = PictureContrast(
+                button,
+                [&] { button->setIcon(QIcon(Clear(shown.actualSize(button->iconSize())))); },
+                [&] { button->setIcon(shown); });
+        } else if (label && !label->pixmap().isNull()) {
+            const QPixmap shown = label->pixmap();
+            contrast = PictureContrast(
+                label,
+                [&] {
+                    label->setPixmap(
+                        Clear(shown.deviceIndependentSize().toSize(), shown.devicePixelRatio()));
+                },
+                [&] { label->setPixmap(shown); });
+        } else
+            continue;
+        EXPECT_GE(contrast, ColorContrast::SeenOutline)
+            << where << ": the picture of " << ScreenClick::NameOf(widget).toStdString();
+    }
+}
+
 void ExpectWindowReadable(QWidget* window, const std::string& where)
 {
     ExpectTextsReadable(window, where);
     ExpectOutlinesSeen(window, where);
+    ExpectPicturesSeen(window, where);
+}
+
+// A menu shown reads: each entry's text (on the selection for the first), and each entry's
+// picture is seen beside it (but on the selection, where the entry's text names it and a
+// picture in the selection's own hue cannot stand out).
+void ExpectMenuReadable(QMenu* menu, QPoint at, const std::string& where)
+{
+    menu->popup(at);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu)) << where;
+    QAction* first = nullptr;
+    for (QAction* entry : menu->actions())
+        if (!first && entry->isVisible() && entry->isEnabled() && !entry->isSeparator())
+            first = entry;
+    menu->setActiveAction(first);
+    const int pictures = std::max(menu->style()->pixelMetric(QStyle::PM_SmallIconSize), 20) + 4;
+    for (QAction* entry : menu->actions()) {
+        const QRect place = menu->actionGeometry(entry);
+        if (!entry->isVisible() || !entry->isEnabled() || entry->isSeparator() || place.isEmpty())
+            continue;
+        const std::string name = where + ": \"" + entry->text().toStdString() + "\"";
+        const TShown text = Grabbed(menu, place.adjusted(pictures, 1, 0, -1));
+        EXPECT_GE(text.Contrast(), ColorContrast::ReadableText)
+            << name << " on " << text.Background().name().toStdString();
+        if (!entry->icon().isNull() && !entry->isCheckable() && entry != first)
+            EXPECT_GE(Grabbed(menu, QRect(place.left(), place.top(), pictures, place.height()))
+                          .Contrast(),
+                      ColorContrast::SeenOutline)
+                << name << "'s picture";
+    }
+    menu->close();
+}
+
+// The list a box drops down reads.
+void ExpectDropDownReadable(QComboBox* box, const std::string& where)
+{
+    box->showPopup();
+    QWidget* list = box->view()->window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(list)) << where;
+    ExpectTextsReadable(list, where);
+    box->hidePopup();
+}
+
+// The dialog shown reads on each of its pages, the one it opens on first.
+void ExpectEveryPageReadable(QDialog* dialog, const std::string& where)
+{
+    dialog->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    ExpectWindowReadable(dialog, where);
+    for (QTabWidget* pages : dialog->findChildren<QTabWidget*>())
+        for (int page = 0; page < pages->count(); ++page) {
+            if (!pages->isVisible() || page == pages->currentIndex() ||
+                !pages->isTabVisible(page) || !pages->isTabEnabled(page))
+                continue;
+            ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickTab(pages, pages->widget(page)));
+            ExpectWindowReadable(dialog, where + ", page " + pages->tabText(page).toStdString());
+        }
+    dialog->reject();
+}
+
+// Runs the check on the modal dialog the call brings up, then closes it.
+void ExpectModalReadable(const std::function<void()>& open, const std::string& where)
+{
+    bool seen = false;
+    QTimer::singleShot(0, [&] {
+        QWidget* dialog = nullptr;
+        if (!QTest::qWaitFor([&] {
+                dialog = QApplication::activeModalWidget();
+                return dialog && dialog->isVisible();
+            })) {
+            ADD_FAILURE() << where << ": no dialog came up";
+            return;
+        }
+        seen = true;
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(dialog));
+        ExpectWindowReadable(dialog, where);
+        dialog->close();
+    });
+    open();
+    EXPECT_TRUE(seen) << where;
 }
 
 class ThemesOnDisplayTest : public ShownMainFormFixture
@@ -295,15 +599,71 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         const long height = shown->SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0);
         return Grabbed(shown->viewport(), QRect(int(x), int(y), int(end - x), int(height)));
     }
+    // The theme chosen as the user chooses it: in force and stored, so that a dialog which
+    // puts back the stored theme when cancelled keeps it.
     void Show(const QString& theme)
     {
+        TConfig::Instance()
+            ->OpenSection("Environment\\Toolbars")
+            ->WriteString("Theme", theme.toStdString());
         TThemes::Apply(theme.toStdString());
         QApplication::processEvents();
+    }
+
+    // Every dialog the program opens (but those of Oracle's objects), made anew
+    // under the theme in force, by what the user calls it.
+    std::vector<std::pair<std::string, std::unique_ptr<QDialog>>> Dialogs()
+    {
+        QWidget* owner = form.get();
+        TManagedConnection* connection = TDatabaseManager::Instance()->GetCurrent();
+        std::vector<std::pair<std::string, std::unique_ptr<QDialog>>> dialogs;
+        const auto add = [&](const char* name, QDialog* dialog) {
+            dialogs.emplace_back(name, std::unique_ptr<QDialog>(dialog));
+        };
+        add("Preferences", new T_EnvirForm(owner));
+        add("Customize", new TToolbarEditNewForm(owner, "Environment\\Toolbars", Bar("SideBar")));
+        add("Customize toolbar",
+            new TToolbarEditForm(owner, "Environment\\Toolbars", Bar("StandardToolBar")));
+        add("About", new TAboutBox(owner, "https://quendralith.example.org"));
+        add("Connect", new T_ConnectForm(owner));
+        add("GUID", new T_dlgGuid(owner));
+        add("Find", new T_TextSearchDialog(owner));
+        add("Replace", new T_TextReplaceDialog(owner));
+        add("Confirm replace", new T_ConfirmReplaceDialog(owner));
+        add("Change name", new T_ChangeName(owner, changedName, "Rename", "New name:", false));
+        add("Date and time", new T_DateTimeDialog(owner));
+        add("Save query results", new T_dlgSaveResults(owner, "THEMED", &rows, connection));
+        add("History", new T_dlgHistory(owner, history.filePath("history.sql").toStdString()));
+        add("Running", new TRunningBox(
+                           owner, [] {}, [] {}));
+        add("Create table", new T_dlgAddTable(owner, connection));
+        add("Add column", new T_dlgAddColumn(owner, "THEMED", connection));
+        add("Add index", new T_dlgAddIndex(owner, "THEMED", connection));
+        // Each kind of constraint shows controls of its own.
+        for (const char* kind : {"Foreign key", "Primary key", "Check", "Unique"}) {
+            auto* constraint = new T_dlgAddConstraint(owner, "THEMED", connection);
+            constraint->findChild<QComboBox*>("cbType")->setCurrentText(kind);
+            dialogs.emplace_back(std::string("Add constraint, ") + kind, constraint);
+        }
+        add("Create view", new T_dlgView(owner, connection));
+        add("Create sequence", new T_dlgSequence(owner, connection));
+        add("Rename", new T_dlgRename(owner, TRenameMode::Column, "NAME", "THEMED", connection));
+        add("Truncate", new T_dlgTruncation(owner, "THEMED", connection));
+        add("Export data", new T_dlgExportDML(owner, connection));
+        add("Object changed", new T_dlgObjectChange(owner));
+        add("Preview", new T_dlgSQLPreview(owner,
+                                           "ALTER TABLE THEMED ADD NOTE2 VARCHAR(20);\n"
+                                           "COMMENT ON TABLE THEMED IS 'Söhne'",
+                                           connection));
+        return dialogs;
     }
 
     std::optional<TConnectParams> firebird;
     T_ChildTables* tables = nullptr;
     T_ChildSQL* editor = nullptr;
+    AnsiString changedName = "NAME";
+    TDataSet rows;
+    QTemporaryDir history;
 };
 } // namespace
 
@@ -582,4 +942,132 @@ TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
         tables->setGeometry(place);
         QApplication::processEvents();
     }
+}
+
+// Every dialog the program opens, each of its pages, in every theme: its texts read, its
+// fields', boxes' and buttons' outlines and its pictures are seen; the tip of the day, the
+// error and information boxes and the questions too.
+TEST_F(ThemesOnDisplayTest, EveryDialogReadsOnEveryPageInEveryTheme)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_every_dialog"));
+    if (!firebird)
+        return;
+    rows.FieldDefs().Add("NAME", ftString, 40);
+    rows.Open();
+    rows.InsertRecord({TValue::Of(ftString, "Ärger & Söhne")});
+    for (const QString& theme : TThemes::Names()) {
+        SCOPED_TRACE(theme.toStdString());
+        Show(theme);
+        for (auto& [name, dialog] : Dialogs()) {
+            SCOPED_TRACE(name);
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectEveryPageReadable(dialog.get(), theme.toStdString() + " " + name));
+        }
+        TTips tips;
+        tips.Tips = {"A tip of a few words, to read on the dialog's background."};
+        tips.CurrentTip = 0;
+        TDialogPrompt prompt(form.get());
+        const ErrorBox::Handler caught = ErrorBox::SetHandler({});
+        const std::pair<const char*, std::function<void()>> modal[] = {
+            {"Tip of the Day", [&] { tips.Execute(form.get()); }},
+            {"error box", [] { ErrorBox::Show("The statement failed: \"THEMED\" is locked."); }},
+            {"information box",
+             [] {
+                 ErrorBox::Show("Nothing to save.", "Information", ErrorBox::TIcon::Information);
+             }},
+            {"question", [&] { prompt.Choose("Save the changes to THEMED?", "Confirm"); }},
+            {"confirmation",
+             [&] { prompt.Confirm("Drop THEMED?", "Confirm", IUserPrompt::TButtons::OkCancel); }}};
+        for (const auto& [name, open] : modal)
+            ExpectModalReadable(open, theme.toStdString() + " " + name);
+        ErrorBox::SetHandler(caught);
+    }
+    EXPECT_TRUE(boxes.empty()) << "a dialog could not open: " << boxes.front();
+}
+
+// Every menu and drop-down list in every theme: the main menu's, the context menus of the
+// tables window, a colour button's colours in Preferences and the lists of the boxes of
+// Preferences and the connect dialog; each entry's text reads, on the selection too, and its
+// picture is seen.
+TEST_F(ThemesOnDisplayTest, EveryMenuAndDropDownReadsInEveryTheme)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_every_menu"));
+    if (!firebird)
+        return;
+    for (const QString& theme : TThemes::Names()) {
+        SCOPED_TRACE(theme.toStdString());
+        Show(theme);
+        const std::string name = theme.toStdString();
+        QMenuBar* bar = form->menuBar();
+        for (QAction* title : bar->actions())
+            if (title->menu() && title->isVisible())
+                ASSERT_NO_FATAL_FAILURE(ExpectMenuReadable(
+                    title->menu(), bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()),
+                    name + " menu " + title->text().toStdString()));
+        for (QWidget* owner :
+             {static_cast<QWidget*>(tables->ui->TablesList), static_cast<QWidget*>(Grid())}) {
+            QMenu context;
+            context.addActions(owner->actions());
+            ASSERT_NO_FATAL_FAILURE(ExpectMenuReadable(
+                &context, owner->mapToGlobal(QPoint(20, 20)),
+                name + " context menu of " + ScreenClick::NameOf(owner).toStdString()));
+        }
+
+        T_EnvirForm preferences(form.get());
+        preferences.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preferences));
+        auto* zebra = preferences.findChild<QToolButton*>("clrbZebra");
+        ASSERT_TRUE(zebra && zebra->menu());
+        ASSERT_NO_FATAL_FAILURE(ExpectMenuReadable(zebra->menu(),
+                                                   zebra->mapToGlobal(zebra->rect().bottomLeft()),
+                                                   name + " Preferences' colours"));
+        for (QComboBox* box : preferences.findChildren<QComboBox*>())
+            ASSERT_NO_FATAL_FAILURE(ExpectDropDownReadable(
+                box, name + " Preferences' " + ScreenClick::NameOf(box).toStdString()));
+        preferences.reject();
+
+        T_ConnectForm connect(form.get());
+        connect.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&connect));
+        for (QComboBox* box : connect.findChildren<QComboBox*>())
+            if (box->isVisible())
+                ASSERT_NO_FATAL_FAILURE(ExpectDropDownReadable(
+                    box, name + " connect dialog's " + ScreenClick::NameOf(box).toStdString()));
+        connect.reject();
+    }
+}
+
+// The dialogs of an Oracle server's objects, over the scripted driver, in every theme; there the
+// rename and truncate dialogs show Preview and Schedule as pictures alone, which are seen.
+TEST_F(ThemesOnDisplayTest, TheDialogsOfAnOracleServerReadInEveryTheme)
+{
+    auto scripted = std::make_unique<TScriptedConnection>();
+    scripted->OnContaining("FROM DUAL")
+        .Returns({TScriptedConnection::Column("USER", ftString, 128),
+                  TScriptedConnection::Column("UID", ftBCD)},
+                 {{"SCOTT", "5"}});
+    scripted->OnContaining("V$VERSION")
+        .Returns({TScriptedConnection::Column("BANNER", ftString, 128)}, {{"Oracle Database 19c"}});
+    RegisterConnection(std::move(scripted), {ctype::Oracle, stype::Oracle, "orcl", "scott", ""});
+    TManagedConnection* oracle = TDatabaseManager::Instance()->GetCurrent();
+    for (const QString& theme : TThemes::Names()) {
+        SCOPED_TRACE(theme.toStdString());
+        Show(theme);
+        const std::pair<const char*, std::unique_ptr<QDialog>> dialogs[] = {
+            {"Rename",
+             std::make_unique<T_dlgRename>(nullptr, TRenameMode::Table, "EMP", "", oracle)},
+            {"Truncate", std::make_unique<T_dlgTruncation>(nullptr, "EMP", oracle)},
+            {"Database link", std::make_unique<T_dlgDBLink>(nullptr, oracle)},
+            {"Directory", std::make_unique<T_dlgDirecotry>(nullptr, oracle)},
+            {"Job", std::make_unique<T_dlgJob>(nullptr, oracle)},
+            {"Synonym", std::make_unique<T_dlgSynonym>(nullptr, oracle)},
+            {"Tablespace", std::make_unique<T_dlgTablespace>(nullptr, "", oracle)},
+            {"Drop tablespace", std::make_unique<T_dlgTablespaceDrop>(nullptr, "USERS", oracle)}};
+        for (const auto& [name, dialog] : dialogs) {
+            SCOPED_TRACE(name);
+            ASSERT_NO_FATAL_FAILURE(
+                ExpectEveryPageReadable(dialog.get(), theme.toStdString() + " " + name));
+        }
+    }
+    EXPECT_TRUE(boxes.empty()) << "a dialog could not open: " << boxes.front();
 }
