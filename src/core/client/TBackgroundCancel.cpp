@@ -2,14 +2,16 @@
 
 #include <exception>
 #include <thread>
+#include <utility>
 
 void TBackgroundCancel::Start(std::function<void()> request)
 {
-    std::lock_guard lock(state_->Mutex);
-    if (state_->OnItsWay)
+    const std::shared_ptr<TState> state = State();
+    std::lock_guard lock(state->Mutex);
+    if (state->OnItsWay)
         return;
     // The thread takes the lock only once this call has let it go.
-    std::thread thread([state = state_, request = std::move(request)] {
+    std::thread thread([state, request = std::move(request)] {
         AnsiString failure;
         try {
             request();
@@ -23,19 +25,41 @@ void TBackgroundCancel::Start(std::function<void()> request)
         }
         state->Arrived.notify_all();
     });
-    state_->OnItsWay = true;
-    state_->Failure.clear();
+    state->OnItsWay = true;
+    state->Failure.clear();
     thread.detach();
 }
 
 void TBackgroundCancel::Wait()
 {
-    std::unique_lock lock(state_->Mutex);
-    state_->Arrived.wait(lock, [this] { return !state_->OnItsWay; });
+    const std::shared_ptr<TState> state = State();
+    std::unique_lock lock(state->Mutex);
+    state->Arrived.wait(lock, [&] { return !state->OnItsWay || state->Abandoned; });
+}
+
+void TBackgroundCancel::Abandon()
+{
+    std::shared_ptr<TState> left;
+    {
+        std::lock_guard lock(stateMutex_);
+        left = std::exchange(state_, std::make_shared<TState>());
+    }
+    {
+        std::lock_guard lock(left->Mutex);
+        left->Abandoned = true;
+    }
+    left->Arrived.notify_all();
 }
 
 AnsiString TBackgroundCancel::Failure()
 {
-    std::lock_guard lock(state_->Mutex);
-    return state_->Failure;
+    const std::shared_ptr<TState> state = State();
+    std::lock_guard lock(state->Mutex);
+    return state->Failure;
+}
+
+std::shared_ptr<TBackgroundCancel::TState> TBackgroundCancel::State()
+{
+    std::lock_guard lock(stateMutex_);
+    return state_;
 }

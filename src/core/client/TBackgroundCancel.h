@@ -20,8 +20,12 @@ class TBackgroundCancel
     TBackgroundCancel& operator=(const TBackgroundCancel&) = delete;
 
     void Start(std::function<void()> request);
-    // Returns once no request is on its way: the server has taken it, or it failed.
+    // Returns once no request is on its way (the server has taken it, or it failed), or once
+    // the session it was for has been broken off.
     void Wait();
+    // The session the request was for is broken off: whoever waits for the request goes on, and
+    // a request still on its way is left to end alone (a later one is sent beside it).
+    void Abandon();
     // Why the last request could not be made; empty when it was (or is still on its way).
     AnsiString Failure();
 
@@ -31,7 +35,11 @@ class TBackgroundCancel
         std::mutex Mutex;
         std::condition_variable Arrived;
         bool OnItsWay = false;
+        bool Abandoned = false;
         AnsiString Failure;
     };
+    std::shared_ptr<TState> State();
+
+    std::mutex stateMutex_;
     std::shared_ptr<TState> state_ = std::make_shared<TState>();
 };

@@ -293,6 +293,7 @@ void TMyConnection::DoDisconnect()
 void TMyConnection::DoAbort()
 {
     EndSessionAbruptly();
+    canceller_.Abandon();
 }
 
 void TMyConnection::EndSessionAbruptly()

@@ -30,7 +30,13 @@ class TMyConnection : public TClientConnection
 
   protected:
     void DoAbort() override;
-    void DoSettle() override { results_.Settle(); }
+    // A stop request still on its way (a Cancel whose statement had ended meanwhile) would stop
+    // the next command.
+    void DoSettle() override
+    {
+        results_.Settle();
+        AwaitStopSent();
+    }
     void DoConnect() override;
     void DoDisconnect() override;
     bool DoConnected() const override;

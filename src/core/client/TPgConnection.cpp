@@ -160,6 +160,21 @@ void TPgConnection::DoAbort()
         if (socket_ >= 0)
             ::shutdown(socket_, SHUT_RDWR);
     }
+    canceller_.Abandon();
+}
+
+void TPgConnection::DoSettle()
+{
+    DiscardActiveCursor();
+    AwaitStopSent();
+}
+
+// A stop request still on its way (a Cancel whose statement had ended meanwhile) would stop
+// the next command: the session waits for it, unless the session is gone or broken off.
+void TPgConnection::AwaitStopSent()
+{
+    if (PQstatus(conn_.get()) == CONNECTION_OK)
+        canceller_.Wait();
 }
 
 void TPgConnection::DoConnect()
@@ -537,9 +552,7 @@ void TPgConnection::EndAbandoned(const std::function<void(const TLeftEnd&)>& tol
         DoCancel();
         while (const PgSupport::ResultPtr result = PgSupport::NextResult(conn_.get()))
             note(result.get());
-        // A request still on its way could reach the next command.
-        if (PQstatus(conn_.get()) == CONNECTION_OK)
-            canceller_.Wait();
+        AwaitStopSent();
     }
     CommandEnded();
     if (told)

@@ -30,7 +30,7 @@ class TPgConnection : public TClientConnection
 
   protected:
     void DoAbort() override;
-    void DoSettle() override { DiscardActiveCursor(); }
+    void DoSettle() override;
 
     void DoConnect() override;
     void DoDisconnect() override;
@@ -85,6 +85,7 @@ class TPgConnection : public TClientConnection
     void DiscardActiveCursor();
     // What asks the server to stop the session's statement; null while no session stands.
     std::shared_ptr<PGcancel> Canceller();
+    void AwaitStopSent();
     void CommandEnded();
     // Called by a streaming cursor destroyed before its end, from any thread: before the next
     // command its statement is stopped on the server, unless its end has come, what is left is
