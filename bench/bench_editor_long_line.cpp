@@ -2,9 +2,9 @@
 // 1.1 MB (a count over 135,000 rows of values, as a generated statement has them) opened in the
 // SQL window of the main window; the processor time the program takes while its caret stays at
 // the line's end (and the longest time its window does not answer meanwhile), the time a key
-// takes typed at the line's end and at its start, and a BackSpace at its start, each answered
-// and painted (and the processor time of each), and the processor time while the caret stays
-// at the start. It runs once without and once with assistive technology on (a program of its
+// takes typed at the line's end, in its middle and at its start, and a BackSpace at its start, each
+// answered and painted (and the processor time of each), and the processor time while the caret
+// stays at the start. It runs once without and once with assistive technology on (a program of its
 // own on a session bus with the accessibility bus, the figures' names ending in "_a11y"); each
 // time its peer is a plain QsciScintilla with QScintilla's SQL lexer holding the same text in a
 // window of its own, measured in the same run.
@@ -173,6 +173,7 @@ void MeasureEditor(QsciScintilla* editor, const std::string& suffix)
         line((std::string(name) + "_cpu_ms").c_str(), times.CpuMs);
     };
     keyLines("key_end", MedianKeyTimes(editor, end, Qt::Key_X, "x"));
+    keyLines("key_middle", MedianKeyTimes(editor, end / 2, Qt::Key_X, "x"));
     keyLines("key_start", MedianKeyTimes(editor, 0, Qt::Key_X, "x"));
     // A BackSpace after the line's first character, which it deletes.
     keyLines("backspace_start", MedianKeyTimes(editor, 1, Qt::Key_Backspace, "\b"));

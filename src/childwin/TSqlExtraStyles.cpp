@@ -38,6 +38,18 @@ bool IsBlank(char c)
     return c == ' ' || c == '\t' || c == '\v' || c == '\f';
 }
 
+// Whether the lexer can take up its work at text[at] given the style of text[at - 1]: after a
+// blank in code, and after an operator, it stands in its default state whatever came before,
+// the next character starting a token of its own. An operator's style depends on the character
+// after it too ("/*", "--", a sign before a digit), which must be in the text. (The lexer's one
+// look back, whether a sign before a digit follows a digit, sees none there either.)
+bool RestartsAt(std::string_view text, std::uint8_t styleBefore, std::size_t at)
+{
+    if (IsBlank(text[at - 1]))
+        return styleBefore == QsciLexerSQL::Default || styleBefore == TSqlExtraStyles::Space;
+    return styleBefore == QsciLexerSQL::Operator && at < text.size();
+}
+
 // The length of the variable that starts at, in code: "@name", "@@name", or ":name" where the
 // colon is neither a cast ("::"), an assignment (":="), nor a slice inside brackets; 0 for none.
 std::size_t VariableAt(std::string_view text, const std::string& styles, std::size_t at,
@@ -88,9 +100,20 @@ bool TSqlExtraStyles::Restyle(std::string_view text, std::string& styles)
 
 std::size_t TSqlExtraStyles::LexerRestart(std::string_view text, std::string_view styles)
 {
-    for (std::size_t at = text.size(); at > 0; --at) {
-        const std::uint8_t style = std::uint8_t(styles[at - 1]);
-        if (IsBlank(text[at - 1]) && (style == QsciLexerSQL::Default || style == Space))
+    for (std::size_t at = text.size(); at > 0; --at)
+        if (RestartsAt(text, std::uint8_t(styles[at - 1]), at))
+            return at;
+    return std::string_view::npos;
+}
+
+std::size_t TSqlExtraStyles::LexerMeets(std::string_view text, std::string_view styles,
+                                        std::string_view kept)
+{
+    for (std::size_t at = 1; at <= text.size(); ++at) {
+        const auto style = std::uint8_t(styles[at - 1]);
+        const auto keptStyle = std::uint8_t(kept[at - 1]);
+        if (RestartsAt(text, style, at) &&
+            (keptStyle == style || (keptStyle == Space && style == QsciLexerSQL::Default)))
             return at;
     }
     return std::string_view::npos;

@@ -20,7 +20,12 @@ class TSqlExtraStyles
     // variables and blanks among them are restyled. True when a style changed.
     static bool Restyle(std::string_view text, std::string& styles);
     // Where in text (styles[i] the style of text[i], restyled or not) the lexer can take up its
-    // work again rather than at the line's start: just after the last blank in code, where it
-    // stands in its default state whatever came before. npos when there is none.
+    // work again rather than at the line's start: just after the last blank or operator in code,
+    // where it stands in its default state whatever came before. npos when there is none.
     static std::size_t LexerRestart(std::string_view text, std::string_view styles);
+    // Where, in text that follows a change, the styles the lexer gave anew (styles) meet those
+    // the text kept from before the change (kept): just after a blank or operator in code styled
+    // alike in both, from where the lexer would go on as it went before. npos when they do not.
+    static std::size_t LexerMeets(std::string_view text, std::string_view styles,
+                                  std::string_view kept);
 };

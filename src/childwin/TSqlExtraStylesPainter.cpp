@@ -23,6 +23,8 @@ constexpr long LongLine = 4096;
 constexpr long AroundShown = 256;
 // How far before the first change a long line's lexing looks for a place to start again.
 constexpr long LexLookBack = 4096;
+// How far after a change the lexer first colours, looking for the styles the text kept.
+constexpr long ChangeReach = 256;
 // How much text a paint colours at most before the view: more took the window too long.
 constexpr long FarAhead = 2 * 1024 * 1024;
 // How far before a view far beyond the coloured text its colouring starts: a comment or string
@@ -39,9 +41,9 @@ TSqlExtraStylesPainter::TSqlExtraStylesPainter(QsciScintilla* editor)
     // A character typed, or a text read, is styled before the caret moves: styled at the paint,
     // after Scintilla laid the caret's line out for the caret, its line was laid out again.
     if (auto* synEdit = qobject_cast<TSynEdit*>(editor))
-        connect(synEdit, &TSynEdit::StyleWanted, this, [this] {
+        connect(synEdit, &TSynEdit::StyleWanted, this, [this](long changeEnd, long keptEnd) {
             if (qobject_cast<SqlLexer*>(editor_->lexer()))
-                RestyleVisibleText();
+                RestyleVisibleText({changeEnd, keptEnd});
         });
 }
 
@@ -59,11 +61,11 @@ void TSqlExtraStylesPainter::Attach(QsciScintilla* editor)
 bool TSqlExtraStylesPainter::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::Paint && qobject_cast<SqlLexer*>(editor_->lexer()))
-        RestyleVisibleText();
+        RestyleVisibleText({});
     return QObject::eventFilter(watched, event);
 }
 
-void TSqlExtraStylesPainter::RestyleVisibleText()
+void TSqlExtraStylesPainter::RestyleVisibleText(TChange change)
 {
     using Sci = QsciScintillaBase;
     const long lines = editor_->SendScintilla(Sci::SCI_GETLINECOUNT);
@@ -73,8 +75,9 @@ void TSqlExtraStylesPainter::RestyleVisibleText()
         lines - 1, editor_->SendScintilla(Sci::SCI_DOCLINEFROMVISIBLE,
                                           top + editor_->SendScintilla(Sci::SCI_LINESONSCREEN)));
     // The lexer first, from the start of the line where its styling stopped or, on a long
-    // line, from a blank shortly before: it takes up its work from the style before.
+    // line, from a blank or operator shortly before: it takes up its work from the style before.
     const long end = editor_->SendScintilla(Sci::SCI_GETLINEENDPOSITION, last);
+    ColourChange(change, end);
     const long styled = StyledEnd(editor_->SendScintilla(Sci::SCI_POSITIONFROMLINE, first), end);
     if (styled < end) {
         long from = LexStart(styled);
@@ -237,6 +240,37 @@ long TSqlExtraStylesPainter::AfterStatementEnd(long start, long end)
     return 0;
 }
 
+void TSqlExtraStylesPainter::ColourChange(TChange change, long end)
+{
+    using Sci = QsciScintillaBase;
+    const long styled = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
+    // Where folding is on, the lexer's colouring also folds, and a change may alter the folds to
+    // the text's end; text skipped by the colouring has no styles to keep.
+    const auto folding = reinterpret_cast<uintptr_t>("fold");
+    if (styled > change.End || change.Kept <= change.End || skipped_.second != 0 ||
+        editor_->SendScintilla(Sci::SCI_GETPROPERTYINT, folding, 0L) != 0)
+        return;
+    const long from = LexStart(styled);
+    // The styles kept are read before the lexer reaches them; it colours ever further, each
+    // time from where it started, until its styles meet them or it reaches the view's end.
+    std::string kept;
+    for (long reach = ChangeReach;; reach *= 8) {
+        const long stop = std::min({change.End + reach, change.Kept, std::max(end, change.End)});
+        const long keptSoFar = change.End + long(kept.size());
+        kept += StyledText(keptSoFar, stop).second;
+        editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), stop);
+        const auto [text, lexed] = StyledText(change.End, stop);
+        if (TSqlExtraStyles::LexerMeets(text, lexed, kept) != std::string::npos) {
+            // What follows is styled as it was: the styling ends where it ended before.
+            editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(change.Kept),
+                                   0L);
+            return;
+        }
+        if (stop < change.End + reach)
+            return;
+    }
+}
+
 long TSqlExtraStylesPainter::LexStart(long styled)
 {
     using Sci = QsciScintillaBase;
@@ -250,10 +284,13 @@ long TSqlExtraStylesPainter::LexStart(long styled)
     if (restart == std::string::npos)
         return lineStart;
     const long at = from + long(restart);
-    // The lexer takes up its work in the style of the character before: the blank's own, not
-    // the one it was restyled to.
+    // The lexer takes up its work in the style of the character before: a blank's own, not the
+    // one it was restyled to.
+    const auto style = std::uint8_t(styles[restart - 1]);
     editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(at - 1), 0L);
-    editor_->SendScintilla(Sci::SCI_SETSTYLING, 1L, long(QsciLexerSQL::Default));
+    editor_->SendScintilla(Sci::SCI_SETSTYLING, 1L,
+                           style == TSqlExtraStyles::Space ? long(QsciLexerSQL::Default)
+                                                           : long(style));
     return at;
 }
 

@@ -24,7 +24,17 @@ class TSqlExtraStylesPainter : public QObject
 
   private:
     explicit TSqlExtraStylesPainter(QsciScintilla* editor);
-    void RestyleVisibleText();
+    // A change of the text that ends at End, behind which the text kept its styles up to Kept;
+    // none while End is -1.
+    struct TChange {
+        long End = -1;
+        long Kept = -1;
+    };
+    void RestyleVisibleText(TChange change);
+    // Has the lexer colour a change from where its styling stopped only until its styles meet
+    // those kept after it, up to end at most, the styling then ending where it ended before: a
+    // key at the start of a line of a megabyte coloured all of it.
+    void ColourChange(TChange change, long end);
     // The part of the line the view shows, widened a little, for a line too long to look at
     // whole; the whole line otherwise.
     std::pair<long, long> ShownPart(long line) const;

@@ -146,6 +146,16 @@ void TSynEdit::paste()
     emit CommandProcessed();
 }
 
+// QScintilla has every lexer fold, whether or not folds are shown: the folding took a third of
+// each colouring, and the folds a change may alter to the text's end kept a change from being
+// coloured only as far as its colours change.
+void TSynEdit::setLexer(QsciLexer* lexer)
+{
+    QsciScintilla::setLexer(lexer);
+    if (folding() == NoFoldStyle)
+        SendScintilla(SCI_SETPROPERTY, "fold", "0");
+}
+
 void TSynEdit::ReleaseShortcuts(const QList<QKeySequence>& shortcuts)
 {
     for (const QKeySequence& shortcut : shortcuts) {
@@ -215,9 +225,10 @@ bool TSynEdit::TypeCharacter(QKeyEvent* event)
         standardCommands()->boundTo(event->keyCombination().toCombined()) || !TypesPlainly())
         return false;
     const QByteArray bytes = text.toUtf8();
-    SendScintilla(SCI_INSERTTEXT, (unsigned long)SendScintilla(SCI_GETCURRENTPOS),
-                  bytes.constData());
-    StyleView();
+    const long caret = SendScintilla(SCI_GETCURRENTPOS);
+    const long styled = SendScintilla(SCI_GETENDSTYLED);
+    SendScintilla(SCI_INSERTTEXT, (unsigned long)caret, bytes.constData());
+    StyleViewAfterChange(caret + bytes.size(), styled + bytes.size());
     // The move of a key to the right, which also shows the caret at once and keeps its column
     // for the line above or below, as typing does.
     SendScintilla(SCI_CHARRIGHT);
@@ -246,8 +257,9 @@ bool TSynEdit::DeleteCharacterBack(QKeyEvent* event)
         return false;
     SendScintilla(SCI_CHARLEFT);
     const long before = SendScintilla(SCI_GETCURRENTPOS);
+    const long styled = SendScintilla(SCI_GETENDSTYLED);
     SendScintilla(SCI_DELETERANGE, (unsigned long)before, caret - before);
-    StyleView();
+    StyleViewAfterChange(before, styled - (caret - before));
     event->accept();
     return true;
 }
@@ -566,7 +578,10 @@ void TSynEdit::dropEvent(QDropEvent* event)
 // the measures of about 1024 pieces: a line of a megabyte holds a hundred thousand different
 // ones (the numbers of a list of values), so that each key typed on it measured them all again,
 // most of a second on the X server. Scintilla keeps a measure in one of two places of a table:
-// given as many places as the longest line in view has bytes, few pieces miss theirs.
+// given as many places as the longest line in view has bytes, few pieces miss theirs. The two
+// places are the piece's number and 37 times it, each modulo the table's size: a size one less
+// than a power of two keeps pieces that share their first place from sharing the second too, which
+// on a line of a hundred thousand numbers had a few hundred of them measured again at each key.
 void TSynEdit::KeepPiecesOfLinesInViewMeasured()
 {
     const long top = SendScintilla(SCI_GETFIRSTVISIBLELINE);
@@ -576,7 +591,7 @@ void TSynEdit::KeepPiecesOfLinesInViewMeasured()
     for (long line = first; line <= last; ++line)
         longest = std::max(longest, SendScintilla(SCI_LINELENGTH, line));
     const unsigned long wanted =
-        std::min(std::bit_ceil((unsigned long)longest), MeasuredPiecesMost);
+        std::min(std::bit_ceil((unsigned long)longest), MeasuredPiecesMost) - 1;
     // A new size forgets what was measured: the table only grows.
     if (wanted > measuredPieces_) {
         measuredPieces_ = wanted;

@@ -24,6 +24,8 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
 
     // Pastes after ProcessCommand(ecPaste) has had its say about the clipboard.
     void paste() override;
+    // Attaches the lexer, which folds only while the editor shows folds.
+    void setLexer(QsciLexer* lexer = nullptr) override;
 
     // Frees the keys of these shortcuts from the editor's own bindings, which would
     // otherwise take the keys before the window's actions see them.
@@ -87,7 +89,7 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // lays its line out in the final styles, once. Scintilla lays a line out again whenever its
     // styles changed, and a line not yet styled takes long pieces no measure is kept of: on a
     // line of a megabyte that took a third of a second.
-    void StyleView() { emit StyleWanted(); }
+    void StyleView() { emit StyleWanted(-1, -1); }
     // Highlights the bracket at the caret and its partner in colour (0x00BBGGRR) when on.
     void HighlightBrackets(bool on, unsigned colour);
 
@@ -95,8 +97,9 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     void ProcessCommand(int command);
     void CommandProcessed();
     void FilesDropped(const QStringList& files);
-    // The view is to be styled now, before the caret moves (StyleView).
-    void StyleWanted();
+    // The view is to be styled now, before the caret moves (StyleView), after a change that ends
+    // at changeEnd, the styles after it kept up to keptEnd (both -1 when not told).
+    void StyleWanted(long changeEnd, long keptEnd);
 
   protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -123,6 +126,14 @@ class TSynEdit : public QsciScintilla, private QAccessible::ActivationObserver
     // any other key or state, or where Scintilla joins lines or takes an indent away.
     bool DeleteCharacterBack(QKeyEvent* event);
     bool TypesPlainly() const;
+    // StyleView after a change of the text that ends at changeEnd, behind which the text kept
+    // its styles up to keptEnd: the lexer colours from the change only until its styles meet
+    // those kept, not up to the view's end (a key at the start of a line of a megabyte had all
+    // of it coloured anew).
+    void StyleViewAfterChange(long changeEnd, long keptEnd)
+    {
+        emit StyleWanted(changeEnd, keptEnd);
+    }
     // Emits cursorPositionChanged when the caret has moved (QScintilla's bracket matching, which
     // the editor does not use, is not done: HighlightBrackets is the editor's).
     void ReportCaretMove();

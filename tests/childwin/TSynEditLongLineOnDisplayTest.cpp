@@ -1,13 +1,16 @@
 // Keys on a line of many different pieces (a generated list of values, each number a piece of its
 // own): the editor measures only the text a key changed, not every piece of the line again, and
-// shows the line where a plain QsciScintilla shows it.
+// shows the line where a plain QsciScintilla shows it, in the colours lexing it whole gives.
+#include <cstdlib>
 #include <gtest/gtest.h>
+#include <string>
 #include <vector>
 
 #include <QApplication>
 #include <QTest>
 
 #include "TTextMeasures.h"
+#include "childwin/SqlLexer.h"
 #include "childwin/SynEditInitialize.h"
 #include "childwin/TSynEdit.h"
 #include "support/TOwnSettings.h"
@@ -67,6 +70,43 @@ class TSynEditLongLineOnDisplay : public ::testing::Test
         return xs;
     }
 
+    // The style of each character of the editor's text, a blank restyled for its colour counted
+    // in the lexer's own.
+    static std::string LexerStyles(QsciScintilla& editor)
+    {
+        const long length = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+        std::string styled(std::size_t(2 * length + 2), '\0');
+        editor.SendScintilla(QsciScintilla::SCI_GETSTYLEDTEXT, 0L, length, styled.data());
+        std::string styles(std::size_t(length), '\0');
+        for (std::size_t at = 0; at < styles.size(); ++at) {
+            const char style = styled[2 * at + 1];
+            styles[at] = style == char(SqlLexer::Space) ? char(QsciLexerSQL::Default) : style;
+        }
+        return styles;
+    }
+
+    // Pixels of the characters [start, end) painted near the colour.
+    static int PixelsOf(QsciScintilla& editor, long start, long end, const QColor& colour)
+    {
+        const auto x = [&editor](long position) {
+            return int(editor.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, position));
+        };
+        const int top =
+            int(editor.SendScintilla(QsciScintilla::SCI_POINTYFROMPOSITION, 0UL, start));
+        const int height = int(editor.SendScintilla(QsciScintilla::SCI_TEXTHEIGHT, 0L));
+        const QImage shown =
+            editor.viewport()->grab(QRect(x(start), top, x(end) - x(start), height)).toImage();
+        int count = 0;
+        for (int row = 0; row < shown.height(); ++row)
+            for (int column = 0; column < shown.width(); ++column) {
+                const QColor pixel = shown.pixelColor(column, row);
+                count += std::abs(pixel.red() - colour.red()) < 40 &&
+                         std::abs(pixel.green() - colour.green()) < 40 &&
+                         std::abs(pixel.blue() - colour.blue()) < 40;
+            }
+        return count;
+    }
+
     TOwnSettings settings;
 };
 
@@ -92,8 +132,10 @@ TEST_F(TSynEditLongLineOnDisplay, AKeyMeasuresOnlyTheTextItChanged)
         const long length = ValuesLine().toUtf8().size();
         Show(editor, key.AtEnd ? length : key.Offset);
         // The line holds some forty thousand different numbers; each key measured them all.
+        // Past the first key, a key has only the few pieces it made measured: a few dozen
+        // numbers whose places in Scintilla's table were taken were measured again at each key.
         for (int time = 0; time < 3; ++time)
-            EXPECT_LT(MeasuredForKey(editor, key.Key, key.Character), Rows / 20)
+            EXPECT_LT(MeasuredForKey(editor, key.Key, key.Character), time == 0 ? Rows / 20 : 20)
                 << key.Name << ", key " << time + 1;
     }
 }
@@ -144,4 +186,66 @@ TEST_F(TSynEditLongLineOnDisplay, ShowsTheLineWhereQScintillaShowsIt)
     const long end = length + 2;
     const std::vector<long> atEnd{end - 300, end - 120, end - 40, end - 7, end - 1, end};
     EXPECT_EQ(ShownAt(editor, atEnd), ShownAt(qscintillas, atEnd));
+}
+
+// A key colours the line only as far as its colours change, the rest of the line keeping those it
+// had: the colours are the ones lexing the whole line gives, after keys that change the colours
+// up to the line's end (a quote, a comment) as after keys that change a word only, at the line's
+// start, in its middle and at its end, and the line's end is painted in them.
+TEST_F(TSynEditLongLineOnDisplay, KeysColourTheLineAsLexingItWholeDoes)
+{
+    struct TKeys {
+        const char* Name;
+        // Where the caret starts: a byte offset from the line's start, or from its end if below 0.
+        long Offset;
+        const char* Keys;
+        // Whether the line's end is then painted in the colour of strings.
+        bool EndsInAString;
+    };
+    const std::vector<TKeys> cases{
+        {"a word at the start", 0, "x1 ", false},
+        {"a quote at the start", 0, "'", true},
+        {"a quote at the start, then closed", 0, "'a'", false},
+        {"a comment opened in the middle", 200000, "/*", false},
+        {"a line comment in the middle", 200000, "--", false},
+        {"a quote in the middle, deleted again", 200000, "'\b", false},
+        {"a BackSpace in a number in the middle", 200001, "\b\b", false},
+        {"a sign before a digit in the middle", 200000, "-", false},
+        {"a quote at the end", -1, "'", true},
+    };
+    for (const TKeys& keys : cases) {
+        TSynEdit editor;
+        const long length = ValuesLine().toUtf8().size();
+        Show(editor, keys.Offset >= 0 ? keys.Offset : length + 1 + keys.Offset);
+        for (const char* key = keys.Keys; *key; ++key) {
+            if (*key == '\b')
+                QTest::keyClick(&editor, Qt::Key_Backspace);
+            else
+                QTest::keyClicks(&editor, QString(QChar(*key)));
+            editor.viewport()->repaint();
+        }
+        editor.SendScintilla(QsciScintilla::SCI_DOCUMENTEND);
+        QApplication::processEvents();
+        editor.viewport()->repaint();
+
+        QsciScintilla whole;
+        SqlLexer* lexer = SynEditInitialize(&whole);
+        whole.setText(editor.text());
+        whole.SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, -1L);
+        const std::string typed = LexerStyles(editor);
+        const std::string wholes = LexerStyles(whole);
+        ASSERT_EQ(typed.size(), wholes.size()) << keys.Name;
+        std::size_t same = 0;
+        while (same < typed.size() && typed[same] == wholes[same])
+            ++same;
+        EXPECT_EQ(same, typed.size()) << keys.Name << ": the first character styled otherwise";
+
+        const long end = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
+        const int stringPixels =
+            PixelsOf(editor, end - 12, end, lexer->color(QsciLexerSQL::SingleQuotedString));
+        if (keys.EndsInAString)
+            EXPECT_GT(stringPixels, 0) << keys.Name;
+        else
+            EXPECT_EQ(stringPixels, 0) << keys.Name;
+    }
 }
