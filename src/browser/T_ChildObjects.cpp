@@ -39,8 +39,6 @@ namespace
 
 constexpr int ChangeDelayMs = 200;
 constexpr int ParametersWidth = 280;
-// The layout value beside "BottomPanel": the room the log and the editor shared.
-constexpr const char* SplitterRoomValue = "SplitterHeight";
 
 QList<QIcon> IconsOf(const TImageList& list)
 {
@@ -757,16 +755,14 @@ void T_ChildObjects::AddLog(const AnsiString& line)
 void T_ChildObjects::LoadLayout()
 {
     leftPanel_->Restore(ReadLayoutValue("LeftBar"));
-    bottomPane_->Restore(ReadLayoutValue("BottomPanel"), ReadLayoutValue(SplitterRoomValue, 1));
+    bottomPane_->Restore(ReadLayoutValue("BottomPanel"), ReadBottomRoom());
     leftPanel_->Apply();
 }
 
 void T_ChildObjects::SaveLayout()
 {
     WriteLayoutValue("LeftBar", leftPanel_->Width());
-    const TPaneShare share = bottomPane_->Share();
-    WriteLayoutValue("BottomPanel", share.Size);
-    WriteLayoutValue(SplitterRoomValue, share.Room);
+    WriteBottomShare(bottomPane_->Share());
 }
 
 // The list keeps its width and the log its share of the height, whatever sizes the window

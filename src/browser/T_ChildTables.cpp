@@ -62,8 +62,6 @@ namespace
 constexpr const char* TablesSection = "Environment\\Tables";
 constexpr const char* PreferencesSection = "Environment\\Preferences";
 constexpr int ShownDataGridHeight = 170;
-// The layout value beside "BottomPanel": the room the data grid and the panes above it shared.
-constexpr const char* SplitterRoomValue = "SplitterHeight";
 constexpr const char* NothingAppliedNote =
     "\nNone of the pending changes were written; they are kept for another Apply.";
 
@@ -426,7 +424,7 @@ void T_ChildTables::LoadLayout()
         SetBottomPanelHeight(*height);
         // With the room it had, the grid takes its share at once: the sizes the window passes
         // through before it reaches its own do not move it.
-        const auto room = ReadLayoutValue(SplitterRoomValue, 1);
+        const auto room = ReadBottomRoom();
         if (room && *height > 0 && *height < *room) {
             chosenShare_ = TPaneShare{*height, *room};
             bottomShare_ = double(*height) / *room;
@@ -440,8 +438,7 @@ void T_ChildTables::SaveLayout()
     WriteLayoutValue("LeftBar", leftPanel_->Width());
     const TPaneShare share =
         chosenShare_.value_or(TPaneShare{bottomHeight_, TSplitterPanes::Room(*ui->SplitterBottom)});
-    WriteLayoutValue("BottomPanel", share.Size);
-    WriteLayoutValue(SplitterRoomValue, share.Room);
+    WriteBottomShare(share);
 }
 
 void T_ChildTables::resizeEvent(QResizeEvent* event)

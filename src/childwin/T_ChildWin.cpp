@@ -19,6 +19,7 @@
 #include "core/ui/AccessibleNames.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TElidedLabel.h"
+#include "core/ui/TSplitterPanes.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
 
@@ -283,4 +284,23 @@ std::optional<int> T_ChildWin::ReadLayoutValue(const AnsiString& name, int minim
 void T_ChildWin::WriteLayoutValue(const AnsiString& name, int value) const
 {
     TConfig::Instance()->OpenSection(LayoutSection())->WriteInteger(name, value);
+}
+
+namespace
+{
+
+// The layout value beside "BottomPanel": the room the bottom pane and the one above it shared.
+constexpr const char* BottomRoomValue = "SplitterHeight";
+
+} // namespace
+
+std::optional<int> T_ChildWin::ReadBottomRoom() const
+{
+    return ReadLayoutValue(BottomRoomValue, 1);
+}
+
+void T_ChildWin::WriteBottomShare(const TPaneShare& share) const
+{
+    WriteLayoutValue("BottomPanel", share.Size);
+    WriteLayoutValue(BottomRoomValue, share.Room);
 }

@@ -20,6 +20,8 @@ class TStatusBar;
 //
 // C++ runs no override from a base constructor, so a window is made in two steps: construct,
 // then init(), which runs the hooks; Create does both.
+struct TPaneShare;
+
 class T_ChildWin : public QMdiSubWindow
 {
     Q_OBJECT
@@ -104,6 +106,10 @@ class T_ChildWin : public QMdiSubWindow
     // A layout value only when stored, raised to the minimum; nothing is written when missing.
     std::optional<int> ReadLayoutValue(const AnsiString& name, int minimum = 20) const;
     void WriteLayoutValue(const AnsiString& name, int value) const;
+    // The bottom pane's size ("BottomPanel") is kept with the room it was set in: at that room it
+    // comes back to the pixel.
+    std::optional<int> ReadBottomRoom() const;
+    void WriteBottomShare(const TPaneShare& share) const;
     // Status panels 1 to 4 belong to the working child window; a new or closing one clears them.
     void BlankChildPanels();
 

@@ -67,8 +67,6 @@ namespace
 
 constexpr const char* EditorSection = "Environment\\Editor";
 constexpr const char* PreferencesSection = "Environment\\Preferences";
-// The layout value beside "BottomPanel": the room the results and the editor shared.
-constexpr const char* SplitterRoomValue = "SplitterHeight";
 
 TConfig* Settings(const char* section)
 {
@@ -611,7 +609,7 @@ void T_ChildSQL::actMultiProcessExecute()
 void T_ChildSQL::LoadLayout()
 {
     // The results keep their share of the splitter as the window grows or shrinks.
-    bottomPane_->Restore(ReadLayoutValue("BottomPanel"), ReadLayoutValue(SplitterRoomValue, 1));
+    bottomPane_->Restore(ReadLayoutValue("BottomPanel"), ReadBottomRoom());
 }
 
 void T_ChildSQL::resizeEvent(QResizeEvent* event)
@@ -628,9 +626,7 @@ void T_ChildSQL::showEvent(QShowEvent* event)
 
 void T_ChildSQL::SaveLayout()
 {
-    const TPaneShare share = bottomPane_->Share();
-    WriteLayoutValue("BottomPanel", share.Size);
-    WriteLayoutValue(SplitterRoomValue, share.Room);
+    WriteBottomShare(bottomPane_->Share());
 }
 
 void T_ChildSQL::LoadEditorSettings()
