@@ -74,6 +74,10 @@ class T_ChildWin : public QMdiSubWindow
     // The databases box chose another database or schema of the window's connection.
     virtual void DatabaseChanged() {}
 
+    // What the window last told in status panel 0 of its own work, shown there again while it
+    // is the active window and no hint shows; empty when it has nothing standing.
+    virtual AnsiString StandingOutcome() const { return {}; }
+
     // Gives the keyboard to the window's first control: a new window takes the user's typing
     // at once, not the control that had it before.
     void TakeKeyboard();

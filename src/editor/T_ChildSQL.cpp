@@ -918,6 +918,8 @@ void T_ChildSQL::ShowElapsedTime()
 
 void T_ChildSQL::WriteStatusPanel(int panel, const AnsiString& text)
 {
+    if (panel == 0)
+        standingOutcome_ = text;
     if (!StatusBar)
         return;
     StatusBar->BeginUpdate();

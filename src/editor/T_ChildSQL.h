@@ -54,6 +54,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void FormDestroy() override;
     // Every tab's text is kept first (or saved elsewhere, or dropped, as the user chooses).
     bool FormCloseQuery() override;
+    AnsiString StandingOutcome() const override { return standingOutcome_; }
 
     void ActivateTabEditor();
 
@@ -239,6 +240,8 @@ class T_ChildSQL : public T_ChildSynEdit
     // when they were shown after it.
     AnsiString outcomeStatus_;
     std::size_t shownNotes_ = 0;
+    // What the window last wrote to status panel 0: it stands until the next run.
+    AnsiString standingOutcome_;
 };
 
 // The main window's factory of SQL editor windows: built, then initialised.

@@ -340,6 +340,20 @@ void TMainForm::DisplayHint(const QString& hint)
         StatusBar->SetPanelText(0, hint.toStdString());
         return;
     }
+    ShowStandingStatus();
+}
+
+// What a window last told of its work (rows affected, a result cut short by a transaction's
+// end) stands while that window is the active one: a hint passing over it, or the user working
+// in another window meanwhile, no longer takes it away before it is read.
+void TMainForm::ShowStandingStatus()
+{
+    const auto* active = qobject_cast<const T_ChildWin*>(ui->MDIArea->activeSubWindow());
+    const AnsiString outcome = active ? active->StandingOutcome() : AnsiString();
+    if (!outcome.empty()) {
+        StatusBar->SetPanelText(0, outcome);
+        return;
+    }
     const auto dialect = TDatabaseManager::Instance()->GetSQL();
     StatusBar->SetPanelText(0, dialect ? dialect->Version : AnsiString());
 }
@@ -557,6 +571,10 @@ void TMainForm::ConnectCommands()
 void TMainForm::ConnectWindowCommands()
 {
     windows_ = new TWindowMenu(ui->MDIArea, ui->mnuWindow, ui->MDIBar, ui->WindowCloseAllAct, this);
+    connect(ui->MDIArea, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow* window) {
+        if (window)
+            ShowStandingStatus();
+    });
     connect(ui->WindowCascadeAct, &QAction::triggered, this,
             Guarded(this, &TMainForm::WindowCascadeActExecute));
     connect(ui->WindowTileHorizontalAct, &QAction::triggered, this,

@@ -195,6 +195,9 @@ class TMainForm : public QMainWindow
 
     void RunTransactionStep(void (TTransactionControl::*step)(TManagedConnection*));
     void ShowTransactionState();
+    // Status panel 0 while no hint shows: the active window's standing outcome, else the
+    // current connection's server version.
+    void ShowStandingStatus();
     // False when the user keeps the connection's open transaction: it must not be closed.
     bool SettleTransaction(TManagedConnection* connection);
     TTransactionControl::TAnswer AskAboutTransaction(const AnsiString& question);

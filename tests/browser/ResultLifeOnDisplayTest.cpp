@@ -68,7 +68,8 @@ class ResultLifeOnDisplay : public EditorWindowsFixture
     {
         switch (GetParam()) {
         case TTestServer::PostgreSQL:
-            return "SELECT g FROM generate_series(1, 100000000) g";
+            // In the select list the series streams; in FROM the server builds it whole first.
+            return "SELECT generate_series(1, 100000000) AS g";
         case TTestServer::MariaDB:
             return "SELECT seq FROM seq_1_to_100000000";
         case TTestServer::Firebird:
@@ -86,7 +87,7 @@ class ResultLifeOnDisplay : public EditorWindowsFixture
     QString FailingLate() const
     {
         return GetParam() == TTestServer::PostgreSQL
-                   ? "SELECT 1 / (g - 5000) FROM generate_series(1, 100000000) g"
+                   ? "SELECT 1 / (generate_series(1, 100000000) - 5000)"
                    : "SELECT seq, IF(seq = 5000, (SELECT 1 UNION SELECT 2), seq) FROM "
                      "seq_1_to_100000000";
     }
@@ -191,13 +192,15 @@ void ResultLifeOnDisplay::Live(const TLifeCase& life)
         EXPECT_LT(rows.RowsFetched(), 1000000) << "the rest was not read to be thrown away";
     }
     const AnsiString told = Told(*window);
-    if (*expected)
+    if (*expected) {
         EXPECT_NE(told.find(expected), AnsiString::npos) << told;
-    else
+    } else {
         EXPECT_EQ(told, "") << "nothing is told of a statement that had ended";
+    }
     EXPECT_TRUE(NothingRunsFor(id)) << "the result's statement runs no more";
-    if (life.Event != TEvent::SessionKilled && life.Event != TEvent::Disconnect)
+    if (life.Event != TEvent::SessionKilled && life.Event != TEvent::Disconnect) {
         EXPECT_TRUE(errors.empty()) << errors[0];
+    }
     errors.clear();
     Run(*window, Answer());
     EXPECT_TRUE(errors.empty()) << errors[0];

@@ -465,8 +465,9 @@ TEST_F(DesktopOnDisplayTest, ANormalWindowBehindAMaximisedOneComesBackInItsOwnPl
         EXPECT_EQ(form->MDIArea()->activeSubWindow(), editor);
         EXPECT_EQ(form->MDIArea()->subWindowList(QMdiArea::StackingOrder).last(), editor)
             << "the maximised window is in front";
-        if (restart < 2)
+        if (restart < 2) {
             ASSERT_NO_FATAL_FAILURE(Quit());
+        }
     }
     editor->showNormal();
     QTest::qWait(50);

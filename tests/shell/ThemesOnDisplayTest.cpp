@@ -335,13 +335,14 @@ void ExpectOutlinesSeen(QWidget* window, const std::string& where)
     for (QWidget* widget : Shown(window)) {
         if (QAbstractItemView* view = ViewOf(widget)) {
             for (const QModelIndex& cell : ShownCells(view))
-                if (cell.data(Qt::CheckStateRole).isValid() && (cell.flags() & Qt::ItemIsEnabled))
+                if (cell.data(Qt::CheckStateRole).isValid() && (cell.flags() & Qt::ItemIsEnabled)) {
                     EXPECT_GE(OutlineContrast(
                                   widget, ScreenClick::ItemPart(
                                               view, cell, QStyle::SE_ItemViewItemCheckIndicator)),
                               ColorContrast::SeenOutline)
                         << where << ": the check box of " << ScreenClick::NameOf(view).toStdString()
                         << " row " << cell.row() << " column " << cell.column();
+                }
             continue;
         }
         QRect place = widget->geometry();
@@ -453,11 +454,12 @@ void ExpectMenuReadable(QMenu* menu, QPoint at, const std::string& where)
         const TShown text = Grabbed(menu, place.adjusted(pictures, 1, 0, -1));
         EXPECT_GE(text.Contrast(), ColorContrast::ReadableText)
             << name << " on " << text.Background().name().toStdString();
-        if (!entry->icon().isNull() && !entry->isCheckable() && entry != first)
+        if (!entry->icon().isNull() && !entry->isCheckable() && entry != first) {
             EXPECT_GE(Grabbed(menu, QRect(place.left(), place.top(), pictures, place.height()))
                           .Contrast(),
                       ColorContrast::SeenOutline)
                 << name << "'s picture";
+        }
     }
     menu->close();
 }
@@ -1000,10 +1002,11 @@ TEST_F(ThemesOnDisplayTest, EveryMenuAndDropDownReadsInEveryTheme)
         const std::string name = theme.toStdString();
         QMenuBar* bar = form->menuBar();
         for (QAction* title : bar->actions())
-            if (title->menu() && title->isVisible())
+            if (title->menu() && title->isVisible()) {
                 ASSERT_NO_FATAL_FAILURE(ExpectMenuReadable(
                     title->menu(), bar->mapToGlobal(bar->actionGeometry(title).bottomLeft()),
                     name + " menu " + title->text().toStdString()));
+            }
         for (QWidget* owner :
              {static_cast<QWidget*>(tables->ui->TablesList), static_cast<QWidget*>(Grid())}) {
             QMenu context;
@@ -1030,9 +1033,10 @@ TEST_F(ThemesOnDisplayTest, EveryMenuAndDropDownReadsInEveryTheme)
         connect.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&connect));
         for (QComboBox* box : connect.findChildren<QComboBox*>())
-            if (box->isVisible())
+            if (box->isVisible()) {
                 ASSERT_NO_FATAL_FAILURE(ExpectDropDownReadable(
                     box, name + " connect dialog's " + ScreenClick::NameOf(box).toStdString()));
+            }
         connect.reject();
     }
 }
