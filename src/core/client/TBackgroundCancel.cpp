@@ -12,21 +12,19 @@ void TBackgroundCancel::Start(std::function<void()> request)
         return;
     // The thread takes the lock only once this call has let it go.
     std::thread thread([state, request = std::move(request)] {
-        AnsiString failure;
+        // A request that could not be made leaves the statement running, as if none were sent:
+        // the user still has the running box's Disconnect.
         try {
             request();
-        } catch (const std::exception& e) {
-            failure = e.what();
+        } catch (const std::exception&) {
         }
         {
             std::lock_guard done(state->Mutex);
-            state->Failure = failure;
             state->OnItsWay = false;
         }
         state->Arrived.notify_all();
     });
     state->OnItsWay = true;
-    state->Failure.clear();
     thread.detach();
 }
 
@@ -49,13 +47,6 @@ void TBackgroundCancel::Abandon()
         left->Abandoned = true;
     }
     left->Arrived.notify_all();
-}
-
-AnsiString TBackgroundCancel::Failure()
-{
-    const std::shared_ptr<TState> state = State();
-    std::lock_guard lock(state->Mutex);
-    return state->Failure;
 }
 
 std::shared_ptr<TBackgroundCancel::TState> TBackgroundCancel::State()

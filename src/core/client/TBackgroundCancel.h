@@ -5,8 +5,6 @@
 #include <memory>
 #include <mutex>
 
-#include "core/AnsiString.h"
-
 // A request to stop a running statement, sent on a thread of its own: sending it may mean a new
 // session with a slow server, or one that never answers (a stopped host takes the request and
 // says nothing), which neither the caller (the window's thread) nor the end of the connection
@@ -26,8 +24,6 @@ class TBackgroundCancel
     // The session the request was for is broken off: whoever waits for the request goes on, and
     // a request still on its way is left to end alone (a later one is sent beside it).
     void Abandon();
-    // Why the last request could not be made; empty when it was (or is still on its way).
-    AnsiString Failure();
 
   private:
     // Shared with the request's thread, which ends on its own once its server answered.
@@ -36,7 +32,6 @@ class TBackgroundCancel
         std::condition_variable Arrived;
         bool OnItsWay = false;
         bool Abandoned = false;
-        AnsiString Failure;
     };
     std::shared_ptr<TState> State();
 
