@@ -169,8 +169,9 @@ TEST(PartialResultSaveOnDisplayTest, TheFileHoldsTheRowsReadAndTheBoxSaysSo)
         query.SetSQL("select many");
         query.FetchOnOpen = false;
         query.Open();
-        if (lost)
+        if (lost) {
             EXPECT_ANY_THROW(query.FetchAll());
+        }
         std::vector<AnsiString> shown;
         const ErrorBox::Handler previous = ErrorBox::SetHandler(
             [&](const AnsiString& message, const AnsiString&) { shown.push_back(message); });
