@@ -12,6 +12,7 @@ class QAction;
 class TDataSet;
 class TElidedLabel;
 class TManagedConnection;
+struct TPaneShare;
 class TStatusBar;
 
 // The frame of every child window: bound for life to the connection that is current when it
@@ -20,8 +21,6 @@ class TStatusBar;
 //
 // C++ runs no override from a base constructor, so a window is made in two steps: construct,
 // then init(), which runs the hooks; Create does both.
-struct TPaneShare;
-
 class T_ChildWin : public QMdiSubWindow
 {
     Q_OBJECT

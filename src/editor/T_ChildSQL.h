@@ -8,7 +8,6 @@
 #include "childwin/T_ChildSynEdit.h"
 #include "core/settings/TFile.h"
 #include "core/text/TStrings.h"
-#include "core/ui/TLastPaneShare.h"
 #include "editor/TAliasBuilder.h"
 #include "editor/TEditorTabs.h"
 #include "editor/TPlanKind.h"
@@ -22,6 +21,7 @@ class TDataSetTableModel;
 class TGridBars;
 class T_ParamsPanel;
 class TGridClipboard;
+class TLastPaneShare;
 class TParams;
 class TPlanTreeView;
 class TServerNotes;

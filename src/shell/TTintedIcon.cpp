@@ -78,17 +78,21 @@ QPixmap TTintedIcon::scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::St
                                   qreal scale)
 {
     const QPalette colors = QGuiApplication::palette();
-    const QPixmap kept = shape_.pixmap(size, scale, mode, state);
-    if (kept.isNull())
-        return kept;
-    if (tint_ == TTint::Deepened)
-        return MostContrast(kept.toImage(), colors.color(QPalette::Window)) >= SeenAim
-                   ? kept
-                   : Deepened(kept, colors.color(QPalette::Window));
+    if (tint_ == TTint::Deepened) {
+        const QPixmap kept = shape_.pixmap(size, scale, mode, state);
+        if (kept.isNull() ||
+            MostContrast(kept.toImage(), colors.color(QPalette::Window)) >= SeenAim)
+            return kept;
+        return Deepened(kept, colors.color(QPalette::Window));
+    }
+    // A tinted picture is drawn from the shape alone: only one kept in its colours is asked for
+    // in the mode shown.
     QPixmap picture = shape_.pixmap(size, scale, QIcon::Normal, state);
+    if (picture.isNull())
+        return picture;
     if (tint_ == TTint::WhereUnseen &&
         MostContrast(picture.toImage(), colors.color(QPalette::Button)) >= SeenOnButtonAim)
-        return kept;
+        return shape_.pixmap(size, scale, mode, state);
     const QPalette::ColorGroup group =
         mode == QIcon::Disabled ? QPalette::Disabled : QPalette::Active;
     QPainter painter(&picture);
