@@ -92,7 +92,7 @@ TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool mu
 {
     const AnsiString lower = TStatementText::LowerCase(text);
     const ServerType server = connection_.GetServerType();
-    const TSQLSyntax syntax = SQLSyntaxOf(server);
+    const TSQLSyntax syntax = connection_.Syntax();
     const bool programUnit = IsProgramUnitDDL(text, syntax);
     const bool script = !programUnit && TStatementText::HasSeparator(text, syntax) && multiProcess;
     const bool query = TStatementRules::OpensResultSet(lower, server);
@@ -278,7 +278,7 @@ AnsiString TStatementRunner::WithValues(const AnsiString& statement)
     if ((server != stype::PostgreSQL && server != stype::MySQL) || !query_.Params ||
         query_.Params->Count() == 0)
         return statement;
-    const TSQLSyntax syntax = SQLSyntaxOf(server);
+    const TSQLSyntax syntax = connection_.Syntax();
     const std::vector<TParamMark> marks = TSQLParamParser::Find(statement, syntax);
     if (marks.empty() || IsProgramUnitDDL(statement, syntax) ||
         TStatementRules::TakesParameters(statement, server))
@@ -436,7 +436,7 @@ bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiStrin
 {
     const ServerType server = connection_.GetServerType();
     const std::vector<AnsiString> statements =
-        TStatementText::SplitStatements(text, SQLSyntaxOf(server));
+        TStatementText::SplitStatements(text, connection_.Syntax());
     if (!prompt_.Confirm(TStatementRules::MultiQuestion(int(statements.size())), QuestionCaption,
                          IUserPrompt::TButtons::OkCancel))
         return false;

@@ -452,7 +452,7 @@ void T_ChildSQL::CreateParamsPanel()
 void T_ChildSQL::BindParameters(const AnsiString& text, TParams& target)
 {
     const bool hidden = ParamsPanel->isHidden();
-    ParamsPanel->Bind(text, SQLSyntaxOf(Connection->GetServerType()), target);
+    ParamsPanel->Bind(text, Connection->Syntax(), target);
     if (hidden && !ParamsPanel->isHidden()) {
         auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
         const int total = splitter->width();
@@ -774,7 +774,7 @@ void T_ChildSQL::actResultsToFileExecute()
 
 int T_ChildSQL::StripLeadingComments(AnsiString& text) const
 {
-    return TStatementText::StripLeadingComments(text, SQLSyntaxOf(Connection->GetServerType()));
+    return TStatementText::StripLeadingComments(text, Connection->Syntax());
 }
 
 AnsiString T_ChildSQL::GetStatementText()
@@ -788,15 +788,14 @@ AnsiString T_ChildSQL::GetStatementText()
             return editor->text(line - 1).toStdString();
         });
     }
-    text = TStatementText::AsSent(text, SQLSyntaxOf(Connection->GetServerType()));
+    text = TStatementText::AsSent(text, Connection->Syntax());
     strippedLines_ = StripLeadingComments(text);
     return text;
 }
 
 void T_ChildSQL::BuildAliases()
 {
-    TAliasBuilder(&Aliases, TStatementText::Trim(GetStatementText()),
-                  SQLSyntaxOf(Connection->GetServerType()));
+    TAliasBuilder(&Aliases, TStatementText::Trim(GetStatementText()), Connection->Syntax());
 }
 
 bool T_ChildSQL::SynCompletionProposal1Execute(const QString& previousToken,

@@ -3,10 +3,16 @@
 #include "core/access/TConnectionMSSQL.h"
 #include "core/access/TConnectionOracle.h"
 #include "core/access/TConnectionSD.h"
+#include "core/settings/ConnectionKinds.h"
 
 Attributes TManagedConnection::GetAttributes() const
 {
     return {ConnectionType, ServerType, Server, User, Database, Port};
+}
+
+TSQLSyntax TManagedConnection::Syntax() const
+{
+    return SQLSyntaxOf(ServerType);
 }
 
 void TManagedConnection::BindConnection(TCustomConnection* component, const Attributes& attrs)

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "core/access/Attributes.h"
+#include "core/text/TSQLSyntax.h"
 
 class ISQL;
 class IBaseConnection;
@@ -36,6 +37,9 @@ class TManagedConnection
     ::ServerType GetServerType() const { return ServerType; }
     std::shared_ptr<IBaseConnection> GetConnection() const { return Connection; }
     Attributes GetAttributes() const;
+    // How this connection's session reads statement text: where its strings and comments
+    // begin and end. Every reading of a statement meant for this session asks here.
+    TSQLSyntax Syntax() const;
 
     // Takes the identity and makes the backend that the connection type asks for.
     void BindConnection(TCustomConnection* component, const Attributes& attrs);
