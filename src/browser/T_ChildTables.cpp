@@ -3,12 +3,14 @@
 #include <atomic>
 #include <exception>
 #include <functional>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QMenu>
 #include <QSortFilterProxyModel>
 #include <QTableView>
@@ -52,6 +54,7 @@
 #include "dialects/DialectFactory.h"
 #include "dialects/EFillError.h"
 #include "dialects/ISQL.h"
+#include "dialects/TKeyOrder.h"
 #include "dialects/TRowLocator.h"
 #include "dialects/TScriptTable.h"
 #include "ui_T_ChildTables.h"
@@ -399,6 +402,10 @@ void T_ChildTables::SetUpDataGrid()
     ui->DBGrid->DeleteRow = Guarded(this, &T_ChildTables::DBGridDeleteRow);
     connect(DataModel, &QAbstractItemModel::modelReset, this, &T_ChildTables::UpdateDataActions);
     connect(DataModel, &QAbstractItemModel::dataChanged, this, &T_ChildTables::UpdateDataActions);
+    // A read of the grid's rows that ended before the last row says so where a window's
+    // outcome shows.
+    connect(DataModel, &TDataSetTableModel::CutShort, this,
+            [this](const QString& why) { ShowDataNote(why.toStdString()); });
 }
 
 void T_ChildTables::ReadFilterSettings()
@@ -788,15 +795,11 @@ void T_ChildTables::OpenDataGrid(int kind)
     const std::vector<AnsiString> locating =
         kind == tkTable ? locator.LocatingExpressions() : std::vector<AnsiString>();
     ResetGridFilters();
-    // The grid pages the rows in as it scrolls: nothing waits for the whole table. A table's
-    // rows can be read again: another statement stops their read rather than reads them all,
-    // and scrolling on reads them again from there.
-    DataQuery->Dataset->FetchOnOpen = false;
-    DataQuery->Dataset->ReadAgainOnDemand = true;
-    DataQuery->Dataset->LocatingColumns = int(locating.size());
-    const AnsiString select =
+    const AnsiString select = SetUpDataRead(
+        kind == tkTable ? TKeyOrder::Of(Dialect(), locator) : std::nullopt,
         TTablesRules::DataGridSelect(Dialect(), server, Connection->GetConnectionType(),
-                                     CurrentTable, qualified, columns, hidden, locating);
+                                     CurrentTable, qualified, columns, hidden, locating),
+        int(locating.size()));
     OpenDataRows([&] { TStatementWait::Open(*DataQuery, select); });
     if (TConfig::Instance()->OpenSection(PreferencesSection)->ReadBool("AutoStretch", false))
         actStretchGridExecute();
@@ -935,20 +938,55 @@ void T_ChildTables::ReadDataAgain()
     OpenDataRows([&] { TStatementWait::Hold(*DataQuery, [data] { data->Open(); }); });
 }
 
-// Inside the user's transaction, where one failing statement aborts the whole transaction, the
-// read runs behind a savepoint released once its rows are read.
-void T_ChildTables::OpenDataRows(const std::function<void()>& open)
+// The grid pages the rows in as it scrolls: nothing waits for the whole table. A table read in
+// its key's order is never read whole for another statement: its read is stopped, and
+// scrolling on takes it up after the last row shown; any other is read as a result is. The
+// statement that reads the rows from the first.
+AnsiString T_ChildTables::SetUpDataRead(const std::optional<TKeyOrder>& order,
+                                        const AnsiString& select, int locatingColumns)
+{
+    TDataSet& data = *DataQuery->Dataset;
+    data.FetchOnOpen = false;
+    data.RelationRows = true;
+    data.LocatingColumns = locatingColumns;
+    if (!order) {
+        data.ReadOn = {};
+        return select;
+    }
+    data.ReadOn = {order->Columns(), order->After(select), ReadSavepoint()};
+    return order->Ordered(select);
+}
+
+// Where one failing statement aborts the whole transaction, the grid's reads inside the user's
+// transaction run behind a savepoint, released once their rows are read.
+TClientSavepoint T_ChildTables::ReadSavepoint() const
 {
     const ServerType server = Connection->GetServerType();
-    TClientSavepoint savepoint;
-    if (TStatementRules::ErrorAbortsTransaction(server) &&
-        Connection->GetConnection()->InTransaction()) {
-        const TStatementRules::TSavepointSQL sql = TStatementRules::SavepointSQL(server);
-        savepoint = {sql.Set, sql.RollbackTo, sql.Release};
-    }
+    if (!TStatementRules::ErrorAbortsTransaction(server))
+        return {};
+    const TStatementRules::TSavepointSQL sql = TStatementRules::SavepointSQL(server);
+    return {sql.Set, sql.RollbackTo, sql.Release};
+}
+
+void T_ChildTables::OpenDataRows(const std::function<void()>& open)
+{
+    ShowDataNote({});
+    TClientSavepoint savepoint = ReadSavepoint();
+    if (!savepoint.Set.empty() && !Connection->GetConnection()->InTransaction())
+        savepoint = {};
     DataQuery->Dataset->Savepoint = savepoint;
     const TScopeExit unprotect([this] { DataQuery->Dataset->Savepoint = {}; });
     open();
+}
+
+// Told at once where this window is the active one; else once it is active again
+// (StandingOutcome), not in the window the user works in meanwhile.
+void T_ChildTables::ShowDataNote(const AnsiString& note)
+{
+    dataNote_ = note;
+    const bool active = mdiArea() ? mdiArea()->activeSubWindow() == this : isActiveWindow();
+    if (StatusBar && active)
+        StatusBar->SetPanelText(0, note);
 }
 
 void T_ChildTables::actInsertExecute()

@@ -20,11 +20,13 @@ class IUserPrompt;
 class QAction;
 class QStyleOptionViewItem;
 class QToolBar;
+struct TClientSavepoint;
 class TDataGridProxy;
 class TDataSetEditModel;
 class TTablesActions;
 class TGridBars;
 class TGridClipboard;
+class TKeyOrder;
 class TVirtualGrid;
 class TVirtualGridModel;
 namespace Ui
@@ -57,6 +59,8 @@ class T_ChildTables : public T_ChildWin
     bool FormCloseQuery() override;
     // Lists the objects of the database or schema now chosen; the former one's details go.
     void DatabaseChanged() override;
+    // How the data grid's read ended before its last row, while its rows stay shown.
+    AnsiString StandingOutcome() const override { return dataNote_; }
 
     void FillTablesList();
     // Selects the listed object of that name and kind as a click would, its details then shown;
@@ -201,6 +205,10 @@ class T_ChildTables : public T_ChildWin
     // Opens the data grid's rows, streamed on the user's session as the SQL editor's results
     // are.
     void OpenDataRows(const std::function<void()>& open);
+    AnsiString SetUpDataRead(const std::optional<TKeyOrder>& order, const AnsiString& select,
+                             int locatingColumns);
+    TClientSavepoint ReadSavepoint() const;
+    void ShowDataNote(const AnsiString& note);
     void StopFill();
     // Changes made in the data grid and not yet applied.
     bool EditsPending() const;
@@ -219,6 +227,7 @@ class T_ChildTables : public T_ChildWin
 
     std::unique_ptr<TGridBars> gridBars_;
     AnsiString dataTable_;
+    AnsiString dataNote_;
     bool revertingSelection_ = false;
     int fillSerial_ = 0;
     int fillsRunning_ = 0;

@@ -13,6 +13,7 @@
 #include "core/data/TDataSet.h"
 #include "core/grid/TVirtualGridModel.h"
 #include "core/text/TStrings.h"
+#include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
 #include "dialects/EFillError.h"
 #include "dialects/IdentifierQuoting.h"
@@ -32,6 +33,15 @@ AnsiString AllColumnsCondition(ISQL& sql, TDataSet* data)
     return TRowLocator(sql, {}, {}, false)
         .ForFields(*data)
         .Condition(std::nullopt, OldValue, "\nAND ");
+}
+
+// A floating-point type, by the names the servers list it under.
+bool IsApproximate(const AnsiString& listedType)
+{
+    static const std::set<AnsiString> approximate = {
+        "float", "float4", "float8", "real", "double", "binary_float", "binary_double"};
+    const AnsiString type = LowerCase(listedType);
+    return approximate.count(type.substr(0, type.find_first_of("([ "))) != 0;
 }
 
 } // namespace
@@ -486,6 +496,14 @@ AnsiString ISQL::TypedMatch(const TRowLocator::TColumn& column, const AnsiString
 AnsiString ISQL::LocatingExpression(const TRowLocator::TColumn&)
 {
     return "";
+}
+
+// A floating-point value is read as text that may stand for a neighbour of the value stored.
+AnsiString ISQL::OrderedValue(const TRowLocator::TColumn& column, const AnsiString& parameter)
+{
+    if (column.FieldType == ftFloat || IsApproximate(column.Type))
+        return "";
+    return parameter;
 }
 
 AnsiString ISQL::ColumnMatch(const TRowLocator::TColumn& column, const AnsiString& parameter,

@@ -174,6 +174,12 @@ class ISQL
     // cannot find it (a time read in the session's zone, which repeats an hour each autumn);
     // empty for any other column, and by default.
     virtual AnsiString LocatingExpression(const TRowLocator::TColumn& column);
+    // A key column's value the parameter carries, as the server compares it with the column in
+    // the order it sorts the column (so that ORDER BY and ">" agree on every value), read in
+    // the column's own type; empty for a column whose rows cannot be placed after a value
+    // given. The base leaves out floating-point columns.
+    virtual AnsiString OrderedValue(const TRowLocator::TColumn& column,
+                                    const AnsiString& parameter);
     // An identifier (possibly owner "." name) as the server expects it in DDL and DML.
     virtual AnsiString QuoteName(AnsiString name);
     // A name as one identifier (a column, a constraint): a "." inside stays part of it.

@@ -898,6 +898,30 @@ AnsiString TMySQL::LocatingExpression(const TRowLocator::TColumn& column)
                                     : AnsiString();
 }
 
+// An ENUM or SET sorts by its members' numbers but compares with a text as a text; a TIMESTAMP
+// read in the session's zone repeats an hour each autumn; a BIT, JSON or geometry value reads
+// as something else than it compares. A DECIMAL compared with a text is compared as a double:
+// the value goes as a DECIMAL of the column's own digits.
+AnsiString TMySQL::OrderedValue(const TRowLocator::TColumn& column, const AnsiString& parameter)
+{
+    static const std::set<AnsiString> unordered = {
+        "enum",     "set",          "timestamp",         "bit",        "json",
+        "point",    "linestring",   "polygon",           "multipoint", "multilinestring",
+        "geometry", "multipolygon", "geometrycollection"};
+    const AnsiString type = BaseType(column.Type);
+    if (unordered.count(type))
+        return "";
+    if (type == "decimal" || type == "numeric") {
+        const std::size_t open = column.Type.find('(');
+        const std::size_t close = column.Type.find(')');
+        const AnsiString digits = open < close && close != AnsiString::npos
+                                      ? column.Type.substr(open, close - open + 1)
+                                      : AnsiString();
+        return "CAST(" + parameter + " AS DECIMAL" + digits + ")";
+    }
+    return ISQL::OrderedValue(column, parameter);
+}
+
 bool TMySQL::CanCastToFloat()
 {
     IBaseConnection& connection = *Connection->GetConnection();

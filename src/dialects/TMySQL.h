@@ -57,6 +57,8 @@ class TMySQL : public ISQL
                            bool nullSafe) override;
     AnsiString TypedMatch(const TRowLocator::TColumn& column, const AnsiString& parameter) override;
     AnsiString LocatingExpression(const TRowLocator::TColumn& column) override;
+    AnsiString OrderedValue(const TRowLocator::TColumn& column,
+                            const AnsiString& parameter) override;
     AnsiString RenameTableSQL(AnsiString oldName, AnsiString newName) override;
     AnsiString RenameColumnSQL(AnsiString table, AnsiString oldColumn,
                                AnsiString newColumn) override;

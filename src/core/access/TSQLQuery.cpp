@@ -88,13 +88,45 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
 {
     return Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
-        const TBoundSQL bound = BindStatement(sql_, Syntax, params_, driver);
-        auto cursor = Savepoint.Set.empty()
-                          ? driver.Open(bound.Sql, bound.Values)
-                          : driver.OpenInSavepoint(bound.Sql, bound.Values, Savepoint);
-        rowsAffected_ = int(driver.RowsAffected());
-        return cursor;
+        return OpenBound(driver, BindStatement(sql_, Syntax, params_, driver), Savepoint);
     });
+}
+
+// The last row's key goes as the table's writes send a value that finds a row. A failure
+// inside the user's transaction, which the session may have begun since the first rows were
+// read, does not end it.
+std::unique_ptr<TClientCursor> TSQLQuery::OpenCursorAfter(const std::vector<TValue>& key)
+{
+    TParams params;
+    for (std::size_t i = 0; i < key.size(); ++i) {
+        const TValue value = Travelling(key[i]);
+        params.CreateParam(value.Type, TReadOn::Parameter(int(i) + 1), pdInput).SetValue(value);
+    }
+    return Recorded([&](TClientConnection& driver) {
+        const TBoundSQL bound = key.empty()
+                                    ? BindStatement(sql_, Syntax, params_, driver)
+                                    : TSQLParamParser::Bind(ReadOn.After, Syntax, params, driver);
+        return OpenBound(driver, bound,
+                         driver.InTransaction() ? ReadOn.Savepoint : TClientSavepoint());
+    });
+}
+
+std::unique_ptr<TClientCursor> TSQLQuery::OpenBound(TClientConnection& driver,
+                                                    const TBoundSQL& bound,
+                                                    const TClientSavepoint& savepoint)
+{
+    auto cursor = savepoint.Set.empty()
+                      ? driver.Open(bound.Sql, bound.Values)
+                      : driver.OpenInSavepoint(bound.Sql, bound.Values, savepoint);
+    rowsAffected_ = int(driver.RowsAffected());
+    return cursor;
+}
+
+TValue TSQLQuery::Travelling(TValue value) const
+{
+    if (UpdateObject && UpdateObject->Writes.ValuesAsText && value.Type != ftBlob)
+        value.Type = ftString;
+    return value;
 }
 
 void TSQLQuery::ExecSQL()
@@ -134,7 +166,6 @@ int TSQLQuery::UpdateColumn(const AnsiString& reference) const
 
 TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const
 {
-    const bool asText = UpdateObject->Writes.ValuesAsText;
     TParams params;
     for (const AnsiString& name : TSQLParamParser::Names(statement, Syntax)) {
         const bool old = name.size() > 4 && SameFieldName(name.substr(0, 4), kOldPrefix);
@@ -142,9 +173,7 @@ TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate
         const int column = UpdateColumn(fieldName);
         if (column < 0)
             throw EDatabaseError("Field '" + fieldName + "' not found");
-        TValue value = RowValue(old ? update.OldRow : update.NewRow, column);
-        if (asText && value.Type != ftBlob)
-            value.Type = ftString;
+        const TValue value = Travelling(RowValue(old ? update.OldRow : update.NewRow, column));
         TParam& param = params.CreateParam(value.Type, name, pdInput);
         param.SetValue(value);
     }

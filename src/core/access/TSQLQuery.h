@@ -5,7 +5,9 @@
 #include "core/data/TUpdateSQL.h"
 #include "core/text/TSQLSyntax.h"
 
+class TClientConnection;
 class TCustomConnection;
+struct TBoundSQL;
 
 // A data set over one statement on a connection: ":name" parameters, a result opened as
 // rows or a statement executed for its count, and cached changes written back through an
@@ -49,10 +51,17 @@ class TSQLQuery : public TDataSet
 
   protected:
     std::unique_ptr<TClientCursor> OpenCursor() override;
+    std::unique_ptr<TClientCursor> OpenCursorAfter(const std::vector<TValue>& key) override;
     void ApplyRecord(const TCachedUpdate& update) override;
 
   private:
     template <class Run> decltype(auto) Recorded(Run&& run);
+    // Opens the bound statement, behind the savepoint where one is set.
+    std::unique_ptr<TClientCursor> OpenBound(TClientConnection& driver, const TBoundSQL& bound,
+                                             const TClientSavepoint& savepoint);
+    // A value as the table's writes send it: as text where the server reads it in the column's
+    // own type.
+    TValue Travelling(TValue value) const;
     // The stored cell a parameter of an update statement stands for: a number is a position
     // from 1 (the fields, then the locating cells), any other text a field's name; -1 when
     // there is none.

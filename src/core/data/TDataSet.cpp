@@ -68,8 +68,10 @@ void TDataSet::Open()
     storedRowsUnread_ = false;
     cursor_ = fields_.Count() ? std::move(cursor) : nullptr;
     cursorOpen_ = cursor_ != nullptr;
-    cursorRows_ = 0;
-    readAgainFrom_ = -1;
+    keyCells_ = RelationRows ? KeyCells() : std::vector<int>();
+    lastRead_ = nullptr;
+    readOnWaits_ = false;
+    writtenKeys_.clear();
     endedEarly_ = false;
     cursor.reset();
     if (cursor_)
@@ -117,6 +119,20 @@ void TDataSet::Close()
     Notify(&IDataSetObserver::LayoutChanged);
 }
 
+std::vector<int> TDataSet::KeyCells() const
+{
+    std::vector<int> cells;
+    for (const AnsiString& name : ReadOn.Key) {
+        int cell = 0;
+        while (cell < fields_.Count() && fields_.Fields(cell).FieldName() != name)
+            ++cell;
+        if (cell == fields_.Count())
+            return {};
+        cells.push_back(cell);
+    }
+    return cells;
+}
+
 void TDataSet::CreateFields()
 {
     fieldList_.Clear();
@@ -143,8 +159,8 @@ bool TDataSet::FetchMore(int count)
 
 void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
 {
-    if (!cursor_ && readAgainFrom_ >= 0)
-        ReadAgain();
+    if (!cursor_ && readOnWaits_)
+        ReadOnAfterStop();
     if (!cursor_)
         return;
     fetchBuffer_.resize(size_t(StoredColumnCount()));
@@ -157,13 +173,16 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
         fetched.clear();
     };
     try {
-        for (int n = 0; n < count && !stop.load(std::memory_order_relaxed); ++n) {
+        for (int n = 0; n < count && !stop.load(std::memory_order_relaxed);) {
             if (!cursor_->Fetch(fetchBuffer_)) {
                 EndCursor();
                 break;
             }
-            fetched.push_back(store_.PlaceOf(store_.Add(fetchBuffer_)));
-            ++cursorRows_;
+            if (!writtenKeys_.empty() && writtenKeys_.count(KeyText(fetchBuffer_)))
+                continue;
+            ++n;
+            lastRead_ = store_.Add(fetchBuffer_);
+            fetched.push_back(store_.PlaceOf(lastRead_));
             if (fetched.size() == kAsideBatch)
                 putAside();
         }
@@ -217,10 +236,16 @@ void TDataSet::DealWithRest(TRestWanted wanted)
 {
     switch (wanted) {
     case TRestWanted::Read:
-        ReadRestForSession();
+        if (ReadsOn())
+            StopToReadOn();
+        else
+            ReadRestForSession();
         return;
     case TRestWanted::Stop:
-        LeaveCursor(TResultNotes::TLeftBy::TransactionEnd);
+        if (ReadsOn())
+            StopToReadOn();
+        else
+            LeaveCursor(TResultNotes::TLeftBy::TransactionEnd);
         return;
     case TRestWanted::Drop:
         if (!cursorOpen_)
@@ -232,37 +257,85 @@ void TDataSet::DealWithRest(TRestWanted wanted)
 }
 
 // Stopped on the server at the session's next call; nothing is lost that cannot come again.
-void TDataSet::ReadAgainLater()
+void TDataSet::StopToReadOn()
 {
     if (!cursor_)
         return;
     cursor_->WhenLeft([](const TLeftEnd&) {});
-    readAgainFrom_ = cursorRows_;
+    readOnWaits_ = true;
     cursor_.reset();
 }
 
-void TDataSet::ReadAgain()
+// Whatever changed meanwhile, the rows after the last one read by the key are those not shown
+// yet; before any row was read, every row is.
+void TDataSet::ReadOnAfterStop()
 {
-    const int skip = std::exchange(readAgainFrom_, -1);
+    readOnWaits_ = false;
     try {
-        cursor_ = OpenCursor();
-        for (int row = 0; cursor_ && row < skip; ++row)
-            if (!cursor_->Fetch(fetchBuffer_))
-                EndCursor();
+        cursor_ = OpenCursorAfter(lastRead_ ? KeyOf(lastRead_) : std::vector<TValue>());
+        if (!cursor_) {
+            EndCursor();
+            return;
+        }
+        CheckSameColumns();
     } catch (...) {
         EndCursor();
         throw;
     }
-    if (cursor_)
-        cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); });
+    cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); });
+}
+
+std::vector<TValue> TDataSet::KeyOf(TRowStore::Row row) const
+{
+    std::vector<TValue> key;
+    for (int cell : keyCells_)
+        key.push_back(RowValue(row, cell));
+    return key;
+}
+
+std::string TDataSet::KeyText(TRowStore::Row row) const
+{
+    std::vector<TCellRef> cells(static_cast<std::size_t>(StoredColumnCount()));
+    for (int cell : keyCells_) {
+        const std::string_view text = store_.Cell(row, cell);
+        cells[std::size_t(cell)] = {text.data(), std::uint32_t(text.size()),
+                                    store_.IsNull(row, cell)};
+    }
+    return KeyText(cells);
+}
+
+std::string TDataSet::KeyText(const std::vector<TCellRef>& cells) const
+{
+    std::string text;
+    for (int cell : keyCells_) {
+        const TCellRef& ref = cells[std::size_t(cell)];
+        text += ref.IsNull ? "N" : std::to_string(ref.Size) + ":";
+        if (!ref.IsNull)
+            text.append(ref.Data, ref.Size);
+    }
+    return text;
+}
+
+// A table changed in its columns since its first rows were read (by the user in another
+// window): its rows no longer fit those held.
+void TDataSet::CheckSameColumns() const
+{
+    const std::vector<TColumnInfo>& columns = cursor_->Columns();
+    bool same = int(columns.size()) == StoredColumnCount();
+    for (int i = 0; same && i < StoredColumnCount(); ++i) {
+        const TColumnInfo& column = columns[std::size_t(i)];
+        same = i < fields_.Count() ? column.Type == fieldDefs_.Items(i).DataType &&
+                                         column.Name == fieldDefs_.Items(i).Name
+                                   : column.Type == locating_[std::size_t(i - fields_.Count())];
+    }
+    if (!same)
+        throw EDatabaseError("The columns of the rows changed since the first rows were read: "
+                             "the rest cannot be shown beside them. Refresh the data to read "
+                             "the rows anew.");
 }
 
 void TDataSet::ReadRestForSession()
 {
-    if (ReadAgainOnDemand) {
-        ReadAgainLater();
-        return;
-    }
     static const std::atomic<bool> never = false;
     const TRestRead reading(*this);
     try {
@@ -278,14 +351,10 @@ void TDataSet::ReadRestForSession()
 
 void TDataSet::StopRead()
 {
-    if (!cursorOpen_)
+    // A relation's rows can still come: its statement goes on, read as the rest of any result
+    // is, or stopped and taken up again by its key, when another call wants the session.
+    if (!cursorOpen_ || RelationRows)
         return;
-    // Rows that can come again stay to be read: their statement is stopped, and read again on
-    // demand.
-    if (ReadAgainOnDemand) {
-        ReadAgainLater();
-        return;
-    }
     EndCursorEarly({});
     NoteCutShort(TResultNotes::ReadStopped(RowsFetched()));
 }
@@ -325,7 +394,7 @@ void TDataSet::EndCursor()
 {
     cursor_.reset();
     cursorOpen_ = false;
-    readAgainFrom_ = -1;
+    readOnWaits_ = false;
 }
 
 void TDataSet::NotifyAppended(int first)
@@ -637,8 +706,26 @@ void TDataSet::ShowStored(const TCachedUpdate& update, const std::vector<TValue>
         storedRows_.emplace_back(update.NewRow, StoreValues(cells));
 }
 
+// A row the user wrote stands as the server stored it where the user put it; a row of its key
+// that a read taken up again (or a cursor that sees rows written after it began) meets later
+// is that row again.
+void TDataSet::NoteWrittenKeys()
+{
+    if (!ReadsOn() || !cursorOpen_)
+        return;
+    for (const TCachedUpdate& update : cache_.Entries()) {
+        if (!update.Applied || update.Dropped || !update.NewRow)
+            continue;
+        const auto stored =
+            std::find_if(storedRows_.begin(), storedRows_.end(),
+                         [&](const auto& row) { return row.first == update.NewRow; });
+        writtenKeys_.insert(KeyText(stored == storedRows_.end() ? update.NewRow : stored->second));
+    }
+}
+
 void TDataSet::CommitUpdates()
 {
+    NoteWrittenKeys();
     for (const auto& [written, stored] : storedRows_) {
         const int index = IndexOfRow(written);
         if (index < 0)
@@ -685,6 +772,11 @@ void TDataSet::DropChange(std::size_t change)
     MoveTo(current_);
     eof_ = rows_.Empty();
     Notify(&IDataSetObserver::DataChanged);
+}
+
+std::unique_ptr<TClientCursor> TDataSet::OpenCursorAfter(const std::vector<TValue>&)
+{
+    return nullptr;
 }
 
 void TDataSet::ApplyRecord(const TCachedUpdate&)

@@ -5,7 +5,9 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -137,10 +139,24 @@ class TDataSet
     // The statement runs in the open transaction behind this savepoint, released once its rows
     // have been read (TClientConnection::OpenInSavepoint); none when its Set is empty.
     TClientSavepoint Savepoint;
-    // Rows that can be read again (a table's): when another call wants the session, the rest of
-    // the read is stopped instead of read, and the rows past those read come when asked for,
-    // the statement run again on the same session and the rows read before passed over.
-    bool ReadAgainOnDemand = false;
+    // A table's or a view's rows (the tables window's), which hold nothing of the user's work:
+    // the user's stop of their read leaves the rest to be read.
+    bool RelationRows = false;
+    // Relation rows read in the order of a key, set before Open: they are never read to their
+    // end for another call, nor left as their transaction ends; their read is stopped instead,
+    // and taken up again when more rows are asked for, at the row after the last one read by
+    // that key, so that what other sessions or the user changed meanwhile neither hides a row
+    // nor shows one twice. Key: the fields that hold the key, by name, in its order (none: the
+    // rows are read as any result's); After: the statement that reads the rows after a row,
+    // its parameters (Parameter(1), ...) that row's key values; Savepoint: what keeps its
+    // failure from ending the transaction the session is in then, if any.
+    struct TReadOn {
+        std::vector<AnsiString> Key;
+        AnsiString After;
+        TClientSavepoint Savepoint;
+        static AnsiString Parameter(int index) { return "key" + std::to_string(index); }
+    };
+    TReadOn ReadOn;
     // Fetches up to count more rows; false when the result has no more. A failed fetch ends
     // the result where it failed and raises; the rows read and the pending changes stay.
     bool FetchMore(int count);
@@ -160,8 +176,7 @@ class TDataSet
     void FetchAside(int count, const std::atomic<bool>& stop);
     void TakeFetched();
     // The user stopped the read of the rows: the result ends with those read, its statement
-    // stopped on the server, and the views are told so; rows that can be read again stay to be
-    // read.
+    // stopped on the server, and the views are told so; a relation's rows stay to be read.
     void StopRead();
     // Rows fetched so far, those kept aside included; on the views' thread.
     int RowsFetched() const { return RecordCount() + asideCount_; }
@@ -175,12 +190,20 @@ class TDataSet
     //   table chosen, the window closed)            read; how it ended is told once known (a
     //                                               failure, or its work undone), unless the
     //                                               data set is gone by then;
+    //   the user's stop of its read (Cancel in     the result ends with the rows read, its
+    //   the box of Ctrl+End, a sort, a count)       statement stopped, told; a relation's rows
+    //                                               stay to be read, their statement going on;
     //   another window's statement of the user's   the rest is read now (DealWithRest), on that
     //                                               call's thread, kept aside and shown after its
     //                                               wait; the user's stop there ends it as a
-    //                                               Close does, told; rows that can be read again
-    //                                               are stopped instead, and read again on demand;
-    //   its transaction ending or a new one begun   stopped on the server, never read, told;
+    //                                               Close does, told; rows read in a key's order
+    //                                               (ReadOn) are stopped instead, untold;
+    //   its transaction ending or a new one begun   stopped on the server, never read, told; rows
+    //                                               read in a key's order are stopped, untold;
+    //   more rows asked for after such a stop       the rows after the last one read by the key,
+    //                                               in its order (OpenCursorAfter), read as its
+    //                                               own reads are; a statement whose columns are
+    //                                               no longer those read fails there;
     //   the session closed (Disconnect)             the rest goes with it, told.
     // Everything told reaches the views once, as ResultCutShort, on their thread.
     void DealWithRest(TRestWanted wanted);
@@ -200,6 +223,9 @@ class TDataSet
   protected:
     // The result a server-fed data set opens; none makes an empty in-memory table.
     virtual std::unique_ptr<TClientCursor> OpenCursor() { return nullptr; }
+    // The rows of ReadOn.After for the key values given (typed as their fields), or for none
+    // the rows from the first one; none by default.
+    virtual std::unique_ptr<TClientCursor> OpenCursorAfter(const std::vector<TValue>& key);
     // Writes one cached change; the data set without a server has none to write to.
     virtual void ApplyRecord(const TCachedUpdate& update);
     // The value of a stored cell of a row (a field's or a locating one), typed as its column.
@@ -230,10 +256,22 @@ class TDataSet
     // Leaves the cursor, its rest unread; told hears how its statement ended (unset: nobody).
     void EndCursorEarly(std::function<void(const TLeftEnd&)> told);
     void ReadRestForSession();
-    // Rows that can be read again: the cursor is left, to be opened anew past the rows read
-    // before (ReadAgain) when more are asked for.
-    void ReadAgainLater();
-    void ReadAgain();
+    // The fields of ReadOn's key, each found by its very name; none when one is missing.
+    std::vector<int> KeyCells() const;
+    bool ReadsOn() const { return !keyCells_.empty(); }
+    // Rows read in a key's order: the cursor is left, to be followed (ReadOnAfterStop) by the
+    // rows after the last one read when more are asked for.
+    void StopToReadOn();
+    void ReadOnAfterStop();
+    // The values of the row's key cells, typed as their fields.
+    std::vector<TValue> KeyOf(TRowStore::Row row) const;
+    // The key cells of a row as one text, the cells kept apart.
+    std::string KeyText(TRowStore::Row row) const;
+    std::string KeyText(const std::vector<TCellRef>& cells) const;
+    // The keys of the rows the applied changes wrote, while the rows are still being read.
+    void NoteWrittenKeys();
+    // The cursor of the read taken up again has the columns of the rows read.
+    void CheckSameColumns() const;
     // On any thread: note is told to the views once they take the rows read.
     void NoteCutShort(const AnsiString& note);
     // On the views' thread: tells them what was noted.
@@ -252,10 +290,14 @@ class TDataSet
     TRowList rows_{store_};
     std::unique_ptr<TClientCursor> cursor_;
     std::atomic<bool> cursorOpen_ = false;
-    // Rows the result's cursors gave, and where a result stopped to be read again later goes on;
-    // -1 while none waits.
-    int cursorRows_ = 0;
-    int readAgainFrom_ = -1;
+    // The stored cells of ReadOn's key; the last row a cursor gave; whether a read stopped
+    // waits to be taken up again after it.
+    std::vector<int> keyCells_;
+    TRowStore::Row lastRead_ = nullptr;
+    bool readOnWaits_ = false;
+    // The keys of the rows the user's changes wrote since the read began: those rows stand where
+    // the user put them, and the same rows read later are not shown again.
+    std::unordered_set<std::string> writtenKeys_;
     std::atomic<bool> endedEarly_ = false;
     std::vector<TCellRef> fetchBuffer_;
     // The places of the rows fetched aside and not taken yet.
