@@ -900,8 +900,8 @@ AnsiString TMySQL::LocatingExpression(const TRowLocator::TColumn& column)
 
 // An ENUM or SET sorts by its members' numbers but compares with a text as a text; a TIMESTAMP
 // read in the session's zone repeats an hour each autumn; a BIT, JSON or geometry value reads
-// as something else than it compares. A DECIMAL compared with a text is compared as a double:
-// the value goes as a DECIMAL of the column's own digits.
+// as something else than it compares. MySQL compares a DECIMAL with a text as doubles (MariaDB
+// as decimals): the value goes as a DECIMAL of the column's own digits.
 AnsiString TMySQL::OrderedValue(const TRowLocator::TColumn& column, const AnsiString& parameter)
 {
     static const std::set<AnsiString> unordered = {

@@ -42,7 +42,7 @@ namespace
 // key of NOT NULL columns tells apart (words that sort otherwise in the server's collation
 // than byte by byte, and a number), and a realistic one without a key, told apart by a number
 // of the test's own.
-enum class TShape { NumberedKey, WordsKey, NoKey };
+enum class TShape { NumberedKey, WordsKey, DecimalKey, NoKey };
 // What meets the read: a statement in the SQL editor, or the Commit of the transaction the
 // table was opened in.
 enum class TStop { EditorStatement, Commit };
@@ -55,6 +55,7 @@ struct TShapeCase {
 const TShapeCase Shapes[] = {
     {"numbered key", TShape::NumberedKey},
     {"words key", TShape::WordsKey},
+    {"decimal key", TShape::DecimalKey},
     {"no key", TShape::NoKey},
 };
 const std::pair<const char*, TStop> Stops[] = {
@@ -144,6 +145,8 @@ class TableReadTakenUpAgainTest : public EditorWindowsFixture
         this->shape = shape;
         if (shape == TShape::WordsKey)
             CreateWords();
+        else if (shape == TShape::DecimalKey)
+            CreateAmounts();
         else
             CreateRealistic(shape == TShape::NumberedKey);
         window->actRefreshTables->trigger();
@@ -157,6 +160,22 @@ class TableReadTakenUpAgainTest : public EditorWindowsFixture
             ExecOther("INSERT INTO words (word, n, amount, f) SELECT " + Literal(word) +
                       ", s.x, s.x * 1.25, s.x / 3.0 FROM " + Series(Repeats));
         identity = {N("word"), N("n")};
+    }
+    // Amounts a ten-billionth apart, more digits than a double holds: a read taken up again
+    // after one of them that compared them as doubles would pass over its neighbours.
+    void CreateAmounts()
+    {
+        table = N("amounts");
+        const AnsiString type =
+            GetParam() == TTestServer::Firebird ? "NUMERIC(18,10)" : "DECIMAL(30,10)";
+        ExecOther("CREATE TABLE amounts (amount " + type + " NOT NULL PRIMARY KEY, v VARCHAR(40))");
+        ExecOther("INSERT INTO amounts (amount) SELECT " + DecimalBase() +
+                  " + s.x * 0.0000000001 FROM " + Series(3000));
+        identity = {N("amount")};
+    }
+    AnsiString DecimalBase() const
+    {
+        return GetParam() == TTestServer::Firebird ? "12345678" : "12345678901234567890";
     }
     // The realistic table's rows, each a hundred and fifty times; the one without a key has its
     // copies numbered in "row no" and its own rows, which only their NULLs tell apart, gone.
@@ -323,46 +342,62 @@ class TableReadTakenUpAgainTest : public EditorWindowsFixture
                 }
             break;
         case TChange::Insert:
-            Insert(before, expected, goesOn);
+            Insert(expected, goesOn);
             break;
         }
         return expected;
     }
-    void Insert(const TIds& stored, TExpected& expected, bool goesOn)
+    // Rows another session inserts where the read has passed (before it), and after the last
+    // row in the key's order, or where the server puts them.
+    void Insert(TExpected& expected, bool goesOn)
     {
-        const std::set<AnsiString> before(stored.begin(), stored.end());
-        std::set<AnsiString> after;
-        if (shape == TShape::WordsKey) {
-            // Where the read has passed, and after the last row in the server's order.
-            const AnsiString last = StoredIds().back();
-            const AnsiString lastWord = last.substr(0, last.find('|'));
-            for (int n = 1; n <= 3; ++n) {
-                const AnsiString number = std::to_string(++inserts);
-                ExecElsewhere("INSERT INTO " + QuotedTable() + " (word, n) VALUES ('', " + number +
-                              ")");
-                expected.MustNot.insert("|" + number);
-                ExecElsewhere("INSERT INTO " + QuotedTable() + " (word, n) VALUES (" +
-                              Literal(lastWord) + ", 10000" + number + ")");
-                after.insert(lastWord + "|10000" + number);
+        for (const bool passed : {true, false}) {
+            const TIds was = StoredIds();
+            for (const AnsiString& statement : Inserts(passed))
+                ExecElsewhere(statement);
+            for (const AnsiString& id : StoredIds()) {
+                if (std::find(was.begin(), was.end(), id) != was.end())
+                    continue;
+                // Rows a read without a key meets where the server's own order puts them, if
+                // at all.
+                if (passed || !goesOn)
+                    expected.MustNot.insert(id);
+                else
+                    (shape == TShape::NoKey ? expected.May : expected.Must).insert(id);
             }
-        } else {
-            const AnsiString any = *before.begin();
-            const AnsiString number = shape == TShape::NoKey ? ", " + Quoted("row no") : "";
-            for (int n = 1; n <= 3; ++n) {
-                const AnsiString value =
-                    shape == TShape::NoKey ? ", " + std::to_string(900000 + ++inserts) : "";
-                ExecElsewhere("INSERT INTO " + QuotedTable() + " (" + copied + number +
-                              ") SELECT " + copied + value + " FROM " + QuotedTable() + " WHERE " +
-                              Where({any}));
-            }
-            for (const AnsiString& id : StoredIds())
-                if (!before.count(id) && !expected.MustNot.count(id))
-                    after.insert(id);
         }
-        // Rows a read without a key meets where the server's own order puts them, if at all.
-        for (const AnsiString& id : after)
-            (goesOn ? (shape == TShape::NoKey ? expected.May : expected.Must) : expected.MustNot)
-                .insert(id);
+    }
+    std::vector<AnsiString> Inserts(bool passed)
+    {
+        const AnsiString into = "INSERT INTO " + QuotedTable();
+        const AnsiString last = StoredIds().back();
+        std::vector<AnsiString> statements;
+        for (int n = 1; n <= 3; ++n) {
+            const AnsiString number = std::to_string(++inserts);
+            switch (shape) {
+            case TShape::WordsKey:
+                statements.push_back(
+                    into + " (word, n) VALUES (" +
+                    (passed ? "'', " + number
+                            : Literal(last.substr(0, last.find('|'))) + ", 10000" + number) +
+                    ")");
+                break;
+            case TShape::DecimalKey:
+                statements.push_back(into + " (amount) VALUES (" + DecimalBase() +
+                                     (passed ? " - " : " + ") + number + ")");
+                break;
+            case TShape::NumberedKey:
+            case TShape::NoKey:
+                if (!passed)
+                    statements.push_back(into + " (" + copied +
+                                         (shape == TShape::NoKey ? ", " + Quoted("row no") : "") +
+                                         ") SELECT " + copied +
+                                         (shape == TShape::NoKey ? ", 90000" + number : "") +
+                                         " FROM " + QuotedTable() + " WHERE " + Where({last}));
+                break;
+            }
+        }
+        return statements;
     }
 
     void TakeUp(TStop stop, TChange change);
@@ -444,6 +479,9 @@ void TableReadTakenUpAgainTest::WriteAfterTheReadPoint()
         Type(inserted, N("n"), "200000");
         Type(inserted + 1, N("word"), lastWord);
         Type(inserted + 1, N("n"), "300000");
+    } else if (shape == TShape::DecimalKey) {
+        Type(inserted, N("amount"), DecimalBase() + ".5");
+        Type(inserted + 1, N("amount"), DecimalBase() + ".75");
     }
     Type(inserted, N("v"), "mine");
     Choose(0, "&Apply changes");
@@ -466,11 +504,6 @@ TEST_P(TableReadTakenUpAgainTest, EachRowShowsOnceWhatAnotherSessionChangedBefor
             }
     }
 }
-
-INSTANTIATE_TEST_SUITE_P(Servers, TableReadTakenUpAgainTest,
-                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
-                                           TTestServer::Firebird),
-                         ServerName);
 
 // What the user wrote in the grid beyond the rows read (a row inserted, a row's key moved
 // there) shows once, where the user wrote it, however far the read then goes.
@@ -496,3 +529,57 @@ TEST_P(TableReadTakenUpAgainTest, RowsTheUserWroteShowOnceAsTheReadGoesOn)
         EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
     }
 }
+
+// The table changed in its columns (by the user, in the SQL editor) while the grid's read was
+// stopped: scrolling on tells why the rest cannot be read, the rows read stay, and the user's
+// transaction goes on with what it holds (on PostgreSQL, where a failed statement would end
+// it, the read goes behind a savepoint).
+TEST_P(TableReadTakenUpAgainTest, ATableChangedInItsColumnsEndsTheReadWithAWord)
+{
+    const bool firebird = GetParam() == TTestServer::Firebird;
+    const bool pg = GetParam() == TTestServer::PostgreSQL;
+    struct TAlter {
+        const char* Name;
+        AnsiString Statement;
+        // The key column after it.
+        const char* Key;
+    };
+    // Firebird renames no column of a key.
+    const TAlter alters[] = {
+        {"a column dropped", "ALTER TABLE amounts DROP v", "amount"},
+        {"the key renamed", firebird ? "" : "ALTER TABLE amounts RENAME COLUMN amount TO total",
+         "total"},
+    };
+    for (const TAlter& alter : alters) {
+        if (alter.Statement.empty())
+            continue;
+        SCOPED_TRACE(alter.Name);
+        Create(TShape::DecimalKey);
+        InTransaction([](IBaseConnection& server) { server.StartTransaction(); });
+        Exec("INSERT INTO amounts (amount) VALUES (1)");
+        ASSERT_TRUE(Select(*window, table));
+        const int held = Grid()->model()->rowCount();
+        // Firebird's rows leave the session free: the Commit stops their read.
+        if (firebird)
+            InTransaction([](IBaseConnection& server) { server.Commit(); });
+        Exec(alter.Statement);
+        errors.clear();
+        ReadToEnd();
+        EXPECT_EQ(errors.size(), 1u) << ::testing::PrintToString(errors);
+        EXPECT_EQ(Grid()->model()->rowCount(), held) << "the rows read stay";
+        if (pg) {
+            EXPECT_EQ(Rows("SELECT COUNT(*) FROM amounts WHERE " + AnsiString(alter.Key) + " = 1"),
+                      std::vector<AnsiString>{"1"})
+                << "the user's transaction goes on";
+        }
+        if (connection->GetConnection()->InTransaction())
+            InTransaction([](IBaseConnection& server) { server.Rollback(); });
+        ASSERT_TRUE(Select(*window, "t_parent"));
+        ExecOther("DROP TABLE amounts");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Servers, TableReadTakenUpAgainTest,
+                         ::testing::Values(TTestServer::PostgreSQL, TTestServer::MariaDB,
+                                           TTestServer::Firebird),
+                         ServerName);
