@@ -90,7 +90,7 @@ void TSqlExtraStylesPainter::RestyleVisibleText(TChange change)
             if (from == 0)
                 return;
         }
-        editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), end);
+        Colourise(from, end);
     }
     // A paint of a view unchanged since its last restyling (the caret blinking) leaves it be:
     // on a long line restyling took a good part of the processor while the editor stood idle.
@@ -258,7 +258,7 @@ void TSqlExtraStylesPainter::ColourChange(TChange change, long end)
         const long stop = std::min({change.End + reach, change.Kept, std::max(end, change.End)});
         const long keptSoFar = change.End + long(kept.size());
         kept += StyledText(keptSoFar, stop).second;
-        editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), stop);
+        Colourise(from, stop);
         const auto [text, lexed] = StyledText(change.End, stop);
         if (TSqlExtraStyles::LexerMeets(text, lexed, kept) != std::string::npos) {
             // What follows is styled as it was: the styling ends where it ended before.
@@ -321,14 +321,28 @@ long TSqlExtraStylesPainter::RestyleRange(long start, long end)
         return style == char(TSqlExtraStyles::Variable) || style == char(TSqlExtraStyles::Space);
     });
     const long restyled = extra == styles.end() ? -1 : start + long(extra - styles.begin());
-    if (!changed)
-        return restyled;
+    if (changed)
+        SetStyles(start, styles);
+    return restyled;
+}
+
+void TSqlExtraStylesPainter::Colourise(long start, long end)
+{
+    using Sci = QsciScintillaBase;
+    editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(start), end);
+    auto [text, styles] = StyledText(start, end);
+    if (TSqlExtraStyles::SplitLongRuns(text, styles))
+        SetStyles(start, styles);
+}
+
+void TSqlExtraStylesPainter::SetStyles(long start, const std::string& styles)
+{
+    using Sci = QsciScintillaBase;
     // Restyling moves the end of the lexer's styling; it goes back where it was, or the lexer
-    // would style the line again at the paint and take the new styles away.
+    // would style the text again at the paint and take the new styles away.
     const long lexed = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
     editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
-    editor_->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(length),
+    editor_->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()),
                            static_cast<const char*>(styles.data()));
     editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(lexed), 0L);
-    return restyled;
 }
