@@ -199,7 +199,7 @@ TEST_F(TSynEditLongLineOnDisplay, ALineOfQuotedDigestsShowsItsColoursAfterAKey)
     for (const double share : {0.0, 0.5, 1.0}) {
         TSynEdit editor;
         Show(editor, long(double(bytes.size()) * share), line);
-        const auto* lexer = static_cast<SqlLexer*>(editor.lexer());
+        auto* lexer = static_cast<SqlLexer*>(editor.lexer());
         QTest::keyClicks(&editor, "x");
         editor.viewport()->repaint();
         // The row after the caret (the last one after a key at the end), its start brought to
@@ -235,6 +235,15 @@ TEST_F(TSynEditLongLineOnDisplay, ALineOfQuotedDigestsShowsItsColoursAfterAKey)
                                         {nameEnd - 2, nameEnd}}) {
             EXPECT_GT(inColour(start, end, string), 0) << share << " at " << start - number;
             EXPECT_EQ(inColour(start, end, QsciLexerSQL::Number), 0) << share;
+        }
+        // A colour set for strings anew, as the syntax colour settings set it, paints the pieces.
+        const QColor before = lexer->color(string);
+        lexer->setColor(QColor(0x00, 0x80, 0x00), string);
+        editor.viewport()->repaint();
+        for (const auto [start, end] :
+             {std::pair{digest, digest + 16}, {digest + 28, digest + 32}}) {
+            EXPECT_GT(inColour(start, end, string), 0) << share << " at " << start - number;
+            EXPECT_EQ(PixelsOf(editor, start, end, before), 0) << share << " at " << start - number;
         }
     }
 }
