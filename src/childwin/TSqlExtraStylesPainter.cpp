@@ -31,6 +31,34 @@ constexpr long FarAhead = 2 * 1024 * 1024;
 // opened further back, and still open in view, is not seen as one until that text is in view.
 constexpr long SkipBack = 64 * 1024;
 
+// Whether a byte is a plain character (printable ASCII), written so that the compiler checks many
+// bytes at once.
+bool Plain(unsigned char byte)
+{
+    return static_cast<unsigned char>(byte - 0x20) <= 0x5E;
+}
+
+constexpr std::size_t PlainBlock = 64;
+
+// Whether a block of PlainBlock bytes is all plain characters, its bytes looked at all at once: a
+// byte at a time, the line of a megabyte before a view at its end took a millisecond at each key.
+bool PlainBlockAt(const unsigned char* block)
+{
+    unsigned char outside = 0;
+    for (std::size_t i = 0; i < PlainBlock; ++i)
+        outside |= !Plain(block[i]);
+    return outside == 0;
+}
+
+// How many bytes from the first are plain characters.
+std::size_t PlainRun(const unsigned char* bytes, std::size_t length)
+{
+    std::size_t at = 0;
+    while (at + PlainBlock <= length && PlainBlockAt(bytes + at))
+        at += PlainBlock;
+    return std::size_t(std::find_if_not(bytes + at, bytes + length, Plain) - bytes);
+}
+
 } // namespace
 
 TSqlExtraStylesPainter::TSqlExtraStylesPainter(QsciScintilla* editor)
@@ -174,9 +202,7 @@ long TSqlExtraStylesPainter::PlainBytes(long start, long end) const
     // The pointer comes back as the message's number result.
     const auto* bytes = reinterpret_cast<const unsigned char*>(editor_->SendScintilla(
         Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    const auto* stop = std::find_if(bytes, bytes + (end - start),
-                                    [](unsigned char byte) { return byte < 0x20 || byte > 0x7E; });
-    return long(stop - bytes);
+    return long(PlainRun(bytes, std::size_t(end - start)));
 }
 
 long TSqlExtraStylesPainter::StyledEnd(long viewStart, long viewEnd)
