@@ -5,7 +5,7 @@
 // start, each answered and painted (and the processor time of each), and the processor time while
 // the caret stays at the start. Three lines, as users open them: a count over 135,000 rows of
 // values, as a generated statement has them ("editor_1mb_line_"); an extended INSERT as mysqldump
-// writes it, rows of numbers, quoted strings (digests, names with quotes, non-ASCII text, dates)
+// writes it, rows of numbers, quoted strings (digests, names in letters beyond ASCII, dates)
 // and NULLs ("editor_dump_line_"); a select of a number and a digest per row joined by union all
 // ("editor_select_union_line_"). It runs once without and once with assistive technology on (a
 // program of its own on a session bus with the accessibility bus, the figures' names ending in
