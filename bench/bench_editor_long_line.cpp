@@ -1,13 +1,16 @@
-// A line of a megabyte in the program's SQL window, on the X server: a file of one line of
-// 1.1 MB (a count over 135,000 rows of values, as a generated statement has them) opened in the
-// SQL window of the main window; the processor time the program takes while its caret stays at
-// the line's end (and the longest time its window does not answer meanwhile), the time a key
-// takes typed at the line's end, in its middle and at its start, and a BackSpace at its start, each
-// answered and painted (and the processor time of each), and the processor time while the caret
-// stays at the start. It runs once without and once with assistive technology on (a program of its
-// own on a session bus with the accessibility bus, the figures' names ending in "_a11y"); each
-// time its peer is a plain QsciScintilla with QScintilla's SQL lexer holding the same text in a
-// window of its own, measured in the same run.
+// Lines of a megabyte in the program's SQL window, on the X server: a file of one line of 1.1 MB
+// opened in the SQL window of the main window; the processor time the program takes while its
+// caret stays at the line's end (and the longest time its window does not answer meanwhile), the
+// time a key takes typed at the line's end, in its middle and at its start, and a BackSpace at its
+// start, each answered and painted (and the processor time of each), and the processor time while
+// the caret stays at the start. Three lines, as users open them: a count over 135,000 rows of
+// values, as a generated statement has them ("editor_1mb_line_"); an extended INSERT as mysqldump
+// writes it, rows of numbers, quoted strings (digests, names in letters beyond ASCII, dates)
+// and NULLs ("editor_dump_line_"); a select of a number and a digest per row joined by union all
+// ("editor_select_union_line_"). It runs once without and once with assistive technology on (a
+// program of its own on a session bus with the accessibility bus, the figures' names ending in
+// "_a11y"); each time its peer is a plain QsciScintilla with QScintilla's SQL lexer holding the
+// same text in a window of its own, measured in the same run.
 // Needs a display (DISPLAY) and no server.
 #include <cstdio>
 #include <string>
@@ -63,13 +66,68 @@ class TBenchPrompt : public IUserPrompt
     bool AskName(AnsiString&, const AnsiString&, const AnsiString&) override { return false; }
 };
 
+// How long each line is made: about 1.1 MB.
+constexpr int LineBytes = 1100000;
+
 // The statement of one line: select count(*) from (values (0),(1),...,(134999)) as x(a);
-QByteArray LongLine()
+QByteArray ValuesLine()
 {
     QByteArray line = "select count(*) from (values ";
     for (int row = 0; row < 135000; ++row)
         line += (row ? ",(" : "(") + QByteArray::number(row) + ")";
     return line + ") as x(a);";
+}
+
+// A row's digest: 32 hexadecimal digits that differ from row to row.
+QByteArray Digest(int row)
+{
+    return QByteArray::number(quint64(row) * 0x9E3779B97F4A7C15ULL, 16)
+        .rightJustified(16, '0')
+        .append(QByteArray::number(quint64(row + 1) * 0xC2B2AE3D27D4EB4FULL, 16)
+                    .rightJustified(16, '0'));
+}
+
+// One extended INSERT as mysqldump writes a table's rows: INSERT INTO `t` VALUES (1,'...',...),...;
+// (Its names hold no ASCII quote, which mysqldump writes after a backslash: whether that ends the
+// string is the session's reading, not what is measured here.)
+QByteArray DumpLine()
+{
+    static const char* const names[] = {"Anna Kowalska", "Sean O’Brien", "Jürgen Müller",
+                                        "Zoë Martin", "李小龙"};
+    QByteArray line = "INSERT INTO `customer_orders` VALUES ";
+    for (int row = 1; line.size() < LineBytes; ++row) {
+        line += (row > 1 ? ",(" : "(") + QByteArray::number(row) + ",'" + Digest(row) + "','" +
+                names[row % 5] + "'," + (row % 3 ? QByteArray::number(row % 997) + ".25" : "NULL") +
+                ",'2024-03-" + QByteArray::number(10 + row % 18) +
+                " 12:" + QByteArray::number(10 + row % 50) + ":00'," + (row % 4 ? "1" : "NULL") +
+                ")";
+    }
+    return line + ";";
+}
+
+// select 1 as c1, '<digest>' as h1 union all select 2 as c2, ... ;
+QByteArray SelectUnionLine()
+{
+    QByteArray line;
+    for (int row = 1; line.size() < LineBytes; ++row) {
+        const QByteArray number = QByteArray::number(row);
+        line += (row > 1 ? " union all select " : "select ") + number + " as c" + number + ", '" +
+                Digest(row) + "' as h" + number;
+    }
+    return line + ";";
+}
+
+// A line to measure: the file's text and the start of its figures' names.
+struct TLine {
+    QByteArray Text;
+    std::string Prefix;
+};
+
+std::vector<TLine> Lines()
+{
+    return {{ValuesLine(), "editor_1mb_line_"},
+            {DumpLine(), "editor_dump_line_"},
+            {SelectUnionLine(), "editor_select_union_line_"}};
 }
 
 void Press(QWidget* target, int key, Qt::KeyboardModifiers modifiers, const QString& text = {})
@@ -155,10 +213,10 @@ TIdle Idle()
 }
 
 // Prints the figures of an editor holding the line, given the keyboard in its window.
-void MeasureEditor(QsciScintilla* editor, const std::string& suffix)
+void MeasureEditor(QsciScintilla* editor, const std::string& prefix, const std::string& suffix)
 {
-    const auto line = [&suffix](const char* name, double value) {
-        std::printf("editor_1mb_line_%s%s: %.2f\n", name, suffix.c_str(), value);
+    const auto line = [&prefix, &suffix](const char* name, double value) {
+        std::printf("%s%s%s: %.2f\n", prefix.c_str(), name, suffix.c_str(), value);
         std::fflush(stdout);
     };
     editor->setFocus();
@@ -180,7 +238,7 @@ void MeasureEditor(QsciScintilla* editor, const std::string& suffix)
     line("idle_start_cpu_percent", Idle().CpuPercent);
 }
 
-void MeasureProgram(const std::string& suffix)
+void MeasureProgram(const TLine& measured, const std::string& suffix)
 {
     QTemporaryDir folder;
     TSettingsStore::SetFolder(folder.path().toStdString() + "/config");
@@ -194,11 +252,11 @@ void MeasureProgram(const std::string& suffix)
     TChildFactories::Register(ChildKind::SQL, [prompt](QWidget* owner, TStatusBar* const* bar) {
         return T_ChildWin::Create<T_ChildSQL>(owner, bar, prompt);
     });
-    const QString path = folder.path() + "/count.sql";
+    const QString path = folder.path() + "/line.sql";
     {
         QFile file(path);
         file.open(QIODevice::WriteOnly);
-        file.write(LongLine());
+        file.write(measured.Text);
     }
     prompt->File = path.toStdString();
     TMainForm::Services services;
@@ -223,7 +281,7 @@ void MeasureProgram(const std::string& suffix)
         auto* window = qobject_cast<T_ChildSQL*>(form.CreateChildSQL());
         window->actFileOpen->trigger();
         Settle();
-        MeasureEditor(window->Editor, suffix);
+        MeasureEditor(window->Editor, measured.Prefix, suffix);
         // The text stays as the file has it: the window closes without a question.
         window->Editor->setModified(false);
     }
@@ -232,7 +290,7 @@ void MeasureProgram(const std::string& suffix)
     TSettingsStore::SetFolder("");
 }
 
-void MeasurePeer(const std::string& suffix)
+void MeasurePeer(const TLine& measured, const std::string& suffix)
 {
     QsciScintilla peer;
     peer.setUtf8(true);
@@ -241,10 +299,10 @@ void MeasurePeer(const std::string& suffix)
     peer.resize(1000, 600);
     peer.show();
     peer.activateWindow();
-    peer.setText(QString::fromUtf8(LongLine()));
+    peer.setText(QString::fromUtf8(measured.Text));
     for (int wait = 0; wait < 10 && !peer.isActiveWindow(); ++wait)
         Settle(100);
-    MeasureEditor(&peer, "_plain_qscintilla" + suffix);
+    MeasureEditor(&peer, measured.Prefix, "_plain_qscintilla" + suffix);
 }
 
 // This program once more on the display with assistive technology on, its figures printed.
@@ -280,8 +338,10 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     TApplication application(argc, argv);
     const std::string suffix = assistive ? "_a11y" : "";
-    MeasureProgram(suffix);
-    MeasurePeer(suffix);
+    for (const TLine& line : Lines()) {
+        MeasureProgram(line, suffix);
+        MeasurePeer(line, suffix);
+    }
     if (!assistive)
         RunWithAssistiveTechnology(argv[0]);
     return 0;

@@ -2,9 +2,34 @@
 
 #include "childwin/TSqlExtraStylesPainter.h"
 
+namespace
+{
+
+// The lexer's style of a style number, a twin's (TSqlExtraStyles) for a twin.
+int LexerStyleOf(int style)
+{
+    return style >= 0 && style <= 0xFF ? TSqlExtraStyles::LexerStyle(std::uint8_t(style)) : style;
+}
+
+// What is set for a style (a change of the kind the signal tells) is set for its twin too.
+template <typename Value>
+void ForwardToTwins(SqlLexer* lexer, void (QsciLexer::*changed)(Value, int))
+{
+    QObject::connect(lexer, changed, lexer, [lexer, changed](Value value, int style) {
+        if (style >= 0 && style <= 0xFF && TSqlExtraStyles::HasTwin(std::uint8_t(style)))
+            (lexer->*changed)(value, style + TSqlExtraStyles::TwinOffset);
+    });
+}
+
+} // namespace
+
 SqlLexer::SqlLexer(TSQLDialect dialect, const WordLists& words, QObject* parent)
     : QsciLexerSQL(parent), dialect_(dialect), words_(words)
 {
+    ForwardToTwins(this, &QsciLexer::colorChanged);
+    ForwardToTwins(this, &QsciLexer::paperChanged);
+    ForwardToTwins(this, &QsciLexer::fontChanged);
+    ForwardToTwins(this, &QsciLexer::eolFillChanged);
 }
 
 const char* SqlLexer::keywords(int set) const
@@ -32,6 +57,8 @@ const char* SqlLexer::keywords(int set) const
 QString SqlLexer::description(int style) const
 {
     // A style with a description is one the editor sets up from the lexer.
+    if (LexerStyleOf(style) != style)
+        return QsciLexerSQL::description(LexerStyleOf(style));
     switch (style) {
     case Variable:
         return "Variable";
@@ -40,6 +67,26 @@ QString SqlLexer::description(int style) const
     default:
         return QsciLexerSQL::description(style);
     }
+}
+
+QColor SqlLexer::color(int style) const
+{
+    return QsciLexerSQL::color(LexerStyleOf(style));
+}
+
+QColor SqlLexer::paper(int style) const
+{
+    return QsciLexerSQL::paper(LexerStyleOf(style));
+}
+
+QFont SqlLexer::font(int style) const
+{
+    return QsciLexerSQL::font(LexerStyleOf(style));
+}
+
+bool SqlLexer::eolFill(int style) const
+{
+    return QsciLexerSQL::eolFill(LexerStyleOf(style));
 }
 
 void SqlLexer::setEditor(QsciScintilla* editor)

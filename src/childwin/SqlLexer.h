@@ -39,6 +39,11 @@ class SqlLexer : public QsciLexerSQL
     TSQLDialect Dialect() const { return dialect_; }
     const char* keywords(int set) const override;
     QString description(int style) const override;
+    // A style's twin (TSqlExtraStyles) is set up, and painted, as the style.
+    QColor color(int style) const override;
+    QColor paper(int style) const override;
+    QFont font(int style) const override;
+    bool eolFill(int style) const override;
     void setEditor(QsciScintilla* editor) override;
 
   protected:

@@ -5,6 +5,7 @@
 #include <Qsci/qsciscintilla.h>
 
 #include "childwin/TCompletionPopup.h"
+#include "childwin/TSqlExtraStyles.h"
 #include "childwin/TSynEdit.h"
 #include "core/text/TTextFile.h"
 #include "core/ui/TStatementWait.h"
@@ -170,7 +171,8 @@ bool TCompletionProposal::CaretInText() const
         return false;
     // The lexer colours lazily, while painting: the text up to the caret is coloured now.
     editor_->SendScintilla(QsciScintilla::SCI_COLOURISE, 0L, caret);
-    return IsTextStyle(int(editor_->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, caret - 1)));
+    return IsTextStyle(TSqlExtraStyles::LexerStyle(
+        std::uint8_t(editor_->SendScintilla(QsciScintilla::SCI_GETSTYLEAT, caret - 1))));
 }
 
 void TCompletionProposal::SetWidth(int width)

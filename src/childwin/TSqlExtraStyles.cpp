@@ -1,5 +1,7 @@
 #include "childwin/TSqlExtraStyles.h"
 
+#include <algorithm>
+
 #include <Qsci/qscilexersql.h>
 
 namespace
@@ -30,6 +32,36 @@ bool IsCode(std::uint8_t style)
         return true;
     default:
         return false;
+    }
+}
+
+bool IsLineEnd(char c)
+{
+    return c == '\n' || c == '\r';
+}
+
+// The bytes of the character a byte leads (1 for a byte that continues one).
+std::size_t CharacterBytes(char lead)
+{
+    const auto byte = static_cast<unsigned char>(lead);
+    return byte < 0xC0 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+}
+
+// Styles the run [start, end) of the lexer's style in pieces of turns of it and its twin, each
+// piece whole characters.
+void SplitRun(std::string_view text, std::string& styles, std::size_t start, std::size_t end,
+              std::uint8_t style)
+{
+    bool twin = false;
+    std::size_t pieceStart = start;
+    for (std::size_t at = start; at < end;) {
+        const std::size_t next = std::min(end, at + CharacterBytes(text[at]));
+        if (next - pieceStart > TSqlExtraStyles::MeasuredRunMost) {
+            twin = !twin;
+            pieceStart = at;
+        }
+        for (; at < next; ++at)
+            styles[at] = char(twin ? style + TSqlExtraStyles::TwinOffset : style);
     }
 }
 
@@ -69,6 +101,32 @@ std::size_t VariableAt(std::string_view text, const std::string& styles, std::si
 }
 
 } // namespace
+
+bool TSqlExtraStyles::HasTwin(std::uint8_t style)
+{
+    return style < Variable && !IsCode(style);
+}
+
+std::uint8_t TSqlExtraStyles::LexerStyle(std::uint8_t style)
+{
+    return style >= TwinOffset && HasTwin(style - TwinOffset) ? style - TwinOffset : style;
+}
+
+bool TSqlExtraStyles::SplitLongRuns(std::string_view text, std::string& styles)
+{
+    const std::string before = styles;
+    for (std::size_t start = 0; start < text.size();) {
+        const std::uint8_t style = LexerStyle(std::uint8_t(styles[start]));
+        std::size_t end = start + 1;
+        while (!IsLineEnd(text[start]) && end < text.size() && !IsLineEnd(text[end]) &&
+               LexerStyle(std::uint8_t(styles[end])) == style)
+            ++end;
+        if (HasTwin(style) && end - start > MeasuredRunMost)
+            SplitRun(text, styles, start, end, style);
+        start = end;
+    }
+    return styles != before;
+}
 
 bool TSqlExtraStyles::Restyle(std::string_view text, std::string& styles)
 {

@@ -31,6 +31,34 @@ constexpr long FarAhead = 2 * 1024 * 1024;
 // opened further back, and still open in view, is not seen as one until that text is in view.
 constexpr long SkipBack = 64 * 1024;
 
+// Whether a byte is a plain character (printable ASCII), written so that the compiler checks many
+// bytes at once.
+bool Plain(unsigned char byte)
+{
+    return static_cast<unsigned char>(byte - 0x20) <= 0x5E;
+}
+
+constexpr std::size_t PlainBlock = 64;
+
+// Whether a block of PlainBlock bytes is all plain characters, its bytes looked at all at once: a
+// byte at a time, the line of a megabyte before a view at its end took a millisecond at each key.
+bool PlainBlockAt(const unsigned char* block)
+{
+    unsigned char outside = 0;
+    for (std::size_t i = 0; i < PlainBlock; ++i)
+        outside |= !Plain(block[i]);
+    return outside == 0;
+}
+
+// How many bytes from the first are plain characters.
+std::size_t PlainRun(const unsigned char* bytes, std::size_t length)
+{
+    std::size_t at = 0;
+    while (at + PlainBlock <= length && PlainBlockAt(bytes + at))
+        at += PlainBlock;
+    return std::size_t(std::find_if_not(bytes + at, bytes + length, Plain) - bytes);
+}
+
 } // namespace
 
 TSqlExtraStylesPainter::TSqlExtraStylesPainter(QsciScintilla* editor)
@@ -90,7 +118,7 @@ void TSqlExtraStylesPainter::RestyleVisibleText(TChange change)
             if (from == 0)
                 return;
         }
-        editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), end);
+        Colourise(from, end);
     }
     // A paint of a view unchanged since its last restyling (the caret blinking) leaves it be:
     // on a long line restyling took a good part of the processor while the editor stood idle.
@@ -174,9 +202,7 @@ long TSqlExtraStylesPainter::PlainBytes(long start, long end) const
     // The pointer comes back as the message's number result.
     const auto* bytes = reinterpret_cast<const unsigned char*>(editor_->SendScintilla(
         Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(start), end - start));
-    const auto* stop = std::find_if(bytes, bytes + (end - start),
-                                    [](unsigned char byte) { return byte < 0x20 || byte > 0x7E; });
-    return long(stop - bytes);
+    return long(PlainRun(bytes, std::size_t(end - start)));
 }
 
 long TSqlExtraStylesPainter::StyledEnd(long viewStart, long viewEnd)
@@ -258,7 +284,7 @@ void TSqlExtraStylesPainter::ColourChange(TChange change, long end)
         const long stop = std::min({change.End + reach, change.Kept, std::max(end, change.End)});
         const long keptSoFar = change.End + long(kept.size());
         kept += StyledText(keptSoFar, stop).second;
-        editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(from), stop);
+        Colourise(from, stop);
         const auto [text, lexed] = StyledText(change.End, stop);
         if (TSqlExtraStyles::LexerMeets(text, lexed, kept) != std::string::npos) {
             // What follows is styled as it was: the styling ends where it ended before.
@@ -321,14 +347,28 @@ long TSqlExtraStylesPainter::RestyleRange(long start, long end)
         return style == char(TSqlExtraStyles::Variable) || style == char(TSqlExtraStyles::Space);
     });
     const long restyled = extra == styles.end() ? -1 : start + long(extra - styles.begin());
-    if (!changed)
-        return restyled;
+    if (changed)
+        SetStyles(start, styles);
+    return restyled;
+}
+
+void TSqlExtraStylesPainter::Colourise(long start, long end)
+{
+    using Sci = QsciScintillaBase;
+    editor_->SendScintilla(Sci::SCI_COLOURISE, static_cast<unsigned long>(start), end);
+    auto [text, styles] = StyledText(start, end);
+    if (TSqlExtraStyles::SplitLongRuns(text, styles))
+        SetStyles(start, styles);
+}
+
+void TSqlExtraStylesPainter::SetStyles(long start, const std::string& styles)
+{
+    using Sci = QsciScintillaBase;
     // Restyling moves the end of the lexer's styling; it goes back where it was, or the lexer
-    // would style the line again at the paint and take the new styles away.
+    // would style the text again at the paint and take the new styles away.
     const long lexed = editor_->SendScintilla(Sci::SCI_GETENDSTYLED);
     editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(start), 0L);
-    editor_->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(length),
+    editor_->SendScintilla(Sci::SCI_SETSTYLINGEX, static_cast<uintptr_t>(styles.size()),
                            static_cast<const char*>(styles.data()));
     editor_->SendScintilla(Sci::SCI_STARTSTYLING, static_cast<unsigned long>(lexed), 0L);
-    return restyled;
 }

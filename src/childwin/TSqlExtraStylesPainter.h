@@ -63,6 +63,11 @@ class TSqlExtraStylesPainter : public QObject
     bool StillRestyled(long first, long last) const;
     // Restyles the text of [start, end); the first character of an extra style in it, or -1.
     long RestyleRange(long start, long end);
+    // Has the lexer style [start, end), start being where it can take up its work, and styles
+    // its long runs in pieces (TSqlExtraStyles::SplitLongRuns), which Scintilla keeps measured.
+    void Colourise(long start, long end);
+    // Gives the text from start on these styles, the end of the lexer's styling left where it is.
+    void SetStyles(long start, const std::string& styles);
     // Where the lexer starts again to style the text from styled on: on a long line, after a
     // blank shortly before it rather than at the line's start.
     long LexStart(long styled);

@@ -1,6 +1,7 @@
 // Keys on a line of many different pieces (a generated list of values, each number a piece of its
-// own): the editor measures only the text a key changed, not every piece of the line again, and
-// shows the line where a plain QsciScintilla shows it, in the colours lexing it whole gives.
+// own; a dump's extended INSERT of quoted digests, names and numbers): the editor measures only the
+// text a key changed, not every piece of the line again, and shows the line where a plain
+// QsciScintilla shows it, in the colours lexing it whole gives.
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -12,6 +13,7 @@
 #include "TTextMeasures.h"
 #include "childwin/SqlLexer.h"
 #include "childwin/SynEditInitialize.h"
+#include "childwin/TSqlExtraStyles.h"
 #include "childwin/TSynEdit.h"
 #include "support/TOwnSettings.h"
 
@@ -29,14 +31,32 @@ QString ValuesLine()
     return line + ") as x(a);";
 }
 
+// A row's digest: 32 hexadecimal digits that differ from row to row.
+QString Digest(int row)
+{
+    return QString::number(quint64(row) * 0x9E3779B97F4A7C15ULL, 16).rightJustified(16, '0') +
+           QString::number(quint64(row + 1) * 0xC2B2AE3D27D4EB4FULL, 16).rightJustified(16, '0');
+}
+
+// An extended INSERT as mysqldump writes it, each row with a digest and a long non-ASCII name:
+// INSERT INTO `orders` VALUES (1,'<digest>','Jürgen Müller, Zürich Straße 1',NULL),...;
+QString DumpLine()
+{
+    QString line = "INSERT INTO `orders` VALUES ";
+    for (int row = 1; row <= Rows / 8; ++row)
+        line += QString(row > 1 ? ",(" : "(") + QString::number(row) + ",'" + Digest(row) +
+                "','Jürgen Müller, Zürich Straße " + QString::number(row) + "',NULL)";
+    return line + ";";
+}
+
 class TSynEditLongLineOnDisplay : public ::testing::Test
 {
   protected:
     // The editor shown with the line, its keyboard in it, its caret at a byte position.
-    static void Show(QsciScintilla& editor, long caret)
+    static void Show(QsciScintilla& editor, long caret, const QString& line = ValuesLine())
     {
         SynEditInitialize(&editor);
-        editor.setText(ValuesLine());
+        editor.setText(line);
         editor.resize(600, 200);
         editor.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
@@ -70,8 +90,8 @@ class TSynEditLongLineOnDisplay : public ::testing::Test
         return xs;
     }
 
-    // The style of each character of the editor's text, a blank restyled for its colour counted
-    // in the lexer's own.
+    // The style of each character of the editor's text, a blank restyled for its colour and a
+    // piece of a long string styled in its style's twin counted in the lexer's own.
     static std::string LexerStyles(QsciScintilla& editor)
     {
         const long length = editor.SendScintilla(QsciScintilla::SCI_GETLENGTH);
@@ -79,8 +99,8 @@ class TSynEditLongLineOnDisplay : public ::testing::Test
         editor.SendScintilla(QsciScintilla::SCI_GETSTYLEDTEXT, 0L, length, styled.data());
         std::string styles(std::size_t(length), '\0');
         for (std::size_t at = 0; at < styles.size(); ++at) {
-            const char style = styled[2 * at + 1];
-            styles[at] = style == char(SqlLexer::Space) ? char(QsciLexerSQL::Default) : style;
+            const auto style = TSqlExtraStyles::LexerStyle(std::uint8_t(styled[2 * at + 1]));
+            styles[at] = style == SqlLexer::Space ? char(QsciLexerSQL::Default) : char(style);
         }
         return styles;
     }
@@ -137,6 +157,94 @@ TEST_F(TSynEditLongLineOnDisplay, AKeyMeasuresOnlyTheTextItChanged)
         for (int time = 0; time < 3; ++time)
             EXPECT_LT(MeasuredForKey(editor, key.Key, key.Character), time == 0 ? Rows / 20 : 20)
                 << key.Name << ", key " << time + 1;
+    }
+}
+
+// A dump's extended INSERT holds thousands of quoted digests, each longer than the pieces Scintilla
+// keeps the measures of: each key measured them all again, most of a second on a line of a
+// megabyte on the X server.
+TEST_F(TSynEditLongLineOnDisplay, AKeyOnALineOfQuotedDigestsMeasuresOnlyTheTextItChanged)
+{
+    const QString line = DumpLine();
+    const long length = line.toUtf8().size();
+    struct TKey {
+        const char* Name;
+        long Caret;
+        Qt::Key Key;
+        char Character;
+    };
+    const std::vector<TKey> keys{
+        {"a character at the line's start", 0, Qt::Key_X, 'x'},
+        {"a character in a digest in the middle", line.left(line.size() / 2).lastIndexOf("','"),
+         Qt::Key_X, 'x'},
+        {"a BackSpace in the middle", length / 2, Qt::Key_Backspace, 0},
+        {"a character at the line's end", length, Qt::Key_X, 'x'},
+    };
+    for (const TKey& key : keys) {
+        TSynEdit editor;
+        Show(editor, key.Caret, line);
+        for (int time = 0; time < 3; ++time)
+            EXPECT_LT(MeasuredForKey(editor, key.Key, key.Character), 20)
+                << key.Name << ", key " << time + 1;
+    }
+}
+
+// The pieces a long string is styled in paint as the string: a digest, a name of more than a
+// piece and the numbers beside them show in their syntax colours after a key, where the view
+// shows them at the line's start, middle and end.
+TEST_F(TSynEditLongLineOnDisplay, ALineOfQuotedDigestsShowsItsColoursAfterAKey)
+{
+    const QString line = DumpLine();
+    const QByteArray bytes = line.toUtf8();
+    for (const double share : {0.0, 0.5, 1.0}) {
+        TSynEdit editor;
+        Show(editor, long(double(bytes.size()) * share), line);
+        auto* lexer = static_cast<SqlLexer*>(editor.lexer());
+        QTest::keyClicks(&editor, "x");
+        editor.viewport()->repaint();
+        // The row after the caret (the last one after a key at the end), its start brought to
+        // the view's left: its number, digest and name.
+        const QByteArray text = editor.text().toUtf8();
+        const long caret = editor.SendScintilla(QsciScintilla::SCI_GETCURRENTPOS);
+        const long after = text.indexOf(",(", caret);
+        const long number = (after >= 0 ? after : text.lastIndexOf(",(")) + 2;
+        const long digest = text.indexOf("'", number) + 1;
+        const long name = text.indexOf("'", digest + 32) + 3;
+        const long nameEnd = text.indexOf("'", name);
+        const auto x = [&editor](long position) {
+            return editor.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, position);
+        };
+        editor.resize(1200, 200);
+        editor.SendScintilla(QsciScintilla::SCI_SETXOFFSET, x(number) - x(0) - 20);
+        editor.viewport()->repaint();
+        ASSERT_GT(nameEnd - name, long(TSqlExtraStyles::MeasuredRunMost)) << share;
+        const auto inColour = [&](long start, long end, int style) {
+            return PixelsOf(editor, start, end, lexer->color(style));
+        };
+        const int string = QsciLexerSQL::SingleQuotedString;
+        // The ends of the digest and the name are styled as the twin of a string.
+        for (const long twin : {digest + 31, nameEnd - 1})
+            ASSERT_EQ(editor.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, twin),
+                      string + TSqlExtraStyles::TwinOffset)
+                << share;
+        EXPECT_GT(inColour(number, digest - 2, QsciLexerSQL::Number), 0) << share;
+        EXPECT_EQ(inColour(number, digest - 2, string), 0) << share;
+        for (const auto [start, end] : {std::pair{digest, digest + 16},
+                                        {digest + 28, digest + 32},
+                                        {name, name + 8},
+                                        {nameEnd - 2, nameEnd}}) {
+            EXPECT_GT(inColour(start, end, string), 0) << share << " at " << start - number;
+            EXPECT_EQ(inColour(start, end, QsciLexerSQL::Number), 0) << share;
+        }
+        // A colour set for strings anew, as the syntax colour settings set it, paints the pieces.
+        const QColor before = lexer->color(string);
+        lexer->setColor(QColor(0x00, 0x80, 0x00), string);
+        editor.viewport()->repaint();
+        for (const auto [start, end] :
+             {std::pair{digest, digest + 16}, {digest + 28, digest + 32}}) {
+            EXPECT_GT(inColour(start, end, string), 0) << share << " at " << start - number;
+            EXPECT_EQ(PixelsOf(editor, start, end, before), 0) << share << " at " << start - number;
+        }
     }
 }
 
