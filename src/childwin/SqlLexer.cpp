@@ -42,6 +42,14 @@ QString SqlLexer::description(int style) const
     }
 }
 
+bool SqlLexer::ReadAs(TSQLSyntax syntax)
+{
+    if (backslashEscapes() == syntax.BackslashEscapes())
+        return false;
+    setBackslashEscapes(syntax.BackslashEscapes());
+    return true;
+}
+
 void SqlLexer::setEditor(QsciScintilla* editor)
 {
     QsciLexerSQL::setEditor(editor);
