@@ -155,11 +155,11 @@ void TPreviewRun::RunStatement(IBaseConnection& connection, IBaseQuery& query,
     }
 }
 
-std::vector<TPreviewRun::TPiece> TPreviewRun::Pieces(const AnsiString& text, ServerType server)
+std::vector<TPreviewRun::TPiece> TPreviewRun::Pieces(const AnsiString& text, TSQLSyntax syntax)
 {
     std::vector<TPiece> pieces;
     std::size_t from = 0;
-    for (const AnsiString& statement : TStatementText::SplitStatements(text, SQLSyntaxOf(server))) {
+    for (const AnsiString& statement : TStatementText::SplitStatements(text, syntax)) {
         // The statements are the text's own pieces, in order.
         const std::size_t at = text.find(statement, from);
         const std::size_t start = at == AnsiString::npos ? from : at;

@@ -40,8 +40,8 @@ class TPreviewRun
                           const std::vector<TPiece>& pieces, bool ownTransaction,
                           const TErrorAt& errorAt);
     // The statements of a text that holds several, each ended by a ";" at a line end, as a
-    // multi-statement run sends them.
-    static std::vector<TPiece> Pieces(const AnsiString& text, ServerType server);
+    // multi-statement run sends them; read as the session reads text (its syntax).
+    static std::vector<TPiece> Pieces(const AnsiString& text, TSQLSyntax syntax);
     // Whether the server refuses the statement inside a transaction block.
     static bool RunsOutsideTransaction(ServerType server, const AnsiString& text);
     // Runs the text on the query; ownTransaction decides whether a failure rolls back.

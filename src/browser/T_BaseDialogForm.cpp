@@ -121,7 +121,7 @@ std::vector<AnsiString> T_BaseDialogForm::Statements(const AnsiString& text) con
     if (!SeveralStatements)
         return {text};
     std::vector<AnsiString> statements;
-    for (TPreviewRun::TPiece& piece : TPreviewRun::Pieces(text, Connection->GetServerType()))
+    for (TPreviewRun::TPiece& piece : TPreviewRun::Pieces(text, Connection->Syntax()))
         statements.push_back(std::move(piece.Text));
     return statements.empty() ? std::vector<AnsiString>{text} : statements;
 }

@@ -86,7 +86,8 @@ void T_dlgSQLPreview::RunStatement(const AnsiString& text, bool ownTransaction)
     };
     const ServerType server = Connection->GetServerType();
     const std::vector<TPreviewRun::TPiece> pieces =
-        Script ? TPreviewRun::Pieces(text, server) : std::vector<TPreviewRun::TPiece>{{text, 1}};
+        Script ? TPreviewRun::Pieces(text, Connection->Syntax())
+               : std::vector<TPreviewRun::TPiece>{{text, 1}};
     TPreviewRun::RunPieces(*Connection->GetConnection(), server, *Query, pieces, ownTransaction,
                            errorAt);
 }

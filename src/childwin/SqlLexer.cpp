@@ -89,6 +89,14 @@ bool SqlLexer::eolFill(int style) const
     return QsciLexerSQL::eolFill(LexerStyleOf(style));
 }
 
+bool SqlLexer::ReadAs(TSQLSyntax syntax)
+{
+    if (backslashEscapes() == syntax.BackslashEscapes())
+        return false;
+    setBackslashEscapes(syntax.BackslashEscapes());
+    return true;
+}
+
 void SqlLexer::setEditor(QsciScintilla* editor)
 {
     QsciLexerSQL::setEditor(editor);

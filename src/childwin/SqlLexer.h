@@ -3,6 +3,7 @@
 #include <Qsci/qscilexersql.h>
 
 #include "childwin/TSqlExtraStyles.h"
+#include "core/text/TSQLSyntax.h"
 
 // The SQL dialects the editors colour for.
 enum class TSQLDialect { sqlStandard, sqlInterbase6, sqlMySQL, sqlOracle, sqlSybase, sqlMSSQL2K };
@@ -37,6 +38,9 @@ class SqlLexer : public QsciLexerSQL
     };
 
     TSQLDialect Dialect() const { return dialect_; }
+    // Colours literals as a session of the syntax reads them (whether a backslash escapes); true
+    // when that changed, the editors' text then to be coloured anew.
+    bool ReadAs(TSQLSyntax syntax);
     const char* keywords(int set) const override;
     QString description(int style) const override;
     // A style's twin (TSqlExtraStyles) is set up, and painted, as the style.

@@ -254,6 +254,7 @@ SqlLexer* NewSqlLexer(TSQLDialect dialect, QObject* parent)
 SqlLexer* SynEditInitialize(QsciScintilla* editor)
 {
     SqlLexer* lexer = ChooseHighlighter(editor);
+    lexer->ReadAs(TDatabaseManager::Instance()->GetCurrent()->Syntax());
     SynEditApplySettings(editor, lexer);
     return lexer;
 }

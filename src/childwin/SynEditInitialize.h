@@ -16,10 +16,11 @@ std::optional<TSQLDialect> DialectForServer(ServerType serverType);
 SqlLexer* NewSqlLexer(TSQLDialect dialect, QObject* parent);
 
 // Gives a SQL editor the look every editor of the program shares: the highlighter dialect of
-// the current connection's kind of server, then font, background, tabs, active line and right
-// margin from "Environment\Editor" and the token colours from its "Syntax colors" subkeys.
-// The editor owns its highlighter: one of another dialect replaces the attached one, and an
-// editor without one gets the standard dialect. Returns the highlighter now attached.
+// the current connection's kind of server, reading literals as its session does, then font,
+// background, tabs, active line and right margin from "Environment\Editor" and the token colours
+// from its "Syntax colors" subkeys. The editor owns its highlighter: one of another dialect
+// replaces the attached one, and an editor without one gets the standard dialect. Returns the
+// highlighter now attached.
 SqlLexer* SynEditInitialize(QsciScintilla* editor);
 
 // Gives the editor and its highlighter the look "Environment\Editor" now stores, keeping the

@@ -20,6 +20,7 @@
 #include "childwin/T_DateTimeDialog.h"
 #include "childwin/T_TextReplaceDialog.h"
 #include "core/access/TManagedConnection.h"
+#include "core/access/TReadingChanges.h"
 #include "core/client/TOwnRead.h"
 #include "core/settings/TConfig.h"
 #include "core/settings/TEnvironmentChanges.h"
@@ -296,6 +297,15 @@ void T_ChildSynEdit::init()
     UpdateActions();
     connect(TEnvironmentChanges::Instance(), &TEnvironmentChanges::Changed, this,
             [this] { EnvironmentChanged(); });
+    connect(TReadingChanges::Instance(), &TReadingChanges::Changed, this,
+            [this] { ReadingChanged(); });
+}
+
+void T_ChildSynEdit::ReadingChanged()
+{
+    auto* lexer = qobject_cast<SqlLexer*>(SynEdit->lexer());
+    if (lexer && lexer->ReadAs(Connection->Syntax()))
+        Editor->viewport()->update();
 }
 
 void T_ChildSynEdit::EnvironmentChanged()

@@ -28,6 +28,9 @@ class T_ChildSynEdit : public T_ChildWin
     virtual void LoadEditorSettings();
     // The environment options changed: the editor takes the stored look and settings again.
     void EnvironmentChanged();
+    // A session may read text otherwise now: the editor colours literals as the window's
+    // session reads them.
+    void ReadingChanged();
     void UpdateEditorStatus();
     static char MatchingBracket(char bracket);
 

@@ -15,7 +15,7 @@ TConfig* Settings()
 
 } // namespace
 
-AnsiString TFormatCommand::Apply(const AnsiString& text, FormatOutputMode mode, ServerType server,
+AnsiString TFormatCommand::Apply(const AnsiString& text, FormatOutputMode mode, TSQLSyntax syntax,
                                  const AnsiString& lineEnd)
 {
     if (mode != FormatOutputMode::SQL) {
@@ -34,7 +34,7 @@ AnsiString TFormatCommand::Apply(const AnsiString& text, FormatOutputMode mode, 
     formater.SetLayoutOptions(afterComma, beforeComma, subBrackets, condBrackets);
     formater.SetUpperKeywords(upperKeywords);
     formater.SetIndent(indentSpaces, useTab);
-    formater.SetSyntax(SQLSyntaxOf(server));
+    formater.SetSyntax(syntax);
     formater.SetLineEnd(lineEnd);
     return formater.Format(text);
 }

@@ -1086,7 +1086,7 @@ void T_ChildSQL::actFormatExecute()
     if (text.empty())
         return;
     Editor->replaceSelectedText(QString::fromStdString(
-        TFormatCommand::Apply(text, FormatOutputMode(FormatMode), Connection->GetServerType(),
+        TFormatCommand::Apply(text, FormatOutputMode(FormatMode), Connection->Syntax(),
                               Editor->LineEnd().toStdString())));
     // The caret goes to the start of the formatted block's last line.
     UpdateBlockBounds();

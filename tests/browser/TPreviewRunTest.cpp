@@ -117,7 +117,7 @@ TEST_F(TPreviewRunFailureTest, AFailedRunRaisesTheServersErrorWithItsType)
 TEST_F(TPreviewRunFailureTest, AScriptsFailingStatementIsMarkedOnItsLineOfTheText)
 {
     const AnsiString text = "create table t (a int);\n\ncomment on column t.a\n  is missing;";
-    const std::vector<TPreviewRun::TPiece> pieces = TPreviewRun::Pieces(text, stype::Oracle);
+    const std::vector<TPreviewRun::TPiece> pieces = TPreviewRun::Pieces(text, TSQLSyntax::Oracle);
     ASSERT_EQ(pieces.size(), 2u);
     EXPECT_EQ(pieces[0].Text, "create table t (a int);");
     EXPECT_EQ(pieces[0].Line, 1);

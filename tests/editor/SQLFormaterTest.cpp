@@ -11,6 +11,11 @@
 namespace
 {
 
+// As a session with the other string setting reads text: PostgreSQL with
+// standard_conforming_strings off, MySQL with NO_BACKSLASH_ESCAPES.
+constexpr TSQLSyntax PgEscaping = TSQLSyntax(TSQLSyntax::PostgreSQL).WithBackslashEscapes(true);
+constexpr TSQLSyntax MyNoBackslash = TSQLSyntax(TSQLSyntax::MySQL).WithBackslashEscapes(false);
+
 // The formatter as the SQL editor sets it up, with AfterComma as a case asks.
 AnsiString Formatted(const AnsiString& text, bool afterComma = false, bool condBrackets = true,
                      TSQLSyntax syntax = TSQLSyntax::Generic)
@@ -116,6 +121,11 @@ TEST(SQLFormaterTest, CommentsAndLiteralsPassThroughUnchanged)
         {"select $$ select  from $$ from t", "SELECT\n    $$ select  from $$\nFROM t",
          TSQLSyntax::PostgreSQL},
         {"select E'x\\' from' from t", "SELECT\n    E'x\\' from'\nFROM t", TSQLSyntax::PostgreSQL},
+        // Where the session's string setting ends a literal.
+        {"select 'a\\' from' from t", "SELECT\n    'a\\' from'\nFROM t", PgEscaping},
+        {"select 'a\\', '  from  ' from t", "SELECT\n    'a\\', '  from  '\nFROM t", MyNoBackslash},
+        {"select 'a\\' -- x'\n, b from t", "SELECT\n    'a\\' -- x'\n    , b\nFROM t",
+         MyNoBackslash},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Formatted(c.in, false, true, c.syntax), c.out) << c.in;
@@ -245,6 +255,10 @@ TEST(SQLFormaterTest, EveryServerKindKeepsTokensAndIsIdempotent)
         {TSQLSyntax::DB2, "select a from t fetch first 5 rows only with ur"},
         {TSQLSyntax::Sybase, "create index ix on t (a asc, b desc)"},
         {TSQLSyntax::Generic, "delete from t where a = 1 /* c */ and (b = 2 or c = 3)\n\n-- end"},
+        {PgEscaping, "update t set v = 'a\\'b' -- why'\n, w = 'it\\'s  two', x = E'\\'', "
+                     "y = $$\\$$ where id = 1"},
+        {MyNoBackslash, "update t set v = 'C:\\' -- why'\n, w = '  two  ', x = \"y\\\" "
+                        "where id = 1"},
     };
     for (const Case& c : cases) {
         for (const bool afterComma : {false, true}) {
@@ -255,8 +269,9 @@ TEST(SQLFormaterTest, EveryServerKindKeepsTokensAndIsIdempotent)
             TSQLFormater again;
             again.SetLayoutOptions(afterComma, !afterComma, true, true);
             again.SetSyntax(c.syntax);
-            EXPECT_EQ(again.Format(once), once) << int(c.syntax) << ": " << c.sql;
-            EXPECT_TRUE(SameTokens(c.sql, once, c.syntax)) << int(c.syntax) << ": " << c.sql;
+            EXPECT_EQ(again.Format(once), once) << int(c.syntax.Family()) << ": " << c.sql;
+            EXPECT_TRUE(SameTokens(c.sql, once, c.syntax))
+                << int(c.syntax.Family()) << ": " << c.sql;
         }
     }
 }
@@ -315,7 +330,7 @@ TEST(SQLFormaterTest, ControlBytesCommentsAndAliasesStayAsTheServerReadsThem)
             const AnsiString text = "select 1" + AnsiString(1, byte) + " from t where a = 1";
             const AnsiString once = Formatted(text, false, true, syntax);
             EXPECT_NE(once.find("1" + AnsiString(1, byte)), AnsiString::npos)
-                << int(byte) << " under " << int(syntax) << ": " << once;
+                << int(byte) << " under " << int(syntax.Family()) << ": " << once;
         }
     struct Case {
         const char* in;
@@ -482,7 +497,7 @@ TEST(SQLFormaterTest, NotesStayOutsideLiteralsAndASecondRunChangesNothing)
                                    TSQLSyntax::MSSQL,   TSQLSyntax::Oracle, TSQLSyntax::Firebird};
     for (const char* text : texts) {
         for (const TSQLSyntax syntax : syntaxes) {
-            SCOPED_TRACE(std::string(text) + " under " + std::to_string(int(syntax)));
+            SCOPED_TRACE(std::string(text) + " under " + std::to_string(int(syntax.Family())));
             const AnsiString once = Formatted(text, true, true, syntax);
             EXPECT_EQ(Formatted(once, true, true, syntax), once);
             EXPECT_TRUE(SameTokens(text, once, syntax));
@@ -621,7 +636,7 @@ TEST(SQLFormaterTest, OutputReadsAsTheSameTokensAndStatementsUnderEveryServer)
             const AnsiString text =
                 lineEnd.empty() ? AnsiString(written) : WithLineEnd(written, lineEnd);
             for (const TSQLSyntax syntax : syntaxes) {
-                SCOPED_TRACE(text + " under " + std::to_string(int(syntax)));
+                SCOPED_TRACE(text + " under " + std::to_string(int(syntax.Family())));
                 for (const bool afterComma : {false, true}) {
                     TSQLFormater formater;
                     formater.SetLayoutOptions(afterComma, !afterComma, true, afterComma);

@@ -1,5 +1,6 @@
 #include "core/access/TCustomConnection.h"
 
+#include "core/access/TReadingChanges.h"
 #include "core/client/TClientFactory.h"
 
 TCustomConnection::TCustomConnection(TClientKind kind, TConnectParams params)
@@ -10,12 +11,15 @@ TCustomConnection::TCustomConnection(TClientKind kind, TConnectParams params)
 TCustomConnection::TCustomConnection(std::unique_ptr<TClientConnection> client)
     : params_(client->Params()), client_(std::move(client))
 {
+    TReadingChanges::Watch(*client_);
 }
 
 TClientConnection& TCustomConnection::Client()
 {
-    if (!client_)
+    if (!client_) {
         client_ = CreateClientConnection(kind_, params_);
+        TReadingChanges::Watch(*client_);
+    }
     return *client_;
 }
 

@@ -3,6 +3,7 @@
 #include "core/access/TConnectionMSSQL.h"
 #include "core/access/TConnectionOracle.h"
 #include "core/access/TConnectionSD.h"
+#include "core/access/TCustomConnection.h"
 #include "core/settings/ConnectionKinds.h"
 
 Attributes TManagedConnection::GetAttributes() const
@@ -12,7 +13,9 @@ Attributes TManagedConnection::GetAttributes() const
 
 TSQLSyntax TManagedConnection::Syntax() const
 {
-    return SQLSyntaxOf(ServerType);
+    TCustomConnection* component = Connection ? Connection->GetComponent() : nullptr;
+    const TSQLSyntax kind = SQLSyntaxOf(ServerType);
+    return component ? component->Client().SessionSyntax(kind) : kind;
 }
 
 void TManagedConnection::BindConnection(TCustomConnection* component, const Attributes& attrs)

@@ -37,8 +37,10 @@ class TManagedConnection
     ::ServerType GetServerType() const { return ServerType; }
     std::shared_ptr<IBaseConnection> GetConnection() const { return Connection; }
     Attributes GetAttributes() const;
-    // How this connection's session reads statement text: where its strings and comments
-    // begin and end. Every reading of a statement meant for this session asks here.
+    // How this connection's session reads statement text now: where its strings and comments
+    // begin and end, by its server's kind and the string settings the session last reported
+    // (TClientConnection::SessionSyntax). Every reading of a statement meant for this session
+    // asks here, each time anew: a statement may change it (TReadingChanges tells when).
     TSQLSyntax Syntax() const;
 
     // Takes the identity and makes the backend that the connection type asks for.

@@ -71,8 +71,9 @@ void TQueryBackend::SetStatement(const AnsiString& sql, bool clearIndexFieldName
 
 bool TQueryBackend::Open(AnsiString sql)
 {
-    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, Query->Syntax, false))
-        sql = WithoutFinalSemicolon(sql, Query->Syntax);
+    const TSQLSyntax reading = Query->Reading();
+    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, reading, false))
+        sql = WithoutFinalSemicolon(sql, reading);
     SetStatement(sql, rules_.ClearIndexFieldNames);
     Query->Open();
     return !Query->Eof();
@@ -80,8 +81,9 @@ bool TQueryBackend::Open(AnsiString sql)
 
 int TQueryBackend::ExecSQL(AnsiString sql)
 {
-    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, Query->Syntax, true))
-        sql = WithoutFinalSemicolon(sql, Query->Syntax);
+    const TSQLSyntax reading = Query->Reading();
+    if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, reading, true))
+        sql = WithoutFinalSemicolon(sql, reading);
     SetStatement(sql, false);
     Query->ExecSQL();
     return Query->RowsAffected();

@@ -53,13 +53,19 @@ TSQLQuery::TSQLQuery(TCustomConnection& connection) : connection_(connection) {}
 
 TSQLQuery::~TSQLQuery() = default;
 
+TSQLSyntax TSQLQuery::Reading() const
+{
+    return connection_.Client().SessionSyntax(Syntax);
+}
+
 void TSQLQuery::SetSQL(const AnsiString& sql)
 {
     Close();
     sql_ = sql;
     params_.Clear();
-    if (HasParameters(sql, Syntax))
-        for (const AnsiString& name : TSQLParamParser::Names(sql, Syntax))
+    const TSQLSyntax reading = Reading();
+    if (HasParameters(sql, reading))
+        for (const AnsiString& name : TSQLParamParser::Names(sql, reading))
             params_.CreateParam(ftUnknown, name, pdInput);
 }
 
@@ -79,8 +85,9 @@ template <class Run> decltype(auto) TSQLQuery::Recorded(Run&& run)
 void TSQLQuery::Prepare()
 {
     Recorded([](TClientConnection& driver) { driver.Connect(); });
-    if (HasParameters(sql_, Syntax))
-        for (const AnsiString& name : TSQLParamParser::Names(sql_, Syntax))
+    const TSQLSyntax reading = Reading();
+    if (HasParameters(sql_, reading))
+        for (const AnsiString& name : TSQLParamParser::Names(sql_, reading))
             params_.ParamByName(name);
 }
 
@@ -88,7 +95,7 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
 {
     return Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
-        return OpenBound(driver, BindStatement(sql_, Syntax, params_, driver), Savepoint);
+        return OpenBound(driver, BindStatement(sql_, Reading(), params_, driver), Savepoint);
     });
 }
 
@@ -104,8 +111,8 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursorAfter(const std::vector<TVal
     }
     return Recorded([&](TClientConnection& driver) {
         const TBoundSQL bound = key.empty()
-                                    ? BindStatement(sql_, Syntax, params_, driver)
-                                    : TSQLParamParser::Bind(ReadOn.After, Syntax, params, driver);
+                                    ? BindStatement(sql_, Reading(), params_, driver)
+                                    : TSQLParamParser::Bind(ReadOn.After, Reading(), params, driver);
         return OpenBound(driver, bound,
                          driver.InTransaction() ? ReadOn.Savepoint : TClientSavepoint());
     });
@@ -134,7 +141,7 @@ void TSQLQuery::ExecSQL()
     Close();
     Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
-        const TBoundSQL bound = BindStatement(sql_, Syntax, params_, driver);
+        const TBoundSQL bound = BindStatement(sql_, Reading(), params_, driver);
         rowsAffected_ = int(driver.Execute(bound.Sql, bound.Values));
     });
 }
@@ -167,7 +174,7 @@ int TSQLQuery::UpdateColumn(const AnsiString& reference) const
 TParams TSQLQuery::UpdateParams(const AnsiString& statement, const TCachedUpdate& update) const
 {
     TParams params;
-    for (const AnsiString& name : TSQLParamParser::Names(statement, Syntax)) {
+    for (const AnsiString& name : TSQLParamParser::Names(statement, Reading())) {
         const bool old = name.size() > 4 && SameFieldName(name.substr(0, 4), kOldPrefix);
         const AnsiString fieldName = old ? name.substr(4) : name;
         const int column = UpdateColumn(fieldName);
@@ -205,7 +212,7 @@ std::int64_t TSQLQuery::RunUpdate(const AnsiString& statement, const TCachedUpda
 {
     const TParams params = UpdateParams(statement, update);
     return Recorded([&](TClientConnection& driver) {
-        const TBoundSQL bound = TSQLParamParser::Bind(statement, Syntax, params, driver);
+        const TBoundSQL bound = TSQLParamParser::Bind(statement, Reading(), params, driver);
         return driver.Execute(bound.Sql, bound.Values);
     });
 }
@@ -214,7 +221,7 @@ TSQLQuery::TReadRows TSQLQuery::ReadRows(const AnsiString& statement, const TCac
 {
     const TParams params = UpdateParams(statement, update);
     return Recorded([&](TClientConnection& driver) {
-        const TBoundSQL bound = TSQLParamParser::Bind(statement, Syntax, params, driver);
+        const TBoundSQL bound = TSQLParamParser::Bind(statement, Reading(), params, driver);
         TReadRows read;
         {
             const std::unique_ptr<TClientCursor> cursor = driver.Open(bound.Sql, bound.Values);

@@ -37,8 +37,12 @@ class TSQLQuery : public TDataSet
     // Asks the server to stop the statement in progress.
     void BreakExec();
 
-    // How the statement's text is read: where its parameters, literals and comments are.
+    // Whose syntax the statement's text is written in: where its parameters, literals and
+    // comments are.
     TSQLSyntax Syntax = TSQLSyntax::Generic;
+    // That syntax as the session reads text now (its string settings): every reading of the
+    // statement asks here.
+    TSQLSyntax Reading() const;
     // The local sort order a view put on the rows; a new statement drops it.
     AnsiString IndexFieldNames;
     TUpdateSQL* UpdateObject = nullptr;

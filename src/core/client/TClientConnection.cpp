@@ -52,9 +52,10 @@ void TClientConnection::Disconnect()
     lastInTransaction_ = false;
     lastAutocommit_ = true;
     tableLocksHeld_ = false;
+    NoteReading();
 }
 
-template <class Ask> bool TClientConnection::Remembered(std::atomic<bool>& last, Ask ask) const
+template <class T, class Ask> T TClientConnection::Remembered(std::atomic<T>& last, Ask ask) const
 {
     try {
         TCallGate::TEntry entry(*gate_);
@@ -130,6 +131,7 @@ template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call, TRe
             self.lastConnected_ = self.DoConnected();
             self.lastInTransaction_ = self.AskInTransaction();
             self.lastAutocommit_ = self.AskAutocommit();
+            self.NoteReading();
         }
     } afterCall{*this};
     EnsureConnected();
@@ -174,6 +176,7 @@ void TClientConnection::CloseLostSession()
     lastInTransaction_ = false;
     lastAutocommit_ = true;
     tableLocksHeld_ = false;
+    NoteReading();
 }
 
 void TClientConnection::Connect()
@@ -200,6 +203,21 @@ bool TClientConnection::Autocommit()
 bool TClientConnection::AskAutocommit()
 {
     return !DoConnected() || DoAutocommit();
+}
+
+TSQLSyntax TClientConnection::SessionSyntax(TSQLSyntax syntax) const
+{
+    const std::optional<bool> escapes =
+        Remembered(lastBackslashEscapes_, [this] { return NoteReading(); });
+    return escapes ? syntax.WithBackslashEscapes(*escapes) : syntax;
+}
+
+std::optional<bool> TClientConnection::NoteReading() const
+{
+    const std::optional<bool> now = DoConnected() ? DoBackslashEscapes() : std::nullopt;
+    if (lastBackslashEscapes_.exchange(now) != now && readingChanged_)
+        readingChanged_();
+    return now;
 }
 
 AnsiString TClientConnection::QuotedLiteral(const AnsiString& text)
@@ -251,11 +269,17 @@ std::unique_ptr<TClientCursor> TClientConnection::Gated(std::unique_ptr<TClientC
         CloseLostSession();
         return SessionLost(gate_->LostError(error), inTransaction);
     };
+    // A setting the statement made reaches the session as its rows end.
+    auto ended = [this, lifetime] {
+        if (!lifetime.expired())
+            NoteReading();
+    };
     // Rows that leave the session free still end with the session, and with the transaction
     // they were opened in.
     return std::make_unique<TGatedCursor>(
         gate_, std::move(rows), streamedRest_,
-        TStreamedRest::TKind{DoStreamsHoldSession(), inTransaction}, std::move(lost));
+        TStreamedRest::TKind{DoStreamsHoldSession(), inTransaction}, std::move(lost),
+        std::move(ended));
 }
 
 std::unique_ptr<TClientCursor> TClientConnection::Open(const AnsiString& sql,

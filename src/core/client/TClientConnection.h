@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "core/client/TServerVersion.h"
 #include "core/client/TStreamedRest.h"
 #include "core/client/TValue.h"
+#include "core/text/TSQLSyntax.h"
 
 // One session with a database server through one client library (libpq, libmariadb,
 // fbclient, unixODBC, or the scripted stand-in for servers that cannot run here).
@@ -83,6 +85,16 @@ class TClientConnection
     // The text as a string literal the server reads back as the text, quoted by the library by
     // the session's own rules.
     AnsiString QuotedLiteral(const AnsiString& text);
+    // The syntax of the server's kind as this session reads text: with the string settings the
+    // server last reported for it (PostgreSQL's standard_conforming_strings, MySQL's
+    // NO_BACKSLASH_ESCAPES), which a statement may change; as given where the library hears
+    // none. Asking sends nothing; while another thread uses the session, what its last call
+    // left.
+    TSQLSyntax SessionSyntax(TSQLSyntax syntax) const;
+    // told runs after a call (a statement's rows read to their end included) that changed how
+    // the session reads text, or after a connect or a loss that may have: on the thread that
+    // made the call, which may be no window's.
+    void WhenReadingChanges(std::function<void()> told) { readingChanged_ = std::move(told); }
     // Rows affected by the last Execute or Open.
     std::int64_t RowsAffected() const { return rowsAffected_; }
 
@@ -144,6 +156,9 @@ class TClientConnection
     virtual bool DoEndedWhileIdle() { return false; }
     virtual bool DoInTransaction() = 0;
     virtual bool DoAutocommit() { return true; }
+    // Whether the session reads a backslash in a plain '...' literal as an escape, as the
+    // server last reported; none where the library hears no such setting.
+    virtual std::optional<bool> DoBackslashEscapes() const { return std::nullopt; }
     // Standard SQL's quoting; libraries that know the session's rules quote by those.
     virtual AnsiString DoQuotedLiteral(const AnsiString& text);
     virtual void DoStartTransaction() = 0;
@@ -186,9 +201,12 @@ class TClientConnection
     // A session found gone is closed: the next call opens a new one.
     void CloseLostSession();
     // The answer of ask, or the one it gave last while another thread uses the session.
-    template <class Ask> bool Remembered(std::atomic<bool>& last, Ask ask) const;
+    template <class T, class Ask> T Remembered(std::atomic<T>& last, Ask ask) const;
     bool AskInTransaction();
     bool AskAutocommit();
+    // The session's reading as the driver tells it now (none without a session), kept as the
+    // last one; told to the one waiting for changes when it changed.
+    std::optional<bool> NoteReading() const;
     // The cursor of a statement opened now, holding the session while it streams.
     std::unique_ptr<TClientCursor> Gated(std::unique_ptr<TClientCursor> rows);
     // Leaves the savepoint of a statement whose rows were read (whole) or failed; one left by a
@@ -207,6 +225,8 @@ class TClientConnection
     std::atomic<bool> lastInTransaction_ = false;
     std::atomic<bool> lastAutocommit_ = true;
     std::atomic<bool> tableLocksHeld_ = false;
+    mutable std::atomic<std::optional<bool>> lastBackslashEscapes_;
+    std::function<void()> readingChanged_;
     std::int64_t rowsAffected_ = 0;
     TCallRows callRows_;
     std::optional<TServerVersion> version_;

@@ -4,9 +4,10 @@
 
 TGatedCursor::TGatedCursor(std::shared_ptr<TCallGate> gate, std::unique_ptr<TClientCursor> rows,
                            std::shared_ptr<TStreamedRest> rest, TStreamedRest::TKind kind,
-                           std::function<EDatabaseError(const EDatabaseError&)> lost)
+                           std::function<EDatabaseError(const EDatabaseError&)> lost,
+                           std::function<void()> ended)
     : gate_(std::move(gate)), rows_(std::move(rows)), rest_(std::move(rest)), kind_(kind),
-      lost_(std::move(lost))
+      lost_(std::move(lost)), ended_(std::move(ended))
 {
 }
 
@@ -34,6 +35,7 @@ bool TGatedCursor::Fetch(std::vector<TCellRef>& row)
         if (rows_->Fetch(row))
             return true;
         Ended();
+        ended_();
         return false;
     } catch (const EDatabaseError& error) {
         Ended();

@@ -13,10 +13,12 @@
 class TGatedCursor : public TClientCursor
 {
   public:
-    // lost makes the error of a fetch that found the session gone (the session closed).
+    // lost makes the error of a fetch that found the session gone (the session closed); ended
+    // runs in the gate when a fetch finds the rows' end.
     TGatedCursor(std::shared_ptr<TCallGate> gate, std::unique_ptr<TClientCursor> rows,
                  std::shared_ptr<TStreamedRest> rest, TStreamedRest::TKind kind,
-                 std::function<EDatabaseError(const EDatabaseError&)> lost);
+                 std::function<EDatabaseError(const EDatabaseError&)> lost,
+                 std::function<void()> ended);
     ~TGatedCursor() override;
     TGatedCursor(const TGatedCursor&) = delete;
     TGatedCursor& operator=(const TGatedCursor&) = delete;
@@ -37,4 +39,5 @@ class TGatedCursor : public TClientCursor
     std::shared_ptr<TStreamedRest> rest_;
     TStreamedRest::TKind kind_;
     std::function<EDatabaseError(const EDatabaseError&)> lost_;
+    std::function<void()> ended_;
 };

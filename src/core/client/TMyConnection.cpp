@@ -9,6 +9,7 @@
 #include "core/client/TMyStatement.h"
 #include "core/client/TMyStmtCursor.h"
 #include "core/client/TMyTextCursor.h"
+#include "core/text/TSQLTokenizer.h"
 
 namespace
 {
@@ -150,6 +151,20 @@ int StepTimeoutMs(MYSQL* session, int status, const TConnectDeadline& deadline)
     return left < 0 ? own : std::min(left, own);
 }
 
+// MariaDB's SET STATEMENT ... FOR: settings for the one statement it runs.
+bool SetsForOneStatement(const AnsiString& sql)
+{
+    TSQLTokenizer tokenizer(sql, TSQLSyntax::MySQL);
+    TSQLToken token;
+    const auto nextWord = [&] {
+        while (tokenizer.Next(token))
+            if (!token.IsBlankOrComment())
+                return true;
+        return false;
+    };
+    return nextWord() && token.IsWord("set") && nextWord() && token.IsWord("statement");
+}
+
 } // namespace
 
 TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
@@ -239,6 +254,7 @@ void TMyConnection::DoConnect()
     if (mysql_autocommit(session.get(), 1) != 0)
         throw MyError(session.get());
     threadId_ = mysql_thread_id(session.get());
+    heldEscapes_.reset();
     {
         std::lock_guard lock(socketMutex_);
         socket_ = mysql_get_socket(session.get());
@@ -336,12 +352,43 @@ bool TMyConnection::DoAutocommit()
     return (status & SERVER_STATUS_AUTOCOMMIT) != 0;
 }
 
-// The library escapes by the session's character set and its sql_mode (NO_BACKSLASH_ESCAPES).
+std::optional<bool> TMyConnection::DoBackslashEscapes() const
+{
+    if (heldEscapes_)
+        return heldEscapes_;
+    unsigned int status = 0;
+    mariadb_get_info(mysql_.get(), MARIADB_CONNECTION_SERVER_STATUS, &status);
+    return (status & SERVER_STATUS_NO_BACKSLASH_ESCAPES) == 0;
+}
+
+TSQLSyntax TMyConnection::Syntax() const
+{
+    return TSQLSyntax(TSQLSyntax::MySQL).WithBackslashEscapes(*DoBackslashEscapes());
+}
+
+// The status a SET STATEMENT ... FOR ends with is that of the statement it ran, its settings in
+// force; the server gives the session its own back after it, and the next statement's end tells
+// them: till then they are those from before.
+void TMyConnection::NoteStatement(const AnsiString& sql)
+{
+    const std::optional<bool> before = DoBackslashEscapes();
+    heldEscapes_ = SetsForOneStatement(sql) ? before : std::nullopt;
+}
+
+// The library escapes by the session's character set and by NO_BACKSLASH_ESCAPES as the status
+// of the last statement's end has it, which after a SET STATEMENT is that statement's own: it is
+// given the session's for the call.
 AnsiString TMyConnection::DoQuotedLiteral(const AnsiString& text)
 {
+    MYSQL* mysql = Ready();
+    const bool escapes = Syntax().BackslashEscapes();
     AnsiString escaped(text.size() * 2 + 1, '\0');
+    const unsigned int status = mysql->server_status;
+    mysql->server_status = escapes ? status & ~unsigned(SERVER_STATUS_NO_BACKSLASH_ESCAPES)
+                                   : status | SERVER_STATUS_NO_BACKSLASH_ESCAPES;
     const unsigned long size =
-        mysql_real_escape_string(Ready(), escaped.data(), text.data(), text.size());
+        mysql_real_escape_string(mysql, escaped.data(), text.data(), text.size());
+    mysql->server_status = status;
     if (size == static_cast<unsigned long>(-1))
         throw EDatabaseError("The text cannot be written as a literal of the session's "
                              "character set.");
@@ -370,11 +417,12 @@ void TMyConnection::RunText(const AnsiString& sql)
 {
     MYSQL* mysql = Ready();
     if (mysql_real_query(mysql, sql.data(), sql.size()) != 0)
-        throw MyErrorIn(MyError(mysql), sql);
+        throw MyErrorIn(MyError(mysql), sql, Syntax());
 }
 
 std::int64_t TMyConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
 {
+    NoteStatement(sql);
     return Discard(sql, params);
 }
 
@@ -384,7 +432,7 @@ std::int64_t TMyConnection::Discard(const AnsiString& sql, const std::vector<TVa
         RunText(sql);
         return MyReadResults(mysql_.get(), &Notes());
     }
-    TMyStatement statement(Ready(), sql);
+    TMyStatement statement(Ready(), sql, Syntax());
     statement.Execute(params);
     statement.Drain();
     MyNoteWarnings(mysql_.get(), &Notes());
@@ -394,6 +442,7 @@ std::int64_t TMyConnection::Discard(const AnsiString& sql, const std::vector<TVa
 std::unique_ptr<TClientCursor> TMyConnection::DoOpen(const AnsiString& sql,
                                                      const std::vector<TValue>& params)
 {
+    NoteStatement(sql);
     return OpenCursor(sql, params);
 }
 
@@ -401,7 +450,7 @@ std::unique_ptr<TMyCursor> TMyConnection::OpenCursor(const AnsiString& sql,
                                                      const std::vector<TValue>& params)
 {
     if (!params.empty()) {
-        auto statement = std::make_unique<TMyStatement>(Ready(), sql);
+        auto statement = std::make_unique<TMyStatement>(Ready(), sql, Syntax());
         statement->Execute(params);
         SetRowsAffected(statement->RowsAffected());
         return std::make_unique<TMyStmtCursor>(std::move(statement), &results_);

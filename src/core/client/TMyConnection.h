@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <optional>
 
 #include "core/client/TBackgroundCancel.h"
 #include "core/client/TClientConnection.h"
@@ -42,6 +43,8 @@ class TMyConnection : public TClientConnection
     bool DoConnected() const override;
     bool DoInTransaction() override;
     bool DoAutocommit() override;
+    // From the status flags the server sends with the end of every statement.
+    std::optional<bool> DoBackslashEscapes() const override;
     AnsiString DoQuotedLiteral(const AnsiString& text) override;
     void DoStartTransaction() override;
     void DoCommit() override;
@@ -77,6 +80,10 @@ class TMyConnection : public TClientConnection
     static void LiftReadTimeout(MYSQL* session);
     // The session's database, as the server last told it.
     AnsiString Database() const;
+    // Before a statement of the user's is sent: how the session reads text while it runs.
+    void NoteStatement(const AnsiString& sql);
+    // How the session reads text now.
+    TSQLSyntax Syntax() const;
     // The session, ready for a new command: a cursor still open on it is discarded.
     MYSQL* Ready();
     void RunText(const AnsiString& sql);
@@ -91,6 +98,8 @@ class TMyConnection : public TClientConnection
     // The database the last session was in, and one found gone as the session was opened again.
     AnsiString database_;
     AnsiString gone_;
+    // The session's own reading while the status tells that of a SET STATEMENT's statement.
+    std::optional<bool> heldEscapes_;
     std::atomic<unsigned long> threadId_{0};
     std::mutex socketMutex_;
     my_socket socket_ = -1;

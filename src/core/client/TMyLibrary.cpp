@@ -38,10 +38,10 @@ int ErrorLine(const AnsiString& message)
 
 // Where the server's line starts in sql: MariaDB counts the LFs outside literals and quoted
 // names.
-std::size_t ServerLineStart(const AnsiString& sql, int line)
+std::size_t ServerLineStart(const AnsiString& sql, TSQLSyntax syntax, int line)
 {
     int lf = 1;
-    TSQLTokenizer tokenizer(sql, TSQLSyntax::MySQL);
+    TSQLTokenizer tokenizer(sql, syntax);
     for (TSQLToken token; lf < line && tokenizer.Next(token);) {
         if (token.Kind == TSQLToken::String || token.Kind == TSQLToken::QuotedName)
             continue;
@@ -193,11 +193,11 @@ EDatabaseError MyStmtError(MYSQL_STMT* stmt)
     return MakeError(mysql_stmt_error(stmt), mysql_stmt_sqlstate(stmt), mysql_stmt_errno(stmt));
 }
 
-EDatabaseError MyErrorIn(EDatabaseError error, const AnsiString& sql)
+EDatabaseError MyErrorIn(EDatabaseError error, const AnsiString& sql, TSQLSyntax syntax)
 {
     if (error.Line < 1)
         return error;
-    const std::size_t lineStart = ServerLineStart(sql, error.Line);
+    const std::size_t lineStart = ServerLineStart(sql, syntax, error.Line);
     const AnsiString message = error.Message();
     const std::optional<std::string_view> near = NearText(message);
     const std::size_t offset = near ? NearTextOffset(sql, lineStart, *near) : lineStart;

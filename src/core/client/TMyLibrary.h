@@ -6,6 +6,7 @@
 
 #include "core/EDatabaseError.h"
 #include "core/client/TClientCursor.h"
+#include "core/text/TSQLSyntax.h"
 
 // Owners of libmariadb handles and the conversions shared by the MySQL connection, its
 // statements and its cursors.
@@ -22,8 +23,9 @@ using TMyResult = std::unique_ptr<MYSQL_RES, TMyResultFreer>;
 // The library's last error on the session, or on a prepared statement.
 EDatabaseError MyError(MYSQL* mysql);
 EDatabaseError MyStmtError(MYSQL_STMT* stmt);
-// The error of the statement sql as sent, its place found in sql where the editor shows it.
-EDatabaseError MyErrorIn(EDatabaseError error, const AnsiString& sql);
+// The error of the statement sql as sent, its place found in sql, read as the session reads
+// text, where the editor shows it.
+EDatabaseError MyErrorIn(EDatabaseError error, const AnsiString& sql, TSQLSyntax syntax);
 
 TColumnInfo MyColumnInfo(const MYSQL_FIELD& field);
 

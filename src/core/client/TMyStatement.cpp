@@ -68,12 +68,13 @@ bool BindNumber(const TValue& value, MYSQL_BIND& bind, std::uint64_t& slot)
 
 } // namespace
 
-TMyStatement::TMyStatement(MYSQL* mysql, const AnsiString& sql) : stmt_(mysql_stmt_init(mysql))
+TMyStatement::TMyStatement(MYSQL* mysql, const AnsiString& sql, TSQLSyntax syntax)
+    : stmt_(mysql_stmt_init(mysql))
 {
     if (!stmt_)
         throw MyError(mysql);
     if (mysql_stmt_prepare(stmt_.get(), sql.data(), sql.size()) != 0)
-        throw MyErrorIn(MyStmtError(stmt_.get()), sql);
+        throw MyErrorIn(MyStmtError(stmt_.get()), sql, syntax);
 }
 
 TMyStatement::~TMyStatement() = default;

@@ -12,8 +12,9 @@
 class TMyStatement
 {
   public:
-    // Prepares sql on the session; a statement the server cannot prepare raises its error.
-    TMyStatement(MYSQL* mysql, const AnsiString& sql);
+    // Prepares sql on the session; a statement the server cannot prepare raises its error, its
+    // place found as the session reads text (syntax).
+    TMyStatement(MYSQL* mysql, const AnsiString& sql, TSQLSyntax syntax);
     ~TMyStatement();
     TMyStatement(const TMyStatement&) = delete;
     TMyStatement& operator=(const TMyStatement&) = delete;

@@ -366,6 +366,14 @@ bool TPgConnection::DoInTransaction()
     }
 }
 
+std::optional<bool> TPgConnection::DoBackslashEscapes() const
+{
+    const char* conforming = PQparameterStatus(conn_.get(), "standard_conforming_strings");
+    if (!conforming)
+        return std::nullopt;
+    return std::strcmp(conforming, "off") == 0;
+}
+
 void TPgConnection::DoStartTransaction()
 {
     Run("BEGIN");
@@ -386,14 +394,14 @@ void TPgConnection::DoRollback()
 
 std::int64_t TPgConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
 {
-    Note(TStatementEffects(sql, TSQLSyntax::PostgreSQL));
+    Note(TStatementEffects(sql, SessionSyntax(TSQLSyntax::PostgreSQL)));
     return Run(sql, params).Rows;
 }
 
 std::unique_ptr<TClientCursor> TPgConnection::DoOpen(const AnsiString& sql,
                                                      const std::vector<TValue>& params)
 {
-    Note(TStatementEffects(sql, TSQLSyntax::PostgreSQL));
+    Note(TStatementEffects(sql, SessionSyntax(TSQLSyntax::PostgreSQL)));
     return OpenTyped(sql, params, {});
 }
 

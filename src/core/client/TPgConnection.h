@@ -37,6 +37,10 @@ class TPgConnection : public TClientConnection
     bool DoConnected() const override;
     bool DoEndedWhileIdle() override;
     bool DoInTransaction() override;
+    // standard_conforming_strings, which the server reports at the connect and again after every
+    // statement that changed it (a SET, a function's set_config, the end of a transaction or of
+    // a savepoint that had changed it).
+    std::optional<bool> DoBackslashEscapes() const override;
     AnsiString DoQuotedLiteral(const AnsiString& text) override;
     void DoStartTransaction() override;
     void DoCommit() override;

@@ -67,11 +67,12 @@ TSQLTokenizer::TSQLTokenizer(std::string_view text, TSQLSyntax syntax)
 TSQLTokenizer::TRules TSQLTokenizer::RulesOf(TSQLSyntax syntax)
 {
     TRules rules;
-    switch (syntax) {
+    rules.BackslashEscapes = syntax.BackslashEscapes();
+    switch (syntax.Family()) {
     case TSQLSyntax::MySQL:
         rules.HashComments = rules.DashCommentNeedsBlank = rules.NulEndsLineComments = true;
         rules.Blanks |= 1u << '\v';
-        rules.BackslashEscapes = rules.DoubleQuotedStrings = rules.BacktickNames = true;
+        rules.DoubleQuotedStrings = rules.BacktickNames = true;
         break;
     case TSQLSyntax::PostgreSQL:
         rules.DollarQuotes = rules.EscapeStrings = rules.NestedComments = true;
@@ -140,7 +141,8 @@ TSQLToken::TKind TSQLTokenizer::Scan()
         return TSQLToken::String;
     }
     if (c == '"') {
-        SkipQuoted('"', rules_.BackslashEscapes);
+        // A backslash escapes in MySQL's "..." strings, never in a quoted name.
+        SkipQuoted('"', rules_.BackslashEscapes && rules_.DoubleQuotedStrings);
         return rules_.DoubleQuotedStrings ? TSQLToken::String : TSQLToken::QuotedName;
     }
     if (c == '`' && rules_.BacktickNames) {

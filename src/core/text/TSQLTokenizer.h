@@ -14,11 +14,13 @@
 // Everywhere: '...' strings and "..." names with the quote doubled inside, -- line comments,
 // /* */ comments, ":name" parameters, "::" and ":=".
 //   MySQL:      # comments; "--" starts one only before a blank, a control character (NUL and
-//               DEL too) or the end; a backslash escapes the next character in '...' and "..."
-//               (which is a string); `...` names; VT is a blank too; a NUL ends a line
-//               comment.
+//               DEL too) or the end; "..." is a string; `...` names; VT is a blank too; a NUL
+//               ends a line comment.
 //   PostgreSQL: E'...' strings with backslash escapes, $tag$...$tag$ bodies, nested block
 //               comments, and no parameter inside [...] (an array slice such as [1:2]).
+// Where the syntax's reading has backslash escapes (MySQL but for NO_BACKSLASH_ESCAPES,
+// PostgreSQL with standard_conforming_strings off) a backslash escapes the next character in
+// '...' and in MySQL's "..." strings; never in a quoted name or a dollar-quoted body.
 //   SQL Server: [...] names, nested block comments. SQL Anywhere: [...] names, // comments.
 //   Oracle, Firebird: q'x...x' strings (x any sign; (, [, {, < close with their partners).
 //   Generic:    `...` names and [...] names closed on their own line.

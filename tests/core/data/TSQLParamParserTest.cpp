@@ -18,6 +18,9 @@ constexpr TSQLSyntax Generic = TSQLSyntax::Generic;
 constexpr TSQLSyntax PostgreSQL = TSQLSyntax::PostgreSQL;
 constexpr TSQLSyntax MySQL = TSQLSyntax::MySQL;
 constexpr TSQLSyntax Oracle = TSQLSyntax::Oracle;
+// Sessions with the other string setting: standard_conforming_strings off, NO_BACKSLASH_ESCAPES.
+constexpr TSQLSyntax PgEscaping = PostgreSQL.WithBackslashEscapes(true);
+constexpr TSQLSyntax MyNoBackslash = MySQL.WithBackslashEscapes(false);
 
 const ParserCase kCases[] = {
     {Generic, "select * from t where a = :a and b = :b", {"a", "b"}},
@@ -48,6 +51,11 @@ const ParserCase kCases[] = {
     // A backslash is an ordinary sign where the server does not escape with it.
     {Generic, "select 'a\\', :x", {"x"}},
     {MySQL, "select 'a\\', :x", {}},
+    // Where the session's setting has it.
+    {PgEscaping, "select 'a\\', :x", {}},
+    {PgEscaping, "select 'it\\'s :no', E'\\\\', :yes, $$\\$$, :z", {"yes", "z"}},
+    {MyNoBackslash, "select 'a\\', :x", {"x"}},
+    {MyNoBackslash, "select 'it\\'s :no', \"a\\\":b\", :yes", {"no"}},
     // Oracle: alternative quotes; a trigger's :new is a bind variable only in its body, which
     // goes to the server as a program unit (see IsProgramUnitDDL).
     {Oracle, "select q'[it's :no]', :yes from dual", {"yes"}},

@@ -33,6 +33,11 @@ struct Case {
     const char* tokens;
 };
 
+// As a session with the other string setting reads text: PostgreSQL with
+// standard_conforming_strings off, MySQL with NO_BACKSLASH_ESCAPES in its sql_mode.
+constexpr TSQLSyntax PgEscaping = TSQLSyntax(TSQLSyntax::PostgreSQL).WithBackslashEscapes(true);
+constexpr TSQLSyntax MyNoBackslash = TSQLSyntax(TSQLSyntax::MySQL).WithBackslashEscapes(false);
+
 const Case kCases[] = {
     // Generic: doubled quotes, `` and one-line [] names, no backslash escape.
     {TSQLSyntax::Generic, "select 'it''s', \"a\"\"b\", `c`, [d e] from t -- x\n/* y */",
@@ -93,14 +98,15 @@ const Case kCases[] = {
 
 const TSQLSyntax kSyntaxes[] = {TSQLSyntax::Generic, TSQLSyntax::Oracle,     TSQLSyntax::MSSQL,
                                 TSQLSyntax::MySQL,   TSQLSyntax::PostgreSQL, TSQLSyntax::DB2,
-                                TSQLSyntax::Sybase,  TSQLSyntax::Firebird};
+                                TSQLSyntax::Sybase,  TSQLSyntax::Firebird,   PgEscaping,
+                                MyNoBackslash};
 
 } // namespace
 
 TEST(TSQLTokenizer, ReadsEachServersText)
 {
     for (const Case& c : kCases)
-        EXPECT_EQ(Shown(c.text, c.syntax), c.tokens) << int(c.syntax) << ": " << c.text;
+        EXPECT_EQ(Shown(c.text, c.syntax), c.tokens) << int(c.syntax.Family()) << ": " << c.text;
 }
 
 // Every prefix of every case under every syntax: the tokens cover the text exactly, in
@@ -121,7 +127,7 @@ TEST(TSQLTokenizer, TokensCoverEveryTextWithoutGapsUnderEverySyntax)
                     covered += token.Text.size();
                     EXPECT_TRUE(!token.Unclosed || i + 1 == tokens.size()) << prefix;
                 }
-                EXPECT_EQ(covered, prefix.size()) << int(syntax) << ": " << prefix;
+                EXPECT_EQ(covered, prefix.size()) << int(syntax.Family()) << ": " << prefix;
             }
         }
     }
@@ -153,7 +159,7 @@ TEST(TSQLTokenizer, ControlBytesAreBlanksOnlyWhereTheServerTakesThem)
                                byte == ' ' || (byte == '\v' && syntax == TSQLSyntax::MySQL);
             EXPECT_EQ(KindAfterSelect(char(byte), syntax),
                       blank ? TSQLToken::Blank : TSQLToken::Symbol)
-                << "byte " << byte << " under " << int(syntax);
+                << "byte " << byte << " under " << int(syntax.Family());
         }
 }
 
@@ -183,4 +189,43 @@ TEST(TSQLTokenizer, GenericBracketsKeepTheirReadingAlongARun)
     };
     for (const Case& c : cases)
         EXPECT_EQ(Shown(c.text, c.syntax), c.tokens) << c.text;
+}
+
+// A session's string setting moves where its plain literals end, and only those: a backslash
+// escapes in PostgreSQL's '...' while standard_conforming_strings is off, in MySQL's '...' and
+// "..." unless NO_BACKSLASH_ESCAPES is on; PostgreSQL's E'' strings, dollar bodies and quoted
+// names, MySQL's `...` names and every comment read alike under both.
+TEST(TSQLTokenizer, PlainLiteralsEndWhereTheSessionsStringSettingEndsThem)
+{
+    struct TReadings {
+        TSQLSyntax Default;
+        TSQLSyntax Other;
+        const char* Text;
+        const char* AsDefault;
+        const char* AsOther;
+    };
+    const TReadings cases[] = {
+        {TSQLSyntax::PostgreSQL, PgEscaping, "execute q('a\\' || :p || ')",
+         "w[execute] w[q] y[(] s['a\\'] y[|] y[|] p[:p] y[|] y[|] s[')]!",
+         "w[execute] w[q] y[(] s['a\\' || :p || '] y[)]"},
+        {TSQLSyntax::PostgreSQL, PgEscaping, "select 'c:\\\\', :p, 'it''s'",
+         "w[select] s['c:\\\\'] y[,] p[:p] y[,] s['it''s']",
+         "w[select] s['c:\\\\'] y[,] p[:p] y[,] s['it''s']"},
+        {TSQLSyntax::PostgreSQL, PgEscaping, "select E'a\\'', :p, e'b', N'c\\' :q '",
+         "w[select] s[E'a\\''] y[,] p[:p] y[,] s[e'b'] y[,] w[N] s['c\\'] p[:q] s[']!",
+         "w[select] s[E'a\\''] y[,] p[:p] y[,] s[e'b'] y[,] w[N] s['c\\' :q ']"},
+        {TSQLSyntax::PostgreSQL, PgEscaping, "select $$a\\$$, $t$\\'$t$, \"n\\\" :p -- '\n",
+         "w[select] s[$$a\\$$] y[,] s[$t$\\'$t$] y[,] n[\"n\\\"] p[:p] c[-- ']",
+         "w[select] s[$$a\\$$] y[,] s[$t$\\'$t$] y[,] n[\"n\\\"] p[:p] c[-- ']"},
+        {TSQLSyntax::MySQL, MyNoBackslash, "SET @a = 'a\\'', @b = :p -- '",
+         "w[SET] y[@] w[a] y[=] s['a\\''] y[,] y[@] w[b] y[=] p[:p] c[-- ']",
+         "w[SET] y[@] w[a] y[=] s['a\\'', @b = :p -- ']"},
+        {TSQLSyntax::MySQL, MyNoBackslash, "select \"a\\\" :p \", `b\\` :q # '\n",
+         "w[select] s[\"a\\\" :p \"] y[,] n[`b\\`] p[:q] c[# ']",
+         "w[select] s[\"a\\\"] p[:p] s[\", `b\\` :q # '\n]!"},
+    };
+    for (const TReadings& c : cases) {
+        EXPECT_EQ(Shown(c.Text, c.Default), c.AsDefault) << c.Text;
+        EXPECT_EQ(Shown(c.Text, c.Other), c.AsOther) << c.Text;
+    }
 }
