@@ -337,7 +337,6 @@ std::pair<std::string, std::string> TSqlExtraStylesPainter::StyledText(long star
 
 long TSqlExtraStylesPainter::RestyleRange(long start, long end)
 {
-    using Sci = QsciScintillaBase;
     const long length = end - start;
     if (length <= 0)
         return -1;

@@ -65,8 +65,9 @@ TEST(SqlExtraStyles, ALongRunIsStyledInPiecesOfWholeCharactersPaintedAsTheLexers
             const auto style = std::uint8_t(styles[at]);
             EXPECT_EQ(TSqlExtraStyles::LexerStyle(style), std::uint8_t(lexed[at]))
                 << test.Name << " at " << at;
-            if (text[at] == '\n')
+            if (text[at] == '\n') {
                 EXPECT_EQ(style, std::uint8_t(lexed[at])) << test.Name << ": the line end";
+            }
         }
         // Each piece of one style in a line (Scintilla lays a line out without its end): whole
         // characters, no longer than Scintilla keeps measured.
@@ -76,9 +77,10 @@ TEST(SqlExtraStyles, ALongRunIsStyledInPiecesOfWholeCharactersPaintedAsTheLexers
                    text[end] != '\n')
                 ++end;
             EXPECT_TRUE(StartsCharacter(text[start])) << test.Name << " at " << start;
-            if (TSqlExtraStyles::HasTwin(std::uint8_t(lexed[start])))
+            if (TSqlExtraStyles::HasTwin(std::uint8_t(lexed[start]))) {
                 EXPECT_LE(end - start, TSqlExtraStyles::MeasuredRunMost)
                     << test.Name << " at " << start;
+            }
             start = end;
         }
         // Styled again, the pieces stay as they are.

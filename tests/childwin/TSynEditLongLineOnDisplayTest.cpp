@@ -229,10 +229,10 @@ TEST_F(TSynEditLongLineOnDisplay, ALineOfQuotedDigestsShowsItsColoursAfterAKey)
                 << share;
         EXPECT_GT(inColour(number, digest - 2, QsciLexerSQL::Number), 0) << share;
         EXPECT_EQ(inColour(number, digest - 2, string), 0) << share;
-        for (const auto [start, end] : {std::pair{digest, digest + 16},
-                                        {digest + 28, digest + 32},
-                                        {name, name + 8},
-                                        {nameEnd - 2, nameEnd}}) {
+        for (const auto& [start, end] : {std::pair{digest, digest + 16},
+                                         {digest + 28, digest + 32},
+                                         {name, name + 8},
+                                         {nameEnd - 2, nameEnd}}) {
             EXPECT_GT(inColour(start, end, string), 0) << share << " at " << start - number;
             EXPECT_EQ(inColour(start, end, QsciLexerSQL::Number), 0) << share;
         }
@@ -240,7 +240,7 @@ TEST_F(TSynEditLongLineOnDisplay, ALineOfQuotedDigestsShowsItsColoursAfterAKey)
         const QColor before = lexer->color(string);
         lexer->setColor(QColor(0x00, 0x80, 0x00), string);
         editor.viewport()->repaint();
-        for (const auto [start, end] :
+        for (const auto& [start, end] :
              {std::pair{digest, digest + 16}, {digest + 28, digest + 32}}) {
             EXPECT_GT(inColour(start, end, string), 0) << share << " at " << start - number;
             EXPECT_EQ(PixelsOf(editor, start, end, before), 0) << share << " at " << start - number;
