@@ -127,6 +127,26 @@ bool TDataGridProxy::ReadWholeResult() const
            (data->AllFetched() && data->RowsFetched() == data->RowCount()) || source_->FetchRest();
 }
 
+bool TDataGridProxy::CatchUp(int budgetMs)
+{
+    // Rows told are arranged at once or by a job started for them.
+    if (!job_)
+        source_->TellMoreRows();
+    if (job_ && job_->Step(budgetMs))
+        TakeArrangement();
+    return !job_ && !source_->RowsUntold();
+}
+
+double TDataGridProxy::CaughtUp() const
+{
+    const TDataSet* data = source_->DataSet();
+    const int held = data && data->Active() ? data->RowCount() : 0;
+    if (held == 0)
+        return job_ ? job_->Share() : 1.0;
+    const double done = job_ ? jobLooked_ * job_->Share() : looked_;
+    return std::min(done / held, 1.0);
+}
+
 void TDataGridProxy::Arrange()
 {
     job_.reset();

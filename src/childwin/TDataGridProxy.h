@@ -48,13 +48,22 @@ class TDataGridProxy : public QAbstractProxyModel
     bool ReadWholeResult() const;
     // An order or a filter asked for is still being worked out.
     bool Arranging() const { return job_ != nullptr; }
+    bool Sorts() const { return asked_.Column >= 0; }
+    bool Filters() const { return !asked_.Filter.isEmpty(); }
+    // Works for about budgetMs towards what the grid shows following the order and the filter
+    // for every row the source holds (rows it has not told of yet included); true once it does.
+    bool CatchUp(int budgetMs);
+    // How far CatchUp has come, 0 to 1.
+    double CaughtUp() const;
+    // The source rows shown now, in their order.
+    std::vector<int> ShownRows() const;
 
   signals:
     // What the grid shows follows the order and the filter asked for.
     void Arranged();
 
   private:
-    bool Unarranged() const { return asked_.Column < 0 && asked_.Filter.isEmpty(); }
+    bool Unarranged() const { return !Sorts() && !Filters(); }
     // Works out what the grid shows for the order and the filter asked, from what it shows.
     void Arrange();
     // Works out the rows shown next: kept checked against the filter when checkKept and
@@ -68,9 +77,6 @@ class TDataGridProxy : public QAbstractProxyModel
     void ShowArranged(std::vector<int> shown);
     // The grid shows these source rows, in this order (identity: all of them as they are).
     void Show(std::vector<int> shown, bool identity);
-    // The rows shown now, in their order.
-    std::vector<int> ShownRows() const;
-
     void SourceAboutToBeReset();
     void SourceReset();
     void SourceRowsAboutToBeInserted(const QModelIndex& parent, int first, int last);

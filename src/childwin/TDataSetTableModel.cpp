@@ -139,6 +139,11 @@ bool TDataSetTableModel::FetchRest()
     return ReadRows(TStatementWait::RestOfResult);
 }
 
+bool TDataSetTableModel::RowsUntold() const
+{
+    return dataSet_ && dataSet_->Active() && rows_ < dataSet_->RowCount() + ExtraRows();
+}
+
 bool TDataSetTableModel::ReadRows(int count)
 {
     // The rows another call read for its session are shown first: no wait is running. Whoever

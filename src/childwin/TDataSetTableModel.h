@@ -51,6 +51,10 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     // Reads the rest of the result in the statement wait, the grid showing the rows it has
     // meanwhile; false when the user stopped it or it failed (the error shown).
     bool FetchRest();
+    // Tells the grid of the next of the data set's rows it was not told of yet (rows come in
+    // parts), as the event loop would; RowsUntold while some are left.
+    void TellMoreRows() { TellRows(RowsToldAtOnce); }
+    bool RowsUntold() const;
 
     // Cells a grid may open in an editor of its own that only reads them (the model never
     // takes a value back): the user selects part of a value there to copy it.
