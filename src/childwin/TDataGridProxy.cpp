@@ -108,23 +108,28 @@ void TDataGridProxy::sort(int column, Qt::SortOrder order)
     Arrange();
 }
 
-void TDataGridProxy::SetFilterText(const QString& text)
+void TDataGridProxy::SetFilterText(const QString& text, QWidget* keysFor)
 {
     if (text == asked_.Filter)
         return;
-    // When the user stops the read, the rows read are filtered.
+    // When the user stops the read, the rows read are filtered. The keys typed meanwhile, given
+    // back after it, ask for a later text: that one stands.
+    const int asking = ++filtersAsked_;
     if (!text.isEmpty())
-        ReadWholeResult();
+        ReadWholeResult(keysFor);
+    if (asking != filtersAsked_)
+        return;
     asked_.Filter = text;
     Arrange();
 }
 
-bool TDataGridProxy::ReadWholeResult() const
+bool TDataGridProxy::ReadWholeResult(QWidget* keysFor) const
 {
     TDataSet* data = source_->DataSet();
     // Rows another call read for its session count once shown.
     return !data || !data->Active() ||
-           (data->AllFetched() && data->RowsFetched() == data->RowCount()) || source_->FetchRest();
+           (data->AllFetched() && data->RowsFetched() == data->RowCount()) ||
+           source_->FetchRest(keysFor);
 }
 
 bool TDataGridProxy::CatchUp(int budgetMs)

@@ -8,6 +8,7 @@
 
 #include "childwin/TGridArrangement.h"
 
+class QWidget;
 class TDataSetTableModel;
 
 // The data grid's sorted and filtered view. Rows go by the value their column's type gives
@@ -43,9 +44,12 @@ class TDataGridProxy : public QAbstractProxyModel
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // Shows the rows with a cell containing the text, case aside; an empty text shows all.
-    void SetFilterText(const QString& text);
-    // Reads the rest of the result; false when the user stopped it or it failed.
-    bool ReadWholeResult() const;
+    // The rest of the result is read first, keys typed into keysFor's window meanwhile kept
+    // for it.
+    void SetFilterText(const QString& text, QWidget* keysFor = nullptr);
+    // Reads the rest of the result; false when the user stopped it or it failed. Keys typed
+    // into keysFor's window meanwhile reach it once the read has ended.
+    bool ReadWholeResult(QWidget* keysFor = nullptr) const;
     // An order or a filter asked for is still being worked out.
     bool Arranging() const { return job_ != nullptr; }
     bool Sorts() const { return asked_.Column >= 0; }
@@ -88,6 +92,8 @@ class TDataGridProxy : public QAbstractProxyModel
 
     TDataSetTableModel* source_;
     TGridArrangement::TAsked asked_;
+    // Filters asked for so far: a read for one may meet the next.
+    int filtersAsked_ = 0;
     // What the rows shown were arranged by, and the source rows looked at for it.
     TGridArrangement::TAsked shownBy_;
     int looked_ = 0;
