@@ -13,6 +13,21 @@ class TDataSet;
 // either, every record in the result's order. The rows a grid holds are written without the
 // server: a read of the rest that fails (a lost session, a server stopped) leaves the rows read,
 // and Unread says why the rest is not there.
+//
+// What meets a save of the grid's rows (the save dialog's, a copy to the clipboard), and what
+// becomes of it:
+//   the whole result read               the rows shown are written;
+//   rows left to read                   read first under a sort or a filter, else read as they
+//                                       are written (the save dialog), the running box counting;
+//   rows another call read aside        taken into the grid first;
+//   a read that fails (a lost session,  the rows read are written, and the user is told that the
+//   a server stopped)                   file or clipboard holds only those, and why;
+//   a result ended early before         the same, without the why, told when it ended;
+//   Cancel in the read's box            nothing is written; the rows read stay, and the next save
+//                                       writes them as a result read in part;
+//   an order still being worked out     worked out first in a progress box; its Cancel writes
+//                                       nothing;
+//   a file that cannot be written       nothing is written, an older file stays (TResultsExport).
 class TGridRecords
 {
   public:

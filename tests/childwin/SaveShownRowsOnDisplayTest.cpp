@@ -5,6 +5,7 @@
 // its session lost before the save or while the save reads the rest: in every format the file
 // holds exactly the rows the grid then shows, in its order, and a result not read to its end
 // is told as such.
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -110,7 +111,7 @@ class SaveShownRowsOnDisplayTest : public ::testing::Test
 
 // A grid over the scripted result, as a window holds it.
 struct TGridWindow {
-    explicit TGridWindow(TRead read)
+    explicit TGridWindow(TRead read, std::vector<TScriptedRow> rows = ResultRows())
     {
         auto driver = std::make_unique<TScriptedConnection>();
         TScriptedAnswer& answer = driver->On("select rows")
@@ -118,7 +119,7 @@ struct TGridWindow {
                                                 TScriptedConnection::Column("name", ftString, 40),
                                                 TScriptedConnection::Column("amount", ftFloat),
                                                 TScriptedConnection::Column("small", ftFloat)},
-                                               ResultRows());
+                                               std::move(rows));
         if (read == TRead::LostBefore || read == TRead::LostWhileSaving)
             answer.LosesConnection(LostAt);
         connection = std::make_unique<TCustomConnection>(std::move(driver));
@@ -260,4 +261,36 @@ TEST_F(SaveShownRowsOnDisplayTest, TheFileHoldsTheRowsTheGridShowsInItsOrder)
                 EXPECT_TRUE(shown.front().ends_with(TResultNotes::RowsKept(LostAt)))
                     << shown.front();
             }
+}
+
+// A save asked while the grid still works out an order asked for (more rows than are arranged at
+// once): the order is worked out first, and the file holds the rows in it.
+TEST_F(SaveShownRowsOnDisplayTest, AnOrderStillWorkedOutIsWaitedFor)
+{
+    std::vector<TScriptedRow> rows;
+    for (int copy = 0; copy < 100; ++copy)
+        for (const TScriptedRow& row : ResultRows())
+            rows.push_back(row);
+    TGridWindow grid(TRead::All, rows);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid.window));
+    const QString path = dir.filePath("saved");
+    T_dlgSaveResults dialog(&grid.window, "", grid.query.get(), nullptr, &grid.view);
+    dialog.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+    ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(dialog.ui->rbTab));
+    QTest::keyClicks(dialog.ui->edtFilename, path);
+
+    grid.ClickCaption(1);
+    ASSERT_TRUE(grid.view.Arranging());
+    QTest::mouseClick(dialog.ui->OKBtn, Qt::LeftButton);
+    EXPECT_FALSE(grid.view.Arranging());
+    TShownGridRows onScreen(grid.view, *grid.query);
+    ASSERT_EQ(onScreen.Records().size(), rows.size());
+    ASSERT_FALSE(std::is_sorted(onScreen.Records().begin(), onScreen.Records().end()));
+    TExportOptions options;
+    options.Format = TExportFormat::Tab;
+    const QString expected = dir.filePath("expected");
+    TResultsExport::ToFile(onScreen, options, expected);
+    EXPECT_EQ(FileBytes(path), FileBytes(expected));
+    EXPECT_TRUE(shown.empty()) << shown.front();
 }
