@@ -353,9 +353,9 @@ bool TStatementWait::ReadRows(TDataSet& data, int count, QWidget* keysFor)
     const auto ended = [&] {
         showing.stop();
         whole = data.AllFetched();
-        data.TakeFetched();
         if (stopped)
             data.StopRead();
+        data.TakeFetched();
     };
     Run([&] { data.FetchAside(count, stopped); }, [&] { stopped = true; },
         TStyle{keysFor,
