@@ -609,8 +609,8 @@ TEST_P(T_ChildObjectsOnDisplayTest, TheSortButtonsPictureFollowsTheOrder)
 
 // Text in the editor is the user's work whatever it belongs to: typed into the empty editor
 // after Refresh objects, or an object's source edited and then met by Refresh objects, a
-// show/hide button or the sort button. Each step that would replace or clear the text asks the
-// change question first: Cancel keeps the text and leaves the list as it was, No lets the step
+// show/hide button, the sort button or Drop. Each step that would replace or clear the text asks
+// the change question first: Cancel keeps the text and leaves the list as it was, No lets the step
 // go on.
 TEST_P(T_ChildObjectsOnDisplayTest, EditsAreAskedAboutBeforeAnyStepReplacesThem)
 {
@@ -633,6 +633,9 @@ TEST_P(T_ChildObjectsOnDisplayTest, EditsAreAskedAboutBeforeAnyStepReplacesThem)
         std::function<void()> step;
         // What the step did when it went on.
         std::function<bool()> done;
+        // The questions asked when it went on: the change question, and Drop's own (answered
+        // Yes).
+        std::size_t questions = 1;
     } cases[] = {
         {"a program clicked after Refresh objects", typeText, [this] { ClickRow(script.Program); },
          [this] { return objects->CurrentName == script.Program; }},
@@ -644,6 +647,9 @@ TEST_P(T_ChildObjectsOnDisplayTest, EditsAreAskedAboutBeforeAnyStepReplacesThem)
         {"the sort button after an edit", editProgram,
          click(objects->TBXToolbarShowHide, objects->actSortObject),
          [this] { return objects->actSortObject->data().toInt() == 0; }},
+        // Last: it drops the program.
+        {"Drop after an edit", editProgram, click(objects->TBXToolbarObjects, objects->DropAct),
+         [this] { return RowOf(script.Program) < 0 && Text().isEmpty(); }, 2},
     };
     for (const auto& c : cases)
         for (const IUserPrompt::TChoice answer :
@@ -663,9 +669,10 @@ TEST_P(T_ChildObjectsOnDisplayTest, EditsAreAskedAboutBeforeAnyStepReplacesThem)
             const std::vector<AnsiString> listed = Names();
             prompt->Asked.clear();
             prompt->Choices = {answer};
+            prompt->Answers = {true};
             ASSERT_NO_FATAL_FAILURE(c.step());
             QTest::qWait(0);
-            ASSERT_EQ(prompt->Asked.size(), 1u);
+            ASSERT_EQ(prompt->Asked.size(), answer == IUserPrompt::TChoice::No ? c.questions : 1);
             EXPECT_EQ(prompt->Asked[0].Text, TObjectsRules::ChangeQuestion);
             if (answer == IUserPrompt::TChoice::No) {
                 EXPECT_TRUE(c.done());
