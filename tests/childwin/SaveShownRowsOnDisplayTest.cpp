@@ -10,6 +10,7 @@
 
 #include <QFile>
 #include <QHeaderView>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -25,6 +26,7 @@
 #include "core/access/TSQLQuery.h"
 #include "core/settings/TPreferences.h"
 #include "core/ui/ErrorBox.h"
+#include "support/FixedDialog.h"
 #include "support/ScreenClick.h"
 #include "support/ShownGridRows.h"
 #include "support/TScriptedConnection.h"
@@ -46,12 +48,16 @@ struct TPicking {
     int SortColumn; // -1: none
     int Clicks;
     const char* Filter;
+    // What the save dialog says of the rows it saves.
+    const char* Told;
 };
 
-const TPicking Pickings[] = {{"as read", -1, 0, ""},
-                             {"sorted by name, descending", 1, 2, ""},
-                             {"filtered by 7", -1, 0, "7"},
-                             {"sorted by amount and filtered by 7", 2, 1, "7"}};
+const TPicking Pickings[] = {
+    {"as read", -1, 0, "", ""},
+    {"sorted by name, descending", 1, 2, "", "The rows are saved in the grid's order."},
+    {"filtered by 7", -1, 0, "7", "Only the rows the grid's filter shows are saved."},
+    {"sorted by amount and filtered by 7", 2, 1, "7",
+     "Only the rows the grid's filter shows are saved, in the grid's order."}};
 
 struct TFormat {
     QString Button;
@@ -212,7 +218,14 @@ TEST_F(SaveShownRowsOnDisplayTest, TheFileHoldsTheRowsTheGridShowsInItsOrder)
                                             &grid.view);
                     dialog.show();
                     ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
-                    EXPECT_EQ(dialog.ui->lblRows->isVisible(), picked);
+                    QLabel* told = dialog.ui->lblRows;
+                    EXPECT_EQ(told->isVisible(), picked);
+                    EXPECT_EQ(told->text(), picking.Told);
+                    if (picked) {
+                        ASSERT_NO_FATAL_FAILURE(FixedDialog::ExpectShownWhole(&dialog));
+                        EXPECT_GE(told->height(), told->heightForWidth(told->width()))
+                            << "the whole text shows";
+                    }
                     auto* choice = dialog.findChild<QRadioButton*>(format.Button);
                     ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(choice));
                     ASSERT_TRUE(choice->isChecked());
