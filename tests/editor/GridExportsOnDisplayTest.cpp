@@ -48,8 +48,8 @@ namespace
 constexpr int Copies = 2000;
 
 // What the user made the grid show: a caption (counted from the end: the series number's tag
-// last, the number before it, then the table's last column) clicked so many times, keys typed
-// into the filter bar (a text only some tags hold).
+// last, whose text order is not the numbers', the number before it) clicked so many times,
+// keys typed into the filter bar (a text only some tags hold).
 struct TPicking {
     const char* Name;
     int ColumnFromEnd; // 0: none
@@ -60,7 +60,7 @@ struct TPicking {
 const TPicking Pickings[] = {{"neither", 0, 0, ""},
                              {"sorted", 2, 2, ""},
                              {"filtered", 0, 0, "7x"},
-                             {"sortedAndFiltered", 3, 1, "7x"}};
+                             {"sortedAndFiltered", 1, 1, "7x"}};
 
 // How much of the result was read, and what became of its session, before the user saves it.
 enum class TRead { All, RestUnread, SessionLost, ServerStopped };
