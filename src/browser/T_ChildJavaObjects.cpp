@@ -65,11 +65,11 @@ void T_ChildJavaObjects::CreateJavaActions()
                                                       actShowJavaData, actShowJavaResources});
 }
 
-void T_ChildJavaObjects::RefreshObjects()
+bool T_ChildJavaObjects::RefreshObjects()
 {
     // Unlike the stored programs' list, a refresh leaves the editor and its object alone.
     if (!Connection->GetConnection())
-        return;
+        return true;
     ui->ObjectsList->Clear();
     const bool sorted = actSortObject->data().toInt() != 0;
     const bool classes = actShowJavaClass->isChecked();
@@ -80,6 +80,7 @@ void T_ChildJavaObjects::RefreshObjects()
         Dialect().FillJavaObjects(list, sorted, classes, data, sources, resources);
     });
     UpdateActions();
+    return true;
 }
 
 void T_ChildJavaObjects::ObjectsListChange(const QModelIndex& node)

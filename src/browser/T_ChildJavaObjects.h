@@ -13,7 +13,7 @@ class T_ChildJavaObjects : public T_ChildObjects
   public:
     T_ChildJavaObjects(QWidget* owner, TStatusBar* const* statusBar);
 
-    void RefreshObjects() override;
+    bool RefreshObjects() override;
     void ObjectsListChange(const QModelIndex& node) override;
     void actCompileInvalidExecute() override;
 

@@ -297,11 +297,15 @@ void T_ChildObjects::HideForServer()
     }
 }
 
-void T_ChildObjects::RefreshObjects()
+bool T_ChildObjects::RefreshObjects()
 {
+    // The refilled list has no object selected, and the editor is cleared: edits are not lost
+    // unasked.
+    if (!SettleEdits())
+        return false;
     ForgetCurrentObject();
     if (!Connection->GetConnection())
-        return;
+        return true;
     ui->ObjectsList->Clear();
     const bool sorted = actSortObject->data().toInt() != 0;
     const bool functions = actShowFunctions->isChecked();
@@ -321,6 +325,7 @@ void T_ChildObjects::RefreshObjects()
     UpdateActions();
     if (failure)
         std::rethrow_exception(failure);
+    return true;
 }
 
 // A refilled list has no row selected: the source, the parameters and the actions of the
@@ -343,23 +348,29 @@ void T_ChildObjects::ForgetCurrentObject()
     UpdateActions();
 }
 
-void T_ChildObjects::ShowHideObject(QAction*)
+void T_ChildObjects::ShowHideObject(QAction* sender)
 {
-    // The action has ticked or unticked itself already.
-    RefreshObjects();
+    // The action has ticked or unticked itself already; a list left as it was keeps its tick.
+    if (!RefreshObjects())
+        sender->setChecked(!sender->isChecked());
 }
 
 void T_ChildObjects::actSortObjectExecute()
 {
+    const auto sortByName = [this](bool byName) {
+        actSortObject->setData(byName ? 1 : 0);
+        actSortObject->setIcon(T_dlgGlobals::Instance().PngImageList.Icon(SortPicture(byName)));
+    };
     const bool byName = actSortObject->data().toInt() == 0;
-    actSortObject->setData(byName ? 1 : 0);
-    actSortObject->setIcon(T_dlgGlobals::Instance().PngImageList.Icon(SortPicture(byName)));
-    RefreshObjects();
+    sortByName(byName);
+    if (!RefreshObjects())
+        sortByName(!byName);
 }
 
 bool T_ChildObjects::SettleEdits()
 {
-    if (!SynEdit->isModified() || CurrentName.empty())
+    // Text typed with no object shown (after a refresh) is the user's work too.
+    if (!SynEdit->isModified())
         return true;
     switch (TObjectsRules::ChangeOf(
         Prompt->Choose(TObjectsRules::ChangeQuestion, TObjectsRules::ChangeCaption))) {
@@ -548,6 +559,9 @@ void T_ChildObjects::SetRowValidity(const QModelIndex& row)
 
 void T_ChildObjects::DropActExecute()
 {
+    // The list is refilled after the drop, and the editor with it.
+    if (!SettleEdits())
+        return;
     if (Prompt->Confirm(TObjectsRules::DropQuestion(CurrentKind, CurrentName), "Confirmation",
                         IUserPrompt::TButtons::YesNo))
         TStatementWait::Run([&] { Dialect().DropProgram(CurrentName, CurrentKind); });

@@ -39,7 +39,9 @@ class T_ChildObjects : public T_ChildSynEdit
     void LoadLayout() override;
     void SaveLayout() override;
 
-    virtual void RefreshObjects();
+    // Refills the list; false when the user keeps editing uncompiled edits instead (nothing
+    // changes then).
+    virtual bool RefreshObjects();
     void NewObject(ObjectKind kind);
     virtual void ObjectsListChange(const QModelIndex& node);
     // True when the server took the source.
@@ -121,8 +123,8 @@ class T_ChildObjects : public T_ChildSynEdit
     void CreateBars();
     void SetUpLists();
     void HideForServer();
-    // Asks what becomes of uncompiled edits before the selection leaves them; false keeps
-    // editing (the selection goes back).
+    // Asks what becomes of the editor's uncompiled edits before the selection or a refill of
+    // the list leaves them; false keeps editing (the selection goes back).
     bool SettleEdits();
     void SelectionChanged(const QModelIndex& node, const QModelIndex& previous);
     void SetRowValidity(const QModelIndex& row);

@@ -1134,7 +1134,7 @@ void T_ChildTables::actCancelUpdatesExecute()
 
 void T_ChildTables::actResultsToFileExecute()
 {
-    T_dlgSaveResults dialog(this, CurrentTable, DataQuery->Dataset, Connection);
+    T_dlgSaveResults dialog(this, CurrentTable, DataQuery->Dataset, Connection, DataView);
     dialog.exec();
 }
 

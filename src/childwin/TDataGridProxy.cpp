@@ -108,23 +108,48 @@ void TDataGridProxy::sort(int column, Qt::SortOrder order)
     Arrange();
 }
 
-void TDataGridProxy::SetFilterText(const QString& text)
+void TDataGridProxy::SetFilterText(const QString& text, QWidget* keysFor)
 {
     if (text == asked_.Filter)
         return;
-    // When the user stops the read, the rows read are filtered.
+    // When the user stops the read, the rows read are filtered. The keys typed meanwhile, given
+    // back after it, ask for a later text: that one stands.
+    const int asking = ++filtersAsked_;
     if (!text.isEmpty())
-        ReadWholeResult();
+        ReadWholeResult(keysFor);
+    if (asking != filtersAsked_)
+        return;
     asked_.Filter = text;
     Arrange();
 }
 
-bool TDataGridProxy::ReadWholeResult() const
+bool TDataGridProxy::ReadWholeResult(QWidget* keysFor) const
 {
     TDataSet* data = source_->DataSet();
     // Rows another call read for its session count once shown.
     return !data || !data->Active() ||
-           (data->AllFetched() && data->RowsFetched() == data->RowCount()) || source_->FetchRest();
+           (data->AllFetched() && data->RowsFetched() == data->RowCount()) ||
+           source_->FetchRest(keysFor);
+}
+
+bool TDataGridProxy::CatchUp(int budgetMs)
+{
+    // Rows told are arranged at once or by a job started for them.
+    if (!job_)
+        source_->TellMoreRows();
+    if (job_ && job_->Step(budgetMs))
+        TakeArrangement();
+    return !job_ && !source_->RowsUntold();
+}
+
+double TDataGridProxy::CaughtUp() const
+{
+    const TDataSet* data = source_->DataSet();
+    const int held = data && data->Active() ? data->RowCount() : 0;
+    if (held == 0)
+        return job_ ? job_->Share() : 1.0;
+    const double done = job_ ? jobLooked_ * job_->Share() : looked_;
+    return std::min(done / held, 1.0);
 }
 
 void TDataGridProxy::Arrange()

@@ -8,6 +8,7 @@
 
 #include "childwin/TGridArrangement.h"
 
+class QWidget;
 class TDataSetTableModel;
 
 // The data grid's sorted and filtered view. Rows go by the value their column's type gives
@@ -43,18 +44,30 @@ class TDataGridProxy : public QAbstractProxyModel
 
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     // Shows the rows with a cell containing the text, case aside; an empty text shows all.
-    void SetFilterText(const QString& text);
-    // Reads the rest of the result; false when the user stopped it or it failed.
-    bool ReadWholeResult() const;
+    // The rest of the result is read first, keys typed into keysFor's window meanwhile kept
+    // for it.
+    void SetFilterText(const QString& text, QWidget* keysFor = nullptr);
+    // Reads the rest of the result; false when the user stopped it or it failed. Keys typed
+    // into keysFor's window meanwhile reach it once the read has ended.
+    bool ReadWholeResult(QWidget* keysFor = nullptr) const;
     // An order or a filter asked for is still being worked out.
     bool Arranging() const { return job_ != nullptr; }
+    bool Sorts() const { return asked_.Column >= 0; }
+    bool Filters() const { return !asked_.Filter.isEmpty(); }
+    // Works for about budgetMs towards what the grid shows following the order and the filter
+    // for every row the source holds (rows it has not told of yet included); true once it does.
+    bool CatchUp(int budgetMs);
+    // How far CatchUp has come, 0 to 1.
+    double CaughtUp() const;
+    // The source rows shown now, in their order.
+    std::vector<int> ShownRows() const;
 
   signals:
     // What the grid shows follows the order and the filter asked for.
     void Arranged();
 
   private:
-    bool Unarranged() const { return asked_.Column < 0 && asked_.Filter.isEmpty(); }
+    bool Unarranged() const { return !Sorts() && !Filters(); }
     // Works out what the grid shows for the order and the filter asked, from what it shows.
     void Arrange();
     // Works out the rows shown next: kept checked against the filter when checkKept and
@@ -68,9 +81,6 @@ class TDataGridProxy : public QAbstractProxyModel
     void ShowArranged(std::vector<int> shown);
     // The grid shows these source rows, in this order (identity: all of them as they are).
     void Show(std::vector<int> shown, bool identity);
-    // The rows shown now, in their order.
-    std::vector<int> ShownRows() const;
-
     void SourceAboutToBeReset();
     void SourceReset();
     void SourceRowsAboutToBeInserted(const QModelIndex& parent, int first, int last);
@@ -82,6 +92,8 @@ class TDataGridProxy : public QAbstractProxyModel
 
     TDataSetTableModel* source_;
     TGridArrangement::TAsked asked_;
+    // Filters asked for so far: a read for one may meet the next.
+    int filtersAsked_ = 0;
     // What the rows shown were arranged by, and the source rows looked at for it.
     TGridArrangement::TAsked shownBy_;
     int looked_ = 0;

@@ -132,21 +132,26 @@ void TDataSetTableModel::fetchMore(const QModelIndex& parent)
         ReadRows(FetchBatch);
 }
 
-bool TDataSetTableModel::FetchRest()
+bool TDataSetTableModel::FetchRest(QWidget* keysFor)
 {
     if (!dataSet_ || TStatementWait::Running())
         return false;
-    return ReadRows(TStatementWait::RestOfResult);
+    return ReadRows(TStatementWait::RestOfResult, keysFor);
 }
 
-bool TDataSetTableModel::ReadRows(int count)
+bool TDataSetTableModel::RowsUntold() const
+{
+    return dataSet_ && dataSet_->Active() && rows_ < dataSet_->RowCount() + ExtraRows();
+}
+
+bool TDataSetTableModel::ReadRows(int count, QWidget* keysFor)
 {
     // The rows another call read for its session are shown first: no wait is running. Whoever
     // asked for the rows finds them all in the grid.
     dataSet_->TakeFetched();
     const TScopeExit told([this] { TellRows(std::numeric_limits<int>::max()); });
     try {
-        return TStatementWait::ReadRows(*dataSet_, count);
+        return TStatementWait::ReadRows(*dataSet_, count, keysFor);
     } catch (const EDatabaseError& e) {
         // A read the user stopped in the running box is told as asked for, not as an error.
         if (e.Cancelled)

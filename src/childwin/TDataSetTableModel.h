@@ -8,6 +8,7 @@
 
 #include "core/data/IDataSetObserver.h"
 
+class QWidget;
 class TDataSet;
 
 // The results grid's view of a data set: cells are read from the data set's row storage when
@@ -49,8 +50,13 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
     // Reads the rest of the result in the statement wait, the grid showing the rows it has
-    // meanwhile; false when the user stopped it or it failed (the error shown).
-    bool FetchRest();
+    // meanwhile; false when the user stopped it or it failed (the error shown). Keys typed into
+    // keysFor's window meanwhile reach it once the read has ended.
+    bool FetchRest(QWidget* keysFor = nullptr);
+    // Tells the grid of the next of the data set's rows it was not told of yet (rows come in
+    // parts), as the event loop would; RowsUntold while some are left.
+    void TellMoreRows() { TellRows(RowsToldAtOnce); }
+    bool RowsUntold() const;
 
     // Cells a grid may open in an editor of its own that only reads them (the model never
     // takes a value back): the user selects part of a value there to copy it.
@@ -84,7 +90,7 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     void LayoutChanged() override;
     void RecordChanged(int row) override;
     void RowsAppended(int first, int count) override;
-    bool ReadRows(int count);
+    bool ReadRows(int count, QWidget* keysFor = nullptr);
     // Tells the grid of at most count more of the data set's rows; the rest follow from the
     // event loop.
     void TellRows(int count);

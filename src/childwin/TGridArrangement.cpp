@@ -91,6 +91,24 @@ void TGridArrangement::Finish()
     stage_ = TStage::Done;
 }
 
+double TGridArrangement::Share() const
+{
+    const double rows = double(kept_.size() + added_.size()) + 1;
+    switch (stage_) {
+    case TStage::FilterKept:
+        return 0.25 * double(filtered_) / rows;
+    case TStage::FilterAdded:
+        return 0.25 + 0.25 * double(filtered_) / rows;
+    case TStage::Keys:
+        return 0.5 + 0.25 * double(ends_.size()) / rows;
+    case TStage::Sorting:
+        return 0.75;
+    case TStage::Done:
+        break;
+    }
+    return 1.0;
+}
+
 bool TGridArrangement::Filtered(std::vector<int>& rows, std::vector<int>& passing,
                                 const std::function<bool()>& due)
 {

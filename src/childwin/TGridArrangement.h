@@ -54,6 +54,8 @@ class TGridArrangement
     bool Step(int budgetMs);
     // Works to the end on this thread alone.
     void Finish();
+    // How far the work has come, 0 to 1 (the sort on its thread counts as a quarter).
+    double Share() const;
 
     const TAsked& Asked() const { return asked_; }
     // The rows to show, in their order.

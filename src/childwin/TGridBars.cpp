@@ -15,7 +15,9 @@ TGridBars::TGridBars(QTableView& grid, TDataGridProxy& view, QLineEdit& filterBa
                      QLineEdit& searchBar)
     : grid_(grid), view_(view), filterBar_(filterBar), searchBar_(searchBar)
 {
-    QObject::connect(&filterBar_, &QLineEdit::textChanged, &view_, &TDataGridProxy::SetFilterText);
+    // Keys typed on while the rest of the result is read for the filter reach the bar after it.
+    QObject::connect(&filterBar_, &QLineEdit::textChanged, &view_,
+                     [this](const QString& text) { view_.SetFilterText(text, &filterBar_); });
     QObject::connect(&searchBar_, &QLineEdit::textChanged, &grid_,
                      [this](const QString& text) { Search(text); });
 }

@@ -1,5 +1,6 @@
 #include "childwin/TGridClipboard.h"
 
+#include <cstdint>
 #include <map>
 #include <set>
 
@@ -11,12 +12,16 @@
 #include <QTableView>
 
 #include "childwin/IUserPrompt.h"
+#include "childwin/TDataGridProxy.h"
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TGridClipboardText.h"
+#include "childwin/TGridRecords.h"
+#include "childwin/TPartialExport.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
+#include "core/settings/TConfig.h"
 #include "core/text/TextRoutines.h"
-#include "core/ui/TStatementWait.h"
+#include "core/ui/ErrorBox.h"
 #include "dialects/ISQL.h"
 
 TGridClipboard::TGridClipboard(QTableView& grid, TDataSet* data, TManagedConnection* connection,
@@ -51,19 +56,34 @@ QModelIndex TGridClipboard::SourceIndex(const QModelIndex& index) const
     return record < 0 ? QModelIndex() : model->index(record, source.column());
 }
 
-bool TGridClipboard::ReadAllAsked()
+TDataGridProxy* TGridClipboard::View() const
 {
-    if (TGridClipboardText::HasFiftyRows(*data_) &&
+    return qobject_cast<TDataGridProxy*>(grid_.model());
+}
+
+void TGridClipboard::CopyShown(const std::function<AnsiString(const std::vector<int>&)>& text)
+{
+    TGridRecords shown(*data_, View());
+    if (shown.Holds(TGridClipboardText::ConfirmRows) &&
         !prompt_.Confirm("This may take a long time to copy all rows.\nDo you want to proceed?",
                          "Confirmation", IUserPrompt::TButtons::YesNo))
-        return false;
-    return TStatementWait::ReadRows(*data_, TStatementWait::RestOfResult);
+        return;
+    if (!shown.ReadRest() || !shown.Arrange())
+        return;
+    const std::vector<int> records = shown.Records();
+    Put(text(records));
+    const AnsiString note =
+        TPartialExport::Note(*data_, "clipboard", std::int64_t(records.size()), shown.Unread());
+    if (!note.empty())
+        ErrorBox::Show(note, TConfig::ApplicationTitle, ErrorBox::TIcon::Information);
 }
 
 void TGridClipboard::CopyAllRows()
 {
-    if (data_ && ReadAllAsked())
-        Put(TGridClipboardText(*data_, HiddenColumn()).AllRows());
+    if (data_)
+        CopyShown([this](const std::vector<int>& records) {
+            return TGridClipboardText(*data_, HiddenColumn()).AllRows(records);
+        });
 }
 
 void TGridClipboard::CopyCell()
@@ -76,19 +96,25 @@ void TGridClipboard::CopyCell()
 void TGridClipboard::CopyColumn()
 {
     const QModelIndex cell = SourceIndex(grid_.currentIndex());
-    if (data_ && cell.isValid() && ReadAllAsked())
-        Put(TGridClipboardText(*data_).Column(cell.column()));
+    if (data_ && cell.isValid())
+        CopyShown([this, column = cell.column()](const std::vector<int>& records) {
+            return TGridClipboardText(*data_).Column(column, records);
+        });
 }
 
 void TGridClipboard::CopySelectedRows()
 {
     if (!data_)
         return;
-    std::set<int> records;
+    // In the grid's order, each record once.
+    std::map<int, int> byRow;
     for (const QModelIndex& index : grid_.selectionModel()->selectedIndexes())
         if (const QModelIndex cell = SourceIndex(index); cell.isValid())
-            records.insert(cell.row());
-    Put(TGridClipboardText(*data_, HiddenColumn()).Rows({records.begin(), records.end()}));
+            byRow[index.row()] = cell.row();
+    std::vector<int> records;
+    for (const auto& [row, record] : byRow)
+        records.push_back(record);
+    Put(TGridClipboardText(*data_, HiddenColumn()).Rows(records));
 }
 
 void TGridClipboard::CopySelectedCells()

@@ -19,14 +19,6 @@ TGridClipboardText::TGridClipboardText(const TDataSet& data, const AnsiString& h
 {
 }
 
-bool TGridClipboardText::HasFiftyRows(TDataSet& data)
-{
-    while (data.RowCount() < ConfirmRows && !data.AllFetched())
-        if (!data.FetchMore(ConfirmRows - data.RowCount()))
-            break;
-    return data.RowCount() >= ConfirmRows;
-}
-
 bool TGridClipboardText::Copied(int column) const
 {
     return hidden_.empty() || UpperCase(data_.Fields()[column].FieldName()) != hidden_;
@@ -62,18 +54,18 @@ AnsiString TGridClipboardText::Record(int record) const
     return Joined([this, record](int column) { return Cell(record, column); });
 }
 
-AnsiString TGridClipboardText::AllRows() const
+AnsiString TGridClipboardText::AllRows(const std::vector<int>& records) const
 {
     AnsiString text = Joined([this](int column) { return data_.Fields()[column].FieldName(); });
-    for (int record = 0; record < data_.RowCount(); ++record)
+    for (const int record : records)
         text += LineBreak + Record(record);
     return text;
 }
 
-AnsiString TGridClipboardText::Column(int column) const
+AnsiString TGridClipboardText::Column(int column, const std::vector<int>& records) const
 {
     AnsiString text;
-    for (int record = 0; record < data_.RowCount(); ++record)
+    for (const int record : records)
         text += Cell(record, column) + LineBreak;
     return text;
 }

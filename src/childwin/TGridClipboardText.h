@@ -16,17 +16,16 @@ class TGridClipboardText
   public:
     // Copying every record of this many or more asks the user first: reading them may be long.
     static constexpr int ConfirmRows = 50;
-    // True once the data set holds ConfirmRows records, fetching up to that many if it must.
-    static bool HasFiftyRows(TDataSet& data);
 
     // hiddenColumn: the dialect's hidden column, left out wherever records are copied.
     explicit TGridClipboardText(const TDataSet& data, const AnsiString& hiddenColumn = "");
 
-    // The field names, then every record on a line of its own; no line break at the end.
-    AnsiString AllRows() const;
+    // The field names, then each of the records given on a line of its own, in their order; no
+    // line break at the end.
+    AnsiString AllRows(const std::vector<int>& records) const;
     AnsiString Cell(int record, int column) const;
-    // Every record's value of the column, each followed by CR LF.
-    AnsiString Column(int column) const;
+    // The value of the column of each record given, each followed by CR LF.
+    AnsiString Column(int column, const std::vector<int>& records) const;
     // The records in the order given, separated by CR LF.
     AnsiString Rows(const std::vector<int>& records) const;
     // The cells of the records and columns given, in their order: a record a line, a column a

@@ -1,12 +1,14 @@
 #include "childwin/T_dlgSaveResults.h"
 
 #include <cstdint>
-#include <string>
+#include <optional>
 
 #include <QFile>
 #include <QFileDialog>
 
 #include "childwin/TDataSetExportRows.h"
+#include "childwin/TGridRecords.h"
+#include "childwin/TPartialExport.h"
 #include "core/TScopeExit.h"
 #include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
@@ -34,15 +36,36 @@ const char* const SaveFilters[] = {"Text files (*.txt)", "Web page (*.htm *.html
 } // namespace
 
 T_dlgSaveResults::T_dlgSaveResults(QWidget* owner, const AnsiString& table, TDataSet* data,
-                                   TManagedConnection* connection)
-    : QDialog(owner), Connection(connection), DataSet(data),
+                                   TManagedConnection* connection, TDataGridProxy* view)
+    : QDialog(owner), Connection(connection), DataSet(data), View(view),
       ui(std::make_unique<Ui::T_dlgSaveResults>())
 {
     ui->setupUi(this);
     TFixedDialogSize::Keep(this);
+    FillTables(table);
+    const AnsiString picking = data ? TGridRecords(*data, view).Picking() : AnsiString();
+    ui->lblRows->setText(QString::fromStdString(picking));
+    ui->lblRows->setVisible(!picking.empty());
+    for (QRadioButton* button : FormatButtons(*ui))
+        connect(button, &QRadioButton::toggled, this, [this] { rgDataFormatClick(); });
+    connect(ui->btnPath, &QToolButton::clicked, this, [this] { btnPathClick(); });
+    connect(ui->OKBtn, &QPushButton::clicked, this, Guarded(this, &T_dlgSaveResults::OKBtnClick));
+    connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
+    rgDataFormatClick();
+}
+
+void T_dlgSaveResults::FillTables(const AnsiString& table)
+{
     TStrings tables;
-    if (connection && connection->SQL)
-        TStatementWait::Run([&] { connection->SQL->FillTableNames(&tables); });
+    bool listed = true;
+    // The rows held are saved without the server: a list that cannot be read (a server
+    // stopped) leaves the name to be typed.
+    try {
+        if (Connection && Connection->SQL)
+            TStatementWait::Run([&] { Connection->SQL->FillTableNames(&tables); });
+    } catch (const std::exception&) {
+        listed = false;
+    }
     for (int i = 0; i < tables.Count(); ++i)
         ui->cmbTables->addItem(QString::fromStdString(tables[i]));
     const auto dot = table.find('.');
@@ -50,12 +73,8 @@ T_dlgSaveResults::T_dlgSaveResults(QWidget* owner, const AnsiString& table, TDat
         QString::fromStdString(dot == AnsiString::npos ? table : table.substr(dot + 1));
     ui->cmbTables->setCurrentIndex(
         proposed.isEmpty() ? -1 : ui->cmbTables->findText(proposed, Qt::MatchFixedString));
-    for (QRadioButton* button : FormatButtons(*ui))
-        connect(button, &QRadioButton::toggled, this, [this] { rgDataFormatClick(); });
-    connect(ui->btnPath, &QToolButton::clicked, this, [this] { btnPathClick(); });
-    connect(ui->OKBtn, &QPushButton::clicked, this, Guarded(this, &T_dlgSaveResults::OKBtnClick));
-    connect(ui->CancelBtn, &QPushButton::clicked, this, &QDialog::reject);
-    rgDataFormatClick();
+    if (!listed)
+        ui->cmbTables->setEditText(proposed);
 }
 
 T_dlgSaveResults::~T_dlgSaveResults() = default;
@@ -160,18 +179,28 @@ void T_dlgSaveResults::Write()
         }
         options.PageTemplate = page.readAll().toStdString();
     }
-    // The data set fetches what it has not read yet while the export walks it: the wait
-    // keeps the program alive, and its Cancel stops the export before the file is renamed.
+    // Rows another call read for its session and not shown yet are the result's too.
+    DataSet->TakeFetched();
+    // A sort or a filter is worked out on every row first; without them the rows are written
+    // as they are read, the rest fetched while the export walks the data set.
+    TGridRecords shown(*DataSet, View);
+    std::optional<std::vector<int>> records;
+    if (shown.Picked()) {
+        if (!shown.ReadRest() || !shown.Arrange())
+            return;
+        records = shown.Records();
+    }
+    // The wait keeps the program alive, and its Cancel stops the export before the file is
+    // renamed.
     DataSet->DisableControls();
     const TScopeExit enable([data = DataSet] { data->EnableControls(); });
-    TDataSetExportRows rows(*DataSet);
+    TDataSetExportRows rows(*DataSet, std::move(records));
     const QString path = ui->edtFilename->text();
     std::int64_t written = 0;
     TStatementWait::Run([&] { written = TResultsExport::ToFile(rows, options, path); },
                         [&rows] { rows.Cancelled = true; });
-    // A result whose read ended before its last row gave the file only the rows read.
-    if (DataSet->EndedEarly())
-        ErrorBox::Show("The file holds only the " + std::to_string(written) +
-                           " rows read: the rest of the result was not read.",
-                       TConfig::ApplicationTitle, ErrorBox::TIcon::Information);
+    const AnsiString note = TPartialExport::Note(
+        *DataSet, "file", written, shown.Unread().empty() ? rows.Unread() : shown.Unread());
+    if (!note.empty())
+        ErrorBox::Show(note, TConfig::ApplicationTitle, ErrorBox::TIcon::Information);
 }

@@ -768,7 +768,7 @@ void T_ChildSQL::actGridRowCopyExecute()
 
 void T_ChildSQL::actResultsToFileExecute()
 {
-    T_dlgSaveResults dialog(this, "", Query->Dataset, Connection);
+    T_dlgSaveResults dialog(this, "", Query->Dataset, Connection, GridView);
     dialog.exec();
 }
 

@@ -11,6 +11,7 @@
 #include <QClipboard>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QLocale>
 #include <QPushButton>
@@ -23,6 +24,7 @@
 
 #include "TablesServerFixture.h"
 #include "browser/T_ChildTables.h"
+#include "childwin/TDataGridProxy.h"
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TScriptedPrompt.h"
 #include "childwin/TSynEdit.h"
@@ -253,6 +255,51 @@ TEST_P(SaveResultsFromGridsOnDisplayTest, EachGridCopiesToTheClipboard)
     EXPECT_EQ(lines.size(), TotalRows + 3) << "the header and every row";
     EXPECT_EQ(lines.front(), "id\tname");
     EXPECT_TRUE(lines.contains("0\ta,\"b\"")) << "a value goes in unquoted";
+    EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
+}
+
+// The tables window's grid sorted by a click on a caption and filtered in its filter bar:
+// Save results to file and Results to clipboard write the rows it shows, in its order, the rows
+// it had not read when it was sorted included.
+TEST_P(SaveResultsFromGridsOnDisplayTest, ASortedAndFilteredGridWritesTheRowsItShows)
+{
+    ASSERT_TRUE(Select(*tables, "t_big"));
+    QApplication::setActiveWindow(tables.get());
+    QTableView& grid = *tables->ui->DBGrid;
+    ASSERT_LT(grid.model()->rowCount(), TotalRows) << "the grid holds a first part only";
+    QHeaderView* header = grid.horizontalHeader();
+    const QPoint caption(header->sectionViewportPosition(0) + header->sectionSize(0) / 2,
+                         header->height() / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+    if (header->sortIndicatorOrder() == Qt::AscendingOrder)
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, Qt::NoModifier, caption);
+    ClickTool(*tables, "TBXToolbarData", tables->actFilter);
+    QTest::keyClicks(tables->ui->edtFilterBar, "12");
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !tables->DataView->Arranging(); }, 60000));
+
+    // The rows as the grid shows them: ids holding "12", the highest first.
+    std::vector<QByteArray> lines{"id,name"};
+    QStringList copied{"id\tname"};
+    for (int row = 0; row < grid.model()->rowCount(); ++row) {
+        const QString id = grid.model()->index(row, 0).data().toString();
+        const QString name = grid.model()->index(row, 1).data().toString();
+        lines.push_back((id + "," + name).toUtf8());
+        copied << id + "\t" + name;
+    }
+    std::size_t holding = 0;
+    for (int id = -1; id <= TotalRows; ++id)
+        holding += QString::number(id).contains("12") ? 1 : 0;
+    ASSERT_EQ(lines.size(), 1 + holding);
+    EXPECT_EQ(lines[1], "2912,xxxxx");
+    EXPECT_EQ(lines.back(), "12,xxxxx");
+
+    const QString path = files.filePath("shown.csv");
+    ASSERT_TRUE(SaveAsCsv(*tables, "TBXToolbarData", tables->actResultsToFile, path).Shown);
+    EXPECT_EQ(FileLines(path), lines);
+    auto& prompt = static_cast<TScriptedPrompt&>(*tables->Prompt);
+    prompt.Answers = {true};
+    ClickTool(*tables, "TBXToolbarData", tables->actResultsToClipboard);
+    EXPECT_EQ(QApplication::clipboard()->text(), copied.join("\r\n"));
     EXPECT_TRUE(errors.empty()) << ::testing::PrintToString(errors);
 }
 

@@ -1,6 +1,7 @@
 // The stored objects window on the real servers, driven as a user drives it: list the
 // programs, load one, change and compile it, break it and see the error line, move away from
 // uncompiled edits and answer the question each way, drop a trigger.
+#include <functional>
 #include <gtest/gtest.h>
 
 #include <QLineEdit>
@@ -603,6 +604,87 @@ TEST_P(T_ChildObjectsOnDisplayTest, TheSortButtonsPictureFollowsTheOrder)
     EXPECT_TRUE(PaintedPicture::Shows(shown(), byName, size));
     EXPECT_FALSE(PaintedPicture::Shows(shown(), byKind, size));
     EXPECT_EQ(firstIsTrigger(), ordered);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+}
+
+// Text in the editor is the user's work whatever it belongs to: typed into the empty editor
+// after Refresh objects, or an object's source edited and then met by Refresh objects, a
+// show/hide button, the sort button or Drop. Each step that would replace or clear the text asks
+// the change question first: Cancel keeps the text and leaves the list as it was, No lets the step
+// go on.
+TEST_P(T_ChildObjectsOnDisplayTest, EditsAreAskedAboutBeforeAnyStepReplacesThem)
+{
+    ASSERT_NO_FATAL_FAILURE(Show());
+    const auto click = [this](QWidget* bar, QAction* action) {
+        return [this, bar, action] { ScreenClick::ClickButtonOf(bar, action); };
+    };
+    const auto refresh = click(objects->TBXToolbarObjects, objects->actRefreshObjects);
+    const auto typeText = [this] {
+        objects->SynEdit->setFocus();
+        QTest::keyClicks(objects->SynEdit, "typed by hand");
+    };
+    const auto editProgram = [this] {
+        ClickRow(script.Program);
+        Edit(script.Change);
+    };
+    const struct {
+        const char* what;
+        std::function<void()> setUp;
+        std::function<void()> step;
+        // What the step did when it went on.
+        std::function<bool()> done;
+        // The questions asked when it went on: the change question, and Drop's own (answered
+        // Yes).
+        std::size_t questions = 1;
+    } cases[] = {
+        {"a program clicked after Refresh objects", typeText, [this] { ClickRow(script.Program); },
+         [this] { return objects->CurrentName == script.Program; }},
+        {"Refresh objects after an edit", editProgram, refresh,
+         [this] { return objects->CurrentName.empty() && Text().isEmpty(); }},
+        {"a show/hide button after an edit", editProgram,
+         click(objects->TBXToolbarShowHide, objects->actShowTriggers),
+         [this] { return !objects->actShowTriggers->isChecked() && RowOf(script.Trigger) < 0; }},
+        {"the sort button after an edit", editProgram,
+         click(objects->TBXToolbarShowHide, objects->actSortObject),
+         [this] { return objects->actSortObject->data().toInt() == 0; }},
+        // Last: it drops the program.
+        {"Drop after an edit", editProgram, click(objects->TBXToolbarObjects, objects->DropAct),
+         [this] { return RowOf(script.Program) < 0 && Text().isEmpty(); }, 2},
+    };
+    for (const auto& c : cases)
+        for (const IUserPrompt::TChoice answer :
+             {IUserPrompt::TChoice::Cancel, IUserPrompt::TChoice::No}) {
+            SCOPED_TRACE(std::string(c.what) +
+                         (answer == IUserPrompt::TChoice::No ? ", No" : ", Cancel"));
+            // A fresh list, shown as at the start, the text a case kept given up.
+            objects->actShowTriggers->setChecked(true);
+            objects->actSortObject->setData(1);
+            prompt->Choices = {IUserPrompt::TChoice::No};
+            ASSERT_NO_FATAL_FAILURE(refresh());
+            ASSERT_FALSE(objects->SynEdit->isModified());
+            ASSERT_NO_FATAL_FAILURE(c.setUp());
+            ASSERT_TRUE(objects->SynEdit->isModified());
+            const QString typed = Text();
+            const AnsiString current = objects->CurrentName;
+            const std::vector<AnsiString> listed = Names();
+            prompt->Asked.clear();
+            prompt->Choices = {answer};
+            prompt->Answers = {true};
+            ASSERT_NO_FATAL_FAILURE(c.step());
+            QTest::qWait(0);
+            ASSERT_EQ(prompt->Asked.size(), answer == IUserPrompt::TChoice::No ? c.questions : 1);
+            EXPECT_EQ(prompt->Asked[0].Text, TObjectsRules::ChangeQuestion);
+            if (answer == IUserPrompt::TChoice::No) {
+                EXPECT_TRUE(c.done());
+                EXPECT_FALSE(objects->SynEdit->isModified());
+                continue;
+            }
+            EXPECT_FALSE(c.done());
+            EXPECT_EQ(Text(), typed) << "the text stays";
+            EXPECT_TRUE(objects->SynEdit->isModified());
+            EXPECT_EQ(objects->CurrentName, current);
+            EXPECT_EQ(Names(), listed) << "the list stays as it was";
+        }
     EXPECT_TRUE(errors.empty()) << errors.front();
 }
 

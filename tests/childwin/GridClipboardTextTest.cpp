@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "childwin/TGridClipboardText.h"
+#include "childwin/TGridRecords.h"
 #include "core/data/TDataSet.h"
 
 namespace
@@ -40,10 +41,14 @@ class GridClipboardTextTest : public ::testing::Test
 TEST_F(GridClipboardTextTest, AllRowsGiveTheHeaderAndEveryRecordWithoutTheHiddenColumn)
 {
     const TGridClipboardText text(data, "rowkey");
-    EXPECT_EQ(text.AllRows(), "id\tName\tflag\traw\r\n"
-                              "1\tplain\tTrue\t01ff\r\n"
-                              "2\ttab\there\tFalse\t\r\n"
-                              "3\t\t\t");
+    EXPECT_EQ(text.AllRows({0, 1, 2}), "id\tName\tflag\traw\r\n"
+                                       "1\tplain\tTrue\t01ff\r\n"
+                                       "2\ttab\there\tFalse\t\r\n"
+                                       "3\t\t\t");
+    EXPECT_EQ(text.AllRows({2, 0}), "id\tName\tflag\traw\r\n"
+                                    "3\t\t\t\r\n"
+                                    "1\tplain\tTrue\t01ff")
+        << "the records a sorted and filtered grid shows, in its order";
 }
 
 TEST_F(GridClipboardTextTest, WithoutAHiddenColumnEveryColumnIsCopied)
@@ -60,7 +65,7 @@ TEST(GridClipboardText, AHiddenFirstColumnLeavesNoLeadingTab)
     data.Open();
     data.InsertRecord({TValue::Of(ftString, "r"), TValue::Of(ftString, "x")});
     const TGridClipboardText text(data, "rowid");
-    EXPECT_EQ(text.AllRows(), "a\r\nx");
+    EXPECT_EQ(text.AllRows({0}), "a\r\nx");
     EXPECT_EQ(text.Rows({0}), "x");
 }
 
@@ -70,8 +75,8 @@ TEST(GridClipboardText, AnEmptyResultGivesTheHeaderAlone)
     data.FieldDefs().Add("a", ftString, 10);
     data.FieldDefs().Add("b", ftInteger);
     data.Open();
-    EXPECT_EQ(TGridClipboardText(data).AllRows(), "a\tb");
-    EXPECT_EQ(TGridClipboardText(data).Column(0), "");
+    EXPECT_EQ(TGridClipboardText(data).AllRows({}), "a\tb");
+    EXPECT_EQ(TGridClipboardText(data).Column(0, {}), "");
 }
 
 TEST_F(GridClipboardTextTest, ColumnsCellsAndSelectedRows)
@@ -83,9 +88,11 @@ TEST_F(GridClipboardTextTest, ColumnsCellsAndSelectedRows)
         AnsiString expected;
     };
     const TCase cases[] = {
-        {"a column: each value followed by a line break", text.Column(1),
+        {"a column: each value followed by a line break", text.Column(1, {0, 1, 2}),
          "plain\r\ntab\there\r\n\r\n"},
-        {"a binary column in hex digits", text.Column(3), "01ff\r\n\r\n\r\n"},
+        {"a column of the records given, in their order", text.Column(1, {1, 0}),
+         "tab\there\r\nplain\r\n"},
+        {"a binary column in hex digits", text.Column(3, {0, 1, 2}), "01ff\r\n\r\n\r\n"},
         {"a cell", text.Cell(1, 1), "tab\there"},
         {"a NULL cell", text.Cell(2, 1), ""},
         {"a boolean cell", text.Cell(0, 2), "True"},
@@ -105,7 +112,8 @@ TEST(GridClipboardText, FiftyRecordsOrMoreAskFirst)
         data.Open();
         for (int record = 0; record < records; ++record)
             data.InsertRecord({TValue::Of(ftInteger, std::to_string(record))});
-        EXPECT_EQ(TGridClipboardText::HasFiftyRows(data), asks) << records << " records";
+        EXPECT_EQ(TGridRecords(data, nullptr).Holds(TGridClipboardText::ConfirmRows), asks)
+            << records << " records";
     }
 }
 

@@ -33,8 +33,9 @@ bool IsUserInput(const QEvent& event)
 
 } // namespace
 
-TInputBlock::TInputBlock(const QWidget* allowed, QWidget* keepKeysOf)
-    : allowed_(allowed), keepKeysOf_(keepKeysOf)
+TInputBlock::TInputBlock(const QWidget* allowed, QWidget* keepKeysOf,
+                         std::function<void()> onEscape)
+    : allowed_(allowed), keepKeysOf_(keepKeysOf), onEscape_(std::move(onEscape))
 {
     qApp->installEventFilter(this);
 }
@@ -42,6 +43,14 @@ TInputBlock::TInputBlock(const QWidget* allowed, QWidget* keepKeysOf)
 TInputBlock::~TInputBlock()
 {
     qApp->removeEventFilter(this);
+    // Keys a block left by an exception kept are not given to a later wait's window.
+    std::erase_if(Kept(), [this](const TKept& kept) { return kept.Block == this; });
+}
+
+std::deque<TInputBlock::TKept>& TInputBlock::Kept()
+{
+    static std::deque<TKept> kept;
+    return kept;
 }
 
 bool TInputBlock::Within(const QWidget* window, QObject* target)
@@ -82,8 +91,16 @@ bool TInputBlock::eventFilter(QObject* target, QEvent* event)
     if (givingBack_ || !IsUserInput(*event) || Allowed(target))
         return false;
     if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) &&
-        KeepsKeysOf(target))
-        kept_.emplace_back(static_cast<QKeyEvent*>(event)->clone());
+        KeepsKeysOf(target)) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (onEscape_ && key->key() == Qt::Key_Escape && key->modifiers() == Qt::NoModifier) {
+            if (event->type() == QEvent::KeyPress)
+                onEscape_();
+        } else {
+            Kept().push_back(
+                {this, keepKeysOf_->window(), std::unique_ptr<QKeyEvent>(key->clone())});
+        }
+    }
     return true;
 }
 
@@ -98,10 +115,12 @@ bool TInputBlock::BoxOpen() const
 void TInputBlock::GiveBackKeys()
 {
     givingBack_ = true;
-    std::vector<std::unique_ptr<QKeyEvent>> keys;
-    keys.swap(kept_);
-    for (const std::unique_ptr<QKeyEvent>& key : keys)
-        if (keepKeysOf_ && keepKeysOf_->window()->windowHandle())
-            QCoreApplication::sendEvent(keepKeysOf_->window()->windowHandle(), key.get());
+    // One at a time from the front: a wait a key starts gives back what is left, its own after.
+    while (!Kept().empty()) {
+        const TKept kept = std::move(Kept().front());
+        Kept().pop_front();
+        if (kept.Window && kept.Window->windowHandle())
+            QCoreApplication::sendEvent(kept.Window->windowHandle(), kept.Key.get());
+    }
     givingBack_ = false;
 }

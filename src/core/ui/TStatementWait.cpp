@@ -296,12 +296,14 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     box.SetUnstoppable(style.Unstoppable);
     // Keys kept for a window must reach it while the box is up: the box neither takes the
     // keyboard nor blocks that window (the input block keeps commands out), and is cancelled
-    // with the mouse.
+    // with the mouse or by an Esc typed into that window.
+    std::function<void()> escape;
     if (style.KeysFor) {
         box.setWindowModality(Qt::NonModal);
         box.setAttribute(Qt::WA_ShowWithoutActivating);
+        escape = [&box] { box.reject(); };
     }
-    TInputBlock block(&box, style.KeysFor);
+    TInputBlock block(&box, style.KeysFor, escape);
     // A box the user is answering (an error a timer reported) keeps the keyboard: the running
     // box comes once it is closed.
     QTimer showing;
@@ -322,6 +324,8 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
     TRestRead::ShowRowsRead();
     // The keys given back below may start a wait of their own.
     Active() = false;
+    if (style.Ended)
+        style.Ended();
     // The window the user ran the statement from takes the keys again.
     if (box.isVisible() && owner) {
         box.hide();
@@ -332,7 +336,7 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
         std::rethrow_exception(failure);
 }
 
-bool TStatementWait::ReadRows(TDataSet& data, int count)
+bool TStatementWait::ReadRows(TDataSet& data, int count, QWidget* keysFor)
 {
     if (!data.Active() || data.AllFetched())
         return data.Active();
@@ -342,23 +346,25 @@ bool TStatementWait::ReadRows(TDataSet& data, int count)
     showing.setInterval(ShowRowsEveryMs);
     QObject::connect(&showing, &QTimer::timeout, [&data] { data.TakeFetched(); });
     showing.start();
-    const TScopeExit shown([&] {
+    bool whole = false;
+    // The rows read, and a stop, reach the data set before the keys typed meanwhile reach their
+    // window. A read the user stopped ends its result there: what the server sends after the
+    // stop is no row of it.
+    const auto ended = [&] {
         showing.stop();
-        data.TakeFetched();
-    });
-    // A read the user stopped ends its result there: what the server sends after the stop is
-    // no row of it.
-    const TScopeExit stop([&] {
+        whole = data.AllFetched();
         if (stopped)
             data.StopRead();
-    });
+        data.TakeFetched();
+    };
     Run([&] { data.FetchAside(count, stopped); }, [&] { stopped = true; },
-        TStyle{nullptr,
+        TStyle{keysFor,
                [&data] { return QString("%1 rows").arg(data.RowsFetched()); },
                true,
                {},
-               false});
-    return data.AllFetched();
+               false,
+               ended});
+    return whole;
 }
 
 void TStatementWait::Hold(IBaseQuery& query, const std::function<void()>& work,

@@ -35,7 +35,8 @@ class TStatementWait
     // As Run, for work the user did not ask for as a command (reading what a completion list
     // offers): the keys the user goes on typing into keysFor's window meanwhile are given to it
     // when the wait ends, in the order typed, instead of being lost; the box, when it comes,
-    // leaves the keyboard to that window and is cancelled with the mouse.
+    // leaves the keyboard to that window and is cancelled with the mouse, or by an Esc typed
+    // there.
     static void Run(const std::function<void()>& work, const std::function<void()>& cancel,
                     QWidget* keysFor);
     // As Run, for work that cannot be stopped (a connect whose library connects in one blocking
@@ -64,9 +65,10 @@ class TStatementWait
     // and the box counts them ("n rows"). A cell editor open in the window gives its value to
     // the data set first. Cancel stops the read at the next row, keeping the rows read and the
     // rest of the result for later; a read waiting on the server is stopped there after a
-    // moment. True when the result has been read to its end.
+    // moment. True when the result has been read to its end. Keys typed into keysFor's window
+    // meanwhile reach it once the read has ended, as Run's.
     static constexpr int RestOfResult = 0x7fffffff;
-    static bool ReadRows(TDataSet& data, int count);
+    static bool ReadRows(TDataSet& data, int count, QWidget* keysFor = nullptr);
     // Whether a statement is running now: background work of the program waits for its end.
     static bool Running();
     // Stops the running statement as its box's Cancel does (the box, shown or not, then says
@@ -93,6 +95,9 @@ class TStatementWait
         QString Unstoppable;
         // The work tells a cancel in its own words (a connect): its error is kept as it is.
         bool OwnCancelMessage = false;
+        // Runs here once the work has ended, failed or not, before the keys kept are given
+        // back: they meet what the work left.
+        std::function<void()> Ended;
     };
     static void Run(const std::function<void()>& work, const std::function<void()>& cancel,
                     const TStyle& style);
