@@ -135,8 +135,9 @@ struct TGridWindow {
         query->Open();
         if (read == TRead::All)
             query->FetchAll();
-        if (read == TRead::LostBefore)
+        if (read == TRead::LostBefore) {
             EXPECT_ANY_THROW(query->FetchAll());
+        }
         auto* layout = new QVBoxLayout(&window);
         layout->addWidget(filterBar);
         layout->addWidget(searchBar);
@@ -251,8 +252,9 @@ TEST_F(SaveShownRowsOnDisplayTest, TheFileHoldsTheRowsTheGridShowsInItsOrder)
                 const bool whole = read == TRead::All || read == TRead::RestUnread;
                 const int held = whole ? Total : LostAt;
                 EXPECT_EQ(grid.query->RowCount(), held);
-                if (!picked)
+                if (!picked) {
                     EXPECT_EQ(rows.Records().size(), std::size_t(held));
+                }
                 if (whole) {
                     EXPECT_TRUE(shown.empty()) << shown.front();
                     continue;

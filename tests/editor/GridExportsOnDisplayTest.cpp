@@ -307,13 +307,16 @@ TEST_P(GridExportsOnDisplayTest, EachExportWritesTheRowsTheGridShows)
     ASSERT_TRUE(QTest::qWaitFor([this] { return !window->GridView->Arranging(); }, 60000));
     // What the grid shows differs from the result as read.
     const std::vector<int> order = TShownGridRows(*Grid()->model(), Rows()).Records();
-    if (*picking.Filter)
+    if (*picking.Filter) {
         ASSERT_LT(order.size(), std::size_t(Rows().RowCount()));
-    if (picking.Clicks > 0)
+    }
+    if (picking.Clicks > 0) {
         ASSERT_FALSE(std::is_sorted(order.begin(), order.end()));
+    }
     const bool whole = Read() == TRead::All || Read() == TRead::RestUnread;
-    if (whole)
+    if (whole) {
         ASSERT_TRUE(errors.empty()) << errors.front();
+    }
     errors.clear();
 
     const QString beside = folder.filePath("beside.csv");

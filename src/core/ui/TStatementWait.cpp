@@ -228,17 +228,17 @@ void TStatementWait::Run(const std::function<void()>& work, const std::function<
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
                          QWidget* keysFor)
 {
-    Run(work, cancel, TStyle{keysFor, {}, false, {}, false});
+    Run(work, cancel, TStyle{keysFor, {}, false, {}, false, {}});
 }
 
 void TStatementWait::RunUnstoppable(const std::function<void()>& work, const QString& notice)
 {
-    Run(work, {}, TStyle{nullptr, {}, false, notice, false});
+    Run(work, {}, TStyle{nullptr, {}, false, notice, false, {}});
 }
 
 void TStatementWait::RunConnect(const std::function<void()>& connect, const AnsiString& unstoppable)
 {
-    Run(connect, {}, TStyle{nullptr, {}, false, QString::fromStdString(unstoppable), true});
+    Run(connect, {}, TStyle{nullptr, {}, false, QString::fromStdString(unstoppable), true, {}});
 }
 
 void TStatementWait::Run(const std::function<void()>& work, const std::function<void()>& cancel,
@@ -425,5 +425,6 @@ void TStatementWait::EachStatement(IBaseQuery& query, std::size_t first, std::si
                [&] { return QString("Statement %1 of %2").arg(running + 1).arg(count); },
                false,
                {},
-               false});
+               false,
+               {}});
 }
