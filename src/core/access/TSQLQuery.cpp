@@ -55,12 +55,36 @@ TSQLQuery::~TSQLQuery() = default;
 
 void TSQLQuery::SetSQL(const AnsiString& sql)
 {
+    Use(sql, std::nullopt);
+}
+
+void TSQLQuery::SetStatement(const TStatement& statement, const AnsiString& sql)
+{
+    Use(sql, TRead{statement.Marks(), statement.ParameterNames(), statement.Effects()});
+}
+
+void TSQLQuery::Use(const AnsiString& sql, std::optional<TRead> read)
+{
     Close();
     sql_ = sql;
+    read_ = std::move(read);
     params_.Clear();
-    if (HasParameters(sql, Syntax))
-        for (const AnsiString& name : TSQLParamParser::Names(sql, Syntax))
-            params_.CreateParam(ftUnknown, name, pdInput);
+    for (const AnsiString& name : ParameterNames())
+        params_.CreateParam(ftUnknown, name, pdInput);
+}
+
+std::vector<AnsiString> TSQLQuery::ParameterNames() const
+{
+    if (read_)
+        return read_->Names;
+    return HasParameters(sql_, Syntax) ? TSQLParamParser::Names(sql_, Syntax)
+                                       : std::vector<AnsiString>{};
+}
+
+TBoundSQL TSQLQuery::Bound(const TClientConnection& driver) const
+{
+    return read_ ? TSQLParamParser::Bind(sql_, read_->Marks, params_, driver)
+                 : BindStatement(sql_, Syntax, params_, driver);
 }
 
 // Runs a statement on the driver, keeping the position of its error for ErrorLine/Column.
@@ -79,19 +103,18 @@ template <class Run> decltype(auto) TSQLQuery::Recorded(Run&& run)
 void TSQLQuery::Prepare()
 {
     Recorded([](TClientConnection& driver) { driver.Connect(); });
-    if (HasParameters(sql_, Syntax))
-        for (const AnsiString& name : TSQLParamParser::Names(sql_, Syntax))
-            params_.ParamByName(name);
+    for (const AnsiString& name : ParameterNames())
+        params_.ParamByName(name);
 }
 
 std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
 {
     return Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
-        const TBoundSQL bound = BindStatement(sql_, Syntax, params_, driver);
+        const TBoundSQL bound = Bound(driver);
         auto cursor = Savepoint.Set.empty()
-                          ? driver.Open(bound.Sql, bound.Values)
-                          : driver.OpenInSavepoint(bound.Sql, bound.Values, Savepoint);
+                          ? driver.Open(bound.Sql, bound.Values, Read())
+                          : driver.OpenInSavepoint(bound.Sql, bound.Values, Savepoint, Read());
         rowsAffected_ = int(driver.RowsAffected());
         return cursor;
     });
@@ -102,8 +125,8 @@ void TSQLQuery::ExecSQL()
     Close();
     Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
-        const TBoundSQL bound = BindStatement(sql_, Syntax, params_, driver);
-        rowsAffected_ = int(driver.Execute(bound.Sql, bound.Values));
+        const TBoundSQL bound = Bound(driver);
+        rowsAffected_ = int(driver.Execute(bound.Sql, bound.Values, Read()));
     });
 }
 

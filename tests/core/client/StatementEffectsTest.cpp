@@ -69,7 +69,9 @@ TEST(StatementEffectsTest, KindsAndWhatLeavesTheSessionAsItWas)
         {"lock tables t write", My, TKind::Other, false, false},
     };
     for (const Case& c : cases) {
-        const TStatementEffects effects(c.text, c.syntax);
+        const TStatementEffects effects(c.text, c.syntax,
+                                        c.syntax == Pg ? TStatementDialect::PostgreSQL
+                                                       : TStatementDialect::MySQL);
         EXPECT_EQ(effects.Kind(), c.kind) << c.text;
         EXPECT_EQ(effects.LeavesSessionAlone(), c.alone) << c.text;
         EXPECT_EQ(effects.ChangesData(), c.changesData) << c.text;
