@@ -112,51 +112,55 @@ TStatementRunner::TOutcome TStatementRunner::RunSingle(const TStatement& stateme
                                             QuestionCaption, IUserPrompt::TButtons::YesNo))
         return {};
     int rows = 0;
-    const bool opened = plan.Rows == TRunPlan::TRows::Streamed;
-    if (plan.Frame != TRunPlan::TFrame::Own) {
-        if (opened) {
-            OpenInUsersTransaction(statement);
-            hooks_.ShowElapsedTime();
-            if (AnsweredWithRows())
-                return {TOutcome::ResultSet, {}, statement.Text(), plan.Refresh};
-            CloseAnswerWithoutRows();
-            rows = query_.GetRowsAffected();
-        } else {
-            const auto run = [&] { rows = ExecuteChanging(statement, plan, false); };
-            if (plan.Frame == TRunPlan::TFrame::Users &&
-                TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
-                ProtectUserTransaction(run);
-            else
-                run();
-        }
-    } else {
-        hooks_.RestartClock();
-        OnConnection([this] { Connection().StartTransaction(); });
-        if (opened) {
-            ExecuteSQL(statement, false, true);
-            if (AnsweredWithRows()) {
-                // Its rows are its answer: read to their end as its transaction commits.
-                OnConnection([this] { Connection().Commit(); });
-                hooks_.ShowElapsedTime();
-                return {TOutcome::ResultSet, {}, statement.Text(), plan.Refresh};
-            }
-            CloseAnswerWithoutRows();
-            rows = query_.GetRowsAffected();
-        } else {
-            rows = ExecuteChanging(statement, plan, true);
-        }
-    }
+    const bool answered = plan.Frame == TRunPlan::TFrame::Own
+                              ? RunInOwnTransaction(statement, plan, rows)
+                              : RunInUsersFrame(statement, plan, rows);
     hooks_.ShowElapsedTime();
-    // A procedure's rows, read whole, are its answer.
-    if (AnsweredWithRows() && !statement.ChangesData()) {
-        if (plan.Frame == TRunPlan::TFrame::Own)
-            OnConnection([this] { Connection().Commit(); });
+    if (answered)
         return {TOutcome::ResultSet, {}, statement.Text(), plan.Refresh};
-    }
     // A statement that changed data may have answered with rows (RETURNING): they are shown, and
     // never fetched again.
     const TOutcome::TKind kind = AnsweredWithRows() ? TOutcome::ResultSet : TOutcome::Executed;
     return {kind, Finish(plan, rows) + SessionNote(), statement.Text(), false};
+}
+
+bool TStatementRunner::RunInOwnTransaction(const TStatement& statement, const TRunPlan& plan,
+                                           int& rows)
+{
+    hooks_.RestartClock();
+    OnConnection([this] { Connection().StartTransaction(); });
+    if (plan.Rows != TRunPlan::TRows::Streamed) {
+        rows = ExecuteChanging(statement, plan, true);
+    } else {
+        ExecuteSQL(statement, false, true);
+        rows = CountWithoutRows();
+    }
+    if (!RowsAreItsAnswer(statement))
+        return false;
+    // Its rows are its answer: read to their end as its transaction commits.
+    OnConnection([this] { Connection().Commit(); });
+    return true;
+}
+
+bool TStatementRunner::RunInUsersFrame(const TStatement& statement, const TRunPlan& plan, int& rows)
+{
+    if (plan.Rows == TRunPlan::TRows::Streamed) {
+        OpenInUsersTransaction(statement);
+        rows = CountWithoutRows();
+        return RowsAreItsAnswer(statement);
+    }
+    const auto run = [&] { rows = ExecuteChanging(statement, plan, false); };
+    if (plan.Frame == TRunPlan::TFrame::Users &&
+        TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
+        ProtectUserTransaction(run);
+    else
+        run();
+    return RowsAreItsAnswer(statement);
+}
+
+bool TStatementRunner::RowsAreItsAnswer(const TStatement& statement) const
+{
+    return AnsweredWithRows() && !statement.ChangesData();
 }
 
 TStatementRunner::TOutcome TStatementRunner::RunCommand(const TStatement& statement)
@@ -167,10 +171,13 @@ TStatementRunner::TOutcome TStatementRunner::RunCommand(const TStatement& statem
 }
 
 // A statement without rows leaves no result open, as one executed does.
-void TStatementRunner::CloseAnswerWithoutRows()
+int TStatementRunner::CountWithoutRows()
 {
+    if (AnsweredWithRows())
+        return 0;
     if (query_.Dataset)
         query_.Dataset->Close();
+    return query_.GetRowsAffected();
 }
 
 bool TStatementRunner::AnsweredWithRows() const
@@ -313,10 +320,8 @@ int TStatementRunner::RunChanging(const TStatement& statement, const TRunPlan& p
     ExecuteSQL(statement, executed, rollbackOnError);
     if (executed)
         return query_.GetRowsAffected();
-    if (!AnsweredWithRows()) {
-        CloseAnswerWithoutRows();
-        return query_.GetRowsAffected();
-    }
+    if (!AnsweredWithRows())
+        return CountWithoutRows();
     ReadAnswerWhole(rollbackOnError);
     return plan.Count == TRunPlan::TCount::AfterRows ? CountAfterRows() : query_.GetRowsAffected();
 }

@@ -104,11 +104,19 @@ class TStatementRunner
     // stand in its markers as literals.
     TStatement WithValues(const TStatement& statement);
     TOutcome RunSingle(const TStatement& statement);
+    // The statement in a transaction of its own, or on the session as it stands or in the
+    // user's transaction; rows := the rows it changed. True when the rows it answered with are
+    // its answer (a statement that changes no data), shown and its own transaction committed.
+    bool RunInOwnTransaction(const TStatement& statement, const TRunPlan& plan, int& rows);
+    bool RunInUsersFrame(const TStatement& statement, const TRunPlan& plan, int& rows);
+    bool RowsAreItsAnswer(const TStatement& statement) const;
     // Opens the statement on the query, streamed on the user's session.
     void OpenInUsersTransaction(const TStatement& statement);
     // The statement just opened answered with rows (a row description), even none.
     bool AnsweredWithRows() const;
-    void CloseAnswerWithoutRows();
+    // Of a statement just opened that answered without rows: its count, its result closed, as
+    // one executed leaves none; 0 while its rows are open.
+    int CountWithoutRows();
     // Commits or rolls back a run that started its own transaction, as the user says; the
     // status panel's text.
     AnsiString Finish(const TRunPlan& plan, int rows);
