@@ -11,7 +11,7 @@ BUILD_PACKAGES=(
 )
 RUNTIME_PACKAGES=(firebird3.0-server-core unixodbc fonts-dejavu-core)
 TEST_PACKAGES=(
-  postgresql-15 postgresql-client-15 mariadb-server mariadb-client
+  postgresql-15 postgresql-client-15 mariadb-server mariadb-client firebird3.0-utils
   odbc-postgresql odbc-mariadb libsqliteodbc xauth xvfb xdotool clang-format ccache
 )
 

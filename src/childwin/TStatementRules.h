@@ -6,30 +6,11 @@
 #include "core/AnsiString.h"
 #include "core/settings/ConnectionKinds.h"
 
-// What the SQL editor decides from a statement's first characters, and the texts it shows
-// the user about a run. Keywords count when the lower-cased text begins with them, with no
-// word boundary test ("selection" opens a result set).
+// The texts the SQL editor shows the user about a run, and the rules of each server it runs
+// statements by. What it decides about a statement is read once, into TStatement.
 class TStatementRules
 {
   public:
-    // Opened as a result set: "select" and "with" everywhere, a few more words per server.
-    static bool OpensResultSet(const AnsiString& lower, ServerType server);
-    // Changes data: an insert, update, delete or merge, also as a part of a query ("with x as
-    // (insert ... returning id) select * from x"). Such a query is run and asked about as the
-    // statement it holds is, not opened as a result set.
-    static bool ChangesData(const AnsiString& text, ServerType server);
-    // A statement that starts, ends or marks a transaction as the server reads it, or takes or
-    // releases MySQL's table locks (which a start of a transaction would release): the user's
-    // own transaction command, run on the session as typed, never inside a transaction or
-    // savepoint of the window's.
-    struct TTransactionCommand {
-        enum TKind { None, Start, Commit, Rollback, Other, LockTables, UnlockTables };
-        TKind Kind = None;
-        // Written with no option ("begin", "commit work", "rollback"): it means what the main
-        // window's Start transaction, Commit or Rollback does, and runs as those do.
-        bool Plain = false;
-    };
-    static TTransactionCommand TransactionCommand(const AnsiString& text, ServerType server);
     // Status panel 0 after a transaction command.
     static constexpr const char* TransactionOpenStatus = "A transaction is open.";
     static constexpr const char* NoTransactionStatus = "No transaction is open.";
@@ -41,13 +22,6 @@ class TStatementRules
     static constexpr const char* AutocommitOffNote =
         " Autocommit is off: statements run as typed, in the server's own transaction.";
     static AnsiString SessionNote(bool tableLocksHeld, bool autocommit);
-    // The server takes parameters in the statement: a query, a change of data, EXPLAIN or CALL.
-    // Another (EXECUTE, DO, SET, a definition) gets its values written in as literals.
-    static bool TakesParameters(const AnsiString& text, ServerType server);
-    // Put to the user before a run that starts its own transaction.
-    static bool AsksBeforeRun(const AnsiString& lower);
-    // Committed at once after a run that started its own transaction.
-    static bool CommitsAtOnce(const AnsiString& lower);
 
     // "Do you accept the given query\n\n\"...\"?" with blanks collapsed, outer line breaks
     // removed and a text over 254 characters cut to 251 and " ...".
@@ -56,9 +30,6 @@ class TStatementRules
     static AnsiString RowsQuestion(int rows);
     // "<n> queries will be proceeded.\nDo you accept?"
     static AnsiString MultiQuestion(int count);
-    // Whether the rows a statement that changes data answers with (RETURNING) are the count of
-    // what it changed: MariaDB counts no rows for a statement that answers with rows.
-    static bool CountsReturnedRows(ServerType server) { return server == stype::MySQL; }
     // "<n> row(s) were affected."
     static AnsiString RowsAffectedStatus(int rows);
     static constexpr const char* CancelledStatus = "No rows were affected. Transaction cancelled.";

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "childwin/TStatementScript.h"
 #include "core/text/TSQLTokenizer.h"
 #include "core/text/TextRoutines.h"
 
@@ -14,37 +15,6 @@ bool IsBlankChar(char c)
     return TSQLTokenizer::IsBlankEverywhere(c);
 }
 
-bool IsLoneCR(std::string_view text, std::size_t at)
-{
-    return text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n');
-}
-
-// Position after each separator's ";", in order, then npos.
-class TSeparators
-{
-  public:
-    TSeparators(const AnsiString& text, TSQLSyntax syntax) : text_(text), tokenizer_(text, syntax)
-    {
-    }
-
-    std::size_t Next()
-    {
-        for (TSQLToken token; tokenizer_.Next(token);) {
-            const bool after = semicolonEnd_ != AnsiString::npos;
-            const std::size_t end = semicolonEnd_;
-            semicolonEnd_ = token.IsSymbol(';') ? token.Offset(text_) + 1 : AnsiString::npos;
-            if (after && token.Kind == TSQLToken::Blank && token.HasLineBreak())
-                return end;
-        }
-        return AnsiString::npos;
-    }
-
-  private:
-    const AnsiString& text_;
-    TSQLTokenizer tokenizer_;
-    std::size_t semicolonEnd_ = AnsiString::npos;
-};
-
 } // namespace
 
 AnsiString TStatementText::Trim(const AnsiString& text)
@@ -52,11 +22,6 @@ AnsiString TStatementText::Trim(const AnsiString& text)
     const auto first = std::find_if_not(text.begin(), text.end(), IsBlankChar);
     const auto last = std::find_if_not(text.rbegin(), text.rend(), IsBlankChar).base();
     return first < last ? AnsiString(first, last) : AnsiString();
-}
-
-AnsiString TStatementText::LowerCase(AnsiString text)
-{
-    return ::LowerCase(std::move(text));
 }
 
 bool TStatementText::IsBlank(const AnsiString& line)
@@ -108,73 +73,31 @@ AnsiString TStatementText::BlockText(const TBlock& block, const TLineReader& lin
     return text;
 }
 
-int TStatementText::StripLeadingComments(AnsiString& text, TSQLSyntax syntax)
+bool TStatementText::IsLoneCR(std::string_view text, std::size_t at)
 {
-    TSQLTokenizer tokenizer(text, syntax);
-    std::size_t code = text.size();
-    for (TSQLToken token; tokenizer.Next(token);)
-        if (!token.IsBlankOrComment()) {
-            code = token.Offset(text);
-            break;
-        }
-    const int lineBreaks = ShownLineBreaks(std::string_view(text).substr(0, code));
-    text.erase(0, code);
-    return lineBreaks;
-}
-
-AnsiString TStatementText::AsSent(const AnsiString& text, TSQLSyntax syntax)
-{
-    // Without a CR nothing changes, and a long script is not read for it.
-    if (text.find('\r') == AnsiString::npos)
-        return text;
-    AnsiString sent;
-    std::size_t copied = 0;
-    TSQLTokenizer tokenizer(text, syntax);
-    for (TSQLToken token; tokenizer.Next(token);) {
-        const std::size_t end = token.Offset(text) + token.Text.size();
-        if (token.Kind != TSQLToken::LineComment || end == text.size() || !IsLoneCR(text, end))
-            continue;
-        sent.append(text, copied, end + 1 - copied);
-        sent += '\n';
-        copied = end + 1;
-    }
-    if (copied == 0)
-        return text;
-    sent.append(text, copied);
-    return sent;
+    return at < text.size() && text[at] == '\r' && (at + 1 == text.size() || text[at + 1] != '\n');
 }
 
 int TStatementText::ShownLineBreaks(std::string_view text)
 {
     int breaks = 0;
     for (std::size_t at = 0; at < text.size(); ++at)
-        if (text[at] == '\n' || IsLoneCR(text, at))
+        if (text[at] == '\n' || TStatementText::IsLoneCR(text, at))
             ++breaks;
     return breaks;
 }
 
 bool TStatementText::HasSeparator(const AnsiString& text, TSQLSyntax syntax)
 {
-    return TSeparators(text, syntax).Next() != AnsiString::npos;
+    return TStatementScript(text, syntax, stype::None).HasSeparator();
 }
 
 std::vector<AnsiString> TStatementText::SplitStatements(const AnsiString& text, TSQLSyntax syntax)
 {
+    const TStatementScript script(text, syntax, stype::None);
     std::vector<AnsiString> statements;
-    TSeparators separators(text, syntax);
-    size_t start = 0;
-    for (size_t end = separators.Next(); end != AnsiString::npos; end = separators.Next()) {
-        const AnsiString piece = Trim(text.substr(start, end - start));
-        if (!piece.empty())
-            statements.push_back(piece);
-        start = end;
-    }
-    const AnsiString rest = Trim(text.substr(start));
-    AnsiString code = rest;
-    StripLeadingComments(code, syntax);
-    // Comments alone are no statement: a server would call it empty.
-    if (rest.size() > 5 && !code.empty())
-        statements.push_back(rest);
+    for (const TStatement& statement : script.Statements())
+        statements.push_back(statement.Text());
     return statements;
 }
 

@@ -8,8 +8,8 @@
 #include "core/text/TSQLSyntax.h"
 
 // The parts of an editor's text that a run works with: the block of lines around the caret,
-// the text without its leading blanks and comments, and the statements of a multi-statement
-// text. Lines end with "\n"; a "\r" before it is accepted everywhere.
+// its lines as the editor shows them, and the statements of a multi-statement text. Lines end
+// with "\n"; a "\r" before it is accepted everywhere.
 class TStatementText
 {
   public:
@@ -30,33 +30,27 @@ class TStatementText
     // The block's lines, each followed by "\n".
     static AnsiString BlockText(const TBlock& block, const TLineReader& lineAt);
 
-    // Removes leading blanks and comments in place, as the server reads them; returns the
-    // number of lines removed with them, counted as the editor shows them.
-    static int StripLeadingComments(AnsiString& text, TSQLSyntax syntax);
-
     // A ";" at the end of a line (blanks may follow it there) separates the statements of a
-    // multi-statement run; one inside a literal or comment does not.
+    // multi-statement run; one inside a literal or comment does not (TStatementScript, which a
+    // run reads its text with).
     static bool HasSeparator(const AnsiString& text, TSQLSyntax syntax);
-    // The statements a multi-statement run sends, in order: each piece up to and including its
-    // ";", trimmed, and the trimmed rest after the last separator when it is longer than five
-    // characters and holds more than comments.
+    // The statements a multi-statement run sends, in order, as TStatementScript reads them:
+    // each piece up to and including its ";", trimmed, and the trimmed rest after the last
+    // separator when it is longer than five characters and holds more than comments; the blanks
+    // and comments before the first are left out.
     static std::vector<AnsiString> SplitStatements(const AnsiString& text, TSQLSyntax syntax);
     // The words of the text in order, lower-cased, with each ";" as a word of its own; what
     // stands in literals, quoted names or comments is left out.
     static std::vector<AnsiString> Words(const AnsiString& text, TSQLSyntax syntax);
 
-    // The text as a run sends it: a line comment whose line ends in a lone CR gets an LF after
-    // that CR. The editor shows the line ending there, but MySQL ends such a comment only at
-    // an LF, so the next lines would be the comment's. Nothing else changes: literals keep
-    // their line breaks and the tab's file its own.
-    static AnsiString AsSent(const AnsiString& text, TSQLSyntax syntax);
     // The line breaks of the text as the editor shows them: CR LF, a lone CR or LF.
     static int ShownLineBreaks(std::string_view text);
+    // A CR not followed by an LF stands at that place of the text.
+    static bool IsLoneCR(std::string_view text, std::size_t at);
 
     // White space that every server reads as such (TAB, LF, FF, CR, blank) removed from both
     // ends: a control byte the server reads otherwise stays.
     static AnsiString Trim(const AnsiString& text);
-    static AnsiString LowerCase(AnsiString text);
     static bool IsBlank(const AnsiString& line);
     // Trimmed, at least two characters and ending with ";".
     static bool EndsStatement(const AnsiString& line);

@@ -46,4 +46,8 @@ class EDatabaseError : public Exception
     // The user stopped the statement (the running box's Cancel): the message says so, and the
     // failure is told as what the user asked for, not as an error.
     bool Cancelled = false;
+    // The statement failed after the rows it answered with had all come (a later statement of a
+    // procedure it called, which MariaDB tells after the procedure's first result): those rows
+    // are whole, and stand beside the failure as the server's own client shows them.
+    bool AfterRows = false;
 };

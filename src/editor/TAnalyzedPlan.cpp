@@ -2,24 +2,25 @@
 
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
+#include "core/access/TStatement.h"
 
-void TAnalyzedPlan::Open(IBaseConnection& connection, IBaseQuery& plan, const AnsiString& text)
+void TAnalyzedPlan::Open(IBaseConnection& connection, IBaseQuery& plan, const TStatement& statement)
 {
-    const AnsiString sql = "EXPLAIN ANALYZE " + text;
+    const TStatement explained = statement.Explained("EXPLAIN ANALYZE ", true);
     if (connection.InTransaction())
-        InUsersTransaction(connection, plan, sql);
+        InUsersTransaction(connection, plan, explained);
     else
-        InOwnTransaction(connection, plan, sql);
+        InOwnTransaction(connection, plan, explained);
 }
 
 void TAnalyzedPlan::InUsersTransaction(IBaseConnection& connection, IBaseQuery& plan,
-                                       const AnsiString& sql)
+                                       const TStatement& explained)
 {
     // On the connection: a statement of the plan's own query would close its lines.
     const AnsiString savepoint = Savepoint;
     connection.Execute("SAVEPOINT " + savepoint);
     try {
-        plan.Open(sql);
+        plan.Open(explained);
     } catch (...) {
         TakeBack(connection);
         throw;
@@ -37,11 +38,11 @@ void TAnalyzedPlan::TakeBack(IBaseConnection& connection)
 }
 
 void TAnalyzedPlan::InOwnTransaction(IBaseConnection& connection, IBaseQuery& plan,
-                                     const AnsiString& sql)
+                                     const TStatement& explained)
 {
     connection.StartTransaction();
     try {
-        plan.Open(sql);
+        plan.Open(explained);
     } catch (...) {
         connection.RollbackQuietly();
         throw;

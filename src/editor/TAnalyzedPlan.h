@@ -4,6 +4,7 @@
 
 class IBaseConnection;
 class IBaseQuery;
+class TStatement;
 
 // A PostgreSQL plan with the statement's measured run. EXPLAIN ANALYZE executes the
 // statement, so it runs where whatever the statement changes is taken back at once: behind a
@@ -14,13 +15,13 @@ class TAnalyzedPlan
   public:
     static constexpr const char* Savepoint = "quendralith_plan";
 
-    // Opens the plan lines of text on plan, a query of the connection.
-    static void Open(IBaseConnection& connection, IBaseQuery& plan, const AnsiString& text);
+    // Opens the plan lines of the statement on plan, a query of the connection.
+    static void Open(IBaseConnection& connection, IBaseQuery& plan, const TStatement& statement);
 
   private:
     static void InUsersTransaction(IBaseConnection& connection, IBaseQuery& plan,
-                                   const AnsiString& sql);
+                                   const TStatement& explained);
     static void TakeBack(IBaseConnection& connection);
     static void InOwnTransaction(IBaseConnection& connection, IBaseQuery& plan,
-                                 const AnsiString& sql);
+                                 const TStatement& explained);
 };

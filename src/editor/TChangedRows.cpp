@@ -2,14 +2,8 @@
 
 #include <charconv>
 
-#include "childwin/TStatementRules.h"
 #include "core/EDatabaseError.h"
 #include "core/client/TClientConnection.h"
-
-bool TChangedRows::Needed(const AnsiString& lower, ServerType server)
-{
-    return server == stype::PostgreSQL && TStatementRules::OpensResultSet(lower, server);
-}
 
 TChangedRows::TChangedRows(TClientConnection& session) : session_(session)
 {

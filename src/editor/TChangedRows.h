@@ -2,12 +2,9 @@
 
 #include <cstdint>
 
-#include "core/AnsiString.h"
-#include "core/settings/ConnectionKinds.h"
-
 class TClientConnection;
 
-// The rows a statement changes where the server's count is only its outer query's: on
+// The rows a statement changes where the server's count is only its outer query's (TRunPlan): on
 // PostgreSQL a WITH whose parts insert, update or delete answers with the rows its final
 // SELECT returned. The session's own counters of the rows its transaction inserted, updated and
 // deleted in the user's tables, read on the same session inside the statement's transaction
@@ -16,10 +13,6 @@ class TClientConnection;
 class TChangedRows
 {
   public:
-    // Whether the count of a statement that changes data needs this: one written as a query
-    // (its first word opens a result set) on PostgreSQL.
-    static bool Needed(const AnsiString& lower, ServerType server);
-
     // Reads the counters before the statement; session must be inside the statement's
     // transaction.
     explicit TChangedRows(TClientConnection& session);

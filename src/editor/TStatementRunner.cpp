@@ -5,7 +5,6 @@
 
 #include "childwin/TSavepointRun.h"
 #include "childwin/TStatementRules.h"
-#include "childwin/TStatementText.h"
 #include "core/EDatabaseError.h"
 #include "core/TScopeExit.h"
 #include "core/access/IBaseConnection.h"
@@ -14,8 +13,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/client/TClientConnection.h"
 #include "core/data/TDataSet.h"
-#include "core/data/TSQLParamParser.h"
-#include "core/text/TextRoutines.h"
+#include "core/data/TParams.h"
 #include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
 #include "editor/TChangedRows.h"
@@ -24,29 +22,6 @@ namespace
 {
 
 constexpr const char* QuestionCaption = "Question";
-
-// Where the statements of a text lie, found in one pass over it: the line (from 0) each begins
-// on, and where the last one ends.
-struct TPlaces {
-    std::vector<int> FirstLines;
-    std::size_t End = 0;
-};
-
-TPlaces PlacesOf(const AnsiString& text, const std::vector<AnsiString>& statements)
-{
-    TPlaces places;
-    places.FirstLines.reserve(statements.size());
-    int line = 0;
-    for (const AnsiString& statement : statements) {
-        const std::size_t from = places.End;
-        const std::size_t at = std::min(text.find(statement, from), text.size());
-        line += TStatementText::ShownLineBreaks(std::string_view(text).substr(from, at - from));
-        places.FirstLines.push_back(line);
-        line += TStatementText::ShownLineBreaks(statement);
-        places.End = std::min(at + statement.size(), text.size());
-    }
-    return places;
-}
 
 } // namespace
 
@@ -85,100 +60,124 @@ AnsiString TStatementRunner::TransactionStatus()
            SessionNote();
 }
 
+// What the user made of the session comes first: with autocommit off the server's own
+// transaction is open too, and a statement there is run as typed.
+TRunPlan::TRoad TStatementRunner::Road()
+{
+    if (SessionRunsAsTyped())
+        return TRoad::AsTyped;
+    return Connection().InTransaction() ? TRoad::UsersTransaction : TRoad::Outside;
+}
+
+TStatementRunner::TOutcome TStatementRunner::Run(const TStatementScript& script, bool multiProcess)
+{
+    const bool asScript = multiProcess && script.IsScript();
+    hooks_.BindParameters(script.ParameterNames(asScript));
+    if (!asScript)
+        return RunSingle(script.Whole());
+    int rows = 0;
+    bool usersTransaction = false;
+    const TRoad road = Road();
+    if (!ExecuteMulti(script, rows, usersTransaction))
+        return {};
+    hooks_.ShowElapsedTime();
+    const AnsiString ran = script.Text().substr(0, script.Statements().back().End());
+    // A script that starts or ends transactions itself leaves them to the user.
+    if (usersTransaction)
+        return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows) + SessionNote(), ran};
+    return {TOutcome::Executed,
+            Finish(TRunPlan::OfScript(script.Whole(), road), rows) + SessionNote(), ran};
+}
+
+TStatementRunner::TOutcome TStatementRunner::Run(const TStatement& statement)
+{
+    hooks_.BindParameters(statement.ParameterNames());
+    return RunSingle(statement);
+}
+
 // Whether a statement shows rows is the server's answer: a query word opens a result, and any
 // other statement that changes no data is opened too, so that one answering with rows (SHOW,
 // EXECUTE, FETCH) shows them; the rest keeps its transaction and its questions.
-TStatementRunner::TOutcome TStatementRunner::Run(const AnsiString& text, bool multiProcess)
+TStatementRunner::TOutcome TStatementRunner::RunSingle(const TStatement& statement)
 {
-    const AnsiString lower = TStatementText::LowerCase(text);
-    const ServerType server = connection_.GetServerType();
-    const TSQLSyntax syntax = connection_.Syntax();
-    const bool programUnit = IsProgramUnitDDL(text, syntax);
-    const bool script = !programUnit && TStatementText::HasSeparator(text, syntax) && multiProcess;
-    const bool query = TStatementRules::OpensResultSet(lower, server);
-    // Only a query or a single statement needs to know whether the text changes data: reading
-    // a long script's whole text for it takes about as long as running the script.
-    const bool changesData = (query || !script) && TStatementRules::ChangesData(text, server);
-    // A query that changes data is asked about as the statement it holds is.
-    if (query && !changesData) {
-        OpenInUsersTransaction(text);
+    const TRunPlan plan = TRunPlan::Of(statement, Road());
+    if (plan.Frame == TRunPlan::TFrame::Typed)
+        return RunCommand(statement);
+    if (statement.Kind() == TStatement::TKind::Query) {
+        OpenInUsersTransaction(statement);
         hooks_.ShowElapsedTime();
-        return {TOutcome::ResultSet, {}, text};
+        return {TOutcome::ResultSet, {}, statement.Text(), plan.Refresh};
     }
-
-    const bool inTransaction = Connection().InTransaction();
-    // The session's own state is not the window's to change: the statement runs as it would in
-    // the user's transaction, with no question.
-    const bool usersFrame = inTransaction || SessionRunsAsTyped();
+    if (plan.AsksBefore && !prompt_.Confirm(TStatementRules::AcceptQueryQuestion(statement.Text()),
+                                            QuestionCaption, IUserPrompt::TButtons::YesNo))
+        return {};
     int rows = 0;
-    AnsiString ran = text;
-    if (!script) {
-        const TStatementRules::TTransactionCommand command =
-            TStatementRules::TransactionCommand(text, server);
-        if (command.Kind != TStatementRules::TTransactionCommand::None) {
-            RunTransactionCommand(text, command);
-            hooks_.ShowElapsedTime();
-            return {TOutcome::Executed, TransactionStatus(), text};
-        }
-    }
-    // A program unit's source goes as it is, executed.
-    const bool opened = !changesData && !programUnit;
-    if (script) {
-        bool usersTransaction = false;
-        if (!ExecuteMulti(text, rows, ran, usersTransaction))
-            return {};
-        // A script that starts or ends transactions itself leaves them to the user.
-        if (usersTransaction) {
-            hooks_.ShowElapsedTime();
-            return {TOutcome::Executed, TStatementRules::RowsAffectedStatus(rows) + SessionNote(),
-                    ran};
-        }
-    } else if (usersFrame && opened) {
-        OpenInUsersTransaction(text);
-        hooks_.ShowElapsedTime();
-        if (AnsweredWithRows())
-            return {TOutcome::ResultSet, {}, text};
-        CloseAnswerWithoutRows();
-        rows = query_.GetRowsAffected();
-    } else if (usersFrame) {
-        const auto run = [&] { rows = ExecuteChanging(text, lower, programUnit, false); };
-        if (TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
-            ProtectUserTransaction(run);
-        else
-            run();
-    } else {
-        if (TStatementRules::AsksBeforeRun(lower) &&
-            !prompt_.Confirm(TStatementRules::AcceptQueryQuestion(text), QuestionCaption,
-                             IUserPrompt::TButtons::YesNo))
-            return {};
-        hooks_.RestartClock();
-        OnConnection([this] { Connection().StartTransaction(); });
-        if (opened) {
-            ExecuteSQL(text, false, true);
-            if (AnsweredWithRows()) {
-                // Its rows are its answer: read to their end as its transaction commits.
-                OnConnection([this] { Connection().Commit(); });
-                hooks_.ShowElapsedTime();
-                return {TOutcome::ResultSet, {}, text};
-            }
-            CloseAnswerWithoutRows();
-            rows = query_.GetRowsAffected();
-        } else {
-            rows = ExecuteChanging(text, lower, programUnit, true);
-        }
-    }
+    const bool answered = plan.Frame == TRunPlan::TFrame::Own
+                              ? RunInOwnTransaction(statement, plan, rows)
+                              : RunInUsersFrame(statement, plan, rows);
     hooks_.ShowElapsedTime();
-    // A statement that changed data may have answered with rows (RETURNING): they are shown.
-    const TOutcome::TKind kind =
-        !script && AnsweredWithRows() ? TOutcome::ResultSet : TOutcome::Executed;
-    return {kind, Finish(lower, usersFrame, rows) + SessionNote(), ran};
+    if (answered)
+        return {TOutcome::ResultSet, {}, statement.Text(), plan.Refresh};
+    // A statement that changed data may have answered with rows (RETURNING): they are shown, and
+    // never fetched again.
+    const TOutcome::TKind kind = AnsweredWithRows() ? TOutcome::ResultSet : TOutcome::Executed;
+    return {kind, Finish(plan, rows) + SessionNote(), statement.Text(), false};
+}
+
+bool TStatementRunner::RunInOwnTransaction(const TStatement& statement, const TRunPlan& plan,
+                                           int& rows)
+{
+    hooks_.RestartClock();
+    OnConnection([this] { Connection().StartTransaction(); });
+    if (plan.Rows != TRunPlan::TRows::Streamed) {
+        rows = ExecuteChanging(statement, plan, true);
+    } else {
+        ExecuteSQL(statement, false, true);
+        rows = CountWithoutRows();
+    }
+    if (!RowsAreItsAnswer(statement))
+        return false;
+    // Its rows are its answer: read to their end as its transaction commits.
+    OnConnection([this] { Connection().Commit(); });
+    return true;
+}
+
+bool TStatementRunner::RunInUsersFrame(const TStatement& statement, const TRunPlan& plan, int& rows)
+{
+    if (plan.Rows == TRunPlan::TRows::Streamed) {
+        OpenInUsersTransaction(statement);
+        rows = CountWithoutRows();
+        return RowsAreItsAnswer(statement);
+    }
+    const auto run = [&] { rows = ExecuteChanging(statement, plan, false); };
+    if (plan.Frame == TRunPlan::TFrame::Users &&
+        TStatementRules::ErrorAbortsTransaction(connection_.GetServerType()))
+        ProtectUserTransaction(run);
+    else
+        run();
+    return RowsAreItsAnswer(statement);
+}
+
+bool TStatementRunner::RowsAreItsAnswer(const TStatement& statement) const
+{
+    return AnsweredWithRows() && !statement.ChangesData();
+}
+
+TStatementRunner::TOutcome TStatementRunner::RunCommand(const TStatement& statement)
+{
+    RunTransactionCommand(statement);
+    hooks_.ShowElapsedTime();
+    return {TOutcome::Executed, TransactionStatus(), statement.Text()};
 }
 
 // A statement without rows leaves no result open, as one executed does.
-void TStatementRunner::CloseAnswerWithoutRows()
+int TStatementRunner::CountWithoutRows()
 {
+    if (AnsweredWithRows())
+        return 0;
     if (query_.Dataset)
         query_.Dataset->Close();
+    return query_.GetRowsAffected();
 }
 
 bool TStatementRunner::AnsweredWithRows() const
@@ -188,7 +187,7 @@ bool TStatementRunner::AnsweredWithRows() const
 
 // The rows stream on the user's session as the server sends them. Where a failing statement
 // aborts the whole open transaction, it runs behind a savepoint released once its rows are read.
-void TStatementRunner::OpenInUsersTransaction(const AnsiString& text)
+void TStatementRunner::OpenInUsersTransaction(const TStatement& statement)
 {
     const ServerType server = connection_.GetServerType();
     const bool protect = TStatementRules::ErrorAbortsTransaction(server) && query_.Dataset &&
@@ -201,14 +200,14 @@ void TStatementRunner::OpenInUsersTransaction(const AnsiString& text)
         if (query_.Dataset)
             query_.Dataset->Savepoint = {};
     });
-    ExecuteSQL(text, false, false);
+    ExecuteSQL(statement, false, false);
 }
 
-AnsiString TStatementRunner::Finish(const AnsiString& lower, bool inTransaction, int rows)
+AnsiString TStatementRunner::Finish(const TRunPlan& plan, int rows)
 {
-    if (inTransaction)
+    if (plan.Frame != TRunPlan::TFrame::Own)
         return TStatementRules::RowsAffectedStatus(rows);
-    if (TStatementRules::CommitsAtOnce(lower)) {
+    if (!plan.AsksRows) {
         OnConnection([this] { Connection().Commit(); });
         return {};
     }
@@ -224,10 +223,9 @@ AnsiString TStatementRunner::Finish(const AnsiString& lower, bool inTransaction,
     return TStatementRules::CancelledStatus;
 }
 
-std::function<void()>
-TStatementRunner::CommandStep(const TStatementRules::TTransactionCommand& command)
+std::function<void()> TStatementRunner::CommandStep(const TStatement::TCommand& command)
 {
-    using TCommand = TStatementRules::TTransactionCommand;
+    using TCommand = TStatement::TCommand;
     if (!command.Plain)
         return {};
     switch (command.Kind) {
@@ -245,23 +243,22 @@ TStatementRunner::CommandStep(const TStatementRules::TTransactionCommand& comman
     }
 }
 
-void TStatementRunner::RunTransactionCommand(const AnsiString& text,
-                                             const TStatementRules::TTransactionCommand& command)
+void TStatementRunner::RunTransactionCommand(const TStatement& statement)
 {
-    Tracked(command, [&] {
-        if (const std::function<void()> step = CommandStep(command))
+    Tracked(statement.Command(), [&] {
+        if (const std::function<void()> step = CommandStep(statement.Command()))
             OnConnection(step);
         else
-            ExecuteSQL(text, true, false);
+            ExecuteSQL(statement, true, false);
     });
 }
 
 // The server lets go of the table locks held before LOCK TABLES takes new ones, also when it
 // fails; UNLOCK TABLES and a start of a transaction release them.
-void TStatementRunner::Tracked(const TStatementRules::TTransactionCommand& command,
+void TStatementRunner::Tracked(const TStatement::TCommand& command,
                                const std::function<void()>& run)
 {
-    using TCommand = TStatementRules::TTransactionCommand;
+    using TCommand = TStatement::TCommand;
     const bool locks = command.Kind == TCommand::LockTables;
     if (locks || command.Kind == TCommand::UnlockTables || command.Kind == TCommand::Start)
         Session().SetTableLocksHeld(false);
@@ -271,37 +268,34 @@ void TStatementRunner::Tracked(const TStatementRules::TTransactionCommand& comma
 }
 
 // Each value stands as psql's :'name' puts it, a literal the library quotes by the session's
-// rules; a program unit's source goes as it is.
-AnsiString TStatementRunner::WithValues(const AnsiString& statement)
+// rules; a program unit's source goes as it is (it has no markers).
+TStatement TStatementRunner::WithValues(const TStatement& statement)
 {
     const ServerType server = connection_.GetServerType();
+    const std::vector<TParamMark>& marks = statement.Marks();
     if ((server != stype::PostgreSQL && server != stype::MySQL) || !query_.Params ||
-        query_.Params->Count() == 0)
+        query_.Params->Count() == 0 || marks.empty() || statement.ServerTakesParameters())
         return statement;
-    const TSQLSyntax syntax = connection_.Syntax();
-    const std::vector<TParamMark> marks = TSQLParamParser::Find(statement, syntax);
-    if (marks.empty() || IsProgramUnitDDL(statement, syntax) ||
-        TStatementRules::TakesParameters(statement, server))
-        return statement;
+    const AnsiString& text = statement.Text();
     AnsiString sent;
     OnConnection([&] {
         std::size_t copied = 0;
         for (const TParamMark& mark : marks) {
             const TValue value = query_.Params->ParamByName(mark.Name).Value();
-            sent.append(statement, copied, mark.Start - copied);
+            sent.append(text, copied, mark.Start - copied);
             sent += value.IsNull ? AnsiString("NULL") : Session().QuotedLiteral(value.Text);
             copied = mark.Start + mark.Length;
         }
-        sent.append(statement, copied);
+        sent.append(text, copied);
     });
-    return sent;
+    return statement.WithValuesWritten(sent);
 }
 
-int TStatementRunner::ExecuteChanging(const AnsiString& text, const AnsiString& lower,
-                                      bool programUnit, bool rollbackOnError)
+int TStatementRunner::ExecuteChanging(const TStatement& statement, const TRunPlan& plan,
+                                      bool rollbackOnError)
 {
-    if (!TChangedRows::Needed(lower, connection_.GetServerType()))
-        return RunChanging(text, programUnit, rollbackOnError);
+    if (plan.Count != TRunPlan::TCount::SessionCounters)
+        return RunChanging(statement, plan, rollbackOnError);
     const auto onSession = [&](const std::function<void()>& step) {
         try {
             OnConnection(step);
@@ -312,26 +306,38 @@ int TStatementRunner::ExecuteChanging(const AnsiString& text, const AnsiString& 
         }
     };
     std::optional<TChangedRows> changes;
-    onSession([&] { changes.emplace(Connection().GetComponent()->Client()); });
-    RunChanging(text, programUnit, rollbackOnError);
+    onSession([&] { changes.emplace(Session()); });
+    RunChanging(statement, plan, rollbackOnError);
     int rows = 0;
     onSession([&] { rows = changes->Changed(); });
     return rows;
 }
 
-int TStatementRunner::RunChanging(const AnsiString& text, bool programUnit, bool rollbackOnError)
+int TStatementRunner::RunChanging(const TStatement& statement, const TRunPlan& plan,
+                                  bool rollbackOnError)
 {
-    ExecuteSQL(text, programUnit, rollbackOnError);
-    if (programUnit)
+    const bool executed = plan.Rows == TRunPlan::TRows::None;
+    ExecuteSQL(statement, executed, rollbackOnError);
+    if (executed)
         return query_.GetRowsAffected();
-    if (!AnsweredWithRows()) {
-        CloseAnswerWithoutRows();
+    if (!AnsweredWithRows())
+        return CountWithoutRows();
+    ReadAnswerWhole(rollbackOnError);
+    return plan.Count == TRunPlan::TCount::AfterRows ? CountAfterRows() : query_.GetRowsAffected();
+}
+
+// PostgreSQL tells the rows a statement changed in its command tag, which comes after its rows;
+// MariaDB counts none for a statement that answers with rows, which are the rows it changed.
+int TStatementRunner::CountAfterRows()
+{
+    switch (connection_.GetServerType()) {
+    case stype::PostgreSQL:
+        return int(Session().RowsAffected());
+    case stype::MySQL:
+        return query_.Dataset->RecordCount();
+    default:
         return query_.GetRowsAffected();
     }
-    ReadAnswerWhole(rollbackOnError);
-    return TStatementRules::CountsReturnedRows(connection_.GetServerType())
-               ? query_.Dataset->RecordCount()
-               : query_.GetRowsAffected();
 }
 
 void TStatementRunner::ReadAnswerWhole(bool rollbackOnError)
@@ -361,11 +367,10 @@ void TStatementRunner::ReadAnswerWhole(bool rollbackOnError)
     throw cancelled;
 }
 
-void TStatementRunner::ExecuteSQL(const AnsiString& text, bool exec, bool rollbackOnError)
+void TStatementRunner::ExecuteSQL(const TStatement& statement, bool exec, bool rollbackOnError)
 {
     try {
-        hooks_.BindParameters(text);
-        const AnsiString sent = WithValues(text);
+        const TStatement sent = WithValues(statement);
         if (exec) {
             TStatementWait::ExecSQL(query_, sent);
         } else {
@@ -431,65 +436,40 @@ void TStatementRunner::ProtectUserTransaction(const std::function<void()>& work,
     TSavepointRun(Connection(), connection_.GetServerType()).Run(work, undoneNote);
 }
 
-bool TStatementRunner::ExecuteMulti(const AnsiString& text, int& rows, AnsiString& sent,
+int TStatementRunner::SendInScript(const TStatement& statement)
+{
+    int rows = 0;
+    Tracked(statement.Command(), [&] {
+        if (const std::function<void()> step = CommandStep(statement.Command()))
+            step();
+        else
+            rows = std::max(query_.ExecSQL(WithValues(statement)), 0);
+    });
+    return rows;
+}
+
+bool TStatementRunner::ExecuteMulti(const TStatementScript& script, int& rows,
                                     bool& usersTransaction)
 {
-    const ServerType server = connection_.GetServerType();
-    const std::vector<AnsiString> statements =
-        TStatementText::SplitStatements(text, connection_.Syntax());
+    const std::vector<TStatement>& statements = script.Statements();
     if (!prompt_.Confirm(TStatementRules::MultiQuestion(int(statements.size())), QuestionCaption,
                          IUserPrompt::TButtons::OkCancel))
         return false;
-    std::vector<TStatementRules::TTransactionCommand> commands;
-    commands.reserve(statements.size());
-    for (const AnsiString& statement : statements) {
-        commands.push_back(TStatementRules::TransactionCommand(statement, server));
-        usersTransaction =
-            usersTransaction || commands.back().Kind != TStatementRules::TTransactionCommand::None;
-    }
-
-    const TPlaces places = PlacesOf(text, statements);
-    const std::vector<int>& firstLines = places.FirstLines;
-    sent = text.substr(0, places.End);
+    usersTransaction = std::any_of(statements.begin(), statements.end(), [](const TStatement& s) {
+        return s.Command().Kind != TStatement::TCommand::None;
+    });
     const auto runAll = [&] {
         int sum = 0;
-        std::size_t next = 0;
-        // Parameters are bound to each statement until one has changed rows; those run one
-        // by one, the rest in one wait whose box counts them.
-        for (; next < statements.size() && sum == 0; ++next) {
-            hooks_.BindParameters(statements[next]);
-            bool counted = false;
-            try {
-                Tracked(commands[next], [&] {
-                    if (const std::function<void()> step = CommandStep(commands[next])) {
-                        OnConnection(step);
-                        return;
-                    }
-                    TStatementWait::ExecSQL(query_, WithValues(statements[next]));
-                    counted = true;
-                });
-            } catch (const EDatabaseError& error) {
-                ShowWhere(error, firstLines[next]);
-                throw;
-            }
-            if (counted)
-                sum += std::max(query_.GetRowsAffected(), 0);
-        }
-        std::size_t running = next;
+        std::size_t running = 0;
         try {
-            TStatementWait::EachStatement(query_, next, statements.size(), [&](std::size_t i) {
+            // Every statement gets the values of its own markers, bound or written in; they run
+            // in one wait whose box counts them.
+            TStatementWait::EachStatement(query_, 0, statements.size(), [&](std::size_t i) {
                 running = i;
-                Tracked(commands[i], [&] {
-                    if (const std::function<void()> step = CommandStep(commands[i])) {
-                        step();
-                        return;
-                    }
-                    query_.ExecSQL(statements[i]);
-                    sum += std::max(query_.GetRowsAffected(), 0);
-                });
+                sum += SendInScript(statements[i]);
             });
         } catch (const EDatabaseError& error) {
-            ShowWhere(error, firstLines[running]);
+            ShowWhere(error, statements[running].FirstLine());
             throw;
         }
         rows = sum;

@@ -449,10 +449,10 @@ void T_ChildSQL::CreateParamsPanel()
     ParamsPanel->hide();
 }
 
-void T_ChildSQL::BindParameters(const AnsiString& text, TParams& target)
+void T_ChildSQL::BindParameters(const std::vector<AnsiString>& names, TParams& target)
 {
     const bool hidden = ParamsPanel->isHidden();
-    ParamsPanel->Bind(text, Connection->Syntax(), target);
+    ParamsPanel->Bind(names, target);
     if (hidden && !ParamsPanel->isHidden()) {
         auto* splitter = qobject_cast<QSplitter*>(ParamsPanel->parentWidget());
         const int total = splitter->width();
@@ -695,10 +695,14 @@ void T_ChildSQL::UpdateActions()
     actFileClose->setEnabled(TabCount() > 1);
     actExecutionPlan->setEnabled(PlanKind() != TPlanKind::None);
     // While a run holds the results (its worker opens them) they are not this thread's to read:
-    // the actions follow once the run has ended.
-    if (!Query || !Query->Dataset || !Query->Dataset->ControlsDisabled())
-        for (QAction* action : {actResultsToFile, actResultsToClipboard, actRefreshData})
-            action->setEnabled(connected && Query && Query->GetActive());
+    // the actions follow once the run has ended. Rows that cannot be fetched again without
+    // changing data (RETURNING) are never fetched again.
+    if (!Query || !Query->Dataset || !Query->Dataset->ControlsDisabled()) {
+        const bool shown = connected && Query && Query->GetActive();
+        actResultsToFile->setEnabled(shown);
+        actResultsToClipboard->setEnabled(shown);
+        actRefreshData->setEnabled(shown && resultRefetchable_);
+    }
     actFilter->setChecked(!edtFilterBar->isHidden());
     actSearch->setChecked(!edtSearchBar->isHidden());
 }
@@ -725,7 +729,8 @@ void T_ChildSQL::actSearchExecute()
 
 void T_ChildSQL::actRefreshDataExecute()
 {
-    if (Connection->GetServerType() == stype::None || !Query || !Query->GetActive())
+    if (Connection->GetServerType() == stype::None || !Query || !Query->GetActive() ||
+        !resultRefetchable_)
         return;
     TDataSet* data = Query->Dataset;
     data->Close();
@@ -772,25 +777,21 @@ void T_ChildSQL::actResultsToFileExecute()
     dialog.exec();
 }
 
-int T_ChildSQL::StripLeadingComments(AnsiString& text) const
-{
-    return TStatementText::StripLeadingComments(text, Connection->Syntax());
-}
-
 AnsiString T_ChildSQL::GetStatementText()
 {
-    AnsiString text;
-    if (Editor->hasSelectedText()) {
-        text = Editor->SelectedBytes();
-    } else {
-        const TSynEdit* editor = Editor;
-        text = TStatementText::BlockText({BlockStart, BlockEnd}, [editor](int line) {
-            return editor->text(line - 1).toStdString();
-        });
-    }
-    text = TStatementText::AsSent(text, Connection->Syntax());
-    strippedLines_ = StripLeadingComments(text);
-    return text;
+    if (Editor->hasSelectedText())
+        return Editor->SelectedBytes();
+    const TSynEdit* editor = Editor;
+    return TStatementText::BlockText({BlockStart, BlockEnd}, [editor](int line) {
+        return editor->text(line - 1).toStdString();
+    });
+}
+
+TStatementScript T_ChildSQL::ReadStatementText()
+{
+    TStatementScript script(GetStatementText(), *Connection);
+    strippedLines_ = script.StrippedLines();
+    return script;
 }
 
 void T_ChildSQL::BuildAliases()
@@ -931,12 +932,14 @@ void T_ChildSQL::actExecuteExecute()
     Editor->MarkErrorLineUnseen();
     // The tab's file is written while the statement runs: the rows need not wait for the disk.
     tabs_->BeginTabSave(CurrentTab());
-    const AnsiString text = TStatementText::Trim(GetStatementText());
+    const TStatementScript script = ReadStatementText();
     std::optional<AnsiString> ran;
     try {
         const TScopeExit told([this] { emit StatementRan(); });
-        if (!text.empty() && Query)
-            ran = RunText(text);
+        const bool multiProcess = actMultiProcess->isChecked();
+        if (!script.Empty() && Query)
+            ran =
+                RunText([&](TStatementRunner& runner) { return runner.Run(script, multiProcess); });
     } catch (...) {
         tabs_->FinishTabSave();
         throw;
@@ -949,7 +952,8 @@ void T_ChildSQL::actExecuteExecute()
         AddToHistory(*ran);
 }
 
-std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
+std::optional<AnsiString>
+T_ChildSQL::RunText(const std::function<TStatementRunner::TOutcome(TStatementRunner& runner)>& run)
 {
     ui->NotebookBottom->setCurrentIndex(0);
     StartTime = QDateTime::currentDateTime();
@@ -962,11 +966,14 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
         notes->Start();
     outcomeStatus_.clear();
     shownNotes_ = 0;
+    // The rows of this run's statement take the place of those shown, fetched again or not as
+    // its run plan says.
+    resultRefetchable_ = false;
     running_ = true;
     const TScopeExit ran([this] { running_ = false; });
     TStatementRunner runner(
         *Connection, *Query, *prompt_,
-        {[this](const AnsiString& statement) { BindParameters(statement, *Query->Params); },
+        {[this](const std::vector<AnsiString>& names) { BindParameters(names, *Query->Params); },
          [this] { ResetGridFilters(); }, [this] { StartTime = QDateTime::currentDateTime(); },
          [this] { ShowElapsedTime(); },
          [this](int line, int column) {
@@ -974,7 +981,7 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
          }});
     TStatementRunner::TOutcome outcome;
     try {
-        outcome = runner.Run(text, actMultiProcess->isChecked());
+        outcome = run(runner);
     } catch (const EDatabaseError& error) {
         // What the server said before the failure goes with its message.
         const TServerNotes* said = ServerNotes();
@@ -989,6 +996,8 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
     }
     if (outcome.Kind == TStatementRunner::TOutcome::Cancelled)
         return std::nullopt;
+    resultRefetchable_ =
+        outcome.Kind == TStatementRunner::TOutcome::ResultSet && outcome.Refetchable;
     if (outcome.Kind == TStatementRunner::TOutcome::ResultSet &&
         Settings(PreferencesSection)->ReadBool("AutoStretch", false))
         actStretchGridExecute();
@@ -1030,30 +1039,33 @@ TPlanKind::TKind T_ChildSQL::PlanKind() const
 void T_ChildSQL::actExecutionPlanExecute()
 {
     tabs_->SaveTab(CurrentTab(), false);
-    const AnsiString text = GetStatementText();
-    if (TStatementText::Trim(text).empty())
+    const TStatementScript script = ReadStatementText();
+    if (script.Empty())
         return;
     switch (PlanKind()) {
     case TPlanKind::ResultsGrid:
-        RunText("explain " + text);
+        RunText([&](TStatementRunner& runner) {
+            return runner.Run(script.Whole().Explained("explain ", false));
+        });
         break;
     case TPlanKind::PlanLines:
-        ShowPlanLines(text);
+        ShowPlanLines(script.Whole());
         break;
     case TPlanKind::Tree:
-        ShowPlanTree(text);
+        ShowPlanTree(script.Text());
         break;
     case TPlanKind::None:
         break;
     }
 }
 
-void T_ChildSQL::ShowPlanLines(const AnsiString& text)
+void T_ChildSQL::ShowPlanLines(const TStatement& statement)
 {
     const std::shared_ptr<IBaseQuery> plan = NewQuery(Connection, false);
     // The plan is of the statement with the values the user gave its parameters.
-    BindParameters(text, *plan->Params);
-    TStatementWait::Hold(*plan, [&] { TAnalyzedPlan::Open(*Connection->Connection, *plan, text); });
+    BindParameters(statement.ParameterNames(), *plan->Params);
+    TStatementWait::Hold(*plan,
+                         [&] { TAnalyzedPlan::Open(*Connection->Connection, *plan, statement); });
     simpleExecutionPlanList->GetFromDataSet(plan->Dataset);
     simpleExecutionPlanList->setColumnWidth(0, simpleExecutionPlanList->viewport()->width());
     ui->NotebookBottom->setCurrentWidget(ui->ExecutionList);

@@ -4,6 +4,7 @@
 #include <optional>
 #include <vector>
 
+#include "childwin/TStatementScript.h"
 #include "childwin/TStatementText.h"
 #include "childwin/T_ChildSynEdit.h"
 #include "core/settings/TFile.h"
@@ -11,6 +12,7 @@
 #include "editor/TAliasBuilder.h"
 #include "editor/TEditorTabs.h"
 #include "editor/TPlanKind.h"
+#include "editor/TStatementRunner.h"
 
 class IBaseQuery;
 class IUserPrompt;
@@ -83,8 +85,10 @@ class T_ChildSQL : public T_ChildSynEdit
     void actGridColumnCopyExecute();
     void actGridRowCopyExecute();
 
+    // The selection, or the block around the caret, as the editor holds it.
     AnsiString GetStatementText();
-    int StripLeadingComments(AnsiString& text) const;
+    // That text read once, as the window's session reads it.
+    TStatementScript ReadStatementText();
     void UpdateBlockBounds();
     void ShowElapsedTime();
     // Aliases of the statement at the caret (GetStatementText).
@@ -97,7 +101,8 @@ class T_ChildSQL : public T_ChildSynEdit
     void SynEditCommandProcessed() override;
 
     // Seams of the features that come later: parameters, history, grid filters, stretching.
-    void BindParameters(const AnsiString& text, TParams& target);
+    // target := the values the parameter panel gives the named parameters.
+    void BindParameters(const std::vector<AnsiString>& names, TParams& target);
     // The statement goes first into the history file, with this window's connection.
     void AddToHistory(const AnsiString& text);
     // Shows the history; a statement taken from it replaces the selection, or else goes in as a
@@ -200,12 +205,13 @@ class T_ChildSQL : public T_ChildSynEdit
     // The filter and search bars over the grid, the bar of results actions on its left.
     void PlaceResultsBars(QToolBar* bar);
     TGridClipboard GridClipboard();
-    void RunStatement();
-    // Runs text as Execute does: the results grid, parameters and error line alike; the text
-    // that ran (of a script, without a rest that is no statement), none when the user declined.
-    std::optional<AnsiString> RunText(const AnsiString& text);
+    // Runs what run has the window's runner run, as Execute does: the results grid, parameters
+    // and error line alike; the text that ran (of a script, without a rest that is no
+    // statement), none when the user declined.
+    std::optional<AnsiString>
+    RunText(const std::function<TStatementRunner::TOutcome(TStatementRunner& runner)>& run);
     // The plan's lines in the one-column list of its own page.
-    void ShowPlanLines(const AnsiString& text);
+    void ShowPlanLines(const TStatement& statement);
     // The plan's steps in the tree of its own page.
     void ShowPlanTree(const AnsiString& text);
     // How the window shows the plan on its connection; None without a query to run it.
@@ -228,6 +234,8 @@ class T_ChildSQL : public T_ChildSynEdit
     std::unique_ptr<TEditorTabs> tabs_;
     // Line breaks stripped before the statement sent, so server line numbers match the editor.
     int strippedLines_ = 0;
+    // The result shown can be fetched again without changing anything: Refresh is offered.
+    bool resultRefetchable_ = false;
     // The results' share of the splitter's room.
     TLastPaneShare* bottomPane_ = nullptr;
     // A look at the tabs' files is on its way.

@@ -9,8 +9,6 @@
 #include <QStyle>
 
 #include "core/data/TParams.h"
-#include "core/data/TSQLParamParser.h"
-#include "core/text/TextRoutines.h"
 #include "editor/TParamValue.h"
 #include "ui_T_ParamsPanel.h"
 
@@ -58,13 +56,9 @@ bool T_ParamsPanel::eventFilter(QObject* watched, QEvent* event)
     return true;
 }
 
-void T_ParamsPanel::Bind(const AnsiString& text, TSQLSyntax syntax, TParams& target)
+void T_ParamsPanel::Bind(const std::vector<AnsiString>& names, TParams& target)
 {
     Remember();
-    // A program unit's source goes to the server as it is: its colons are no parameters.
-    const std::vector<AnsiString> names = IsProgramUnitDDL(text, syntax)
-                                              ? std::vector<AnsiString>{}
-                                              : TSQLParamParser::Names(text, syntax);
     target.Clear();
     if (names.empty()) {
         hide();

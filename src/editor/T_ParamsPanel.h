@@ -7,7 +7,6 @@
 #include <QWidget>
 
 #include "core/AnsiString.h"
-#include "core/text/TSQLSyntax.h"
 
 class TParams;
 
@@ -31,10 +30,10 @@ class T_ParamsPanel : public QWidget
     explicit T_ParamsPanel(QWidget* parent);
     ~T_ParamsPanel() override;
 
-    // Rows for the parameters of text, read by syntax (the panel hides when it has none),
-    // then target := those parameters with their converted values. Raises Exception for a
-    // value that does not convert to its type.
-    void Bind(const AnsiString& text, TSQLSyntax syntax, TParams& target);
+    // Rows for the named parameters, as the statement's reading found them (TStatement; the
+    // panel hides when there are none), then target := those parameters with their converted
+    // values. Raises Exception for a value that does not convert to its type.
+    void Bind(const std::vector<AnsiString>& names, TParams& target);
 
     std::vector<AnsiString> Names() const;
     // Column 0 name, 1 type name, 2 value text.

@@ -50,34 +50,11 @@ TEST(StatementTextTest, BlockAroundTheCaret)
     }
 }
 
-TEST(StatementTextTest, BlockTextEndsEachLineAndStripsLeadingComments)
+TEST(StatementTextTest, BlockTextEndsEachLine)
 {
     const Editor editor("select 1;\nselect 2\r\nfrom t\n");
     EXPECT_EQ(TStatementText::BlockText(editor.Block(3), editor.Reader()), "select 2\nfrom t\n");
     EXPECT_EQ(TStatementText::BlockText(Editor("a\n\nb\n").Block(2), editor.Reader()), "");
-
-    struct Case {
-        const char* text;
-        const char* left;
-        int lineBreaks;
-    };
-    const Case cases[] = {
-        {"  /* note */ SELECT 1", "SELECT 1", 0},
-        {"-- only a comment\n", "", 1},
-        {"-- one\r\n--two\n\tselect -- kept\n", "select -- kept\n", 2},
-        {"/* unclosed select 1", "", 0},
-        {"/* a\n b */\nselect", "select", 2},
-        {"-", "-", 0},
-        {"/", "/", 0},
-        {"select 1", "select 1", 0},
-        {" \r\n ", "", 1},
-    };
-    for (const Case& c : cases) {
-        AnsiString text = c.text;
-        EXPECT_EQ(TStatementText::StripLeadingComments(text, TSQLSyntax::Generic), c.lineBreaks)
-            << c.text;
-        EXPECT_EQ(text, c.left) << c.text;
-    }
 }
 
 TEST(StatementTextTest, SplitsAtSemicolonsEndingALine)
@@ -114,36 +91,6 @@ TEST(StatementTextTest, WordsLeaveOutQuotesAndComments)
     EXPECT_EQ(TStatementText::Words("select 'open quote update", Generic), (Words{"select"}));
     EXPECT_EQ(TStatementText::Words("select 1 /* open comment", Generic), (Words{"select", "1"}));
     EXPECT_TRUE(TStatementText::Words(" -- only\n", Generic).empty());
-}
-
-// The editor shows a line end at a lone CR, and a line comment ends there for the user; MySQL
-// ends it only at an LF, so the text sent gets one after that CR. Nothing else changes:
-// a CR in a literal, or one after code, stays as it is.
-TEST(StatementTextTest, ALineCommentEndsWhereTheEditorShowsItsLineEnd)
-{
-    const struct {
-        TSQLSyntax syntax;
-        const char* text;
-        const char* sent;
-    } cases[] = {
-        {TSQLSyntax::MySQL, "DELETE FROM t -- guard\rWHERE id = 1",
-         "DELETE FROM t -- guard\r\nWHERE id = 1"},
-        {TSQLSyntax::MySQL, "DELETE FROM t # guard\rWHERE id = 1\r",
-         "DELETE FROM t # guard\r\nWHERE id = 1\r"},
-        {TSQLSyntax::MySQL, "select 'a -- b\rc' -- d\r\nfrom t --\r",
-         "select 'a -- b\rc' -- d\r\nfrom t --\r\n"},
-        {TSQLSyntax::MySQL, "select 1--x\r, 2", "select 1--x\r, 2"},
-        {TSQLSyntax::PostgreSQL, "select 1 -- a\r-- b\r\rfrom t",
-         "select 1 -- a\r\n-- b\r\n\rfrom t"},
-        {TSQLSyntax::Sybase, "select 1 // a\rfrom t", "select 1 // a\r\nfrom t"},
-        {TSQLSyntax::Generic, "select 1 -- a\nfrom t", "select 1 -- a\nfrom t"},
-    };
-    for (const auto& c : cases) {
-        const AnsiString sent = TStatementText::AsSent(c.text, c.syntax);
-        EXPECT_EQ(sent, c.sent) << c.text;
-        EXPECT_EQ(TStatementText::ShownLineBreaks(sent), TStatementText::ShownLineBreaks(c.text))
-            << c.text;
-    }
 }
 
 // Only the white space every server reads as such is trimmed: NUL and the other control bytes

@@ -39,10 +39,10 @@ QColor FromBlueGreenRed(unsigned value)
     return QColor(int(value & 0xFF), int((value >> 8) & 0xFF), int(value >> 16));
 }
 
-// The editor hands the statement over with its line break.
+// The editor hands the statement over as it sends it: trimmed, the line break after it left out.
 AnsiString AsSent(const char* statement)
 {
-    return AnsiString(statement) + "\n";
+    return AnsiString(statement);
 }
 
 constexpr unsigned TableColour = 0xFFEEEE;

@@ -4,6 +4,7 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "childwin/TStatementScript.h"
 #include "core/Exception.h"
 #include "core/data/TParams.h"
 #include "editor/T_ParamsPanel.h"
@@ -11,11 +12,18 @@
 namespace
 {
 
-// As a PostgreSQL editor reads the text.
+// The parameters of the statement as a PostgreSQL editor reads its text.
+std::vector<AnsiString> ParameterNames(const AnsiString& sql)
+{
+    return TStatementScript(sql, TSQLSyntax::PostgreSQL, stype::PostgreSQL)
+        .Whole()
+        .ParameterNames();
+}
+
 std::vector<AnsiString> NamesShown(T_ParamsPanel& panel, const AnsiString& sql)
 {
     TParams params;
-    panel.Bind(sql, TSQLSyntax::PostgreSQL, params);
+    panel.Bind(ParameterNames(sql), params);
     return panel.isHidden() ? std::vector<AnsiString>{} : panel.Names();
 }
 
@@ -47,7 +55,7 @@ TEST(ParamsPanelTest, TypingAValueMakesANewParameterATextAndBadValuesAreRefused)
     T_ParamsPanel panel(&parent);
     parent.show();
     TParams params;
-    panel.Bind("select :n, :s", TSQLSyntax::Generic, params);
+    panel.Bind(ParameterNames("select :n, :s"), params);
     ASSERT_EQ(params.Count(), 2);
     EXPECT_TRUE(params[0].IsNull());
     auto* grid = panel.findChild<QTableWidget*>("gridParams");
@@ -65,9 +73,9 @@ TEST(ParamsPanelTest, TypingAValueMakesANewParameterATextAndBadValuesAreRefused)
     EXPECT_EQ(panel.Cell(1, 1), "String");
     panel.SetCell(0, 1, "Float");
     panel.SetCell(0, 2, "1,2,3");
-    EXPECT_THROW(panel.Bind("select :n, :s", TSQLSyntax::Generic, params), Exception);
+    EXPECT_THROW(panel.Bind(ParameterNames("select :n, :s"), params), Exception);
     panel.SetCell(0, 2, "2.5");
-    panel.Bind("select :n, :s", TSQLSyntax::Generic, params);
+    panel.Bind(ParameterNames("select :n, :s"), params);
     EXPECT_EQ(params.ParamByName("n").AsFloat(), 2.5);
     EXPECT_EQ(params.ParamByName("s").AsString(), "abc");
 }

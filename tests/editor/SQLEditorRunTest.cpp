@@ -12,6 +12,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/settings/TPreferences.h"
 #include "core/text/DateTimeNumbers.h"
+#include "core/text/TextRoutines.h"
 #include "editor/THistoryFile.h"
 #include "editor/T_ParamsPanel.h"
 #include "support/RegisterConnection.h"
@@ -298,8 +299,7 @@ TEST_P(SQLEditorRunTest, AFailingStatementRollsBackItsOwnTransactionAndShowsTheM
     Type(QString::fromStdString("insert into " + table + "_missing values (1)"));
     PressExecute();
     ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(TStatementText::LowerCase(errors[0]).find(table + "_missing"), AnsiString::npos)
-        << errors[0];
+    EXPECT_NE(LowerCase(errors[0]).find(table + "_missing"), AnsiString::npos) << errors[0];
     EXPECT_TRUE(prompt->Asked.empty());
     EXPECT_FALSE(WindowConnection().InTransaction());
     EXPECT_EQ(Panel(0), "");
@@ -438,7 +438,7 @@ TEST_P(SQLEditorRunTest, AnErrorIsShownAsTheServerToldItWithTheCaretWhereItSays)
                             : GetParam().kind == TClientKind::MySQL ? "at line 3"
                                                                     : "line 3";
     EXPECT_NE(errors[0].find(told), AnsiString::npos) << errors[0];
-    EXPECT_EQ(TStatementText::LowerCase(errors[0]).find("line 5"), AnsiString::npos) << errors[0];
+    EXPECT_EQ(LowerCase(errors[0]).find("line 5"), AnsiString::npos) << errors[0];
     EXPECT_EQ(window->ErrorLine(), 5) << errors[0];
     int line = 0;
     int index = 0;

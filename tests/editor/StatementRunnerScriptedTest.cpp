@@ -2,6 +2,7 @@
 // the scripted driver: what is sent, in which transaction, and where errors are said to lie.
 #include <condition_variable>
 #include <gtest/gtest.h>
+#include <map>
 #include <mutex>
 
 #include "childwin/TScriptedPrompt.h"
@@ -13,6 +14,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/access/TQueryMSSQL.h"
 #include "core/access/TQueryOracle.h"
+#include "core/data/TParams.h"
 #include "editor/TStatementRunner.h"
 #include "support/TScriptedConnection.h"
 #include "support/TWaitWatch.h"
@@ -40,10 +42,26 @@ class StatementRunnerScriptedTest : public ::testing::Test
 
     TStatementRunner::THooks Hooks()
     {
-        return {[this](const AnsiString& text) { bound.push_back(text); }, [] {}, [] {}, [] {},
+        return {[this](const std::vector<AnsiString>& names) { BindValues(names); }, [] {}, [] {},
+                [] {},
                 [this](int line, int column) {
                     errorAt = {line, column};
                 }};
+    }
+
+    // The values of the parameters, as the parameter panel gives them.
+    void BindValues(const std::vector<AnsiString>& names)
+    {
+        bound.push_back(names);
+        query->Params->Clear();
+        for (const AnsiString& name : names)
+            query->Params->CreateParam(ftString, name, pdInput).SetAsString(values[name]);
+    }
+
+    // Runs the text as the editor reads and runs it.
+    TStatementRunner::TOutcome Run(const AnsiString& text, bool multiProcess)
+    {
+        return runner->Run(TStatementScript(text, managed), multiProcess);
     }
 
     TScriptedConnection* driver = nullptr;
@@ -52,7 +70,9 @@ class StatementRunnerScriptedTest : public ::testing::Test
     std::shared_ptr<IBaseQuery> query;
     TScriptedPrompt prompt;
     std::unique_ptr<TStatementRunner> runner;
-    std::vector<AnsiString> bound;
+    std::map<AnsiString, AnsiString> values;
+    // The names bound before each run.
+    std::vector<std::vector<AnsiString>> bound;
     std::pair<int, int> errorAt{0, 0};
 };
 
@@ -96,7 +116,7 @@ TEST_F(StatementRunnerScriptedTest, AScriptCancelledBetweenTwoStatementsSaysNone
     prompt.Answers = {true};
     TWaitWatch watch(TStopBy::CancelButton);
     try {
-        runner->Run("insert a;\ninsert b;\ninsert waits;\ninsert d;\ninsert e;", true);
+        Run("insert a;\ninsert b;\ninsert waits;\ninsert d;\ninsert e;", true);
         ADD_FAILURE() << "the script ran to its end";
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "Cancelled before statement 4 of 5\nThe script's transaction "
@@ -114,7 +134,7 @@ TEST_F(StatementRunnerScriptedTest, OracleErrorPositionAndRollbackOfTheRunsOwnTr
     Bind(ctype::Oracle, stype::Oracle);
     driver->OnContaining("bad").Fails("ORA-00942: table or view does not exist", "42S02", 2, 5);
     try {
-        runner->Run("update t\nset a = bad", false);
+        Run("update t\nset a = bad", false);
         FAIL() << "the error must reach the window";
     } catch (const EDatabaseError& error) {
         EXPECT_STREQ(error.what(), "ORA-00942: table or view does not exist");
@@ -125,7 +145,7 @@ TEST_F(StatementRunnerScriptedTest, OracleErrorPositionAndRollbackOfTheRunsOwnTr
     EXPECT_TRUE(prompt.Asked.empty());
 
     driver->OnContaining("zero").Fails("ORA-1", "", 0, 0);
-    EXPECT_THROW(runner->Run("update zero", false), Exception);
+    EXPECT_THROW(Run("update zero", false), Exception);
     EXPECT_EQ(errorAt, std::make_pair(1, 1)) << "a 0 counts as 1";
 }
 
@@ -151,7 +171,7 @@ TEST_F(StatementRunnerScriptedTest, TheMessageStaysAsTheServerWroteIt)
         errorAt = {0, 0};
         driver->OnContaining("p(").Fails(c.Message, "", c.Line, 1);
         try {
-            runner->Run("begin\n  null;\n  p(1);\nend;", false);
+            Run("begin\n  null;\n  p(1);\nend;", false);
             ADD_FAILURE() << "the run did not fail";
         } catch (const EDatabaseError& error) {
             EXPECT_EQ(error.what(), c.Message);
@@ -164,7 +184,7 @@ TEST_F(StatementRunnerScriptedTest, SqlServerGivesTheLineOnly)
 {
     Bind(ctype::MSSQL, stype::MSSQL);
     driver->OnContaining("bad").Fails("Invalid object name 'bad'.", "42S02", 3, 9);
-    EXPECT_THROW(runner->Run("select *\nfrom\nbad", false), Exception);
+    EXPECT_THROW(Run("select *\nfrom\nbad", false), Exception);
     EXPECT_EQ(errorAt, std::make_pair(3, 0));
     EXPECT_TRUE(driver->Events.empty() || driver->Events.back() != "rollback")
         << "a result set has no transaction of its own";
@@ -193,7 +213,7 @@ TEST_F(StatementRunnerScriptedTest, MultiStatementRunKeepsTheUsersWorkThroughASa
         managed.Connection->StartTransaction();
         driver->OnContaining("fails").Fails("no such table");
         prompt.Answers = {true};
-        EXPECT_THROW(runner->Run("insert a;\ninsert fails;\ninsert c;", true), Exception);
+        EXPECT_THROW(Run("insert a;\ninsert fails;\ninsert c;", true), Exception);
         const std::vector<AnsiString> sent = driver->Texts();
         ASSERT_GE(sent.size(), 4u);
         EXPECT_EQ(sent[0], c.set);
@@ -217,7 +237,7 @@ TEST_F(StatementRunnerScriptedTest, WithoutASavepointTheMessageSaysTheTransactio
     driver->OnContaining("fails").Fails("no such table");
     prompt.Answers = {true};
     try {
-        runner->Run("insert a;\ninsert fails;\n", true);
+        Run("insert a;\ninsert fails;\n", true);
         FAIL();
     } catch (const Exception& error) {
         EXPECT_EQ(error.Message(), "no such table\nThe server could not set a savepoint: the "
@@ -226,16 +246,27 @@ TEST_F(StatementRunnerScriptedTest, WithoutASavepointTheMessageSaysTheTransactio
     EXPECT_EQ(driver->Events.back(), "rollback");
 }
 
-TEST_F(StatementRunnerScriptedTest, ParametersBoundForTheFirstStatementsUntilRowsAreAffected)
+// Every statement of a script gets the values of its own markers, also after one has changed
+// rows: the script's names are bound once before it runs, and each statement binds its own.
+TEST_F(StatementRunnerScriptedTest, EveryStatementOfAScriptGetsTheValuesOfItsOwnMarkers)
 {
     Bind(ctype::Oracle, stype::Oracle);
     driver->OnContaining("one").Affects(0);
     driver->OnContaining("two").Affects(2);
     driver->OnContaining("three").Affects(1);
+    values = {{"p", "first"}, {"q", "second"}};
     prompt.Answers = {true, true};
     const TStatementRunner::TOutcome outcome =
-        runner->Run("insert one;\ninsert two;\ninsert three;\n", true);
-    EXPECT_EQ(bound, (std::vector<AnsiString>{"insert one;", "insert two;"}));
+        Run("insert one :p;\ninsert two :q, :p;\ninsert three :q;\n", true);
+    EXPECT_EQ(bound, (std::vector<std::vector<AnsiString>>{{"p", "q"}}));
+    const std::vector<std::vector<AnsiString>> sent = {{"first"}, {"second", "first"}, {"second"}};
+    ASSERT_EQ(driver->Statements.size(), sent.size());
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        std::vector<AnsiString> given;
+        for (const TValue& value : driver->Statements[i].Params)
+            given.push_back(value.Text);
+        EXPECT_EQ(given, sent[i]) << driver->Statements[i].Sql;
+    }
     EXPECT_EQ(outcome.Status, "3 row(s) were affected.");
     EXPECT_EQ(prompt.Asked.back().Text, "3 rows will be affected.\nDo you accept?");
     EXPECT_EQ(driver->Events.back(), "commit");
@@ -257,7 +288,7 @@ TEST_F(StatementRunnerScriptedTest, OracleTriggerBodiesGoWholeWithTheirBindVaria
         Bind(ctype::Oracle, stype::Oracle);
         prompt.Asked.clear();
         prompt.Answers = {true};
-        runner->Run(source, true);
+        Run(source, true);
         EXPECT_EQ(driver->Texts(), std::vector<AnsiString>{source}) << source;
         ASSERT_EQ(prompt.Asked.size(), 1u) << "only the question before a create";
         EXPECT_EQ(driver->Events.back(), "commit");
@@ -315,7 +346,7 @@ TEST_F(StatementRunnerScriptedTest, AFailedRunRaisesTheServersErrorWithItsType)
             driver->OnContaining("fails").Fails(refused, "42000", 1, 8);
         prompt.Answers = {true};
         try {
-            runner->Run("insert a;\ninsert fails;\ninsert c;", true);
+            Run("insert a;\ninsert fails;\ninsert c;", true);
             ADD_FAILURE() << c.Name << ": the run did not fail";
         } catch (const EDatabaseError& error) {
             EXPECT_EQ(AnsiString(error.what()).substr(0, c.Message.size()), c.Message) << c.Name;

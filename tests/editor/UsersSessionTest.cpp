@@ -18,6 +18,7 @@
 #include "SQLEditorWindowFixture.h"
 #include "TEditorServer.h"
 #include "childwin/TDataSetTableModel.h"
+#include "childwin/TStatementScript.h"
 #include "core/access/IBaseConnection.h"
 #include "core/access/TCustomConnection.h"
 #include "core/access/TManagedConnection.h"
@@ -149,6 +150,15 @@ const std::vector<TCase>& PgCases()
                    "set application_name = :t", "?show application_name", "?select :p::int + 1",
                    "deallocate q7{s}", "deallocate qt{s}"},
          .Values = {{"p", "21"}, {"t", "O'Brien \\ x"}}},
+        // Every statement of a script gets the values of its own markers, after one that changed
+        // rows too: bound where the server takes them, written in where it takes none.
+        {.Name = "parameters in a script",
+         .Setup = {"drop table if exists ps{s}", "create table ps{s} (v text)"},
+         .Steps = {"prepare pq{s}(text) as insert into ps{s} values ($1 || '!')",
+                   "insert into ps{s} values ('1');\ninsert into ps{s} values (:p);\n"
+                   "execute pq{s}(:p);\ninsert into ps{s} values (:q)",
+                   "?select v from ps{s} order by v", "deallocate pq{s}"},
+         .Values = {{"p", "2"}, {"q", "O'Brien \\ x"}}},
         FailingScript,
         {"returning",
          {"drop table if exists rt{s}", "create table rt{s} (id int primary key, v text)",
@@ -270,6 +280,13 @@ const std::vector<TCase>& MyCases()
                    "set sql_mode = concat(@@sql_mode, ',NO_BACKSLASH_ESCAPES')", "set @n{s} = :t",
                    "?select @n{s}", "deallocate prepare s7{s}"},
          .Values = {{"p", "21"}, {"t", "O'Brien \\ x"}}},
+        {.Name = "parameters in a script",
+         .Setup = {"drop table if exists ps{s}", "create table ps{s} (v varchar(20))"},
+         .Steps = {"prepare pq{s} from 'insert into ps{s} values (concat(?, ''!''))'",
+                   "insert into ps{s} values ('1');\ninsert into ps{s} values (:p);\n"
+                   "execute pq{s} using :p;\ninsert into ps{s} values (:q)",
+                   "?select v from ps{s} order by v", "deallocate prepare pq{s}"},
+         .Values = {{"p", "2"}, {"q", "O'Brien \\ x"}}},
         FailingScript,
         {"returning",
          {"drop table if exists rt{s}", "create table rt{s} (id int primary key, v varchar(10))",
@@ -373,7 +390,8 @@ class UsersSessionTest : public SQLEditorWindowFixture,
     {
         T_ParamsPanel& panel = *window->ParamsPanel;
         TParams shown;
-        panel.Bind(statement, Pg() ? TSQLSyntax::PostgreSQL : TSQLSyntax::MySQL, shown);
+        panel.Bind(TStatementScript(statement, *window->Connection).Whole().ParameterNames(),
+                   shown);
         const std::vector<AnsiString> names = panel.Names();
         for (std::size_t row = 0; row < names.size(); ++row)
             for (const auto& [name, value] : c.Values)
@@ -651,6 +669,46 @@ TEST_P(UsersSessionTest, AProcedureWithTwoResultsTellsOfTheSecond)
         EXPECT_EQ(first, std::vector<AnsiString>(client[0].begin(), client[0].begin() + 1));
         EXPECT_EQ(EditorSaid(Panel(0)), "A result of 2 row(s) was not shown.");
         EXPECT_EQ(Run("select @x"), client[1]);
+        if (inTransaction)
+            window->Connection->Connection->Commit();
+    }
+}
+
+// A MariaDB procedure that fails after it sent rows (a SIGNAL after its SELECT): the grid shows
+// the rows as the client prints them, beside the server's error as the client tells it, in a
+// transaction of the editor's or in the user's, which stays open; Refresh does not call the
+// procedure again.
+TEST_P(UsersSessionTest, AProcedureThatFailsAfterItsRowsShowsThemBesideTheError)
+{
+    if (Pg())
+        GTEST_SKIP() << "a PostgreSQL routine answers once it has ended";
+    for (const AnsiString side : {EditorSide, ClientSide}) {
+        Admin(ReplaceAll("drop procedure if exists m8{s}", "{s}", side));
+        Admin(ReplaceAll("create procedure m8{s}() begin select 'first{s}' as a union all "
+                         "select 'Ölfen'; signal sqlstate '45000' set message_text = "
+                         "'refused after the rows'; end",
+                         "{s}", side));
+    }
+    AnsiString failures;
+    const std::vector<std::vector<AnsiString>> client = Neutral(
+        TServerClient::Run(TServerClient::TKind::MariaDb, server, {"call m8_qc()"}, &failures),
+        ClientSide);
+    ASSERT_EQ(client.size(), 1u);
+    ASSERT_EQ(client[0].size(), 2u) << failures;
+    ASSERT_NE(failures.find("ERROR 1644 (45000) at line 1: refused after the rows"),
+              AnsiString::npos)
+        << failures;
+    for (const bool inTransaction : {false, true}) {
+        SCOPED_TRACE(inTransaction ? "in a transaction" : "outside a transaction");
+        OpenOnNewSession();
+        if (inTransaction)
+            window->Connection->Connection->StartTransaction();
+        errors.clear();
+        EXPECT_EQ(Neutral({Run("call m8_qe()")}, EditorSide)[0], client[0]);
+        ASSERT_EQ(errors.size(), 1u);
+        EXPECT_NE(errors[0].find("refused after the rows"), AnsiString::npos) << errors[0];
+        EXPECT_FALSE(window->actRefreshData->isEnabled());
+        EXPECT_EQ(window->Connection->Connection->InTransaction(), inTransaction);
         if (inTransaction)
             window->Connection->Connection->Commit();
     }

@@ -3,6 +3,8 @@
 #include "core/access/IBaseDataAccess.h"
 #include "core/data/TUpdateSQL.h"
 
+class TStatement;
+
 // The one way statements run on a managed connection: open a result, execute, navigate
 // and read, and for an editable query cache changes and write them through the modify,
 // insert and delete statements the caller supplies. Backends are made by the access
@@ -18,6 +20,10 @@ class IBaseQuery : public IBaseDataAccess
     virtual void SetBookmark(AnsiString bookmark);
     virtual bool Open(AnsiString sql) = 0;
     virtual int ExecSQL(AnsiString sql) = 0;
+    // A statement read once (TStatement): its text goes as the backend sends it, its parameters
+    // are those its reading found, and nothing reads the text again.
+    virtual bool Open(const TStatement& statement) = 0;
+    virtual int ExecSQL(const TStatement& statement) = 0;
     virtual void ApplyUpdates() = 0;
     virtual void CommitUpdates() = 0;
     virtual void CancelUpdates() = 0;

@@ -56,11 +56,15 @@ void TQueryBackend::Prepare()
     Query->Prepare();
 }
 
-void TQueryBackend::SetStatement(const AnsiString& sql, bool clearIndexFieldNames)
+void TQueryBackend::SetStatement(const AnsiString& sql, const TStatement* statement,
+                                 bool clearIndexFieldNames)
 {
     const TParams before(Query->Params());
     Query->Close();
-    Query->SetSQL(sql);
+    if (statement)
+        Query->SetStatement(*statement, sql);
+    else
+        Query->SetSQL(sql);
     if (clearIndexFieldNames)
         Query->IndexFieldNames = "";
     if (before.Count() > 0) {
@@ -74,7 +78,7 @@ bool TQueryBackend::Open(AnsiString sql)
     const TSQLSyntax reading = Query->Reading();
     if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, reading, false))
         sql = WithoutFinalSemicolon(sql, reading);
-    SetStatement(sql, rules_.ClearIndexFieldNames);
+    SetStatement(sql, nullptr, rules_.ClearIndexFieldNames);
     Query->Open();
     return !Query->Eof();
 }
@@ -84,7 +88,30 @@ int TQueryBackend::ExecSQL(AnsiString sql)
     const TSQLSyntax reading = Query->Reading();
     if (rules_.CutFinalSemicolon && !KeepsFinalSemicolon(sql, reading, true))
         sql = WithoutFinalSemicolon(sql, reading);
-    SetStatement(sql, false);
+    SetStatement(sql, nullptr, false);
+    Query->ExecSQL();
+    return Query->RowsAffected();
+}
+
+AnsiString TQueryBackend::Sent(const TStatement& statement, bool executing) const
+{
+    AnsiString sql = statement.Text();
+    if (rules_.CutFinalSemicolon && statement.EndsWithSemicolon() &&
+        !statement.KeepsFinalSemicolon(executing))
+        sql.pop_back();
+    return sql;
+}
+
+bool TQueryBackend::Open(const TStatement& statement)
+{
+    SetStatement(Sent(statement, false), &statement, rules_.ClearIndexFieldNames);
+    Query->Open();
+    return !Query->Eof();
+}
+
+int TQueryBackend::ExecSQL(const TStatement& statement)
+{
+    SetStatement(Sent(statement, true), &statement, false);
     Query->ExecSQL();
     return Query->RowsAffected();
 }

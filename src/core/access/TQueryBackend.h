@@ -26,6 +26,8 @@ class TQueryBackend : public IBaseQuery
     // carried across the change of text.
     bool Open(AnsiString sql) override;
     int ExecSQL(AnsiString sql) override;
+    bool Open(const TStatement& statement) override;
+    int ExecSQL(const TStatement& statement) override;
     // May come from another thread while the statement runs.
     void BreakExec() override { Query->BreakExec(); }
     void GetErrorPos(int& line, int& column) override
@@ -53,7 +55,11 @@ class TQueryBackend : public IBaseQuery
     ~TQueryBackend() = default;
 
   private:
-    void SetStatement(const AnsiString& sql, bool clearIndexFieldNames);
+    // statement: what the reading of a statement read once found; none, the text is read here.
+    void SetStatement(const AnsiString& sql, const TStatement* statement,
+                      bool clearIndexFieldNames);
+    // The statement's text as this backend sends it: its final ";" cut where the rules say.
+    AnsiString Sent(const TStatement& statement, bool executing) const;
 
     const TRules rules_;
 };

@@ -60,13 +60,37 @@ TSQLSyntax TSQLQuery::Reading() const
 
 void TSQLQuery::SetSQL(const AnsiString& sql)
 {
+    Use(sql, std::nullopt);
+}
+
+void TSQLQuery::SetStatement(const TStatement& statement, const AnsiString& sql)
+{
+    Use(sql, TRead{statement.Marks(), statement.ParameterNames(), statement.Effects()});
+}
+
+void TSQLQuery::Use(const AnsiString& sql, std::optional<TRead> read)
+{
     Close();
     sql_ = sql;
+    read_ = std::move(read);
     params_.Clear();
+    for (const AnsiString& name : ParameterNames())
+        params_.CreateParam(ftUnknown, name, pdInput);
+}
+
+std::vector<AnsiString> TSQLQuery::ParameterNames() const
+{
+    if (read_)
+        return read_->Names;
     const TSQLSyntax reading = Reading();
-    if (HasParameters(sql, reading))
-        for (const AnsiString& name : TSQLParamParser::Names(sql, reading))
-            params_.CreateParam(ftUnknown, name, pdInput);
+    return HasParameters(sql_, reading) ? TSQLParamParser::Names(sql_, reading)
+                                        : std::vector<AnsiString>{};
+}
+
+TBoundSQL TSQLQuery::Bound(const TClientConnection& driver) const
+{
+    return read_ ? TSQLParamParser::Bind(sql_, read_->Marks, params_, driver)
+                 : BindStatement(sql_, Reading(), params_, driver);
 }
 
 // Runs a statement on the driver, keeping the position of its error for ErrorLine/Column.
@@ -85,17 +109,15 @@ template <class Run> decltype(auto) TSQLQuery::Recorded(Run&& run)
 void TSQLQuery::Prepare()
 {
     Recorded([](TClientConnection& driver) { driver.Connect(); });
-    const TSQLSyntax reading = Reading();
-    if (HasParameters(sql_, reading))
-        for (const AnsiString& name : TSQLParamParser::Names(sql_, reading))
-            params_.ParamByName(name);
+    for (const AnsiString& name : ParameterNames())
+        params_.ParamByName(name);
 }
 
 std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
 {
     return Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
-        return OpenBound(driver, BindStatement(sql_, Reading(), params_, driver), Savepoint);
+        return OpenBound(driver, Bound(driver), Savepoint, Read());
     });
 }
 
@@ -110,21 +132,23 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursorAfter(const std::vector<TVal
         params.CreateParam(value.Type, TReadOn::Parameter(int(i) + 1), pdInput).SetValue(value);
     }
     return Recorded([&](TClientConnection& driver) {
-        const TBoundSQL bound = key.empty()
-                                    ? BindStatement(sql_, Reading(), params_, driver)
-                                    : TSQLParamParser::Bind(ReadOn.After, Reading(), params, driver);
-        return OpenBound(driver, bound,
-                         driver.InTransaction() ? ReadOn.Savepoint : TClientSavepoint());
+        const TClientSavepoint savepoint =
+            driver.InTransaction() ? ReadOn.Savepoint : TClientSavepoint();
+        if (key.empty())
+            return OpenBound(driver, Bound(driver), savepoint, Read());
+        return OpenBound(driver, TSQLParamParser::Bind(ReadOn.After, Reading(), params, driver),
+                         savepoint, nullptr);
     });
 }
 
 std::unique_ptr<TClientCursor> TSQLQuery::OpenBound(TClientConnection& driver,
                                                     const TBoundSQL& bound,
-                                                    const TClientSavepoint& savepoint)
+                                                    const TClientSavepoint& savepoint,
+                                                    const TStatementEffects* read)
 {
     auto cursor = savepoint.Set.empty()
-                      ? driver.Open(bound.Sql, bound.Values)
-                      : driver.OpenInSavepoint(bound.Sql, bound.Values, savepoint);
+                      ? driver.Open(bound.Sql, bound.Values, read)
+                      : driver.OpenInSavepoint(bound.Sql, bound.Values, savepoint, read);
     rowsAffected_ = int(driver.RowsAffected());
     return cursor;
 }
@@ -141,8 +165,8 @@ void TSQLQuery::ExecSQL()
     Close();
     Recorded([&](TClientConnection& driver) {
         rowsAffected_ = 0;
-        const TBoundSQL bound = BindStatement(sql_, Reading(), params_, driver);
-        rowsAffected_ = int(driver.Execute(bound.Sql, bound.Values));
+        const TBoundSQL bound = Bound(driver);
+        rowsAffected_ = int(driver.Execute(bound.Sql, bound.Values, Read()));
     });
 }
 

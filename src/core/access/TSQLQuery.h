@@ -1,5 +1,8 @@
 #pragma once
 
+#include <optional>
+
+#include "core/access/TStatement.h"
 #include "core/data/TDataSet.h"
 #include "core/data/TParams.h"
 #include "core/data/TUpdateSQL.h"
@@ -25,6 +28,10 @@ class TSQLQuery : public TDataSet
     // no value). A text that creates a program unit has none: its colons belong to its
     // source (":new.id" in a trigger).
     void SetSQL(const AnsiString& sql);
+    // As SetSQL, for a statement read once (TStatement): sql is its text as sent (its final ";"
+    // cut or not), its parameters are those the reading found, and nothing reads the text
+    // again, the client layer neither.
+    void SetStatement(const TStatement& statement, const AnsiString& sql);
     TParams& Params() { return params_; }
 
     // Opens the connection when it is closed and checks that every parameter of the text
@@ -59,13 +66,29 @@ class TSQLQuery : public TDataSet
     void ApplyRecord(const TCachedUpdate& update) override;
 
   private:
+    // What the reading of a statement read once found: where its markers stand, their names,
+    // and what it may change.
+    struct TRead {
+        std::vector<TParamMark> Marks;
+        std::vector<AnsiString> Names;
+        TStatementEffects Effects;
+    };
+
     template <class Run> decltype(auto) Recorded(Run&& run);
-    // Opens the bound statement, behind the savepoint where one is set.
+    // Opens the bound statement, behind the savepoint where one is set; read is what a reading
+    // read once found of it (none: the client reads it).
     std::unique_ptr<TClientCursor> OpenBound(TClientConnection& driver, const TBoundSQL& bound,
-                                             const TClientSavepoint& savepoint);
+                                             const TClientSavepoint& savepoint,
+                                             const TStatementEffects* read);
     // A value as the table's writes send it: as text where the server reads it in the column's
     // own type.
     TValue Travelling(TValue value) const;
+    // The text, and what its reading found when it was read once (none: it is read here).
+    void Use(const AnsiString& sql, std::optional<TRead> read);
+    std::vector<AnsiString> ParameterNames() const;
+    // The statement with the driver's markers and the parameters' values.
+    TBoundSQL Bound(const TClientConnection& driver) const;
+    const TStatementEffects* Read() const { return read_ ? &read_->Effects : nullptr; }
     // The stored cell a parameter of an update statement stands for: a number is a position
     // from 1 (the fields, then the locating cells), any other text a field's name; -1 when
     // there is none.
@@ -113,6 +136,7 @@ class TSQLQuery : public TDataSet
 
     TCustomConnection& connection_;
     AnsiString sql_;
+    std::optional<TRead> read_;
     TParams params_;
     int rowsAffected_ = 0;
     int errorLine_ = -1;

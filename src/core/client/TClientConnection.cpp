@@ -1,6 +1,7 @@
 #include "core/client/TClientConnection.h"
 
 #include "core/EConnectionBusy.h"
+#include "core/TScopeExit.h"
 #include "core/client/TGatedCursor.h"
 #include "core/client/TOwnRead.h"
 #include "core/client/TSavepointCursor.h"
@@ -248,11 +249,20 @@ void TClientConnection::Rollback()
         Guarded([&] { DoRollback(); }, TRestWanted::Stop);
 }
 
-std::int64_t TClientConnection::Execute(const AnsiString& sql, const std::vector<TValue>& params)
+template <class Call>
+decltype(auto) TClientConnection::AsRead(const TStatementEffects* read, Call&& call)
+{
+    callerRead_ = read;
+    const TScopeExit forgotten([this] { callerRead_ = nullptr; });
+    return call();
+}
+
+std::int64_t TClientConnection::Execute(const AnsiString& sql, const std::vector<TValue>& params,
+                                        const TStatementEffects* read)
 {
     return Guarded([&] {
         rowsAffected_ = 0;
-        rowsAffected_ = DoExecute(sql, params);
+        rowsAffected_ = AsRead(read, [&] { return DoExecute(sql, params); });
         return rowsAffected_;
     });
 }
@@ -283,24 +293,26 @@ std::unique_ptr<TClientCursor> TClientConnection::Gated(std::unique_ptr<TClientC
 }
 
 std::unique_ptr<TClientCursor> TClientConnection::Open(const AnsiString& sql,
-                                                       const std::vector<TValue>& params)
+                                                       const std::vector<TValue>& params,
+                                                       const TStatementEffects* read)
 {
     return Guarded([&]() -> std::unique_ptr<TClientCursor> {
         rowsAffected_ = 0;
-        return Gated(DoOpen(sql, params));
+        return Gated(AsRead(read, [&] { return DoOpen(sql, params); }));
     });
 }
 
 std::unique_ptr<TClientCursor> TClientConnection::OpenInSavepoint(const AnsiString& sql,
                                                                   const std::vector<TValue>& params,
-                                                                  const TClientSavepoint& savepoint)
+                                                                  const TClientSavepoint& savepoint,
+                                                                  const TStatementEffects* read)
 {
     return Guarded([&]() -> std::unique_ptr<TClientCursor> {
         rowsAffected_ = 0;
         DoExecute(savepoint.Set, {});
         std::unique_ptr<TClientCursor> rows;
         try {
-            rows = DoOpen(sql, params);
+            rows = AsRead(read, [&] { return DoOpen(sql, params); });
         } catch (const EDatabaseError& error) {
             if (!error.ConnectionLost)
                 LeaveSavepoint(savepoint, false);

@@ -22,6 +22,8 @@
 #include "core/client/TValue.h"
 #include "core/text/TSQLSyntax.h"
 
+class TStatementEffects;
+
 // One session with a database server through one client library (libpq, libmariadb,
 // fbclient, unixODBC, or the scripted stand-in for servers that cannot run here).
 //
@@ -60,20 +62,25 @@ class TClientConnection
 
     // Runs a statement, discarding any rows; returns the rows it affected (0 when the
     // library tells none). Parameters are written with Placeholder(1), Placeholder(2), ...
-    std::int64_t Execute(const AnsiString& sql, const std::vector<TValue>& params = {});
+    // read, when given, is what the caller read of the statement already (TStatement): the
+    // driver then reads nothing of its text.
+    std::int64_t Execute(const AnsiString& sql, const std::vector<TValue>& params = {},
+                         const TStatementEffects* read = nullptr);
     // Runs a statement and streams its result; a statement without a result gives a cursor
     // without columns. RowsAffected() then tells what it changed. While the rows stream they
     // hold the session: the next call first tells their holder what it wants of their rest
     // (TClientCursor::WhenSessionWanted): a transaction's end or a disconnect stops them, any
     // other call has their rest read.
     std::unique_ptr<TClientCursor> Open(const AnsiString& sql,
-                                        const std::vector<TValue>& params = {});
+                                        const std::vector<TValue>& params = {},
+                                        const TStatementEffects* read = nullptr);
     // As Open, in the open transaction behind a savepoint, released once the rows have been read
     // to their end: a statement failing, also while its rows stream, is undone back to the
     // savepoint and the transaction goes on.
     std::unique_ptr<TClientCursor> OpenInSavepoint(const AnsiString& sql,
                                                    const std::vector<TValue>& params,
-                                                   const TClientSavepoint& savepoint);
+                                                   const TClientSavepoint& savepoint,
+                                                   const TStatementEffects* read = nullptr);
     // Whether a statement outside a transaction commits on its own, as the server last reported
     // (a MySQL session may turn it off); asking sends nothing. While another thread uses the
     // session, the answer its last call left.
@@ -187,6 +194,9 @@ class TClientConnection
     void WithdrawBreaks();
 
     void SetRowsAffected(std::int64_t rows) { rowsAffected_ = rows; }
+    // While DoExecute or DoOpen runs the caller's statement: what the caller read of it, if it
+    // did (the driver need not read its text); null otherwise.
+    const TStatementEffects* CallerRead() const { return callerRead_; }
     void SetCallRows(TCallRows rows) { callRows_ = std::move(rows); }
     // What a driver's connect waits on besides its socket.
     TConnectStop& ConnectStop() { return connectStop_; }
@@ -198,6 +208,8 @@ class TClientConnection
     void EnsureConnected();
     template <class Call>
     decltype(auto) Guarded(Call&& call, TRestWanted wanted = TRestWanted::Read);
+    // Runs a Do* call of the caller's statement with what the caller read of it.
+    template <class Call> decltype(auto) AsRead(const TStatementEffects* read, Call&& call);
     // A session found gone is closed: the next call opens a new one.
     void CloseLostSession();
     // The answer of ask, or the one it gave last while another thread uses the session.
@@ -228,6 +240,7 @@ class TClientConnection
     mutable std::atomic<std::optional<bool>> lastBackslashEscapes_;
     std::function<void()> readingChanged_;
     std::int64_t rowsAffected_ = 0;
+    const TStatementEffects* callerRead_ = nullptr;
     TCallRows callRows_;
     std::optional<TServerVersion> version_;
     std::shared_ptr<const void> lifetime_ = std::make_shared<int>(0);

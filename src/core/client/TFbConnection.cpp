@@ -8,6 +8,7 @@
 #include "core/client/TFbCursor.h"
 #include "core/client/TFbStatement.h"
 #include "core/client/TFbStatus.h"
+#include "core/client/TStatementEffects.h"
 #include "core/text/TSQLTokenizer.h"
 
 namespace
@@ -299,7 +300,11 @@ std::int64_t TFbConnection::DoExecute(const AnsiString& sql, const std::vector<T
 {
     cancelPending_ = false;
     // The user's own SET TRANSACTION starts the session's transaction with its options.
-    if (!DoInTransaction() && params.empty() && SetsTransaction(sql)) {
+    const auto setsTransaction = [&] {
+        const TStatementEffects* read = CallerRead();
+        return read ? read->SetsTransaction() : SetsTransaction(sql);
+    };
+    if (!DoInTransaction() && params.empty() && setsTransaction()) {
         explicit_ = std::make_unique<TFbTransaction>(&db_, sql, Dialect());
         return 0;
     }

@@ -253,6 +253,16 @@ void MyDrainResults(MYSQL* mysql, TServerNotes* notes)
     MyReadResults(mysql, notes);
 }
 
+void MyAfterRows(const std::function<void()>& drain)
+{
+    try {
+        drain();
+    } catch (EDatabaseError& error) {
+        error.AfterRows = true;
+        throw;
+    }
+}
+
 void MyNoteWarnings(MYSQL* mysql, TServerNotes* notes)
 {
     const unsigned count = mysql_warning_count(mysql);

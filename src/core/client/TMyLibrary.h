@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mysql.h>
 
@@ -37,6 +38,9 @@ class TServerNotes;
 std::int64_t MyReadResults(MYSQL* mysql, TServerNotes* notes = nullptr);
 // Reads every result still pending after the current one; notes as MyReadResults.
 void MyDrainResults(MYSQL* mysql, TServerNotes* notes = nullptr);
+// Runs drain, which reads what a statement sends after the rows of its result: a failure there is
+// the statement's (a procedure's later statement), the rows before it whole (AfterRows).
+void MyAfterRows(const std::function<void()>& drain);
 // The statement's warnings, counted as the server's own client counts them, to notes when given.
 void MyNoteWarnings(MYSQL* mysql, TServerNotes* notes);
 // The same as MyDrainResults without throwing nor notes, for destructors: the session is left ready

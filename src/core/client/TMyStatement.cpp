@@ -187,7 +187,7 @@ bool TMyStatement::Fetch(std::vector<TCellRef>& row)
     if (status == 1)
         throw MyStmtError(stmt_.get());
     if (status == MYSQL_NO_DATA) {
-        DrainFurtherResults();
+        MyAfterRows([this] { DrainFurtherResults(); });
         columns_.clear();
         return false;
     }

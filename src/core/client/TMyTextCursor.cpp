@@ -31,7 +31,7 @@ bool TMyTextCursor::FetchRow(std::vector<TCellRef>& row)
             throw MyError(mysql_);
         // A CALL sends more results after its rows: errors among them belong to this call.
         result_.reset();
-        MyDrainResults(mysql_, notes_.get());
+        MyAfterRows([&] { MyDrainResults(mysql_, notes_.get()); });
         return false;
     }
     const unsigned long* lengths = mysql_fetch_lengths(result_.get());

@@ -394,20 +394,25 @@ void TPgConnection::DoRollback()
 
 std::int64_t TPgConnection::DoExecute(const AnsiString& sql, const std::vector<TValue>& params)
 {
-    Note(TStatementEffects(sql, SessionSyntax(TSQLSyntax::PostgreSQL)));
+    NoteStatement(sql);
     return Run(sql, params).Rows;
 }
 
 std::unique_ptr<TClientCursor> TPgConnection::DoOpen(const AnsiString& sql,
                                                      const std::vector<TValue>& params)
 {
-    Note(TStatementEffects(sql, SessionSyntax(TSQLSyntax::PostgreSQL)));
+    NoteStatement(sql);
     return OpenTyped(sql, params, {});
 }
 
-void TPgConnection::Note(const TStatementEffects& effects)
+void TPgConnection::NoteStatement(const AnsiString& sql)
 {
-    if (!effects.LeavesSessionAlone())
+    const TStatementEffects* read = CallerRead();
+    const bool leavesAlone = read ? read->LeavesSessionAlone()
+                                  : TStatementEffects(sql, SessionSyntax(TSQLSyntax::PostgreSQL),
+                                                      TStatementDialect::PostgreSQL)
+                                        .LeavesSessionAlone();
+    if (!leavesAlone)
         sessionChanged_ = true;
 }
 

@@ -9,7 +9,6 @@
 
 class TConnectDeadline;
 class TPgCursor;
-class TStatementEffects;
 
 // A session with a PostgreSQL server through libpq.
 //
@@ -75,8 +74,9 @@ class TPgConnection : public TClientConnection
     std::unique_ptr<TClientCursor> OpenTyped(const AnsiString& sql,
                                              const std::vector<TValue>& params,
                                              const std::vector<Oid>& types);
-    // Marks the session changed by a statement that may change it.
-    void Note(const TStatementEffects& effects);
+    // Marks the session changed by a statement that may change it, as the caller read it or,
+    // where it did not, as its text reads.
+    void NoteStatement(const AnsiString& sql);
     Routine LookupRoutine(const AnsiString& name);
     AnsiString QuoteIdentifier(const AnsiString& identifier);
     AnsiString CallStatement(const Routine& routine);

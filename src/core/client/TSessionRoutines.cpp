@@ -255,14 +255,14 @@ const TNames& PgChangers()
 } // namespace
 
 // Only PostgreSQL's built-ins are known.
-bool TSessionRoutines::LeavesSessionAlone(std::string_view name, TSQLSyntax syntax)
+bool TSessionRoutines::LeavesSessionAlone(std::string_view name, TStatementDialect dialect)
 {
-    return syntax == TSQLSyntax::PostgreSQL &&
+    return dialect == TStatementDialect::PostgreSQL &&
            (PgKeywords().contains(name) || PgComputing().contains(name) ||
             PgReaders().contains(name));
 }
 
-bool TSessionRoutines::ChangesSession(std::string_view name, TSQLSyntax syntax)
+bool TSessionRoutines::ChangesSession(std::string_view name, TStatementDialect dialect)
 {
-    return syntax == TSQLSyntax::PostgreSQL && PgChangers().contains(name);
+    return dialect == TStatementDialect::PostgreSQL && PgChangers().contains(name);
 }

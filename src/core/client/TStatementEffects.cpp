@@ -16,12 +16,6 @@ bool IsAnyOf(const AnsiString& word, std::initializer_list<const char*> words)
                        [&](const char* candidate) { return word == candidate; });
 }
 
-bool BeginsQuery(const AnsiString& word, TSQLSyntax syntax)
-{
-    return IsAnyOf(word, {"select", "with"}) ||
-           (syntax == TSQLSyntax::PostgreSQL && IsAnyOf(word, {"values", "table"}));
-}
-
 bool ChangesDataWord(const AnsiString& word)
 {
     return IsAnyOf(word, {"insert", "update", "delete", "merge"});
@@ -30,6 +24,13 @@ bool ChangesDataWord(const AnsiString& word)
 bool IsNameToken(const TSQLToken& token)
 {
     return token.Kind == TSQLToken::Word || token.Kind == TSQLToken::QuotedName;
+}
+
+// Words that stand between EXPLAIN and the statement it explains.
+bool IsExplainOption(const AnsiString& word)
+{
+    return IsAnyOf(word, {"analyze", "analyse", "verbose", "extended", "partitions", "format",
+                          "json", "traditional", "tree"});
 }
 
 // A quoted name without its quotes, the closing quote doubled inside it taken once.
@@ -49,100 +50,139 @@ AnsiString Unquoted(std::string_view quoted)
 
 } // namespace
 
-TStatementEffects::TStatementEffects(std::string_view text, TSQLSyntax syntax) : syntax_(syntax)
+TStatementEffects::TStatementEffects(std::string_view text, TSQLSyntax syntax,
+                                     TStatementDialect dialect)
+    : dialect_(dialect)
 {
-    Read(text);
-    // A backslash may escape a quote on one server and not on another: such a text is read as
-    // one that changes the session.
-    if (text.find('\\') != std::string_view::npos)
+    TSQLTokenizer tokenizer(text, syntax);
+    for (TSQLToken token; tokenizer.Next(token);)
+        Add(token);
+    End();
+}
+
+void TStatementEffects::Add(const TSQLToken& token)
+{
+    // A backslash may escape a quote on one server and not on another.
+    if (token.Text.find('\\') != std::string_view::npos)
+        backslash_ = true;
+    if (token.IsBlankOrComment())
+        return;
+    if (token.IsSymbol('(')) {
+        NoteCall();
+        ++depth_;
+    } else if (token.IsSymbol(')')) {
+        --depth_;
+    }
+    if (token.Kind == TSQLToken::Word)
+        AddWord(token);
+    recent_ = {token, recent_[0], recent_[1]};
+}
+
+void TStatementEffects::AddWord(const TSQLToken& token)
+{
+    const AnsiString word = LowerCase(AnsiString(token.Text));
+    const TSQLToken& before = recent_[0];
+    // "(insert" opens a part of a query that changes data; so does ") insert" after the parts
+    // of a with-statement.
+    if (ChangesDataWord(word) && (before.IsSymbol('(') || before.IsSymbol(')')))
+        changesData_ = true;
+    // A COPY's direction is its first "to" or "from" outside brackets (its query's).
+    if (depth_ == 0 && !copyDirection_ && first_ == "copy" && (word == "to" || word == "from"))
+        copyDirection_ = word;
+    if (depth_ == 0 && IsPlanWord(first_) && explained_.empty() && !IsExplainOption(word))
+        explained_ = word;
+    temporary_ = temporary_ || word == "temporary" || word == "temp";
+    into_ = into_ || word == "into";
+    analyze_ = analyze_ || word == "analyze" || word == "analyse";
+    runsQuery_ = runsQuery_ || (previousWord_ == "as" && (BeginsQuery(word) || word == "execute"));
+    if (first_.empty())
+        first_ = word;
+    else if (second_.empty())
+        second_ = word;
+    previousWord_ = word;
+}
+
+void TStatementEffects::NoteCall()
+{
+    const TSQLToken& name = recent_[0];
+    // "as s(a, b)" names a result's columns.
+    if (!IsNameToken(name) || recent_[1].IsWord("as"))
+        return;
+    const bool word = name.Kind == TSQLToken::Word;
+    const bool qualified = recent_[1].IsSymbol('.') && IsNameToken(recent_[2]);
+    TRoutine call;
+    call.Name = word ? LowerCase(AnsiString(name.Text)) : Unquoted(name.Text);
+    call.Known = word && (!qualified || (PostgreSQL() && recent_[2].IsWord("pg_catalog")));
+    calls_.push_back(call);
+}
+
+bool TStatementEffects::BeginsQuery(const AnsiString& word) const
+{
+    return IsAnyOf(word, {"select", "with"}) ||
+           (PostgreSQL() && IsAnyOf(word, {"values", "table"}));
+}
+
+void TStatementEffects::End()
+{
+    // The tokens' text goes with the reading.
+    recent_ = {};
+    if (!first_.empty())
+        Classify();
+    if (backslash_)
         leavesAlone_ = false;
 }
 
-void TStatementEffects::Read(std::string_view text)
+TStatementEffects TStatementEffects::Planned(bool runs) const
 {
-    const std::vector<TSQLToken> tokens = TSQLTokenizer::Significant(text, syntax_);
-    std::vector<AnsiString> words;
-    int depth = 0;
-    for (std::size_t i = 0; i < tokens.size(); ++i) {
-        const TSQLToken& token = tokens[i];
-        depth += token.IsSymbol('(') ? 1 : token.IsSymbol(')') ? -1 : 0;
-        // A COPY's direction is its first "to" or "from" outside brackets (its query's).
-        if (depth == 0 && !copyDirection_ && !words.empty() && words.front() == "copy" &&
-            (token.IsWord("to") || token.IsWord("from")))
-            copyDirection_ = LowerCase(AnsiString(token.Text));
-        if (token.Kind == TSQLToken::Parameter)
-            words.push_back(LowerCase(AnsiString(token.ParameterName())));
-        else if (token.IsSymbol(';'))
-            words.emplace_back(";");
-        else if (IsNameToken(token))
-            ReadName(tokens, i, words);
-    }
-    Classify(words);
+    TStatementEffects plan(*this);
+    plan.first_ = "explain";
+    plan.copyDirection_.reset();
+    plan.analyze_ = runs;
+    plan.ClassifyExplain();
+    if (backslash_)
+        plan.leavesAlone_ = false;
+    return plan;
 }
 
-// A word or quoted name at index: a routine called, or a word of the statement.
-void TStatementEffects::ReadName(const std::vector<TSQLToken>& tokens, std::size_t index,
-                                 std::vector<AnsiString>& words)
+bool TStatementEffects::IsPlanWord(const AnsiString& word) const
 {
-    const TSQLToken& token = tokens[index];
-    const auto symbolAt = [&](std::size_t at, char c) {
-        return at < tokens.size() && tokens[at].IsSymbol(c);
-    };
-    const bool word = token.Kind == TSQLToken::Word;
-    const AnsiString lower = LowerCase(AnsiString(token.Text));
-    if (word)
-        words.push_back(lower);
-    const bool qualified = index >= 2 && symbolAt(index - 1, '.') && IsNameToken(tokens[index - 2]);
-    // "as s(a, b)" names a result's columns.
-    const bool alias = index > 0 && tokens[index - 1].IsWord("as");
-    if (symbolAt(index + 1, '(') && !alias) {
-        TRoutine call;
-        call.Name = word ? lower : Unquoted(token.Text);
-        call.Known = word && (!qualified || (syntax_ == TSQLSyntax::PostgreSQL &&
-                                             tokens[index - 2].IsWord("pg_catalog")));
-        calls_.push_back(call);
-    }
-    // "(insert" opens a part of a query that changes data; so does ") insert" after the parts
-    // of a with-statement.
-    if (word && ChangesDataWord(lower) && index > 0 &&
-        (tokens[index - 1].IsSymbol('(') || tokens[index - 1].IsSymbol(')')))
-        changesData_ = true;
+    return word == "explain" || (MySQL() && word == "analyze");
 }
 
-void TStatementEffects::Classify(const std::vector<AnsiString>& words)
+// MariaDB's ANALYZE of a table keeps its statistics; of a statement, it runs it for its plan.
+bool TStatementEffects::Explains() const
 {
-    if (words.empty())
+    return IsPlanWord(first_) &&
+           !IsAnyOf(explained_, {"table", "tables", "local", "no_write_to_binlog"});
+}
+
+void TStatementEffects::Classify()
+{
+    if (Explains()) {
+        ClassifyExplain();
         return;
-    const AnsiString& first = words.front();
-    const AnsiString second = words.size() > 1 ? words[1] : AnsiString();
-    const auto contains = [&](const char* word) {
-        return std::find(words.begin(), words.end(), word) != words.end();
-    };
-    const bool temporary = contains("temporary") || contains("temp");
-    const bool mysql = syntax_ == TSQLSyntax::MySQL;
+    }
     // Writes rows out, to the client or a file of the server's; its query may change data.
-    const bool copiesOut = first == "copy" && copyDirection_ == "to";
-    if (BeginsQuery(first, syntax_))
+    const bool copiesOut = CopiesOut();
+    if (BeginsQuery(first_))
         kind_ = TKind::Query;
-    else if (first == "show" || (mysql && IsAnyOf(first, {"describe", "desc"})))
+    else if (first_ == "show" || (MySQL() && IsAnyOf(first_, {"describe", "desc"})))
         kind_ = TKind::Show;
-    else if (first == "explain")
-        kind_ = contains("analyze") || contains("analyse") ? TKind::Other : TKind::Show;
-    else if (IsAnyOf(first, {"begin", "start", "commit", "end", "rollback", "savepoint", "release",
-                             "abort"}) ||
-             (first == "set" && IsAnyOf(second, {"local", "transaction", "constraints"})))
+    else if (IsAnyOf(first_, {"begin", "start", "commit", "end", "rollback", "savepoint", "release",
+                              "abort"}) ||
+             (first_ == "set" && IsAnyOf(second_, {"local", "transaction", "constraints"})))
         kind_ = TKind::Transaction;
-    else if (mysql && first == "use")
+    else if (MySQL() && first_ == "use")
         kind_ = TKind::Use;
-    else if (IsAnyOf(first, {"set", "reset"}))
+    else if (IsAnyOf(first_, {"set", "reset"}))
         kind_ = TKind::Set;
-    else if (IsAnyOf(first, {"create", "alter", "drop", "comment", "grant", "revoke", "rename",
-                             "analyze", "vacuum", "reindex", "cluster", "checkpoint"}))
+    else if (IsAnyOf(first_, {"create", "alter", "drop", "comment", "grant", "revoke", "rename",
+                              "analyze", "vacuum", "reindex", "cluster", "checkpoint"}))
         kind_ = TKind::Definition;
     else if (copiesOut)
         kind_ = TKind::Other;
-    else if (IsAnyOf(first, {"insert", "update", "delete", "merge", "copy", "truncate", "load"}) ||
-             (mysql && first == "replace"))
+    else if (IsAnyOf(first_, {"insert", "update", "delete", "merge", "copy", "truncate", "load"}) ||
+             (MySQL() && first_ == "replace"))
         kind_ = TKind::Change;
 
     if (kind_ == TKind::Change)
@@ -151,7 +191,7 @@ void TStatementEffects::Classify(const std::vector<AnsiString>& words)
         changesData_ = false;
     switch (kind_) {
     case TKind::Query:
-        leavesAlone_ = !changesData_ && !contains("into") && RoutinesLeaveSessionAlone();
+        leavesAlone_ = !changesData_ && !into_ && RoutinesLeaveSessionAlone();
         break;
     case TKind::Show:
     case TKind::Transaction:
@@ -162,7 +202,7 @@ void TStatementEffects::Classify(const std::vector<AnsiString>& words)
         // Its brackets name the object's parts ("create table t (...)"); what it runs is a
         // query after "as", and the defaults and checks it computes for rows already there.
         leavesAlone_ =
-            !temporary && (RunsQuery(words) ? RoutinesLeaveSessionAlone() : !CallsSessionChanger());
+            !temporary_ && (runsQuery_ ? RoutinesLeaveSessionAlone() : !CallsSessionChanger());
         break;
     default:
         leavesAlone_ = false;
@@ -170,24 +210,26 @@ void TStatementEffects::Classify(const std::vector<AnsiString>& words)
     }
 }
 
-bool TStatementEffects::RunsQuery(const std::vector<AnsiString>& words) const
+// A plan alone changes nothing; one that runs the statement (EXPLAIN ANALYZE, MariaDB's
+// ANALYZE) changes what that statement changes.
+void TStatementEffects::ClassifyExplain()
 {
-    for (std::size_t i = 0; i + 1 < words.size(); ++i)
-        if (words[i] == "as" && (BeginsQuery(words[i + 1], syntax_) || words[i + 1] == "execute"))
-            return true;
-    return false;
+    const bool runs = first_ == "analyze" || analyze_;
+    kind_ = runs ? TKind::Other : TKind::Show;
+    changesData_ = runs && (changesData_ || ChangesDataWord(explained_) || explained_ == "replace");
+    leavesAlone_ = !runs;
 }
 
 bool TStatementEffects::CallsSessionChanger() const
 {
     return std::any_of(calls_.begin(), calls_.end(), [this](const TRoutine& call) {
-        return TSessionRoutines::ChangesSession(call.Name, syntax_);
+        return TSessionRoutines::ChangesSession(call.Name, dialect_);
     });
 }
 
 bool TStatementEffects::RoutinesLeaveSessionAlone() const
 {
     return std::all_of(calls_.begin(), calls_.end(), [this](const TRoutine& call) {
-        return call.Known && TSessionRoutines::LeavesSessionAlone(call.Name, syntax_);
+        return call.Known && TSessionRoutines::LeavesSessionAlone(call.Name, dialect_);
     });
 }

@@ -84,6 +84,15 @@ void TDataSet::Open()
             FetchAll();
         else
             FetchMore(kFetchBatch);
+    } catch (const EDatabaseError& error) {
+        // Rows that came whole before their statement failed stand beside the failure.
+        if (error.AfterRows) {
+            bof_ = true;
+            eof_ = rows_.Empty();
+            throw;
+        }
+        Close();
+        throw;
     } catch (...) {
         // An open that fails opened nothing: its caller has no result to go on with.
         Close();
@@ -189,7 +198,8 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
     } catch (EDatabaseError& error) {
         // The cursor is unusable after a failed fetch (a lost connection, a server error), but
         // the rows read so far and the user's pending changes stay: they can still be applied.
-        endedEarly_ = cursorOpen_.load();
+        // A failure after the last row ends nothing early.
+        endedEarly_ = cursorOpen_.load() && !error.AfterRows;
         EndCursor();
         putAside();
         if (error.ConnectionLost)

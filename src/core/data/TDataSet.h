@@ -134,7 +134,8 @@ class TDataSet
     int StoredColumnCount() const { return fields_.Count() + LocatingCount(); }
 
     // Open fetches the whole result when true; otherwise only the first FetchMore. A fetch
-    // failing inside Open closes the data set again.
+    // failing inside Open closes the data set again, unless the rows had all come before their
+    // statement failed (EDatabaseError::AfterRows): they stay open with the failure raised.
     bool FetchOnOpen = true;
     // The statement runs in the open transaction behind this savepoint, released once its rows
     // have been read (TClientConnection::OpenInSavepoint); none when its Set is empty.

@@ -32,9 +32,15 @@ std::vector<AnsiString> TSQLParamParser::Names(const AnsiString& sql, TSQLSyntax
 TBoundSQL TSQLParamParser::Bind(const AnsiString& sql, TSQLSyntax syntax, const TParams& params,
                                 const TClientConnection& driver)
 {
+    return Bind(sql, Find(sql, syntax), params, driver);
+}
+
+TBoundSQL TSQLParamParser::Bind(const AnsiString& sql, const std::vector<TParamMark>& marks,
+                                const TParams& params, const TClientConnection& driver)
+{
     TBoundSQL bound;
     std::size_t copied = 0;
-    for (const TParamMark& mark : Find(sql, syntax)) {
+    for (const TParamMark& mark : marks) {
         const TParam& param = params.ParamByName(mark.Name);
         bound.Sql.append(sql, copied, mark.Start - copied);
         bound.Values.push_back(param.Value());

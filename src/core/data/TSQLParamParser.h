@@ -35,4 +35,7 @@ class TSQLParamParser
     // "Parameter 'name' not found" for a name the list lacks.
     static TBoundSQL Bind(const AnsiString& sql, TSQLSyntax syntax, const TParams& params,
                           const TClientConnection& driver);
+    // As Bind, at the markers found already (a statement read once, TStatement).
+    static TBoundSQL Bind(const AnsiString& sql, const std::vector<TParamMark>& marks,
+                          const TParams& params, const TClientConnection& driver);
 };

@@ -398,6 +398,18 @@ int TStatementWait::ExecSQL(IBaseQuery& query, const AnsiString& text)
     return rows;
 }
 
+void TStatementWait::Open(IBaseQuery& query, const TStatement& statement)
+{
+    CloseAndHold(query, [&] { query.Open(statement); });
+}
+
+int TStatementWait::ExecSQL(IBaseQuery& query, const TStatement& statement)
+{
+    int rows = 0;
+    CloseAndHold(query, [&] { rows = query.ExecSQL(statement); });
+    return rows;
+}
+
 void TStatementWait::EachStatement(IBaseQuery& query, std::size_t first, std::size_t count,
                                    const std::function<void(std::size_t)>& step)
 {

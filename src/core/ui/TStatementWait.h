@@ -9,6 +9,7 @@
 
 class IBaseQuery;
 class TDataSet;
+class TStatement;
 class QTimer;
 class QWidget;
 
@@ -50,6 +51,9 @@ class TStatementWait
     // statement has ended, and they see it closed meanwhile.
     static void Open(IBaseQuery& query, const AnsiString& text);
     static int ExecSQL(IBaseQuery& query, const AnsiString& text);
+    // Of a statement read once (TStatement).
+    static void Open(IBaseQuery& query, const TStatement& statement);
+    static int ExecSQL(IBaseQuery& query, const TStatement& statement);
     // Other work on the query's open data set (its fetches, the writing of its pending
     // changes): the data set stays open and its views are told nothing until the end. Cancel
     // also calls stop, for work that goes on between statements.

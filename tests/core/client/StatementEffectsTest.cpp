@@ -30,6 +30,13 @@ TEST(StatementEffectsTest, KindsAndWhatLeavesTheSessionAsItWas)
         {"show search_path", Pg, TKind::Show, true, false},
         {"explain select 1", Pg, TKind::Show, true, false},
         {"explain analyze select nextval('s')", Pg, TKind::Other, false, false},
+        // A plan that runs what it explains changes what that changes.
+        {"explain analyze delete from t where id = 1", Pg, TKind::Other, false, true},
+        {"explain (analyze, buffers) update t set v = 1", Pg, TKind::Other, false, true},
+        {"explain (costs off) delete from t", Pg, TKind::Show, true, false},
+        {"analyze format=json delete from t", My, TKind::Other, false, true},
+        {"analyze select * from t", My, TKind::Other, false, false},
+        {"analyze table t", My, TKind::Definition, true, false},
         {"begin", Pg, TKind::Transaction, true, false},
         {"set local search_path to x", Pg, TKind::Transaction, true, false},
         {"set search_path to doomed", Pg, TKind::Set, false, false},
@@ -69,7 +76,10 @@ TEST(StatementEffectsTest, KindsAndWhatLeavesTheSessionAsItWas)
         {"lock tables t write", My, TKind::Other, false, false},
     };
     for (const Case& c : cases) {
-        const TStatementEffects effects(c.text, c.syntax);
+        const TStatementEffects effects(c.text, c.syntax,
+                                        c.syntax == TSQLSyntax::PostgreSQL
+                                            ? TStatementDialect::PostgreSQL
+                                            : TStatementDialect::MySQL);
         EXPECT_EQ(effects.Kind(), c.kind) << c.text;
         EXPECT_EQ(effects.LeavesSessionAlone(), c.alone) << c.text;
         EXPECT_EQ(effects.ChangesData(), c.changesData) << c.text;
