@@ -513,9 +513,14 @@ void T_ChildSQL::init()
         GridModel->SetDataSet(Query->Dataset);
     }
     tabs_->Open();
+    UpdateActions();
+}
+
+void T_ChildSQL::CompletionListsRead()
+{
     InsertListCopy = SynCompletionProposal1->InsertList;
     ItemListCopy = SynCompletionProposal1->ItemList;
-    UpdateActions();
+    ShowSavedObjects();
 }
 
 int T_ChildSQL::CurrentTab() const

@@ -73,7 +73,8 @@ void TDataSet::Open()
     endedEarly_ = false;
     cursor.reset();
     if (cursor_)
-        cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); });
+        cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); },
+                                   !ReadAgainOnDemand);
     state_ = dsBrowse;
     current_ = 0;
     Notify(&IDataSetObserver::LayoutChanged);
@@ -254,7 +255,8 @@ void TDataSet::ReadAgain()
         throw;
     }
     if (cursor_)
-        cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); });
+        cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); },
+                                   !ReadAgainOnDemand);
 }
 
 void TDataSet::ReadRestForSession()

@@ -180,6 +180,8 @@ class TDataSet
     //                                               wait; the user's stop there ends it as a
     //                                               Close does, told; rows that can be read again
     //                                               are stopped instead, and read again on demand;
+    //   a window opening on the session, a list     nothing of it is read: they wait for its end
+    //   read for the program's own use              (TOpeningReads), or go without (TOwnRead);
     //   its transaction ending or a new one begun   stopped on the server, never read, told;
     //   the session closed (Disconnect)             the rest goes with it, told.
     // Everything told reaches the views once, as ResultCutShort, on their thread.
