@@ -999,12 +999,12 @@ std::optional<AnsiString> T_ChildSQL::RunText(const AnsiString& text)
         actStretchGridExecute();
     // What became of the result this run replaced is told beside the run's own outcome. A
     // result set's outcome is its rows, unless the statement changed data or the server said
-    // something about it: a run with nothing to tell leaves what another window told meanwhile.
+    // something about it. What another window told meanwhile (its result stopped for this run)
+    // stands in that window, not beside this run's rows.
     outcomeStatus_ = resultNote_.empty() || outcome.Status.empty()
                          ? resultNote_ + outcome.Status
                          : resultNote_ + " " + outcome.Status;
-    if (!outcomeStatus_.empty())
-        WriteStatusPanel(0, outcomeStatus_);
+    WriteStatusPanel(0, outcomeStatus_);
     ShowServerNotes();
     return outcome.Ran;
 }

@@ -5,6 +5,7 @@
 
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"
+#include "core/client/TStatementEffects.h"
 #include "core/data/EChangedElsewhere.h"
 #include "core/data/TCellText.h"
 #include "core/data/TSQLParamParser.h"
@@ -95,6 +96,11 @@ std::unique_ptr<TClientCursor> TSQLQuery::OpenCursor()
         rowsAffected_ = int(driver.RowsAffected());
         return cursor;
     });
+}
+
+bool TSQLQuery::ChangesNothing() const
+{
+    return TStatementEffects(sql_, Syntax).LeavesSessionAlone();
 }
 
 void TSQLQuery::ExecSQL()

@@ -49,6 +49,7 @@ class TSQLQuery : public TDataSet
 
   protected:
     std::unique_ptr<TClientCursor> OpenCursor() override;
+    bool ChangesNothing() const override;
     void ApplyRecord(const TCachedUpdate& update) override;
 
   private:

@@ -50,6 +50,7 @@ void TDataSet::Open()
     if (Active())
         return;
     std::unique_ptr<TClientCursor> cursor = OpenCursor();
+    mayChange_ = !ChangesNothing();
     locating_.clear();
     if (cursor) {
         std::vector<TColumnInfo> columns = cursor->Columns();
@@ -275,7 +276,7 @@ void TDataSet::ReadRestForSession()
     }
     // A stop may end the rows without an error (a server that ends the result quietly).
     if (reading.Stopped())
-        NoteCutShort(TResultNotes::StoppedForNextStatement(RowsFetched()));
+        NoteCutShort(TResultNotes::StoppedForNextStatement(RowsFetched(), mayChange_));
 }
 
 void TDataSet::StopRead()
@@ -289,7 +290,7 @@ void TDataSet::StopRead()
         return;
     }
     EndCursorEarly({});
-    NoteCutShort(TResultNotes::ReadStopped(RowsFetched()));
+    NoteCutShort(TResultNotes::ReadStopped(RowsFetched(), mayChange_));
 }
 
 void TDataSet::LeaveCursor(TResultNotes::TLeftBy by)
@@ -298,12 +299,13 @@ void TDataSet::LeaveCursor(TResultNotes::TLeftBy by)
         EndCursor();
         return;
     }
-    EndCursorEarly([link = link_, by, rows = RowsFetched()](const TLeftEnd& end) {
-        const AnsiString note = TResultNotes::Left(by, rows, end);
-        const std::lock_guard lock(link->Mutex);
-        if (link->Owner && !note.empty())
-            link->Owner->NoteCutShort(note);
-    });
+    EndCursorEarly(
+        [link = link_, by, rows = RowsFetched(), mayChange = mayChange_](const TLeftEnd& end) {
+            const AnsiString note = TResultNotes::Left(by, rows, end, mayChange);
+            const std::lock_guard lock(link->Mutex);
+            if (link->Owner && !note.empty())
+                link->Owner->NoteCutShort(note);
+        });
 }
 
 void TDataSet::EndCursorEarly(std::function<void(const TLeftEnd&)> told)

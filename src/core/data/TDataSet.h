@@ -202,6 +202,10 @@ class TDataSet
   protected:
     // The result a server-fed data set opens; none makes an empty in-memory table.
     virtual std::unique_ptr<TClientCursor> OpenCursor() { return nullptr; }
+    // Whether the text of the statement opened tells that running it changes nothing (a query of
+    // tables and routines known to change nothing): its stop then undoes nothing, and is not
+    // told to. Asked once it has opened.
+    virtual bool ChangesNothing() const { return false; }
     // Writes one cached change; the data set without a server has none to write to.
     virtual void ApplyRecord(const TCachedUpdate& update);
     // The value of a stored cell of a row (a field's or a locating one), typed as its column.
@@ -259,6 +263,8 @@ class TDataSet
     int cursorRows_ = 0;
     int readAgainFrom_ = -1;
     std::atomic<bool> endedEarly_ = false;
+    // The statement may have changed something: told of its stop.
+    bool mayChange_ = true;
     std::vector<TCellRef> fetchBuffer_;
     // The places of the rows fetched aside and not taken yet.
     std::mutex asideLock_;
