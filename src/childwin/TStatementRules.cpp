@@ -1,6 +1,5 @@
 #include "childwin/TStatementRules.h"
 
-#include <algorithm>
 #include <initializer_list>
 
 #include "core/client/TStatementEffects.h"
@@ -214,11 +213,10 @@ AnsiString TStatementRules::RowsAffectedStatus(int rows)
 AnsiString TStatementRules::WithServerNotes(const AnsiString& status,
                                             const std::vector<AnsiString>& notes)
 {
-    AnsiString line = status;
+    AnsiString lines = status;
     for (const AnsiString& note : notes)
-        line += (line.empty() ? "" : " ") + note;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    return line;
+        lines += (lines.empty() ? "" : "\n") + note;
+    return lines;
 }
 
 AnsiString TStatementRules::ElapsedText(std::int64_t milliseconds)
