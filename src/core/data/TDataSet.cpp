@@ -101,7 +101,7 @@ void TDataSet::Close()
     TRestRead::Forget(*this);
     {
         const std::lock_guard lock(asideLock_);
-        aside_ = {};
+        aside_.Clear();
         asideCount_ = 0;
         cutShort_.clear();
     }
@@ -154,8 +154,9 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
     fetched.reserve(std::min(std::size_t(std::max(count, 0)), kAsideBatch));
     const auto putAside = [&] {
         const std::lock_guard lock(asideLock_);
-        aside_.insert(aside_.end(), fetched.begin(), fetched.end());
-        asideCount_ = int(aside_.size());
+        aside_.StartAfter(rows_.Size());
+        aside_.AppendPlaces(fetched);
+        asideCount_ = aside_.Size();
         fetched.clear();
     };
     try {
@@ -187,16 +188,16 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
     putAside();
 }
 
+// However many rows were fetched aside, taking them hands blocks of them over: the views' thread
+// is not held up in proportion to the rows read.
 void TDataSet::TakeFetched()
 {
-    std::vector<std::uint64_t> fetched;
+    const int first = RecordCount();
     {
         const std::lock_guard lock(asideLock_);
-        fetched.swap(aside_);
+        rows_.TakeAppended(aside_);
         asideCount_ = 0;
     }
-    const int first = RecordCount();
-    rows_.AppendPlaces(fetched);
     NotifyAppended(first);
     // Views told nothing meanwhile learn it as they are told the rest.
     if (!disabled_)

@@ -266,9 +266,9 @@ class TDataSet
     // The statement may have changed something: told of its stop.
     bool mayChange_ = true;
     std::vector<TCellRef> fetchBuffer_;
-    // The places of the rows fetched aside and not taken yet.
+    // The rows fetched aside and not taken yet, laid out to follow the rows taken.
     std::mutex asideLock_;
-    std::vector<std::uint64_t> aside_;
+    TRowList aside_{store_};
     std::atomic<int> asideCount_ = 0;
     // Why the result ended before its last row, learnt on another call's thread; told when the
     // rows read are taken.
