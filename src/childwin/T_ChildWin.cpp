@@ -60,6 +60,7 @@ void ColourDatabaseBar(QLabel* bar)
                     ColorContrast::Readable(Colors::ToQColor(Colors::clCaptionText), workspace));
     bar->setPalette(colors);
 }
+
 // Shown above the window's controls while its lists wait, in the colours of a tool tip: a note
 // the user reads, not a control.
 QLabel* NewListsWaitNote(QWidget* parent)
@@ -276,12 +277,11 @@ void T_ChildWin::LeaveResult(TDataSet* data)
     if (!data || !data->Active() || data->AllFetched())
         return;
     data->CloseUntold();
-    IBaseConnection* server = Connection ? Connection->Connection.get() : nullptr;
-    if (!server || !server->GetComponent())
+    TClientConnection* client = Session();
+    if (!client)
         return;
-    TClientConnection& client = server->GetComponent()->Client();
     try {
-        TStatementWait::Run([&] { client.StopLeftResults(); });
+        TStatementWait::Run([&] { client->StopLeftResults(); });
     } catch (const std::exception&) {
         // The call holding the session stops it first; a session lost is told by the next one.
     }
@@ -290,13 +290,16 @@ void T_ChildWin::LeaveResult(TDataSet* data)
 void T_ChildWin::ReadOpeningList(std::function<void()> read)
 {
     if (!openingReads_) {
-        openingReads_ = new TOpeningReads(this, [this]() -> TClientConnection* {
-            IBaseConnection* server = Connection ? Connection->Connection.get() : nullptr;
-            return server && server->GetComponent() ? &server->GetComponent()->Client() : nullptr;
-        });
+        openingReads_ = new TOpeningReads(this, [this] { return Session(); });
         connect(openingReads_, &TOpeningReads::WaitingChanged, listsWait_, &QWidget::setVisible);
     }
     openingReads_->Read(std::move(read));
+}
+
+TClientConnection* T_ChildWin::Session() const
+{
+    IBaseConnection* server = Connection ? Connection->Connection.get() : nullptr;
+    return server && server->GetComponent() ? &server->GetComponent()->Client() : nullptr;
 }
 
 AnsiString T_ChildWin::LayoutSection() const

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class TClientConnection;
 class TDataSet;
 class TElidedLabel;
 class TManagedConnection;
@@ -133,6 +134,9 @@ class T_ChildWin : public QMdiSubWindow
     QAction* TBXItemHideTopBar = nullptr;
 
   private:
+    // The session of the window's connection as it is now; none without a connection.
+    TClientConnection* Session() const;
+
     QWidget* clientArea_ = nullptr;
     // Says, while they wait, that the window's lists wait for the session.
     QLabel* listsWait_ = nullptr;
