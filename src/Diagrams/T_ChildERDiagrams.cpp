@@ -59,7 +59,7 @@ T_ChildERDiagrams::T_ChildERDiagrams(QWidget* owner, TStatusBar* const* statusBa
     Diagram = TDiagramIntegrator::CreateDiagram(Model.get(), DiagramPanel);
     ZoomFrame = new TZoomFrame(ZoomPanel, Diagram.get());
     if (Connection && Connection->GetConnection() && Connection->SQL)
-        BuildDiagram();
+        ReadOpeningList([this] { BuildDiagram(); });
 }
 
 T_ChildERDiagrams::~T_ChildERDiagrams()

@@ -109,6 +109,11 @@ void T_ChildBasic::OfferCreate()
     actCreate->setVisible(true);
 }
 
+void T_ChildBasic::ReadListOnOpen()
+{
+    ReadOpeningList([this] { actRefreshExecute(); });
+}
+
 ISQL& T_ChildBasic::Dialect() const
 {
     return *Connection->SQL;

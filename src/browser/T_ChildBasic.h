@@ -88,6 +88,8 @@ class T_ChildBasic : public T_ChildWin
     void SetListColumns(std::initializer_list<const char*> captions, int cells);
     // Create is offered (its handler being the descendant's actCreateExecute).
     void OfferCreate();
+    // The list the window opens with, read now or once the session is free (ReadOpeningList).
+    void ReadListOnOpen();
     // Enables drop and rename from the selection; descendants add their own rules.
     virtual void UpdateActions();
 

@@ -32,7 +32,7 @@ T_ChildConstraints::T_ChildConstraints(QWidget* owner, TStatusBar* const* status
     };
     ui->Grid->viewport()->installEventFilter(this);
     OfferCreate();
-    actRefreshExecute();
+    ReadListOnOpen();
 }
 
 void T_ChildConstraints::RefreshList(TVirtualGridModel* list)

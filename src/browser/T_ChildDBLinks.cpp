@@ -14,7 +14,7 @@ T_ChildDBLinks::T_ChildDBLinks(QWidget* owner, TStatusBar* const* statusBar)
     : T_ChildBasic(owner, statusBar, "DBLinks", TListedKind::DBLink)
 {
     OfferCreate();
-    actRefreshExecute();
+    ReadListOnOpen();
 }
 
 void T_ChildDBLinks::RefreshList(TVirtualGridModel* list)

@@ -9,7 +9,7 @@ T_ChildDomains::T_ChildDomains(QWidget* owner, TStatusBar* const* statusBar)
     : T_ChildBasic(owner, statusBar, "Domains", TListedKind::Domain)
 {
     SetListColumns({"Indeks"}, 2);
-    actRefreshExecute();
+    ReadListOnOpen();
 }
 
 void T_ChildDomains::RefreshList(TVirtualGridModel* list)

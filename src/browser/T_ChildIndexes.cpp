@@ -9,7 +9,7 @@ T_ChildIndexes::T_ChildIndexes(QWidget* owner, TStatusBar* const* statusBar)
     : T_ChildBasic(owner, statusBar, "Indexes", TListedKind::Index)
 {
     SetListColumns({"Indeks"}, 2);
-    actRefreshExecute();
+    ReadListOnOpen();
 }
 
 void T_ChildIndexes::RefreshList(TVirtualGridModel* list)

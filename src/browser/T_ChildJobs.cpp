@@ -28,7 +28,7 @@ T_ChildJobs::T_ChildJobs(QWidget* owner, TStatusBar* const* statusBar)
     list->setColumnWidth(2, 167);
     list->header()->setStretchLastSection(true);
     OfferCreate();
-    actRefreshExecute();
+    ReadListOnOpen();
 }
 
 void T_ChildJobs::RefreshList(TVirtualGridModel* list)

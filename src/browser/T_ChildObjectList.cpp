@@ -43,7 +43,7 @@ T_ChildObjectList::T_ChildObjectList(QWidget* owner, TStatusBar* const* statusBa
 {
     SetListColumns({"Indeks"}, 2);
     OfferCreate();
-    actRefreshExecute();
+    ReadListOnOpen();
 }
 
 void T_ChildObjectList::RefreshList(TVirtualGridModel* list)

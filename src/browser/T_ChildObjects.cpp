@@ -143,7 +143,7 @@ void T_ChildObjects::init()
         actDBMSOutput->setChecked(true);
         Guarded(this, &T_ChildObjects::actDBMSOutputExecute)();
     }
-    Guarded(this, &T_ChildObjects::RefreshObjects)();
+    ReadOpeningList(Guarded(this, &T_ChildObjects::RefreshObjects));
     StoredProc = NewStoredProc(Connection);
     UpdateActions();
 }

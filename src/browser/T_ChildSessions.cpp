@@ -53,7 +53,7 @@ T_ChildSessions::T_ChildSessions(QWidget* owner, TStatusBar* const* statusBar)
     if (locks)
         LocksQuery = NewQuery(Connection, false);
     CommandQuery = NewQuery(Connection, false);
-    RefreshSessions();
+    ReadOpeningList([this] { RefreshSessions(); });
 }
 
 T_ChildSessions::~T_ChildSessions() = default;

@@ -176,7 +176,7 @@ void T_ChildTables::OpenOnConnection()
     actShowSystemTables->setEnabled(server != stype::MySQL);
     actShowSequences->setVisible(TTablesRules::HasSequences(server));
     ReadFilterSettings();
-    FillTablesList();
+    ReadOpeningList([this] { FillTablesList(); });
     ApplyTabs(server, tkSequence);
     ui->Indexes_Constraints->setTabVisible(ui->Indexes_Constraints->indexOf(ui->TabColumns), true);
     ui->Indexes_Constraints->setTabVisible(ui->Indexes_Constraints->indexOf(ui->TabIndexes), true);

@@ -32,7 +32,7 @@ T_ChildTablespaces::T_ChildTablespaces(QWidget* owner, TStatusBar* const* status
         ExtentQuery = NewQuery(Connection, false);
         AddUsageTabs();
     }
-    actRefreshExecute();
+    ReadListOnOpen();
 }
 
 T_ChildTablespaces::~T_ChildTablespaces() = default;

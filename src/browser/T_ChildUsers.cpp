@@ -35,7 +35,7 @@ T_ChildUsers::T_ChildUsers(QWidget* owner, TStatusBar* const* statusBar)
 
     if (Connection->GetServerType() != stype::None) {
         UsersQuery = NewQuery(Connection, false);
-        actRefreshExecute();
+        ReadOpeningList([this] { actRefreshExecute(); });
     }
 }
 

@@ -36,11 +36,10 @@ AnsiString TStatementRules::RowsAffectedStatus(int rows)
 AnsiString TStatementRules::WithServerNotes(const AnsiString& status,
                                             const std::vector<AnsiString>& notes)
 {
-    AnsiString line = status;
+    AnsiString lines = status;
     for (const AnsiString& note : notes)
-        line += (line.empty() ? "" : " ") + note;
-    std::replace(line.begin(), line.end(), '\n', ' ');
-    return line;
+        lines += (lines.empty() ? "" : "\n") + note;
+    return lines;
 }
 
 AnsiString TStatementRules::ElapsedText(std::int64_t milliseconds)

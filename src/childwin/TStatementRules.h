@@ -34,7 +34,8 @@ class TStatementRules
     static AnsiString RowsAffectedStatus(int rows);
     static constexpr const char* CancelledStatus = "No rows were affected. Transaction cancelled.";
     // A run's outcome with what the server said about it (notices, warnings, results not
-    // shown) after it, on one line: "1 row(s) were affected. NOTICE:  checked".
+    // shown) after it, each on a line of its own as the server's client prints them:
+    // "1 row(s) were affected.\nNOTICE:  checked".
     static AnsiString WithServerNotes(const AnsiString& status,
                                       const std::vector<AnsiString>& notes);
     // The statements that keep the work before a multi-statement run in the user's own

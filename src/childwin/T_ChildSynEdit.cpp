@@ -19,6 +19,7 @@
 #include "childwin/T_ConfirmReplaceDialog.h"
 #include "childwin/T_DateTimeDialog.h"
 #include "childwin/T_TextReplaceDialog.h"
+#include "core/TScopeExit.h"
 #include "core/access/TManagedConnection.h"
 #include "core/access/TReadingChanges.h"
 #include "core/client/TOwnRead.h"
@@ -291,7 +292,7 @@ void T_ChildSynEdit::init()
     T_ChildWin::init();
     StartTime = {};
     Editor = SynEdit;
-    FillCompletionLists();
+    ReadOpeningList([this] { FillCompletionLists(); });
     SynEditInitialize(SynEdit);
     LoadEditorSettings();
     UpdateActions();
@@ -319,11 +320,17 @@ void T_ChildSynEdit::FillCompletionLists()
 {
     if (!Connection->SQL)
         return;
+    TCompletionProposal& objects = *SynCompletionProposal1;
+    TCompletionProposal& programs = *SynCompletionProposal2;
+    const TScopeExit read([this] { CompletionListsRead(); });
+    // Read later, the lists replace what they held meanwhile.
+    for (TCompletionProposal* list : {&objects, &programs}) {
+        list->InsertList.Clear();
+        list->ItemList.Clear();
+    }
     // The window opens with whatever the lists hold when the catalog cannot be read.
     try {
         ISQL& sql = *Connection->SQL;
-        TCompletionProposal& objects = *SynCompletionProposal1;
-        TCompletionProposal& programs = *SynCompletionProposal2;
         TStatementWait::Run([&] {
             const TOwnRead own;
             sql.FillCompletionObjects(&objects.InsertList, &objects.ItemList);

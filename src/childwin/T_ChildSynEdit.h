@@ -100,6 +100,8 @@ class T_ChildSynEdit : public T_ChildWin
     void ReleaseEditorShortcuts(TSynEdit* editor);
     // The actions' enabled states; run after every state change.
     virtual void UpdateActions();
+    // The completion lists were read anew: as the window opened, or once its session was free.
+    virtual void CompletionListsRead() {}
     QAction* NewAction(const QString& name, const QString& caption, const QKeySequence& shortcut,
                        int image, const QString& hint);
 

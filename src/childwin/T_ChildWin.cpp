@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QLabel>
 #include <QVBoxLayout>
 
 #include "childwin/TStatusBar.h"
@@ -19,6 +20,7 @@
 #include "core/ui/AccessibleNames.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/TElidedLabel.h"
+#include "core/ui/TOpeningReads.h"
 #include "core/ui/TSplitterPanes.h"
 #include "core/ui/TStatementWait.h"
 #include "dialects/ISQL.h"
@@ -58,6 +60,22 @@ void ColourDatabaseBar(QLabel* bar)
                     ColorContrast::Readable(Colors::ToQColor(Colors::clCaptionText), workspace));
     bar->setPalette(colors);
 }
+
+// Shown above the window's controls while its lists wait, in the colours of a tool tip: a note
+// the user reads, not a control.
+QLabel* NewListsWaitNote(QWidget* parent)
+{
+    auto* note = new QLabel(T_ChildWin::ListsWaitText, parent);
+    note->setObjectName("lblListsWait");
+    note->setWordWrap(true);
+    note->setMargin(4);
+    note->setFrameStyle(QFrame::StyledPanel | QFrame::Plain);
+    note->setBackgroundRole(QPalette::ToolTipBase);
+    note->setForegroundRole(QPalette::ToolTipText);
+    note->setAutoFillBackground(true);
+    note->hide();
+    return note;
+}
 } // namespace
 
 T_ChildWin::T_ChildWin(QWidget* owner, TStatusBar* const* statusBar)
@@ -82,7 +100,9 @@ T_ChildWin::T_ChildWin(QWidget* owner, TStatusBar* const* statusBar)
     pnlDatabase->setContextMenuPolicy(Qt::ActionsContextMenu);
     clientArea_ = new QWidget(frame);
     clientArea_->setObjectName("ClientArea");
+    listsWait_ = NewListsWaitNote(frame);
     layout->addWidget(pnlDatabase);
+    layout->addWidget(listsWait_);
     layout->addWidget(clientArea_, 1);
     setWidget(frame);
 
@@ -257,15 +277,29 @@ void T_ChildWin::LeaveResult(TDataSet* data)
     if (!data || !data->Active() || data->AllFetched())
         return;
     data->CloseUntold();
-    IBaseConnection* server = Connection ? Connection->Connection.get() : nullptr;
-    if (!server || !server->GetComponent())
+    TClientConnection* client = Session();
+    if (!client)
         return;
-    TClientConnection& client = server->GetComponent()->Client();
     try {
-        TStatementWait::Run([&] { client.StopLeftResults(); });
+        TStatementWait::Run([&] { client->StopLeftResults(); });
     } catch (const std::exception&) {
         // The call holding the session stops it first; a session lost is told by the next one.
     }
+}
+
+void T_ChildWin::ReadOpeningList(std::function<void()> read)
+{
+    if (!openingReads_) {
+        openingReads_ = new TOpeningReads(this, [this] { return Session(); });
+        connect(openingReads_, &TOpeningReads::WaitingChanged, listsWait_, &QWidget::setVisible);
+    }
+    openingReads_->Read(std::move(read));
+}
+
+TClientConnection* T_ChildWin::Session() const
+{
+    IBaseConnection* server = Connection ? Connection->Connection.get() : nullptr;
+    return server && server->GetComponent() ? &server->GetComponent()->Client() : nullptr;
 }
 
 AnsiString T_ChildWin::LayoutSection() const

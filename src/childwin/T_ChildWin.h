@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <vector>
@@ -9,9 +10,12 @@
 #include "core/AnsiString.h"
 
 class QAction;
+class QLabel;
+class TClientConnection;
 class TDataSet;
 class TElidedLabel;
 class TManagedConnection;
+class TOpeningReads;
 struct TPaneShare;
 class TStatusBar;
 
@@ -73,6 +77,11 @@ class T_ChildWin : public QMdiSubWindow
     // The databases box chose another database or schema of the window's connection.
     virtual void DatabaseChanged() {}
 
+    // What a window whose lists wait for its session says meanwhile, above its controls.
+    static constexpr const char* ListsWaitText =
+        "The lists of this window wait for the session: the rows of a result are still to be "
+        "read on it. They are read once that result has ended or been stopped.";
+
     // What the window last told in status panel 0 of its own work, shown there again while it
     // is the active window and no hint shows; empty when it has nothing standing.
     virtual AnsiString StandingOutcome() const { return {}; }
@@ -96,6 +105,11 @@ class T_ChildWin : public QMdiSubWindow
     // A result of the closing window still streaming is stopped on the server at once, so
     // that its statement neither runs on nor holds locks for a window no longer there.
     void LeaveResult(TDataSet* data);
+    // A list the window opens with: read now, or, while a result of the user's still streams on
+    // the session (its rest would be read first), once that result has ended or been stopped
+    // (TOpeningReads); meanwhile the window says that its lists wait for the session
+    // (ListsWaitText).
+    void ReadOpeningList(std::function<void()> read);
     // The control that takes the keyboard when the window opens; by default the first one in
     // tab order that is shown and enabled.
     virtual QWidget* FirstControl() const;
@@ -120,7 +134,13 @@ class T_ChildWin : public QMdiSubWindow
     QAction* TBXItemHideTopBar = nullptr;
 
   private:
+    // The session of the window's connection as it is now; none without a connection.
+    TClientConnection* Session() const;
+
     QWidget* clientArea_ = nullptr;
+    // Says, while they wait, that the window's lists wait for the session.
+    QLabel* listsWait_ = nullptr;
+    TOpeningReads* openingReads_ = nullptr;
     // The form's own caption, before the connection's title.
     QString formCaption_;
     bool destroyed_ = false;

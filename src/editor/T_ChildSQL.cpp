@@ -513,9 +513,14 @@ void T_ChildSQL::init()
         GridModel->SetDataSet(Query->Dataset);
     }
     tabs_->Open();
+    UpdateActions();
+}
+
+void T_ChildSQL::CompletionListsRead()
+{
     InsertListCopy = SynCompletionProposal1->InsertList;
     ItemListCopy = SynCompletionProposal1->ItemList;
-    UpdateActions();
+    ShowSavedObjects();
 }
 
 int T_ChildSQL::CurrentTab() const
@@ -1003,12 +1008,12 @@ T_ChildSQL::RunText(const std::function<TStatementRunner::TOutcome(TStatementRun
         actStretchGridExecute();
     // What became of the result this run replaced is told beside the run's own outcome. A
     // result set's outcome is its rows, unless the statement changed data or the server said
-    // something about it: a run with nothing to tell leaves what another window told meanwhile.
+    // something about it. What another window told meanwhile (its result stopped for this run)
+    // stands in that window, not beside this run's rows.
     outcomeStatus_ = resultNote_.empty() || outcome.Status.empty()
                          ? resultNote_ + outcome.Status
                          : resultNote_ + " " + outcome.Status;
-    if (!outcomeStatus_.empty())
-        WriteStatusPanel(0, outcomeStatus_);
+    WriteStatusPanel(0, outcomeStatus_);
     ShowServerNotes();
     return outcome.Ran;
 }

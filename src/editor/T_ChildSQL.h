@@ -188,6 +188,7 @@ class T_ChildSQL : public T_ChildSynEdit
     // The window became the user's again: a file changed on disk is noticed.
     bool event(QEvent* event) override;
     void UpdateActions() override;
+    void CompletionListsRead() override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     // The statement's text, which the window is opened to write.

@@ -80,8 +80,10 @@ TEST_P(NextStatementWaitsForRowsOnDisplay, ItWaitsInTheBoxCountingTheRowsAndCanc
     EXPECT_TRUE(
         QTest::qWaitFor([&] { return first->GridModel->rowCount() == rows.RecordCount(); }, 60000));
     EXPECT_EQ(first->GridModel->index(0, 0).data().toString(), "1");
-    EXPECT_TRUE(statusBarField->PanelText(0).starts_with("The statement was stopped after "))
-        << statusBarField->PanelText(0);
+    EXPECT_TRUE(first->StandingOutcome().starts_with("The statement was stopped after "))
+        << "the first window tells it: " << first->StandingOutcome();
+    EXPECT_EQ(statusBarField->PanelText(0).find("stopped"), AnsiString::npos)
+        << "the second window shows its own outcome: " << statusBarField->PanelText(0);
 }
 
 // A filter typed while the rows still arrive reads the rest first; stopped in the box, the read

@@ -192,7 +192,10 @@ TEST_P(StatementWaitOnDisplay, CtrlEndCountsTheRowsReadAndCancelKeepsThem)
     EXPECT_FALSE(current.data().toString().isEmpty());
     EXPECT_TRUE(grid->viewport()->rect().contains(grid->visualRect(current)));
     EXPECT_FALSE(grid->model()->canFetchMore({})) << "the result ended with the read";
-    EXPECT_EQ(statusBar->PanelText(0).rfind("The read was stopped after ", 0), 0u)
+    // The statement was stopped with the read, as it is when another window's statement waits.
+    EXPECT_TRUE(statusBar->PanelText(0).starts_with(
+        "The statement was stopped after " + std::to_string(kept) +
+        " rows: the rows read are shown, the rest was not read"))
         << statusBar->PanelText(0);
     QTest::keyClick(grid, Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(grid->model()->rowCount(), kept);

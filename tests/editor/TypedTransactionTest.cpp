@@ -196,7 +196,7 @@ class TypedTransactionTest : public SQLEditorWindowFixture,
             open += inTransaction ? '1' : '0';
             // PostgreSQL warns of a commit or rollback that finds no transaction, as psql shows.
             const AnsiString said = Kind() == TClientKind::PostgreSQL && !wasOpen && !inTransaction
-                                        ? " WARNING:  there is no transaction in progress"
+                                        ? "\nWARNING:  there is no transaction in progress"
                                         : "";
             if (c.Steps[i][0] == '!') {
                 EXPECT_EQ(Panel(0),

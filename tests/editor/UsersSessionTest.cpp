@@ -427,18 +427,18 @@ class UsersSessionTest : public SQLEditorWindowFixture,
             "^(\\d+ row\\(s\\) were affected\\.|No rows were affected\\. Transaction "
             "cancelled\\.|A transaction is open\\.|No transaction is open\\.)( Table locks are "
             "held: statements run as typed until UNLOCK TABLES\\.| Autocommit is off: statements "
-            "run as typed, in the server's own transaction\\.)? ?");
+            "run as typed, in the server's own transaction\\.)?\n?");
         return std::regex_replace(panel, outcome, "");
     }
 
-    // What the client printed about a statement, as the editor tells it: psql's lines on one
-    // line, mariadb's warnings counted as its interactive summary counts them.
+    // What the client printed about a statement, as the editor tells it: psql's lines each on
+    // its own, mariadb's warnings counted as its interactive summary counts them.
     AnsiString ClientSaid(const std::vector<AnsiString>& lines) const
     {
         AnsiString said;
         if (Pg()) {
             for (const AnsiString& line : lines)
-                said += (said.empty() ? "" : " ") + line;
+                said += (said.empty() ? "" : "\n") + line;
             return said;
         }
         if (lines.empty())
@@ -739,12 +739,12 @@ TEST_P(UsersSessionTest, WarningsWhileRowsStreamJoinTheOutcome)
     PressExecute();
     ASSERT_TRUE(errors.empty()) << errors[0];
     const AnsiString first = Panel(0);
-    EXPECT_TRUE(first.starts_with(said[0][0] + " ")) << first;
+    EXPECT_TRUE(first.starts_with(said[0][0] + "\n")) << first;
     const std::vector<AnsiString> rows = GridLines(); // reads every row
     ASSERT_EQ(rows.size(), 3000u);
     AnsiString expected;
     for (std::size_t i = 0; i < TServerNotes::MaxKept; ++i)
-        expected += said[0][i] + " ";
+        expected += said[0][i] + "\n";
     expected += "... and " + std::to_string(3000 - TServerNotes::MaxKept) + " more.";
     EXPECT_EQ(Panel(0), expected);
 }

@@ -14,6 +14,7 @@
 #include "dialects/ISQL.h"
 #include "editor/T_ChildSQL.h"
 #include "support/ScreenClick.h"
+#include "support/TWaitWatch.h"
 
 namespace
 {
@@ -124,6 +125,50 @@ TEST_P(StandingOutcomeOnDisplay, AnEditorsOutcomeShowsAgainWhenItIsActiveAndNoHi
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return reading->GridModel->index(0, 0).data().toString() == "42"; }));
     EXPECT_EQ(AfterAHint(reading->Editor), Version());
+}
+
+// One editor streams rows, another runs a statement that waits for their rest, and Cancel in the
+// reading box stops the first one's statement: the other editor, in front, shows its own one-row
+// result with nothing of the first one's note; back in the first editor, the note is there.
+TEST_P(StandingOutcomeOnDisplay, ANoteStandsInItsOwnResultsWindowOnly)
+{
+    QDB_NEED(server, GetParam().Connection == ctype::PostgreSQL ? TestServers::PostgreSQL()
+                                                                : TestServers::MariaDB());
+    ConnectOnOk(GetParam().Connection, server);
+    ASSERT_NO_FATAL_FAILURE(StartShown(QSize(1000, 700)));
+    ScreenClick::Click(ToolButton("StandardToolBar", "actConnect"));
+    T_ChildSQL* streaming = OpenEditor();
+    ASSERT_TRUE(streaming);
+    ASSERT_NO_FATAL_FAILURE(Run(streaming, GetParam().Endless));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return streaming->GridModel->rowCount() > 0; }));
+    TDataSet& rows = *streaming->GridModel->DataSet();
+    ASSERT_FALSE(rows.AllFetched());
+
+    T_ChildSQL* other = OpenEditor();
+    ASSERT_TRUE(other);
+    TWaitWatch watch(TStopBy::CancelButton);
+    const int before = rows.RowsFetched();
+    watch.StopWhen = [&](QWidget&) { return rows.RowsFetched() > before + 1000; };
+    ASSERT_NO_FATAL_FAILURE(Run(other, GetParam().Connection == ctype::PostgreSQL
+                                           ? "select 'e2', pg_backend_pid()"
+                                           : "select 'e2', connection_id()"));
+    watch.End();
+    ASSERT_TRUE(watch.Stopped);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return other->GridModel->index(0, 0).data().toString() == "e2"; }));
+    EXPECT_EQ(form->MDIArea()->activeSubWindow(), other);
+    EXPECT_EQ(other->GridModel->rowCount(), 1);
+    Hover(other->Editor);
+    EXPECT_EQ(Shown().find("stopped"), AnsiString::npos) << "the other editor shows: " << Shown();
+
+    QToolBar* windowsBar = form->findChild<QToolBar*>("MDIBar");
+    ASSERT_NO_FATAL_FAILURE(
+        ScreenClick::Click(windowsBar->widgetForAction(windowsBar->actions().value(0))));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return form->MDIArea()->activeSubWindow() == streaming; }));
+    Hover(streaming->Editor);
+    EXPECT_TRUE(Shown().starts_with("The statement was stopped after " +
+                                    std::to_string(rows.RecordCount()) + " rows"))
+        << Shown();
 }
 
 INSTANTIATE_TEST_SUITE_P(Servers, StandingOutcomeOnDisplay,

@@ -225,8 +225,11 @@ class StoppedServerOnDisplay
         ASSERT_TRUE(TDatabaseManager::Instance()->GetConnection()->InTransaction());
     }
 
+    // A window's lists wait while the editor's result still has rows to come: the user ends it
+    // first.
     void OpenTablesWindow()
     {
+        ASSERT_NO_FATAL_FAILURE(PrepareSessionFree());
         tables = Open<T_ChildTables>("actTables");
         ASSERT_TRUE(tables);
         tables->Prompt = prompt;
@@ -285,6 +288,7 @@ class StoppedServerOnDisplay
 
     void OpenIndexesWindow()
     {
+        ASSERT_NO_FATAL_FAILURE(PrepareSessionFree());
         indexes = Open<T_ChildIndexes>("actIndexes");
         ASSERT_TRUE(indexes);
         indexes->Prompt = prompt;

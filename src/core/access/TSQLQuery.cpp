@@ -5,6 +5,7 @@
 
 #include "core/EDatabaseError.h"
 #include "core/access/TCustomConnection.h"
+#include "core/client/TStatementEffects.h"
 #include "core/data/EChangedElsewhere.h"
 #include "core/data/TCellText.h"
 #include "core/data/TSQLParamParser.h"
@@ -12,6 +13,20 @@
 
 namespace
 {
+
+TStatementDialect StatementDialectOf(TSQLSyntax syntax)
+{
+    switch (syntax.Family()) {
+    case TSQLSyntax::PostgreSQL:
+        return TStatementDialect::PostgreSQL;
+    case TSQLSyntax::MySQL:
+        return TStatementDialect::MySQL;
+    case TSQLSyntax::Firebird:
+        return TStatementDialect::Firebird;
+    default:
+        return TStatementDialect::Standard;
+    }
+}
 
 // A program unit's source is sent as it is: its colons are no parameters.
 bool HasParameters(const AnsiString& sql, TSQLSyntax syntax)
@@ -158,6 +173,13 @@ TValue TSQLQuery::Travelling(TValue value) const
     if (UpdateObject && UpdateObject->Writes.ValuesAsText && value.Type != ftBlob)
         value.Type = ftString;
     return value;
+}
+
+bool TSQLQuery::ChangesNothing() const
+{
+    if (const TStatementEffects* read = Read())
+        return read->LeavesSessionAlone();
+    return TStatementEffects(sql_, Reading(), StatementDialectOf(Syntax)).LeavesSessionAlone();
 }
 
 void TSQLQuery::ExecSQL()

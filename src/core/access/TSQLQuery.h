@@ -63,6 +63,7 @@ class TSQLQuery : public TDataSet
   protected:
     std::unique_ptr<TClientCursor> OpenCursor() override;
     std::unique_ptr<TClientCursor> OpenCursorAfter(const std::vector<TValue>& key) override;
+    bool ChangesNothing() const override;
     void ApplyRecord(const TCachedUpdate& update) override;
 
   private:

@@ -120,7 +120,7 @@ EDatabaseError SessionLost(const EDatabaseError& error, bool inTransaction)
 template <class Call> decltype(auto) TClientConnection::Guarded(Call&& call, TRestWanted wanted)
 {
     TCallGate::TEntry entry(*gate_);
-    if (TOwnRead::Active() && streamedRest_->Holding())
+    if (TOwnRead::Active() && streamedRest_->RestToRead())
         throw EConnectionBusy("The connection is busy: the rows of a statement are still being "
                               "read on it.");
     streamedRest_->BeforeNextCall(wanted);

@@ -110,6 +110,16 @@ class TClientConnection
     // when none streams. A session found lost is closed, for the next call to tell.
     void StopLeftResults();
 
+    // Whether the next call would first have the rest of a result read (the user's rows still
+    // streaming on the session); asking sends nothing.
+    bool RestToRead() const { return streamedRest_->RestToRead(); }
+    // Calls freed once no rest is left to read (the result read to its end, stopped or gone),
+    // on the thread that ends it; false, and freed is not kept, when none is left now.
+    bool WhenNoRestToRead(std::function<void()> freed) const
+    {
+        return streamedRest_->WhenNoRestToRead(std::move(freed));
+    }
+
     // Asked of the server once per session; a result streaming on the session goes on.
     TServerVersion ServerVersion();
 

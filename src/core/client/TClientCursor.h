@@ -63,8 +63,8 @@ class TClientCursor
     // Rows still streaming hold their session: before the next call on the connection, deal is
     // called on that call's thread with what that call wants of them (their rest read where
     // they are kept, or the cursor stopped). Cursors that leave their session free never call
-    // it.
-    virtual void WhenSessionWanted(std::function<void(TRestWanted)> /*deal*/) {}
+    // it. readsRest: deal reads the rest when asked to (TStreamedRest::Hold).
+    virtual void WhenSessionWanted(std::function<void(TRestWanted)> /*deal*/, bool /*readsRest*/) {}
     // Destroyed before its end, the cursor's statement is stopped; told learns how it ended
     // once the connection has read away what was left (on the thread of its next call). A
     // cursor whose library ends it without a word to the server says at once that nothing

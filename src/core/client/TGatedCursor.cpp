@@ -22,10 +22,10 @@ void TGatedCursor::Ended()
         std::exchange(rest_, nullptr)->Release(this);
 }
 
-void TGatedCursor::WhenSessionWanted(std::function<void(TRestWanted)> deal)
+void TGatedCursor::WhenSessionWanted(std::function<void(TRestWanted)> deal, bool readsRest)
 {
     if (rest_)
-        rest_->Hold(this, kind_, std::move(deal));
+        rest_->Hold(this, kind_, readsRest, std::move(deal));
 }
 
 bool TGatedCursor::Fetch(std::vector<TCellRef>& row)

@@ -25,7 +25,7 @@ class TGatedCursor : public TClientCursor
 
     const std::vector<TColumnInfo>& Columns() const override { return rows_->Columns(); }
     bool Fetch(std::vector<TCellRef>& row) override;
-    void WhenSessionWanted(std::function<void(TRestWanted)> deal) override;
+    void WhenSessionWanted(std::function<void(TRestWanted)> deal, bool readsRest) override;
     void WhenLeft(std::function<void(const TLeftEnd&)> told) override
     {
         rows_->WhenLeft(std::move(told));

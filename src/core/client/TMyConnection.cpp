@@ -9,7 +9,7 @@
 #include "core/client/TMyStatement.h"
 #include "core/client/TMyStmtCursor.h"
 #include "core/client/TMyTextCursor.h"
-#include "core/text/TSQLTokenizer.h"
+#include "core/client/TStatementEffects.h"
 
 namespace
 {
@@ -149,20 +149,6 @@ int StepTimeoutMs(MYSQL* session, int status, const TConnectDeadline& deadline)
         return left;
     const int own = int(mysql_get_timeout_value_ms(session));
     return left < 0 ? own : std::min(left, own);
-}
-
-// MariaDB's SET STATEMENT ... FOR: settings for the one statement it runs.
-bool SetsForOneStatement(const AnsiString& sql)
-{
-    TSQLTokenizer tokenizer(sql, TSQLSyntax::MySQL);
-    TSQLToken token;
-    const auto nextWord = [&] {
-        while (tokenizer.Next(token))
-            if (!token.IsBlankOrComment())
-                return true;
-        return false;
-    };
-    return nextWord() && token.IsWord("set") && nextWord() && token.IsWord("statement");
 }
 
 } // namespace
@@ -372,7 +358,11 @@ TSQLSyntax TMyConnection::Syntax() const
 void TMyConnection::NoteStatement(const AnsiString& sql)
 {
     const std::optional<bool> before = DoBackslashEscapes();
-    heldEscapes_ = SetsForOneStatement(sql) ? before : std::nullopt;
+    const TStatementEffects* read = CallerRead();
+    const bool forOne =
+        read ? read->SetsForOneStatement()
+             : TStatementEffects(sql, Syntax(), TStatementDialect::MySQL).SetsForOneStatement();
+    heldEscapes_ = forOne ? before : std::nullopt;
 }
 
 // The library escapes by the session's character set and by NO_BACKSLASH_ESCAPES as the status

@@ -54,6 +54,8 @@ class TStatementEffects
     bool WritesInto() const { return into_; }
     // Its first words are SET TRANSACTION.
     bool SetsTransaction() const { return first_ == "set" && second_ == "transaction"; }
+    // Its first words are MariaDB's SET STATEMENT: settings for the one statement it runs.
+    bool SetsForOneStatement() const { return first_ == "set" && second_ == "statement"; }
     // A COPY that writes its rows out, to the client or a file of the server's.
     bool CopiesOut() const { return first_ == "copy" && copyDirection_ == "to"; }
     // The effects of a plan of this statement: one that runs it (EXPLAIN ANALYZE) changes what

@@ -23,11 +23,19 @@ class TStreamedRest
         bool HoldsSession = true;
         bool EndsWithTransaction = true;
     };
-    void Hold(const void* cursor, TKind kind, std::function<void(TRestWanted)> deal);
+    // readsRest: a call that wants the rest read has the holder read it, however long it is (the
+    // user's result); otherwise the holder leaves it at once, to be read again later (a table's
+    // rows).
+    void Hold(const void* cursor, TKind kind, bool readsRest,
+              std::function<void(TRestWanted)> deal);
     // The cursor has ended or is gone: nothing is left to deal with for it.
     void Release(const void* cursor);
-    // Whether a result holds the session now.
-    bool Holding();
+    // Whether the next call would first have the rest of a result read: a result holds the
+    // session whose holder reads its rest.
+    bool RestToRead();
+    // Calls freed once no rest is left to read (the result read to its end, stopped or gone), on
+    // the thread that ends it; false, and freed is not kept, when none is left now.
+    bool WhenNoRestToRead(std::function<void()> freed);
     // Deals with the rest of the results the wanted call meets, if any; a call made meanwhile
     // finds none.
     void BeforeNextCall(TRestWanted wanted);
@@ -36,8 +44,14 @@ class TStreamedRest
     struct THeld {
         const void* Cursor;
         TKind Kind;
+        bool ReadsRest;
         std::function<void(TRestWanted)> Deal;
     };
+    bool RestToReadLocked() const;
+    // After results went: those waiting for no rest to read, when none is left now.
+    std::vector<std::function<void()>> FreedLocked();
+
     std::mutex mutex_;
     std::vector<THeld> held_;
+    std::vector<std::function<void()>> waiting_;
 };

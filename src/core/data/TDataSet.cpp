@@ -50,6 +50,7 @@ void TDataSet::Open()
     if (Active())
         return;
     std::unique_ptr<TClientCursor> cursor = OpenCursor();
+    mayChange_ = !ChangesNothing();
     locating_.clear();
     if (cursor) {
         std::vector<TColumnInfo> columns = cursor->Columns();
@@ -75,7 +76,8 @@ void TDataSet::Open()
     endedEarly_ = false;
     cursor.reset();
     if (cursor_)
-        cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); });
+        cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); },
+                                   !ReadsOn());
     state_ = dsBrowse;
     current_ = 0;
     Notify(&IDataSetObserver::LayoutChanged);
@@ -110,7 +112,7 @@ void TDataSet::Close()
     TRestRead::Forget(*this);
     {
         const std::lock_guard lock(asideLock_);
-        aside_ = {};
+        aside_.Clear();
         asideCount_ = 0;
         cutShort_.clear();
     }
@@ -177,8 +179,9 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
     fetched.reserve(std::min(std::size_t(std::max(count, 0)), kAsideBatch));
     const auto putAside = [&] {
         const std::lock_guard lock(asideLock_);
-        aside_.insert(aside_.end(), fetched.begin(), fetched.end());
-        asideCount_ = int(aside_.size());
+        aside_.StartAfter(rows_.Size());
+        aside_.AppendPlaces(fetched);
+        asideCount_ = aside_.Size();
         fetched.clear();
     };
     try {
@@ -214,16 +217,16 @@ void TDataSet::FetchAside(int count, const std::atomic<bool>& stop)
     putAside();
 }
 
+// However many rows were fetched aside, taking them hands blocks of them over: the views' thread
+// is not held up in proportion to the rows read.
 void TDataSet::TakeFetched()
 {
-    std::vector<std::uint64_t> fetched;
+    const int first = RecordCount();
     {
         const std::lock_guard lock(asideLock_);
-        fetched.swap(aside_);
+        rows_.TakeAppended(aside_);
         asideCount_ = 0;
     }
-    const int first = RecordCount();
-    rows_.AppendPlaces(fetched);
     NotifyAppended(first);
     // Views told nothing meanwhile learn it as they are told the rest.
     if (!disabled_)
@@ -292,7 +295,7 @@ void TDataSet::ReadOnAfterStop()
         EndCursor();
         throw;
     }
-    cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); });
+    cursor_->WhenSessionWanted([this](TRestWanted wanted) { DealWithRest(wanted); }, !ReadsOn());
 }
 
 std::vector<TValue> TDataSet::KeyOf(TRowStore::Row row) const
@@ -356,7 +359,7 @@ void TDataSet::ReadRestForSession()
     }
     // A stop may end the rows without an error (a server that ends the result quietly).
     if (reading.Stopped())
-        NoteCutShort(TResultNotes::StoppedForNextStatement(RowsFetched()));
+        NoteCutShort(TResultNotes::StoppedForNextStatement(RowsFetched(), mayChange_));
 }
 
 void TDataSet::StopRead()
@@ -366,7 +369,7 @@ void TDataSet::StopRead()
     if (!cursorOpen_ || RelationRows)
         return;
     EndCursorEarly({});
-    NoteCutShort(TResultNotes::ReadStopped(RowsFetched()));
+    NoteCutShort(TResultNotes::ReadStopped(RowsFetched(), mayChange_));
 }
 
 void TDataSet::LeaveCursor(TResultNotes::TLeftBy by)
@@ -375,12 +378,13 @@ void TDataSet::LeaveCursor(TResultNotes::TLeftBy by)
         EndCursor();
         return;
     }
-    EndCursorEarly([link = link_, by, rows = RowsFetched()](const TLeftEnd& end) {
-        const AnsiString note = TResultNotes::Left(by, rows, end);
-        const std::lock_guard lock(link->Mutex);
-        if (link->Owner && !note.empty())
-            link->Owner->NoteCutShort(note);
-    });
+    EndCursorEarly(
+        [link = link_, by, rows = RowsFetched(), mayChange = mayChange_](const TLeftEnd& end) {
+            const AnsiString note = TResultNotes::Left(by, rows, end, mayChange);
+            const std::lock_guard lock(link->Mutex);
+            if (link->Owner && !note.empty())
+                link->Owner->NoteCutShort(note);
+        });
 }
 
 void TDataSet::EndCursorEarly(std::function<void(const TLeftEnd&)> told)

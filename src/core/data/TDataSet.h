@@ -199,6 +199,8 @@ class TDataSet
     //                                               wait; the user's stop there ends it as a
     //                                               Close does, told; rows read in a key's order
     //                                               (ReadOn) are stopped instead, untold;
+    //   a window opening on the session, a list     nothing of it is read: they wait for its end
+    //   read for the program's own use              (TOpeningReads), or go without (TOwnRead);
     //   its transaction ending or a new one begun   stopped on the server, never read, told; rows
     //                                               read in a key's order are stopped, untold;
     //   more rows asked for after such a stop       the rows after the last one read by the key,
@@ -227,6 +229,10 @@ class TDataSet
     // The rows of ReadOn.After for the key values given (typed as their fields), or for none
     // the rows from the first one; none by default.
     virtual std::unique_ptr<TClientCursor> OpenCursorAfter(const std::vector<TValue>& key);
+    // Whether the text of the statement opened tells that running it changes nothing (a query of
+    // tables and routines known to change nothing): its stop then undoes nothing, and is not
+    // told to. Asked once it has opened.
+    virtual bool ChangesNothing() const { return false; }
     // Writes one cached change; the data set without a server has none to write to.
     virtual void ApplyRecord(const TCachedUpdate& update);
     // The value of a stored cell of a row (a field's or a locating one), typed as its column.
@@ -300,10 +306,12 @@ class TDataSet
     // the user put them, and the same rows read later are not shown again.
     std::unordered_set<std::string> writtenKeys_;
     std::atomic<bool> endedEarly_ = false;
+    // The statement may have changed something: told of its stop.
+    bool mayChange_ = true;
     std::vector<TCellRef> fetchBuffer_;
-    // The places of the rows fetched aside and not taken yet.
+    // The rows fetched aside and not taken yet, laid out to follow the rows taken.
     std::mutex asideLock_;
-    std::vector<std::uint64_t> aside_;
+    TRowList aside_{store_};
     std::atomic<int> asideCount_ = 0;
     // Why the result ended before its last row, learnt on another call's thread; told when the
     // rows read are taken.

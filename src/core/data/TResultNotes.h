@@ -4,7 +4,9 @@
 #include "core/client/TClientCursor.h"
 
 // What the user is told of a result whose rows stopped coming before its last one: the rows the
-// grid holds, that the rest was not read, and what became of the statement's work.
+// grid holds, that the rest was not read, and what became of the statement's work. A stopped
+// statement's changes are undone with it: that is told only of a statement that may have changed
+// something (mayChange), never of a query that changes nothing.
 class TResultNotes
 {
   public:
@@ -18,13 +20,13 @@ class TResultNotes
 
     // Empty when there is nothing to tell: the statement had run to its end and only rows
     // nobody asked to see were not read.
-    static AnsiString Left(TLeftBy by, int rows, const TLeftEnd& end);
+    static AnsiString Left(TLeftBy by, int rows, const TLeftEnd& end, bool mayChange);
     // The session closed while the rows came.
     static AnsiString Dropped(int rows);
     // The user stopped the read of its rest, which another statement waited for.
-    static AnsiString StoppedForNextStatement(int rows);
-    // The user stopped the read of the rows.
-    static AnsiString ReadStopped(int rows);
+    static AnsiString StoppedForNextStatement(int rows, bool mayChange);
+    // The user stopped the read of the rows (Ctrl+End's box): the statement was stopped.
+    static AnsiString ReadStopped(int rows, bool mayChange);
     // The rest could not be read: why says why.
     static AnsiString Unread(const AnsiString& why);
     // Added to the error of a read that failed part-way.

@@ -22,7 +22,7 @@ std::uint64_t TRowList::Decode(const TPlace& place)
 
 void TRowList::Grow()
 {
-    if (size_ == int(blocks_.size()) * kBlockRows)
+    if (start_ + size_ >= int(blocks_.size()) * kBlockRows)
         blocks_.push_back(std::make_unique_for_overwrite<TBlock>());
 }
 
@@ -80,6 +80,36 @@ void TRowList::Clear()
 {
     std::vector<std::unique_ptr<TBlock>>().swap(blocks_);
     size_ = 0;
+    start_ = 0;
+}
+
+void TRowList::StartAfter(int count)
+{
+    if (size_ == 0)
+        start_ = count & (kBlockRows - 1);
+}
+
+void TRowList::TakeAppended(TRowList& aside)
+{
+    const int end = (aside.start_ + aside.size_) & (kBlockRows - 1);
+    if (aside.start_ != (size_ & (kBlockRows - 1))) {
+        for (int row = 0; row < aside.size_; ++row)
+            AppendPlace(Decode(aside.Place(row)));
+    } else if (aside.size_ > 0) {
+        auto moved = aside.blocks_.begin();
+        // This list's last block, part filled, takes the rows of the aside's first.
+        if (aside.start_ != 0) {
+            const int first = std::min(aside.size_, kBlockRows - aside.start_);
+            std::copy_n((*moved)->begin() + aside.start_, first,
+                        blocks_.back()->begin() + aside.start_);
+            ++moved;
+        }
+        blocks_.insert(blocks_.end(), std::make_move_iterator(moved),
+                       std::make_move_iterator(aside.blocks_.end()));
+        size_ += aside.size_;
+    }
+    aside.Clear();
+    aside.start_ = end;
 }
 
 std::size_t TRowList::MemoryUsed() const

@@ -13,6 +13,11 @@
 // blocks of a fixed number of rows: a large result's list takes five bytes a row, and growing
 // it never moves the rows already listed (a list of ten million rows grows by a block, not by
 // copying fifty megabytes).
+//
+// Rows read on another thread are listed aside first, in a list laid out as this one's blocks
+// will hold them after its last row (StartAfter): TakeAppended then hands its blocks over, so
+// that taking ten million rows costs what taking one block does. An aside list is only
+// appended to, counted and taken.
 class TRowList
 {
   public:
@@ -33,6 +38,12 @@ class TRowList
     // Forgets every row and gives the list's memory back.
     void Clear();
 
+    // Empty, this list is laid out as rows appended after the first count rows of another.
+    void StartAfter(int count);
+    // Appends the rows of the aside list, which is left empty and laid out after this list's
+    // rows; row by row when it was laid out after another number of rows.
+    void TakeAppended(TRowList& aside);
+
     std::size_t MemoryUsed() const;
 
   private:
@@ -43,13 +54,16 @@ class TRowList
 
     static TPlace Encode(std::uint64_t place);
     static std::uint64_t Decode(const TPlace& place);
-    TPlace& Place(int index)
+    TPlace& Place(int index) { return Slot(start_ + index); }
+    const TPlace& Place(int index) const { return Slot(start_ + index); }
+    // A place by its slot in the blocks, the first block's slots before start_ unused.
+    TPlace& Slot(int slot)
     {
-        return (*blocks_[std::size_t(index >> kBlockBits)])[index & (kBlockRows - 1)];
+        return (*blocks_[std::size_t(slot >> kBlockBits)])[slot & (kBlockRows - 1)];
     }
-    const TPlace& Place(int index) const
+    const TPlace& Slot(int slot) const
     {
-        return (*blocks_[std::size_t(index >> kBlockBits)])[index & (kBlockRows - 1)];
+        return (*blocks_[std::size_t(slot >> kBlockBits)])[slot & (kBlockRows - 1)];
     }
     void AppendPlace(std::uint64_t place);
     // Room for one more row at the end.
@@ -58,4 +72,6 @@ class TRowList
     const TRowStore& store_;
     std::vector<std::unique_ptr<TBlock>> blocks_;
     int size_ = 0;
+    // The slot of the first row in the first block: not 0 only in an aside list.
+    int start_ = 0;
 };

@@ -11,6 +11,7 @@ TElidedLabel::TElidedLabel(QWidget* parent) : QLabel(parent)
 void TElidedLabel::SetFullText(const QString& text)
 {
     full_ = text;
+    line_ = QString(text).replace('\n', LineSeparator);
     ShowFitted();
     updateGeometry();
 }
@@ -43,10 +44,13 @@ QSize TElidedLabel::minimumSizeHint() const
 
 void TElidedLabel::ShowFitted()
 {
-    const QString shown = fontMetrics().elidedText(full_, Qt::ElideRight, TextRoom());
+    const QString shown = fontMetrics().elidedText(line_, Qt::ElideRight, TextRoom());
     if (shown != text())
         setText(shown);
-    setToolTip(shown == full_ ? QString() : full_);
+    // What the line does not show as it is (cut, or lines run together) is read there whole.
+    const QString whole = shown == full_ ? QString() : full_;
+    setToolTip(whole);
+    setAccessibleDescription(whole);
 }
 
 void TElidedLabel::resizeEvent(QResizeEvent* event)

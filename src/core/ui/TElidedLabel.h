@@ -3,7 +3,9 @@
 #include <QLabel>
 
 // A one-line label that shows as much of its text as its width holds: a text that does not fit
-// ends in an ellipsis, and its tool tip then shows it whole. It asks its layout for no more room
+// ends in an ellipsis, and its tool tip then shows it whole. A text of several lines (notices,
+// each on its own) shows them on the one line with LineSeparator between them, and its tool tip
+// and accessible description show them line under line. It asks its layout for no more room
 // than an ellipsis takes, so a long text never makes its window wider (nor a cascaded one).
 class TElidedLabel : public QLabel
 {
@@ -12,10 +14,12 @@ class TElidedLabel : public QLabel
   public:
     explicit TElidedLabel(QWidget* parent = nullptr);
 
+    static constexpr const char* LineSeparator = " | ";
+
     void SetFullText(const QString& text);
     QString FullText() const { return full_; }
     // Whether the text shown is cut.
-    bool Elided() const { return text() != full_; }
+    bool Elided() const { return text() != line_; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -32,4 +36,6 @@ class TElidedLabel : public QLabel
     void ShowFitted();
 
     QString full_;
+    // The full text on one line.
+    QString line_;
 };

@@ -147,3 +147,69 @@ TEST(TRowStore, ARowListOfThousandsKeepsItsOrderThroughEdits)
     check("cleared");
     EXPECT_EQ(list.MemoryUsed(), 0u);
 }
+
+// Rows listed aside, laid out to follow a list's rows, are taken by the list in their order
+// whatever the two sizes, at and around the borders of its blocks; taken again and again (rows
+// shown as they are read), and also when the list changed meanwhile (laid out for another
+// size: taken row by row); the list is edited afterwards as any other.
+TEST(TRowStore, RowsListedAsideAreTakenInTheirOrder)
+{
+    TRowStore store(1);
+    std::vector<std::string> texts;
+    std::vector<TRowStore::Row> rows;
+    for (int i = 0; i < 9000; ++i)
+        texts.push_back(std::to_string(i));
+    for (const std::string& text : texts)
+        rows.push_back(store.Add(RefsOf({text})));
+    struct TCase {
+        int Listed;
+        std::vector<int> Takes;
+        // Rows appended to the list itself between the aside's layout and its take.
+        int Meanwhile;
+    };
+    const TCase cases[] = {
+        {0, {0, 1, 1023, 1}, 0}, {0, {1024, 1024, 3000}, 0}, {1, {1023, 1025, 7}, 0},
+        {1023, {1, 2048}, 0},    {1024, {1, 1}, 0},          {1500, {600, 2000, 1}, 0},
+        {700, {400, 1500}, 1},   {2048, {0, 5}, 3},
+    };
+    for (const TCase& c : cases) {
+        SCOPED_TRACE("listed " + std::to_string(c.Listed) + ", meanwhile " +
+                     std::to_string(c.Meanwhile));
+        TRowList list(store);
+        TRowList aside(store);
+        std::vector<TRowStore::Row> expected;
+        std::size_t next = 0;
+        const auto add = [&](TRowList& to) {
+            to.Append(rows[next]);
+            if (&to == &list)
+                expected.push_back(rows[next]);
+            return rows[next++];
+        };
+        for (int i = 0; i < c.Listed; ++i)
+            add(list);
+        for (const int take : c.Takes) {
+            aside.StartAfter(list.Size());
+            std::vector<TRowStore::Row> taken;
+            for (int i = 0; i < take; ++i)
+                taken.push_back(add(aside));
+            for (int i = 0; i < c.Meanwhile; ++i)
+                add(list);
+            EXPECT_EQ(aside.Size(), take);
+            list.TakeAppended(aside);
+            expected.insert(expected.end(), taken.begin(), taken.end());
+            EXPECT_EQ(aside.Size(), 0);
+            ASSERT_EQ(list.Size(), int(expected.size()));
+            for (int i = 0; i < list.Size(); ++i)
+                ASSERT_EQ(list.At(i), expected[std::size_t(i)]) << "row " << i;
+        }
+        for (const int at : {0, list.Size() / 2, list.Size()}) {
+            list.Insert(at, rows[next]);
+            expected.insert(expected.begin() + at, rows[next++]);
+        }
+        list.Erase(1);
+        expected.erase(expected.begin() + 1);
+        ASSERT_EQ(list.Size(), int(expected.size()));
+        for (int i = 0; i < list.Size(); ++i)
+            ASSERT_EQ(list.At(i), expected[std::size_t(i)]) << "after edits, row " << i;
+    }
+}
