@@ -18,6 +18,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/TComboBoxAccessible.h"
 #include "core/ui/TDM.h"
+#include "core/ui/TListChoiceKeys.h"
 #include "ui_T_ConnectForm.h"
 
 namespace
@@ -106,6 +107,7 @@ T_ConnectForm::T_ConnectForm(QWidget* owner)
     SetUpConnections();
     ui->Connections->viewport()->installEventFilter(this);
     ui->cbServices->installEventFilter(this);
+    new TListChoiceKeys(ui->cbType);
     FitToFont();
     LoadColumnWidth();
     FillEngines();
@@ -288,7 +290,7 @@ void T_ConnectForm::cbTypeChange()
     ShowExtra(false);
     ReplaceItems(ui->cbServices, {});
     ui->edtDatabase->clear();
-    ui->lblService->setText("Server name");
+    ui->lblService->setText("&Server name");
 
     const auto showExtra = [this](const char* caption, const QStringList& items) {
         ui->lblExtra->setText(caption);
@@ -306,16 +308,17 @@ void T_ConnectForm::cbTypeChange()
     };
     switch (SelectedType()) {
     case ctype::Oracle:
-        ui->lblService->setText("Service name");
-        showExtra("Connect mode", {"Normal", "SysDBA", "SysOper"});
+        ui->lblService->setText("&Service name");
+        showExtra("Connect &mode", {"Normal", "SysDBA", "SysOper"});
         break;
     case ctype::MSSQL:
         ShowDatabase(true);
         ui->edtDatabase->setText("master");
-        showExtra("Authentication", {"Server", "Windows"});
+        showExtra("&Authentication", {"Server", "Windows"});
         break;
     case ctype::DB2:
-        ui->lblService->setText("Database");
+        // The database field is hidden: its letter goes with the name.
+        ui->lblService->setText("&Database");
         break;
     case ctype::Firebird:
         ui->btnPath->setVisible(true);
