@@ -18,6 +18,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/TComboBoxAccessible.h"
 #include "core/ui/TDM.h"
+#include "core/ui/TKeyboardReach.h"
 #include "core/ui/TListChoiceKeys.h"
 #include "ui_T_ConnectForm.h"
 
@@ -93,6 +94,7 @@ T_ConnectForm::T_ConnectForm(QWidget* owner)
       pmiRemove(PopupMenu->addAction("&Remove"))
 {
     TComboBoxAccessible::Install();
+    TKeyboardReach::Install();
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Fields that come and go keep their place, so the dialog keeps its size; the port field
