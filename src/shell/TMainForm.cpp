@@ -43,6 +43,7 @@
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
 #include "core/ui/TComboBoxAccessible.h"
+#include "core/ui/TElidedComboBox.h"
 #include "core/ui/THelpPage.h"
 #include "core/ui/TKeyboardReach.h"
 #include "core/ui/TPaneCycle.h"
@@ -493,7 +494,8 @@ void TMainForm::AddConnectionBoxes()
     auto* row = new TMenuBarRow(ui->MainMenu);
     // Each box is named by what it holds, for the pointer resting on it and for screen readers.
     const auto addBox = [row](const char* name, const char* holds, int editWidth, int listWidth) {
-        auto* box = new QComboBox;
+        // The row may be narrower than an entry: the box then cuts it with "…".
+        auto* box = new TElidedComboBox;
         box->setObjectName(name);
         box->setToolTip(holds);
         box->setAccessibleName(holds);
