@@ -42,6 +42,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TApplicationAccessible.h"
 #include "core/ui/TComboBoxAccessible.h"
 #include "core/ui/TElidedComboBox.h"
 #include "core/ui/THelpPage.h"
@@ -168,6 +169,7 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     TConfig::Batch startUp;
     // Until a showing reopens the desktop there is none to wait for.
     desktopReopened_ = true;
+    TApplicationAccessible::Install();
     TComboBoxAccessible::Install();
     TKeyboardReach::Install();
     ui->setupUi(this);

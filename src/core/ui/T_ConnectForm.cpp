@@ -16,6 +16,7 @@
 #include "core/settings/TLoginManager.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/TApplicationAccessible.h"
 #include "core/ui/TComboBoxAccessible.h"
 #include "core/ui/TDM.h"
 #include "core/ui/TKeyboardReach.h"
@@ -93,6 +94,7 @@ T_ConnectForm::T_ConnectForm(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::T_ConnectForm>()), PopupMenu(new QMenu(this)),
       pmiRemove(PopupMenu->addAction("&Remove"))
 {
+    TApplicationAccessible::Install();
     TComboBoxAccessible::Install();
     TKeyboardReach::Install();
     ui->setupUi(this);
@@ -146,9 +148,16 @@ void T_ConnectForm::SetUpConnections()
     grid->OnGetImageIndex = [this](const QModelIndex& node) {
         return ConnectionsGetImageIndex(node);
     };
-    // The narrow first column shows only the login's picture.
+    // The narrow first column shows only the login's picture, which a screen reader reads as
+    // the kind of server it shows: a row reached is announced by it.
     grid->OnGetText = [grid](const QModelIndex& node, int column) {
         return column == 0 ? AnsiString() : grid->TextUpdater(node, column);
+    };
+    grid->OnGetSpokenText = [this](const QModelIndex& node, int column) {
+        const TLogin login = GetLogin(node.row());
+        const AnsiString kind =
+            ServerKindName(login.DbType, ConnectionTypeFromName(login.ConnType));
+        return column != 0 ? AnsiString() : kind.empty() ? login.ConnType : kind;
     };
 }
 
