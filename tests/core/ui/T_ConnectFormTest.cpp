@@ -781,8 +781,9 @@ TEST_F(ConnectFormTest, NoKeyInTheEngineBoxEmptiesAFieldTheUserTyped)
         ASSERT_NO_FATAL_FAILURE(Press(dialog.get(), Qt::ALT | Qt::Key_E));
         ASSERT_EQ(QApplication::focusWidget(), user.Engine());
         ASSERT_NO_FATAL_FAILURE(Press(dialog.get(), key));
-        if (user.Engine()->view()->isVisible())
+        if (user.Engine()->view()->isVisible()) {
             ASSERT_NO_FATAL_FAILURE(Press(dialog.get(), Qt::Key_Escape));
+        }
         EXPECT_FALSE(user.Engine()->view()->isVisible());
         EXPECT_EQ(user.Engine()->currentText().toStdString(), "PostgreSQL");
         for (const auto& [field, text] : typed)
