@@ -47,6 +47,7 @@ void ExpectWalked(const char* where, const QSet<QWidget*>& wanted, QKeyCombinati
                   QKeyCombination leaveBack, bool severalRounds)
 {
     ASSERT_FALSE(wanted.isEmpty()) << where;
+    const TWatched watched = Watched(wanted);
     const int steps = 4 * int(wanted.size()) + 20;
     const struct {
         QKeyCombination Tab, Untab, Leave;
@@ -54,10 +55,10 @@ void ExpectWalked(const char* where, const QSet<QWidget*>& wanted, QKeyCombinati
                 {Qt::SHIFT | Qt::Key_Backtab, Qt::Key_Tab, leaveBack}};
     for (const auto& [tab, untab, leaving] : ways) {
         SCOPED_TRACE(QKeySequence(tab).toString().toStdString());
-        QWidget* start = Holder();
+        const QPointer<QWidget> start = Holder();
         ASSERT_TRUE(start) << where << ": nothing holds the keyboard";
         const TWalk walk = Walk(tab, untab, leaving, wanted, steps, severalRounds);
-        EXPECT_EQ(Missed(walk, wanted).join("\n").toStdString(), "")
+        EXPECT_EQ(Missed(walk, watched).join("\n").toStdString(), "")
             << where << ": controls the keyboard never reached";
         EXPECT_EQ(walk.Kept.join("\n").toStdString(), "")
             << where << ": controls only the mouse leaves";
@@ -75,6 +76,8 @@ class KeyboardReachOnDisplayTest : public ShownWorkbenchFixture
     // The controls of the main window's own (its bars and boxes) and of the child window.
     QSet<QWidget*> MainAnd(QWidget* child) const
     {
+        // The window bar refills itself once the events of the last step are handled.
+        QApplication::processEvents();
         return Controls(form.get(), [child](QWidget* control) {
             return child->isAncestorOf(control) || !InChildWindow(control);
         });

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <utility>
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -12,6 +13,7 @@
 #include <QLineEdit>
 #include <QList>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QSet>
 #include <QTabBar>
 #include <QTest>
@@ -136,13 +138,26 @@ inline TWalk Walk(QKeyCombination tab, QKeyCombination untab, QKeyCombination le
     return walk;
 }
 
+// The controls wanted, each watched: one the window drops during the walk (a bar refilled) is
+// told as gone instead of read after its end.
+using TWatched = QList<std::pair<QWidget*, QPointer<QWidget>>>;
+
+inline TWatched Watched(const QSet<QWidget*>& controls)
+{
+    TWatched watched;
+    for (QWidget* control : controls)
+        watched.append(std::make_pair(control, QPointer<QWidget>(control)));
+    return watched;
+}
+
 // The names of the controls wanted that the walk did not reach.
-inline QStringList Missed(const TWalk& walk, const QSet<QWidget*>& wanted)
+inline QStringList Missed(const TWalk& walk, const TWatched& wanted)
 {
     QStringList missed;
-    for (QWidget* control : wanted)
+    for (const auto& [control, alive] : wanted)
         if (!walk.Reached.contains(control))
-            missed << NameOf(control);
+            missed << (alive ? NameOf(control)
+                             : QString("a control dropped before it was reached"));
     missed.sort();
     return missed;
 }
