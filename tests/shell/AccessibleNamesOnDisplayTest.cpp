@@ -206,19 +206,29 @@ const TRead* Found(const std::vector<TRead>& read, const QObject* object)
     return nullptr;
 }
 
-// No two controls of a dialog, on any of its pages, share a name: a screen reader could not
-// tell them apart.
+// Whether two buttons give one command at two places (the SQL editor's Execute on its bar and
+// beside its file tabs), told by the same tip.
+bool OneCommand(const TRead& one, const TRead& other)
+{
+    const auto* first = qobject_cast<QAbstractButton*>(one.Object);
+    const auto* second = qobject_cast<QAbstractButton*>(other.Object);
+    return first && second && !first->toolTip().isEmpty() && first->toolTip() == second->toolTip();
+}
+
+// No two controls of a dialog or window, on any of its pages, share a name, unless they give one
+// command: a screen reader could not tell them apart.
 void ExpectNamesApart(const std::string& window, const std::vector<TRead>& read)
 {
-    std::map<QString, QString> named;
+    std::map<QString, const TRead*> named;
     for (const TRead& control : read) {
         // The line of a box is named as its box.
         if (control.Object && qobject_cast<QComboBox*>(control.Object->parent()))
             continue;
-        const auto [place, fresh] = named.emplace(control.Name, Described(control));
-        EXPECT_TRUE(fresh) << window << ": \"" << control.Name.toStdString() << "\" names both "
-                           << place->second.toStdString() << " and "
-                           << Described(control).toStdString();
+        const auto [place, fresh] = named.emplace(control.Name, &control);
+        EXPECT_TRUE(fresh || OneCommand(*place->second, control))
+            << window << ": \"" << control.Name.toStdString() << "\" names both "
+            << Described(*place->second).toStdString() << " and "
+            << Described(control).toStdString();
     }
 }
 
@@ -414,7 +424,8 @@ TEST_F(AccessibleNamesOnDisplayTest, EnvironmentOptionsNamesItsFieldsByTheirLabe
     dialog.reject();
 }
 
-// The SQL editor's results read as they show: a NULL as "(null)", each row by its first cell.
+// The SQL editor's results read as they show: a NULL as "(null)", each row by its first cell;
+// its controls named apart, the "»" of each of its bars too.
 TEST_F(AccessibleNamesOnDisplayTest, TheResultsGridReadsANullAsItShows)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWorkbench("names_null"));
@@ -429,6 +440,7 @@ TEST_F(AccessibleNamesOnDisplayTest, TheResultsGridReadsANullAsItShows)
     EXPECT_EQ(cells->cellAt(1, 2)->text(QAccessible::Name).toStdString(), "second row");
     const std::vector<TRead> read = ReadShown(editor);
     ExpectEachNamed("SQL editor", read);
+    ExpectNamesApart("SQL editor", read);
 }
 
 // The completion list opened by a "." after a table's name: named, its columns read by name and
@@ -475,7 +487,8 @@ TEST_F(AccessibleNamesOnDisplayTest, EachRecentConnectionIsAnnouncedByName)
     dialog.reject();
 }
 
-// The catalog windows' lists and fields: the objects, indexes, constraints and users windows.
+// The catalog windows' lists and fields, each named apart from the others of its window: the
+// objects, indexes, constraints and users windows.
 TEST_F(AccessibleNamesOnDisplayTest, TheCatalogWindowsNameTheirListsAndFields)
 {
     TChildFactories::Register(ChildKind::Objects, CreateChildObjects);
@@ -497,6 +510,7 @@ TEST_F(AccessibleNamesOnDisplayTest, TheCatalogWindowsNameTheirListsAndFields)
         QApplication::processEvents();
         const std::vector<TRead> read = ReadShown(window);
         ExpectEachNamed(command, read);
+        ExpectNamesApart(command, read);
         for (const TRead& control : read)
             if (auto* view = qobject_cast<QAbstractItemView*>(control.Object);
                 view && view->model() && view->model()->rowCount() > 0)
