@@ -6,6 +6,7 @@
 #include <QToolButton>
 
 #include "browser/TFlowLayout.h"
+#include "core/ui/TPaneCycle.h"
 
 namespace
 {
@@ -13,7 +14,11 @@ namespace
 constexpr int SeparatorWidth = 6;
 } // namespace
 
-TFlowToolBar::TFlowToolBar(QWidget* parent) : QWidget(parent), layout_(new TFlowLayout(this)) {}
+TFlowToolBar::TFlowToolBar(QWidget* parent) : QWidget(parent), layout_(new TFlowLayout(this))
+{
+    // A bar is a pane F6 goes to, as a tool bar is.
+    setProperty(TPaneCycle::PaneProperty, true);
+}
 
 QAction* TFlowToolBar::addSeparator()
 {
@@ -37,6 +42,7 @@ void TFlowToolBar::actionEvent(QActionEvent* event)
         QWidget* item = NewItem(action);
         items_.insert(action, item);
         layout_->InsertWidget(int(actions().indexOf(action)), item);
+        KeepTabOrder();
         break;
     }
     case QEvent::ActionChanged:
@@ -51,6 +57,21 @@ void TFlowToolBar::actionEvent(QActionEvent* event)
         break;
     }
     QWidget::actionEvent(event);
+}
+
+// Tab goes through the buttons in the order they show, an action inserted among the others
+// too, though its button was made after theirs.
+void TFlowToolBar::KeepTabOrder()
+{
+    QWidget* previous = nullptr;
+    for (QAction* action : actions()) {
+        QWidget* item = items_.value(action);
+        if (!item || item->focusPolicy() == Qt::NoFocus)
+            continue;
+        if (previous)
+            setTabOrder(previous, item);
+        previous = item;
+    }
 }
 
 QWidget* TFlowToolBar::NewItem(QAction* action)

@@ -28,6 +28,7 @@ class TFlowToolBar : public QWidget
 
   private:
     QWidget* NewItem(QAction* action);
+    void KeepTabOrder();
 
     TFlowLayout* layout_;
     QHash<QAction*, QWidget*> items_;

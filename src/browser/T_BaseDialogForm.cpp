@@ -67,6 +67,43 @@ QWidget* T_BaseDialogForm::Panel() const
     return base->Panel;
 }
 
+void T_BaseDialogForm::showEvent(QShowEvent* event)
+{
+    if (!shown_) {
+        shown_ = true;
+        ButtonsLastInTabOrder();
+        // A descendant may have chosen a field of its own.
+        if (!focusWidget() || !Panel()->isAncestorOf(focusWidget()))
+            FirstField()->setFocus(Qt::TabFocusReason);
+    }
+    QDialog::showEvent(event);
+}
+
+QWidget* T_BaseDialogForm::FirstField()
+{
+    for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain())
+        if (Panel()->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) &&
+            next->isEnabled() && next->isVisibleTo(this) && !next->focusProxy())
+            return next;
+    return base->btnExecute;
+}
+
+void T_BaseDialogForm::ButtonsLastInTabOrder()
+{
+    QWidget* last = nullptr;
+    for (QWidget* next = nextInFocusChain(); next != this; next = next->nextInFocusChain())
+        if (Panel()->isAncestorOf(next))
+            last = next;
+    if (!last)
+        return;
+    for (QWidget* button :
+         {static_cast<QWidget*>(base->btnPreview), static_cast<QWidget*>(base->btnSchedule),
+          static_cast<QWidget*>(base->btnExecute), static_cast<QWidget*>(base->btnCancel)}) {
+        setTabOrder(last, button);
+        last = button;
+    }
+}
+
 // The caption goes to the hint; its key stays the button's.
 void T_BaseDialogForm::PicturesOnlyOnPreviewAndSchedule()
 {

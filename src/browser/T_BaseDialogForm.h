@@ -79,10 +79,19 @@ class T_BaseDialogForm : public QDialog
     // kind joined), at the desktop's font: beside its label and suggest button it was squeezed
     // to a few characters.
     static void RoomForName(QLineEdit* box);
+    // The first time it shows, the dialog puts the keyboard into its first field.
+    void showEvent(QShowEvent* event) override;
 
     std::unique_ptr<Ui::T_BaseDialogForm> base;
 
   private:
     // The statements of the text in the order they run.
     std::vector<AnsiString> Statements(const AnsiString& text) const;
+    // The dialog's own controls come before its buttons in the Tab order: the buttons are made
+    // first, and the keyboard started on Execute.
+    void ButtonsLastInTabOrder();
+    // The first control of the dialog's own that takes the keyboard, else Execute.
+    QWidget* FirstField();
+
+    bool shown_ = false;
 };

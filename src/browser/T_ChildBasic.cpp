@@ -35,6 +35,8 @@ T_ChildBasic::T_ChildBasic(QWidget* owner, TStatusBar* const* statusBar, const c
     CreateActions();
 
     TVirtualGrid* list = ui->MainList;
+    // A screen reader names the list by what the window lists.
+    list->setAccessibleName(caption);
     list->SetIncrementalSearch(true);
     list->setRootIsDecorated(false);
     list->setUniformRowHeights(true);

@@ -3,6 +3,7 @@
 #include <QStandardItemModel>
 
 #include "childwin/TCompletionDelegate.h"
+#include "childwin/TCompletionFormat.h"
 
 namespace
 {
@@ -26,6 +27,7 @@ TCompletionPopup::TCompletionPopup(const TImageList* images, const QStringList& 
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setModel(model_);
     setItemDelegate(delegate_);
+    setAccessibleName("Completion list");
 }
 
 void TCompletionPopup::SetItems(const QList<QPair<QString, QString>>& items)
@@ -36,12 +38,25 @@ void TCompletionPopup::SetItems(const QList<QPair<QString, QString>>& items)
     for (const auto& [insertText, displayText] : items) {
         auto* item = new QStandardItem(displayText);
         item->setData(insertText, InsertTextRole);
+        item->setData(SpokenText(displayText), Qt::AccessibleTextRole);
         if (insertText == current)
             currentRow = model_->rowCount();
         model_->appendRow(item);
     }
     if (!items.isEmpty())
         setCurrentIndex(model_->index(currentRow, 0));
+}
+
+// A screen reader reads an item's columns as the list shows them, without their formatting
+// codes: "id int4", not "id\column{}\color{clNavy}int4".
+QString TCompletionPopup::SpokenText(const QString& displayText)
+{
+    const TCompletionFormat shown = TCompletionFormat::Parse(displayText.toStdString());
+    QStringList columns;
+    for (int column = 0; column < int(shown.Columns.size()); ++column)
+        if (const AnsiString text = shown.ColumnText(column); !text.empty())
+            columns << QString::fromStdString(text);
+    return columns.join(' ');
 }
 
 int TCompletionPopup::Count() const

@@ -31,6 +31,8 @@ class TCompletionPopup : public QListView
     void SetColumnSample(int column, const QString& sample);
 
   private:
+    static QString SpokenText(const QString& displayText);
+
     QStandardItemModel* model_;
     TCompletionDelegate* delegate_;
     int width_;

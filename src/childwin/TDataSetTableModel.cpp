@@ -65,8 +65,9 @@ QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
 {
     // Disabled controls may mean a statement fills or writes the data set on a worker thread
     // now: its cells are not read until it has ended.
-    if ((role != Qt::DisplayRole && role != Qt::EditRole && role != NullRole) || !index.isValid() ||
-        index.row() >= rows_ || index.column() >= columns_)
+    const bool read = role == Qt::DisplayRole || role == Qt::EditRole || role == NullRole ||
+                      role == Qt::AccessibleTextRole;
+    if (!read || !index.isValid() || index.row() >= rows_ || index.column() >= columns_)
         return {};
     if (dataSet_->ControlsDisabled()) {
         unreadFirst_ = unreadFirst_ < 0 ? index.row() : std::min(unreadFirst_, index.row());
@@ -75,7 +76,15 @@ QVariant TDataSetTableModel::data(const QModelIndex& index, int role) const
     }
     const QVariant text = CellText(index.row(), index.column(),
                                    role == Qt::EditRole ? std::string_view::npos : ShownBytes);
-    return role == NullRole ? QVariant(text.isNull()) : text;
+    switch (role) {
+    case NullRole:
+        return text.isNull();
+    // A screen reader reads a NULL as the grid shows it; other cells by their text.
+    case Qt::AccessibleTextRole:
+        return text.isNull() ? QVariant(NullText) : QVariant();
+    default:
+        return text;
+    }
 }
 
 QVariant TDataSetTableModel::StoredText(int record, int column, std::size_t limit) const

@@ -25,6 +25,8 @@ class TDataSetTableModel : public QAbstractTableModel, private IDataSetObserver
     // True for a cell whose value is NULL: the grid shows it apart from an empty text, which
     // reads the same in the display role.
     static constexpr int NullRole = Qt::UserRole + 1;
+    // What a grid shows of a NULL value, and what a screen reader reads of it.
+    static constexpr const char* NullText = "(null)";
     // A cell shows (Qt::DisplayRole) at most this many bytes of its value: painting a value of
     // megabytes, which the grid cuts to its column's width anyway, stopped the window for
     // seconds at every paint. Its editor, the sorting and the filter read the whole value

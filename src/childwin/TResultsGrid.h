@@ -4,7 +4,7 @@
 
 #include <QTableView>
 
-class TDataSetTableModel;
+#include "childwin/TDataSetTableModel.h"
 
 // A data grid of query results: a NULL value reads "(null)" in grey, apart from an empty text,
 // and every new result's columns are at least as wide as their captions. Copy (Ctrl+C, or the Edit
@@ -20,7 +20,7 @@ class TResultsGrid : public QTableView
   public:
     // What a NULL cell shows, in the placeholder colour and italics: an empty text shows
     // nothing.
-    static constexpr const char* NullText = "(null)";
+    static constexpr const char* NullText = TDataSetTableModel::NullText;
 
     explicit TResultsGrid(QWidget* parent = nullptr);
 

@@ -31,6 +31,7 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TPaneCycle.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_dlgGlobals.h"
 #include "dialects/EFillError.h"
@@ -232,6 +233,8 @@ void T_ChildSynEdit::CreateToolbarsAndMenu()
 
     auto* dock = new QWidget(Panel1);
     dock->setObjectName("TBXDockMain");
+    // The row of bars is one pane for F6; Tab walks its buttons.
+    dock->setProperty(TPaneCycle::PaneProperty, true);
     auto* dockLayout = new QHBoxLayout(dock);
     dockLayout->setContentsMargins(0, 0, 0, 0);
     for (QToolBar* bar : {TBXToolbarSearch, TBXToolbarEdit, TBXToolbarView})

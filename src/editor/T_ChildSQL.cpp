@@ -12,6 +12,7 @@
 #include <QTabBar>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 
 #include "childwin/TCompletionProposal.h"
 #include "childwin/TDataGridProxy.h"
@@ -110,6 +111,17 @@ void CopyEditorSettings(TSynEdit* from, TSynEdit* to)
     to->setContextMenuPolicy(from->contextMenuPolicy());
 }
 
+// A bar's buttons as it shows them, its "»" last.
+QList<QWidget*> ButtonsOf(QToolBar* bar)
+{
+    QList<QWidget*> buttons;
+    for (QAction* action : bar->actions())
+        if (QWidget* button = bar->widgetForAction(action))
+            buttons.append(button);
+    buttons.append(bar->findChild<QWidget*>("qt_toolbar_ext_button", Qt::FindDirectChildrenOnly));
+    return buttons;
+}
+
 } // namespace
 
 T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
@@ -138,7 +150,10 @@ T_ChildSQL::T_ChildSQL(QWidget* owner, TStatusBar* const* statusBar,
                                 editor->setAccessibleName(SynEdit->accessibleName());
                                 return editor;
                             },
-                            [this](TSynEdit* editor) { BindEditorEvents(editor); },
+                            [this](TSynEdit* editor) {
+                                BindEditorEvents(editor);
+                                KeyboardOrder();
+                            },
                             [this] { ActivateTabEditor(); },
                             [this] {
                                 SynCompletionProposal1->SetEditor(nullptr);
@@ -298,6 +313,24 @@ void T_ChildSQL::CreateActions()
             Guarded(this, &T_ChildSQL::actSelectBlockExecute));
     CreateResultsBar();
     SetImages();
+    KeyboardOrder();
+}
+
+// Tab goes from the bars over the text to the text, its file tabs, Execute and Execution plan,
+// the results bar, the filter and search bars and the grid: the order the window shows them,
+// where the order they were made in led from the tabs back into the text, which keeps Tab.
+void T_ChildSQL::KeyboardOrder()
+{
+    QList<QWidget*> order;
+    for (QToolBar* bar : Panel1->findChild<QWidget*>("TBXDockMain")->findChildren<QToolBar*>())
+        order.append(ButtonsOf(bar));
+    for (int page = 0; page < ui->Notebook->count(); ++page)
+        order.append(ui->Notebook->widget(page));
+    order.append({TabSet, ui->PngBitBtn1, ui->PngBitBtn2});
+    order.append(ButtonsOf(resultsBar_));
+    order.append({edtFilterBar, edtSearchBar, ui->DBGrid, ParamsPanel});
+    for (int at = 1; at < order.size(); ++at)
+        setTabOrder(order[at - 1], order[at]);
 }
 
 void T_ChildSQL::SetImages()
@@ -332,6 +365,7 @@ void T_ChildSQL::CreateResultsBar()
 {
     CreateGridActions();
     auto* bar = new QToolBar("Results", ui->Default);
+    resultsBar_ = bar;
     bar->setObjectName("TBXToolbar4");
     bar->setOrientation(Qt::Vertical);
     bar->addActions({actResultsToClipboard, actResultsToFile});

@@ -200,6 +200,7 @@ class T_ChildSQL : public T_ChildSynEdit
     void CreateParamsPanel();
     void CreateResultsBar();
     void CreateGridActions();
+    void KeyboardOrder();
     // Gives the window's commands their pictures, which keep its bars narrow enough to show
     // every button.
     void SetImages();
@@ -239,6 +240,7 @@ class T_ChildSQL : public T_ChildSynEdit
     bool resultRefetchable_ = false;
     // The results' share of the splitter's room.
     TLastPaneShare* bottomPane_ = nullptr;
+    QToolBar* resultsBar_ = nullptr;
     // A look at the tabs' files is on its way.
     bool diskCheckDue_ = false;
     // What the last result's data set told of its end, for the status of the run under way.

@@ -72,6 +72,8 @@ void TColorButton::SetColor(TColor color)
     setIcon(Swatch(color, palette()));
     const QColor shown = Colors::ToQColor(color);
     setToolTip(shown.isValid() ? shown.name() : QString("None"));
+    // A screen reader tells the colour after the name of what it colours.
+    setAccessibleDescription(toolTip());
     emit ColorChanged(color);
 }
 

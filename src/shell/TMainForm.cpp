@@ -42,8 +42,12 @@
 #include "core/ui/ErrorBox.h"
 #include "core/ui/Guarded.h"
 #include "core/ui/ShortcutTips.h"
+#include "core/ui/TApplicationAccessible.h"
 #include "core/ui/TComboBoxAccessible.h"
+#include "core/ui/TElidedComboBox.h"
 #include "core/ui/THelpPage.h"
+#include "core/ui/TKeyboardReach.h"
+#include "core/ui/TPaneCycle.h"
 #include "core/ui/TQuitRequest.h"
 #include "core/ui/TStatementWait.h"
 #include "core/ui/T_ConnectForm.h"
@@ -165,7 +169,9 @@ TMainForm::TMainForm(QWidget* owner, Services services)
     TConfig::Batch startUp;
     // Until a showing reopens the desktop there is none to wait for.
     desktopReopened_ = true;
+    TApplicationAccessible::Install();
     TComboBoxAccessible::Install();
+    TKeyboardReach::Install();
     ui->setupUi(this);
     StatusBar = ui->StatusBar;
     TimerTransaction = new QTimer(this);
@@ -411,6 +417,11 @@ bool TMainForm::event(QEvent* event)
     return QMainWindow::event(event);
 }
 
+bool TMainForm::focusNextPrevChild(bool next)
+{
+    return TPaneCycle::TabRound(this, next) || QMainWindow::focusNextPrevChild(next);
+}
+
 void TMainForm::closeEvent(QCloseEvent* event)
 {
     // The windows' work (the editor's texts) is kept first: a user who cancels keeps the program.
@@ -485,7 +496,8 @@ void TMainForm::AddConnectionBoxes()
     auto* row = new TMenuBarRow(ui->MainMenu);
     // Each box is named by what it holds, for the pointer resting on it and for screen readers.
     const auto addBox = [row](const char* name, const char* holds, int editWidth, int listWidth) {
-        auto* box = new QComboBox;
+        // The row may be narrower than an entry: the box then cuts it with "…".
+        auto* box = new TElidedComboBox;
         box->setObjectName(name);
         box->setToolTip(holds);
         box->setAccessibleName(holds);
@@ -585,6 +597,13 @@ void TMainForm::ConnectWindowCommands()
             Guarded(this, &TMainForm::WindowMinimizeAllActExecute));
     connect(ui->WindowCloseAllAct, &QAction::triggered, this,
             Guarded(this, &TMainForm::WindowCloseAllActExecute));
+    // The keyboard goes round the panes of the window, and through the child windows.
+    connect(ui->actNextPane, &QAction::triggered, this, [this] { TPaneCycle::Move(this, true); });
+    connect(ui->actPreviousPane, &QAction::triggered, this,
+            [this] { TPaneCycle::Move(this, false); });
+    connect(ui->actNextWindow, &QAction::triggered, ui->MDIArea, &QMdiArea::activateNextSubWindow);
+    connect(ui->actPreviousWindow, &QAction::triggered, ui->MDIArea,
+            &QMdiArea::activatePreviousSubWindow);
     // The clipboard commands act on the focused edit control; the child windows show them.
     const std::pair<QAction*, const char*> editCommands[] = {
         {ui->EditCutAct, "cut"}, {ui->EditCopyAct, "copy"}, {ui->EditPasteAct, "paste"}};

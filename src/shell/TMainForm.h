@@ -151,6 +151,8 @@ class TMainForm : public QMainWindow
     void showEvent(QShowEvent* event) override;
     // Leaving the program settles every open transaction first; Cancel keeps the program.
     void closeEvent(QCloseEvent* event) override;
+    // Tab goes round the window's own bars and boxes, not into a child window.
+    bool focusNextPrevChild(bool next) override;
 
   private:
     void ReadWindowState();

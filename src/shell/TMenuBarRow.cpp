@@ -8,10 +8,14 @@
 #include <QMenuBar>
 #include <QTimer>
 
+#include "core/ui/TPaneCycle.h"
+
 TMenuBarRow::TMenuBarRow(QMenuBar* bar)
     : QWidget(bar->parentWidget()), bar_(bar), layout_(new QHBoxLayout(this))
 {
     setObjectName("MenuBarRow");
+    // The keyboard reaches its boxes with F6, as it reaches the bars.
+    setProperty(TPaneCycle::PaneProperty, true);
     layout_->setContentsMargins(2, 0, 2, 0);
     layout_->setSpacing(4);
     auto* separator = new QFrame(this);

@@ -6,10 +6,13 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QResizeEvent>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
 #include "childwin/T_ChildWin.h"
+#include "shell/TBarFit.h"
 #include "shell/TWindowArrangement.h"
 
 TWindowMenu::TWindowMenu(QMdiArea* area, QMenu* menu, QToolBar* bar, QAction* closeAll,
@@ -19,6 +22,7 @@ TWindowMenu::TWindowMenu(QMdiArea* area, QMenu* menu, QToolBar* bar, QAction* cl
     connect(area_, &QMdiArea::subWindowActivated, this, &TWindowMenu::ScheduleRefresh);
     connect(menu_, &QMenu::aboutToShow, this, &TWindowMenu::FillWindowList);
     area_->viewport()->installEventFilter(this);
+    bar_->installEventFilter(this);
 }
 
 QList<QMdiSubWindow*> TWindowMenu::ChildWindows() const
@@ -88,6 +92,7 @@ void TWindowMenu::UpdateCloseAll()
 void TWindowMenu::StopFollowing()
 {
     area_->viewport()->removeEventFilter(this);
+    bar_->removeEventFilter(this);
     for (QObject* child : area_->viewport()->children())
         child->removeEventFilter(this);
     area_->disconnect(this);
@@ -121,6 +126,9 @@ bool TWindowMenu::eventFilter(QObject* watched, QEvent* event)
             KeepAllInside();
     } else if (event->type() == QEvent::WindowTitleChange) {
         ScheduleRefresh();
+    } else if (watched == bar_ && event->type() == QEvent::Resize &&
+               static_cast<QResizeEvent*>(event)->oldSize().width() != bar_->width()) {
+        ScheduleRefresh();
     }
     return QObject::eventFilter(watched, event);
 }
@@ -151,6 +159,37 @@ void TWindowMenu::FillMDIBar()
         button->setChecked(window == active);
         connect(button, &QAction::triggered, window,
                 [this, window] { area_->setActiveSubWindow(window); });
+    }
+    FitMDIBar();
+}
+
+// Every window's button shows on the bar, the active one's too, each title cut with "…" as far
+// as the bar's width needs: whole titles ran past the bar's end, behind its "»". The button
+// keeps the whole title in its tip and for screen readers.
+void TWindowMenu::FitMDIBar()
+{
+    const QList<QAction*> buttons = bar_->actions();
+    if (buttons.isEmpty())
+        return;
+    const QFontMetrics metrics = bar_->widgetForAction(buttons.first())->fontMetrics();
+    QStyle* style = bar_->style();
+    const int spacing = style->pixelMetric(QStyle::PM_ToolBarItemSpacing, nullptr, bar_);
+    const int frame = bar_->widgetForAction(buttons.first())->sizeHint().width() -
+                      metrics.horizontalAdvance(buttons.first()->text());
+    const int room = bar_->contentsRect().width() -
+                     2 * style->pixelMetric(QStyle::PM_ToolBarItemMargin, nullptr, bar_) -
+                     style->pixelMetric(QStyle::PM_ToolBarExtensionExtent, nullptr, bar_) -
+                     int(buttons.size()) * (frame + spacing);
+    std::vector<int> widths;
+    for (QAction* button : buttons)
+        widths.push_back(metrics.horizontalAdvance(button->text()));
+    const int widest = TBarFit::Widest(widths, room, metrics.horizontalAdvance("MMMM…"));
+    for (QAction* button : buttons) {
+        const QString title = button->text();
+        button->setToolTip(title);
+        // A title's "&" is its own, no mark of a key.
+        button->setText(metrics.elidedText(title, Qt::ElideRight, widest).replace("&", "&&"));
+        bar_->widgetForAction(button)->setAccessibleName(title);
     }
 }
 

@@ -52,6 +52,7 @@ class TWindowMenu : public QObject
     void ScheduleRefresh();
     void Refresh();
     void FillMDIBar();
+    void FitMDIBar();
     void FillWindowList();
 
     QMdiArea* area_;

@@ -42,21 +42,29 @@ void T_EnvirForm::BuildSyntaxRows()
     const char* headings[] = {"Foregrd.", "Backgrd.", "Bold", "Italic"};
     for (int column = 0; column < 4; ++column)
         ui->SyntaxGrid->addWidget(new QLabel(headings[column], ui->tabSyntax), 0, column + 1);
+    // Each control of a row is named for screen readers by its element and what it sets, as
+    // the row's label and the column's heading say.
+    const std::pair<const char*, const char*> colours[] = {{"Fg", " foreground"},
+                                                           {"Bg", " background"}};
+    const std::pair<const char*, const char*> styles[] = {{"bold", " bold"}, {"italic", " italic"}};
     int row = 1;
     for (const TEnvironmentOptions::SyntaxElement& element :
          TEnvironmentOptions::SyntaxElements()) {
         const QString key = element.Key;
         ui->SyntaxGrid->addWidget(new QLabel(element.Label, ui->tabSyntax), row, 0);
-        for (const char* prefix : {"Fg", "Bg"}) {
+        int column = 1;
+        for (const auto& [prefix, sets] : colours) {
             auto* button = new TColorButton(ui->tabSyntax);
             button->setObjectName(prefix + key);
+            button->setAccessibleName(element.Label + QString(sets));
             button->SetNoneEntry(true);
-            ui->SyntaxGrid->addWidget(button, row, prefix[0] == 'F' ? 1 : 2);
+            ui->SyntaxGrid->addWidget(button, row, column++);
         }
-        for (const char* prefix : {"bold", "italic"}) {
+        for (const auto& [prefix, sets] : styles) {
             auto* box = new QCheckBox(ui->tabSyntax);
             box->setObjectName(prefix + key);
-            ui->SyntaxGrid->addWidget(box, row, prefix[0] == 'b' ? 3 : 4);
+            box->setAccessibleName(element.Label + QString(sets));
+            ui->SyntaxGrid->addWidget(box, row, column++);
         }
         ++row;
     }

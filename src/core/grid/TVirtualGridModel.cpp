@@ -412,6 +412,10 @@ QVariant TVirtualGridModel::data(const QModelIndex& index, int role) const
         if (m_checkSupport && index.column() == CheckColumn())
             return Checked(index) ? Qt::Checked : Qt::Unchecked;
         return {};
+    case Qt::AccessibleTextRole:
+        return SpokenTextOf ? QVariant(QString::fromStdString(
+                                  SpokenTextOf(NodeOf(RowAt(index)), index.column())))
+                            : QVariant();
     default:
         return {};
     }

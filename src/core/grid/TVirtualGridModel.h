@@ -37,6 +37,9 @@ class TVirtualGridModel : public QAbstractItemModel
     std::function<QVariant(const QModelIndex& node)> IconOf;
     std::function<void(const QModelIndex& node, int column, const AnsiString& text)> TextEdited;
     std::function<void(const QModelIndex& node)> CheckToggled;
+    // What a screen reader reads of a cell that shows no words of its own (a picture); none
+    // reads the cell's text.
+    std::function<AnsiString(const QModelIndex& node, int column)> SpokenTextOf;
 
     void BeginUpdate();
     void EndUpdate();

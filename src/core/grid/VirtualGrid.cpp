@@ -45,6 +45,9 @@ void TVirtualGrid::ConnectModelHooks()
         if (OnNewText)
             OnNewText(node, column, text);
     };
+    m_model->SpokenTextOf = [this](const QModelIndex& node, int column) {
+        return OnGetSpokenText ? OnGetSpokenText(node, column) : AnsiString();
+    };
     m_model->CheckToggled = [this](const QModelIndex& node) {
         if (OnChecked)
             OnChecked(node);

@@ -39,6 +39,8 @@ class TVirtualGrid : public QTreeView
         OnPaintText;
     std::function<void(const QModelIndex& node, int column, const AnsiString& text)> OnNewText;
     std::function<void(const QModelIndex& node)> OnChecked;
+    // What a screen reader reads of a cell showing only a picture; unset, the cell's text.
+    std::function<AnsiString(const QModelIndex& node, int column)> OnGetSpokenText;
 
     const QList<QIcon>& Images() const { return m_images; }
     void SetImages(const QList<QIcon>& images);

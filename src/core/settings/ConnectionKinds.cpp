@@ -60,11 +60,15 @@ AnsiString ServerTypeName(ServerType type)
     return type < serverNames.size() ? serverNames[type] : "";
 }
 
-AnsiString ServerKindText(ServerType server, ConnectionType connection)
+AnsiString ServerKindName(ServerType server, ConnectionType connection)
 {
     const AnsiString kind = ServerTypeName(server);
-    if (kind.empty())
-        return "";
     const bool throughOdbc = connection == ctype::ODBC && server != stype::Other;
-    return " (" + kind + (throughOdbc ? " through ODBC" : "") + ")";
+    return kind.empty() || !throughOdbc ? kind : kind + " through ODBC";
+}
+
+AnsiString ServerKindText(ServerType server, ConnectionType connection)
+{
+    const AnsiString kind = ServerKindName(server, connection);
+    return kind.empty() ? "" : " (" + kind + ")";
 }

@@ -53,6 +53,8 @@ TSQLSyntax SQLSyntaxOf(ServerType server);
 // The kind of server as people call it: "PostgreSQL", "MySQL", "Firebird", ... "ODBC" for a
 // server of no known kind; the empty text for none.
 AnsiString ServerTypeName(ServerType type);
+// The kind of server and the way to it: "PostgreSQL", "MySQL through ODBC"; empty for none.
+AnsiString ServerKindName(ServerType server, ConnectionType connection);
 // The kind of server after a name, as window captions and prompts tell two places apart that
 // read alike: " (PostgreSQL)", " (MySQL through ODBC)"; the empty text for no kind.
 AnsiString ServerKindText(ServerType server, ConnectionType connection);

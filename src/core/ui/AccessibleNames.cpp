@@ -35,13 +35,21 @@ QString PageTitle(QAbstractItemView* view)
     return {};
 }
 
+// A bar's "»" by its bar's title: a window of several bars has one "»" on each.
+QString MoreCommands(const QWidget* button)
+{
+    const QString bar =
+        button->parentWidget() ? Stripped(button->parentWidget()->windowTitle()) : QString();
+    return bar.isEmpty() ? QString("More commands") : "More " + bar + " commands";
+}
+
 QString NameFor(QWidget* control)
 {
     if (auto* button = qobject_cast<QAbstractButton*>(control)) {
         if (!Stripped(button->text()).isEmpty())
             return {};
         if (button->objectName() == QLatin1String("qt_toolbar_ext_button"))
-            return "More commands";
+            return MoreCommands(button);
         return button->toolTip();
     }
     if (auto* view = qobject_cast<QAbstractItemView*>(control))

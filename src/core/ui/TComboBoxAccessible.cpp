@@ -69,8 +69,13 @@ int TComboBoxAccessible::childCount() const
 QAccessibleInterface* TComboBoxAccessible::child(int index) const
 {
     const QList<QObject*> parts = Parts();
-    return index >= 0 && index < parts.size() ? QAccessible::queryAccessibleInterface(parts[index])
-                                              : nullptr;
+    if (index < 0 || index >= parts.size())
+        return nullptr;
+    // The line typed in is read by the box's name, which its label gives the box alone.
+    if (QLineEdit* line = Box()->lineEdit();
+        line == parts[index] && line->accessibleName().isEmpty())
+        line->setAccessibleName(text(QAccessible::Name));
+    return QAccessible::queryAccessibleInterface(parts[index]);
 }
 
 int TComboBoxAccessible::indexOfChild(const QAccessibleInterface* child) const

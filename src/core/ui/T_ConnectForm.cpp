@@ -16,8 +16,11 @@
 #include "core/settings/TLoginManager.h"
 #include "core/text/TextRoutines.h"
 #include "core/ui/ErrorBox.h"
+#include "core/ui/TApplicationAccessible.h"
 #include "core/ui/TComboBoxAccessible.h"
 #include "core/ui/TDM.h"
+#include "core/ui/TKeyboardReach.h"
+#include "core/ui/TListChoiceKeys.h"
 #include "ui_T_ConnectForm.h"
 
 namespace
@@ -91,7 +94,9 @@ T_ConnectForm::T_ConnectForm(QWidget* owner)
     : QDialog(owner), ui(std::make_unique<Ui::T_ConnectForm>()), PopupMenu(new QMenu(this)),
       pmiRemove(PopupMenu->addAction("&Remove"))
 {
+    TApplicationAccessible::Install();
     TComboBoxAccessible::Install();
+    TKeyboardReach::Install();
     ui->setupUi(this);
     setWindowFlag(Qt::WindowContextHelpButtonHint, false);
     // Fields that come and go keep their place, so the dialog keeps its size; the port field
@@ -106,6 +111,7 @@ T_ConnectForm::T_ConnectForm(QWidget* owner)
     SetUpConnections();
     ui->Connections->viewport()->installEventFilter(this);
     ui->cbServices->installEventFilter(this);
+    new TListChoiceKeys(ui->cbType);
     FitToFont();
     LoadColumnWidth();
     FillEngines();
@@ -142,9 +148,16 @@ void T_ConnectForm::SetUpConnections()
     grid->OnGetImageIndex = [this](const QModelIndex& node) {
         return ConnectionsGetImageIndex(node);
     };
-    // The narrow first column shows only the login's picture.
+    // The narrow first column shows only the login's picture, which a screen reader reads as
+    // the kind of server it shows: a row reached is announced by it.
     grid->OnGetText = [grid](const QModelIndex& node, int column) {
         return column == 0 ? AnsiString() : grid->TextUpdater(node, column);
+    };
+    grid->OnGetSpokenText = [this](const QModelIndex& node, int column) {
+        const TLogin login = GetLogin(node.row());
+        const AnsiString kind =
+            ServerKindName(login.DbType, ConnectionTypeFromName(login.ConnType));
+        return column != 0 ? AnsiString() : kind.empty() ? login.ConnType : kind;
     };
 }
 
@@ -288,7 +301,7 @@ void T_ConnectForm::cbTypeChange()
     ShowExtra(false);
     ReplaceItems(ui->cbServices, {});
     ui->edtDatabase->clear();
-    ui->lblService->setText("Server name");
+    ui->lblService->setText("&Server name");
 
     const auto showExtra = [this](const char* caption, const QStringList& items) {
         ui->lblExtra->setText(caption);
@@ -306,16 +319,17 @@ void T_ConnectForm::cbTypeChange()
     };
     switch (SelectedType()) {
     case ctype::Oracle:
-        ui->lblService->setText("Service name");
-        showExtra("Connect mode", {"Normal", "SysDBA", "SysOper"});
+        ui->lblService->setText("&Service name");
+        showExtra("Connect &mode", {"Normal", "SysDBA", "SysOper"});
         break;
     case ctype::MSSQL:
         ShowDatabase(true);
         ui->edtDatabase->setText("master");
-        showExtra("Authentication", {"Server", "Windows"});
+        showExtra("&Authentication", {"Server", "Windows"});
         break;
     case ctype::DB2:
-        ui->lblService->setText("Database");
+        // The database field is hidden: its letter goes with the name.
+        ui->lblService->setText("&Database");
         break;
     case ctype::Firebird:
         ui->btnPath->setVisible(true);

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include <QAbstractItemView>
@@ -63,6 +64,8 @@ class ConnectDialogUser
     QLineEdit* Database() const { return Field<QLineEdit>("edtDatabase"); }
     QComboBox* Extra() const { return Field<QComboBox>("cbExtra"); }
     TVirtualGrid* Logins() const { return Field<TVirtualGrid>("Connections"); }
+    // A label's caption as the user reads it, without the mark of its letter.
+    QString Caption(const char* label) const { return Field<QLabel>(label)->text().remove('&'); }
 
     void ChooseFromList(QComboBox* box, const QString& text) const
     {
@@ -270,7 +273,7 @@ TEST_F(ConnectFormTest, EachEngineLaysOutItsOwnFields)
         SCOPED_TRACE(ConnectionTypeName(layout.Type));
         user.Type(user.Database(), "leftover");
         user.ChooseEngine(layout.Type);
-        EXPECT_EQ(user.Field<QLabel>("lblService")->text(), layout.ServiceCaption);
+        EXPECT_EQ(user.Caption("lblService"), layout.ServiceCaption);
         EXPECT_EQ(user.Port()->isVisible(), layout.PortShown);
         EXPECT_EQ(user.Field<QLabel>("lblPort")->isVisible(), layout.PortShown);
         // A hidden port holds nothing, to be saved with the login.
@@ -281,7 +284,7 @@ TEST_F(ConnectFormTest, EachEngineLaysOutItsOwnFields)
         const bool extraShown = !layout.ExtraItems.isEmpty();
         EXPECT_EQ(user.Extra()->isVisible(), extraShown);
         if (extraShown) {
-            EXPECT_EQ(user.Field<QLabel>("lblExtra")->text(), layout.ExtraCaption);
+            EXPECT_EQ(user.Caption("lblExtra"), layout.ExtraCaption);
             QStringList items;
             for (int i = 0; i < user.Extra()->count(); ++i)
                 items.append(user.Extra()->itemText(i));
@@ -604,7 +607,7 @@ TEST_F(ConnectFormTest, AStoredEngineBeyondTheListFallsBackToTheFirst)
     auto dialog = OpenDialog();
     ConnectDialogUser user(*dialog);
     EXPECT_EQ(user.Engine()->currentText(), "Oracle");
-    EXPECT_EQ(user.Field<QLabel>("lblService")->text(), "Service name");
+    EXPECT_EQ(user.Caption("lblService"), "Service name");
     EXPECT_EQ(user.Extra()->count(), 3);
 }
 
@@ -678,6 +681,120 @@ TEST_F(ConnectFormTest, AServerNameStaysOnlyForAnEngineThatNamesItsServerTheSame
         EXPECT_EQ(user.Server()->currentText(), c.Kept)
             << ConnectionTypeName(c.From) << " to " << ConnectionTypeName(c.To);
     }
+}
+
+// The keyboard as the user has it in the dialog: the focused control takes the key (the list of
+// an open box, which holds the keyboard meanwhile). A list closed gives the keyboard back to
+// the dialog, as a window manager does; offscreen, the list's hidden window stays active.
+void Press(QWidget* dialog, QKeyCombination key)
+{
+    QWidget* popup = QApplication::activePopupWidget();
+    if (!popup && QApplication::activeWindow() != dialog)
+        QApplication::setActiveWindow(dialog);
+    QWidget* focused =
+        popup && popup->focusWidget() ? popup->focusWidget() : QApplication::focusWidget();
+    ASSERT_TRUE(focused) << "nothing holds the keyboard";
+    QTest::keyClick(focused, key.key(), key.keyboardModifiers());
+    ConnectDialogUser::Settle();
+}
+
+// The letter a caption marks with "&", null when it marks none.
+QChar Letter(const QString& caption)
+{
+    const qsizetype at = QString(caption).replace("&&", "__").indexOf('&');
+    return at >= 0 && at + 1 < caption.size() ? caption[at + 1].toUpper() : QChar();
+}
+
+// Every field the dialog shows for an engine is reached by Alt and a letter of its label's own,
+// also from the engine box; no two controls shown share a letter.
+TEST_F(ConnectFormTest, EveryFieldHasALetterOfItsOwnThatTakesTheKeyboardThere)
+{
+    auto dialog = OpenDialog();
+    ConnectDialogUser user(*dialog);
+    for (ConnectionType type = ctype::Oracle; type <= ctype::ODBC; ++type) {
+        SCOPED_TRACE(ConnectionTypeName(type));
+        user.ChooseEngine(type);
+        std::map<QChar, QString> letters;
+        for (QWidget* control : dialog->findChildren<QWidget*>()) {
+            auto* label = qobject_cast<QLabel*>(control);
+            auto* button = qobject_cast<QAbstractButton*>(control);
+            const QString caption = label ? label->text() : button ? button->text() : QString();
+            const QChar letter = Letter(caption);
+            if (!control->isVisible() || letter.isNull())
+                continue;
+            EXPECT_EQ(letters.count(letter), 0u)
+                << "Alt+" << QString(letter).toStdString() << " is both "
+                << letters[letter].toStdString() << " and " << caption.toStdString();
+            letters[letter] = caption;
+        }
+        for (QWidget* field : dialog->findChildren<QWidget*>()) {
+            const bool input = qobject_cast<QComboBox*>(field) ||
+                               (qobject_cast<QLineEdit*>(field) &&
+                                !qobject_cast<QComboBox*>(field->parentWidget())) ||
+                               field == user.Logins();
+            if (!input || !field->isVisible())
+                continue;
+            const QLabel* label = nullptr;
+            for (const QLabel* candidate : dialog->findChildren<QLabel*>())
+                if (candidate->buddy() == field && candidate->isVisible())
+                    label = candidate;
+            ASSERT_TRUE(label) << field->objectName().toStdString() << " has no label";
+            const QChar letter = Letter(label->text());
+            ASSERT_FALSE(letter.isNull()) << label->text().toStdString() << " marks no letter";
+            ASSERT_NO_FATAL_FAILURE(Press(
+                dialog.get(),
+                QKeyCombination(Qt::AltModifier,
+                                Qt::Key(Letter(user.Field<QLabel>("Label5")->text()).unicode()))));
+            ASSERT_EQ(QApplication::focusWidget(), user.Engine());
+            ASSERT_NO_FATAL_FAILURE(
+                Press(dialog.get(), QKeyCombination(Qt::AltModifier, Qt::Key(letter.unicode()))));
+            EXPECT_EQ(QApplication::focusWidget(), field) << label->text().toStdString();
+            EXPECT_EQ(user.Engine()->currentText(),
+                      QString::fromStdString(ConnectionTypeName(type)));
+        }
+    }
+}
+
+// The keys a user presses in the engine box, the letters of fields and of nothing among them,
+// never switch the engine on their own: what the user typed stays, and a key's list closes again
+// with Esc; the engine is chosen in its list with Enter.
+TEST_F(ConnectFormTest, NoKeyInTheEngineBoxEmptiesAFieldTheUserTyped)
+{
+    auto dialog = OpenDialog();
+    ConnectDialogUser user(*dialog);
+    user.ChooseEngine(ctype::PostgreSQL);
+    const std::pair<QLineEdit*, AnsiString> typed[] = {
+        {user.User(), "ann"},
+        {user.Password(), "s3cret"},
+        {user.Server()->lineEdit(), "db.example.org"},
+        {user.Port(), "5433"},
+        {user.Database(), "shop"}};
+    for (const auto& [field, text] : typed)
+        user.Type(field, text);
+    const QKeyCombination keys[] = {
+        Qt::ALT | Qt::Key_D, Qt::ALT | Qt::Key_S, Qt::ALT | Qt::Key_O, Qt::CTRL | Qt::Key_M,
+        Qt::Key_Down,        Qt::Key_Up,          Qt::Key_PageDown,    Qt::Key_End,
+        Qt::Key_Home,        Qt::Key_M,           Qt::Key_F,           Qt::Key_Less};
+    for (const QKeyCombination key : keys) {
+        const std::string name = QKeySequence(key).toString().toStdString();
+        SCOPED_TRACE(name);
+        ASSERT_NO_FATAL_FAILURE(Press(dialog.get(), Qt::ALT | Qt::Key_E));
+        ASSERT_EQ(QApplication::focusWidget(), user.Engine());
+        ASSERT_NO_FATAL_FAILURE(Press(dialog.get(), key));
+        if (user.Engine()->view()->isVisible()) {
+            ASSERT_NO_FATAL_FAILURE(Press(dialog.get(), Qt::Key_Escape));
+        }
+        EXPECT_FALSE(user.Engine()->view()->isVisible());
+        EXPECT_EQ(user.Engine()->currentText().toStdString(), "PostgreSQL");
+        for (const auto& [field, text] : typed)
+            EXPECT_EQ(field->text().toStdString(), text) << field->objectName().toStdString();
+    }
+    ASSERT_NO_FATAL_FAILURE(Press(dialog.get(), Qt::ALT | Qt::Key_E));
+    ASSERT_NO_FATAL_FAILURE(Press(dialog.get(), Qt::Key_Down));
+    ASSERT_TRUE(user.Engine()->view()->isVisible()) << "Down opens the list";
+    ASSERT_NO_FATAL_FAILURE(Press(dialog.get(), Qt::Key_Return));
+    EXPECT_EQ(user.Engine()->currentText().toStdString(), "MySQL");
+    EXPECT_EQ(user.Server()->currentText(), "db.example.org");
 }
 
 // A user name a saved login filled in is its engine's ("SYSDBA" is Firebird's): another engine
