@@ -703,6 +703,7 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         for (const char* statement :
              {"CREATE TABLE THEMED (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
               "AMOUNT NUMERIC(12,2), NOTE VARCHAR(60))",
+              "INSERT INTO THEMED VALUES (0, 'Åström', 0.00, NULL)",
               "INSERT INTO THEMED VALUES (1, 'Ärger & Söhne', 12.50, NULL)",
               "INSERT INTO THEMED VALUES (2, 'Brandt', -0.75, 'second row')",
               "INSERT INTO THEMED VALUES (3, 'Cole', 1000000.00, 'third')",
@@ -719,7 +720,7 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         for (int row = 0; row < list->GetRowCount(); ++row)
             if (list->GetCells(0, row) == "THEMED")
                 list->SetIndex(row);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->model()->rowCount() == 4; }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->model()->rowCount() == 5; }));
         ScreenClick::ClickButtonOf(Bar("StandardToolBar"), form->findChild<QAction*>("actSQL"));
         editor = qobject_cast<T_ChildSQL*>(
             form->MDIArea()->subWindowList(QMdiArea::CreationOrder).last());
@@ -1002,9 +1003,10 @@ TEST_F(ThemesOnDisplayTest, AZebraColourTheUserChoseStaysInEveryTheme)
 // Every window, dialog and popup in every theme, read from the pixels: each text reads on its
 // background (4.5:1), each field's, box's, button's and check box's outline stands out from
 // what is around it (3:1), the pictures of a maximised window's buttons too; the editor's
-// syntax colours and line numbers, a grid's "(null)", the unchecked check boxes of the columns
-// grid, the completion list's types and the About box's link; the line numbers' margin and the
-// workspace behind the windows dark in a dark theme and light in a light one.
+// syntax colours and line numbers, a grid's "(null)" on a plain and on a zebra row, the
+// unchecked check boxes of the columns grid, the completion list's types and the About box's
+// link; the line numbers' margin and the workspace behind the windows dark in a dark theme and
+// light in a light one.
 TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_every_window"));
@@ -1055,12 +1057,14 @@ TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
                   ColorContrast::IsDark(QApplication::palette().color(QPalette::Window)))
             << "the workspace does not follow the theme";
 
-        // A NULL's "(null)", drawn where a value's text would be.
-        const QModelIndex null = Grid()->model()->index(0, 3);
-        Grid()->scrollTo(null);
-        EXPECT_GE(Grabbed(Grid()->viewport(), Grid()->visualRect(null)).Contrast(),
-                  ColorContrast::ReadableText)
-            << "(null)";
+        // A NULL's "(null)", drawn where a value's text would be, on a row of each colour.
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex null = Grid()->model()->index(row, 3);
+            Grid()->scrollTo(null);
+            const TShown shown = Grabbed(Grid()->viewport(), Grid()->visualRect(null));
+            EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
+                << "(null) in row " << row << " on " << shown.Background().name().toStdString();
+        }
         columns->scrollTo(unchecked);
         EXPECT_GE(OutlineContrast(columns->viewport(),
                                   ScreenClick::ItemPart(columns, unchecked,
