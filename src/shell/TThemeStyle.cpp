@@ -24,27 +24,30 @@ QImage Faded(const QPixmap& pixmap)
     }
     return picture;
 }
-// Fusion draws a control's outline in the window colour made darker by this much (a
-// focused or default one in the selection colour, less so), and check boxes and fields sit on
-// the window or on a list's base colour.
-constexpr int OutlineDarker = 140;
+// How Fusion draws an outline: in the window colour made darker by this much (a radio
+// button's circle darker still), on the window or on a list's base colour; a focused or
+// default one in the selection colour made darker by less. Each is aimed above the least the
+// guidelines ask: the edges are smoothed into their background and a check box's drawn a
+// shade lighter; a radio button's thin circle is smoothed all along, and shows its colour
+// nowhere whole.
+using TOutline = TThemeStyle::TOutline;
+constexpr TOutline Outline{140, ColorContrast::SeenOutline + 1};
+constexpr TOutline RadioOutline{150, ColorContrast::SeenOutline + 3};
 constexpr int FocusOutlineDarker = 125;
-// Aimed above the least the guidelines ask: the edges are smoothed into their background and
-// a check box's drawn a shade lighter.
-constexpr double OutlineAim = ColorContrast::SeenOutline + 1;
 
 // The colour whose darker shade stands out from both backgrounds.
-QColor OutlineSource(const QColor& source, int darker, const QPalette& around)
+QColor OutlineSource(const QColor& source, const TOutline& outline, const QPalette& around)
 {
+    const QColor shown = source.darker(outline.Darker);
     const QColor wanted = ColorContrast::Readable(
-        ColorContrast::Readable(source.darker(darker), around.color(QPalette::Window), OutlineAim),
-        around.color(QPalette::Base), OutlineAim);
-    return wanted == source.darker(darker) ? source : wanted.lighter(darker);
+        ColorContrast::Readable(shown, around.color(QPalette::Window), outline.Aim),
+        around.color(QPalette::Base), outline.Aim);
+    return wanted == shown ? source : wanted.lighter(outline.Darker);
 }
 
 // A check box in a selected cell of a list has the selection around it, not the window or
 // the list.
-QPalette WithSeenOutlines(QPalette palette, bool onSelection)
+QPalette WithSeenOutlines(QPalette palette, bool onSelection, const TOutline& outline)
 {
     for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
         palette.setCurrentColorGroup(group);
@@ -53,10 +56,10 @@ QPalette WithSeenOutlines(QPalette palette, bool onSelection)
             for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Base})
                 around.setColor(group, role, palette.color(group, QPalette::Highlight));
         palette.setColor(group, QPalette::Window,
-                         OutlineSource(around.color(QPalette::Window), OutlineDarker, around));
-        palette.setColor(
-            group, QPalette::Highlight,
-            OutlineSource(around.color(QPalette::Highlight), FocusOutlineDarker, around));
+                         OutlineSource(around.color(QPalette::Window), outline, around));
+        palette.setColor(group, QPalette::Highlight,
+                         OutlineSource(around.color(QPalette::Highlight),
+                                       {FocusOutlineDarker, outline.Aim}, around));
     }
     return palette;
 }
@@ -124,18 +127,23 @@ QIcon TThemeStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
     return QProxyStyle::standardIcon(icon, option, widget);
 }
 
-template <class Draw>
-void TThemeStyle::Outlined(const QStyleOption* option, Draw draw, bool onSelection) const
+bool TThemeStyle::DrawsWithFusion() const
 {
-    if (OutliningNow() || !option ||
-        BaseName().compare(QStringLiteral("Fusion"), Qt::CaseInsensitive) != 0) {
+    return BaseName().compare(QStringLiteral("Fusion"), Qt::CaseInsensitive) == 0;
+}
+
+template <class Draw>
+void TThemeStyle::Outlined(const QStyleOption* option, Draw draw, bool onSelection,
+                           const TOutline& outline) const
+{
+    if (OutliningNow() || !option || !DrawsWithFusion()) {
         draw();
         return;
     }
     // The option is the caller's own, made for this drawing: lent for it and given back.
     auto* lent = const_cast<QStyleOption*>(option);
     const QPalette kept = lent->palette;
-    lent->palette = WithSeenOutlines(kept, onSelection);
+    lent->palette = WithSeenOutlines(kept, onSelection, outline);
     OutliningNow() = true;
     draw();
     OutliningNow() = false;
@@ -145,29 +153,49 @@ void TThemeStyle::Outlined(const QStyleOption* option, Draw draw, bool onSelecti
 void TThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* option,
                                 QPainter* painter, const QWidget* widget) const
 {
+    const auto base = [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); };
     switch (element) {
     case PE_FrameLineEdit:
     case PE_PanelButtonCommand:
     case PE_IndicatorCheckBox:
+        Outlined(option, base, false, Outline);
+        break;
     case PE_IndicatorRadioButton:
-        Outlined(option, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); });
+        DrawRadioCircle(option, painter, widget);
         break;
     case PE_IndicatorItemViewItemCheck:
-        Outlined(
-            option, [&] { QProxyStyle::drawPrimitive(element, option, painter, widget); },
-            option && (option->state & State_Selected));
+        Outlined(option, base, option && (option->state & State_Selected), Outline);
         break;
     default:
-        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        base();
     }
+}
+
+void TThemeStyle::DrawRadioCircle(const QStyleOption* option, QPainter* painter,
+                                  const QWidget* widget) const
+{
+    const auto* button = qstyleoption_cast<const QStyleOptionButton*>(option);
+    if (!button || !DrawsWithFusion()) {
+        QProxyStyle::drawPrimitive(PE_IndicatorRadioButton, option, painter, widget);
+        return;
+    }
+    // Fusion's focused circle is the selection colour made darker and never lighter than a
+    // mid tone, which a dark window swallows: the circle keeps its outline, and the focus shows
+    // in the frame around the button's text.
+    QStyleOptionButton unfocused = *button;
+    unfocused.state &= ~State_HasFocus;
+    Outlined(
+        &unfocused,
+        [&] { QProxyStyle::drawPrimitive(PE_IndicatorRadioButton, &unfocused, painter, widget); },
+        false, RadioOutline);
 }
 
 void TThemeStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex* option,
                                      QPainter* painter, const QWidget* widget) const
 {
+    const auto base = [&] { QProxyStyle::drawComplexControl(control, option, painter, widget); };
     if (control == CC_ComboBox || control == CC_SpinBox)
-        Outlined(option,
-                 [&] { QProxyStyle::drawComplexControl(control, option, painter, widget); });
+        Outlined(option, base, false, Outline);
     else
-        QProxyStyle::drawComplexControl(control, option, painter, widget);
+        base();
 }

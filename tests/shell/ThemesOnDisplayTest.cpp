@@ -143,38 +143,68 @@ TShown Grabbed(QWidget* widget, QRect part = {})
     return {widget->grab(part.isNull() ? widget->rect() : part).toImage()};
 }
 
+// How an outline is read: a field's or a button's frame by its pixel that stands out most (its
+// straight edges show their colour whole), a check box's or a radio button's box, a few pixels
+// wide, as most of its drawn pixels show it (a thin circle smoothed all along shows its colour
+// nowhere whole, which its one best pixel would hide).
+enum class TOutlineRead { BestPixel, MostPixels };
+
 // How a control's outline stands out from what is around it: the part of the screen around
 // the rectangle (of a widget, in its parent's or viewport's coordinates) read with a margin;
-// what is behind is the colour most pixels of the margin have, the outline the pixel of the
-// rectangle's outer two pixels that stands out most from it. The margin is the pixel next to
-// the outline: a wider one reaches what is drawn beside the control, as the frame a grid draws
-// along the edges of its focused cell, a few pixels off that cell's check box.
+// what is behind is the colour most pixels of the margin have, the outline the pixels of the
+// rectangle's outer two drawn apart from it, but for those of the box's own fill (the colour
+// most pixels inside have), which its outer two pixels may reach. The margin is the pixel next
+// to the outline: a wider one reaches what is drawn beside the control, as the frame a grid
+// draws along the edges of its focused cell, a few pixels off that cell's check box.
 constexpr int Margin = 1;
-double OutlineContrast(QWidget* surface, QRect place)
+// A pixel this far from what is behind is drawn apart from it; one this near the fill is the
+// fill's.
+constexpr double Apart = 1.5;
+constexpr double FillLike = 1.1;
+
+QColor MostOf(const std::map<QRgb, int>& counts)
+{
+    return QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                      return a.second < b.second;
+                  })->first);
+}
+
+double OutlineContrast(QWidget* surface, QRect place, TOutlineRead read = TOutlineRead::BestPixel)
 {
     const QImage shown = surface->grab(place.adjusted(-Margin, -Margin, Margin, Margin)).toImage();
     const qreal scale = shown.devicePixelRatio();
-    const QRect inner =
+    const QRect outer =
         QRect(QPoint(0, 0), shown.size() / scale).adjusted(Margin, Margin, -Margin, -Margin);
+    const QRect inner = outer.adjusted(2, 2, -2, -2);
     std::map<QRgb, int> around;
+    std::map<QRgb, int> within;
     std::vector<QColor> edge;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             const QPoint at(int(x / scale), int(y / scale));
-            if (!inner.contains(at))
+            if (!outer.contains(at))
                 ++around[shown.pixel(x, y) | 0xFF000000u];
-            else if (!inner.adjusted(2, 2, -2, -2).contains(at))
+            else if (!inner.contains(at))
                 edge.push_back(shown.pixelColor(x, y));
+            else
+                ++within[shown.pixel(x, y) | 0xFF000000u];
         }
     if (around.empty())
         return 1;
-    const QColor behind(std::max_element(around.begin(), around.end(), [](auto& a, auto& b) {
-                            return a.second < b.second;
-                        })->first);
-    double most = 1;
+    const QColor behind = MostOf(around);
+    std::vector<double> drawn;
     for (const QColor& pixel : edge)
-        most = std::max(most, ColorContrast::Ratio(pixel, behind));
-    return most;
+        if (read == TOutlineRead::BestPixel ||
+            (ColorContrast::Ratio(pixel, behind) >= Apart &&
+             (within.empty() || ColorContrast::Ratio(pixel, MostOf(within)) >= FillLike)))
+            drawn.push_back(ColorContrast::Ratio(pixel, behind));
+    if (drawn.empty())
+        return 1;
+    if (read == TOutlineRead::BestPixel)
+        return *std::max_element(drawn.begin(), drawn.end());
+    const auto middle = drawn.begin() + drawn.size() / 2;
+    std::nth_element(drawn.begin(), middle, drawn.end());
+    return *middle;
 }
 
 // The widgets of the window (not of a window within it) that the user sees.
@@ -370,17 +400,21 @@ void ExpectOutlineSeen(QWidget* widget, const std::string& where)
     if (QAbstractItemView* view = ViewOf(widget)) {
         for (const QModelIndex& cell : ShownCells(view))
             if (cell.data(Qt::CheckStateRole).isValid() && (cell.flags() & Qt::ItemIsEnabled)) {
-                EXPECT_GE(
-                    OutlineContrast(widget, ScreenClick::ItemPart(
-                                                view, cell, QStyle::SE_ItemViewItemCheckIndicator)),
-                    ColorContrast::SeenOutline)
+                EXPECT_GE(OutlineContrast(widget,
+                                          ScreenClick::ItemPart(
+                                              view, cell, QStyle::SE_ItemViewItemCheckIndicator),
+                                          TOutlineRead::MostPixels),
+                          ColorContrast::SeenOutline)
                     << where << ": the check box of " << ScreenClick::NameOf(view).toStdString()
                     << " row " << cell.row() << " column " << cell.column();
             }
         return;
     }
     if (const std::optional<QRect> place = OutlinePlace(widget)) {
-        EXPECT_GE(OutlineContrast(widget->parentWidget(), *place), ColorContrast::SeenOutline)
+        const bool box = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
+        EXPECT_GE(OutlineContrast(widget->parentWidget(), *place,
+                                  box ? TOutlineRead::MostPixels : TOutlineRead::BestPixel),
+                  ColorContrast::SeenOutline)
             << where << ": the outline of " << ScreenClick::NameOf(widget).toStdString();
     }
 }
@@ -605,8 +639,6 @@ void TabTo(QWidget* control)
 {
     QWidget* target = ViewOf(control) ? control->parentWidget() : control;
     QWidget* window = control->window();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window));
     const auto reached = [target] {
         QWidget* focused = QApplication::focusWidget();
         return focused && (focused == target || target->isAncestorOf(focused));
@@ -621,6 +653,10 @@ void TabTo(QWidget* control)
 void InState(const TStateCase& shown, TState state, const std::function<void()>& read)
 {
     QWidget* control = shown.Control;
+    // The user works in the active window: what a click focuses there has the keyboard's focus
+    // (which a view shows on its current row).
+    control->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
     QWindow* window = control->window()->windowHandle();
     const auto onWindow = [control](QPoint at) { return control->mapTo(control->window(), at); };
     switch (state) {
@@ -1068,7 +1104,8 @@ TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
         columns->scrollTo(unchecked);
         EXPECT_GE(OutlineContrast(columns->viewport(),
                                   ScreenClick::ItemPart(columns, unchecked,
-                                                        QStyle::SE_ItemViewItemCheckIndicator)),
+                                                        QStyle::SE_ItemViewItemCheckIndicator),
+                                  TOutlineRead::MostPixels),
                   ColorContrast::SeenOutline)
             << "an unchecked check box of the columns grid";
 
