@@ -1,5 +1,7 @@
 #include "shell/TThemeStyle.h"
 
+#include <QAbstractItemView>
+#include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOption>
 
@@ -166,9 +168,34 @@ void TThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     case PE_IndicatorItemViewItemCheck:
         Outlined(option, base, option && (option->state & State_Selected), Outline);
         break;
+    case PE_FrameFocusRect:
+        // A tree view asks for its focused row's frame for no widget.
+        if (DrawsWithFusion() && option &&
+            (!widget || qobject_cast<const QAbstractItemView*>(widget)))
+            DrawItemFocus(*option, painter);
+        else
+            base();
+        break;
     default:
         base();
     }
+}
+
+void TThemeStyle::DrawItemFocus(const QStyleOption& option, QPainter* painter) const
+{
+    // Fusion fills the focused row with a tint of the selection colour, over its text and check
+    // boxes: the frame alone shows the focus, and leaves them as they read.
+    if (!(option.state & State_KeyboardFocusChange))
+        return;
+    QColor frame = option.palette.color(QPalette::Highlight).darker(125);
+    frame.setAlpha(80);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->translate(0.5, 0.5);
+    painter->setPen(frame.darker(120));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(option.rect.adjusted(0, 0, -1, -1), 1, 1);
+    painter->restore();
 }
 
 void TThemeStyle::DrawRadioCircle(const QStyleOption* option, QPainter* painter,

@@ -41,6 +41,7 @@ class TThemeStyle : public QProxyStyle
 
   private:
     bool DrawsWithFusion() const;
+    void DrawItemFocus(const QStyleOption& option, QPainter* painter) const;
     void DrawRadioCircle(const QStyleOption* option, QPainter* painter,
                          const QWidget* widget) const;
     // Draws with the option's palette made so that the outline the base style derives from it

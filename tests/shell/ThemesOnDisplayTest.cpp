@@ -171,10 +171,11 @@ QColor MostOf(const std::map<QRgb, int>& counts)
 
 double OutlineContrast(QWidget* surface, QRect place, TOutlineRead read = TOutlineRead::BestPixel)
 {
-    const QImage shown = surface->grab(place.adjusted(-Margin, -Margin, Margin, Margin)).toImage();
+    // A control at the surface's edge has what is around it on its other sides only.
+    const QRect part = place.adjusted(-Margin, -Margin, Margin, Margin) & surface->rect();
+    const QImage shown = surface->grab(part).toImage();
     const qreal scale = shown.devicePixelRatio();
-    const QRect outer =
-        QRect(QPoint(0, 0), shown.size() / scale).adjusted(Margin, Margin, -Margin, -Margin);
+    const QRect outer = place.translated(-part.topLeft());
     const QRect inner = outer.adjusted(2, 2, -2, -2);
     std::map<QRgb, int> around;
     std::map<QRgb, int> within;
@@ -634,7 +635,7 @@ void PointAt(QWidget* control, QPoint at)
 
 // Tab pressed in the window till the keyboard's focus is in the control (a view, for its
 // viewport; a group, for the button of it that Tab stops at), as the user reaches it without
-// the mouse.
+// the mouse; a control that has the focus already is left with Shift+Tab first.
 void TabTo(QWidget* control)
 {
     QWidget* target = ViewOf(control) ? control->parentWidget() : control;
@@ -643,6 +644,8 @@ void TabTo(QWidget* control)
         QWidget* focused = QApplication::focusWidget();
         return focused && (focused == target || target->isAncestorOf(focused));
     };
+    if (reached())
+        QTest::keyClick(window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
     for (int press = 0; press < 100 && !reached(); ++press)
         QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
     ASSERT_TRUE(reached()) << Called(control).toStdString() << " is not reached by Tab";
@@ -1297,8 +1300,7 @@ TEST_F(ThemesOnDisplayTest, TheDialogsOfAnOracleServerReadInEveryTheme)
 // Each kind of control, in each state the user meets on it (hovered, pressed, focused by the
 // keyboard, selected), in every theme: a check box in a grid's cell and a list's entry in the
 // main window, a theme's radio button, a check box and a button in Customize, a field and a
-// box in the Add column dialog, a number box in the History dialog. The keyboard's focus comes
-// first, while no row of the grid is selected: the focus then shows on an unselected row.
+// box in the Add column dialog, a number box in the History dialog.
 TEST_F(ThemesOnDisplayTest, EveryControlReadsInEveryStateAUserMeets)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_states"));
@@ -1314,6 +1316,9 @@ TEST_F(ThemesOnDisplayTest, EveryControlReadsInEveryStateAUserMeets)
             themed = list->model()->index(row, 0);
     ASSERT_TRUE(themed.isValid());
     const std::vector all{TState::Focused, TState::Hovered, TState::Pressed, TState::Selected};
+    // The focus comes to the grid's row unselected first, and selected last.
+    const std::vector grid{TState::Focused, TState::Hovered, TState::Pressed, TState::Selected,
+                           TState::Focused};
     const std::vector unselected{TState::Focused, TState::Hovered, TState::Pressed};
     const std::vector field{TState::Focused, TState::Hovered, TState::Selected};
     const std::vector box{TState::Focused, TState::Hovered};
@@ -1323,7 +1328,7 @@ TEST_F(ThemesOnDisplayTest, EveryControlReadsInEveryStateAUserMeets)
                                    TState::Focused};
     ASSERT_NO_FATAL_FAILURE(
         ExpectReadableInEveryState({{list->viewport(), themed, clickedFirst},
-                                    {columns->viewport(), columns->model()->index(1, 0), all}},
+                                    {columns->viewport(), columns->model()->index(1, 0), grid}},
                                    "main window"));
 
     Show("Default");
