@@ -86,6 +86,13 @@ bool IsMessageSign(QStyle::StandardPixmap icon)
     return icon >= QStyle::SP_MessageBoxInformation && icon <= QStyle::SP_MessageBoxQuestion;
 }
 
+// Whether the widget is an area the user types text into: an editor or a text box.
+bool IsTextArea(const QWidget* widget)
+{
+    return widget && (widget->inherits("QsciScintillaBase") || widget->inherits("QTextEdit") ||
+                      widget->inherits("QPlainTextEdit"));
+}
+
 // Whether a drawing of the base style is under way with the outlines' palette already.
 bool& OutliningNow()
 {
@@ -161,6 +168,14 @@ void TThemeStyle::drawPrimitive(PrimitiveElement element, const QStyleOption* op
     case PE_PanelButtonCommand:
     case PE_IndicatorCheckBox:
         Outlined(option, base, false, Outline);
+        break;
+    case PE_Frame:
+        // The edge of an area the user types into, as a field's: its paper is a shade off the
+        // window.
+        if (IsTextArea(widget))
+            Outlined(option, base, false, Outline);
+        else
+            base();
         break;
     case PE_IndicatorRadioButton:
         DrawRadioCircle(option, painter, widget);

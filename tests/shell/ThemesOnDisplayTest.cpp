@@ -144,9 +144,10 @@ TShown Grabbed(QWidget* widget, QRect part = {})
 }
 
 // How an outline is read: a field's or a button's frame by its pixel that stands out most (its
-// straight edges show their colour whole), a check box's or a radio button's box, a few pixels
-// wide, as most of its drawn pixels show it (a thin circle smoothed all along shows its colour
-// nowhere whole, which its one best pixel would hide).
+// straight edges show their colour whole); a check box's or a radio button's box, a few pixels
+// wide, and a text area's edge, which its text may reach, as most of its drawn pixels show it
+// (a thin circle smoothed all along shows its colour nowhere whole, which its one best pixel
+// would hide, as a letter at an editor's edge would hide a faint edge).
 enum class TOutlineRead { BestPixel, MostPixels };
 
 // How a control's outline stands out from what is around it: the part of the screen around
@@ -368,8 +369,15 @@ void ExpectTextsReadable(QWidget* window, const std::string& where)
         ExpectTextsOfReadable(widget, where);
 }
 
+// Whether the widget is an area the user types text into (an editor, a text box).
+bool IsTextArea(QWidget* widget)
+{
+    return widget->inherits("QsciScintillaBase") || widget->inherits("QTextEdit") ||
+           widget->inherits("QPlainTextEdit");
+}
+
 // Where a control's outline lies in its parent: a check box's or a radio button's box, the
-// whole of a field, box or button; none for a control drawn without one.
+// whole of a field, box, button or text area; none for a control drawn without one.
 std::optional<QRect> OutlinePlace(QWidget* widget)
 {
     if (auto* box = qobject_cast<QAbstractButton*>(widget);
@@ -388,6 +396,10 @@ std::optional<QRect> OutlinePlace(QWidget* widget)
             return std::nullopt;
     } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
         if (button->isFlat())
+            return std::nullopt;
+    } else if (IsTextArea(widget)) {
+        // One that fills what holds it has its window's edge.
+        if (widget->geometry().contains(widget->parentWidget()->rect()))
             return std::nullopt;
     } else if (!qobject_cast<QComboBox*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget))
         return std::nullopt;
@@ -412,15 +424,16 @@ void ExpectOutlineSeen(QWidget* widget, const std::string& where)
         return;
     }
     if (const std::optional<QRect> place = OutlinePlace(widget)) {
-        const bool box = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget);
+        const bool most = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) ||
+                          IsTextArea(widget);
         EXPECT_GE(OutlineContrast(widget->parentWidget(), *place,
-                                  box ? TOutlineRead::MostPixels : TOutlineRead::BestPixel),
+                                  most ? TOutlineRead::MostPixels : TOutlineRead::BestPixel),
                   ColorContrast::SeenOutline)
             << where << ": the outline of " << ScreenClick::NameOf(widget).toStdString();
     }
 }
 
-// The outline of every field, box, button and check box of the window is seen.
+// The outline of every field, box, button, check box and text area of the window is seen.
 void ExpectOutlinesSeen(QWidget* window, const std::string& where)
 {
     for (QWidget* widget : Shown(window))
@@ -1040,12 +1053,12 @@ TEST_F(ThemesOnDisplayTest, AZebraColourTheUserChoseStaysInEveryTheme)
 }
 
 // Every window, dialog and popup in every theme, read from the pixels: each text reads on its
-// background (4.5:1), each field's, box's, button's and check box's outline stands out from
-// what is around it (3:1), the pictures of a maximised window's buttons too; the editor's
-// syntax colours and line numbers, a grid's "(null)" on a plain and on a zebra row, the
-// unchecked check boxes of the columns grid, the completion list's types and the About box's
-// link; the line numbers' margin and the workspace behind the windows dark in a dark theme and
-// light in a light one.
+// background (4.5:1), each field's, box's, button's, check box's and text area's outline
+// stands out from what is around it (3:1), the pictures of a maximised window's buttons too;
+// the editor's syntax colours and line numbers, a grid's "(null)" on a plain and on a zebra
+// row, the unchecked check boxes of the columns grid, the completion list's types and the About
+// box's link; the line numbers' margin and the workspace behind the windows dark in a dark
+// theme and light in a light one.
 TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_every_window"));
