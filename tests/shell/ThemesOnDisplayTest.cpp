@@ -1125,7 +1125,8 @@ TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
                   ColorContrast::SeenOutline)
             << "an unchecked check box of the columns grid";
 
-        // The completion list: a name, then its type in the colour of its kind.
+        // The completion list: a name, then its type in the colour of its kind, on the
+        // selection in the first row.
         TCompletionPopup completion(nullptr, {"CONSTRUCTOR_ABCDEFGHIJ"}, 320);
         completion.SetItems({{"ID", "ID\\column{}\\color{clNavy}int4"},
                              {"AMOUNT", "AMOUNT\\column{}\\color{clNavy}numeric(10,2)"},
@@ -1134,7 +1135,7 @@ TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&completion));
         const int typeLeft =
             completion.fontMetrics().horizontalAdvance("CONSTRUCTOR_ABCDEFGHIJ") + 8;
-        for (int row = 1; row < 3; ++row) {
+        for (int row = 0; row < 3; ++row) {
             const QRect item = completion.visualRect(completion.model()->index(row, 0));
             EXPECT_GE(Grabbed(completion.viewport(),
                               QRect(typeLeft, item.top(), item.right() - typeLeft, item.height()))
