@@ -16,6 +16,7 @@
 #include "core/access/TCustomConnection.h"
 #include "core/access/TQuerySD.h"
 #include "core/client/TFbConnection.h"
+#include "core/client/TRequestThreads.h"
 
 namespace
 {
@@ -86,5 +87,5 @@ int main()
              "execute block as declare n bigint = 0; begin "
              "while (n < 100000000000) do n = n + 1; end"},
             NewFirebirdDatabase());
-    return 0;
+    return TRequestThreads::ProgramEnds(0);
 }

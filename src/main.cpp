@@ -16,6 +16,7 @@
 #include "browser/T_ChildUsers.h"
 #include "browser/T_dlgJob.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/client/TRequestThreads.h"
 #include "core/settings/TCommandLine.h"
 #include "core/ui/TDM.h"
 #include "core/ui/T_dlgGlobals.h"
@@ -111,5 +112,5 @@ int main(int argc, char* argv[])
     }
     // Everything the connections hold goes after the windows that use them.
     TDatabaseManager::ReleaseInstance();
-    return 0;
+    return TRequestThreads::ProgramEnds(0);
 }

@@ -10,6 +10,7 @@
 
 #include "childwin/TDataSetTableModel.h"
 #include "childwin/TRowNumbersHeader.h"
+#include "core/text/ColorContrast.h"
 
 namespace
 {
@@ -47,7 +48,14 @@ class TResultsCellDelegate : public QStyledItemDelegate
         option->text = TResultsGrid::NullText;
         option->features |= QStyleOptionViewItem::HasDisplay;
         option->font.setItalic(true);
-        option->palette.setColor(QPalette::Text, option->palette.color(QPalette::PlaceholderText));
+        // Made to read on the row's own colour: a zebra row's is the grid's, not the theme's.
+        const QColor row = option->palette.color(option->features & QStyleOptionViewItem::Alternate
+                                                     ? QPalette::AlternateBase
+                                                     : QPalette::Base);
+        option->palette.setColor(
+            QPalette::Text,
+            ColorContrast::Readable(
+                ColorContrast::Over(option->palette.color(QPalette::PlaceholderText), row), row));
     }
 
   public:

@@ -11,12 +11,20 @@
 // on the theme's buttons; a message box's sign is made darker or lighter till it shows. The
 // outlines of fields, buttons, boxes and check boxes stand out from what is around them as
 // the accessibility guidelines ask (3:1): the style's own are a shade of the window colour,
-// which on a dark theme hid an unchecked check box in a grid.
+// which on a dark theme hid an unchecked check box in a grid; a radio button's smoothed circle
+// stands out all along, and its focus shows around its text.
 class TThemeStyle : public QProxyStyle
 {
     Q_OBJECT
 
   public:
+    // How the base style draws an outline, in the window colour made darker by this much, and
+    // how far it must stand out from what is around it.
+    struct TOutline {
+        int Darker;
+        double Aim;
+    };
+
     explicit TThemeStyle(const QString& base);
 
     // The name of the style it draws with.
@@ -32,8 +40,13 @@ class TThemeStyle : public QProxyStyle
                             QPainter* painter, const QWidget* widget = nullptr) const override;
 
   private:
-    // Draws with the option's palette made so that the outlines the base style derives from
-    // it stand out (on the selection, for a check box in a selected cell), and then as it was.
+    bool DrawsWithFusion() const;
+    void DrawItemFocus(const QStyleOption& option, QPainter* painter) const;
+    void DrawRadioCircle(const QStyleOption* option, QPainter* painter,
+                         const QWidget* widget) const;
+    // Draws with the option's palette made so that the outline the base style derives from it
+    // stands out (on the selection, for a check box in a selected cell), and then as it was.
     template <class Draw>
-    void Outlined(const QStyleOption* option, Draw draw, bool onSelection = false) const;
+    void Outlined(const QStyleOption* option, Draw draw, bool onSelection,
+                  const TOutline& outline) const;
 };

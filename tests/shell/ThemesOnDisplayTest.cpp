@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCursor>
 #include <QGroupBox>
 #include <QHeaderView>
 #include <QLabel>
@@ -142,36 +143,70 @@ TShown Grabbed(QWidget* widget, QRect part = {})
     return {widget->grab(part.isNull() ? widget->rect() : part).toImage()};
 }
 
+// How an outline is read: a field's or a button's frame by its pixel that stands out most (its
+// straight edges show their colour whole); a check box's or a radio button's box, a few pixels
+// wide, and a text area's edge, which its text may reach, as most of its drawn pixels show it
+// (a thin circle smoothed all along shows its colour nowhere whole, which its one best pixel
+// would hide, as a letter at an editor's edge would hide a faint edge).
+enum class TOutlineRead { BestPixel, MostPixels };
+
 // How a control's outline stands out from what is around it: the part of the screen around
 // the rectangle (of a widget, in its parent's or viewport's coordinates) read with a margin;
-// what is behind is the colour most pixels of the margin have, the outline the pixel of the
-// rectangle's outer two pixels that stands out most from it.
-constexpr int Margin = 3;
-double OutlineContrast(QWidget* surface, QRect place)
+// what is behind is the colour most pixels of the margin have, the outline the pixels of the
+// rectangle's outer two drawn apart from it, but for those of the box's own fill (the colour
+// most pixels inside have), which its outer two pixels may reach. The margin is the pixel next
+// to the outline: a wider one reaches what is drawn beside the control, as the frame a grid
+// draws along the edges of its focused cell, a few pixels off that cell's check box.
+constexpr int Margin = 1;
+// A pixel this far from what is behind is drawn apart from it; one this near the fill is the
+// fill's.
+constexpr double Apart = 1.5;
+constexpr double FillLike = 1.1;
+
+QColor MostOf(const std::map<QRgb, int>& counts)
 {
-    const QImage shown = surface->grab(place.adjusted(-Margin, -Margin, Margin, Margin)).toImage();
+    return QColor(std::max_element(counts.begin(), counts.end(), [](auto& a, auto& b) {
+                      return a.second < b.second;
+                  })->first);
+}
+
+double OutlineContrast(QWidget* surface, QRect place, TOutlineRead read = TOutlineRead::BestPixel)
+{
+    // A control at the surface's edge has what is around it on its other sides only.
+    const QRect part = place.adjusted(-Margin, -Margin, Margin, Margin) & surface->rect();
+    const QImage shown = surface->grab(part).toImage();
     const qreal scale = shown.devicePixelRatio();
-    const QRect inner =
-        QRect(QPoint(0, 0), shown.size() / scale).adjusted(Margin, Margin, -Margin, -Margin);
+    const QRect outer = place.translated(-part.topLeft());
+    const QRect inner = outer.adjusted(2, 2, -2, -2);
     std::map<QRgb, int> around;
+    std::map<QRgb, int> within;
     std::vector<QColor> edge;
     for (int y = 0; y < shown.height(); ++y)
         for (int x = 0; x < shown.width(); ++x) {
             const QPoint at(int(x / scale), int(y / scale));
-            if (!inner.contains(at))
+            if (!outer.contains(at))
                 ++around[shown.pixel(x, y) | 0xFF000000u];
-            else if (!inner.adjusted(2, 2, -2, -2).contains(at))
+            else if (!inner.contains(at))
                 edge.push_back(shown.pixelColor(x, y));
+            else
+                ++within[shown.pixel(x, y) | 0xFF000000u];
         }
     if (around.empty())
         return 1;
-    const QColor behind(std::max_element(around.begin(), around.end(), [](auto& a, auto& b) {
-                            return a.second < b.second;
-                        })->first);
-    double most = 1;
+    const QColor behind = MostOf(around);
+    std::vector<double> drawn;
     for (const QColor& pixel : edge)
-        most = std::max(most, ColorContrast::Ratio(pixel, behind));
-    return most;
+        if (read == TOutlineRead::BestPixel ||
+            (ColorContrast::Ratio(pixel, behind) >= Apart &&
+             (within.empty() || ColorContrast::Ratio(pixel, MostOf(within)) >= FillLike)))
+            drawn.push_back(ColorContrast::Ratio(pixel, behind));
+    if (drawn.empty())
+        return 1;
+    if (read == TOutlineRead::BestPixel)
+        return *std::max_element(drawn.begin(), drawn.end());
+    const auto middle = drawn.begin() + drawn.size() / 2;
+    std::nth_element(drawn.begin(), middle, drawn.end());
+    return *middle;
 }
 
 // The widgets of the window (not of a window within it) that the user sees.
@@ -314,59 +349,95 @@ std::vector<TTextPart> TextsOf(QWidget* widget)
     return {};
 }
 
-// Every text of the window reads on its background (4.5:1).
+// Every text the widget shows reads on its background (4.5:1).
+void ExpectTextsOfReadable(QWidget* widget, const std::string& where)
+{
+    for (const auto& [text, place] : TextsOf(widget)) {
+        if (text.trimmed().isEmpty() || place.isEmpty())
+            continue;
+        const TShown shown = Grabbed(widget, place);
+        EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
+            << where << ": " << Called(widget).toStdString() << " \"" << text.toStdString()
+            << "\" on " << shown.Background().name().toStdString();
+    }
+}
+
+// Every text of the window reads on its background.
 void ExpectTextsReadable(QWidget* window, const std::string& where)
 {
     for (QWidget* widget : Shown(window))
-        for (const auto& [text, place] : TextsOf(widget)) {
-            if (text.trimmed().isEmpty() || place.isEmpty())
-                continue;
-            const TShown shown = Grabbed(widget, place);
-            EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
-                << where << ": " << Called(widget).toStdString() << " \"" << text.toStdString()
-                << "\" on " << shown.Background().name().toStdString();
-        }
+        ExpectTextsOfReadable(widget, where);
 }
 
-// The outline of every field, box, button and check box of the window stands out from what
-// is around it (3:1).
-void ExpectOutlinesSeen(QWidget* window, const std::string& where)
+// Whether the widget is an area the user types text into (an editor, a text box).
+bool IsTextArea(QWidget* widget)
 {
-    for (QWidget* widget : Shown(window)) {
-        if (QAbstractItemView* view = ViewOf(widget)) {
-            for (const QModelIndex& cell : ShownCells(view))
-                if (cell.data(Qt::CheckStateRole).isValid() && (cell.flags() & Qt::ItemIsEnabled)) {
-                    EXPECT_GE(OutlineContrast(
-                                  widget, ScreenClick::ItemPart(
-                                              view, cell, QStyle::SE_ItemViewItemCheckIndicator)),
-                              ColorContrast::SeenOutline)
-                        << where << ": the check box of " << ScreenClick::NameOf(view).toStdString()
-                        << " row " << cell.row() << " column " << cell.column();
-                }
-            continue;
-        }
-        QRect place = widget->geometry();
-        if (auto* box = qobject_cast<QAbstractButton*>(widget);
-            box && (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))) {
-            QStyleOptionButton option;
-            option.initFrom(box);
-            const QRect indicator = box->style()->subElementRect(
-                qobject_cast<QCheckBox*>(box) ? QStyle::SE_CheckBoxIndicator
-                                              : QStyle::SE_RadioButtonIndicator,
-                &option, box);
-            place = indicator.translated(box->pos());
-        } else if (auto* line = qobject_cast<QLineEdit*>(widget)) {
-            if (!line->hasFrame() || qobject_cast<QComboBox*>(line->parentWidget()) ||
-                qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
-                continue;
-        } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
-            if (button->isFlat())
-                continue;
-        } else if (!qobject_cast<QComboBox*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget))
-            continue;
-        EXPECT_GE(OutlineContrast(widget->parentWidget(), place), ColorContrast::SeenOutline)
+    return widget->inherits("QsciScintillaBase") || widget->inherits("QTextEdit") ||
+           widget->inherits("QPlainTextEdit");
+}
+
+// Where a control's outline lies in its parent: a check box's or a radio button's box, the
+// whole of a field, box, button or text area; none for a control drawn without one.
+std::optional<QRect> OutlinePlace(QWidget* widget)
+{
+    if (auto* box = qobject_cast<QAbstractButton*>(widget);
+        box && (qobject_cast<QCheckBox*>(box) || qobject_cast<QRadioButton*>(box))) {
+        QStyleOptionButton option;
+        option.initFrom(box);
+        const QRect indicator = box->style()->subElementRect(qobject_cast<QCheckBox*>(box)
+                                                                 ? QStyle::SE_CheckBoxIndicator
+                                                                 : QStyle::SE_RadioButtonIndicator,
+                                                             &option, box);
+        return indicator.translated(box->pos());
+    }
+    if (auto* line = qobject_cast<QLineEdit*>(widget)) {
+        if (!line->hasFrame() || qobject_cast<QComboBox*>(line->parentWidget()) ||
+            qobject_cast<QAbstractSpinBox*>(line->parentWidget()))
+            return std::nullopt;
+    } else if (auto* button = qobject_cast<QPushButton*>(widget)) {
+        if (button->isFlat())
+            return std::nullopt;
+    } else if (IsTextArea(widget)) {
+        // One that fills what holds it has its window's edge.
+        if (widget->geometry().contains(widget->parentWidget()->rect()))
+            return std::nullopt;
+    } else if (!qobject_cast<QComboBox*>(widget) && !qobject_cast<QAbstractSpinBox*>(widget))
+        return std::nullopt;
+    return widget->geometry();
+}
+
+// The outline of a field, box, button or check box stands out from what is around it (3:1),
+// and so do the check boxes of a view's cells in sight.
+void ExpectOutlineSeen(QWidget* widget, const std::string& where)
+{
+    if (QAbstractItemView* view = ViewOf(widget)) {
+        for (const QModelIndex& cell : ShownCells(view))
+            if (cell.data(Qt::CheckStateRole).isValid() && (cell.flags() & Qt::ItemIsEnabled)) {
+                EXPECT_GE(OutlineContrast(widget,
+                                          ScreenClick::ItemPart(
+                                              view, cell, QStyle::SE_ItemViewItemCheckIndicator),
+                                          TOutlineRead::MostPixels),
+                          ColorContrast::SeenOutline)
+                    << where << ": the check box of " << ScreenClick::NameOf(view).toStdString()
+                    << " row " << cell.row() << " column " << cell.column();
+            }
+        return;
+    }
+    if (const std::optional<QRect> place = OutlinePlace(widget)) {
+        const bool most = qobject_cast<QCheckBox*>(widget) || qobject_cast<QRadioButton*>(widget) ||
+                          IsTextArea(widget);
+        EXPECT_GE(OutlineContrast(widget->parentWidget(), *place,
+                                  most ? TOutlineRead::MostPixels : TOutlineRead::BestPixel),
+                  ColorContrast::SeenOutline)
             << where << ": the outline of " << ScreenClick::NameOf(widget).toStdString();
     }
+}
+
+// The outline of every field, box, button, check box and text area of the window is seen.
+void ExpectOutlinesSeen(QWidget* window, const std::string& where)
+{
+    for (QWidget* widget : Shown(window))
+        ExpectOutlineSeen(widget, where);
 }
 
 // The most a picture painted on a widget stands out from what it covers: the widget grabbed
@@ -513,6 +584,147 @@ void ExpectModalReadable(const std::function<void()>& open, const std::string& w
     EXPECT_TRUE(seen) << where;
 }
 
+// The states a user meets on a control besides its first look (a disabled control is read
+// apart): the pointer over it, the mouse button held on it, the keyboard's focus brought by
+// Tab, and its selection (a ticked box, a clicked entry, the text chosen in a field).
+enum class TState { Hovered, Pressed, Focused, Selected };
+
+std::string NameOf(TState state)
+{
+    switch (state) {
+    case TState::Hovered:
+        return "hovered";
+    case TState::Pressed:
+        return "pressed";
+    case TState::Focused:
+        return "focused";
+    case TState::Selected:
+        return "selected";
+    }
+    return {};
+}
+
+// A control and the states the user meets on it; for a view, its viewport and the cell.
+struct TStateCase {
+    QWidget* Control;
+    QModelIndex Cell;
+    std::vector<TState> States;
+};
+
+// Where the user points at a control: a cell's check box or its text, a check box's or a
+// radio button's box, the middle of any other control.
+QPoint Spot(const TStateCase& shown)
+{
+    if (QAbstractItemView* view = ViewOf(shown.Control))
+        return ScreenClick::ItemPart(view, shown.Cell,
+                                     shown.Cell.data(Qt::CheckStateRole).isValid()
+                                         ? QStyle::SE_ItemViewItemCheckIndicator
+                                         : QStyle::SE_ItemViewItemText)
+            .center();
+    if (qobject_cast<QCheckBox*>(shown.Control) || qobject_cast<QRadioButton*>(shown.Control))
+        return OutlinePlace(shown.Control)->translated(-shown.Control->pos()).center();
+    return shown.Control->rect().center();
+}
+
+// Where the mouse button held on a control is let go, so that the press does nothing: off a
+// button, and on a cell's text beside its check box.
+QPoint LetGoSpot(const TStateCase& shown)
+{
+    if (QAbstractItemView* view = ViewOf(shown.Control))
+        return ScreenClick::ItemPart(view, shown.Cell, QStyle::SE_ItemViewItemText).center();
+    return QPoint(-4, -4);
+}
+
+// The pointer moved over the spot of the control, as the user moves the mouse: on an X server
+// the pointer itself moves too.
+void PointAt(QWidget* control, QPoint at)
+{
+    QWidget* window = control->window();
+    QCursor::setPos(control->mapToGlobal(at));
+    QTest::mouseMove(window->windowHandle(), control->mapTo(window, at));
+    ASSERT_TRUE(QTest::qWaitFor([control] { return control->underMouse(); }))
+        << "the pointer is not over " << Called(control).toStdString();
+}
+
+// Tab pressed in the window till the keyboard's focus is in the control (a view, for its
+// viewport; a group, for the button of it that Tab stops at), as the user reaches it without
+// the mouse; a control that has the focus already is left with Shift+Tab first.
+void TabTo(QWidget* control)
+{
+    QWidget* target = ViewOf(control) ? control->parentWidget() : control;
+    QWidget* window = control->window();
+    const auto reached = [target] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == target || target->isAncestorOf(focused));
+    };
+    if (reached())
+        QTest::keyClick(window->windowHandle(), Qt::Key_Backtab, Qt::ShiftModifier);
+    for (int press = 0; press < 100 && !reached(); ++press)
+        QTest::keyClick(window->windowHandle(), Qt::Key_Tab);
+    ASSERT_TRUE(reached()) << Called(control).toStdString() << " is not reached by Tab";
+}
+
+// The control brought into the state as the user brings it, read, and left again: the held
+// button let go where it does nothing, a ticked box ticked back.
+void InState(const TStateCase& shown, TState state, const std::function<void()>& read)
+{
+    QWidget* control = shown.Control;
+    // The user works in the active window: what a click focuses there has the keyboard's focus
+    // (which a view shows on its current row).
+    control->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(control->window()));
+    QWindow* window = control->window()->windowHandle();
+    const auto onWindow = [control](QPoint at) { return control->mapTo(control->window(), at); };
+    switch (state) {
+    case TState::Hovered:
+        ASSERT_NO_FATAL_FAILURE(PointAt(control, Spot(shown)));
+        read();
+        break;
+    case TState::Pressed:
+        ASSERT_NO_FATAL_FAILURE(PointAt(control, Spot(shown)));
+        QTest::mousePress(window, Qt::LeftButton, {}, onWindow(Spot(shown)));
+        read();
+        QTest::mouseMove(window, onWindow(LetGoSpot(shown)));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, onWindow(LetGoSpot(shown)));
+        break;
+    case TState::Focused:
+        ASSERT_NO_FATAL_FAILURE(TabTo(control));
+        read();
+        break;
+    case TState::Selected:
+        if (auto* box = qobject_cast<QCheckBox*>(control)) {
+            ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(box));
+            read();
+            ASSERT_NO_FATAL_FAILURE(ScreenClick::ClickBox(box));
+        } else if (auto* field = qobject_cast<QLineEdit*>(control)) {
+            ASSERT_NO_FATAL_FAILURE(ScreenClick::TypeInto(field, "NOTE_2"));
+            QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+            ASSERT_TRUE(field->hasSelectedText());
+            read();
+        } else {
+            ASSERT_NO_FATAL_FAILURE(
+                ScreenClick::ClickAt(control, ScreenClick::ItemPart(ViewOf(control), shown.Cell,
+                                                                    QStyle::SE_ItemViewItemText)
+                                                  .center()));
+            read();
+        }
+        break;
+    }
+}
+
+// What a control (and what it holds) shows reads: its texts on their background, its outline
+// (a view's check boxes) on what is around it.
+void ExpectControlReadable(QWidget* control, const std::string& where)
+{
+    QList<QWidget*> read = Shown(control->window());
+    read.removeIf(
+        [control](QWidget* widget) { return widget != control && !control->isAncestorOf(widget); });
+    for (QWidget* widget : read) {
+        ExpectTextsOfReadable(widget, where);
+        ExpectOutlineSeen(widget, where);
+    }
+}
+
 class ThemesOnDisplayTest : public ShownMainFormFixture
 {
   protected:
@@ -543,6 +755,7 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         for (const char* statement :
              {"CREATE TABLE THEMED (ID INTEGER NOT NULL PRIMARY KEY, NAME VARCHAR(40), "
               "AMOUNT NUMERIC(12,2), NOTE VARCHAR(60))",
+              "INSERT INTO THEMED VALUES (0, 'Åström', 0.00, NULL)",
               "INSERT INTO THEMED VALUES (1, 'Ärger & Söhne', 12.50, NULL)",
               "INSERT INTO THEMED VALUES (2, 'Brandt', -0.75, 'second row')",
               "INSERT INTO THEMED VALUES (3, 'Cole', 1000000.00, 'third')",
@@ -559,7 +772,7 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
         for (int row = 0; row < list->GetRowCount(); ++row)
             if (list->GetCells(0, row) == "THEMED")
                 list->SetIndex(row);
-        ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->model()->rowCount() == 4; }));
+        ASSERT_TRUE(QTest::qWaitFor([this] { return Grid()->model()->rowCount() == 5; }));
         ScreenClick::ClickButtonOf(Bar("StandardToolBar"), form->findChild<QAction*>("actSQL"));
         editor = qobject_cast<T_ChildSQL*>(
             form->MDIArea()->subWindowList(QMdiArea::CreationOrder).last());
@@ -610,6 +823,23 @@ class ThemesOnDisplayTest : public ShownMainFormFixture
             ->WriteString("Theme", theme.toStdString());
         TThemes::Apply(theme.toStdString());
         QApplication::processEvents();
+    }
+
+    // Each control of the cases, in each state the user meets on it, reads in every theme:
+    // the state is brought once, and every theme is shown while it holds.
+    void ExpectReadableInEveryState(const std::vector<TStateCase>& cases, const std::string& where)
+    {
+        for (const TStateCase& shown : cases)
+            for (const TState state : shown.States) {
+                const std::string name =
+                    where + ", " + Called(shown.Control).toStdString() + " " + NameOf(state);
+                ASSERT_NO_FATAL_FAILURE(InState(shown, state, [&] {
+                    for (const QString& theme : TThemes::Names()) {
+                        Show(theme);
+                        ExpectControlReadable(shown.Control, theme.toStdString() + " " + name);
+                    }
+                })) << name;
+            }
     }
 
     // Every dialog the program opens (but those of Oracle's objects), made anew
@@ -823,11 +1053,12 @@ TEST_F(ThemesOnDisplayTest, AZebraColourTheUserChoseStaysInEveryTheme)
 }
 
 // Every window, dialog and popup in every theme, read from the pixels: each text reads on its
-// background (4.5:1), each field's, box's, button's and check box's outline stands out from
-// what is around it (3:1), the pictures of a maximised window's buttons too; the editor's
-// syntax colours and line numbers, a grid's "(null)", the unchecked check boxes of the columns
-// grid, the completion list's types and the About box's link; the line numbers' margin and the
-// workspace behind the windows dark in a dark theme and light in a light one.
+// background (4.5:1), each field's, box's, button's, check box's and text area's outline
+// stands out from what is around it (3:1), the pictures of a maximised window's buttons too;
+// the editor's syntax colours and line numbers, a grid's "(null)" on a plain and on a zebra
+// row, the unchecked check boxes of the columns grid, the completion list's types and the About
+// box's link; the line numbers' margin and the workspace behind the windows dark in a dark
+// theme and light in a light one.
 TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
 {
     ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_every_window"));
@@ -878,20 +1109,24 @@ TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
                   ColorContrast::IsDark(QApplication::palette().color(QPalette::Window)))
             << "the workspace does not follow the theme";
 
-        // A NULL's "(null)", drawn where a value's text would be.
-        const QModelIndex null = Grid()->model()->index(0, 3);
-        Grid()->scrollTo(null);
-        EXPECT_GE(Grabbed(Grid()->viewport(), Grid()->visualRect(null)).Contrast(),
-                  ColorContrast::ReadableText)
-            << "(null)";
+        // A NULL's "(null)", drawn where a value's text would be, on a row of each colour.
+        for (int row = 0; row < 2; ++row) {
+            const QModelIndex null = Grid()->model()->index(row, 3);
+            Grid()->scrollTo(null);
+            const TShown shown = Grabbed(Grid()->viewport(), Grid()->visualRect(null));
+            EXPECT_GE(shown.Contrast(), ColorContrast::ReadableText)
+                << "(null) in row " << row << " on " << shown.Background().name().toStdString();
+        }
         columns->scrollTo(unchecked);
         EXPECT_GE(OutlineContrast(columns->viewport(),
                                   ScreenClick::ItemPart(columns, unchecked,
-                                                        QStyle::SE_ItemViewItemCheckIndicator)),
+                                                        QStyle::SE_ItemViewItemCheckIndicator),
+                                  TOutlineRead::MostPixels),
                   ColorContrast::SeenOutline)
             << "an unchecked check box of the columns grid";
 
-        // The completion list: a name, then its type in the colour of its kind.
+        // The completion list: a name, then its type in the colour of its kind, on the
+        // selection in the first row.
         TCompletionPopup completion(nullptr, {"CONSTRUCTOR_ABCDEFGHIJ"}, 320);
         completion.SetItems({{"ID", "ID\\column{}\\color{clNavy}int4"},
                              {"AMOUNT", "AMOUNT\\column{}\\color{clNavy}numeric(10,2)"},
@@ -900,7 +1135,7 @@ TEST_F(ThemesOnDisplayTest, EveryWindowDialogAndPopupReadsInEveryTheme)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&completion));
         const int typeLeft =
             completion.fontMetrics().horizontalAdvance("CONSTRUCTOR_ABCDEFGHIJ") + 8;
-        for (int row = 1; row < 3; ++row) {
+        for (int row = 0; row < 3; ++row) {
             const QRect item = completion.visualRect(completion.model()->index(row, 0));
             EXPECT_GE(Grabbed(completion.viewport(),
                               QRect(typeLeft, item.top(), item.right() - typeLeft, item.height()))
@@ -1074,4 +1309,69 @@ TEST_F(ThemesOnDisplayTest, TheDialogsOfAnOracleServerReadInEveryTheme)
         }
     }
     EXPECT_TRUE(boxes.empty()) << "a dialog could not open: " << boxes.front();
+}
+
+// Each kind of control, in each state the user meets on it (hovered, pressed, focused by the
+// keyboard, selected), in every theme: a check box in a grid's cell and a list's entry in the
+// main window, a theme's radio button, a check box and a button in Customize, a field and a
+// box in the Add column dialog, a number box in the History dialog.
+TEST_F(ThemesOnDisplayTest, EveryControlReadsInEveryStateAUserMeets)
+{
+    ASSERT_NO_FATAL_FAILURE(OpenWindows("themes_states"));
+    if (!firebird)
+        return;
+    TVirtualGrid* columns = tables->ui->ColumnsGrid;
+    ASSERT_TRUE(QTest::qWaitFor([columns] { return columns->model()->rowCount() >= 4; }));
+    ASSERT_FALSE(columns->selectionModel()->hasSelection());
+    TVirtualGrid* list = tables->ui->TablesList;
+    QModelIndex themed;
+    for (int row = 0; row < list->model()->rowCount(); ++row)
+        if (list->model()->index(row, 0).data().toString() == "THEMED")
+            themed = list->model()->index(row, 0);
+    ASSERT_TRUE(themed.isValid());
+    const std::vector all{TState::Focused, TState::Hovered, TState::Pressed, TState::Selected};
+    // The focus comes to the grid's row unselected first, and selected last.
+    const std::vector grid{TState::Focused, TState::Hovered, TState::Pressed, TState::Selected,
+                           TState::Focused};
+    const std::vector unselected{TState::Focused, TState::Hovered, TState::Pressed};
+    const std::vector field{TState::Focused, TState::Hovered, TState::Selected};
+    const std::vector box{TState::Focused, TState::Hovered};
+    // The Tables list is clicked first: from the SQL editor, which keeps Tab for its text, Tab
+    // reaches no grid.
+    const std::vector clickedFirst{TState::Selected, TState::Hovered, TState::Pressed,
+                                   TState::Focused};
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectReadableInEveryState({{list->viewport(), themed, clickedFirst},
+                                    {columns->viewport(), columns->model()->index(1, 0), grid}},
+                                   "main window"));
+
+    Show("Default");
+    TToolbarEditNewForm customize(form.get(), "Environment\\Toolbars", Bar("SideBar"));
+    customize.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&customize));
+    auto* other = customize.findChild<QRadioButton*>("rbThemeXito");
+    ASSERT_TRUE(other && !other->isChecked());
+    ASSERT_NO_FATAL_FAILURE(ExpectReadableInEveryState(
+        {{customize.findChild<QGroupBox*>("rgThemes"), {}, {TState::Focused}},
+         {other, {}, {TState::Hovered, TState::Pressed}},
+         {customize.findChild<QCheckBox*>("CheckBox1"), {}, all},
+         {customize.findChild<QPushButton*>("btnOK"), {}, unselected}},
+        "Customize"));
+    customize.reject();
+
+    T_dlgAddColumn column(form.get(), "THEMED", TDatabaseManager::Instance()->GetCurrent());
+    column.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&column));
+    ASSERT_NO_FATAL_FAILURE(
+        ExpectReadableInEveryState({{column.findChild<QLineEdit*>("edtColumnName"), {}, field},
+                                    {column.findChild<QComboBox*>("cbDataType"), {}, box}},
+                                   "Add column"));
+    column.reject();
+
+    T_dlgHistory shown(form.get(), history.filePath("history.sql").toStdString());
+    shown.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+    ASSERT_NO_FATAL_FAILURE(ExpectReadableInEveryState(
+        {{shown.findChild<QSpinBox*>("TBXItemCounter"), {}, box}}, "History"));
+    shown.reject();
 }

@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "ChildRoles.h"
+#include "core/client/TRequestThreads.h"
 #include "support/TestServers.h"
 
 namespace
@@ -66,8 +67,8 @@ int main(int argc, char** argv)
     qInstallMessageHandler(FailOnPaintFaults);
     QApplication app(argc, argv);
     if (const std::optional<int> code = ChildRoles::RunFromArguments(argc, argv))
-        return *code;
+        return TRequestThreads::ProgramEnds(*code);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
-    return paintFaultOutsideTests ? EXIT_FAILURE : result;
+    return TRequestThreads::ProgramEnds(paintFaultOutsideTests ? EXIT_FAILURE : result);
 }

@@ -1,21 +1,21 @@
 #include "core/client/TBackgroundCancel.h"
 
 #include <exception>
-#include <thread>
 #include <utility>
 
-void TBackgroundCancel::Start(std::function<void()> request)
+void TBackgroundCancel::Start(std::function<void(TConnectStop&)> request)
 {
     const std::shared_ptr<TState> state = State();
     std::lock_guard lock(state->Mutex);
     if (state->OnItsWay)
         return;
-    // The thread takes the lock only once this call has let it go.
-    std::thread thread([state, request = std::move(request)] {
+    // The request's thread takes the lock only once this call has let it go.
+    state->OnItsWay = true;
+    threads_.Start([state, request = std::move(request)](TConnectStop& stop) {
         // A request that could not be made leaves the statement running, as if none were sent:
         // the user still has the running box's Disconnect.
         try {
-            request();
+            request(stop);
         } catch (const std::exception&) {
         }
         {
@@ -24,8 +24,6 @@ void TBackgroundCancel::Start(std::function<void()> request)
         }
         state->Arrived.notify_all();
     });
-    state->OnItsWay = true;
-    thread.detach();
 }
 
 void TBackgroundCancel::Wait()

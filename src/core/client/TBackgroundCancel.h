@@ -5,19 +5,27 @@
 #include <memory>
 #include <mutex>
 
+#include "core/client/TRequestThreads.h"
+
 // A request to stop a running statement, sent on a thread of its own: sending it may mean a new
 // session with a slow server, or one that never answers (a stopped host takes the request and
 // says nothing), which neither the caller (the window's thread) nor the end of the connection
-// waits for. One request at a time; a second one while the first is on its way adds nothing.
-// The request must own what it uses: it may outlive the object that started it.
+// waits for; the program's end does (TRequestThreads). One request at a time; a second one
+// while the first is on its way adds nothing. The request must own what it uses: it may
+// outlive the object that started it.
 class TBackgroundCancel
 {
   public:
-    TBackgroundCancel() = default;
+    explicit TBackgroundCancel(TRequestThreads& threads = TRequestThreads::Program())
+        : threads_(threads)
+    {
+    }
     TBackgroundCancel(const TBackgroundCancel&) = delete;
     TBackgroundCancel& operator=(const TBackgroundCancel&) = delete;
 
-    void Start(std::function<void()> request);
+    // The request waits for the stop beside its server (TConnectStop::Wait), which the
+    // program's end sends.
+    void Start(std::function<void(TConnectStop&)> request);
     // Returns once no request is on its way (the server has taken it, or it failed), or once
     // the session it was for has been broken off.
     void Wait();
@@ -35,6 +43,7 @@ class TBackgroundCancel
     };
     std::shared_ptr<TState> State();
 
+    TRequestThreads& threads_;
     std::mutex stateMutex_;
     std::shared_ptr<TState> state_ = std::make_shared<TState>();
 };

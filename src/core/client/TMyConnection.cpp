@@ -1,6 +1,7 @@
 #include "core/client/TMyConnection.h"
 
 #include <algorithm>
+#include <functional>
 #include <ma_pvio.h>
 #include <poll.h>
 #include <sys/socket.h>
@@ -151,6 +152,13 @@ int StepTimeoutMs(MYSQL* session, int status, const TConnectDeadline& deadline)
     return left < 0 ? own : std::min(left, own);
 }
 
+// The clock of a session's connect, and of a stop request's statement.
+TConnectDeadline DeadlineOf(const TConnectParams& params)
+{
+    return {params.ConnectTimeout,
+            TConnectDeadline::HostPort(params.Server, params.Port, DefaultPort)};
+}
+
 } // namespace
 
 TMyConnection::TMyConnection(TConnectParams params) : TClientConnection(std::move(params)) {}
@@ -184,8 +192,7 @@ TMyHandle TMyConnection::OpenSession(const TConnectParams& params, const AnsiStr
     const bool viaSocket = params.Server.starts_with("/");
     const char* host = viaSocket || params.Server.empty() ? nullptr : params.Server.c_str();
     const char* database = databaseName.empty() ? nullptr : databaseName.c_str();
-    const TConnectDeadline deadline(
-        params.ConnectTimeout, TConnectDeadline::HostPort(params.Server, params.Port, DefaultPort));
+    const TConnectDeadline deadline = DeadlineOf(params);
     // Step by step, so that the user can stop it.
     mysql_options(session.get(), MYSQL_OPT_NONBLOCK, nullptr);
     MYSQL* connected = nullptr;
@@ -194,7 +201,9 @@ TMyHandle TMyConnection::OpenSession(const TConnectParams& params, const AnsiStr
         &connected, session.get(), host, params.User.c_str(), params.Password.c_str(), database,
         static_cast<unsigned>(params.Port), viaSocket ? params.Server.c_str() : nullptr,
         CLIENT_MULTI_RESULTS);
-    if (ConnectStepByStep(session.get(), connected, status, stop, deadline))
+    if (StepByStep(session.get(), status, stop, deadline, [&](int occurred) {
+            return mysql_real_connect_cont(&connected, session.get(), occurred);
+        }))
         throw deadline.Cancelled();
     if (!connected)
         throw deadline.Failure(MyError(session.get()));
@@ -202,9 +211,10 @@ TMyHandle TMyConnection::OpenSession(const TConnectParams& params, const AnsiStr
 }
 
 // A step whose wait was stopped or whose time is up is told it timed out: the library then
-// gives the connect up and frees what it holds.
-bool TMyConnection::ConnectStepByStep(MYSQL* session, MYSQL*& connected, int status,
-                                      TConnectStop& stop, const TConnectDeadline& deadline)
+// gives the call up and frees what it holds.
+bool TMyConnection::StepByStep(MYSQL* session, int status, TConnectStop& stop,
+                               const TConnectDeadline& deadline,
+                               const std::function<int(int)>& next)
 {
     bool stopped = false;
     while (status != 0) {
@@ -217,7 +227,7 @@ bool TMyConnection::ConnectStepByStep(MYSQL* session, MYSQL*& connected, int sta
             if (!stopped && waited.Events != 0)
                 occurred = LibraryEvents(waited.Events) & status;
         }
-        status = mysql_real_connect_cont(&connected, session, occurred);
+        status = next(occurred);
     }
     return stopped;
 }
@@ -472,15 +482,25 @@ void TMyConnection::DoCancel()
         return;
     // A new session with a slow server takes up to the connect timeout; the request may
     // outlive this connection.
-    canceller_.Start([params = Params(), threadId] { KillQuery(params, threadId); });
+    canceller_.Start(
+        [params = Params(), threadId](TConnectStop& stop) { KillQuery(params, threadId, stop); });
 }
 
-void TMyConnection::KillQuery(const TConnectParams& params, unsigned long threadId)
+void TMyConnection::KillQuery(const TConnectParams& params, unsigned long threadId,
+                              TConnectStop& stop)
 {
-    TConnectStop unstopped;
-    const TMyHandle killer = OpenSession(params, params.Database, unstopped);
+    const TMyHandle killer = OpenSession(params, params.Database, stop);
     const AnsiString sql = "KILL QUERY " + std::to_string(threadId);
-    if (mysql_real_query(killer.get(), sql.data(), sql.size()) != 0)
+    // A server that took the session and then says nothing holds the statement no longer than
+    // the stop lets it.
+    int failed = 0;
+    const int status = mysql_real_query_start(&failed, killer.get(), sql.data(), sql.size());
+    const TConnectDeadline deadline = DeadlineOf(params);
+    if (StepByStep(killer.get(), status, stop, deadline, [&](int occurred) {
+            return mysql_real_query_cont(&failed, killer.get(), occurred);
+        }))
+        throw deadline.Cancelled();
+    if (failed != 0)
         throw MyError(killer.get());
 }
 

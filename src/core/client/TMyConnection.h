@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
 #include <mutex>
 #include <optional>
 
@@ -59,8 +60,8 @@ class TMyConnection : public TClientConnection
 
   private:
     // Asks the server over a session of its own to stop the running statement of the session
-    // threadId.
-    static void KillQuery(const TConnectParams& params, unsigned long threadId);
+    // threadId; stop gives the request up.
+    static void KillQuery(const TConnectParams& params, unsigned long threadId, TConnectStop& stop);
     // After a left result is released: its KILL QUERY has reached the server before the next
     // statement goes, which it could otherwise stop. One that finds the session idle is
     // forgotten as its next statement starts.
@@ -73,10 +74,11 @@ class TMyConnection : public TClientConnection
                                  TConnectStop& stop);
     // A session in the database the last one was in; the login's when that one is gone.
     TMyHandle OpenAgain();
-    // Drives the library's connect, started with status, to its end, each step waiting on the
-    // socket as the library asks; true when the user stopped it.
-    static bool ConnectStepByStep(MYSQL* session, MYSQL*& connected, int status, TConnectStop& stop,
-                                  const TConnectDeadline& deadline);
+    // Drives a call of the library's (a connect, a statement), started with status, to its end,
+    // each step waiting on the socket as the library asks and handing next what came; true when
+    // it was stopped.
+    static bool StepByStep(MYSQL* session, int status, TConnectStop& stop,
+                           const TConnectDeadline& deadline, const std::function<int(int)>& next);
     static void LiftReadTimeout(MYSQL* session);
     // The session's database, as the server last told it.
     AnsiString Database() const;

@@ -39,6 +39,8 @@ CLIENT_ENTRY_POINT(MyClient, unsigned int, mysql_get_timeout_value_ms, const MYS
 CLIENT_ENTRY_POINT(MyClient, unsigned long, mysql_real_escape_string, MYSQL*, char*, const char*,
                    unsigned long)
 CLIENT_ENTRY_POINT(MyClient, int, mysql_real_query, MYSQL*, const char*, unsigned long)
+CLIENT_ENTRY_POINT(MyClient, int, mysql_real_query_cont, int*, MYSQL*, int)
+CLIENT_ENTRY_POINT(MyClient, int, mysql_real_query_start, int*, MYSQL*, const char*, unsigned long)
 CLIENT_ENTRY_POINT(MyClient, my_bool, mysql_rollback, MYSQL*)
 CLIENT_ENTRY_POINT(MyClient, const char*, mysql_sqlstate, MYSQL*)
 CLIENT_ENTRY_POINT(MyClient, unsigned long long, mysql_stmt_affected_rows, MYSQL_STMT*)

@@ -144,7 +144,8 @@ void TPgConnection::DoCancel()
     if (!cancel)
         return;
     // The request is a connection of its own to the server, which may be slow to take it.
-    canceller_.Start([cancel] {
+    // libpq's request waits for its host alone: nothing stops it.
+    canceller_.Start([cancel](TConnectStop&) {
         char message[256];
         if (!PQcancel(cancel.get(), message, sizeof message))
             throw EDatabaseError(

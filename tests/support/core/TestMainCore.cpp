@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 
+#include "core/client/TRequestThreads.h"
 #include "support/TestServers.h"
 
 // Programs whose tests touch no widget run on a core application: a test that makes a widget
@@ -12,5 +13,5 @@ int main(int argc, char** argv)
         return TestServers::MissingReleaseExitCode();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    return TRequestThreads::ProgramEnds(RUN_ALL_TESTS());
 }
