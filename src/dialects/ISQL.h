@@ -182,6 +182,9 @@ class ISQL
                                     const AnsiString& parameter);
     // An identifier (possibly owner "." name) as the server expects it in DDL and DML.
     virtual AnsiString QuoteName(AnsiString name);
+    // A text as a string literal the connection's session reads back as exactly the text, as
+    // the session reads literals now (TStringLiteral).
+    AnsiString StringLiteral(const AnsiString& text) const;
     // A name as one identifier (a column, a constraint): a "." inside stays part of it.
     virtual AnsiString QuoteSimpleName(AnsiString name);
     // An object of the browsed schema as the statements the dialect composes name it.

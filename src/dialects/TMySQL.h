@@ -94,7 +94,11 @@ class TMySQL : public ISQL
     template <class Add> void ReadPrograms(bool functions, bool procedures, Add&& add);
     // The object's creating statement as the server keeps it; empty when there is none.
     AnsiString ExistingSource(const AnsiString& name, ObjectKind kind);
-    AnsiString TableStatusSQL(const AnsiString& table);
+    // The statement of the table's status, its values bound on the dialect's query for the
+    // next Open.
+    AnsiString BoundTableStatus(const AnsiString& table);
+    // Binds the browsed database as the next statement's :database.
+    void BindDatabase();
     // The select list of mysql.user: every column, a password column as whether one is set;
     // empty where the server does not tell its columns.
     AnsiString UserColumns();
