@@ -545,6 +545,11 @@ AnsiString ISQL::StringLiteral(const AnsiString& text) const
     return TStringLiteral::Of(text, Connection ? Connection->Syntax() : TSQLSyntax());
 }
 
+TSQLSyntax ISQL::CatalogTextReading() const
+{
+    return Connection ? Connection->Syntax() : TSQLSyntax();
+}
+
 AnsiString ISQL::SplitOwnerName(AnsiString& name)
 {
     const size_t dot = name.find('.');

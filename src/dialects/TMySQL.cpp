@@ -950,11 +950,9 @@ AnsiString TMySQL::ModifyColumnSQL(AnsiString table, const TColumnEdit& edit)
     Query->Open(ColumnDefinitionSQL);
     if (Query->Eof())
         throw Exception("The column " + edit.Column + " of " + table + " was not found.");
-    // The catalog writes a literal's backslash as an escape whatever the session does: the
-    // session reads it as it reads literals now.
     const TSQLSyntax session = Connection->Syntax();
     const auto restated = [&](const AnsiString& field) {
-        return TStringLiteral::Restated(FieldText(*Query, field), TSQLSyntax::MySQL, session);
+        return TStringLiteral::Restated(FieldText(*Query, field), CatalogTextReading(), session);
     };
     const auto value = [&](TColumnProperty property, const AnsiString& field) {
         return edit.Property == property ? edit.Text : restated(field);
@@ -988,6 +986,11 @@ AnsiString TMySQL::ModifyColumnSQL(AnsiString table, const TColumnEdit& edit)
     if (!comment.empty())
         definition += " COMMENT " + StringLiteral(comment);
     return "ALTER TABLE " + QuoteName(table) + " MODIFY " + definition;
+}
+
+TSQLSyntax TMySQL::CatalogTextReading() const
+{
+    return TSQLSyntax::MySQL;
 }
 
 AnsiString TMySQL::RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex)

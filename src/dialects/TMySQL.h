@@ -50,6 +50,8 @@ class TMySQL : public ISQL
     void ReadVersion() override;
     void FillCompletionObjects(TStrings* insertList, TStrings* itemList) override;
     AnsiString QuoteName(AnsiString name) override;
+    // MariaDB writes a literal's backslash and quote as escapes whatever the session reads.
+    TSQLSyntax CatalogTextReading() const override;
     // "<=>"; FLOAT values read back as FLOAT where the server can cast to it, else left out;
     // spatial columns left out.
     void CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields) override;
