@@ -4,7 +4,6 @@
 
 #include "browser/TTypedName.h"
 #include "dialects/ISQL.h"
-#include "dialects/IdentifierQuoting.h"
 
 namespace
 {
@@ -12,11 +11,6 @@ namespace
 AnsiString Trimmed(const AnsiString& text)
 {
     return QString::fromStdString(text).trimmed().toStdString();
-}
-
-AnsiString StringLiteral(const AnsiString& text)
-{
-    return "'" + DoubleQuotes(text, '\'') + "'";
 }
 
 AnsiString SizeClause(const TColumnEntries& entries)
@@ -27,12 +21,12 @@ AnsiString SizeClause(const TColumnEntries& entries)
     return "(" + entries.Length + precision + ")";
 }
 
-AnsiString DefaultClause(const TColumnEntries& entries)
+AnsiString DefaultClause(ISQL& sql, const TColumnEntries& entries)
 {
     if (entries.Default.empty())
         return "";
     if (TAddColumnStatement::IsCharacterType(entries.DataType))
-        return "DEFAULT " + StringLiteral(entries.Default);
+        return "DEFAULT " + sql.StringLiteral(entries.Default);
     return "DEFAULT " + entries.Default;
 }
 
@@ -71,11 +65,11 @@ AnsiString TAddColumnStatement::Build(ISQL& sql, ServerType server, const TColum
     const AnsiString notNull = entries.NotNull ? " NOT NULL" : "";
     const AnsiString comment =
         CommentForm(server) == TCommentForm::Inline && !entries.Comment.empty()
-            ? " COMMENT " + StringLiteral(entries.Comment)
+            ? " COMMENT " + sql.StringLiteral(entries.Comment)
             : "";
     const AnsiString column = TTypedName::InStatement(sql, server, entries.Column);
     return "ALTER TABLE " + sql.SchemaObjectName(entries.Table) + "\n ADD " + column + "\n " +
-           entries.DataType + SizeClause(entries) + " " + DefaultClause(entries) + notNull +
+           entries.DataType + SizeClause(entries) + " " + DefaultClause(sql, entries) + notNull +
            comment + CheckClause(entries, server) + ";";
 }
 

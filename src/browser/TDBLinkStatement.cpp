@@ -57,7 +57,7 @@ AnsiString TDBLinkStatement::Masked(ISQL& sql, ServerType server, const TDBLinkE
         text += "\n  AUTHENTICATED BY " + TObjectListStatements::TypedName(sql, entries.AuthUser) +
                 " IDENTIFIED BY " + AuthenticationMask;
     if (!QString::fromStdString(entries.Host).trimmed().isEmpty())
-        text += "\n  USING '" + DoubleQuotes(entries.Host, '\'') + "'";
+        text += "\n  USING " + sql.StringLiteral(entries.Host);
     return text;
 }
 

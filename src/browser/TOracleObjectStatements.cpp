@@ -5,7 +5,6 @@
 #include "browser/TObjectListStatements.h"
 #include "core/Exception.h"
 #include "dialects/ISQL.h"
-#include "dialects/IdentifierQuoting.h"
 
 namespace
 {
@@ -54,6 +53,6 @@ AnsiString TOracleObjectStatements::Directory(ISQL& sql, ServerType server, cons
     RequireOracle(server);
     Require(name, "Please type the directory name.");
     Require(path, "Please type the path of the directory.");
-    return "CREATE DIRECTORY " + TObjectListStatements::TypedName(sql, name) + " AS '" +
-           DoubleQuotes(path, '\'') + "'";
+    return "CREATE DIRECTORY " + TObjectListStatements::TypedName(sql, name) + " AS " +
+           sql.StringLiteral(path);
 }

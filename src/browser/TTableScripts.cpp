@@ -8,9 +8,9 @@
 
 #include "browser/TAddColumnStatement.h"
 #include "core/grid/TVirtualGridModel.h"
+#include "core/text/TStringLiteral.h"
 #include "core/text/TextRoutines.h"
 #include "dialects/ISQL.h"
-#include "dialects/IdentifierQuoting.h"
 #include "dialects/TRowLocator.h"
 
 namespace
@@ -240,8 +240,15 @@ AnsiString TTableScripts::DefaultClause(const TScriptTable::TColumn& column) con
     if (column.Default.empty())
         return "";
     if (server_ == stype::MySQL && TAddColumnStatement::IsCharacterType(column.Type))
-        return " default '" + DoubleQuotes(column.Default, '\'') + "'";
-    return " default " + column.Default;
+        return " default " + TStringLiteral::Of(column.Default, SQLSyntaxOf(server_));
+    return " default " + ForScript(column.Default);
+}
+
+// A script is read as a session with the server's defaults reads text, whatever the session
+// the catalog was read on did.
+AnsiString TTableScripts::ForScript(const AnsiString& expression) const
+{
+    return TStringLiteral::Restated(expression, sql_.CatalogTextReading(), SQLSyntaxOf(server_));
 }
 
 // What follows "add constraint name"; empty for a constraint the script leaves out: a check
@@ -262,7 +269,7 @@ AnsiString TTableScripts::ConstraintClause(const TScriptTable::TConstraint& cons
                ColumnList(constraint.ReferencedColumns) + ")" + onDelete;
     if (constraint.Letter == "C" &&
         UpperCase(constraint.Condition).find("NOT NULL") == AnsiString::npos) {
-        const AnsiString condition = constraint.Condition;
+        const AnsiString condition = ForScript(constraint.Condition);
         const bool worded = UpperCase(condition).starts_with("CHECK");
         return "\n  " + (worded ? condition : "check (" + condition + ")");
     }

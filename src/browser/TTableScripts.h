@@ -9,8 +9,11 @@
 class ISQL;
 
 // The statement scripts of a table that the tables window puts on the clipboard: SELECT,
-// INSERT, UPDATE, DELETE and CREATE. Every name is quoted for the server; values are
-// parameters named after their columns (characters a parameter name cannot hold become "_").
+// INSERT, UPDATE, DELETE and CREATE. A script goes elsewhere (the clipboard, the structure
+// export's file): its literals read as a session with the server's default settings reads
+// them, whatever the settings of the session the catalog was read on. Every name is quoted
+// for the server; values are parameters named after their columns (characters a parameter
+// name cannot hold become "_").
 // UPDATE and DELETE find their row as the grid's own statements do (TRowLocator): by the
 // primary key, else a unique key whose columns cannot be NULL, else by every comparable
 // column, NULL-safe.
@@ -43,6 +46,8 @@ class TTableScripts
     AnsiString ConstraintName(const TScriptTable::TConstraint& constraint) const;
     AnsiString ColumnType(const AnsiString& listed) const;
     AnsiString DefaultClause(const TScriptTable::TColumn& column) const;
+    // An expression of the catalog with its literals written for the server's defaults.
+    AnsiString ForScript(const AnsiString& expression) const;
     AnsiString ColumnDefinition(const TScriptTable::TColumn& column, bool identity) const;
     std::vector<AnsiString> AutoIncrementStatements() const;
     AnsiString ConstraintClause(const TScriptTable::TConstraint& constraint) const;

@@ -3,15 +3,9 @@
 #include "browser/TObjectListStatements.h"
 #include "core/Exception.h"
 #include "dialects/ISQL.h"
-#include "dialects/IdentifierQuoting.h"
 
 namespace
 {
-
-AnsiString Literal(const AnsiString& text)
-{
-    return "'" + DoubleQuotes(text, '\'') + "'";
-}
 
 void Require(const AnsiString& value, const char* message)
 {
@@ -41,12 +35,12 @@ AnsiString TTablespaceStatement::Create(ISQL& sql, ServerType server,
                (entries.Owner.empty()
                     ? AnsiString()
                     : " OWNER " + TObjectListStatements::TypedName(sql, entries.Owner)) +
-               " LOCATION " + Literal(entries.Location);
+               " LOCATION " + sql.StringLiteral(entries.Location);
     case stype::Oracle:
         Require(entries.DataFile, "Please type the data file of the tablespace.");
         if (entries.SizeMB < 1)
             throw Exception("The size of the data file must be at least 1 MB.");
-        return head + "\n  DATAFILE " + Literal(entries.DataFile) + " SIZE " +
+        return head + "\n  DATAFILE " + sql.StringLiteral(entries.DataFile) + " SIZE " +
                std::to_string(entries.SizeMB) + "M";
     default:
         return head;

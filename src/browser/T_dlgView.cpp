@@ -6,8 +6,8 @@
 #include "core/access/AccessFactories.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
+#include "core/text/TStringLiteral.h"
 #include "core/ui/TStatementWait.h"
-#include "dialects/IdentifierQuoting.h"
 #include "ui_T_dlgView.h"
 
 T_dlgView::T_dlgView(QWidget* owner, TManagedConnection* connection)
@@ -18,7 +18,8 @@ T_dlgView::T_dlgView(QWidget* owner, TManagedConnection* connection)
     resize(355, 306);
     SynEditInitialize(ui->SynEdit);
     ui->SynEdit->setText("SELECT *\nFROM\n");
-    const bool keepsComment = !CommentStatement(connection->GetServerType(), "v", "c").empty();
+    const bool keepsComment =
+        !CommentStatement(connection->GetServerType(), connection->Syntax(), "v", "c").empty();
     ui->edtComment->setEnabled(keepsComment);
     ui->lblComment->setEnabled(keepsComment);
 }
@@ -30,12 +31,12 @@ AnsiString T_dlgView::Statement(const AnsiString& name, const AnsiString& defini
     return name.empty() ? "" : "CREATE VIEW " + name + " AS\n" + definition;
 }
 
-AnsiString T_dlgView::CommentStatement(ServerType server, const AnsiString& name,
-                                       const AnsiString& comment)
+AnsiString T_dlgView::CommentStatement(ServerType server, TSQLSyntax reading,
+                                       const AnsiString& name, const AnsiString& comment)
 {
     if (comment.empty() || server == stype::MySQL || server == stype::MSSQL)
         return "";
-    return "COMMENT ON VIEW " + name + " IS '" + DoubleQuotes(comment, '\'') + "'";
+    return "COMMENT ON VIEW " + name + " IS " + TStringLiteral::Of(comment, reading);
 }
 
 AnsiString T_dlgView::NewName() const
@@ -56,8 +57,8 @@ void T_dlgView::BuildSQL()
 {
     const AnsiString name = Name();
     const AnsiString statement = Statement(name, ui->SynEdit->text().toStdString());
-    const AnsiString comment =
-        CommentStatement(Connection->GetServerType(), name, ui->edtComment->text().toStdString());
+    const AnsiString comment = CommentStatement(Connection->GetServerType(), Connection->Syntax(),
+                                                name, ui->edtComment->text().toStdString());
     SeveralStatements = !statement.empty() && !comment.empty();
     SQLText = SeveralStatements ? FollowedBy(statement, comment) : statement;
 }

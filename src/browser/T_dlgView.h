@@ -4,6 +4,7 @@
 
 #include "browser/T_BaseDialogForm.h"
 #include "core/settings/ConnectionKinds.h"
+#include "core/text/TSQLSyntax.h"
 
 namespace Ui
 {
@@ -24,9 +25,10 @@ class T_dlgView : public T_BaseDialogForm
     AnsiString NewName() const override;
     // Empty without a name. The name comes already written for the server.
     static AnsiString Statement(const AnsiString& name, const AnsiString& definition);
-    // Empty for an empty comment or a server that keeps none (MySQL, SQL Server).
-    static AnsiString CommentStatement(ServerType server, const AnsiString& name,
-                                       const AnsiString& comment);
+    // Empty for an empty comment or a server that keeps none (MySQL, SQL Server). The comment
+    // goes as a literal a session reading text as reading reads back as the comment.
+    static AnsiString CommentStatement(ServerType server, TSQLSyntax reading,
+                                       const AnsiString& name, const AnsiString& comment);
 
     std::unique_ptr<Ui::T_dlgView> ui;
 

@@ -10,8 +10,10 @@
 #include "core/access/IBaseConnection.h"
 #include "core/access/IBaseQuery.h"
 #include "core/access/TDatabaseManager.h"
+#include "core/access/TManagedConnection.h"
 #include "core/data/TDataSet.h"
 #include "core/grid/TVirtualGridModel.h"
+#include "core/text/TStringLiteral.h"
 #include "core/text/TStrings.h"
 #include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
@@ -295,8 +297,8 @@ AnsiString ISQL::RenameObjectSQL(AnsiString, AnsiString, AnsiString)
 
 AnsiString ISQL::CommentColumnSQL(AnsiString table, AnsiString column, AnsiString comment)
 {
-    return "COMMENT ON COLUMN " + SchemaObjectName(table) + "." + QuoteSimpleName(column) +
-           " IS '" + DoubleQuotes(comment, '\'') + "';";
+    return "COMMENT ON COLUMN " + SchemaObjectName(table) + "." + QuoteSimpleName(column) + " IS " +
+           StringLiteral(comment) + ";";
 }
 
 AnsiString ISQL::ModifyColumnSQL(AnsiString, const TColumnEdit&)
@@ -536,6 +538,16 @@ AnsiString ISQL::NewObjectName(AnsiString name)
 AnsiString ISQL::QuoteName(AnsiString name)
 {
     return QuoteIdentifier(name, IdentifierCase::AsTyped, '"', '"', ReservedWords);
+}
+
+AnsiString ISQL::StringLiteral(const AnsiString& text) const
+{
+    return TStringLiteral::Of(text, Connection ? Connection->Syntax() : TSQLSyntax());
+}
+
+TSQLSyntax ISQL::CatalogTextReading() const
+{
+    return Connection ? Connection->Syntax() : TSQLSyntax();
 }
 
 AnsiString ISQL::SplitOwnerName(AnsiString& name)

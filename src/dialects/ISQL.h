@@ -6,6 +6,7 @@
 
 #include "core/AnsiString.h"
 #include "core/data/TUpdateSQL.h"
+#include "core/text/TSQLSyntax.h"
 #include "core/text/TextRoutines.h"
 #include "dialects/ReservedWords.h"
 #include "dialects/TColumnEdit.h"
@@ -182,6 +183,13 @@ class ISQL
                                     const AnsiString& parameter);
     // An identifier (possibly owner "." name) as the server expects it in DDL and DML.
     virtual AnsiString QuoteName(AnsiString name);
+    // A text as a string literal the connection's session reads back as exactly the text, as
+    // the session reads literals now (TStringLiteral).
+    AnsiString StringLiteral(const AnsiString& text) const;
+    // How the literals of the expressions the catalog hands out (defaults, checks, generated
+    // columns) are written: by default as the session reads them now, as PostgreSQL's own
+    // deparser writes them.
+    virtual TSQLSyntax CatalogTextReading() const;
     // A name as one identifier (a column, a constraint): a "." inside stays part of it.
     virtual AnsiString QuoteSimpleName(AnsiString name);
     // An object of the browsed schema as the statements the dialect composes name it.

@@ -13,6 +13,7 @@
 #include "core/access/IBaseQuery.h"
 #include "core/access/TManagedConnection.h"
 #include "core/grid/TVirtualGridModel.h"
+#include "core/text/TStringLiteral.h"
 #include "core/text/TStrings.h"
 #include "core/text/TextRoutines.h"
 #include "dialects/CatalogText.h"
@@ -118,11 +119,11 @@ const char* const SecretColumn = R"sql(CASE WHEN COALESCE({column}, '') <> '' TH
 // the two columns every server has.
 const char* const UserKeyColumns = "Host, User";
 const char* const ProceduresSQL =
-    R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST({database} AS BINARY))sql";
+    R"sql(SHOW PROCEDURE STATUS WHERE Db = CAST(:database AS BINARY))sql";
 const char* const FunctionsSQL =
-    R"sql(SHOW FUNCTION STATUS WHERE Db = CAST({database} AS BINARY))sql";
+    R"sql(SHOW FUNCTION STATUS WHERE Db = CAST(:database AS BINARY))sql";
 const char* const TriggersSQL = R"sql(SELECT TRIGGER_NAME AS Name FROM information_schema.TRIGGERS
-WHERE TRIGGER_SCHEMA = CAST({database} AS BINARY) ORDER BY TRIGGER_NAME)sql";
+WHERE TRIGGER_SCHEMA = CAST(:database AS BINARY) ORDER BY TRIGGER_NAME)sql";
 // The columns of SHOW TABLE STATUS, read where the server looks up the one table by its
 // schema and name instead of scanning the whole schema; the binary compare keeps the exact
 // name apart from its other-case twins.
@@ -135,8 +136,8 @@ const char* const TableStatusByNameSQL =
   TABLE_COLLATION AS Collation, CHECKSUM AS Checksum, CREATE_OPTIONS AS Create_options,
   TABLE_COMMENT AS Comment{mariadb}
 FROM information_schema.TABLES
-WHERE TABLE_SCHEMA = {database} AND TABLE_NAME = {table}
-  AND CAST(TABLE_NAME AS BINARY) = CAST({table} AS BINARY))sql";
+WHERE TABLE_SCHEMA = :database AND TABLE_NAME = :table
+  AND CAST(TABLE_NAME AS BINARY) = CAST(:table AS BINARY))sql";
 // MariaDB's own columns of the status (from 10.3).
 const char* const TableStatusMariaDB = R"sql(,
   MAX_INDEX_LENGTH AS Max_index_length, `TEMPORARY` AS `Temporary`)sql";
@@ -173,15 +174,6 @@ AnsiString Statement(const AnsiString& text, const std::map<AnsiString, AnsiStri
         at = close + 1;
     }
     return result + text.substr(at);
-}
-
-// A string literal that reads back as the text whatever the session's escape mode:
-// quotes doubled, and backslashes doubled for the default mode.
-AnsiString StringLiteral(const AnsiString& text)
-{
-    AnsiString literal = "'";
-    literal += DoubleQuotes(DoubleQuotes(text, '\\'), '\'');
-    return literal + "'";
 }
 
 // The listings' one name column ("Tables_in_" + the database) is their first.
@@ -577,13 +569,13 @@ AnsiString TMySQL::UserColumns()
 
 template <class Add> void TMySQL::ReadPrograms(bool functions, bool procedures, Add&& add)
 {
-    const AnsiString database = StringLiteral(CurrentUser);
     const std::pair<bool, std::pair<const char*, ObjectKind>> lists[] = {
         {procedures, {ProceduresSQL, okProcedure}}, {functions, {FunctionsSQL, okFunction}}};
     for (const auto& [wanted, list] : lists) {
         if (!wanted)
             continue;
-        Query->Open(Statement(list.first, {{"database", database}}));
+        BindDatabase();
+        Query->Open(list.first);
         for (Query->First(); !Query->Eof(); Query->Next())
             add(Query->FieldByName("Name")->AsString(), list.second);
     }
@@ -620,7 +612,8 @@ void TMySQL::FillPrograms(TVirtualGridModel* grid, bool, bool functions, bool pr
         ReadPrograms(functions, procedures, add);
         if (!triggers)
             return;
-        Query->Open(Statement(TriggersSQL, {{"database", StringLiteral(CurrentUser)}}));
+        BindDatabase();
+        Query->Open(TriggersSQL);
         for (Query->First(); !Query->Eof(); Query->Next())
             add(Query->FieldByName("Name")->AsString(), okTrigger);
     });
@@ -645,12 +638,17 @@ void TMySQL::FillAllIndexes(TVirtualGridModel* grid)
     });
 }
 
-AnsiString TMySQL::TableStatusSQL(const AnsiString& table)
+void TMySQL::BindDatabase()
+{
+    DialectRows::Bind(*Query, {{"database", CurrentUser}}, DialectRows::EmptyValue::Text);
+}
+
+AnsiString TMySQL::BoundTableStatus(const AnsiString& table)
 {
     const bool mariaDB = IsMariaDB() && Connection->GetConnection()->ServerVersionAtLeast(10, 3);
-    return Statement(TableStatusByNameSQL, {{"database", StringLiteral(CurrentUser)},
-                                            {"table", StringLiteral(table)},
-                                            {"mariadb", mariaDB ? TableStatusMariaDB : ""}});
+    DialectRows::Bind(*Query, {{"database", CurrentUser}, {"table", table}},
+                      DialectRows::EmptyValue::Text);
+    return Statement(TableStatusByNameSQL, {{"mariadb", mariaDB ? TableStatusMariaDB : ""}});
 }
 
 int TMySQL::StatusRows(IBaseQuery& query)
@@ -663,7 +661,7 @@ int TMySQL::StatusRows(IBaseQuery& query)
 void TMySQL::ShowTableProperties(TVirtualGridModel* grid, AnsiString table)
 {
     shownRows_.reset();
-    ShowQueryAsProperties(grid, TableStatusSQL(table), true);
+    ShowQueryAsProperties(grid, BoundTableStatus(table), true);
     shownRows_ = {table, StatusRows(*Query)};
 }
 
@@ -713,7 +711,7 @@ int TMySQL::GetRowCount(AnsiString table)
     const std::optional<std::pair<AnsiString, int>> shown = std::exchange(shownRows_, {});
     if (shown && shown->first == table)
         return shown->second;
-    Query->Open(TableStatusSQL(table));
+    Query->Open(BoundTableStatus(table));
     return StatusRows(*Query);
 }
 
@@ -952,11 +950,16 @@ AnsiString TMySQL::ModifyColumnSQL(AnsiString table, const TColumnEdit& edit)
     Query->Open(ColumnDefinitionSQL);
     if (Query->Eof())
         throw Exception("The column " + edit.Column + " of " + table + " was not found.");
+    const TSQLSyntax session = Connection->Syntax();
+    const auto restated = [&](const AnsiString& field) {
+        return TStringLiteral::Restated(FieldText(*Query, field), CatalogTextReading(), session);
+    };
     const auto value = [&](TColumnProperty property, const AnsiString& field) {
-        return edit.Property == property ? edit.Text : FieldText(*Query, field);
+        return edit.Property == property ? edit.Text : restated(field);
     };
     const AnsiString type = value(TColumnProperty::Type, "column_type");
-    const AnsiString comment = value(TColumnProperty::Comment, "comment_text");
+    const AnsiString comment =
+        edit.Property == TColumnProperty::Comment ? edit.Text : FieldText(*Query, "comment_text");
     const AnsiString extra = LowerCase(FieldText(*Query, "extra"));
     const bool hasDefault = edit.Property == TColumnProperty::Default
                                 ? !edit.Text.empty()
@@ -967,7 +970,7 @@ AnsiString TMySQL::ModifyColumnSQL(AnsiString table, const TColumnEdit& edit)
     AnsiString definition = QuoteName(edit.Column) + " " + type;
     if (!Query->FieldByName("collation_name")->IsNull())
         definition += " COLLATE " + FieldText(*Query, "collation_name");
-    const AnsiString generation = FieldText(*Query, "generation");
+    const AnsiString generation = restated("generation");
     if (!generation.empty()) {
         definition += " AS (" + generation + ")" +
                       (extra.find("stored") != AnsiString::npos ? " PERSISTENT" : " VIRTUAL");
@@ -983,6 +986,11 @@ AnsiString TMySQL::ModifyColumnSQL(AnsiString table, const TColumnEdit& edit)
     if (!comment.empty())
         definition += " COMMENT " + StringLiteral(comment);
     return "ALTER TABLE " + QuoteName(table) + " MODIFY " + definition;
+}
+
+TSQLSyntax TMySQL::CatalogTextReading() const
+{
+    return TSQLSyntax::MySQL;
 }
 
 AnsiString TMySQL::RenameIndexSQL(AnsiString table, AnsiString oldIndex, AnsiString newIndex)

@@ -50,6 +50,8 @@ class TMySQL : public ISQL
     void ReadVersion() override;
     void FillCompletionObjects(TStrings* insertList, TStrings* itemList) override;
     AnsiString QuoteName(AnsiString name) override;
+    // MariaDB writes a literal's backslash and quote as escapes whatever the session reads.
+    TSQLSyntax CatalogTextReading() const override;
     // "<=>"; FLOAT values read back as FLOAT where the server can cast to it, else left out;
     // spatial columns left out.
     void CompleteWrites(TTableWrites& writes, TDataSet& data, const TRowLocator& fields) override;
@@ -94,7 +96,11 @@ class TMySQL : public ISQL
     template <class Add> void ReadPrograms(bool functions, bool procedures, Add&& add);
     // The object's creating statement as the server keeps it; empty when there is none.
     AnsiString ExistingSource(const AnsiString& name, ObjectKind kind);
-    AnsiString TableStatusSQL(const AnsiString& table);
+    // The statement of the table's status, its values bound on the dialect's query for the
+    // next Open.
+    AnsiString BoundTableStatus(const AnsiString& table);
+    // Binds the browsed database as the next statement's :database.
+    void BindDatabase();
     // The select list of mysql.user: every column, a password column as whether one is set;
     // empty where the server does not tell its columns.
     AnsiString UserColumns();

@@ -55,10 +55,15 @@ TEST(T_dlgVacuum, ComposesVacuumWithItsOptionsOrAnalyze)
 
 TEST(T_dlgView, DoublesQuotesInTheCommentAndSkipsServersWithoutOne)
 {
-    EXPECT_EQ(T_dlgView::CommentStatement(stype::PostgreSQL, "V", "it's"),
+    const TSQLSyntax pg = TSQLSyntax::PostgreSQL;
+    EXPECT_EQ(T_dlgView::CommentStatement(stype::PostgreSQL, pg, "V", "it's"),
               "COMMENT ON VIEW V IS 'it''s'");
-    EXPECT_EQ(T_dlgView::CommentStatement(stype::MySQL, "V", "it's"), "");
-    EXPECT_EQ(T_dlgView::CommentStatement(stype::Firebird, "V", ""), "");
+    // A backslash reads alike whatever standard_conforming_strings says.
+    EXPECT_EQ(T_dlgView::CommentStatement(stype::PostgreSQL, pg.WithBackslashEscapes(true), "V",
+                                          "C:\\it's"),
+              "COMMENT ON VIEW V IS E'C:\\\\it''s'");
+    EXPECT_EQ(T_dlgView::CommentStatement(stype::MySQL, TSQLSyntax::MySQL, "V", "it's"), "");
+    EXPECT_EQ(T_dlgView::CommentStatement(stype::Firebird, TSQLSyntax::Firebird, "V", ""), "");
 }
 
 TEST_P(SequenceViewVacuumDialogsTest, NumberBoxesTakeSignedWholeNumbers)

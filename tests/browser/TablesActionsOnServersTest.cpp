@@ -19,6 +19,7 @@
 #include "core/access/TManagedConnection.h"
 #include "core/grid/VirtualGrid.h"
 #include "dialects/DialectRows.h"
+#include "support/TServerClient.h"
 #include "ui_T_ChildTables.h"
 #include "ui_T_dlgAddIndex.h"
 #include "ui_T_dlgAddTable.h"
@@ -368,6 +369,70 @@ TEST_P(TablesActionsOnServersTest, ScriptsRunBackOnTheirServer)
     // The key came back with the table, and the index in its order.
     EXPECT_THROW(Exec("INSERT INTO " + Q("o'dd t") + " (id) VALUES (7)"), std::exception);
     EXPECT_EQ(Rows(DescendingColumnsSQL()), (std::vector<AnsiString>{"b c"}));
+}
+
+// A CREATE script goes to another session: its default and check hold a backslash and a quote
+// that a session with the server's default string settings reads as the catalog keeps them,
+// though the window read the catalog on a session reading text otherwise (PostgreSQL's
+// deparser writes literals for the reading session, MariaDB's catalog always escapes).
+TEST_P(TablesActionsOnServersTest, CreateScriptReadsAlikeOnASessionWithServerDefaults)
+{
+    const bool pg = Server() == stype::PostgreSQL;
+    if (!pg && Server() != stype::MySQL)
+        GTEST_SKIP() << "a server without a backslash setting";
+    Exec(pg ? "set standard_conforming_strings = off"
+            : "set sql_mode = 'STRICT_TRANS_TABLES,NO_BACKSLASH_ESCAPES'");
+    Exec("ALTER TABLE " + Q("o'dd t") + " ADD v VARCHAR(20) DEFAULT " +
+         (pg ? "E'a\\\\b''c'" : "'a\\b''c'"));
+    Exec("ALTER TABLE " + Q("o'dd t") + " ADD CONSTRAINT " + Q("v ch") + " CHECK (v <> " +
+         (pg ? "E'x\\\\y''z'" : "'x\\y''z'") + ")");
+    window->actRefreshTablesExecute();
+    ASSERT_TRUE(SelectRow("o'dd t"));
+    Trigger("actCreateToCpd");
+    const AnsiString create = QGuiApplication::clipboard()->text().toStdString();
+
+    // The server's own client on a session of its own with the server's defaults.
+    const auto inClient = [&](const std::vector<AnsiString>& statements, AnsiString* failures) {
+        std::vector<AnsiString> all{pg ? "set search_path to " + prefix : "use " + prefix};
+        all.insert(all.end(), statements.begin(), statements.end());
+        return TServerClient::Run(pg ? TServerClient::TKind::Psql : TServerClient::TKind::MariaDb,
+                                  ServerParams(), all, failures);
+    };
+    const std::vector<AnsiString> catalog =
+        pg ? std::vector<AnsiString>{"select pg_get_expr(adbin, adrelid) from pg_attrdef where "
+                                     "adrelid = '\"o''dd t\"'::regclass and adnum = (select attnum "
+                                     "from pg_attribute where attrelid = adrelid and attname "
+                                     "= 'v');",
+                                     "select pg_get_constraintdef(oid) from pg_constraint where "
+                                     "conrelid = '\"o''dd t\"'::regclass and contype = 'c';"}
+           : std::vector<AnsiString>{
+                 "select COLUMN_DEFAULT from information_schema.COLUMNS where TABLE_SCHEMA = "
+                 "database() and TABLE_NAME = 'o''dd t' and COLUMN_NAME = 'v';",
+                 "select CHECK_CLAUSE from information_schema.CHECK_CONSTRAINTS where "
+                 "CONSTRAINT_SCHEMA = database() and TABLE_NAME = 'o''dd t';"};
+    AnsiString failures;
+    const auto kept = inClient(catalog, &failures);
+    ASSERT_EQ(kept.size(), 3U) << failures;
+    ASSERT_EQ(kept[1].size(), 1U) << failures;
+    ASSERT_EQ(kept[2].size(), 1U) << failures;
+
+    Exec("DROP TABLE " + Q("o'dd t"));
+    std::vector<AnsiString> statements;
+    for (const QString& statement : QString::fromStdString(create).split(";", Qt::SkipEmptyParts))
+        if (!statement.trimmed().isEmpty())
+            statements.push_back(statement.trimmed().toStdString() + ";");
+    inClient(statements, &failures);
+    ASSERT_TRUE(failures.empty()) << failures << "\n" << create;
+
+    EXPECT_EQ(inClient(catalog, &failures), kept) << create;
+    const AnsiString table = Q("o'dd t");
+    const auto stored = inClient({"insert into " + table + " (id) values (1);",
+                                  "insert into " + table + " (id, v) values (2, " +
+                                      (pg ? "E'x\\\\y''z'" : "'x\\\\y''z'") + ");",
+                                  "select v from " + table + ";"},
+                                 &failures);
+    EXPECT_EQ(stored.back(), (std::vector<AnsiString>{"a\\b'c"})) << create;
+    EXPECT_NE(failures.find("v ch"), AnsiString::npos) << failures;
 }
 
 TEST_P(TablesActionsOnServersTest, AddTableDialogCreatesTheTable)

@@ -54,6 +54,8 @@ class TablesServerFixture : public ::testing::TestWithParam<TTestServer>
     // Runs a statement in a session of its own, committed at once.
     void ExecElsewhere(const AnsiString& sql);
     ServerType Server() const;
+    // Where the window's server is, for the server's own client.
+    const TConnectParams& ServerParams() const { return params_; }
     // The rows of a statement read on a session of its own, in the fixture's schema: what
     // other users of the server see.
     std::vector<AnsiString> OtherRows(const AnsiString& sql);

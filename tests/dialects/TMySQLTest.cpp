@@ -543,6 +543,37 @@ TEST_F(TMySQLTest, NoStatementFailsOnTheServer)
     EXPECT_FALSE(Contains(left, N("b`q")));
 }
 
+// A database whose name holds a backslash and a quote, browsed under either reading of the
+// session: the catalog reads find its objects as the name is, with NO_BACKSLASH_ESCAPES too.
+class TMySQLOddDatabaseTest : public TMySQLTest
+{
+  public:
+    TMySQLOddDatabaseTest() { database += "\\b'q"; }
+};
+
+TEST_F(TMySQLOddDatabaseTest, ProgramsAndStatusAreFoundUnderEitherReading)
+{
+    CreateFixture();
+    ASSERT_EQ(sql->CurrentUser, database);
+    for (const char* mode : {"SET sql_mode = ''", "SET sql_mode = 'NO_BACKSLASH_ESCAPES'"}) {
+        SCOPED_TRACE(mode);
+        Exec(mode);
+        TVirtualGridModel grid;
+        grid.SetColCount(2);
+        sql->FillPrograms(&grid, true, true, true, true, false, false);
+        EXPECT_EQ(OwnRows(grid, 1), (std::vector<AnsiString>{N("proc") + "|1", N("proc2") + "|1",
+                                                             N("func") + "|0", N("trg") + "|4"}));
+        sql->ShowTableProperties(&grid, N("parent"));
+        EXPECT_EQ(Property(grid, "Name"), N("parent"));
+        EXPECT_EQ(Property(grid, "Comment"), "parent note");
+        EXPECT_EQ(sql->GetRowCount(N("child")), 0);
+        TStrings insert, items;
+        sql->FillProgramNames(&insert, &items);
+        EXPECT_TRUE(Contains(insert, N("func")));
+        EXPECT_TRUE(errors.empty()) << errors.front();
+    }
+}
+
 // The same server presented as release 4.1: tables come from the plain listing, and views,
 // procedures and functions are neither listed nor offered.
 class TMySQLOldServerTest : public TMySQLTest
