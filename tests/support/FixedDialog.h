@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLayout>
 #include <QLineEdit>
+#include <QTest>
 #include <QWidget>
 
 #include "support/ScreenClick.h"
@@ -28,6 +29,11 @@ inline void ExpectShownWhole(QWidget* dialog)
 {
     ASSERT_TRUE(dialog->isVisible());
     const QString name = ScreenClick::NameOf(dialog);
+    // A dialog that grew as it was shown is told by the X server of each size in turn: the
+    // size asked last is the one it keeps.
+    EXPECT_TRUE(QTest::qWaitFor([dialog] { return dialog->size() == dialog->minimumSize(); }))
+        << name.toStdString() << ": shown at " << dialog->width() << "x" << dialog->height()
+        << ", not at the size it keeps";
     EXPECT_TRUE(dialog->minimumSize() == dialog->maximumSize())
         << name.toStdString() << ": the user can drag its size between " << dialog->minimumWidth()
         << "x" << dialog->minimumHeight() << " and " << dialog->maximumWidth() << "x"
@@ -43,7 +49,10 @@ inline void ExpectShownWhole(QWidget* dialog)
         EXPECT_TRUE(unseen.isEmpty()) << name.toStdString() << ": " << unseen.toStdString();
         EXPECT_GE(control->height(), control->minimumSizeHint().height())
             << name.toStdString() << ": " << ScreenClick::NameOf(control).toStdString()
-            << " is squeezed";
+            << " is squeezed (the dialog " << dialog->width() << "x" << dialog->height()
+            << ", fixed at " << dialog->minimumWidth() << "x" << dialog->minimumHeight()
+            << ", needing " << dialog->minimumSizeHint().width() << "x"
+            << dialog->minimumSizeHint().height() << ")";
         lowest = std::max(lowest, control->mapTo(dialog, control->rect().bottomLeft()).y() + 1);
     }
     const int margin = dialog->layout() ? dialog->layout()->contentsMargins().bottom() : 0;
