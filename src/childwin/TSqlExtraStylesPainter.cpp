@@ -181,17 +181,18 @@ std::pair<long, long> TSqlExtraStylesPainter::ShownPart(long line) const
     if (PlainBytes(start, std::min(end, start + lastPlain)) == std::min(end - start, lastPlain))
         return {std::max(start, start + long(left / (advance + slack)) - AroundShown),
                 std::min(end, start + lastPlain + AroundShown)};
-    // Characters beyond ASCII before the view: walked with their widths, which on a dump's
-    // line of names kept the part restyled at each key to a few pages rather than most of it.
-    if (const auto walked = WalkedShownPart(start, end, {left, right}, {advance, slack}))
-        return {std::max(start, walked->first - AroundShown),
-                std::min(end, walked->second + AroundShown)};
     const long column = std::max(1L, long(advance));
     const long tab = std::max(1L, editor_->SendScintilla(Sci::SCI_GETTABWIDTH));
     const long first = long(left) / column;
     const long last = long(right) / column + 1;
-    return {std::max(start, start + first / tab - AroundShown),
-            std::min(end, start + last * 4 + AroundShown)};
+    const std::pair<long, long> bounded{std::max(start, start + first / tab - AroundShown),
+                                        std::min(end, start + last * 4 + AroundShown)};
+    // Walked with the widths of the characters before the view, the part is narrower where they
+    // are mostly plain: at a key on a dump's line of names it was most of the line.
+    if (const auto walked = WalkedShownPart(start, bounded.second, {left, right}, {advance, slack}))
+        return {std::max(bounded.first, walked->first - AroundShown),
+                std::min(bounded.second, walked->second + AroundShown)};
+    return bounded;
 }
 
 std::optional<std::pair<long, long>>
@@ -244,7 +245,7 @@ TSqlExtraStylesPainter::WalkedShownPart(long start, long end, std::pair<double, 
         char character[5] = {};
         const std::size_t length = TSqlExtraStyles::CharacterBytes(char(*bytesAt(at)));
         if (at + long(length) > end)
-            return std::nullopt;
+            break;
         for (std::size_t i = 0; i < length; ++i)
             character[i] = char(*bytesAt(at + long(i)));
         const double width = CharacterWidth(character, plainWidth.first);

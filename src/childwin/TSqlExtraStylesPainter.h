@@ -41,10 +41,11 @@ class TSqlExtraStylesPainter : public QObject
     // The part of the line the view shows, widened a little, for a line too long to look at
     // whole; the whole line otherwise.
     std::pair<long, long> ShownPart(long line) const;
-    // The bytes of [start, end), a long line's, that may show between the x positions shown
-    // has, walked from the line's start: a plain character takes plainWidth's first to within
-    // its second, any other character of UTF-8 no more than CharacterWidth. None when a byte
-    // Scintilla shows otherwise than in its font comes first (a tab, a control character).
+    // The bytes of [start, end), the start of a long line and its end or a byte past those in
+    // view, that may show between the x positions shown has, walked from the line's start: a plain
+    // character takes plainWidth's first to within its second, any other character of UTF-8 no more
+    // than CharacterWidth. None when a byte Scintilla shows otherwise than in its font comes first
+    // (a tab, a control character).
     std::optional<std::pair<long, long>>
     WalkedShownPart(long start, long end, std::pair<double, double> shown,
                     std::pair<double, double> plainWidth) const;
