@@ -40,13 +40,6 @@ bool IsLineEnd(char c)
     return c == '\n' || c == '\r';
 }
 
-// The bytes of the character a byte leads (1 for a byte that continues one).
-std::size_t CharacterBytes(char lead)
-{
-    const auto byte = static_cast<unsigned char>(lead);
-    return byte < 0xC0 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
-}
-
 // Styles the run [start, end) of the lexer's style in pieces of turns of it and its twin, each
 // piece whole characters.
 void SplitRun(std::string_view text, std::string& styles, std::size_t start, std::size_t end,
@@ -55,7 +48,7 @@ void SplitRun(std::string_view text, std::string& styles, std::size_t start, std
     bool twin = false;
     std::size_t pieceStart = start;
     for (std::size_t at = start; at < end;) {
-        const std::size_t next = std::min(end, at + CharacterBytes(text[at]));
+        const std::size_t next = std::min(end, at + TSqlExtraStyles::CharacterBytes(text[at]));
         if (next - pieceStart > TSqlExtraStyles::MeasuredRunMost) {
             twin = !twin;
             pieceStart = at;
@@ -101,6 +94,12 @@ std::size_t VariableAt(std::string_view text, const std::string& styles, std::si
 }
 
 } // namespace
+
+std::size_t TSqlExtraStyles::CharacterBytes(char lead)
+{
+    const auto byte = static_cast<unsigned char>(lead);
+    return byte < 0xC0 ? 1 : byte < 0xE0 ? 2 : byte < 0xF0 ? 3 : 4;
+}
 
 bool TSqlExtraStyles::HasTwin(std::uint8_t style)
 {

@@ -23,6 +23,8 @@ class TSqlExtraStyles
     // A lexer style's twin is this much higher.
     static constexpr std::uint8_t TwinOffset = 64;
 
+    // The bytes of the UTF-8 character a byte leads (1 for a byte that continues one).
+    static std::size_t CharacterBytes(char lead);
     // Whether the lexer's style has a twin: a style of what is no code, which the lexer never
     // takes up its work in.
     static bool HasTwin(std::uint8_t style);

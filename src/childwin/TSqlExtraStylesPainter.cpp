@@ -2,10 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 
 #include <QEvent>
+#include <QString>
 #include <Qsci/qscilexersql.h>
 #include <Qsci/qsciscintilla.h>
 
@@ -183,8 +185,117 @@ std::pair<long, long> TSqlExtraStylesPainter::ShownPart(long line) const
     const long tab = std::max(1L, editor_->SendScintilla(Sci::SCI_GETTABWIDTH));
     const long first = long(left) / column;
     const long last = long(right) / column + 1;
-    return {std::max(start, start + first / tab - AroundShown),
-            std::min(end, start + last * 4 + AroundShown)};
+    const std::pair<long, long> bounded{std::max(start, start + first / tab - AroundShown),
+                                        std::min(end, start + last * 4 + AroundShown)};
+    // Walked with the widths of the characters before the view, the part is narrower where they
+    // are mostly plain: at a key on a dump's line of names it was most of the line.
+    if (const auto walked = WalkedShownPart(start, bounded.second, {left, right}, {advance, slack}))
+        return {std::max(bounded.first, walked->first - AroundShown),
+                std::min(bounded.second, walked->second + AroundShown)};
+    return bounded;
+}
+
+std::optional<std::pair<long, long>>
+TSqlExtraStylesPainter::WalkedShownPart(long start, long end, std::pair<double, double> shown,
+                                        std::pair<double, double> plainWidth) const
+{
+    using Sci = QsciScintillaBase;
+    const auto [left, right] = shown;
+    const double least = plainWidth.first - plainWidth.second;
+    const double most = plainWidth.first + plainWidth.second;
+    // The widths known hold for the editor's font as it is.
+    const std::string font = std::to_string(plainWidth.first) + " " + FontNow();
+    if (font != widthsFont_) {
+        widthsFont_ = font;
+        characterWidths_.clear();
+    }
+    // Read on each side of the text's gap, as PlainBytes does.
+    const long gap = editor_->SendScintilla(Sci::SCI_GETGAPPOSITION);
+    const long split = gap > start && gap < end ? gap : end;
+    const auto pointer = [this](long from, long to) {
+        return reinterpret_cast<const unsigned char*>(editor_->SendScintilla(
+            Sci::SCI_GETRANGEPOINTER, static_cast<unsigned long>(from), to - from));
+    };
+    const unsigned char* before = pointer(start, split);
+    const unsigned char* after = split < end ? pointer(split, end) : nullptr;
+    const auto bytesAt = [&](long at) {
+        return at < split ? before + (at - start) : after + (at - split);
+    };
+    // The least and the most x the byte at `at` may start at, and the first byte that may show.
+    double leastX = 0;
+    double mostX = 0;
+    long first = -1;
+    for (long at = start; at < end;) {
+        const long plain =
+            long(PlainRun(bytesAt(at), std::size_t((at < split ? split : end) - at)));
+        if (first < 0 && mostX + double(plain) * most >= left)
+            first = at + std::max(0L, long((left - mostX) / most) - 1);
+        if (leastX + double(plain) * least > right)
+            return {{first, at + long(std::ceil((right - leastX) / least))}};
+        leastX += double(plain) * least;
+        mostX += double(plain) * most;
+        at += plain;
+        if (at >= end)
+            break;
+        if (plain > 0 && at == split)
+            continue;
+        // A character beyond ASCII takes no less than nothing and no more than twice its own
+        // width and a column: a mark that combines with the one before, a ligature or kerning
+        // only narrow it.
+        char character[5] = {};
+        const std::size_t length = TSqlExtraStyles::CharacterBytes(char(*bytesAt(at)));
+        if (at + long(length) > end)
+            break;
+        for (std::size_t i = 0; i < length; ++i)
+            character[i] = char(*bytesAt(at + long(i)));
+        const double width = CharacterWidth(character, plainWidth.first);
+        if (width < 0)
+            return std::nullopt;
+        if (first < 0 && mostX + width >= left)
+            first = at;
+        mostX += width;
+        at += long(length);
+    }
+    return {{first < 0 ? end : first, end}};
+}
+
+std::string TSqlExtraStylesPainter::FontNow() const
+{
+    using Sci = QsciScintillaBase;
+    const auto style = static_cast<uintptr_t>(Sci::STYLE_DEFAULT);
+    std::string name(std::size_t(editor_->SendScintilla(Sci::SCI_STYLEGETFONT, style,
+                                                        static_cast<char*>(nullptr))) +
+                         1,
+                     '\0');
+    editor_->SendScintilla(Sci::SCI_STYLEGETFONT, style, name.data());
+    return name + " " +
+           std::to_string(editor_->SendScintilla(Sci::SCI_STYLEGETSIZEFRACTIONAL, style)) + " " +
+           std::to_string(editor_->SendScintilla(Sci::SCI_GETZOOM)) + " " +
+           std::to_string(editor_->SendScintilla(Sci::SCI_STYLEGETBOLD, style)) +
+           std::to_string(editor_->SendScintilla(Sci::SCI_STYLEGETITALIC, style));
+}
+
+double TSqlExtraStylesPainter::CharacterWidth(const char* character, double advance) const
+{
+    using Sci = QsciScintillaBase;
+    std::uint32_t key = 0;
+    std::memcpy(&key, character, std::min<std::size_t>(4, std::strlen(character)));
+    if (const auto known = characterWidths_.find(key); known != characterWidths_.end())
+        return known->second;
+    // Control characters (those of C1 among them), separators of lines and paragraphs and bytes
+    // that are no UTF-8 Scintilla shows as blobs of its own, whose widths are not the font's.
+    const QString decoded = QString::fromUtf8(character);
+    const char32_t code = decoded.isEmpty() ? 0 : decoded.toUcs4().value(0);
+    const bool shownAsBlob = decoded.toUcs4().size() != 1 || code == QChar::ReplacementCharacter ||
+                             code < 0xA0 || code == 0x2028 || code == 0x2029;
+    const double width = shownAsBlob
+                             ? -1.0
+                             : 2.0 * double(editor_->SendScintilla(
+                                         Sci::SCI_TEXTWIDTH,
+                                         static_cast<uintptr_t>(Sci::STYLE_DEFAULT), character)) +
+                                   advance + 1.0;
+    characterWidths_.emplace(key, width);
+    return width;
 }
 
 long TSqlExtraStylesPainter::PlainBytes(long start, long end) const

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <unordered_map>
 #include <utility>
 
 #include <QObject>
@@ -38,6 +41,19 @@ class TSqlExtraStylesPainter : public QObject
     // The part of the line the view shows, widened a little, for a line too long to look at
     // whole; the whole line otherwise.
     std::pair<long, long> ShownPart(long line) const;
+    // The bytes of [start, end), the start of a long line and its end or a byte past those in
+    // view, that may show between the x positions shown has, walked from the line's start: a plain
+    // character takes plainWidth's first to within its second, any other character of UTF-8 no more
+    // than CharacterWidth. None when a byte Scintilla shows otherwise than in its font comes first
+    // (a tab, a control character).
+    std::optional<std::pair<long, long>>
+    WalkedShownPart(long start, long end, std::pair<double, double> shown,
+                    std::pair<double, double> plainWidth) const;
+    // The editor's font, its size and zoom.
+    std::string FontNow() const;
+    // The most a character of UTF-8 (zero-terminated) takes in a line, a "0" being advance wide;
+    // -1 for one Scintilla shows otherwise than in its font.
+    double CharacterWidth(const char* character, double advance) const;
     // How many bytes from start on, up to end, are plain characters (printable ASCII), each
     // shown in one column.
     long PlainBytes(long start, long end) const;
@@ -89,4 +105,8 @@ class TSqlExtraStylesPainter : public QObject
     // while second is 0.
     std::pair<long, long> skipped_;
     TShown shown_;
+    // CharacterWidth's answers by the character's bytes, for the width of a "0" and the font
+    // FontNow told.
+    mutable std::unordered_map<std::uint32_t, double> characterWidths_;
+    mutable std::string widthsFont_;
 };

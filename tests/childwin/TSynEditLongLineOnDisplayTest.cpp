@@ -49,6 +49,19 @@ QString DumpLine()
     return line + ";";
 }
 
+// select 1 as c1, 'Jürgen Müller' as n1 union all select 2 as c2, ... : blanks in code on each
+// row, and characters beyond ASCII.
+QString SelectUnionLine()
+{
+    QString line;
+    for (int row = 1; row <= Rows / 4; ++row) {
+        const QString number = QString::number(row);
+        line += (row > 1 ? " union all select " : "select ") + number + " as c" + number +
+                ", 'Jürgen Müller’s' as n" + number;
+    }
+    return line + ";";
+}
+
 class TSynEditLongLineOnDisplay : public ::testing::Test
 {
   protected:
@@ -245,6 +258,58 @@ TEST_F(TSynEditLongLineOnDisplay, ALineOfQuotedDigestsShowsItsColoursAfterAKey)
             EXPECT_GT(inColour(start, end, string), 0) << share << " at " << start - number;
             EXPECT_EQ(PixelsOf(editor, start, end, before), 0) << share << " at " << start - number;
         }
+    }
+}
+
+// Of a long line, only the part in view and a little around it is restyled (its blanks given their
+// colour) at a key: on a line with characters beyond ASCII before the view, most of the line was,
+// a good part of each key's time at a dump's end. The blanks in view are all restyled still.
+TEST_F(TSynEditLongLineOnDisplay, AKeyRestylesTheBlanksAroundTheViewOnly)
+{
+    const QString line = SelectUnionLine();
+    const long length = line.toUtf8().size();
+    for (const double share : {0.5, 1.0}) {
+        TSynEdit editor;
+        Show(editor, long(double(length) * share), line);
+        QTest::keyClicks(&editor, "x");
+        editor.viewport()->repaint();
+        const auto x = [&editor](long position) {
+            return editor.SendScintilla(QsciScintilla::SCI_POINTXFROMPOSITION, 0UL, position);
+        };
+        const long textLeft = x(0) + editor.SendScintilla(QsciScintilla::SCI_GETXOFFSET);
+        const long textRight = editor.viewport()->width();
+        // The first position at or right of an x.
+        const auto at = [&](long wanted) {
+            long low = 0;
+            long high = length + 1;
+            while (low < high) {
+                const long middle = (low + high) / 2;
+                (x(middle) < wanted ? low = middle + 1 : high = middle);
+            }
+            return low;
+        };
+        const long shownFrom = at(textLeft);
+        const long shownTo = at(textRight);
+        ASSERT_LT(shownFrom + 20, shownTo) << share;
+        const QByteArray text = editor.text().toUtf8();
+        const auto style = [&editor](long position) {
+            return editor.SendScintilla(QsciScintilla::SCI_GETSTYLEAT, position);
+        };
+        const auto isString = [&](long position) {
+            return TSqlExtraStyles::LexerStyle(std::uint8_t(style(position))) ==
+                   QsciLexerSQL::SingleQuotedString;
+        };
+        int blanksInView = 0;
+        for (long position = shownFrom; position < shownTo; ++position)
+            if (text[qsizetype(position)] == ' ' && !isString(position)) {
+                ++blanksInView;
+                EXPECT_EQ(style(position), long(SqlLexer::Space)) << share << " at " << position;
+            }
+        EXPECT_GT(blanksInView, 3) << share;
+        // A blank far before the view keeps the lexer's style.
+        const long farBefore = text.lastIndexOf(" union ", shownFrom - 100000) + 6;
+        ASSERT_GT(farBefore, 6) << share;
+        EXPECT_EQ(style(farBefore), long(QsciLexerSQL::Default)) << share;
     }
 }
 
