@@ -104,11 +104,6 @@ TCommand FirebirdCommand(const TWords& w)
     return EndOrSavepoint(w, false);
 }
 
-bool IsProgramUnitKind(const AnsiString& word)
-{
-    return IsAnyOf(word, {"function", "procedure", "trigger", "package"});
-}
-
 } // namespace
 
 TStatementReader::TStatementReader(ServerType server) : server_(server), effects_(DialectOf(server))
@@ -172,17 +167,7 @@ TStatement::TCommand TStatementReader::CommandOf(const std::vector<AnsiString>& 
 
 bool TStatementReader::IsProgramUnit(const std::vector<AnsiString>& words) const
 {
-    if (words.size() < 2)
-        return false;
-    if (server_ == stype::Firebird && words[0] == "execute" && words[1] == "block")
-        return true;
-    if (words[0] == "recreate")
-        return IsProgramUnitKind(words[1]);
-    if (words[0] != "create")
-        return false;
-    const bool orReplace =
-        words.size() > 3 && words[1] == "or" && (words[2] == "replace" || words[2] == "alter");
-    return IsProgramUnitKind(words[orReplace ? 3 : 1]);
+    return BeginsProgramUnit(words, SQLSyntaxOf(server_));
 }
 
 bool TStatementReader::OpensResultSet(const AnsiString& first) const

@@ -146,7 +146,11 @@ bool IsProgramUnitKind(const AnsiString& word)
 
 bool IsProgramUnitDDL(const AnsiString& text, TSQLSyntax syntax)
 {
-    const std::vector<AnsiString> words = LeadingWords(text, syntax, 4);
+    return BeginsProgramUnit(LeadingWords(text, syntax, 4), syntax);
+}
+
+bool BeginsProgramUnit(const std::vector<AnsiString>& words, TSQLSyntax syntax)
+{
     if (words.size() < 2)
         return false;
     if (syntax == TSQLSyntax::Firebird && words[0] == "execute" && words[1] == "block")

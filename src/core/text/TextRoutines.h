@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "core/AnsiString.h"
 #include "core/text/TSQLSyntax.h"
@@ -51,6 +52,8 @@ bool IsDelimiter(char c);
 // "execute block": such a text runs whole, keeps its final ";", and its colons belong to its
 // source (":new.id"), not to parameters. Comments before and between the words count as blanks.
 bool IsProgramUnitDDL(const AnsiString& text, TSQLSyntax syntax);
+// The same of a statement's first words, lower-cased (four are enough).
+bool BeginsProgramUnit(const std::vector<AnsiString>& words, TSQLSyntax syntax);
 // True for a text whose first word starts an anonymous block ("begin", "declare", or a
 // "<<label>>" before one): the block's final ";" belongs to it.
 bool StartsAnonymousBlock(const AnsiString& text, TSQLSyntax syntax);
