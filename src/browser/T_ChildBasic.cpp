@@ -57,9 +57,8 @@ T_ChildBasic::T_ChildBasic(QWidget* owner, TStatusBar* const* statusBar, const c
 
     ListChangeTimer.setSingleShot(true);
     ListChangeTimer.setInterval(200);
-    connect(&ListChangeTimer, &QTimer::timeout, this, Guarded([this] {
-        TStatementWait::WhenFree(ListChangeTimer, [this] { MainListChange(); });
-    }));
+    connect(&ListChangeTimer, &QTimer::timeout, this,
+            Guarded([this] { WhenFree(ListChangeTimer, [this] { MainListChange(); }); }));
     connect(list->selectionModel(), &QItemSelectionModel::currentChanged, this, [this] {
         UpdateActions();
         ListChangeTimer.start();

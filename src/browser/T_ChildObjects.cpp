@@ -116,8 +116,8 @@ T_ChildObjects::T_ChildObjects(QWidget* owner, TStatusBar* const* statusBar)
     ObjectsChangeTimer.setSingleShot(true);
     ObjectsChangeTimer.setInterval(ChangeDelayMs);
     connect(&ObjectsChangeTimer, &QTimer::timeout, this, Guarded([this] {
-        TStatementWait::WhenFree(ObjectsChangeTimer,
-                                 [this] { ObjectsListChange(ui->ObjectsList->currentIndex()); });
+        WhenFree(ObjectsChangeTimer,
+                 [this] { ObjectsListChange(ui->ObjectsList->currentIndex()); });
     }));
     connect(ui->ObjectsList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             &T_ChildObjects::SelectionChanged);

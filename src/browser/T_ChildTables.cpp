@@ -136,8 +136,7 @@ T_ChildTables::T_ChildTables(QWidget* owner, TStatusBar* const* statusBar)
                                       ->OpenSection("Environment\\Editor")
                                       ->ReadInteger("TablesChangeDelay", 0));
     connect(&TablesChangeTimer, &QTimer::timeout, this, Guarded([this] {
-        TStatementWait::WhenFree(TablesChangeTimer,
-                                 [this] { TablesListChange(ui->TablesList->currentIndex()); });
+        WhenFree(TablesChangeTimer, [this] { TablesListChange(ui->TablesList->currentIndex()); });
     }));
     connect(ui->TablesList->selectionModel(), &QItemSelectionModel::currentChanged, this,
             [this](const QModelIndex& node, const QModelIndex& previous) {

@@ -272,6 +272,12 @@ void T_ChildWin::closeEvent(QCloseEvent* event)
     QMdiSubWindow::closeEvent(event);
 }
 
+void T_ChildWin::WhenFree(QTimer& timer, const std::function<void()>& step)
+{
+    if (!destroyed_)
+        TStatementWait::WhenFree(timer, step);
+}
+
 void T_ChildWin::LeaveResult(TDataSet* data)
 {
     if (!data || !data->Active() || data->AllFetched())
@@ -293,7 +299,12 @@ void T_ChildWin::ReadOpeningList(std::function<void()> read)
         openingReads_ = new TOpeningReads(this, [this] { return Session(); });
         connect(openingReads_, &TOpeningReads::WaitingChanged, listsWait_, &QWidget::setVisible);
     }
-    openingReads_->Read(std::move(read));
+    // A list still waiting when the window closes is not read: the window's deletion may come
+    // during the read's wait.
+    openingReads_->Read([this, read = std::move(read)] {
+        if (!destroyed_)
+            read();
+    });
 }
 
 TClientConnection* T_ChildWin::Session() const

@@ -11,6 +11,7 @@
 
 class QAction;
 class QLabel;
+class QTimer;
 class TClientConnection;
 class TDataSet;
 class TElidedLabel;
@@ -102,6 +103,9 @@ class T_ChildWin : public QMdiSubWindow
 
   protected:
     void closeEvent(QCloseEvent* event) override;
+    // A step of the window's own that waits for a free session (TStatementWait::WhenFree):
+    // none once the window has closed, since its deletion may come during the step's wait.
+    void WhenFree(QTimer& timer, const std::function<void()>& step);
     // A result of the closing window still streaming is stopped on the server at once, so
     // that its statement neither runs on nor holds locks for a window no longer there.
     void LeaveResult(TDataSet* data);

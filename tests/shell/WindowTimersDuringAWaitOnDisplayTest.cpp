@@ -7,11 +7,16 @@
 // is free), and once the wait has ended each window's details and the main window's commands
 // follow what was picked and what the server holds; the editor's list, due while the
 // statement ran, stays shut.
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
 #include <QAbstractItemView>
 #include <QAction>
 #include <QGuiApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -329,6 +334,49 @@ TEST_P(WindowTimersDuringAWaitOnDisplay, NoTimerReachesTheConnectionAndEachRunsA
     // The editor's list, due during the statement, stays shut: the user has moved on. Had it
     // been put off instead, its shorter delay would have ended before the details above came.
     EXPECT_FALSE(editor->SynCompletionProposal1->IsOpen());
+    EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
+    form->findChild<QAction*>("WindowCloseAllAct")->trigger();
+}
+
+// A window closed while the read of what was picked in it is due (its delay passed before the
+// close reached it): the window goes and nothing is read for it, where the read's wait let the
+// window's deletion through and went on in a window no longer there.
+TEST_P(WindowTimersDuringAWaitOnDisplay, AWindowClosedWithItsPickDueReadsNothingForIt)
+{
+    const TTimersServer& server = GetParam();
+    QDB_NEED(params, server.Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
+                                                            : TestServers::MariaDB());
+    Start();
+    form->resize(1280, 800);
+    form->show();
+    QApplication::setActiveWindow(form.get());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+    ConnectAction = [&] { Connect(params); };
+    form->findChild<QAction*>("actConnect")->trigger();
+    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(OpenWindows());
+
+    ASSERT_NO_FATAL_FAILURE(ClickRow(indexes->ui->MainList, Filled("%1_b_ratio")));
+    ASSERT_NO_FATAL_FAILURE(ClickRow(objects->ui->ObjectsList, Filled("%1_two")));
+    ASSERT_NO_FATAL_FAILURE(ClickRow(tables->ui->TablesList, Filled("%1_b")));
+    ASSERT_TRUE(Busy());
+    // The delays pass while the program is busy elsewhere: each read is due at the close.
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    const std::vector<QPointer<T_ChildWin>> closed = {indexes, objects, tables};
+    for (const QPointer<T_ChildWin>& window : closed)
+        window->close();
+    indexes = nullptr;
+    objects = nullptr;
+    tables = nullptr;
+    QApplication::processEvents();
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::none_of(
+                closed.begin(), closed.end(),
+                [](const QPointer<T_ChildWin>& window) { return !window.isNull(); });
+        },
+        LoadedMs))
+        << "the closed windows are gone";
     EXPECT_TRUE(boxes.empty()) << ::testing::PrintToString(boxes);
     form->findChild<QAction*>("WindowCloseAllAct")->trigger();
 }
