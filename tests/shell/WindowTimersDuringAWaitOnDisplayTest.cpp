@@ -8,6 +8,7 @@
 // follow what was picked and what the server holds; the editor's list, due while the
 // statement ran, stays shut.
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <thread>
 
@@ -101,10 +102,16 @@ void PrintTo(const TTimersServer& server, std::ostream* out)
     *out << server.Name;
 }
 
-// The offscreen and the real-display runs of a case may run at once on the same servers.
+// The cases, and the offscreen and the real-display runs of each, may run at once on the same
+// servers: each has names of its own, marked by the initials of the case.
 AnsiString Prefix()
 {
-    return "qdb_timers_" + QGuiApplication::platformName().toStdString();
+    const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    AnsiString initials;
+    for (const char letter : name.substr(0, name.find('/')))
+        if (std::isupper(static_cast<unsigned char>(letter)))
+            initials += char(std::tolower(static_cast<unsigned char>(letter)));
+    return "qdb_timers_" + QGuiApplication::platformName().toStdString() + "_" + initials;
 }
 
 AnsiString Filled(AnsiString text)
@@ -194,6 +201,18 @@ class WindowTimersDuringAWaitOnDisplay : public MainFormFixture,
         return children.isEmpty() ? nullptr : qobject_cast<Window*>(children.last());
     }
 
+    // The main window shown and connected from its Connect command, as the user does.
+    void ShowConnected(const TConnectParams& params)
+    {
+        Start();
+        form->resize(1280, 800);
+        form->show();
+        QApplication::setActiveWindow(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        ConnectAction = [this, &params] { Connect(params); };
+        form->findChild<QAction*>("actConnect")->trigger();
+    }
+
     // Opens the windows side by side, each showing the details of its first object.
     void OpenWindows()
     {
@@ -269,14 +288,7 @@ TEST_P(WindowTimersDuringAWaitOnDisplay, NoTimerReachesTheConnectionAndEachRunsA
     const TTimersServer& server = GetParam();
     QDB_NEED(params, server.Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
                                                             : TestServers::MariaDB());
-    Start();
-    form->resize(1280, 800);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    ConnectAction = [&] { Connect(params); };
-    form->findChild<QAction*>("actConnect")->trigger();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(ShowConnected(params));
     commit = form->findChild<QAction*>("actTransactionCommit");
     ASSERT_NO_FATAL_FAILURE(OpenWindows());
     const QString firstIndex = Shown(indexes->ui->Grid);
@@ -346,14 +358,7 @@ TEST_P(WindowTimersDuringAWaitOnDisplay, AWindowClosedWithItsPickDueReadsNothing
     const TTimersServer& server = GetParam();
     QDB_NEED(params, server.Kind == TClientKind::PostgreSQL ? TestServers::PostgreSQL()
                                                             : TestServers::MariaDB());
-    Start();
-    form->resize(1280, 800);
-    form->show();
-    QApplication::setActiveWindow(form.get());
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
-    ConnectAction = [&] { Connect(params); };
-    form->findChild<QAction*>("actConnect")->trigger();
-    ASSERT_FALSE(HasFatalFailure());
+    ASSERT_NO_FATAL_FAILURE(ShowConnected(params));
     ASSERT_NO_FATAL_FAILURE(OpenWindows());
 
     ASSERT_NO_FATAL_FAILURE(ClickRow(indexes->ui->MainList, Filled("%1_b_ratio")));
